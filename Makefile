@@ -1,0 +1,43 @@
+# Two entry points: `make run` and `make test`. Both install what is missing.
+BUILD_RELEASE := build/release
+BUILD_TEST    := build/test
+JOBS          ?= $(shell nproc)
+CMAKE_FLAGS   := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+.PHONY: run test deps ui release test-build test-cpp test-ui bench clean
+
+run: release
+	$(BUILD_RELEASE)/vantory
+
+test: test-build
+	$(MAKE) --no-print-directory test-ui
+	$(MAKE) --no-print-directory test-cpp
+
+deps:
+	@scripts/install-deps.sh
+
+ui: deps
+	cd ui && npm run --silent build
+
+release: ui
+	cmake -S . -B $(BUILD_RELEASE) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DVANTORY_TESTS=OFF
+	cmake --build $(BUILD_RELEASE) -j $(JOBS)
+
+test-build: ui
+	cmake -S . -B $(BUILD_TEST) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DVANTORY_SANITIZE=ON
+	cmake --build $(BUILD_TEST) -j $(JOBS)
+
+test-cpp:
+	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
+
+test-ui:
+	cd ui && npm run --silent typecheck && npm test --silent
+
+# Figures only; nothing asserts on them.
+bench: deps ui
+	cmake -S . -B $(BUILD_RELEASE) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DVANTORY_TESTS=ON
+	cmake --build $(BUILD_RELEASE) -j $(JOBS) --target vantory_bench
+	$(BUILD_RELEASE)/vantory_bench
+
+clean:
+	rm -rf build ui/dist
