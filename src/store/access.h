@@ -9,12 +9,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "app/app_error.h"
 #include "store/db.h"
 
 namespace vantory::store {
+
+// The text of a lock whose holder failed inside it.
+inline constexpr const char* kPoisonedLock = "poisoned lock: another task failed inside";
 
 // One connection and its one owner at a time. A holder that fails with
 // anything but an AppError (a fault, not an error value) poisons it, as a
@@ -26,10 +30,10 @@ class LockedConnection {
   // Runs fn(db::Connection&) under the lock. `poison_text` is what a locker
   // of a poisoned connection is answered.
   template <typename F>
-  auto with(F&& fn, const char* poison_text = "poisoned lock: another task failed inside")
+  auto with(F&& fn, std::string_view poison_text = kPoisonedLock)
       -> std::invoke_result_t<F, db::Connection&> {
     std::lock_guard lock(mutex_);
-    if (poisoned_) throw AppError::internal(poison_text);
+    if (poisoned_) throw AppError::internal(std::string(poison_text));
     try {
       return fn(conn_);
     } catch (const AppError&) {
@@ -47,7 +51,8 @@ class LockedConnection {
 };
 
 // --- slots, filled by the store start-up ----------------------------------------
-// The root database: set exactly once; "Root database not initialized" before.
+// The root database: set exactly once ("Database already initialized" after,
+// the given connection is then closed); "Root database not initialized" before.
 void set_root_database(db::Connection conn);
 std::shared_ptr<LockedConnection> root_database();
 // The active profile's connection: empty while it is being (re)opened;
@@ -62,10 +67,12 @@ auto with_profile_db(F&& fn) -> std::invoke_result_t<F, db::Connection&> {
   return handle->with(std::forward<F>(fn));
 }
 
+// A poisoned root connection answers "Failed to lock root database connection: {}".
 template <typename F>
 auto with_root_db(F&& fn) -> std::invoke_result_t<F, db::Connection&> {
   auto handle = root_database();
-  return handle->with(std::forward<F>(fn));
+  return handle->with(std::forward<F>(fn),
+                      "Failed to lock root database connection: poisoned lock: another task failed inside");
 }
 
 // --- the user-id guard ------------------------------------------------------------

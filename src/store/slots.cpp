@@ -22,7 +22,7 @@ void set_root_database(db::Connection conn) {
     g_root_ready.store(true, std::memory_order_release);
     set = true;
   });
-  if (!set) throw AppError::internal("Root database already initialized");
+  if (!set) throw AppError::internal("Database already initialized");
 }
 
 std::shared_ptr<LockedConnection> root_database() {

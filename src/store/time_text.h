@@ -1,0 +1,26 @@
+#pragma once
+// Time texts the backend writes and reads: RFC 3339 in UTC with the offset
+// written +00:00 (never "Z") and the fewest fraction digits (0, 3, 6 or 9)
+// that hold the sub-second part exactly.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantory::store {
+
+// The current UTC moment, as precise as the system clock gives it.
+std::string now_rfc3339();
+
+// Unix epoch milliseconds to RFC 3339 text; none outside years 0000 to 9999.
+// Negative values floor to whole seconds (-1 ms is one millisecond before the epoch).
+std::optional<std::string> timestamp_from_unix_ms(int64_t ms);
+
+// RFC 3339 text with any offset ("T", "t" or a blank between date and time)
+// to UTC epoch milliseconds (the fraction truncated to whole milliseconds).
+std::optional<int64_t> parse_rfc3339_ms(std::string_view text);
+
+// The millisecond value when present, else the parsed text.
+std::optional<int64_t> unix_ms_from_timestamp(std::optional<int64_t> ms, std::string_view text);
+
+}  // namespace vantory::store
