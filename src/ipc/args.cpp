@@ -88,7 +88,8 @@ bool convert(const json& v, const ArgSpec& spec, ArgValue& out, std::string& mes
       out = v;
       return true;
     case ArgKind::Record:
-      if (!v.is_object()) return message = invalid_type_message(v, fmt::format("struct {}", spec.record)), false;
+      // A struct argument may also come as the array of its members' values.
+      if (!v.is_object() && !v.is_array()) return message = invalid_type_message(v, fmt::format("struct {}", spec.record)), false;
       out = v;
       return true;
     case ArgKind::NotificationType: {
