@@ -5,24 +5,24 @@
 #include <algorithm>
 
 #include "app/app_error.h"
-#include "app/utf8_text.h"
+#include "store/white_space.h"
 
 namespace vantory::users {
 
 void validate_display_name(std::string_view name) {
-  if (is_blank(name)) throw AppError::validation("Display name cannot be empty");
+  if (store::is_blank(name)) throw AppError::validation("Display name cannot be empty");
   if (name.size() > 100) throw AppError::validation("Display name cannot exceed 100 characters");
 }
 
 void validate_email(std::string_view email) {
-  if (is_blank(email)) throw AppError::validation("Email cannot be empty");
+  if (store::is_blank(email)) throw AppError::validation("Email cannot be empty");
   if (email.find('@') == std::string_view::npos || email.find('.') == std::string_view::npos) {
     throw AppError::validation("Invalid email format");
   }
 }
 
 void validate_timezone(std::string_view timezone) {
-  if (is_blank(timezone)) throw AppError::validation("Timezone cannot be empty");
+  if (store::is_blank(timezone)) throw AppError::validation("Timezone cannot be empty");
   if (timezone.find('/') == std::string_view::npos && timezone != "UTC") {
     throw AppError::validation("Invalid timezone format (use IANA format like 'America/New_York')");
   }

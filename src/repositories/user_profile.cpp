@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "store/time_text.h"
-#include "store/uuid.h"
+#include "store/ids.h"
 
 namespace vantory::users {
 

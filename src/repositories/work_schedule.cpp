@@ -1,20 +1,21 @@
 #include "repositories/work_schedule.h"
 
-#include "app/utf8_text.h"
 #include "ipc/record_reader.h"
+#include "store/default_work_schedule.h"
+#include "store/white_space.h"
 
 namespace vantory::users {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-DaySchedule default_day_schedule() { return {true, "09:00", "17:00"}; }
-
 WorkSchedule default_work_schedule() {
-  DaySchedule work = default_day_schedule();
-  DaySchedule off{false, std::nullopt, std::nullopt};
-  return {work, work, work, work, work, off, off};
+  // The store's text is the one definition: it also seeds the first identity's profile.
+  static const WorkSchedule schedule = read_work_schedule(json::parse(store::default_work_schedule_json()));
+  return schedule;
 }
+
+DaySchedule default_day_schedule() { return default_work_schedule().monday; }
 
 namespace {
 
@@ -67,7 +68,7 @@ WorkSchedule read_work_schedule(const json& value) {
 }
 
 WorkSchedule work_schedule_from_stored(std::string_view text) {
-  if (is_blank(text)) return default_work_schedule();
+  if (store::is_blank(text)) return default_work_schedule();
   json value = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded() || ipc::has_duplicate_member(text)) return default_work_schedule();
   try {
