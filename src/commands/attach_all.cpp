@@ -1,12 +1,18 @@
 // Every command group that has a body. A command whose group is not listed
 // here answers "Internal error: <name> is not available yet".
 #include "commands/app_core_commands.h"
+#include "commands/project_commands.h"
+#include "commands/time_entries_local.h"
+#include "commands/tracking_checkpoint_local.h"
 #include "ipc/body_table.h"
 
 namespace vantory::commands {
 
 void attach_all(ipc::BodyTable& table) {
   attach_app_core_commands(table);
+  attach_time_entries_local(table);
+  attach_tracking_checkpoint_local(table);
+  attach_project_commands(table);
 }
 
 }  // namespace vantory::commands
