@@ -1,0 +1,49 @@
+// The root of every window: the query parameter `view` picks the role.
+import { lazy, Suspense } from 'react';
+import { LaunchShell, StartupCanvas } from '../auth/launchSurfacesStandIn';
+import { useAuth } from '../auth/authStandIn';
+import { TrackerScreens } from '../tracker/trackerScreensStandIn';
+import { useUser } from '../user/userStandIn';
+import { MiniApp } from '../widget/miniStandIn';
+import { useAuxiliaryAccess } from './auxiliaryAccess';
+import { DashboardReadySignal } from './DashboardReadySignal';
+import { legacyInitialPage, readEntryParams } from './roles';
+
+const DashboardRoot = lazy(() => import('../dashboard/DashboardRoot'));
+const LegacyShell = lazy(() => import('../legacy/LegacyShell'));
+
+export function MainApp() {
+  const { view, page, shell } = readEntryParams();
+  const auth = useAuth();
+  const user = useUser();
+  const auxiliary = view === 'mini' || view === 'dashboard';
+  const access = useAuxiliaryAccess(auxiliary, {
+    authLoading: auth.loading,
+    session: auth.session,
+    sessionStatus: auth.sessionStatus,
+    userLoading: user.loading,
+    currentUser: user.currentUser,
+  });
+
+  if (view === 'mini') return access === 'allowed' ? <MiniApp /> : null;
+
+  if (view === 'dashboard') {
+    if (access === 'checking') return <StartupCanvas />;
+    if (access === 'denied') {
+      return (
+        <>
+          <LaunchShell surface="canvas" title="Sign in to Vantory" detail="Your dashboard opens after you sign in and finish setup." />
+          <DashboardReadySignal />
+        </>
+      );
+    }
+    return (
+      <Suspense fallback={<StartupCanvas />}>
+        {shell === 'legacy' ? <LegacyShell initialPage={legacyInitialPage(page)} /> : <DashboardRoot page={page} />}
+        <DashboardReadySignal />
+      </Suspense>
+    );
+  }
+
+  return <TrackerScreens />;
+}

@@ -1,0 +1,32 @@
+// The application of every window: the error boundary, the provider stack and MainApp.
+import { StrictMode } from 'react';
+import { AuthProvider } from '../auth/authStandIn';
+import { DebugProvider } from '../dev/DebugProvider';
+import { OnboardingDataProvider } from '../onboarding/onboardingStandIn';
+import { TimeTrackingProvider } from '../tracker/trackingStandIn';
+import { UserProvider } from '../user/userStandIn';
+import { CrashCard } from './CrashCard';
+import { ErrorBoundary } from './ErrorBoundary';
+import { MainApp } from './MainApp';
+
+export function Root({ view }: { view: string }) {
+  // The widget renders nothing after a crash; the other windows show the card.
+  const fallback = view === 'mini' ? undefined : (error: Error) => <CrashCard scope={view} error={error} />;
+  return (
+    <StrictMode>
+      <ErrorBoundary scope={view} fallback={fallback}>
+        <AuthProvider>
+          <UserProvider>
+            <OnboardingDataProvider>
+              <DebugProvider>
+                <TimeTrackingProvider>
+                  <MainApp />
+                </TimeTrackingProvider>
+              </DebugProvider>
+            </OnboardingDataProvider>
+          </UserProvider>
+        </AuthProvider>
+      </ErrorBoundary>
+    </StrictMode>
+  );
+}

@@ -1,0 +1,117 @@
+// The custom title strip drawn where the window has no system frame.
+import { useEffect, useState, type MouseEvent } from 'react';
+import { detectPlatform } from '../services/platform';
+import { documentChromeKind, getCurrentWindowSafe, liveChromeKind, type ChromeKind } from '../services/windowChrome';
+import { Icon } from './icons';
+
+export function WindowControls({ maximizable = true }: { maximizable?: boolean }) {
+  const [maximized, setMaximized] = useState(false);
+
+  useEffect(() => {
+    const win = getCurrentWindowSafe();
+    if (!win) return;
+    let cancelled = false;
+    let release: (() => void) | undefined;
+    const read = () => win.isMaximized().then((m) => !cancelled && setMaximized(m), () => {});
+    read();
+    win.onResized(read).then(
+      (un) => (cancelled ? un() : (release = un)),
+      () => {},
+    );
+    return () => {
+      cancelled = true;
+      release?.();
+    };
+  }, []);
+
+  const run = (op: 'minimize' | 'toggleMaximize' | 'close') => () => {
+    getCurrentWindowSafe()?.[op]().catch(() => {});
+  };
+  const onDoubleClick = (event: MouseEvent<HTMLDivElement>) => {
+    if (!maximizable || (event.target as Element).closest('button')) return;
+    run('toggleMaximize')();
+  };
+  const onMouseDown = (event: MouseEvent<HTMLDivElement>) => {
+    if (event.button !== 0 || event.detail > 1 || (event.target as Element).closest('button')) return;
+    getCurrentWindowSafe()?.startDragging().catch(() => {});
+  };
+  const maxLabel = maximized ? 'Restore' : 'Maximise';
+  return (
+    <div className="app-shell__frame" data-drag-region onDoubleClick={onDoubleClick} onMouseDown={onMouseDown}>
+      <div className="app-shell__frame-controls">
+        <button type="button" aria-label="Minimise" title="Minimise" onClick={run('minimize')}>
+          <Icon name="minus" size={14} />
+        </button>
+        {maximizable && (
+          <button type="button" aria-label={maxLabel} title={maxLabel} onClick={run('toggleMaximize')}>
+            <Icon name="square" size={12} />
+          </button>
+        )}
+        <button type="button" className="is-close" aria-label="Close" title="Close" onClick={run('close')}>
+          <Icon name="x" size={14} />
+        </button>
+      </div>
+    </div>
+  );
+}
+
+export interface LiveChrome {
+  kind: ChromeKind;
+  maximizable: boolean;
+}
+
+/** The chrome of the shown window, re-read on every resize. */
+export function useLiveChrome(): LiveChrome {
+  const platform = detectPlatform();
+  const [chrome, setChrome] = useState<LiveChrome>(() => ({ kind: documentChromeKind(platform), maximizable: false }));
+  useEffect(() => {
+    const win = getCurrentWindowSafe();
+    if (!win) return;
+    let cancelled = false;
+    let release: (() => void) | undefined;
+    const read = async () => {
+      try {
+        const [decorated, maximizable] = await Promise.all([win.isDecorated(), win.isMaximizable()]);
+        if (!cancelled) setChrome({ kind: liveChromeKind(platform, decorated), maximizable });
+      } catch {
+        // Keep the document's kind.
+      }
+    };
+    void read();
+    win.onResized(() => void read()).then(
+      (un) => (cancelled ? un() : (release = un)),
+      () => {},
+    );
+    return () => {
+      cancelled = true;
+      release?.();
+    };
+  }, [platform]);
+  return chrome;
+}
+
+export function useChromeKind(kind?: ChromeKind): ChromeKind {
+  return kind ?? documentChromeKind(detectPlatform());
+}
+
+export function ChromeStrip({ chrome }: { chrome: LiveChrome }) {
+  if (chrome.kind === 'frame') {
+    return (
+      <div className="sys-chrome">
+        <WindowControls maximizable={chrome.maximizable} />
+      </div>
+    );
+  }
+  if (chrome.kind === 'mac') return <div className="sys-drag" data-drag-region />;
+  return null;
+}
+
+export function OnboardingChrome({ kind }: { kind?: ChromeKind }) {
+  const resolved = useChromeKind(kind);
+  if (resolved !== 'frame') return null;
+  return (
+    <div className="ob-chrome is-frame">
+      <WindowControls />
+    </div>
+  );
+}

@@ -1,0 +1,172 @@
+// Row mappers from backend rows to the interface's records.
+import type { AppEntry, AppEntrySummaryRow, AppRule, Client, Project, ProjectEntry, Row, TimeEntry } from './records';
+
+/** Drops keys whose value is undefined, so "absent" really is absent. */
+export function compact<T extends object>(record: T): T {
+  for (const key of Object.keys(record) as (keyof T)[]) {
+    if (record[key] === undefined) delete record[key];
+  }
+  return record;
+}
+
+const text = (v: unknown): string => (v == null ? '' : String(v));
+/** Empty or null made absent. */
+const optText = (v: unknown): string | undefined => (v == null || v === '' ? undefined : String(v));
+/** Null made absent. */
+const optNumber = (v: unknown): number | undefined => (typeof v === 'number' ? v : undefined);
+/** Null taken as 0. */
+const num = (v: unknown): number => {
+  const n = typeof v === 'number' ? v : Number(v ?? 0);
+  return Number.isFinite(n) ? n : 0;
+};
+const clamped = (v: unknown): number => Math.max(0, num(v));
+
+export function toTimeEntry(row: Row): TimeEntry {
+  const productive = clamped(row.productive_time);
+  const idle = clamped(row.idle_time);
+  const brk = clamped(row.break_time);
+  const sum = productive + idle + brk;
+  let duration: number | undefined;
+  if (sum > 0) duration = sum;
+  else if (typeof row.duration === 'number') duration = Math.max(0, row.duration);
+  const tagsText = typeof row.tags === 'string' ? row.tags : '';
+  return compact({
+    id: text(row.id),
+    user_id: text(row.user_id),
+    project_id: optText(row.project_id),
+    entry_type: optText(row.entry_type) ?? 'work',
+    date_local: row.date_local as string | undefined,
+    start_time: text(row.start_time),
+    end_time: optText(row.end_time),
+    last_activity_at: optText(row.last_activity_at),
+    template_id: optText(row.template_id),
+    note: optText(row.note),
+    productive_time: productive,
+    idle_time: idle,
+    break_time: brk,
+    duration,
+    is_active: Boolean(row.is_active),
+    context_switches_count: num(row.context_switches_count),
+    tags: tagsText ? (JSON.parse(tagsText) as unknown) : undefined,
+    created_at: text(row.created_at),
+    updated_at: text(row.updated_at),
+    synced: 0,
+    sync_version: 1,
+  });
+}
+
+export function toProject(row: Row): Project {
+  return compact({
+    id: text(row.id),
+    user_id: text(row.user_id),
+    name: text(row.name),
+    color: text(row.color),
+    description: optText(row.description),
+    icon: optText(row.icon),
+    archived_at: optText(row.archived_at),
+    client_id: optText(row.client_id),
+    billing_method: optText(row.billing_method) ?? 'none',
+    rate: optNumber(row.rate),
+    status: optText(row.status) ?? 'active',
+    created_at: text(row.created_at),
+    updated_at: text(row.updated_at),
+    synced: row.synced == null ? 0 : num(row.synced),
+    sync_version: row.sync_version == null ? 1 : num(row.sync_version),
+  });
+}
+
+export function toClient(row: Row): Client {
+  const rate = row.default_rate;
+  return compact({
+    id: text(row.id),
+    user_id: text(row.user_id),
+    name: text(row.name),
+    contact_name: optText(row.contact_name),
+    email: optText(row.email),
+    notes: optText(row.notes),
+    archived_at: optText(row.archived_at),
+    default_rate: typeof rate === 'number' && rate > 0 ? rate : undefined,
+    status: row.status === 'archived' ? 'archived' : 'active',
+    created_at: text(row.created_at),
+    updated_at: text(row.updated_at),
+    synced: row.synced == null ? 0 : num(row.synced),
+    sync_version: row.sync_version == null ? 1 : num(row.sync_version),
+  });
+}
+
+export function toProjectEntry(row: Row): ProjectEntry {
+  return compact({
+    id: text(row.id),
+    project_id: text(row.project_id),
+    duration: num(row.duration),
+    productive_time: num(row.productive_time),
+    idle_time: num(row.idle_time),
+    break_time: num(row.break_time),
+    revenue: row.revenue,
+    effective_hourly: optNumber(row.effective_hourly),
+    created_at: text(row.created_at),
+    updated_at: text(row.updated_at),
+  });
+}
+
+export function toAppEntrySummary(row: Row): AppEntrySummaryRow {
+  return compact({
+    project_id: row.project_id == null ? undefined : String(row.project_id),
+    app_name: text(row.app_name),
+    window_title: optText(row.window_title),
+    icon_key: optText(row.icon_key),
+    duration: num(row.duration),
+    productive_time: num(row.productive_time),
+    idle_time: num(row.idle_time),
+    break_time: num(row.break_time),
+    open_count: num(row.open_count),
+    category: row.category == null ? 'Uncategorized' : String(row.category),
+    avg_intensity: optNumber(row.avg_intensity),
+    peak_intensity: optNumber(row.peak_intensity),
+  });
+}
+
+export function toAppEntry(row: Row): AppEntry {
+  const opt = (v: unknown) => (v == null ? undefined : String(v));
+  return compact({
+    id: text(row.id),
+    user_id: text(row.user_id),
+    project_id: opt(row.project_id),
+    time_entry_id: text(row.time_entry_id),
+    app_name: text(row.app_name),
+    window_title: opt(row.window_title),
+    icon_key: opt(row.icon_key),
+    start_time: text(row.start_time),
+    end_time: opt(row.end_time),
+    duration: num(row.duration),
+    productive_time: num(row.productive_time),
+    idle_time: num(row.idle_time),
+    break_time: num(row.break_time),
+    avg_intensity: optNumber(row.avg_intensity),
+    peak_intensity: optNumber(row.peak_intensity),
+  });
+}
+
+export function toAppRule(row: Row): AppRule {
+  return compact({
+    id: text(row.id),
+    user_id: text(row.user_id),
+    app_name: text(row.app_name),
+    exe_path: row.exe_path == null ? undefined : String(row.exe_path),
+    trigger_enabled: row.trigger_enabled === undefined ? true : Boolean(row.trigger_enabled),
+    created_at: text(row.created_at),
+    updated_at: text(row.updated_at),
+    project_id: row.project_id == null ? null : String(row.project_id),
+  });
+}
+
+/** The reply's list, a null reply taken as none. */
+export function rows(reply: unknown): Row[] {
+  return Array.isArray(reply) ? (reply as Row[]) : [];
+}
+
+/** The reply's field as a number, else 0. */
+export function numberField(reply: unknown, key: string): number {
+  const v = reply && typeof reply === 'object' ? (reply as Row)[key] : undefined;
+  return typeof v === 'number' && Number.isFinite(v) ? v : 0;
+}

@@ -1,0 +1,134 @@
+// Developer controls of every window, and the candle tuning that ordinary use
+// reads too: stored locally, mirrored into the profile, followed across windows.
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useUser } from '../user/userStandIn';
+import {
+  CANDLE_TUNING_GLOBAL_KEY,
+  CANDLE_TUNING_KEY,
+  DEFAULT_CANDLE_TUNING,
+  loadGlobalTuning,
+  loadStageTuning,
+  mergeStageTuning,
+  normalizeTuning,
+  profileTuning,
+  removeStageTuning,
+  sameTuning,
+  saveGlobalTuning,
+  saveStageTuning,
+  parseStageTuning,
+  type CandleTuning,
+  type StageTuningMap,
+} from './candleTuning';
+
+export const PROFILE_TUNING_DELAY_MS = 250;
+
+export interface DebugControls {
+  panelOpen: boolean;
+  setPanelOpen: (open: boolean) => void;
+  trackingDebuggerOpen: boolean;
+  setTrackingDebuggerOpen: (open: boolean) => void;
+  windowPreset: string;
+  setWindowPreset: (preset: string) => void;
+  timerSpeed: number;
+  setTimerSpeed: (speed: number) => void;
+  viewMode: string;
+  setViewMode: (mode: string) => void;
+  sessionInfo: unknown;
+  updateSessionInfo: (info: unknown) => void;
+  requestedScreen: string | undefined;
+  setRequestedScreen: (screen: string | undefined) => void;
+  candleStageOverride: number | undefined;
+  setCandleStageOverride: (stage: number | undefined) => void;
+  candleGlobalTuning: CandleTuning;
+  setCandleGlobalTuning: (partial: Partial<CandleTuning>) => void;
+  resetCandleGlobalTuning: () => void;
+  candleTuning: StageTuningMap;
+  setCandleStageTuning: (key: string, stage: number, partial: Partial<CandleTuning>) => void;
+  resetCandleStageTuning: (key: string, stage?: number) => void;
+}
+
+const DebugContext = createContext<DebugControls | null>(null);
+
+export function DebugProvider({ children }: { children: ReactNode }) {
+  const { currentUser, updateUserData } = useUser();
+  const [panelOpen, setPanelOpen] = useState(false);
+  const [trackingDebuggerOpen, setTrackingDebuggerOpen] = useState(false);
+  const [windowPreset, setWindowPreset] = useState('narrow');
+  const [timerSpeed, setTimerSpeed] = useState(1);
+  const [viewMode, setViewMode] = useState('auto');
+  const [sessionInfo, updateSessionInfo] = useState<unknown>(undefined);
+  const [requestedScreen, setRequestedScreen] = useState<string | undefined>(undefined);
+  const [candleStageOverride, setCandleStageOverride] = useState<number | undefined>(undefined);
+  const [candleGlobalTuning, setGlobal] = useState<CandleTuning>(loadGlobalTuning);
+  const [candleTuning, setStages] = useState<StageTuningMap>(loadStageTuning);
+
+  useEffect(() => saveGlobalTuning(candleGlobalTuning), [candleGlobalTuning]);
+  useEffect(() => saveStageTuning(candleTuning), [candleTuning]);
+
+  // Other windows change the same storage keys.
+  useEffect(() => {
+    const onStorage = (event: StorageEvent) => {
+      if (event.key === CANDLE_TUNING_GLOBAL_KEY) {
+        if (event.newValue == null) return setGlobal({ ...DEFAULT_CANDLE_TUNING });
+        try {
+          setGlobal(normalizeTuning(JSON.parse(event.newValue)));
+        } catch {
+          // An unreadable value is ignored.
+        }
+      } else if (event.key === CANDLE_TUNING_KEY) {
+        setStages(parseStageTuning(event.newValue));
+      }
+    };
+    window.addEventListener('storage', onStorage);
+    return () => window.removeEventListener('storage', onStorage);
+  }, []);
+
+  // The profile's tuning wins once, the first time a profile carries one.
+  const adopted = useRef(false);
+  const fromProfile = profileTuning(currentUser as Record<string, unknown> | null);
+  useEffect(() => {
+    if (adopted.current || !fromProfile) return;
+    adopted.current = true;
+    setGlobal(fromProfile);
+  }, [fromProfile?.combinedOffset, fromProfile?.wickOffset, fromProfile?.flameOffset]);
+
+  // Then the profile follows the local tuning, 250 ms after the last change.
+  const profileId = currentUser?.id;
+  useEffect(() => {
+    if (!profileId || (fromProfile && sameTuning(fromProfile, candleGlobalTuning))) return;
+    const timer = window.setTimeout(() => {
+      updateUserData(profileId, {
+        candle_global_combined_offset: candleGlobalTuning.combinedOffset,
+        candle_global_wick_offset: candleGlobalTuning.wickOffset,
+        candle_global_flame_offset: candleGlobalTuning.flameOffset,
+      }).catch(() => {});
+    }, PROFILE_TUNING_DELAY_MS);
+    return () => window.clearTimeout(timer);
+  }, [profileId, candleGlobalTuning, fromProfile?.combinedOffset, fromProfile?.wickOffset, fromProfile?.flameOffset]);
+
+  const setCandleGlobalTuning = useCallback((partial: Partial<CandleTuning>) => setGlobal((t) => normalizeTuning({ ...t, ...partial })), []);
+  const resetCandleGlobalTuning = useCallback(() => setGlobal({ ...DEFAULT_CANDLE_TUNING }), []);
+  const setCandleStageTuning = useCallback(
+    (key: string, stage: number, partial: Partial<CandleTuning>) => setStages((m) => mergeStageTuning(m, key, stage, partial)),
+    [],
+  );
+  const resetCandleStageTuning = useCallback((key: string, stage?: number) => setStages((m) => removeStageTuning(m, key, stage)), []);
+
+  const value = useMemo<DebugControls>(
+    () => ({
+      panelOpen, setPanelOpen, trackingDebuggerOpen, setTrackingDebuggerOpen, windowPreset, setWindowPreset,
+      timerSpeed, setTimerSpeed, viewMode, setViewMode, sessionInfo, updateSessionInfo, requestedScreen,
+      setRequestedScreen, candleStageOverride, setCandleStageOverride, candleGlobalTuning, setCandleGlobalTuning,
+      resetCandleGlobalTuning, candleTuning, setCandleStageTuning, resetCandleStageTuning,
+    }),
+    [panelOpen, trackingDebuggerOpen, windowPreset, timerSpeed, viewMode, sessionInfo, requestedScreen, candleStageOverride,
+      candleGlobalTuning, setCandleGlobalTuning, resetCandleGlobalTuning, candleTuning, setCandleStageTuning, resetCandleStageTuning],
+  );
+  return <DebugContext.Provider value={value}>{children}</DebugContext.Provider>;
+}
+
+export function useDebugControls(): DebugControls {
+  const ctx = useContext(DebugContext);
+  if (!ctx) throw new Error('useDebugControls must be used within DebugProvider');
+  return ctx;
+}

@@ -1,0 +1,69 @@
+// The bridge the desktop shell injects at document start as `window.__vantory`.
+// Every other module reaches the shell through this folder; when the bridge is
+// absent the document is not inside the desktop shell (a plain browser, tests).
+
+export type Unlisten = () => void;
+export type EventHandler = (payload: unknown) => void;
+
+export interface VantoryBridge {
+  invoke(cmd: string, args?: unknown): Promise<unknown>;
+  listen(event: string, handler: EventHandler): Unlisten | Promise<Unlisten>;
+  emit(event: string, payload?: unknown): unknown;
+  emitTo(label: string, event: string, payload?: unknown): unknown;
+  label: string;
+}
+
+declare global {
+  interface Window {
+    __vantory?: VantoryBridge;
+  }
+}
+
+export const NOT_IN_SHELL = 'Not running inside the desktop shell';
+
+function bridge(): VantoryBridge | undefined {
+  if (typeof window === 'undefined') return undefined;
+  const b = window.__vantory;
+  return b && typeof b.invoke === 'function' ? b : undefined;
+}
+
+export function isInsideShell(): boolean {
+  return bridge() !== undefined;
+}
+
+/** This window's label ("main", "mini", "dashboard"), or none outside the shell. */
+export function windowLabel(): string | undefined {
+  return bridge()?.label;
+}
+
+/** Calls a backend command; outside the shell it rejects like a failed command. */
+export async function invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T> {
+  const b = bridge();
+  if (!b) throw new Error(NOT_IN_SHELL);
+  try {
+    return (await b.invoke(cmd, args ?? {})) as T;
+  } catch (err) {
+    throw err instanceof Error ? err : new Error(String(err));
+  }
+}
+
+/** Subscribes to a shell event; resolves to the release function. */
+export async function listen(event: string, handler: EventHandler): Promise<Unlisten> {
+  const b = bridge();
+  if (!b) return () => {};
+  return await b.listen(event, handler);
+}
+
+/** Emits to every window of the application (this one included). */
+export async function emit(event: string, payload?: unknown): Promise<void> {
+  const b = bridge();
+  if (!b) return;
+  await b.emit(event, payload ?? null);
+}
+
+/** Emits to the one window with that label. */
+export async function emitTo(label: string, event: string, payload?: unknown): Promise<void> {
+  const b = bridge();
+  if (!b) return;
+  await b.emitTo(label, event, payload ?? null);
+}
