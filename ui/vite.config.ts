@@ -20,5 +20,8 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
+    // A zone with daylight-saving changes (last Sundays of March and October),
+    // so local-day arithmetic is tested across them.
+    env: { TZ: 'Europe/Berlin' },
   },
 });

@@ -1,0 +1,89 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, cleanup, render } from '@testing-library/react';
+import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
+import { UserProvider } from '../user/userStandIn';
+import { DebugProvider, useDebugControls, type DebugControls } from './DebugProvider';
+
+let fake: FakeBridge;
+let controls: DebugControls;
+function Probe() {
+  controls = useDebugControls();
+  return null;
+}
+const profile = { id: 'p1', candle_global_combined_offset: -300, candle_global_wick_offset: 40, candle_global_flame_offset: 180 };
+
+beforeEach(() => {
+  localStorage.clear();
+  fake = installFakeBridge();
+  fake.handlers.set('get_current_user', () => profile);
+  fake.handlers.set('update_user', (args) => ({ ...profile, ...(args.request as object) }));
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  delete window.__vantory;
+});
+
+async function mount() {
+  render(
+    <UserProvider>
+      <DebugProvider>
+        <Probe />
+      </DebugProvider>
+    </UserProvider>,
+  );
+  await act(async () => {});
+}
+
+describe('DebugProvider', () => {
+  it('starts with the initial controls', async () => {
+    fake.handlers.set('get_current_user', () => null);
+    await mount();
+    expect(controls).toMatchObject({ panelOpen: false, windowPreset: 'narrow', timerSpeed: 1, viewMode: 'auto', requestedScreen: undefined });
+    expect(controls.candleGlobalTuning).toEqual({ combinedOffset: -315, wickOffset: 53, flameOffset: 200 });
+  });
+
+  it('a profile carrying offsets on first load overrides the stored tuning', async () => {
+    localStorage.setItem('candle:tuning:version', '2026-02-01');
+    localStorage.setItem('candle:tuning:global', JSON.stringify({ combinedOffset: 1, wickOffset: 2, flameOffset: 3 }));
+    await mount();
+    expect(controls.candleGlobalTuning).toEqual({ combinedOffset: -300, wickOffset: 40, flameOffset: 180 });
+    expect(JSON.parse(localStorage.getItem('candle:tuning:global')!)).toEqual({ combinedOffset: -300, wickOffset: 40, flameOffset: 180 });
+  });
+
+  it('three wick changes within 200 ms write the profile once', async () => {
+    await mount();
+    vi.useFakeTimers();
+    for (const wick of [41, 42, 43]) {
+      act(() => controls.setCandleGlobalTuning({ wickOffset: wick }));
+      act(() => vi.advanceTimersByTime(60));
+    }
+    await act(async () => vi.advanceTimersByTime(300));
+    const writes = fake.calls.filter((c) => c.cmd === 'update_user');
+    expect(writes).toHaveLength(1);
+    expect(writes[0].args).toEqual({
+      id: 'p1',
+      request: { candle_global_combined_offset: -300, candle_global_wick_offset: 43, candle_global_flame_offset: 180 },
+    });
+  });
+
+  it('follows another window’s storage changes', async () => {
+    await mount();
+    act(() => {
+      window.dispatchEvent(new StorageEvent('storage', { key: 'candle:tuning:global', newValue: JSON.stringify({ wickOffset: 9 }) }));
+    });
+    expect(controls.candleGlobalTuning).toEqual({ combinedOffset: -315, wickOffset: 9, flameOffset: 200 });
+    act(() => {
+      window.dispatchEvent(new StorageEvent('storage', { key: 'candle:tuning:global', newValue: '{bad' }));
+      window.dispatchEvent(new StorageEvent('storage', { key: 'candle:tuning', newValue: JSON.stringify({ k: { 1: { flameOffset: 2 } } }) }));
+    });
+    expect(controls.candleGlobalTuning.wickOffset).toBe(9);
+    expect(controls.candleTuning).toEqual({ k: { 1: { wickOffset: 0, flameOffset: 2, combinedOffset: 0 } } });
+  });
+
+  it('outside the provider the hook fails', () => {
+    const spy = vi.spyOn(console, 'error').mockImplementation(() => {});
+    expect(() => render(<Probe />)).toThrow('useDebugControls must be used within DebugProvider');
+    spy.mockRestore();
+  });
+});
