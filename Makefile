@@ -31,7 +31,7 @@ test-cpp:
 	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
 
 test-ui:
-	cd ui && npm run --silent typecheck && npm test --silent
+	cd ui && npm run --silent typecheck && npm test --silent && npm run --silent test:browser
 
 # Figures only; nothing asserts on them.
 bench: deps ui

@@ -1,0 +1,181 @@
+// The built interface in headless Chromium: every window role loads without a
+// console error, its first frame (before the bundle has run) is already the
+// theme's canvas, and a render error shows the crash card.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { brotliCompressSync, constants } from 'node:zlib';
+import { chromium } from 'playwright-core';
+import { colourCounts, decodePng } from './png.mjs';
+import { serveDist } from './server.mjs';
+
+const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
+const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+const CANVAS = { light: '246,241,234,255', dark: '28,23,20,255' };
+const ENTRY_SCRIPT = /\/assets\/index-[^/]+\.js$/;
+
+let server;
+let browser;
+
+before(async () => {
+  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
+  server = await serveDist(DIST);
+  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function openPage({ theme, bridge } = {}) {
+  const context = await browser.newContext({ viewport: { width: 480, height: 360 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+  page.on('pageerror', (e) => errors.push(String(e)));
+  if (theme) await page.addInitScript((t) => localStorage.setItem('vantory-theme', t), theme);
+  if (bridge) await page.addInitScript(bridge);
+  return { context, page, errors };
+}
+
+/** Loads the document with its bundle held back; resolves once the held frame has painted. */
+async function openHeld(page, url) {
+  let release;
+  const held = new Promise((r) => (release = r));
+  await page.route(ENTRY_SCRIPT, async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.goto(url, { waitUntil: 'commit' });
+  await page.waitForFunction(() => document.readyState !== 'loading' && document.styleSheets.length > 0);
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  return release;
+}
+
+async function shot(page, transparent) {
+  return decodePng(await page.screenshot({ omitBackground: transparent }));
+}
+
+function assertAll(image, colour, what) {
+  const counts = colourCounts(image);
+  assert.deepEqual(counts.map(([c]) => c), [colour], `${what}: every pixel ${colour}, got ${JSON.stringify(counts.slice(0, 4))}`);
+}
+
+const corner = (image) => Array.from(image.pixels.subarray(0, 4)).join(',');
+const WHITE = '255,255,255,255';
+
+const ROLES = [
+  { view: 'main', theme: 'light', transparent: true, text: 'Tracking arrives with the tracker screens.' },
+  { view: 'main', theme: 'dark', transparent: true, text: 'Tracking arrives with the tracker screens.' },
+  { view: 'mini', theme: 'dark', transparent: true, text: null },
+  { view: 'dashboard', theme: 'light', transparent: false, text: 'Sign in to Vantory' },
+  { view: 'dashboard', theme: 'dark', transparent: false, text: 'Sign in to Vantory' },
+];
+
+describe('window roles', () => {
+  for (const role of ROLES) {
+    test(`?view=${role.view} with the ${role.theme} theme: first frame, load, no console errors`, async () => {
+      const { context, page, errors } = await openPage({ theme: role.theme });
+      try {
+        const release = await openHeld(page, `${server.url}/?view=${role.view}`);
+        assert.equal(await page.evaluate(() => document.documentElement.classList.contains('vantory-ready')), false, 'bundle held back');
+        assert.equal(await page.getAttribute('html', 'data-theme'), role.theme);
+        assert.equal(await page.getAttribute('html', 'data-window-view'), role.view);
+        const first = await shot(page, role.transparent);
+        if (role.transparent) assertAll(first, '0,0,0,0', 'first frame is see-through');
+        else assertAll(first, CANVAS[role.theme], 'first frame is the boot canvas');
+
+        release();
+        await page.waitForFunction(() => document.documentElement.classList.contains('vantory-ready'));
+        await page.waitForLoadState('networkidle');
+        if (role.text) await page.getByText(role.text).waitFor();
+        if (role.view === 'mini') assert.equal(await page.evaluate(() => document.documentElement.classList.contains('is-mini')), true);
+
+        const loaded = await shot(page, role.transparent);
+        if (role.transparent) assert.equal(corner(loaded), '0,0,0,0', 'the window stays see-through around its content');
+        else assert.equal(colourCounts(loaded)[0][0], CANVAS[role.theme], 'the canvas colour dominates');
+        if (!role.transparent) assert.ok(!colourCounts(loaded).some(([c]) => c === WHITE), 'no white anywhere');
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test('main window JavaScript size (brotli)', async () => {
+    const { context, page, errors } = await openPage();
+    try {
+      const scripts = [];
+      page.on('response', async (r) => {
+        if (r.request().resourceType() === 'script') scripts.push(r.body().then((b) => ({ url: r.url(), raw: b.length, br: brotliCompressSync(b, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length })));
+      });
+      await page.goto(`${server.url}/?view=main`, { waitUntil: 'networkidle' });
+      const files = await Promise.all(scripts);
+      const raw = files.reduce((n, f) => n + f.raw, 0);
+      const br = files.reduce((n, f) => n + f.br, 0);
+      console.log(`main window JavaScript: ${files.length} files, ${(raw / 1024).toFixed(1)} KB raw, ${(br / 1024).toFixed(1)} KB brotli`);
+      assert.ok(files.length >= 2, 'entry and shared library chunk');
+      assert.ok(!files.some((f) => /DashboardRoot|LegacyShell/.test(f.url)), 'dashboard screens load only in the dashboard');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+// A minimal bridge for a dashboard whose saved onboarding is complete.
+function onboardedBridge() {
+  const emitted = [];
+  window.__vantory = {
+    label: 'dashboard',
+    emitted,
+    invoke: async (cmd) => {
+      if (cmd === 'get_current_user') return { id: 'p1', auth_user_id: null, onboarding_completed: 0 };
+      if (cmd === 'load_onboarding_progress') return { current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] };
+      if (cmd === 'get_text_scale_factor') return 1;
+      return null;
+    },
+    listen: async () => () => {},
+    emit: async (event) => {
+      emitted.push(event);
+    },
+    emitTo: async () => {},
+  };
+}
+
+describe('inside a shell bridge', () => {
+  test('an onboarded dashboard opens and signals "dashboard:ready"', async () => {
+    const { context, page, errors } = await openPage({ bridge: onboardedBridge });
+    try {
+      await page.goto(`${server.url}/?view=dashboard`, { waitUntil: 'networkidle' });
+      await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
+      await page.waitForFunction(() => window.__vantory.emitted.includes('dashboard:ready'));
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a render error shows the crash card, and its details can be copied', async () => {
+    const { context, page, errors } = await openPage({ theme: 'dark', bridge: onboardedBridge });
+    try {
+      await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+      await page.route(/\/assets\/DashboardRoot-[^/]+\.js$/, (route) =>
+        route.fulfill({ contentType: 'text/javascript', body: "export default function DashboardRoot() { throw new TypeError('dashboard exploded'); }" }),
+      );
+      await page.goto(`${server.url}/?view=dashboard`, { waitUntil: 'networkidle' });
+      await page.getByRole('alert').getByText('Your tracked time is safe on this device.').waitFor();
+      assert.equal((await page.getByRole('alert').locator('h1').textContent()).trim(), 'Vantory hit a snag.');
+      assert.ok(errors.some((e) => e.startsWith('[ERROR_BOUNDARY] dashboard crashed:')), `logged: ${errors.join(' | ')}`);
+      assert.equal(corner(await shot(page, false)), CANVAS.dark, 'the card sits on the canvas surface');
+
+      await page.getByRole('button', { name: 'Copy details' }).click();
+      await page.getByRole('button', { name: 'Copied' }).waitFor();
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'Vantory 0.4.1 · dashboard window\nTypeError: dashboard exploded');
+    } finally {
+      await context.close();
+    }
+  });
+});
