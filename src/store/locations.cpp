@@ -1,0 +1,100 @@
+#include "store/locations.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "app/app_error.h"
+
+namespace vantory::store {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> base_folder() {
+  if (const char* local = std::getenv("LOCALAPPDATA")) return fs::path(local);
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg);
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share";
+  return std::nullopt;
+}
+
+void create_folder(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) throw AppError::io(ec.message());
+}
+
+bool kept_in_folder_name(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+std::string trim(std::string_view text) {
+  const char* blanks = " \t\r\n\v\f";
+  auto first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  auto last = text.find_last_not_of(blanks);
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// The profile key names one folder: it may not climb out of "profiles".
+fs::path key_component(std::string_view key) {
+  if (key.empty() || key == "." || key == ".." || key.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) {
+    throw AppError::internal(fmt::format("Invalid profile key: {}", key));
+  }
+  return fs::path(std::string(key));
+}
+
+}  // namespace
+
+fs::path data_dir() {
+  auto base = base_folder();
+  if (!base) throw AppError::io("Could not determine app data directory");
+  fs::path folder = *base / kDataFolderName;
+  create_folder(folder);
+  return folder;
+}
+
+fs::path root_db_path() { return data_dir() / kRootDbFileName; }
+
+fs::path profile_database_path(const fs::path& root_db, std::string_view profile_key) {
+  if (!root_db.has_parent_path()) throw AppError::internal("Database path has no parent");
+  return root_db.parent_path() / "profiles" / key_component(profile_key) / kProfileDbFileName;
+}
+
+fs::path profile_dir(std::string_view owner_id) {
+  fs::path folder = data_dir() / "profiles" / key_component(owner_id);
+  create_folder(folder);
+  return folder;
+}
+
+std::optional<std::string> storage_folder_name(const std::optional<std::string>& kind) {
+  if (!kind) return std::nullopt;
+  std::string trimmed = trim(*kind);
+  if (trimmed.empty()) return std::nullopt;
+  std::string name;
+  for (size_t i = 0; i < trimmed.size(); ++i) {
+    auto byte = static_cast<unsigned char>(trimmed[i]);
+    if ((byte & 0xC0) == 0x80) continue;  // continuation byte of a character already replaced
+    name += kept_in_folder_name(trimmed[i]) ? trimmed[i] : '_';
+  }
+  if (name.find_first_not_of('_') == std::string::npos) return std::string("files");
+  return name;
+}
+
+fs::path profile_storage_dir(std::string_view owner_id, const std::optional<std::string>& kind) {
+  fs::path folder;
+  try {
+    folder = data_dir();
+  } catch (const AppError& error) {
+    throw AppError::internal(fmt::format("Failed to get database config: {}", error.inner()));
+  }
+  folder = folder / "profiles" / key_component(owner_id);
+  if (auto name = storage_folder_name(kind)) folder /= *name;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) throw AppError::internal(fmt::format("Failed to create profile storage dir: {}", ec.message()));
+  return folder;
+}
+
+}  // namespace vantory::store

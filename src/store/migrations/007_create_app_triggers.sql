@@ -1,0 +1,1 @@
+-- Retired: application rules now live in autostart_rules.

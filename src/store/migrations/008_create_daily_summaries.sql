@@ -1,0 +1,1 @@
+-- Retired: daily summaries are computed when asked for.

@@ -1,0 +1,1 @@
+-- Retired: insights are computed when asked for.

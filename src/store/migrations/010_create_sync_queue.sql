@@ -1,0 +1,1 @@
+-- Retired: the sync outbox replaced the queue.

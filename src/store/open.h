@@ -1,0 +1,36 @@
+#pragma once
+// Opening a store file and keeping its backup copies.
+//
+//   open_database(path)                 folder, open, busy 5 s, foreign keys on, WAL
+//   refresh_database_backup(conn, path) "<file>.bak" after a clean quick_check
+//   create_pre_canonical_backup(conn)   "vantory.db.pre-canonical.bak", once
+//
+// Every connection of the store comes from open_database. Backups are written
+// through SQLite's online backup API into a temporary file that is then renamed
+// over the old copy, so a failed or damaged copy never replaces a good one.
+#include <filesystem>
+
+#include "store/db.h"
+
+namespace vantory::store {
+
+// Creates the parent folder (AppError::Io on failure), opens read-write/create
+// with URI names and no SQLite mutex, sets the 5,000 ms busy timeout, turns
+// foreign keys on and switches to WAL. SQLite failures are AppError::Database.
+db::Connection open_database(const std::filesystem::path& path);
+
+// Refreshes "<file name>.bak" beside the database. Never throws: every outcome
+// is logged ("[DB] Refreshed backup at {}" or a failure line on stderr).
+void refresh_database_backup(db::Connection& conn, const std::filesystem::path& path);
+
+// The one-time copy of the root database taken before the identity
+// migrations, beside the connection's main file. Returns the backup path;
+// an existing copy is kept ("[DB] Canonical identity backup already exists
+// at: {}"). AppError::Io when the copy fails.
+std::filesystem::path create_pre_canonical_backup(db::Connection& root);
+
+// Writes a consistent copy of the connection's main database to `target`
+// (through a temporary file renamed into place). Throws AppError::Io.
+void write_database_copy(db::Connection& conn, const std::filesystem::path& target);
+
+}  // namespace vantory::store
