@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/signal_sources.h"
+#include "services/activity_metrics.h"
+#include "services/activity_monitor.h"
+#include "services/power_monitor.h"
+
 namespace vantory {
 namespace {
 size_t blocking_threads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 4, 16); }
@@ -11,6 +16,10 @@ size_t blocking_threads() { return std::clamp<size_t>(std::thread::hardware_conc
 Program::Program(ipc::EventSink& events, bool headless) : tasks_(4, "vantory-task"), blocking_(blocking_threads(), "vantory-block") {
   context_.events = &events;
   context_.headless = headless;
+  activity_monitor_ = new_activity_monitor_state(events, platform::linux_signal_sources());
+  context_.activity_monitor = activity_monitor_.get();
+  activity_metrics_ = new_activity_metrics_state(events, platform::linux_signal_sources());
+  context_.activity_metrics = activity_metrics_.get();
   commands::attach_all(bodies_);
   dispatcher_ = std::make_unique<ipc::Dispatcher>(context_, bodies_, tasks_, blocking_);
 }
@@ -22,9 +31,20 @@ Program::~Program() {
 
 int Program::start_store() { return 0; }
 
-void Program::start_services() {}
+void Program::start_services() {
+  activity_monitor_->monitor().with([this](services::ActivityMonitor& record) { activity_monitor_->start(record); });
+  activity_metrics_->tracker().with(
+      [this](services::ActivityMetricsTracker& record) { activity_metrics_->start(record); });
+  if (!power_monitor_) {
+    power_monitor_ = std::make_unique<services::PowerMonitorThread>(*context_.events, platform::linux_signal_sources());
+  }
+}
 
-void Program::stop_services() {}
+void Program::stop_services() {
+  power_monitor_.reset();
+  activity_monitor_->shutdown();
+  activity_metrics_->shutdown();
+}
 
 void Program::finish_pending_calls() {
   // A task may hand its body to the blocking pool, never the other way round.

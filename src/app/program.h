@@ -10,6 +10,9 @@
 #include "ipc/events.h"
 
 namespace vantory {
+namespace services {
+class PowerMonitorThread;
+}
 
 class Program {
  public:
@@ -21,8 +24,11 @@ class Program {
   // The local store start-up. 0 on success; on failure prints
   // "Failed to initialize application: {}" to standard error and returns 1.
   int start_store();
-  // The long-lived services (activity monitor, input metrics, probes).
+  // vantory-host --services: what the interface and the app's setup hook
+  // start in the app (activity monitor with its microphone probe, input
+  // metrics, and the power monitor on a loop thread of its own).
   void start_services();
+  // Stops them and waits for their threads; also run by the destructor.
   void stop_services();
   // Waits until every task and blocking body has replied.
   void finish_pending_calls();
@@ -32,6 +38,9 @@ class Program {
 
  private:
   AppContext context_;
+  std::unique_ptr<ActivityMonitorState> activity_monitor_;
+  std::unique_ptr<ActivityMetricsState> activity_metrics_;
+  std::unique_ptr<services::PowerMonitorThread> power_monitor_;
   ipc::BodyTable bodies_;
   ThreadPool tasks_;
   ThreadPool blocking_;

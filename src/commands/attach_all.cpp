@@ -1,6 +1,8 @@
 // Every command group that has a body. A command whose group is not listed
 // here answers "Internal error: <name> is not available yet".
+#include "commands/activity_commands.h"
 #include "commands/app_core_commands.h"
+#include "commands/metrics_commands.h"
 #include "commands/project_commands.h"
 #include "commands/time_entries_local.h"
 #include "commands/tracking_checkpoint_local.h"
@@ -9,10 +11,12 @@
 namespace vantory::commands {
 
 void attach_all(ipc::BodyTable& table) {
+  attach_activity_commands(table);
   attach_app_core_commands(table);
   attach_time_entries_local(table);
   attach_tracking_checkpoint_local(table);
   attach_project_commands(table);
+  attach_metrics_commands(table);
 }
 
 }  // namespace vantory::commands

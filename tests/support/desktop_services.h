@@ -1,0 +1,79 @@
+#pragma once
+// Private stand-ins for the desktop's services, for tests of the platform
+// signals: an X server (Xvfb on a free display), a private bus playing the
+// system bus with python-dbusmock's logind and UPower on it, and a sound
+// server with a null output and a null microphone. Each is a child process
+// of the test, ended when the object goes.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/host_process.h"
+
+namespace vantory::test {
+
+class ChildProcess {
+ public:
+  // Starts argv[0] (looked up on PATH) with the environment plus `env`; when
+  // `read_fd_line` is set, the child's file descriptor 3 is a pipe and the
+  // first line written to it is kept in first_line().
+  ChildProcess(std::vector<std::string> argv, std::map<std::string, std::string> env = {},
+               bool read_fd_line = false, int line_timeout_ms = 10000);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  const std::string& first_line() const { return first_line_; }
+  bool running();
+
+ private:
+  int pid_ = -1;
+  std::string first_line_;
+};
+
+// Runs a command to its end; returns its exit code (standard output discarded
+// unless `out` is given).
+int run_command(std::vector<std::string> argv, std::map<std::string, std::string> env = {},
+                std::string* out = nullptr);
+
+class XvfbServer {
+ public:
+  XvfbServer();
+  const std::string& display() const { return display_; }  // ":N"
+  // xdotool with DISPLAY set; true when it succeeded.
+  bool xdotool(std::vector<std::string> args);
+
+ private:
+  ChildProcess process_;
+  std::string display_;
+};
+
+class PrivateSystemBus {
+ public:
+  explicit PrivateSystemBus(const std::filesystem::path& dir);
+  const std::string& address() const { return address_; }
+  std::map<std::string, std::string> env() const { return {{"DBUS_SYSTEM_BUS_ADDRESS", address_}}; }
+  // Starts Debian's python3 -m dbusmock with a template; waits for its name.
+  void start_mock(const std::string& template_name, const std::string& bus_name);
+  // gdbus on this bus; returns the exit code, standard output in *out.
+  int gdbus(std::vector<std::string> args, std::string* out = nullptr);
+
+ private:
+  std::unique_ptr<ChildProcess> daemon_;
+  std::vector<std::unique_ptr<ChildProcess>> mocks_;
+  std::string address_;
+};
+
+class SoundServer {
+ public:
+  explicit SoundServer(const std::filesystem::path& dir);
+  // PULSE_SERVER for clients.
+  std::map<std::string, std::string> env() const { return {{"PULSE_SERVER", server_}}; }
+  const std::string& server() const { return server_; }
+
+ private:
+  std::string server_;
+  std::unique_ptr<ChildProcess> daemon_;
+};
+
+}  // namespace vantory::test
