@@ -1,0 +1,794 @@
+// The tracker engine: one per window, tracking only in the tracker window. It
+// decides when a time entry begins and ends, classifies every tracked second
+// as productive, idle or break, writes heartbeat checkpoints and cuts the
+// foreground application into usage segments.
+import type { TimeEntry } from '../../data/records';
+import { balanceEntryParts, statusFor, toSafeNonNegativeInt, wholeSeconds, type ActivityStatus, type EntryParts } from './accounting';
+import { AppSegments, type ContextSwitchStats } from './appSegments';
+import { iso, systemClock, withTimeout, type TimerHandle, type TrackerClock } from './clock';
+import {
+  DEFAULT_TRACKER_CONFIG,
+  FIRST_CHECKPOINT_DELAY_MS,
+  MAX_TICK_GAP_MS,
+  METRICS_READ_TIMEOUT_MS,
+  STALE_SYNC_LOCK_MS,
+  STOP_WAIT_FOR_SYNC_MS,
+  STOP_WAIT_POLL_MS,
+  WRITE_TIMEOUT_MS,
+  type TrackerConfig,
+} from './config';
+import { ZERO_DELTA, metricsDelta, type ActivityDelta, type ActivityMetricsSnapshot } from './intensity';
+import { consoleLog, localTrackerData, type TrackerData, type TrackerLog } from './trackerData';
+
+const TAG = '[TIME_TRACKER]';
+
+export interface TrackerDeps {
+  clock: TrackerClock;
+  data: TrackerData;
+  log: TrackerLog;
+}
+
+export interface StopOptions {
+  /** Close as of this time instead of now. */
+  finalizeAtMs?: number;
+  /** Drop up to this many idle seconds from the entry. */
+  discardIdleSeconds?: number;
+  /** When the user left; limits which application segments lose idle time. */
+  discardIdleSinceMs?: number;
+}
+
+/** A read of the input counters: the delta to send and the snapshot it reaches. */
+interface DeltaRead {
+  delta: ActivityDelta;
+  snapshot: ActivityMetricsSnapshot | null;
+  base: ActivityMetricsSnapshot | null;
+}
+
+const isOpenEntryConflict = (err: unknown) => {
+  const message = (err instanceof Error ? err.message : String(err)).toLowerCase();
+  return message.includes('unique') || message.includes('constraint') || message.includes('idx_time_entries_active');
+};
+
+const validTime = (ms: unknown): ms is number => typeof ms === 'number' && Number.isFinite(ms) && ms > 0;
+
+export class TimeTracker {
+  config: TrackerConfig;
+  private readonly clock: TrackerClock;
+  private readonly data: TrackerData;
+  private readonly log: TrackerLog;
+
+  private currentEntry: TimeEntry | null = null;
+  private lastActivityTime: number;
+  private micHeldAtMs = 0;
+  private idleStartTime: number | null = null;
+  private lastStatus: ActivityStatus = 'away';
+  private activityCheckInterval: TimerHandle | null = null;
+  private firstCheckpointTimer: TimerHandle | null = null;
+  private isSyncingEntry = false;
+  private syncStartedAtMs = 0;
+  private syncToken = 0;
+  private lastMetricsSnapshot: ActivityMetricsSnapshot | null = null;
+  /** A write whose input counts are not yet known to be stored or refused. */
+  private countsCarrier: Promise<unknown> | null = null;
+  private lastCheckpointAtMs = 0;
+  private productiveTimeAccumulated = 0;
+  private idleTimeAccumulated = 0;
+  private breakTimeAccumulated = 0;
+  private sessionStartProductiveTime = 0;
+  private sessionStartIdleTime = 0;
+  private sessionStartBreakTime = 0;
+  private templateBreakActive = false;
+  private lastTickMs: number | null = null;
+  private lastTickMonotonic: number | undefined;
+  private tickRemainderMs = 0;
+  private timeAcceleration = 1;
+  private suspendStopInFlight = false;
+  readonly segments: AppSegments;
+
+  private onActivityChange: ((status: ActivityStatus) => void) | null = null;
+  private onTimeUpdate: ((productive: number, idle: number, brk: number) => void) | null = null;
+  private onEntryUpdate: ((entry: TimeEntry) => void) | null = null;
+  private onSuspendAutoStop: ((endIso: string) => void) | null = null;
+
+  constructor(config: Partial<TrackerConfig> = {}, deps: Partial<TrackerDeps> = {}) {
+    this.config = { ...DEFAULT_TRACKER_CONFIG, ...config };
+    this.clock = deps.clock ?? systemClock;
+    this.data = deps.data ?? localTrackerData;
+    this.log = deps.log ?? consoleLog;
+    this.lastActivityTime = this.clock.now();
+    this.segments = new AppSegments(this.data, this.clock, this.log, () => this.currentEntry);
+    this.log.info(`${TAG} Initialized with config:`, this.config);
+  }
+
+  // --- status ---------------------------------------------------------------
+
+  getIdleAnchorMs(): number {
+    return Math.max(this.lastActivityTime, this.micHeldAtMs);
+  }
+  getIdleBoundarySeconds(): number {
+    return this.config.idleThresholdSeconds;
+  }
+  awayThresholdSeconds(): number {
+    return this.config.idleThresholdSeconds + (this.config.awayAfterIdleSeconds ?? 60);
+  }
+  private idleSeconds(): number {
+    return (this.clock.now() - this.getIdleAnchorMs()) / 1000;
+  }
+  isIdle(): boolean {
+    return this.idleSeconds() >= this.config.idleThresholdSeconds;
+  }
+  getActivityStatus(): ActivityStatus {
+    if (!this.isTracking()) return 'away';
+    return statusFor(this.idleSeconds(), this.config.idleThresholdSeconds, this.config.awayAfterIdleSeconds ?? 60);
+  }
+  isTracking(): boolean {
+    return Boolean(this.currentEntry?.is_active);
+  }
+  getCurrentEntry(): TimeEntry | null {
+    return this.currentEntry;
+  }
+  getProductiveTime(): number {
+    return this.productiveTimeAccumulated;
+  }
+  getIdleTime(): number {
+    return this.idleTimeAccumulated;
+  }
+  getBreakTime(): number {
+    return this.breakTimeAccumulated;
+  }
+  getTotalTime(): number {
+    return this.productiveTimeAccumulated + this.idleTimeAccumulated + this.breakTimeAccumulated;
+  }
+  getProductivityPercentage(): number {
+    const total = this.getTotalTime();
+    return total === 0 ? 100 : Math.round((this.productiveTimeAccumulated / total) * 100);
+  }
+  getMicHeldAtMs(): number {
+    return this.micHeldAtMs;
+  }
+  isTemplateBreakActive(): boolean {
+    return this.templateBreakActive;
+  }
+  getContextSwitchStats(): ContextSwitchStats {
+    return this.segments.getContextSwitchStats();
+  }
+
+  // --- inputs ---------------------------------------------------------------
+
+  registerActivity(atMs?: number): void {
+    const now = this.clock.now();
+    const at = validTime(atMs) ? atMs : now;
+    const wasIdle = this.isIdle();
+    const gap = (at - this.lastActivityTime) / 1000;
+    this.lastActivityTime = Math.max(this.lastActivityTime, at);
+    this.log.debug(`${TAG} Activity registered:`, { at: iso(at), wasIdle, gap: `${gap.toFixed(1)}s` });
+    if (wasIdle && this.isTracking()) {
+      this.log.info(`${TAG} User became active after idle period`);
+      this.resumeTracking(at);
+    }
+  }
+
+  registerMicHold(atMs?: number): void {
+    if (!this.isTracking()) return;
+    const now = this.clock.now();
+    const at = validTime(atMs) ? Math.min(atMs, now) : now;
+    this.micHeldAtMs = Math.max(this.micHeldAtMs, at);
+  }
+
+  pauseTracking(): void {
+    if (!this.isTracking()) {
+      this.log.info(`${TAG} No active entry to pause.`);
+      return;
+    }
+    this.creditUpToNow();
+    this.idleStartTime = this.clock.now();
+    this.lastStatus = 'idle';
+    this.onActivityChange?.('idle');
+    this.log.info(`${TAG} Paused tracking`);
+  }
+
+  resumeTracking(atMs?: number): void {
+    if (!this.isTracking()) {
+      this.log.info(`${TAG} No active entry to resume.`);
+      return;
+    }
+    this.creditUpToNow();
+    const at = validTime(atMs) ? atMs : this.clock.now();
+    this.lastActivityTime = Math.max(this.lastActivityTime, at);
+    this.idleStartTime = null;
+    this.lastStatus = 'active';
+    this.onActivityChange?.('active');
+    this.log.info(`${TAG} Resumed tracking`);
+  }
+
+  setTemplateBreakActive(flag: boolean): void {
+    const entry = this.currentEntry;
+    if (!entry?.is_active) {
+      this.templateBreakActive = false;
+      return;
+    }
+    if (entry.entry_type === 'break' || this.templateBreakActive === flag) return;
+    this.creditUpToNow();
+    this.templateBreakActive = flag;
+    this.lastTickMs = this.clock.now();
+    this.lastTickMonotonic = this.clock.monotonic();
+    this.tickRemainderMs = 0;
+    this.log.info(`${TAG} Template break mode:`, flag ? 'ON' : 'OFF');
+  }
+
+  setTimeAcceleration(factor: number): void {
+    this.timeAcceleration = Number.isFinite(factor) ? Math.max(1, Math.floor(factor)) : 1;
+    this.log.info(`${TAG} Time acceleration:`, this.timeAcceleration);
+  }
+
+  updateConfig(partial: Partial<TrackerConfig>): void {
+    this.config = { ...this.config, ...partial };
+    this.log.info(`${TAG} Config updated:`, this.config);
+  }
+
+  // --- day totals and callbacks ----------------------------------------------
+
+  initializeDailyTime(productive: number, idle: number, brk = 0): void {
+    this.productiveTimeAccumulated = toSafeNonNegativeInt(productive);
+    this.idleTimeAccumulated = toSafeNonNegativeInt(idle);
+    this.breakTimeAccumulated = toSafeNonNegativeInt(brk);
+    this.log.info(`${TAG} Daily time initialized:`, this.dayTotals());
+    this.emitTime();
+  }
+
+  resetDailyTime(): void {
+    this.productiveTimeAccumulated = 0;
+    this.idleTimeAccumulated = 0;
+    this.breakTimeAccumulated = 0;
+    this.log.info(`${TAG} Daily time reset`);
+    this.emitTime();
+  }
+
+  onActivity(fn: (status: ActivityStatus) => void): void {
+    this.onActivityChange = fn;
+  }
+  onTime(fn: (productive: number, idle: number, brk: number) => void): void {
+    this.onTimeUpdate = fn;
+  }
+  onEntry(fn: (entry: TimeEntry) => void): void {
+    this.onEntryUpdate = fn;
+  }
+  onSuspendStop(fn: (endIso: string) => void): void {
+    this.onSuspendAutoStop = fn;
+  }
+  clearCallbacks(): void {
+    this.onActivityChange = null;
+    this.onTimeUpdate = null;
+    this.onEntryUpdate = null;
+    this.onSuspendAutoStop = null;
+  }
+
+  private dayTotals() {
+    return { productive: this.productiveTimeAccumulated, idle: this.idleTimeAccumulated, break: this.breakTimeAccumulated };
+  }
+  private emitTime(): void {
+    this.onTimeUpdate?.(this.productiveTimeAccumulated, this.idleTimeAccumulated, this.breakTimeAccumulated);
+  }
+  /** The running entry's own parts: the day totals minus those at its start. */
+  private sessionParts(): EntryParts {
+    return {
+      productive_time: toSafeNonNegativeInt(this.productiveTimeAccumulated - this.sessionStartProductiveTime),
+      idle_time: toSafeNonNegativeInt(this.idleTimeAccumulated - this.sessionStartIdleTime),
+      break_time: toSafeNonNegativeInt(this.breakTimeAccumulated - this.sessionStartBreakTime),
+    };
+  }
+
+  // --- the tick ---------------------------------------------------------------
+
+  startActivityMonitoring(): void {
+    this.stopActivityMonitoring();
+    this.activityCheckInterval = this.clock.setInterval(() => this.checkActivity(), this.config.activityCheckIntervalMs);
+  }
+
+  stopActivityMonitoring(): void {
+    if (this.activityCheckInterval !== null) this.clock.clearInterval(this.activityCheckInterval);
+    this.activityCheckInterval = null;
+  }
+
+  checkActivity(): void {
+    const now = this.clock.now();
+    if (this.lastTickMs !== null && now - this.lastTickMs > MAX_TICK_GAP_MS) {
+      if (this.creditUpToNow() !== null) return;
+    }
+    const status = this.getActivityStatus();
+    const previous = this.isTracking() ? this.lastStatus : 'away';
+    this.log.debug(`${TAG} 🔍 Activity check:`, {
+      status,
+      previous,
+      idleSeconds: this.idleSeconds(),
+      idleThreshold: this.config.idleThresholdSeconds,
+      awayThreshold: this.awayThresholdSeconds(),
+      lastActivity: iso(this.lastActivityTime),
+    });
+    if (status === 'idle' && previous === 'active') {
+      this.idleStartTime = now;
+      this.log.info(`${TAG} ⏸️ User became IDLE (threshold hit)`);
+      this.onActivityChange?.('idle');
+    } else if (status === 'away' && previous !== 'away') {
+      this.idleStartTime ??= now;
+      this.log.info(`${TAG} 💤 User became AWAY (extended idle)`);
+      this.onActivityChange?.('away');
+    } else if (status === 'active' && previous !== 'active') {
+      this.log.info(`${TAG} ▶️ User became ACTIVE (resumed activity)`);
+      this.idleStartTime = null;
+      this.onActivityChange?.('active');
+    }
+    this.lastStatus = status;
+    if (this.creditUpToNow() !== null) return;
+    void this.segments.flushAppSegment(false);
+    this.maybeCheckpoint();
+  }
+
+  /** Credits the time up to now; on a suspend gap starts the automatic stop and answers the gap's start. */
+  private creditUpToNow(): number | null {
+    const suspendedAt = this.updateAccumulatedTime();
+    if (suspendedAt !== null) void this.triggerSuspendAutoStop(suspendedAt);
+    return suspendedAt;
+  }
+
+  /**
+   * The accounting step: credits the whole seconds since the previous step.
+   * Answers the previous step's time when the gap was a suspend (nothing is
+   * credited then), else null.
+   *
+   * A long gap is a suspend only when the machine was asleep for it: the wall
+   * clock ran on while the monotonic clock stood still. Timers that the web
+   * view slows in a hidden window make long gaps too, but there both clocks
+   * advance together, and those seconds are real and are credited.
+   */
+  updateAccumulatedTime(): number | null {
+    if (!this.isTracking()) return null;
+    const now = this.clock.now();
+    const mono = this.clock.monotonic();
+    if (this.lastTickMs === null) {
+      this.lastTickMs = now;
+      this.lastTickMonotonic = mono;
+      this.tickRemainderMs = 0;
+      return null;
+    }
+    const previous = this.lastTickMs;
+    const gap = now - previous;
+    const monoGap = mono !== undefined && this.lastTickMonotonic !== undefined ? mono - this.lastTickMonotonic : undefined;
+    this.lastTickMs = now;
+    this.lastTickMonotonic = mono;
+    if (gap > MAX_TICK_GAP_MS) {
+      const asleep = monoGap === undefined ? gap : gap - monoGap;
+      if (asleep > MAX_TICK_GAP_MS) {
+        this.tickRemainderMs = 0;
+        return previous;
+      }
+      this.log.warn(`${TAG} Tick gap of ${gap}ms without a suspend (slowed timers); crediting it`);
+    }
+    const { seconds, remainderMs } = wholeSeconds(gap, this.tickRemainderMs);
+    this.tickRemainderMs = remainderMs;
+    if (seconds === 0) return null;
+    const credited = toSafeNonNegativeInt(seconds * this.timeAcceleration);
+    if (credited === 0) return null;
+
+    const entry = this.currentEntry!;
+    if (entry.entry_type === 'break' || this.templateBreakActive) {
+      this.breakTimeAccumulated += credited;
+      this.segments.queueAppTick(credited, 'break');
+      this.log.debug(`${TAG} ☕ +${credited}s`);
+    } else if (this.lastStatus === 'active') {
+      this.productiveTimeAccumulated += credited;
+      this.segments.queueAppTick(credited, 'productive');
+      this.log.debug(`${TAG} ✅ +${credited}s`);
+    } else {
+      this.idleTimeAccumulated += credited;
+      this.segments.queueAppTick(credited, 'idle');
+      this.log.debug(`${TAG} ⏸️ +${credited}s`);
+    }
+    const parts = this.sessionParts();
+    Object.assign(entry, parts, { last_activity_at: iso(this.lastActivityTime || now), updated_at: iso(now) });
+    this.emitTime();
+    this.onEntryUpdate?.(entry);
+    return null;
+  }
+
+  // --- lifecycle ----------------------------------------------------------------
+
+  async startTracking(projectId: string | null | undefined, entryType = 'work', templateId?: string | null): Promise<TimeEntry> {
+    if (this.currentEntry?.is_active) {
+      this.log.info(`${TAG} Already tracking. Stop current entry first.`);
+      return this.currentEntry;
+    }
+    const now = this.clock.now();
+    const startIso = iso(now);
+    this.lastActivityTime = now;
+    this.micHeldAtMs = 0;
+    this.idleStartTime = null;
+    this.lastTickMs = now;
+    this.lastTickMonotonic = this.clock.monotonic();
+    this.lastStatus = 'active';
+    this.tickRemainderMs = 0;
+    this.lastMetricsSnapshot = null;
+    this.countsCarrier = null;
+    this.isSyncingEntry = false;
+    this.segments.resetAppTrackingState();
+    this.stopActivityMonitoring();
+    this.stopSyncInterval();
+
+    const request = { project_id: projectId ?? null, entry_type: entryType, start_time: startIso, template_id: templateId ?? null };
+    let created: TimeEntry;
+    try {
+      try {
+        created = await this.data.createTimeEntry(request);
+      } catch (err) {
+        if (!isOpenEntryConflict(err)) throw err;
+        this.log.warn(`${TAG} Detected existing open entry; attempting safe finalize before retrying start.`);
+        try {
+          const open = await this.data.getActiveTimeEntry();
+          if (open) await withTimeout(this.clock, this.closeStoredOpenEntry(open), WRITE_TIMEOUT_MS, 'finalize previous open entry');
+        } catch (closeErr) {
+          this.log.warn(`${TAG} Failed to finalize previous open entry before retrying start:`, closeErr);
+        }
+        created = await this.data.createTimeEntry(request);
+      }
+    } catch (err) {
+      const e = err as { message?: string; code?: unknown; details?: unknown; hint?: unknown };
+      this.log.error(`${TAG} ❌ Failed to create entry in database:`, err);
+      this.log.error(`${TAG} ❌ Error details:`, { message: e?.message || 'Unknown error', code: e?.code, details: e?.details, hint: e?.hint });
+      throw err;
+    }
+    this.log.info(`${TAG} ✅ Entry created in database:`, created.id);
+    const entry: TimeEntry = {
+      ...created,
+      is_active: true,
+      last_activity_at: startIso,
+      productive_time: 0,
+      idle_time: 0,
+      break_time: 0,
+      context_switches_count: 0,
+    };
+    if (templateId) entry.template_id = templateId;
+    this.currentEntry = entry;
+    this.sessionStartProductiveTime = this.productiveTimeAccumulated;
+    this.sessionStartIdleTime = this.idleTimeAccumulated;
+    this.sessionStartBreakTime = this.breakTimeAccumulated;
+    this.templateBreakActive = false;
+    this.segments.resetContextSwitches();
+    this.log.info(`${TAG} Session started at:`, { entryType, ...this.dayTotals() });
+
+    this.startActivityMonitoring();
+    this.startSyncInterval();
+    this.log.info(`${TAG} Started tracking:`, entry.id);
+    this.onEntryUpdate?.(entry);
+
+    void (async () => {
+      try {
+        await this.data.startActivityMetrics();
+        const snapshot = await this.data.getActivityMetrics();
+        if (snapshot && this.currentEntry === entry && !this.lastMetricsSnapshot) this.lastMetricsSnapshot = snapshot;
+      } catch (err) {
+        this.log.warn(`${TAG} Unable to start detailed metrics tracking`, err);
+      }
+      try {
+        await this.segments.flushAppSegment(true);
+      } catch (err) {
+        this.log.warn(`${TAG} Unable to initialize app segment on start`, err);
+      }
+    })();
+    return entry;
+  }
+
+  startBreak(projectId: string | null | undefined, templateId?: string | null): Promise<TimeEntry> {
+    return this.startTracking(projectId, 'break', templateId);
+  }
+
+  /** Closes an entry found open in the store at its last saved duration. */
+  async closeStoredOpenEntry(stored: TimeEntry): Promise<TimeEntry> {
+    const duration = toSafeNonNegativeInt(stored.duration ?? 0);
+    const startMs = Date.parse(stored.start_time);
+    const endIso = iso((Number.isFinite(startMs) ? startMs : this.clock.now()) + duration * 1000);
+    const parts = balanceEntryParts(
+      { productive_time: stored.productive_time ?? 0, idle_time: stored.idle_time ?? 0, break_time: stored.break_time ?? 0 },
+      duration,
+      stored.entry_type === 'break',
+    );
+    await this.data.checkpointTracking(stored.id, {
+      end_time: endIso,
+      duration,
+      break_time: parts.break_time,
+      is_active: false,
+      productive_time: parts.productive_time,
+      idle_time: parts.idle_time,
+    });
+    return { ...stored, ...parts, end_time: endIso, duration, is_active: false, updated_at: endIso };
+  }
+
+  // --- checkpoints ----------------------------------------------------------------
+
+  startSyncInterval(): void {
+    if (this.firstCheckpointTimer !== null) this.clock.clearTimeout(this.firstCheckpointTimer);
+    this.firstCheckpointTimer = this.clock.setTimeout(() => {
+      this.firstCheckpointTimer = null;
+      if (!this.isTracking()) return;
+      this.lastCheckpointAtMs = this.clock.now();
+      void this.syncCurrentEntry();
+    }, FIRST_CHECKPOINT_DELAY_MS);
+    this.log.info(`${TAG} Checkpoint loop armed:`, `${this.checkpointIntervalMs()}ms`);
+  }
+
+  stopSyncInterval(): void {
+    if (this.firstCheckpointTimer !== null) this.clock.clearTimeout(this.firstCheckpointTimer);
+    this.firstCheckpointTimer = null;
+    this.lastCheckpointAtMs = 0;
+  }
+
+  private checkpointIntervalMs(): number {
+    return Math.round(this.config.syncIntervalMinutes * 60_000);
+  }
+
+  maybeCheckpoint(): void {
+    if (!this.isTracking()) return;
+    const interval = this.config.syncIntervalMinutes * 60_000;
+    if (!Number.isFinite(interval) || interval <= 0) return;
+    const now = this.clock.now();
+    if (this.lastCheckpointAtMs === 0 || now - this.lastCheckpointAtMs >= interval) {
+      this.lastCheckpointAtMs = now;
+      void this.syncCurrentEntry();
+    }
+  }
+
+  /** Takes the in-flight mark; answers its token, or null when a fresh one is held. */
+  private takeSyncLock(force: boolean): number | null {
+    const now = this.clock.now();
+    if (this.isSyncingEntry && !force) {
+      const age = now - this.syncStartedAtMs;
+      if (age < STALE_SYNC_LOCK_MS) return null;
+      this.log.warn(`${TAG} Clearing stale sync lock after timeout:`, `${age}ms`);
+    }
+    this.isSyncingEntry = true;
+    this.syncStartedAtMs = now;
+    return ++this.syncToken;
+  }
+
+  private releaseSyncLock(token: number): void {
+    if (token === this.syncToken) this.isSyncingEntry = false;
+  }
+
+  async syncCurrentEntry(): Promise<void> {
+    const entry = this.currentEntry;
+    if (!entry) return;
+    const token = this.takeSyncLock(false);
+    if (token === null) return;
+    try {
+      if (this.creditUpToNow() !== null) return;
+      const now = this.clock.now();
+      const duration = toSafeNonNegativeInt((now - Date.parse(entry.start_time)) / 1000);
+      const parts = balanceEntryParts(this.sessionParts(), duration, entry.entry_type === 'break');
+      this.log.info(`${TAG} Syncing entry to database:`, { id: entry.id, ...parts, day: this.dayTotals() });
+      const read = await this.readActivityDeltaBestEffort();
+      const switches = this.segments.contextSwitchesEffectiveCount;
+      try {
+        await this.writeWithCounts(
+          entry.id,
+          { ...parts, duration, context_switches_count: switches, last_activity_at: entry.last_activity_at, is_active: true },
+          read,
+          'checkpointTracking',
+        );
+        if (this.currentEntry === entry) Object.assign(entry, parts, { context_switches_count: switches });
+        this.log.info(`${TAG} ✅ Sync successful`);
+      } catch (err) {
+        this.log.warn(`${TAG} ❌ Sync failed:`, err);
+      }
+    } finally {
+      this.releaseSyncLock(token);
+    }
+  }
+
+  /**
+   * Sends a checkpoint with the counts of `read`. The counts' base moves only
+   * once the backend has stored them, so a refused write loses no counts and a
+   * stored one is never sent again; while a write's fate is unknown (it timed
+   * out), later checkpoints carry no counts.
+   */
+  private async writeWithCounts(
+    id: string,
+    fields: Parameters<TrackerData['checkpointTracking']>[1],
+    read: DeltaRead | null,
+    label: string,
+  ): Promise<void> {
+    const write = this.data.checkpointTracking(id, fields, read ? read.delta : undefined);
+    if (read?.snapshot) {
+      const carrier = write.then(
+        () => {
+          if (this.lastMetricsSnapshot === read.base) this.lastMetricsSnapshot = read.snapshot;
+        },
+        () => {},
+      );
+      this.countsCarrier = carrier;
+      void carrier.finally(() => {
+        if (this.countsCarrier === carrier) this.countsCarrier = null;
+      });
+    }
+    await withTimeout(this.clock, write, WRITE_TIMEOUT_MS, label);
+  }
+
+  /** The input counts since the stored base; the first snapshot only becomes the base. */
+  async readActivityDelta(): Promise<DeltaRead> {
+    const zero: DeltaRead = { delta: { ...ZERO_DELTA }, snapshot: null, base: this.lastMetricsSnapshot };
+    if (!this.isTracking()) return zero;
+    const snapshot = await this.data.getActivityMetrics();
+    if (!snapshot) return zero;
+    const base = this.lastMetricsSnapshot;
+    if (!base) {
+      this.lastMetricsSnapshot = snapshot;
+      return { ...zero, base: snapshot };
+    }
+    return { delta: metricsDelta(base, snapshot), snapshot, base };
+  }
+
+  async readActivityDeltaBestEffort(): Promise<DeltaRead | null> {
+    if (this.countsCarrier) {
+      this.log.info(`${TAG} Activity delta read skipped:`, 'the previous counts are not confirmed yet');
+      return null;
+    }
+    try {
+      return await withTimeout(this.clock, this.readActivityDelta(), METRICS_READ_TIMEOUT_MS, 'readActivityDelta');
+    } catch (err) {
+      this.log.warn(`${TAG} Activity delta read skipped:`, err);
+      return null;
+    }
+  }
+
+  // --- stopping ------------------------------------------------------------------
+
+  private sleep(ms: number): Promise<void> {
+    return new Promise((resolve) => this.clock.setTimeout(resolve, ms));
+  }
+
+  async stopTracking(options: StopOptions = {}): Promise<TimeEntry | null> {
+    const entry = this.currentEntry;
+    if (!entry) return this.stopStoredEntry();
+
+    this.stopSyncInterval();
+    const waitUntil = this.clock.now() + STOP_WAIT_FOR_SYNC_MS;
+    while (this.isSyncingEntry && this.clock.now() < waitUntil) await this.sleep(STOP_WAIT_POLL_MS);
+    const token = this.takeSyncLock(true)!;
+
+    // A stop right after a wake, before any tick saw the gap, ends at the gap.
+    const suspendedAt = this.updateAccumulatedTime();
+    const endMs = options.finalizeAtMs ?? suspendedAt ?? this.clock.now();
+    const parsedStart = Date.parse(entry.start_time);
+    const startMs = Number.isFinite(parsedStart) ? parsedStart : endMs;
+    const isBreak = entry.entry_type === 'break';
+    let duration = toSafeNonNegativeInt((endMs - startMs) / 1000);
+    const parts = balanceEntryParts(this.sessionParts(), duration, isBreak);
+
+    let discarded = 0;
+    if ((options.discardIdleSeconds ?? 0) > 0 && !isBreak && options.finalizeAtMs === undefined) {
+      discarded = Math.min(toSafeNonNegativeInt(options.discardIdleSeconds), parts.idle_time);
+      if (discarded > 0) {
+        parts.idle_time -= discarded;
+        duration = parts.productive_time + parts.idle_time + parts.break_time;
+      }
+    }
+    const endIso = iso(discarded > 0 ? startMs + duration * 1000 : endMs);
+
+    const read = await this.readActivityDeltaBestEffort();
+    await this.segments.flushAppSegment(false);
+    if (discarded > 0) this.segments.trimUnpersistedAppIdle(discarded, options.discardIdleSinceMs);
+    await this.segments.finalizeCurrentAppSegment(true);
+    const switches = this.segments.contextSwitchesEffectiveCount;
+    this.log.info(`${TAG} Stopped tracking:`, { id: entry.id, duration, ...parts, day: this.dayTotals() });
+
+    try {
+      await this.writeWithCounts(
+        entry.id,
+        { end_time: endIso, duration, break_time: parts.break_time, is_active: false, productive_time: parts.productive_time, idle_time: parts.idle_time, context_switches_count: switches },
+        read,
+        'final checkpointTracking',
+      );
+      this.log.info(`${TAG} ✅ Final entry saved to database`);
+    } catch (err) {
+      this.log.error(`${TAG} ❌ Failed to save final entry:`, err);
+      this.releaseSyncLock(token);
+      this.startSyncInterval();
+      throw err;
+    }
+
+    const closed: TimeEntry = {
+      ...entry,
+      ...parts,
+      end_time: endIso,
+      duration,
+      is_active: false,
+      context_switches_count: switches,
+      updated_at: iso(endMs),
+    };
+    this.micHeldAtMs = 0;
+    if (discarded > 0) {
+      this.idleTimeAccumulated = Math.max(0, this.idleTimeAccumulated - discarded);
+      this.emitTime();
+    }
+    this.stopActivityMonitoring();
+    this.stopSyncInterval();
+    this.releaseSyncLock(token);
+    this.lastTickMs = null;
+    this.tickRemainderMs = 0;
+    void this.data.stopActivityMetrics().catch(() => {});
+    this.onEntryUpdate?.(closed);
+    this.templateBreakActive = false;
+    this.currentEntry = null;
+    this.segments.resetAppTrackingState();
+    return closed;
+  }
+
+  private async stopStoredEntry(): Promise<TimeEntry | null> {
+    try {
+      const open = await this.data.getActiveTimeEntry();
+      if (!open) {
+        this.log.info(`${TAG} No active entry to stop (memory + DB).`);
+        return null;
+      }
+      const closed = await withTimeout(this.clock, this.closeStoredOpenEntry(open), WRITE_TIMEOUT_MS, 'finalize orphan active entry');
+      this.log.info(`${TAG} 🧯 Finalized open DB entry without in-memory state:`, closed.id);
+      this.onEntryUpdate?.(closed);
+      return closed;
+    } catch (err) {
+      this.log.error(`${TAG} ❌ Failed to stop tracking (no in-memory entry):`, err);
+      throw err;
+    }
+  }
+
+  async triggerSuspendAutoStop(atMs: number): Promise<void> {
+    if (this.suspendStopInFlight || !this.isTracking()) return;
+    this.suspendStopInFlight = true;
+    const endIso = iso(atMs);
+    this.log.info(`${TAG} 💤 Wake after suspend — closing the session as of`, endIso);
+    try {
+      await this.stopTracking({ finalizeAtMs: atMs });
+      this.onSuspendAutoStop?.(endIso);
+    } catch (err) {
+      this.log.error(`${TAG} Failed to auto-stop after suspend:`, err);
+    } finally {
+      this.suspendStopInFlight = false;
+    }
+  }
+
+  /** The backend's power event: the machine is suspending or its lid closed. */
+  stopForPowerEvent(): Promise<void> {
+    return this.triggerSuspendAutoStop(this.clock.now());
+  }
+
+  // --- tear-down -------------------------------------------------------------------
+
+  resetRuntimeState(reason = 'profile switch'): void {
+    this.stopActivityMonitoring();
+    this.stopSyncInterval();
+    this.currentEntry = null;
+    this.micHeldAtMs = 0;
+    this.isSyncingEntry = false;
+    this.lastMetricsSnapshot = null;
+    this.countsCarrier = null;
+    this.sessionStartProductiveTime = this.productiveTimeAccumulated;
+    this.sessionStartIdleTime = this.idleTimeAccumulated;
+    this.sessionStartBreakTime = this.breakTimeAccumulated;
+    this.templateBreakActive = false;
+    this.lastTickMs = null;
+    this.tickRemainderMs = 0;
+    this.segments.resetAppTrackingState();
+    this.log.info(`${TAG} Runtime state reset:`, reason);
+  }
+
+  destroy(): void {
+    this.stopActivityMonitoring();
+    this.stopSyncInterval();
+    this.log.info(`${TAG} Destroyed`);
+  }
+}
+
+let instance: TimeTracker | null = null;
+
+/** The window's single engine, created with the given settings on the first call. */
+export function getTimeTracker(config?: Partial<TrackerConfig>): TimeTracker {
+  instance ??= new TimeTracker(config);
+  return instance;
+}
