@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/app_error.h"
+#include "store/white_space.h"
 
 namespace vantory::store {
 namespace fs = std::filesystem;
@@ -27,14 +28,6 @@ void create_folder(const fs::path& folder) {
 
 bool kept_in_folder_name(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-}
-
-std::string trim(std::string_view text) {
-  const char* blanks = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  auto last = text.find_last_not_of(blanks);
-  return std::string(text.substr(first, last - first + 1));
 }
 
 // The profile key names one folder: it may not climb out of "profiles".
@@ -70,7 +63,7 @@ fs::path profile_dir(std::string_view owner_id) {
 
 std::optional<std::string> storage_folder_name(const std::optional<std::string>& kind) {
   if (!kind) return std::nullopt;
-  std::string trimmed = trim(*kind);
+  std::string trimmed(trim_white_space(*kind));
   if (trimmed.empty()) return std::nullopt;
   std::string name;
   for (size_t i = 0; i < trimmed.size(); ++i) {

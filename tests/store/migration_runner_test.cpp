@@ -5,7 +5,7 @@
 
 #include "store/migration_runner.h"
 #include "store/open.h"
-#include "store_fixture.h"
+#include "migrated_store.h"
 
 namespace vantory::test {
 namespace {

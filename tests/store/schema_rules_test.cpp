@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "store_fixture.h"
+#include "migrated_store.h"
 
 namespace vantory::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "store_fixture.h"
+#include "migrated_store.h"
 
 namespace vantory::test {
 namespace {
