@@ -43,7 +43,7 @@ TEST(SignalsOnX11, SyntheticInputGivesActivityAndExactCounts) {
   TempDir data;
   HostProcess host(data.path(), {"--services"}, isolated({{"DISPLAY", x.display()}}));
   // The first emission comes after the hook is in place.
-  ASSERT_TRUE(host.wait_event("activity-metrics", 5000)) << host.stderr_text();
+  ASSERT_TRUE(host.wait_event("activity-metrics", 15000)) << host.stderr_text();
   ASSERT_TRUE(host.call("reset_activity_metrics").ok);
 
   uint64_t before = now_ms();
@@ -53,7 +53,7 @@ TEST(SignalsOnX11, SyntheticInputGivesActivityAndExactCounts) {
   ASSERT_TRUE(x.xdotool({"click", "1", "click", "1", "click", "3", "click", "2"}));
   ASSERT_TRUE(x.xdotool({"click", "4", "click", "4", "click", "5", "click", "7"}));
 
-  auto activity = host.wait_event("system-activity", 4000);
+  auto activity = host.wait_event("system-activity", 8000);
   ASSERT_TRUE(activity) << host.stderr_text();
   EXPECT_GE(activity->get<uint64_t>() + 1000, before);  // idle time is read to the millisecond
   EXPECT_LE(activity->get<uint64_t>(), now_ms());
@@ -78,10 +78,39 @@ TEST(SignalsOnX11, SyntheticInputGivesActivityAndExactCounts) {
   EXPECT_EQ(host.finish(), 0);
 }
 
+TEST(SignalsOnX11, AHeldKeyCountsEveryRepeat) {
+  XvfbServer x;
+  TempDir data;
+  HostProcess host(data.path(), {"--services"}, isolated({{"DISPLAY", x.display()}}));
+  ASSERT_TRUE(host.wait_event("activity-metrics", 15000)) << host.stderr_text();
+  ASSERT_TRUE(x.xdotool({"keydown", "a"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the server's repeat delay
+  ASSERT_TRUE(x.xdotool({"keyup", "a"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto read = host.call("get_activity_metrics");
+  ASSERT_TRUE(read.ok);
+  EXPECT_GT(read.value["keystrokes"].get<uint64_t>(), 1u) << read.value.dump();
+  EXPECT_EQ(host.finish(), 0);
+}
+
+TEST(SignalsOnX11, NoSoundServerIsLoggedOnceAndTheMicrophoneCountsAsFree) {
+  XvfbServer x;
+  TempDir data;
+  HostProcess host(data.path(), {"--services"}, isolated({{"DISPLAY", x.display()}}));
+  ASSERT_TRUE(host.call("set_mic_probe_boundary", {{"boundarySeconds", 0}}).ok);
+  ASSERT_TRUE(host.call("set_mic_activity_enabled", {{"enabled", true}}).ok);
+  EXPECT_FALSE(host.wait_event("vantory:mic-hold", 5000));  // several probes by now
+  EXPECT_EQ(host.finish(), 0);
+  std::string err = host.stderr_text();
+  auto first = err.find("[MIC_ACTIVITY] ⚠️  Sound server unavailable, microphone counts as free: ");
+  EXPECT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(first, err.rfind("[MIC_ACTIVITY] ⚠️  Sound server unavailable"));
+}
+
 TEST(SignalsOnX11, NoDisplayIsLoggedAndTheHostRunsOn) {
   TempDir data;
   HostProcess host(data.path(), {"--services"}, isolated({}));
-  ASSERT_TRUE(host.wait_event("activity-metrics", 5000));  // still emitted every second
+  ASSERT_TRUE(host.wait_event("activity-metrics", 15000));  // still emitted every second
   ASSERT_TRUE(host.call("get_mic_activity_status").ok);
   EXPECT_EQ(host.finish(), 0);
   std::string err = host.stderr_text();

@@ -52,6 +52,8 @@ class HostProcess {
   void kill_hard();
   // Everything the host wrote to standard error so far (after finish: all of it).
   std::string stderr_text() const;
+  // The process id, for measuring it from outside (benchmarks).
+  int pid() const { return pid_; }
 
   // Runs vantory-host to completion on the given input; returns exit code, stdout, stderr.
   struct RunResult {
