@@ -100,7 +100,7 @@ TEST(SignalsOnX11, NoSoundServerIsLoggedOnceAndTheMicrophoneCountsAsFree) {
   ASSERT_TRUE(host.call("set_mic_probe_boundary", {{"boundarySeconds", 0}}).ok);
   ASSERT_TRUE(host.call("set_mic_activity_enabled", {{"enabled", true}}).ok);
   EXPECT_FALSE(host.wait_event("vantory:mic-hold", 5000));  // several probes by now
-  EXPECT_EQ(host.finish(), 0);
+  EXPECT_EQ(host.finish(), 0) << host.stderr_text();
   std::string err = host.stderr_text();
   auto first = err.find("[MIC_ACTIVITY] ⚠️  Sound server unavailable, microphone counts as free: ");
   EXPECT_NE(first, std::string::npos) << err;

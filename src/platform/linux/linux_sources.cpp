@@ -1,10 +1,14 @@
 #include "platform/linux/linux_sources.h"
 
 #include <cstdlib>
-#include <mutex>
 
 namespace vantory::platform {
 namespace linux_x11 {
+
+std::mutex& setup_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 Display* open_display(std::string& why) {
   // Each thread keeps its own connection, but Xlib's error handling is global.

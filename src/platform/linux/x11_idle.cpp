@@ -12,6 +12,7 @@ class X11IdleSource final : public IdleSource {
  public:
   X11IdleSource(Display* display, XScreenSaverInfo* info) : display_(display), info_(info) {}
   ~X11IdleSource() override {
+    std::lock_guard lock(setup_mutex());
     XFree(info_);
     XCloseDisplay(display_);
   }
@@ -28,6 +29,7 @@ class X11IdleSource final : public IdleSource {
 }  // namespace
 
 std::unique_ptr<IdleSource> open_idle(std::string& why) {
+  std::lock_guard lock(setup_mutex());
   Display* display = open_display(why);
   if (!display) return nullptr;
   int event_base = 0, error_base = 0;

@@ -60,6 +60,7 @@ class RecordInput final : public InputSource {
   RecordInput(Display* control, Display* data, XRecordContext context)
       : control_(control), data_(data), context_(context) {}
   ~RecordInput() override {
+    std::lock_guard lock(setup_mutex());
     XRecordDisableContext(control_, context_);
     XSync(control_, False);
     XRecordProcessReplies(data_);
@@ -67,11 +68,12 @@ class RecordInput final : public InputSource {
     XCloseDisplay(data_);
     XCloseDisplay(control_);
   }
+  // An idle turn costs one poll: Xlib is only asked to read when the socket
+  // has data (it drains everything readable each time, so nothing waits in
+  // its buffer unseen).
   void wait_and_deliver(int timeout_ms) override {
-    if (XPending(data_) == 0) {
-      pollfd fd{ConnectionNumber(data_), POLLIN, 0};
-      poll(&fd, 1, timeout_ms);
-    }
+    pollfd fd{ConnectionNumber(data_), POLLIN, 0};
+    if (poll(&fd, 1, timeout_ms) <= 0) return;
     XRecordProcessReplies(data_);
   }
 
@@ -84,6 +86,7 @@ class RecordInput final : public InputSource {
 }  // namespace
 
 std::unique_ptr<InputSource> open_record_input(InputEvents& events, std::string& why) {
+  std::lock_guard lock(setup_mutex());
   Display* control = open_display(why);
   if (!control) return nullptr;
   int major = 0, minor = 0;
