@@ -6,6 +6,7 @@
 #include "commands/project_commands.h"
 #include "commands/time_entries_local.h"
 #include "commands/tracking_checkpoint_local.h"
+#include "commands/app_usage_commands.h"
 #include "ipc/body_table.h"
 
 namespace vantory::commands {
@@ -17,6 +18,10 @@ void attach_all(ipc::BodyTable& table) {
   attach_tracking_checkpoint_local(table);
   attach_project_commands(table);
   attach_metrics_commands(table);
+  attach_app_entries_local(table);
+  attach_app_affinity_local(table);
+  attach_app_icons_local(table);
+  attach_app_rules_local(table);
 }
 
 }  // namespace vantory::commands

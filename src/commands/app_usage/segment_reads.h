@@ -1,0 +1,21 @@
+#pragma once
+// The two reads of usage segments: the rows of a range of local days, and
+// their totals by project, application and (optionally) window title.
+#include <nlohmann/json.hpp>
+
+#include "commands/app_usage/segment_filter.h"
+#include "store/db.h"
+
+namespace vantory::commands::app_usage {
+
+// `AppEntry` records, oldest start first. `filter.days` must be Range.
+nlohmann::json read_app_entries(db::Connection& conn, const SegmentFilter& filter);
+
+// `AppUsageSummary` records, largest duration first.
+nlohmann::json read_app_usage_summary(db::Connection& conn, const SegmentFilter& filter, bool group_by_window);
+
+// The statement texts, for plan checks; `where` is built from `filter`.
+std::string app_entries_sql(const SegmentFilter& filter, const SegmentWhere& where);
+std::string app_usage_summary_sql(const SegmentFilter& filter, const SegmentWhere& where, bool group_by_window);
+
+}  // namespace vantory::commands::app_usage
