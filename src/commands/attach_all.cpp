@@ -2,11 +2,11 @@
 // here answers "Internal error: <name> is not available yet".
 #include "commands/activity_commands.h"
 #include "commands/app_core_commands.h"
+#include "commands/app_usage_commands.h"
 #include "commands/metrics_commands.h"
 #include "commands/project_commands.h"
 #include "commands/time_entries_local.h"
 #include "commands/tracking_checkpoint_local.h"
-#include "commands/app_usage_commands.h"
 #include "ipc/body_table.h"
 
 namespace vantory::commands {
