@@ -184,6 +184,7 @@ void run_migrations(db::Connection& conn, const MigrationSwitches& switches) {
   run_migration_067_task_schedule(conn);
   apply_migration(conn, "068_checkin_interval_15", migration_script("068_checkin_interval_15"));
   run_migration_069_clients(conn);
+  apply_migration(conn, "070_app_entries_user_start_time_index", migration_script("070_app_entries_user_start_time_index"));
   if (switches.validate_root) validate_root_identity(conn);
 }
 
