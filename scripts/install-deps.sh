@@ -11,7 +11,7 @@ packages=(
   libx11-dev libxss-dev libxi-dev libxtst-dev
   libsecret-1-dev libsodium-dev libbrotli-dev libpulse-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox xcompmgr xdotool dbus dbus-x11 python3-dbusmock
+  xvfb xauth openbox xcompmgr xdotool x11-utils at-spi2-core python3-gi dbus dbus-x11 python3-dbusmock
   webkit2gtk-driver chromium pulseaudio gnome-keyring
   nodejs
 )

@@ -1,7 +1,4 @@
 // vantory: the desktop application.
-#include <cstdio>
+#include "shell/start_up.h"
 
-int main() {
-  std::fputs("vantory: the desktop shell is not part of this build yet; use vantory-host\n", stderr);
-  return 1;
-}
+int main(int argc, char** argv) { return vantory::shell::run(argc, argv); }

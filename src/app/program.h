@@ -2,6 +2,7 @@
 // What the app and vantory-host share: the state objects, the command bodies,
 // the worker pools and the dispatcher, and the order in which they start.
 #include <memory>
+#include <string>
 
 #include "app/app_context.h"
 #include "app/thread_pool.h"
@@ -24,6 +25,9 @@ class Program {
   // The local store start-up. 0 on success; on failure prints
   // "Failed to initialize application: {}" to standard error and returns 1.
   int start_store();
+  // After a failed start_store: the failure text ("Failed to initialize
+  // database: {}" with the error's text), for the app's error box.
+  const std::string& store_failure() const { return store_failure_; }
   // vantory-host --services: what the interface and the app's setup hook
   // start in the app (activity monitor with its microphone probe, input
   // metrics, and the power monitor on a loop thread of its own).
@@ -45,6 +49,7 @@ class Program {
   ThreadPool tasks_;
   ThreadPool blocking_;
   std::unique_ptr<ipc::Dispatcher> dispatcher_;
+  std::string store_failure_;
 };
 
 }  // namespace vantory

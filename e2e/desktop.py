@@ -1,0 +1,189 @@
+"""The desktop the tests run on: Xvfb, openbox, xcompmgr, the stand-in tray
+host, all on the private session bus this process was started in
+(dbus-run-session). Also small X11 and D-Bus probes for the tests."""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SYSTEM_PYTHON = "/usr/bin/python3"
+REQUIRED = ["Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "WebKitWebDriver", "dbus-run-session"]
+
+
+def missing_tools():
+    missing = [t for t in REQUIRED if shutil.which(t) is None]
+    if not os.path.exists(SYSTEM_PYTHON):
+        missing.append(SYSTEM_PYTHON)
+    else:
+        probe = subprocess.run([SYSTEM_PYTHON, "-c", "import gi; gi.require_version('Gio', '2.0')"],
+                               capture_output=True)
+        if probe.returncode != 0:
+            missing.append("python3-gi")
+    return missing
+
+
+def free_display():
+    for n in range(140, 400):
+        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            return n
+    raise RuntimeError("no free X display number")
+
+
+class Desktop:
+    WIDTH, HEIGHT = 1920, 1080
+
+    def __init__(self):
+        self.procs = []
+        self.display = f":{free_display()}"
+        self.env = dict(os.environ, DISPLAY=self.display, GDK_BACKEND="x11",
+                        ASAN_OPTIONS="detect_leaks=0:abort_on_error=0", WEBKIT_DISABLE_COMPOSITING_MODE="1",
+                        LIBGL_ALWAYS_SOFTWARE="1")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self._start(["Xvfb", self.display, "-screen", "0", f"{self.WIDTH}x{self.HEIGHT}x24", "-nolisten", "tcp"])
+        self._wait_for_x()
+        self._start(["openbox"])
+        self._start(["xcompmgr"])
+        time.sleep(0.5)
+        self.tray = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "sni_host.py")], env=self.env,
+                                     stdout=subprocess.PIPE, text=True)
+        self.procs.append(self.tray)
+        line = self.tray.stdout.readline()
+        if "ready" not in line:
+            raise RuntimeError(f"tray host did not start: {line!r}")
+
+    def _start(self, argv):
+        p = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(p)
+        return p
+
+    def _wait_for_x(self):
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            if subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
+                              capture_output=True).returncode == 0:
+                return
+            time.sleep(0.1)
+        raise RuntimeError("Xvfb did not start")
+
+    def next_tray_item(self, timeout=20):
+        """The next item the tray host saw register: (bus name, object path)."""
+        import select
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.tray.stdout], [], [], 0.2)
+            if ready:
+                msg = json.loads(self.tray.stdout.readline())
+                if "item" in msg:
+                    return msg["item"], msg["path"]
+        return None
+
+    def close(self):
+        for p in reversed(self.procs):
+            p.terminate()
+        for p in reversed(self.procs):
+            try:
+                p.wait(5)
+                if p.stdout:
+                    p.stdout.close()
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+    # --- X11 probes -------------------------------------------------------------
+    def run(self, *argv, check=True):
+        r = subprocess.run(list(argv), env=self.env, capture_output=True, text=True)
+        if check and r.returncode != 0:
+            raise RuntimeError(f"{argv}: {r.stderr}")
+        return r.stdout
+
+    def windows_named(self, name, only_visible=True):
+        args = ["xdotool", "search"] + (["--onlyvisible"] if only_visible else []) + ["--name", f"^{re.escape(name)}$"]
+        out = self.run(*args, check=False)
+        return [int(w) for w in out.split()]
+
+    def wait_window(self, name, visible=True, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.windows_named(name)
+            if bool(found) == visible:
+                return found[0] if found else None
+            time.sleep(0.1)
+        raise AssertionError(f"window {name!r} {'did not appear' if visible else 'did not go'}")
+
+    def geometry(self, wid):
+        out = self.run("xdotool", "getwindowgeometry", "--shell", str(wid))
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def frame_extents(self, wid):
+        out = self.run("xprop", "-id", str(wid), "_NET_FRAME_EXTENTS", check=False)
+        nums = re.findall(r"\d+", out.split("=", 1)[1]) if "=" in out else []
+        return [int(n) for n in nums]
+
+    def motif_decorations(self, wid):
+        """The decorations field of _MOTIF_WM_HINTS, or None when unset."""
+        out = self.run("xprop", "-id", str(wid), "_MOTIF_WM_HINTS", check=False)
+        if "=" not in out:
+            return None
+        fields = [int(n, 0) for n in re.findall(r"0x[0-9a-f]+|\d+", out.split("=", 1)[1])]
+        return fields[2] if len(fields) >= 3 and fields[0] & 2 else None
+
+
+class DBusMenu:
+    """Reads and clicks the tray item's menu over D-Bus (system python3 + Gio)."""
+
+    SCRIPT = r"""
+import json, sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+name, path, action = sys.argv[1], sys.argv[2], sys.argv[3]
+def prop(iface, p):
+    v = bus.call_sync(name, path, "org.freedesktop.DBus.Properties", "Get", GLib.Variant("(ss)", (iface, p)),
+                      None, 0, 5000, None)
+    return v.unpack()[0]
+menu = prop("org.kde.StatusNotifierItem", "Menu")
+if action == "props":
+    out = {p: prop("org.kde.StatusNotifierItem", p) for p in ("Id", "Title", "IconName", "IconThemePath", "Status")}
+    out["Menu"] = menu
+    print(json.dumps(out)); sys.exit(0)
+layout = bus.call_sync(name, menu, "com.canonical.dbusmenu", "GetLayout",
+                       GLib.Variant("(iias)", (0, -1, [])), None, 0, 5000, None).unpack()
+def walk(node):
+    ident, props, children = node
+    return [{"id": c[0], **{k: v for k, v in c[1].items()}} for c in children]
+entries = walk(layout[1])
+if action == "layout":
+    print(json.dumps(entries)); sys.exit(0)
+label = sys.argv[4]
+target = [e for e in entries if e.get("label") == label]
+if not target:
+    print(json.dumps({"error": "no such entry"})); sys.exit(1)
+bus.call_sync(name, menu, "com.canonical.dbusmenu", "Event",
+              GLib.Variant("(isvu)", (target[0]["id"], "clicked", GLib.Variant("i", 0), 0)), None, 0, 5000, None)
+print(json.dumps({"clicked": target[0]["id"]}))
+"""
+
+    def __init__(self, desktop, item):
+        self.desktop, self.name, self.path = desktop, item[0], item[1]
+
+    def _run(self, *args):
+        r = subprocess.run([SYSTEM_PYTHON, "-c", self.SCRIPT, self.name, self.path, *args], env=self.desktop.env,
+                           capture_output=True, text=True, timeout=30)
+        if r.returncode != 0:
+            raise RuntimeError(f"dbusmenu {args}: {r.stdout} {r.stderr}")
+        return json.loads(r.stdout)
+
+    def props(self):
+        return self._run("props")
+
+    def entries(self):
+        return self._run("layout")
+
+    def click(self, label):
+        return self._run("click", label)

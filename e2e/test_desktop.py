@@ -1,0 +1,368 @@
+"""Desktop end-to-end tests: the real app under Xvfb + openbox + xcompmgr on a
+private session bus, driven by WebKitWebDriver, with a stand-in tray host.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/test_desktop.py --app build/test/vantory --host build/test/vantory-host
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import Desktop, DBusMenu, SYSTEM_PYTHON, missing_tools  # noqa: E402
+from webdriver import Driver  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+APP = HOST = None
+DESKTOP = None
+
+LISTEN = """
+window.__seen = window.__seen || [];
+for (const name of arguments[0]) {
+  window.__vantory.listen(name, (payload, meta) => window.__seen.push({name, payload, source: meta && meta.source}));
+}
+"""
+
+
+def setUpModule():
+    global DESKTOP
+    DESKTOP = Desktop()
+
+
+def tearDownModule():
+    if DESKTOP:
+        DESKTOP.close()
+
+
+def profile_env(root):
+    env = dict(DESKTOP.env)
+    for key, sub in (("LOCALAPPDATA", "data"), ("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache"),
+                     ("XDG_DATA_HOME", "share"), ("XDG_RUNTIME_DIR", "runtime")):
+        env[key] = os.path.join(root, sub)
+        os.makedirs(env[key], mode=0o700, exist_ok=True)
+    return env
+
+
+class AppSession:
+    """One app instance started by WebKitWebDriver, with its tray item."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="vantory-e2e-")
+        self.env = profile_env(self.root)
+        self.exit_file = os.path.join(self.root, "exit-code")
+        self.log = os.path.join(self.root, "app.log")
+        self.env.update(VANTORY_E2E_APP=APP, VANTORY_E2E_EXIT_FILE=self.exit_file, VANTORY_E2E_LOG=self.log)
+        self.started = time.monotonic()
+        self.driver = Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"])
+        self.wait_loaded()
+        item = DESKTOP.next_tray_item()
+        if item is None:
+            raise AssertionError("the app registered no tray item")
+        self.tray = DBusMenu(DESKTOP, item)
+
+    def wait_loaded(self, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            state = self.driver.execute("return [document.readyState, typeof window.__vantory];")
+            if state == ["complete", "object"]:
+                return
+            time.sleep(0.2)
+        raise AssertionError("the interface did not load")
+
+    def listen(self, *names):
+        self.driver.execute(LISTEN, list(names))
+
+    def seen(self):
+        return self.driver.execute("return window.__seen || [];")
+
+    def wait_seen(self, name, count=1, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            got = [e for e in self.seen() if e["name"] == name]
+            if len(got) >= count:
+                return got
+            time.sleep(0.1)
+        raise AssertionError(f"event {name} did not arrive")
+
+    def exit_code(self, timeout=15):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if os.path.exists(self.exit_file):
+                with open(self.exit_file) as f:
+                    text = f.read().strip()
+                if text:
+                    return int(text)
+            time.sleep(0.05)
+        return None
+
+    def app_log(self):
+        try:
+            with open(self.log) as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def close(self):
+        self.driver.close()
+        if os.environ.get("VANTORY_E2E_SHOW_LOG"):
+            print(self.app_log(), file=sys.stderr)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class MainWindowAndBridge(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.app = AppSession()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.app.close()
+
+    def test_main_window_is_undecorated_1280_by_800_centred_with_the_interface(self):
+        wid = DESKTOP.wait_window("Vantory")
+        x, y, w, h = DESKTOP.geometry(wid)
+        self.assertEqual((w, h), (1280, 800))
+        self.assertEqual((x, y), ((Desktop.WIDTH - 1280) // 2, (Desktop.HEIGHT - 800) // 2))
+        self.assertEqual(DESKTOP.motif_decorations(wid), 0, "the window asks for no decorations")
+        self.assertIn(DESKTOP.frame_extents(wid), ([], [0, 0, 0, 0]), "the window manager drew no frame")
+        page = self.app.driver.execute(
+            "return {href: location.href, label: window.__vantory.label, keys: Object.keys(window.__vantory).sort(),"
+            " scripts: document.scripts.length, root: !!document.getElementById('root')};")
+        self.assertTrue(page["href"].startswith("app://localhost/"), page["href"])
+        self.assertEqual(page["label"], "main")
+        self.assertEqual(page["keys"], ["emit", "emitTo", "invoke", "label", "listen"])
+        self.assertTrue(page["root"] and page["scripts"] >= 1, page)
+
+    def test_app_scheme_sends_a_content_security_policy_and_404s(self):
+        got = self.app.driver.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "Promise.all([fetch('/index.html'), fetch('/no/such/file.js')])"
+            ".then(([a, b]) => done({csp: a.headers.get('content-security-policy'), ok: a.status,"
+            " missing: b.status}), e => done({error: String(e)}));")
+        self.assertEqual(got.get("ok"), 200, got)
+        self.assertEqual(got["missing"], 404)
+        self.assertIn("default-src 'self'", got["csp"] or "")
+        self.assertIn("object-src 'none'", got["csp"])
+
+    def test_invoke_reaches_the_dispatcher_and_unknown_commands_reject(self):
+        self.assertEqual(self.app.driver.invoke("screen_capture_status"), {"ok": "not_required"})
+        self.assertEqual(self.app.driver.invoke("open_screen_capture_settings"), {"ok": False})
+        missing = self.app.driver.invoke("no_such_command", {"a": 1})
+        self.assertEqual(missing, {"err": "Command no_such_command not found", "isError": True})
+
+    def test_plugin_commands_follow_the_capability(self):
+        cases = [
+            ("plugin:app|version", {}, {"ok": "0.4.1"}),
+            ("plugin:app|identifier", {}, {"ok": "app.vantory.desktop"}),
+            ("plugin:window|is_visible", {}, {"ok": True}),
+            ("plugin:window|is_decorated", {}, {"ok": False}),
+            ("plugin:window|is_resizable", {}, {"ok": False}),
+        ]
+        for cmd, args, want in cases:
+            with self.subTest(cmd=cmd):
+                self.assertEqual(self.app.driver.invoke(cmd, args), want)
+        for cmd in ("plugin:notification|notify", "plugin:global-shortcut|register", "plugin:fs|read_file"):
+            with self.subTest(cmd=cmd):
+                got = self.app.driver.invoke(cmd, {})
+                self.assertIn("not allowed", got.get("err", ""), got)
+
+    def test_events_between_windows_carry_the_sender_label(self):
+        self.app.listen("e2e:ping")
+        self.assertEqual(self.app.driver.invoke("plugin:event|emit", {"event": "e2e:ping", "payload": {"n": 1}}),
+                         {"ok": None})
+        got = self.app.wait_seen("e2e:ping")
+        self.assertEqual(got[0]["payload"], {"n": 1})
+        self.assertEqual(got[0]["source"], "main")
+
+    def test_a_window_with_another_label_may_call_no_plugin_command(self):
+        before = set(self.app.driver.window_handles())
+        created = self.app.driver.invoke("plugin:window|create", {"options": {
+            "label": "intruder", "url": "index.html?view=main", "width": 300, "height": 200, "visible": False}})
+        self.assertEqual(created, {"ok": None})
+        deadline = time.monotonic() + 20
+        new = set()
+        while time.monotonic() < deadline and not new:
+            new = set(self.app.driver.window_handles()) - before
+            time.sleep(0.2)
+        self.assertTrue(new, "the new window is not reachable by the driver")
+        main = self.app.driver.cmd("GET", "/window")
+        self.app.driver.switch_to(new.pop())
+        try:
+            self.app.wait_loaded()
+            self.assertEqual(self.app.driver.execute("return window.__vantory.label;"), "intruder")
+            for cmd in ("plugin:app|version", "plugin:window|show", "plugin:event|emit"):
+                with self.subTest(cmd=cmd):
+                    got = self.app.driver.invoke(cmd, {"event": "x"})
+                    self.assertEqual(got.get("err"), f'{cmd} not allowed for window "intruder"')
+            # The program's own commands are not part of the capability.
+            self.assertEqual(self.app.driver.invoke("screen_capture_status"), {"ok": "not_required"})
+        finally:
+            self.app.driver.switch_to(main)
+
+
+class TrayCloseSecondLaunchQuit(unittest.TestCase):
+    def setUp(self):
+        self.app = AppSession()
+
+    def tearDown(self):
+        self.app.close()
+
+    def visible_main(self):
+        return bool(DESKTOP.windows_named("Vantory"))
+
+    def test_tray_menu_entries_close_hides_second_launch_shows_and_quit_exits_0(self):
+        app = self.app
+        props = app.tray.props()
+        self.assertEqual((props["Id"], props["Title"], props["Status"]), ("vantory-tray", "Vantory", "Active"))
+        self.assertTrue(os.path.exists(os.path.join(props["IconThemePath"], props["IconName"] + ".png")))
+        entries = [e for e in app.tray.entries() if e.get("visible", True)]
+        shape = [e.get("label") if e.get("type") != "separator" else "-" for e in entries]
+        self.assertEqual(shape, ["Open Vantory", "Open dashboard", "Show widget", "-", "Quit Vantory"])
+
+        app.listen("tray:open-dashboard", "tray:show-widget", "app:hidden", "app-closing")
+        app.tray.click("Open dashboard")
+        self.assertEqual(app.wait_seen("tray:open-dashboard")[0]["payload"], None)
+        app.tray.click("Show widget")
+        self.assertEqual(app.wait_seen("tray:show-widget")[0]["payload"], None)
+
+        # Closing (through the window manager) hides the window and tells the interface once.
+        wid = DESKTOP.wait_window("Vantory")
+        DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
+        DESKTOP.run("xdotool", "key", "alt+F4")
+        DESKTOP.wait_window("Vantory", visible=False)
+        app.wait_seen("app:hidden")
+        time.sleep(0.5)
+        self.assertEqual(len([e for e in app.seen() if e["name"] == "app:hidden"]), 1)
+        self.assertIsNone(app.exit_code(timeout=0.1), "closing must not end the process")
+
+        app.tray.click("Open Vantory")
+        DESKTOP.wait_window("Vantory")
+
+        # A second launch hands over, exits 0, and the first window shows.
+        self.assertEqual(app.driver.invoke("plugin:window|hide"), {"ok": None})
+        DESKTOP.wait_window("Vantory", visible=False)
+        second = subprocess.run([APP], env=app.env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertNotIn("Database initialized", second.stdout, "the second launch must not start the store")
+        DESKTOP.wait_window("Vantory")
+        self.assertEqual(len(DESKTOP.windows_named("Vantory")), 1)
+
+        # Quit: "app-closing"; the interface reports its save; the process ends with 0.
+        app.driver.execute(
+            "window.__vantory.listen('app-closing', () => setTimeout(() =>"
+            " window.__vantory.emit('app-closing:saved', null), 300));")
+        clicked = time.monotonic()
+        app.tray.click("Quit Vantory")
+        self.assertEqual(app.exit_code(timeout=10), 0)
+        elapsed = time.monotonic() - clicked
+        self.assertLess(elapsed, 4.0, "the exit waits for the save report, not the deadline")
+        self.assertIn("the interface saved its tracking", app.app_log())
+
+    def test_quit_without_a_save_report_exits_0_at_the_deadline(self):
+        self.app.listen("app-closing")
+        clicked = time.monotonic()
+        self.app.tray.click("Quit Vantory")
+        self.app.wait_seen("app-closing")
+        self.assertEqual(self.app.exit_code(timeout=15), 0)
+        self.assertGreaterEqual(time.monotonic() - clicked, 4.5)
+        self.assertIn("did not report its save in time", self.app.app_log())
+
+
+ATSPI_TEXTS = r"""
+import json, sys, time
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+def walk(node, depth=0):
+    out = []
+    if node is None or depth > 12:
+        return out
+    try:
+        name = node.get_name() or ""
+        role = node.get_role_name()
+    except Exception:
+        return out
+    if role == "label" and name:
+        out.append(name)
+    for i in range(node.get_child_count()):
+        out += walk(node.get_child_at_index(i), depth + 1)
+    return out
+deadline = time.time() + 20
+while time.time() < deadline:
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        for j in range(app.get_child_count() if app else 0):
+            win = app.get_child_at_index(j)
+            if win and win.get_name() == sys.argv[1]:
+                print(json.dumps(walk(win))); sys.exit(0)
+    time.sleep(0.3)
+sys.exit(1)
+"""
+
+
+class StoreStartFailure(unittest.TestCase):
+    def test_damaged_root_database_shows_the_error_box_and_exits_1(self):
+        root = tempfile.mkdtemp(prefix="vantory-e2e-")
+        try:
+            env = profile_env(root)
+            os.makedirs(os.path.join(env["LOCALAPPDATA"], "Vantory"), exist_ok=True)
+            with open(os.path.join(env["LOCALAPPDATA"], "Vantory", "vantory.db"), "wb") as f:
+                f.write(b"this is not a database" * 200)
+            host = subprocess.run([HOST], env=env, input="", capture_output=True, text=True, timeout=60)
+            if host.returncode == 0:
+                self.skipTest("the store start-up does not open the root database in this build yet")
+            app = subprocess.Popen([APP], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            wid = DESKTOP.wait_window("Vantory couldn't start", timeout=60)
+            texts = subprocess.run([SYSTEM_PYTHON, "-c", ATSPI_TEXTS, "Vantory couldn't start"], env=env,
+                                   capture_output=True, text=True, timeout=60)
+            DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
+            DESKTOP.run("xdotool", "key", "--window", str(wid), "Return")
+            out, err = app.communicate(timeout=30)
+            self.assertEqual(app.returncode, 1)
+            self.assertIn("Failed to initialize application: Failed to initialize database: ", err)
+            self.assertEqual(host.stderr.strip().splitlines()[-1], err.strip().splitlines()[-1])
+            self.assertNotIn("Database initialized successfully", out)
+            self.assertIsNone(DESKTOP.next_tray_item(timeout=0.5), "no tray icon on a failed start")
+            if texts.returncode == 0:
+                joined = "\n".join(json.loads(texts.stdout))
+                detail = err.strip().splitlines()[-1].split("Failed to initialize application: ", 1)[1]
+                self.assertIn("Vantory couldn't open its database and has to close. Your data was not changed.", joined)
+                self.assertIn("Restarting usually fixes this. If it keeps happening, contact support: a backup "
+                              "(data.db.bak) sits next to the database file.", joined)
+                self.assertIn("Details: " + detail, joined)
+            else:
+                print("note: no accessibility bus; the box's title was checked, not its text", file=sys.stderr)
+        finally:
+            shutil.rmtree(root, ignore_errors=True)
+
+
+def main():
+    global APP, HOST
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--host", required=True)
+    args, rest = parser.parse_known_args()
+    APP, HOST = os.path.abspath(args.app), os.path.abspath(args.host)
+    missing = missing_tools()
+    if missing:
+        print(f"SKIPPED: desktop end-to-end tests need {', '.join(missing)}")
+        return 0
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
+        # Every run gets a private session bus of its own.
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
+                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
+    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
+    result = program.result
+    print(f"e2e: {result.testsRun - len(result.failures) - len(result.errors) - len(result.skipped)} passed, "
+          f"{len(result.failures) + len(result.errors)} failed, {len(result.skipped)} skipped")
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,129 @@
+#include "shell/bridge_router.h"
+
+#include <fmt/format.h>
+#include <glib.h>
+
+#include <memory>
+
+#include "app/log.h"
+#include "ipc/call.h"
+#include "shell/config.h"
+#include "shell/web_view.h"
+#include "shell/windows.h"
+
+namespace vantory::shell {
+namespace {
+
+// Owns the page's pending reply until it is answered, on the main thread.
+struct PageReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+  ipc::Reply value;
+};
+
+void answer_now(PageReply* p) {
+  nlohmann::json line = nlohmann::json::object();
+  if (p->value.ok) line["ok"] = p->value.value;
+  else line["err"] = p->value.error;
+  std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  JSCValue* value = jsc_value_new_string(p->context, text.c_str());
+  webkit_script_message_reply_return_value(p->reply, value);
+  g_object_unref(value);
+}
+
+Respond page_responder(WebKitScriptMessageReply* reply, JSCContext* context) {
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  auto* pending = new PageReply{reply, context, {}};
+  // The last holder may be a worker thread: the WebKit objects are released
+  // on the main thread. Dropped unanswered (restart_app), the page is told.
+  auto release = std::shared_ptr<PageReply>(pending, [](PageReply* p) {
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer data) -> gboolean {
+          auto* p = static_cast<PageReply*>(data);
+          webkit_script_message_reply_unref(p->reply);
+          g_object_unref(p->context);
+          delete p;
+          return G_SOURCE_REMOVE;
+        },
+        p);
+  });
+  return [release, answered](ipc::Reply r) {
+    if (answered->exchange(true)) return;
+    auto* job = new std::pair<std::shared_ptr<PageReply>, ipc::Reply>(release, std::move(r));
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* job = static_cast<std::pair<std::shared_ptr<PageReply>, ipc::Reply>*>(data);
+          job->first->value = std::move(job->second);
+          answer_now(job->first.get());
+          return G_SOURCE_REMOVE;
+        },
+        job, [](gpointer data) { delete static_cast<std::pair<std::shared_ptr<PageReply>, ipc::Reply>*>(data); });
+  };
+}
+
+}  // namespace
+
+bool split_plugin_command(std::string_view cmd, std::string& module, std::string& command) {
+  constexpr std::string_view prefix = "plugin:";
+  if (cmd.substr(0, prefix.size()) != prefix) return false;
+  std::string_view rest = cmd.substr(prefix.size());
+  size_t bar = rest.find('|');
+  if (bar == std::string_view::npos || bar == 0 || bar + 1 == rest.size()) return false;
+  module = std::string(rest.substr(0, bar));
+  command = std::string(rest.substr(bar + 1));
+  return true;
+}
+
+void BridgeRouter::handle(WebKitWebView* view, std::string text, WebKitScriptMessageReply* reply,
+                          JSCContext* context) {
+  Respond respond = page_responder(reply, context);
+  ShellWindow* window = services_.windows.find(view);
+  const char* uri = webkit_web_view_get_uri(view);
+  if (!window || !uri || !is_app_uri(uri)) {
+    log::error("[shell] refused a bridge call from {}", uri ? uri : "(no page)");
+    respond(ipc::Reply::failure("IPC is accepted only from the application's own pages"));
+    return;
+  }
+  nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+  if (message.is_discarded() || !message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+    respond(ipc::Reply::failure("malformed bridge message"));
+    return;
+  }
+  route(window->label, message, std::move(respond));
+}
+
+void BridgeRouter::route(const std::string& label, const nlohmann::json& message, Respond respond) {
+  const std::string& cmd = message["cmd"].get_ref<const std::string&>();
+  std::string module, command;
+  if (split_plugin_command(cmd, module, command)) {
+    if (!capability_allows(label, module, command)) {
+      respond(ipc::Reply::failure(fmt::format("{} not allowed for window \"{}\"", cmd, label)));
+      return;
+    }
+    const DeferredHandler* handler = plugins_.find(module, command);
+    if (!handler) {
+      respond(ipc::Reply::failure(fmt::format("{} is not available on this platform", cmd)));
+      return;
+    }
+    PluginCall call{module, command, message.value("args", nlohmann::json::object()), label};
+    if (!call.args.is_object()) call.args = nlohmann::json::object();
+    try {
+      (*handler)(services_, call, respond);
+    } catch (const ipc::ErrorText& e) {
+      respond(ipc::Reply::failure(e.text));
+    } catch (const std::exception& e) {
+      respond(ipc::Reply::failure(e.what()));
+    }
+    return;
+  }
+  ipc::Payload payload;
+  if (message.contains("bytes")) payload.bytes = true;
+  else payload.json = message.value("args", nlohmann::json::object());
+  if (!dispatcher_.invoke(cmd, std::move(payload), label, respond)) {
+    respond(ipc::Reply::failure(ipc::Dispatcher::not_found(cmd)));
+  }
+}
+
+}  // namespace vantory::shell

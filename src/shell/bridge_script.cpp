@@ -1,0 +1,104 @@
+#include "shell/bridge_script.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantory::shell {
+namespace {
+
+constexpr std::string_view kScript = R"JS((function () {
+  'use strict';
+  if (window.__vantory) return;
+  var LABEL = __LABEL__;
+  var handlers = new Map();
+  var post = function (message) {
+    return window.webkit.messageHandlers.vantory.postMessage(JSON.stringify(message));
+  };
+  var toBase64 = function (bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  };
+  var invoke = function (cmd, args) {
+    var message = { cmd: String(cmd) };
+    if (args instanceof ArrayBuffer) message.bytes = toBase64(new Uint8Array(args));
+    else if (ArrayBuffer.isView(args)) message.bytes = toBase64(new Uint8Array(args.buffer, args.byteOffset, args.byteLength));
+    else message.args = args === undefined ? {} : args;
+    return post(message).then(function (raw) {
+      var reply = JSON.parse(raw);
+      if (Object.prototype.hasOwnProperty.call(reply, 'err')) throw new Error(reply.err);
+      return reply.ok;
+    }, function (error) {
+      throw new Error(error && error.message ? error.message : String(error));
+    });
+  };
+  var listen = function (event, handler) {
+    var name = String(event);
+    if (!handlers.has(name)) handlers.set(name, new Set());
+    var entry = { fn: handler };
+    handlers.get(name).add(entry);
+    return function () {
+      var set = handlers.get(name);
+      if (set) set.delete(entry);
+    };
+  };
+  var receive = function (event, payload, source) {
+    var set = handlers.get(event);
+    if (!set) return;
+    Array.from(set).forEach(function (entry) {
+      try { entry.fn(payload, { event: event, source: source }); }
+      catch (e) { console.error('[bridge] handler for ' + event + ' failed', e); }
+    });
+  };
+  Object.defineProperty(window, '__vantoryReceive', { value: receive });
+  Object.defineProperty(window, '__vantory', {
+    value: Object.freeze({
+      invoke: invoke,
+      listen: listen,
+      emit: function (event, payload) {
+        return invoke('plugin:event|emit', { event: String(event), payload: payload === undefined ? null : payload });
+      },
+      emitTo: function (label, event, payload) {
+        return invoke('plugin:event|emit_to', {
+          target: String(label), event: String(event), payload: payload === undefined ? null : payload
+        });
+      },
+      label: LABEL
+    })
+  });
+
+  // Web, mail and telephone links meant for a new window open in the system.
+  var OPENED = /^(https?:|mailto:|tel:)/i;
+  document.addEventListener('click', function (e) {
+    if (e.defaultPrevented || e.button !== 0 || e.metaKey || e.altKey) return;
+    var anchor = e.target && e.target.closest ? e.target.closest('a') : null;
+    if (!anchor || !anchor.href) return;
+    var newWindow = anchor.target === '_blank' || e.ctrlKey || e.shiftKey;
+    if (!newWindow || !OPENED.test(anchor.href)) return;
+    e.preventDefault();
+    invoke('plugin:opener|open_url', { url: anchor.href }).catch(function (err) {
+      console.error('[bridge] open_url failed', err);
+    });
+  });
+})();
+)JS";
+
+}  // namespace
+
+std::string bridge_script(std::string_view window_label) {
+  std::string script(kScript);
+  std::string label = nlohmann::json(std::string(window_label)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  constexpr std::string_view marker = "__LABEL__";
+  script.replace(script.find(marker), marker.size(), label);
+  return script;
+}
+
+std::string event_delivery_script(std::string_view event, const std::string& payload_json,
+                                  const std::string& source_json) {
+  // Every value is JSON text, so nothing from the payload can leave its literal.
+  return "window.__vantoryReceive && window.__vantoryReceive(" + nlohmann::json(std::string(event)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "," +
+         payload_json + "," + source_json + ");";
+}
+
+}  // namespace vantory::shell

@@ -1,0 +1,27 @@
+#pragma once
+// The script injected at document start into every view. It defines
+//   window.__vantory = {
+//     invoke(cmd, args)          -> Promise; rejects with an Error whose message is the error text
+//     listen(event, handler)     -> an unlisten function; handler(payload, {event, source})
+//     emit(event, payload)       -> Promise; to every window (the sender included)
+//     emitTo(label, event, payload) -> Promise; to the window with that label
+//     label                      -> this window's label
+//   }
+// `source` is the label of the window that emitted, or null for the backend.
+// It also carries the opener's link script (web, mail and telephone links
+// with target "_blank", or clicked with Ctrl or Shift, open in the system).
+#include <string>
+#include <string_view>
+
+namespace vantory::shell {
+
+// Name of the script message handler the bridge posts to.
+inline constexpr std::string_view kBridgeHandler = "vantory";
+
+std::string bridge_script(std::string_view window_label);
+
+// The script that delivers one event to a page.
+std::string event_delivery_script(std::string_view event, const std::string& payload_json,
+                                  const std::string& source_json);
+
+}  // namespace vantory::shell

@@ -1,0 +1,273 @@
+// "plugin:window|…": the interface's windows, addressed by "label" (the
+// calling window when absent). Sizes and positions answer in device pixels,
+// as {width, height} and {x, y}.
+#include <fmt/format.h>
+#include <gtk/gtk.h>
+
+#include "shell/plugins/plugin.h"
+#include "shell/plugins/window_options.h"
+#include "shell/windows.h"
+
+namespace vantory::shell {
+namespace {
+
+using nlohmann::json;
+
+int scale_of(const ShellWindow& w) { return gtk_widget_get_scale_factor(GTK_WIDGET(w.window)); }
+
+bool has_state(const ShellWindow& w, GdkWindowState state) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w.window));
+  return gdk && (gdk_window_get_state(gdk) & state) != 0;
+}
+
+json monitor_json(GdkMonitor* monitor) {
+  if (!monitor) return nullptr;
+  GdkRectangle geometry, work;
+  gdk_monitor_get_geometry(monitor, &geometry);
+  gdk_monitor_get_workarea(monitor, &work);
+  int scale = gdk_monitor_get_scale_factor(monitor);
+  const char* model = gdk_monitor_get_model(monitor);
+  return {{"name", model ? json(model) : json(nullptr)},
+          {"size", {{"width", geometry.width * scale}, {"height", geometry.height * scale}}},
+          {"position", {{"x", geometry.x * scale}, {"y", geometry.y * scale}}},
+          {"workArea",
+           {{"position", {{"x", work.x * scale}, {"y", work.y * scale}}},
+            {"size", {{"width", work.width * scale}, {"height", work.height * scale}}}}},
+          {"scaleFactor", scale}};
+}
+
+GdkMonitor* monitor_of(const ShellWindow& w) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w.window));
+  return gdk ? gdk_display_get_monitor_at_window(display, gdk) : gdk_display_get_primary_monitor(display);
+}
+
+// The value of a setter: {"value": ...} as the interface sends it.
+const json& value_arg(const PluginCall& call) {
+  auto it = call.args.find("value");
+  if (it == call.args.end()) fail(fmt::format("invalid args `value` for command `{}`: missing required key value", call.command));
+  return *it;
+}
+
+bool flag_value(const PluginCall& call) {
+  const json& v = value_arg(call);
+  if (!v.is_boolean()) fail(fmt::format("invalid args `value` for command `{}`: expected a boolean", call.command));
+  return v.get<bool>();
+}
+
+using WindowFn = std::function<json(ShellServices&, ShellWindow&, const PluginCall&)>;
+
+void on_window(PluginTable& table, std::string_view command, WindowFn fn) {
+  table.add("window", command, [fn = std::move(fn)](ShellServices& shell, const PluginCall& call) {
+    return fn(shell, target_window(shell, call), call);
+  });
+}
+
+void add_state_queries(PluginTable& t) {
+  on_window(t, "is_visible", [](auto&, ShellWindow& w, auto&) { return json(gtk_widget_get_visible(GTK_WIDGET(w.window)) != 0); });
+  on_window(t, "is_minimized", [](auto&, ShellWindow& w, auto&) { return json(has_state(w, GDK_WINDOW_STATE_ICONIFIED)); });
+  on_window(t, "is_maximized", [](auto&, ShellWindow& w, auto&) { return json(has_state(w, GDK_WINDOW_STATE_MAXIMIZED)); });
+  on_window(t, "is_fullscreen", [](auto&, ShellWindow& w, auto&) { return json(has_state(w, GDK_WINDOW_STATE_FULLSCREEN)); });
+  on_window(t, "is_focused", [](auto&, ShellWindow& w, auto&) { return json(gtk_window_is_active(w.window) != 0); });
+  on_window(t, "is_decorated", [](auto&, ShellWindow& w, auto&) { return json(gtk_window_get_decorated(w.window) != 0); });
+  on_window(t, "is_resizable", [](auto&, ShellWindow& w, auto&) { return json(gtk_window_get_resizable(w.window) != 0); });
+  on_window(t, "is_maximizable", [](auto&, ShellWindow& w, auto&) { return json(w.options.maximizable); });
+  on_window(t, "is_minimizable", [](auto&, ShellWindow& w, auto&) { return json(w.options.minimizable); });
+  on_window(t, "is_closable", [](auto&, ShellWindow& w, auto&) { return json(w.options.closable); });
+  on_window(t, "is_enabled", [](auto&, ShellWindow& w, auto&) { return json(gtk_widget_get_sensitive(GTK_WIDGET(w.window)) != 0); });
+  on_window(t, "is_always_on_top", [](auto&, ShellWindow& w, auto&) { return json(w.options.always_on_top); });
+  on_window(t, "title", [](auto&, ShellWindow& w, auto&) { return json(gtk_window_get_title(w.window) ? gtk_window_get_title(w.window) : ""); });
+  on_window(t, "theme", [](auto&, ShellWindow&, auto&) {
+    gboolean dark = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+    return json(dark ? "dark" : "light");
+  });
+  on_window(t, "scale_factor", [](auto&, ShellWindow& w, auto&) { return json(scale_of(w)); });
+  on_window(t, "inner_size", [](auto&, ShellWindow& w, auto&) {
+    int s = scale_of(w);
+    GtkAllocation a;
+    gtk_widget_get_allocation(GTK_WIDGET(w.view), &a);
+    return json{{"width", a.width * s}, {"height", a.height * s}};
+  });
+  on_window(t, "outer_size", [](auto&, ShellWindow& w, auto&) {
+    int s = scale_of(w), width = 0, height = 0;
+    gtk_window_get_size(w.window, &width, &height);
+    return json{{"width", width * s}, {"height", height * s}};
+  });
+  auto position = [](auto&, ShellWindow& w, auto&) {
+    int s = scale_of(w), x = 0, y = 0;
+    gtk_window_get_position(w.window, &x, &y);
+    return json{{"x", x * s}, {"y", y * s}};
+  };
+  on_window(t, "inner_position", position);
+  on_window(t, "outer_position", position);
+  on_window(t, "current_monitor", [](auto&, ShellWindow& w, auto&) { return monitor_json(monitor_of(w)); });
+  t.add("window", "primary_monitor", [](auto&, auto&) {
+    GdkDisplay* d = gdk_display_get_default();
+    GdkMonitor* m = gdk_display_get_primary_monitor(d);
+    return monitor_json(m ? m : gdk_display_get_monitor(d, 0));
+  });
+  t.add("window", "available_monitors", [](auto&, auto&) {
+    GdkDisplay* d = gdk_display_get_default();
+    json out = json::array();
+    for (int i = 0; i < gdk_display_get_n_monitors(d); ++i) out.push_back(monitor_json(gdk_display_get_monitor(d, i)));
+    return out;
+  });
+  t.add("window", "monitor_from_point", [](auto&, const PluginCall& c) {
+    double x = c.args.value("x", 0.0), y = c.args.value("y", 0.0);
+    GdkDisplay* d = gdk_display_get_default();
+    GdkMonitor* m = gdk_display_get_monitor_at_point(d, static_cast<int>(x), static_cast<int>(y));
+    return monitor_json(m);
+  });
+  t.add("window", "cursor_position", [](auto&, auto&) {
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    int x = 0, y = 0;
+    gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
+    return json{{"x", x}, {"y", y}};
+  });
+  t.add("window", "get_all_windows", [](ShellServices& shell, auto&) {
+    json out = json::array();
+    for (ShellWindow* w : shell.windows.all()) out.push_back(w->label);
+    return out;
+  });
+}
+
+void add_actions(PluginTable& t) {
+  t.add("window", "create", [](ShellServices& shell, const PluginCall& c) {
+    WindowOptions o = window_options_from_json(c.args.contains("options") ? c.args["options"] : c.args);
+    if (!shell.windows.create(o)) fail(fmt::format("a window with the label `{}` already exists", o.label));
+    return json(nullptr);
+  });
+  on_window(t, "show", [](auto&, ShellWindow& w, auto&) { gtk_widget_show(GTK_WIDGET(w.window)); return json(nullptr); });
+  on_window(t, "hide", [](auto&, ShellWindow& w, auto&) { gtk_widget_hide(GTK_WIDGET(w.window)); return json(nullptr); });
+  on_window(t, "close", [](ShellServices& s, ShellWindow& w, auto&) { s.windows.request_close(w); return json(nullptr); });
+  on_window(t, "center", [](auto&, ShellWindow& w, auto&) {
+    GdkRectangle work;
+    gdk_monitor_get_workarea(monitor_of(w), &work);
+    int width = 0, height = 0;
+    gtk_window_get_size(w.window, &width, &height);
+    gtk_window_move(w.window, work.x + (work.width - width) / 2, work.y + (work.height - height) / 2);
+    return json(nullptr);
+  });
+  on_window(t, "set_focus", [](auto&, ShellWindow& w, auto&) { gtk_window_present_with_time(w.window, GDK_CURRENT_TIME); return json(nullptr); });
+  on_window(t, "maximize", [](auto&, ShellWindow& w, auto&) { gtk_window_maximize(w.window); return json(nullptr); });
+  on_window(t, "unmaximize", [](auto&, ShellWindow& w, auto&) { gtk_window_unmaximize(w.window); return json(nullptr); });
+  auto toggle = [](auto&, ShellWindow& w, auto&) {
+    if (has_state(w, GDK_WINDOW_STATE_MAXIMIZED)) gtk_window_unmaximize(w.window);
+    else if (w.options.maximizable) gtk_window_maximize(w.window);
+    return json(nullptr);
+  };
+  on_window(t, "toggle_maximize", toggle);
+  on_window(t, "internal_toggle_maximize", toggle);
+  on_window(t, "minimize", [](auto&, ShellWindow& w, auto&) { gtk_window_iconify(w.window); return json(nullptr); });
+  on_window(t, "unminimize", [](auto&, ShellWindow& w, auto&) { gtk_window_deiconify(w.window); return json(nullptr); });
+  on_window(t, "start_dragging", [](auto&, ShellWindow& w, auto&) {
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkDevice* pointer = gdk_seat_get_pointer(seat);
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(w.window, 1, x, y, GDK_CURRENT_TIME);
+    return json(nullptr);
+  });
+}
+
+void add_setters(PluginTable& t) {
+  auto logical = [](ShellWindow& w, Extent e) {
+    int s = e.physical ? scale_of(w) : 1;
+    return std::pair<int, int>(static_cast<int>(e.a / s), static_cast<int>(e.b / s));
+  };
+  on_window(t, "set_size", [logical](auto&, ShellWindow& w, const PluginCall& c) {
+    auto [width, height] = logical(w, size_from_json(value_arg(c)));
+    if (width <= 0 || height <= 0) fail("invalid size");
+    if (!w.options.resizable) gtk_widget_set_size_request(GTK_WIDGET(w.window), width, height);
+    gtk_window_resize(w.window, width, height);
+    return json(nullptr);
+  });
+  auto geometry_hint = [logical](GdkWindowHints hint) {
+    return [logical, hint](auto&, ShellWindow& w, const PluginCall& c) {
+      GdkGeometry g{};
+      const json& v = value_arg(c);
+      if (!v.is_null()) {
+        auto [width, height] = logical(w, size_from_json(v));
+        if (hint == GDK_HINT_MIN_SIZE) g.min_width = width, g.min_height = height;
+        else g.max_width = width, g.max_height = height;
+        gtk_window_set_geometry_hints(w.window, nullptr, &g, hint);
+      } else {
+        gtk_window_set_geometry_hints(w.window, nullptr, &g, GdkWindowHints(0));
+      }
+      return json(nullptr);
+    };
+  };
+  on_window(t, "set_min_size", geometry_hint(GDK_HINT_MIN_SIZE));
+  on_window(t, "set_max_size", geometry_hint(GDK_HINT_MAX_SIZE));
+  on_window(t, "set_size_constraints", [](auto&, ShellWindow&, auto&) { return json(nullptr); });
+  on_window(t, "set_position", [logical](auto&, ShellWindow& w, const PluginCall& c) {
+    auto [x, y] = logical(w, position_from_json(value_arg(c)));
+    gtk_window_move(w.window, x, y);
+    return json(nullptr);
+  });
+  on_window(t, "set_resizable", [](auto&, ShellWindow& w, const PluginCall& c) {
+    bool on = flag_value(c);
+    w.options.resizable = on;
+    gtk_widget_set_size_request(GTK_WIDGET(w.window), on ? -1 : w.options.width, on ? -1 : w.options.height);
+    gtk_window_set_resizable(w.window, on);
+    return json(nullptr);
+  });
+  on_window(t, "set_maximizable", [](auto&, ShellWindow& w, const PluginCall& c) { w.options.maximizable = flag_value(c); return json(nullptr); });
+  on_window(t, "set_minimizable", [](auto&, ShellWindow& w, const PluginCall& c) { w.options.minimizable = flag_value(c); return json(nullptr); });
+  on_window(t, "set_closable", [](auto&, ShellWindow& w, const PluginCall& c) {
+    w.options.closable = flag_value(c);
+    gtk_window_set_deletable(w.window, w.options.closable);
+    return json(nullptr);
+  });
+  on_window(t, "set_decorations", [](auto&, ShellWindow& w, const PluginCall& c) {
+    w.options.decorations = flag_value(c);
+    gtk_window_set_decorated(w.window, w.options.decorations);
+    return json(nullptr);
+  });
+  on_window(t, "set_shadow", [](auto&, ShellWindow& w, const PluginCall& c) { w.options.shadow = flag_value(c); return json(nullptr); });
+  on_window(t, "set_title", [](auto&, ShellWindow& w, const PluginCall& c) {
+    gtk_window_set_title(w.window, text_arg(c, "value").c_str());
+    return json(nullptr);
+  });
+  on_window(t, "set_title_bar_style", [](auto&, ShellWindow&, auto&) { return json(nullptr); });
+  on_window(t, "set_theme", [](auto&, ShellWindow&, const PluginCall& c) {
+    const json& v = value_arg(c);
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", v == "dark" ? TRUE : FALSE, nullptr);
+    return json(nullptr);
+  });
+  on_window(t, "set_background_color", [](ShellServices& s, ShellWindow& w, const PluginCall& c) {
+    const json& v = value_arg(c);
+    if (v.is_null()) {
+      w.background = {1, 1, 1, 1};
+    } else if (v.is_array() && v.size() >= 3) {
+      for (size_t i = 0; i < 4; ++i) {
+        double channel = i < v.size() && v[i].is_number() ? v[i].get<double>() : 255.0;
+        w.background[i] = std::clamp(channel, 0.0, 255.0) / 255.0;
+      }
+    } else {
+      fail("invalid args `value` for command `set_background_color`: expected [r, g, b, a]");
+    }
+    s.windows.apply_background(w);
+    return json(nullptr);
+  });
+  on_window(t, "set_fullscreen", [](auto&, ShellWindow& w, const PluginCall& c) {
+    if (flag_value(c)) gtk_window_fullscreen(w.window);
+    else gtk_window_unfullscreen(w.window);
+    return json(nullptr);
+  });
+  on_window(t, "set_ignore_cursor_events", [](ShellServices& s, ShellWindow& w, const PluginCall& c) {
+    s.windows.set_ignore_cursor_events(w, flag_value(c));
+    return json(nullptr);
+  });
+}
+
+}  // namespace
+
+void add_window_plugin(PluginTable& table) {
+  add_state_queries(table);
+  add_actions(table);
+  add_setters(table);
+}
+
+}  // namespace vantory::shell

@@ -1,0 +1,23 @@
+#pragma once
+// One window of the interface: a GTK window holding one web view, addressed
+// by its label ("main", "dashboard", "mini").
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <array>
+#include <string>
+
+#include "shell/config.h"
+
+namespace vantory::shell {
+
+struct ShellWindow {
+  std::string label;
+  GtkWindow* window = nullptr;       // owned by GTK (toplevel)
+  WebKitWebView* view = nullptr;     // child of `window`
+  WindowOptions options;             // what it was created with, kept current by the setters
+  std::array<double, 4> background{1, 1, 1, 1};  // RGBA 0..1 that the interface asked for
+  bool loaded = false;               // first page load finished
+};
+
+}  // namespace vantory::shell

@@ -1,0 +1,175 @@
+// The order of start-up:
+//  1. the single-instance check on the session bus: a second launch hands
+//     over to the running instance and exits 0 before it touches the store
+//     (no migrations, backups or repair of the first instance's running entry);
+//  2. the store start-up: on failure the error box and exit 1;
+//  3. the shell's plugins in their order, the state objects;
+//  4. the context, built on a thread with an 8 MiB stack (exit 101 on failure);
+//  5. the event loop: the window "main", the setup hook, then events until Quit.
+#include "shell/start_up.h"
+
+#include <gtk/gtk.h>
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "app/embedded.h"
+#include "app/log.h"
+#include "app/program.h"
+#include "shell/config.h"
+#include "shell/desktop_shell.h"
+#include "shell/error_box.h"
+#include "shell/event_sink.h"
+#include "shell/plugins/plugin.h"
+#include "shell/startup_clock.h"
+
+namespace vantory::shell {
+namespace {
+
+constexpr size_t kContextStack = size_t(8) << 20;
+
+// What the context thread builds: the checked configuration and assets.
+struct ShellContext {
+  bool ok = false;
+  std::string failure;
+};
+
+void* build_context(void* out) {
+  auto* context = static_cast<ShellContext*>(out);
+  if (!embedded::find(embedded::embedded_ui(), main_window_options().url)) {
+    context->failure = "the embedded interface has no " + main_window_options().url;
+    return nullptr;
+  }
+  context->ok = true;
+  return nullptr;
+}
+
+// 0 when the context was built; else prints why and answers 101.
+int create_context() {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextStack);
+  ShellContext context;
+  pthread_t thread;
+  int started = pthread_create(&thread, &attr, build_context, &context);
+  pthread_attr_destroy(&attr);
+  if (started != 0) {
+    std::fputs("unable to create thread with 8MiB stack\n", stderr);
+    return 101;
+  }
+  pthread_setname_np(thread, "gen-app-context");
+  pthread_join(thread, nullptr);
+  if (!context.ok) {
+    std::fprintf(stderr, "the generated application context failed during its creation: %s\n",
+                 context.failure.c_str());
+    return 101;
+  }
+  return 0;
+}
+
+// Plugins in their order: single-instance is the application's own
+// uniqueness; notification and global-shortcut are driven by the backend and
+// expose no command to the windows.
+PluginTable build_plugins() {
+  PluginTable table;
+  add_app_plugin(table);
+  add_event_plugin(table);
+  add_window_plugin(table);
+  add_webview_plugin(table);
+  add_path_plugin(table);
+  add_opener_plugin(table);
+  add_dialog_plugin(table);
+  add_updater_plugin(table);
+  add_autostart_plugin(table);
+  add_oauth_plugin(table);
+  return table;
+}
+
+struct Running {
+  Program* program;
+  GtkEventSink* events;
+  const PluginTable* plugins;
+  bool automation;
+  std::unique_ptr<DesktopShell> shell;
+  int status = 0;
+};
+
+void on_activate(GApplication* app, gpointer data) {
+  auto* running = static_cast<Running*>(data);
+  if (running->shell) {
+    running->shell->on_second_instance();
+    return;
+  }
+  g_application_hold(app);
+  running->shell = std::make_unique<DesktopShell>(GTK_APPLICATION(app), *running->program, *running->events,
+                                                  *running->plugins, running->automation, ShellHooks{});
+  std::string error = running->shell->start();
+  if (!error.empty()) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", error.c_str());
+    running->status = 1;
+    g_application_release(app);
+    g_application_quit(app);
+  }
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  mark_process_start();
+  bool automation = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--automation") automation = true;
+  }
+
+  bool display = gtk_init_check(&argc, &argv);
+  GtkApplication* app = nullptr;
+  if (display) {
+    app = gtk_application_new(std::string(app_identity().identifier).c_str(), G_APPLICATION_DEFAULT_FLAGS);
+    GError* error = nullptr;
+    if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
+      log::error("[shell] single-instance registration failed: {}", error ? error->message : "unknown");
+      g_clear_error(&error);
+    } else if (g_application_get_is_remote(G_APPLICATION(app))) {
+      // Another instance runs: it shows its window; this process ends here.
+      g_application_activate(G_APPLICATION(app));
+      if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app))) {
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+      }
+      g_object_unref(app);
+      return 0;
+    }
+  }
+
+  GtkEventSink events;
+  Program program(events, /*headless=*/false);
+  if (program.start_store() != 0) {
+    if (display) show_start_failure(program.store_failure());
+    if (app) g_object_unref(app);
+    return 1;
+  }
+  std::fputs("\xE2\x9C\x93 Database initialized successfully\n", stdout);
+  std::fflush(stdout);
+  if (!display) {
+    std::fputs("Failed to setup app: cannot open the display\n", stderr);
+    return 1;
+  }
+
+  PluginTable plugins = build_plugins();
+  if (int code = create_context(); code != 0) {
+    g_object_unref(app);
+    return code;
+  }
+
+  Running running{&program, &events, &plugins, automation, nullptr, 0};
+  g_signal_connect(app, "activate", G_CALLBACK(on_activate), &running);
+  int status = g_application_run(G_APPLICATION(app), 0, nullptr);
+  running.shell.reset();
+  program.finish_pending_calls();
+  g_object_unref(app);
+  return running.status != 0 ? running.status : status;
+}
+
+}  // namespace vantory::shell

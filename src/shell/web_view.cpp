@@ -1,0 +1,149 @@
+#include "shell/web_view.h"
+
+#include <memory>
+
+#include "app/log.h"
+#include "shell/asset_server.h"
+#include "shell/bridge_script.h"
+
+namespace vantory::shell {
+namespace {
+
+template <typename T>
+void delete_boxed(gpointer data, GClosure*) {
+  delete static_cast<T*>(data);
+}
+
+void serve_scheme(WebKitURISchemeRequest* request, gpointer data) {
+  (*static_cast<std::function<void(WebKitURISchemeRequest*)>*>(data))(request);
+}
+
+void destroy_scheme_hook(gpointer data) { delete static_cast<std::function<void(WebKitURISchemeRequest*)>*>(data); }
+
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
+  log::info("[shell] automation asks for a browsing context");
+  return (*static_cast<std::function<WebKitWebView*()>*>(data))();
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  log::info("[shell] automation session started");
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "Vantory");
+  webkit_application_info_set_version(info, 0, 4, 1);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* entry = static_cast<std::pair<WebKitWebView*, BridgeMessageFn>*>(data);
+  std::string text;
+  if (jsc_value_is_string(value)) {
+    char* raw = jsc_value_to_string(value);
+    text = raw;
+    g_free(raw);
+  }
+  webkit_script_message_reply_ref(reply);
+  auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+  entry->second(entry->first, std::move(text), reply, context);
+  return TRUE;
+}
+
+// Pages other than the interface never load in its views; links that
+// should leave go through the opener.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(request);
+  if (uri && (is_app_uri(uri) || g_str_has_prefix(uri, "about:"))) return FALSE;
+  log::error("[shell] refused navigation to {}", uri ? uri : "(none)");
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+WebKitSettings* view_settings() {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, g_getenv("VANTORY_DEVTOOLS") != nullptr);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // The tracker window is hidden most of the day and counts seconds with
+  // timers: hidden pages must keep their 1 s ticks.
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  bool found = false;
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), "HiddenPageDOMTimerThrottling") == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+      found = true;
+    }
+  }
+  webkit_feature_list_unref(features);
+  if (!found) log::error("[shell] feature HiddenPageDOMTimerThrottling not found: hidden windows tick slower");
+  return settings;
+}
+
+}  // namespace
+
+bool is_app_uri(std::string_view uri) {
+  std::string_view origin = kAppOrigin;
+  return uri.size() >= origin.size() && uri.substr(0, origin.size()) == origin &&
+         (uri.size() == origin.size() || uri[origin.size()] == '/' || uri[origin.size()] == '?' ||
+          uri[origin.size()] == '#');
+}
+
+WebKitWebContext* create_web_context(WebContextHooks hooks, bool automation) {
+  WebKitWebContext* context = webkit_web_context_new();
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  for (std::string_view scheme : {kAppScheme, kIconScheme}) {
+    std::string name(scheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
+  }
+  webkit_web_context_register_uri_scheme(
+      context, std::string(kAppScheme).c_str(), serve_scheme,
+      new std::function<void(WebKitURISchemeRequest*)>(std::move(hooks.serve_app)), destroy_scheme_hook);
+  webkit_web_context_register_uri_scheme(
+      context, std::string(kIconScheme).c_str(), serve_scheme,
+      new std::function<void(WebKitURISchemeRequest*)>(std::move(hooks.serve_icon)), destroy_scheme_hook);
+  if (automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    auto* hook = new std::function<WebKitWebView*()>(std::move(hooks.automation_view));
+    g_signal_connect_data(context, "automation-started", G_CALLBACK(on_automation_started), hook,
+                          delete_boxed<std::function<WebKitWebView*()>>, GConnectFlags(0));
+  }
+  return context;
+}
+
+WebKitWebView* create_web_view(WebKitWebContext* context, std::string_view label, bool automation,
+                               BridgeMessageFn on_message_fn) {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  std::string source = bridge_script(label);
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+  std::string handler(kBridgeHandler);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(), nullptr);
+
+  WebKitSettings* settings = view_settings();
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            manager, "settings", settings, "is-controlled-by-automation",
+                                            automation ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  using Entry = std::pair<WebKitWebView*, BridgeMessageFn>;
+  std::string signal = "script-message-with-reply-received::" + handler;
+  g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message), new Entry(view, std::move(on_message_fn)),
+                        delete_boxed<Entry>, GConnectFlags(0));
+  g_object_unref(manager);  // the view holds it
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  return view;
+}
+
+}  // namespace vantory::shell

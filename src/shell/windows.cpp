@@ -1,0 +1,187 @@
+#include "shell/windows.h"
+
+#include "app/log.h"
+#include "shell/asset_server.h"
+
+namespace vantory::shell {
+namespace {
+
+std::string page_uri(std::string_view url) {
+  std::string_view rest = url;
+  while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  if (is_app_uri(url)) return std::string(url);
+  return std::string(kAppOrigin) + "/" + std::string(rest);
+}
+
+void use_rgba_visual(GtkWindow* window) {
+  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+  if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window), visual);
+  gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+}
+
+}  // namespace
+
+WindowRegistry::WindowRegistry(WebKitWebContext* context, bool automation, Hooks hooks)
+    : context_(context), automation_(automation), hooks_(std::move(hooks)) {
+  composited_handler_ =
+      g_signal_connect(gdk_screen_get_default(), "composited-changed", G_CALLBACK(on_composited_changed), this);
+}
+
+WindowRegistry::~WindowRegistry() {
+  if (composited_handler_) g_signal_handler_disconnect(gdk_screen_get_default(), composited_handler_);
+  while (!windows_.empty()) destroy(*windows_.begin()->second);
+}
+
+bool WindowRegistry::composited() const { return gdk_screen_is_composited(gdk_screen_get_default()); }
+
+ShellWindow* WindowRegistry::create(const WindowOptions& options) {
+  if (options.label.empty() || windows_.count(options.label)) return nullptr;
+  auto owned = std::make_unique<ShellWindow>();
+  ShellWindow& w = *owned;
+  w.label = options.label;
+  w.options = options;
+  if (options.transparent) w.background = {0, 0, 0, 0};
+
+  w.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(w.window, options.title.c_str());
+  gtk_window_set_decorated(w.window, options.decorations);
+  gtk_window_set_default_size(w.window, options.width, options.height);
+  if (!options.resizable) gtk_widget_set_size_request(GTK_WIDGET(w.window), options.width, options.height);
+  gtk_window_set_resizable(w.window, options.resizable);
+  gtk_window_set_deletable(w.window, options.closable);
+  gtk_window_set_keep_above(w.window, options.always_on_top);
+  gtk_window_set_skip_taskbar_hint(w.window, options.skip_taskbar);
+  gtk_window_set_skip_pager_hint(w.window, options.skip_taskbar);
+  gtk_window_set_accept_focus(w.window, options.focus);
+  gtk_window_set_focus_on_map(w.window, options.focus);
+  if (options.center) gtk_window_set_position(w.window, GTK_WIN_POS_CENTER);
+  else if (options.x && options.y) gtk_window_move(w.window, *options.x, *options.y);
+  if (options.transparent) use_rgba_visual(w.window);
+
+  w.view = create_web_view(context_, options.label, automation_, hooks_.on_message);
+  gtk_container_add(GTK_CONTAINER(w.window), GTK_WIDGET(w.view));
+  gtk_widget_show(GTK_WIDGET(w.view));
+  apply_background(w);
+  if (options.ignore_cursor_events) {
+    // No window-manager frame may take the clicks meant for what lies below.
+    gtk_widget_realize(GTK_WIDGET(w.window));
+    gdk_window_set_override_redirect(gtk_widget_get_window(GTK_WIDGET(w.window)), TRUE);
+  }
+
+  g_signal_connect(w.window, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(w.window, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(w.window, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(w.view, "load-changed", G_CALLBACK(on_load_changed), this);
+
+  windows_.emplace(w.label, std::move(owned));
+  webkit_web_view_load_uri(w.view, page_uri(options.url).c_str());
+  if (options.ignore_cursor_events) set_ignore_cursor_events(w, true);
+  if (options.visible) gtk_widget_show(GTK_WIDGET(w.window));
+  return &w;
+}
+
+ShellWindow* WindowRegistry::find(std::string_view label) {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+ShellWindow* WindowRegistry::find(WebKitWebView* view) {
+  for (auto& [label, w] : windows_) {
+    if (w->view == view) return w.get();
+  }
+  return nullptr;
+}
+
+std::vector<ShellWindow*> WindowRegistry::all() {
+  std::vector<ShellWindow*> out;
+  for (auto& [label, w] : windows_) out.push_back(w.get());
+  return out;
+}
+
+void WindowRegistry::destroy(ShellWindow& window) {
+  // "destroy" removes the entry; the window pointer is dead afterwards.
+  gtk_widget_destroy(GTK_WIDGET(window.window));
+}
+
+void WindowRegistry::request_close(ShellWindow& window) {
+  if (!hooks_.on_close_request || hooks_.on_close_request(window)) destroy(window);
+}
+
+void WindowRegistry::present(ShellWindow& window) {
+  gtk_widget_show(GTK_WIDGET(window.window));
+  gtk_window_deiconify(window.window);
+  gtk_window_present_with_time(window.window, GDK_CURRENT_TIME);
+}
+
+void WindowRegistry::apply_background(ShellWindow& window) {
+  GdkRGBA color{window.background[0], window.background[1], window.background[2], window.background[3]};
+  // Without a compositor a see-through window shows garbage: go opaque.
+  if (!composited() || !window.options.transparent) color.alpha = 1.0;
+  webkit_web_view_set_background_color(window.view, &color);
+}
+
+void WindowRegistry::set_ignore_cursor_events(ShellWindow& window, bool ignore) {
+  window.options.ignore_cursor_events = ignore;
+  GtkWidget* widget = GTK_WIDGET(window.window);
+  gtk_widget_realize(widget);
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  if (ignore) {
+    cairo_region_t* empty = cairo_region_create();
+    gdk_window_input_shape_combine_region(gdk, empty, 0, 0);
+    cairo_region_destroy(empty);
+    if (!gtk_widget_get_mapped(widget)) gdk_window_set_override_redirect(gdk, TRUE);
+  } else {
+    gdk_window_input_shape_combine_region(gdk, nullptr, 0, 0);
+  }
+}
+
+gboolean WindowRegistry::on_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
+  auto* self = static_cast<WindowRegistry*>(data);
+  for (auto& [label, w] : self->windows_) {
+    if (GTK_WIDGET(w->window) != widget) continue;
+    bool allow = !self->hooks_.on_close_request || self->hooks_.on_close_request(*w);
+    return allow ? FALSE : TRUE;
+  }
+  return FALSE;
+}
+
+void WindowRegistry::on_destroy(GtkWidget* widget, gpointer data) {
+  auto* self = static_cast<WindowRegistry*>(data);
+  for (auto it = self->windows_.begin(); it != self->windows_.end(); ++it) {
+    if (GTK_WIDGET(it->second->window) == widget) {
+      self->windows_.erase(it);
+      return;
+    }
+  }
+}
+
+void WindowRegistry::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<WindowRegistry*>(data);
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  ShellWindow* w = self->find(view);
+  if (!w || w->loaded) return;
+  w->loaded = true;
+  if (self->hooks_.on_loaded) self->hooks_.on_loaded(*w);
+}
+
+gboolean WindowRegistry::on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
+  auto* self = static_cast<WindowRegistry*>(data);
+  for (auto& [label, w] : self->windows_) {
+    if (GTK_WIDGET(w->window) != widget) continue;
+    if (event->width != w->options.width || event->height != w->options.height) {
+      w->options.width = event->width;
+      w->options.height = event->height;
+      if (self->hooks_.on_resized) self->hooks_.on_resized(*w);
+    }
+    break;
+  }
+  return FALSE;
+}
+
+void WindowRegistry::on_composited_changed(GdkScreen*, gpointer data) {
+  auto* self = static_cast<WindowRegistry*>(data);
+  log::info("[shell] compositor {}", self->composited() ? "available" : "gone: opaque backgrounds");
+  for (ShellWindow* w : self->all()) self->apply_background(*w);
+}
+
+}  // namespace vantory::shell

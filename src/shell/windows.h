@@ -1,0 +1,63 @@
+#pragma once
+// The interface's windows by label. Main thread only.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/shell_window.h"
+#include "shell/web_view.h"
+
+namespace vantory::shell {
+
+class WindowRegistry {
+ public:
+  struct Hooks {
+    // A close request (title bar, Alt+F4, close call): true lets it through.
+    std::function<bool(ShellWindow&)> on_close_request;
+    BridgeMessageFn on_message;
+    std::function<void(ShellWindow&)> on_loaded;         // first page load finished
+    std::function<void(ShellWindow&)> on_resized;
+  };
+
+  WindowRegistry(WebKitWebContext* context, bool automation, Hooks hooks);
+  ~WindowRegistry();
+  WindowRegistry(const WindowRegistry&) = delete;
+  WindowRegistry& operator=(const WindowRegistry&) = delete;
+
+  // Creates the window and loads its page; nullptr when the label is taken.
+  ShellWindow* create(const WindowOptions& options);
+  ShellWindow* find(std::string_view label);
+  ShellWindow* find(WebKitWebView* view);
+  std::vector<ShellWindow*> all();
+  // Destroys the window without asking the close hook.
+  void destroy(ShellWindow& window);
+  // Sends a close request through the hook, as the title bar would.
+  void request_close(ShellWindow& window);
+
+  // Shows, restores from minimised, and focuses.
+  static void present(ShellWindow& window);
+  // The background the interface asked for; transparent only with a compositor.
+  void apply_background(ShellWindow& window);
+  void set_ignore_cursor_events(ShellWindow& window, bool ignore);
+
+  WebKitWebContext* context() const { return context_; }
+  bool composited() const;
+
+ private:
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static void on_composited_changed(GdkScreen*, gpointer self);
+
+  WebKitWebContext* context_;
+  bool automation_;
+  Hooks hooks_;
+  std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
+  gulong composited_handler_ = 0;
+};
+
+}  // namespace vantory::shell
