@@ -7,6 +7,7 @@ import argparse
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -109,6 +110,20 @@ class AppSession:
 
     def close(self):
         self.driver.close()
+        # The app outlives a closed session (closing only hides its window):
+        # end it by its pid so the next test's launch is not a second instance.
+        if self.exit_code(timeout=3) is None:
+            try:
+                with open(self.exit_file + ".pid") as f:
+                    pid = int(f.read().strip())
+                os.kill(pid, signal.SIGTERM)
+                deadline = time.monotonic() + 10
+                while time.monotonic() < deadline and os.path.exists(f"/proc/{pid}"):
+                    time.sleep(0.1)
+                if os.path.exists(f"/proc/{pid}"):
+                    os.kill(pid, signal.SIGKILL)
+            except (OSError, ValueError):
+                pass
         if os.environ.get("VANTORY_E2E_SHOW_LOG"):
             print(self.app_log(), file=sys.stderr)
         shutil.rmtree(self.root, ignore_errors=True)

@@ -24,6 +24,7 @@
 #include "shell/error_box.h"
 #include "shell/event_sink.h"
 #include "shell/plugins/plugin.h"
+#include "services/power_monitor.h"
 #include "shell/startup_clock.h"
 
 namespace vantory::shell {
@@ -104,8 +105,11 @@ void on_activate(GApplication* app, gpointer data) {
     return;
   }
   g_application_hold(app);
+  ShellHooks hooks;
+  GtkEventSink* events = running->events;
+  hooks.install_power_monitor = [events](ShellWindow&) { services::install_power_monitor(*events); };
   running->shell = std::make_unique<DesktopShell>(GTK_APPLICATION(app), *running->program, *running->events,
-                                                  *running->plugins, running->automation, ShellHooks{});
+                                                  *running->plugins, running->automation, std::move(hooks));
   std::string error = running->shell->start();
   if (!error.empty()) {
     std::fprintf(stderr, "Failed to setup app: %s\n", error.c_str());
@@ -146,7 +150,10 @@ int run(int argc, char** argv) {
   GtkEventSink events;
   Program program(events, /*headless=*/false);
   if (program.start_store() != 0) {
-    if (display) show_start_failure(program.store_failure());
+    if (display) {
+      const std::string& t = program.store_failure();
+      show_start_failure(t.empty() ? "Failed to initialize database: (no details)" : t);
+    }
     if (app) g_object_unref(app);
     return 1;
   }
