@@ -7,6 +7,7 @@
 #include "commands/project_commands.h"
 #include "commands/time_entries_local.h"
 #include "commands/tracking_checkpoint_local.h"
+#include "commands/user_commands.h"
 #include "ipc/body_table.h"
 
 namespace vantory::commands {
@@ -22,6 +23,7 @@ void attach_all(ipc::BodyTable& table) {
   attach_app_affinity_local(table);
   attach_app_icons_local(table);
   attach_app_rules_local(table);
+  attach_user_commands(table);
 }
 
 }  // namespace vantory::commands

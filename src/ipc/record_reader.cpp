@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <limits>
-#include <set>
 #include <vector>
 
 #include "ipc/args.h"
@@ -86,51 +85,6 @@ std::optional<double> read_opt_f64(const json& v) {
   if (v.is_null()) return std::nullopt;
   if (!v.is_number()) throw RecordError{invalid_type_message(v, "f64")};
   return v.get<double>();
-}
-
-namespace {
-
-// Tracks the member names of every open object; stops at the first repeat.
-class DuplicateFinder : public json::json_sax_t {
- public:
-  bool found = false;
-
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override {
-    open_.emplace_back();
-    return true;
-  }
-  bool key(string_t& name) override {
-    if (!open_.back().insert(name).second) {
-      found = true;
-      return false;
-    }
-    return true;
-  }
-  bool end_object() override {
-    open_.pop_back();
-    return true;
-  }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const json::exception&) override { return false; }
-
- private:
-  std::vector<std::set<std::string>> open_;
-};
-
-}  // namespace
-
-bool has_duplicate_member(std::string_view text) {
-  DuplicateFinder finder;
-  json::sax_parse(text, &finder);
-  return finder.found;
 }
 
 }  // namespace vantory::ipc

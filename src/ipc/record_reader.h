@@ -44,9 +44,4 @@ std::optional<int32_t> read_opt_i32(const nlohmann::json& v);
 // Any number; an integer becomes the nearest double.
 std::optional<double> read_opt_f64(const nlohmann::json& v);
 
-// True when `text` holds an object with a repeated member name at any depth.
-// The JSON value keeps only the last of repeated names, so a reader of stored
-// text that must refuse "duplicate field" asks this first.
-bool has_duplicate_member(std::string_view text);
-
 }  // namespace vantory::ipc

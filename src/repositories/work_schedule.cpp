@@ -1,5 +1,6 @@
 #include "repositories/work_schedule.h"
 
+#include "app/json_text.h"
 #include "ipc/record_reader.h"
 #include "store/default_work_schedule.h"
 #include "store/white_space.h"
@@ -69,10 +70,10 @@ WorkSchedule read_work_schedule(const json& value) {
 
 WorkSchedule work_schedule_from_stored(std::string_view text) {
   if (store::is_blank(text)) return default_work_schedule();
-  json value = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded() || ipc::has_duplicate_member(text)) return default_work_schedule();
+  auto value = parse_json_text(text, {.refuse_duplicates = true});
+  if (!value) return default_work_schedule();
   try {
-    return read_work_schedule(value);
+    return read_work_schedule(*value);
   } catch (const ipc::RecordError&) {
     return default_work_schedule();
   }
