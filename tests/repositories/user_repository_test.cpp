@@ -7,7 +7,7 @@
 #include "app/app_error.h"
 #include "repositories/user_repository.h"
 #include "store/access.h"
-#include "store/store_fixture.h"
+#include "store/migrated_store.h"
 
 namespace vantory::users {
 namespace {
