@@ -57,7 +57,7 @@ db::Connection& heavy_year() {
                                        t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
         int app = static_cast<int>(n % 37);
         insert.bind_all(fmt::format("seg-{}", n), kOwner, fmt::format("te-{}", n / 40), fmt::format("App {}", app),
-                        fmt::format("Window {}", n % 211), when, int64_t{55}, int64_t{40}, int64_t{15},
+                        fmt::format("App {} window {}", app, (n / 37) % 7), when, int64_t{55}, int64_t{40}, int64_t{15},
                         (n % 100) / 100.0, (n % 50) / 50.0, fmt::format("p{}", n % 9), fmt::format("k{}", app));
         insert.exec();
         insert.reset();
@@ -97,10 +97,15 @@ void summary_case(benchmark::State& state, bool with_index) {
   set_index(conn, with_index);
   au::SegmentFilter filter = march(with_index);
   au::SegmentWhere where(filter);
-  print_plan(conn, with_index ? "index + prefilter" : "plain", au::app_usage_summary_sql(filter, where, true));
+  bool by_window = state.range(0) != 0;
+  static bool printed[2] = {false, false};
+  if (!printed[with_index]) {
+    print_plan(conn, with_index ? "index + prefilter" : "plain", au::app_usage_summary_sql(filter, where, by_window));
+    printed[with_index] = true;
+  }
   size_t rows = 0;
   for (auto _ : state) {
-    auto out = au::read_app_usage_summary(conn, filter, true);
+    auto out = au::read_app_usage_summary(conn, filter, by_window);
     rows = out.size();
     benchmark::DoNotOptimize(out);
   }
@@ -136,8 +141,9 @@ void BM_MonthRows_BareCoveringIndexScan(benchmark::State& state) {
   conn.exec("DROP INDEX bench_covering");
 }
 
-BENCHMARK(BM_MonthSummary_PlainLocalDayFilter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MonthSummary_IndexAndPrefilter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Argument: groupByWindow (0 or 1).
+BENCHMARK(BM_MonthSummary_PlainLocalDayFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MonthSummary_IndexAndPrefilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MonthRows_BareCoveringIndexScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -47,15 +47,19 @@ json read_app_entries(db::Connection& conn, const SegmentFilter& filter) {
 std::string app_usage_summary_sql(const SegmentFilter& filter, const SegmentWhere& where, bool group_by_window) {
   const char* window_column = group_by_window ? "ae.window_title AS window_title" : "NULL AS window_title";
   const char* grouping = group_by_window ? "ae.project_id, ae.app_name, ae.window_title" : "ae.project_id, ae.app_name";
+  // The category is looked up once per group rather than joined to every
+  // segment: (user_id, app_name) is unique in the category map, so this is
+  // the same as COALESCE(MAX(ac.category), 'Uncategorized') over a LEFT JOIN.
   return fmt::format(
+      "SELECT g.project_id, g.app_name, g.window_title, g.icon_key, g.duration, g.productive_time, g.idle_time,"
+      " g.break_time, g.open_count, COALESCE((SELECT ac.category FROM {} ac WHERE ac.user_id = :owner AND"
+      " ac.app_name = g.app_name), 'Uncategorized') AS category, g.avg_intensity, g.peak_intensity FROM ("
       "SELECT ae.project_id AS project_id, ae.app_name AS app_name, {}, MAX(ae.icon_key) AS icon_key,"
       " COALESCE(SUM(ae.duration), 0) AS duration, COALESCE(SUM(ae.productive_time), 0) AS productive_time,"
       " COALESCE(SUM(ae.idle_time), 0) AS idle_time, COALESCE(SUM(ae.break_time), 0) AS break_time,"
-      " COUNT(*) AS open_count, COALESCE(MAX(ac.category), 'Uncategorized') AS category,"
-      " AVG(ae.avg_intensity) AS avg_intensity, MAX(ae.peak_intensity) AS peak_intensity"
-      " FROM {} ae LEFT JOIN {} ac ON ac.user_id = ae.user_id AND ac.app_name = ae.app_name{}{}"
-      " GROUP BY {} ORDER BY duration DESC",
-      window_column, table_name(Table::AppEntries), table_name(Table::AppCategoryMap), time_entries_join(filter),
+      " COUNT(*) AS open_count, AVG(ae.avg_intensity) AS avg_intensity, MAX(ae.peak_intensity) AS peak_intensity"
+      " FROM {} ae{}{} GROUP BY {}) g ORDER BY g.duration DESC",
+      table_name(Table::AppCategoryMap), window_column, table_name(Table::AppEntries), time_entries_join(filter),
       where.sql(), grouping);
 }
 
