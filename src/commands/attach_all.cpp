@@ -3,6 +3,7 @@
 #include "commands/activity_commands.h"
 #include "commands/app_core_commands.h"
 #include "commands/app_usage_commands.h"
+#include "commands/client_commands.h"
 #include "commands/metrics_commands.h"
 #include "commands/project_commands.h"
 #include "commands/time_entries_local.h"
@@ -24,6 +25,7 @@ void attach_all(ipc::BodyTable& table) {
   attach_app_icons_local(table);
   attach_app_rules_local(table);
   attach_user_commands(table);
+  attach_client_commands(table);
 }
 
 }  // namespace vantory::commands

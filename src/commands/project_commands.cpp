@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "commands/outbox_cleanup.h"
+#include "commands/project_rollups.h"
 #include "commands/project_store.h"
 #include "commands/store_call.h"
 #include "store/ids.h"
@@ -77,6 +79,36 @@ json archive_project_local(ipc::Call& call) { return set_project_status(call, "a
 json restore_project_local(ipc::Call& call) { return set_project_status(call, "active"); }
 json complete_project_local(ipc::Call& call) { return set_project_status(call, "completed"); }
 
+// The project goes; its tracked time stays, moved to no project.
+json delete_project_local(ipc::Call& call) {
+  std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
+  std::string id = call.args.text("id");
+  return with_profile_bare_errors([&](db::Connection& conn) {
+    db::Transaction tx(conn);
+    projects::load_project(conn, owner, id);
+    if (projects::project_has_running_entry(conn, owner, id)) refuse("This project is being tracked. Stop or switch first.");
+    auto counts = conn.prepare(
+        "SELECT COUNT(*), COALESCE(SUM(COALESCE(duration, 0)), 0) FROM time_entries WHERE project_id = ?1 AND "
+        "user_id = ?2");
+    counts.bind_all(id, owner);
+    counts.step();
+    json result = {{"moved_entries", counts.get_int64(0)}, {"moved_seconds", counts.get_int64(1)}};
+    counts = {};
+    std::string now = store::now_rfc3339();
+    conn.execute("UPDATE time_entries SET project_id = NULL, updated_at = ?3 WHERE project_id = ?1 AND user_id = ?2",
+                 id, owner, now);
+    // Segments and rules keep their updated_at: their project link is not uploaded.
+    conn.execute("UPDATE app_entries SET project_id = NULL WHERE project_id = ?1 AND user_id = ?2", id, owner);
+    conn.execute("UPDATE autostart_rules SET project_id = NULL WHERE project_id = ?1 AND user_id = ?2", id, owner);
+    projects::recalculate_project_rollups(conn, {id});
+    drop_queued_upserts(conn, owner, "project", id);
+    conn.execute("DELETE FROM projects WHERE id = ?1 AND user_id = ?2", id, owner);
+    redate_pending_delete_event(conn, owner, "project", id);
+    tx.commit();
+    return result;
+  });
+}
+
 json get_projects_local(ipc::Call& call) {
   std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
   return with_profile_bare_errors([&](db::Connection& conn) {
@@ -118,6 +150,7 @@ void attach_project_commands(ipc::BodyTable& table) {
   table.attach("archive_project_local", archive_project_local);
   table.attach("restore_project_local", restore_project_local);
   table.attach("complete_project_local", complete_project_local);
+  table.attach("delete_project_local", delete_project_local);
   table.attach("get_projects_local", get_projects_local);
   table.attach("get_project_entries_local", get_project_entries_local);
   table.attach("get_tray_projects_local", get_tray_projects_local);

@@ -24,10 +24,16 @@ namespace {
 json opt(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
 json opt(const std::optional<double>& v) { return v ? json(*v) : json(nullptr); }
 
-bool same_rate(std::optional<double> a, std::optional<double> b) {
-  if (!a || !b) return !a && !b;
-  return *a == *b;  // NaN differs from everything
-}
+// A rate as the edit compares it: present or not, and its value.
+struct Rate {
+  bool present = false;
+  double value = 0.0;
+  std::optional<double> stored() const { return present ? std::optional<double>(value) : std::nullopt; }
+  bool same_as(const Rate& other) const {
+    return present == other.present && (!present || value == other.value);  // NaN differs from everything
+  }
+};
+Rate rate_of(const std::optional<double>& rate) { return rate ? Rate{true, *rate} : Rate{}; }
 }  // namespace
 
 Project map_project_row(const db::Statement& s) {
@@ -121,18 +127,19 @@ void update_project(db::Connection& conn, std::string_view user_id, std::string_
 
   // Billing first: the method and rate that result must go together.
   std::string method = stored.billing_method;
-  std::optional<double> rate = stored.rate;
+  const Rate stored_rate = rate_of(stored.rate);
+  Rate rate = stored_rate;
   bool billing_given = update.billing_method || update.rate;
   if (billing_given) {
     method = update.billing_method.value_or(stored.billing_method);
-    rate = update.rate ? update.rate : stored.rate;
-    bool usable = rate && std::isfinite(*rate) && *rate > 0;
+    if (update.rate) rate = rate_of(update.rate);
+    bool usable = rate.present && std::isfinite(rate.value) && rate.value > 0;
     if (method == "hourly") {
       if (!usable) commands::refuse("An hourly project needs a rate above zero.");
     } else if (method == "fixed") {
       if (!usable) commands::refuse("A fixed-fee project needs a fee above zero.");
     } else if (method == "none") {
-      rate.reset();
+      rate = Rate{};
     } else {
       commands::refuse(fmt::format("unknown billing method: {}", method));
     }
@@ -163,9 +170,9 @@ void update_project(db::Connection& conn, std::string_view user_id, std::string_
   conn.execute(
       "UPDATE projects SET name = ?3, color = ?4, description = ?5, icon = ?6, status = ?7, archived_at = ?8, "
       "billing_method = ?9, rate = ?10, updated_at = ?11 WHERE id = ?1 AND user_id = ?2",
-      project_id, user_id, name, color, description, icon, status, archived_at, method, rate, now);
+      project_id, user_id, name, color, description, icon, status, archived_at, method, rate.stored(), now);
 
-  if (billing_given && (method != stored.billing_method || !same_rate(rate, stored.rate))) {
+  if (billing_given && (method != stored.billing_method || !rate.same_as(stored_rate))) {
     recalculate_project_rollups(conn, {std::string(project_id)});
   }
 }
