@@ -24,7 +24,10 @@ DESKTOP = None
 
 LISTEN = """
 window.__seen = window.__seen || [];
+window.__listening = window.__listening || new Set();
 for (const name of arguments[0]) {
+  if (window.__listening.has(name)) continue;
+  window.__listening.add(name);
   window.__vantory.listen(name, (payload, meta) => window.__seen.push({name, payload, source: meta && meta.source}));
 }
 """
@@ -355,6 +358,149 @@ class StoreStartFailure(unittest.TestCase):
                 print("note: no accessibility bus; the box's title was checked, not its text", file=sys.stderr)
         finally:
             shutil.rmtree(root, ignore_errors=True)
+
+
+class QuickActions(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.app = AppSession()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.app.close()
+
+    def shape(self):
+        entries = [e for e in self.app.tray.entries() if e.get("visible", True)]
+        return [e.get("label") if e.get("type") != "separator" else "-" for e in entries]
+
+    def wait_shape(self, want, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            got = self.shape()
+            if got == want:
+                return
+            time.sleep(0.1)
+        self.assertEqual(got, want)
+
+    def test_tray_model_places_the_slots_and_a_click_asks_the_tracker(self):
+        fixed = ["Open Vantory", "Open dashboard", "Show widget", "-", "Quit Vantory"]
+        model = {"trackingReady": True, "isTracking": False, "onBreak": False, "activeProjectName": " Alpha & Co ",
+                 "projects": [{"id": "p1", "name": "Design"}, {"id": "bad id", "name": "Skipped"},
+                              {"id": "p2", "name": "Build"}]}
+        self.assertEqual(self.app.driver.invoke("set_tray_quick_actions", {"model": model}), {"ok": None})
+        self.wait_shape(["Start tracking \u00b7 Alpha & Co", "-", "Start on", "Design", "Build", "-"] + fixed)
+
+        self.app.listen("tracking:request-project-switch", "tracking:request-toggle")
+        self.app.driver.execute("window.__seen = [];")
+        self.app.tray.click("Build")
+        got = self.app.wait_seen("tracking:request-project-switch")
+        self.assertEqual(got[0]["payload"], {"projectId": "p2", "source": "tray"})
+        self.app.tray.click("Start tracking \u00b7 Alpha & Co")
+        self.assertEqual(self.app.wait_seen("tracking:request-toggle")[0]["payload"], {"source": "tray"})
+
+        model.update(isTracking=True, projects=[{"id": "p1", "name": "Design"}])
+        self.app.driver.invoke("set_tray_quick_actions", {"model": model})
+        self.wait_shape(["Stop tracking \u00b7 Alpha & Co", "-", "Switch to", "Design", "-"] + fixed)
+        model.update(trackingReady=False, projects=[])
+        self.app.driver.invoke("set_tray_quick_actions", {"model": model})
+        self.wait_shape(fixed)
+        bad = self.app.driver.invoke("set_tray_quick_actions", {"model": {"trackingReady": True}})
+        self.assertIn("invalid args `model` for command `set_tray_quick_actions`", bad.get("err", ""))
+
+    def test_global_shortcut_gives_one_toggle_per_press_debounced(self):
+        status = self.app.driver.invoke("set_global_shortcut_enabled", {"enabled": True})
+        self.assertEqual(status, {"ok": {"wanted": True, "registered": True, "acceleratorLabel": "Ctrl+Alt+Shift+L",
+                                         "error": None}})
+        self.app.listen("tracking:request-toggle")
+        self.app.driver.execute("window.__seen = [];")
+        count = lambda: len([e for e in self.app.seen() if e["name"] == "tracking:request-toggle"])  # noqa: E731
+        DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
+        got = self.app.wait_seen("tracking:request-toggle")
+        self.assertEqual(got[0]["payload"], {"source": "shortcut"})
+        time.sleep(0.8)
+        # Two presses 100 ms apart: one toggle.
+        DESKTOP.run("xdotool", "key", "--delay", "100", "ctrl+alt+shift+l", "ctrl+alt+shift+l")
+        self.app.wait_seen("tracking:request-toggle", count=2)
+        time.sleep(0.8)
+        self.assertEqual(count(), 2)
+        status = self.app.driver.invoke("set_global_shortcut_enabled", {"enabled": False})
+        self.assertFalse(status["ok"]["registered"])
+        DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
+        time.sleep(0.8)
+        self.assertEqual(count(), 2, "an unregistered shortcut does nothing")
+
+
+MOCK_CALL = r"""
+import json, sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+def call(method, params, sig):
+    return bus.call_sync("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                         "org.freedesktop.DBus.Mock", method, params, GLib.VariantType(sig) if sig else None,
+                         0, 5000, None)
+if sys.argv[1] == "calls":
+    calls = call("GetCalls", None, "(a(tsav))").unpack()[0]
+    print(json.dumps([[c[1], c[2]] for c in calls]))
+else:
+    call("EmitSignal", GLib.Variant("(sssav)", ("org.freedesktop.Notifications", "ActionInvoked", "us",
+         [GLib.Variant("u", int(sys.argv[2])), GLib.Variant("s", sys.argv[3])])), None)
+    print("[]")
+"""
+
+
+class Notifications(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = subprocess.Popen(
+            [SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon", "-p",
+             json.dumps({"capabilities": "actions body body-markup"})], env=DESKTOP.env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline and cls.mock("calls") is None:
+            time.sleep(0.2)
+        cls.app = AppSession()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.app.close()
+        cls.server.terminate()
+        cls.server.wait(10)
+
+    @staticmethod
+    def mock(*args):
+        r = subprocess.run([SYSTEM_PYTHON, "-c", MOCK_CALL, *map(str, args)], env=DESKTOP.env, capture_output=True,
+                           text=True, timeout=30)
+        return json.loads(r.stdout) if r.returncode == 0 else None
+
+    def test_a_notification_arrives_with_its_actions_and_an_action_comes_back(self):
+        self.app.listen("notification-shown", "notification-action", "notification-dismissed")
+        config = {"id": "demo-1", "title": "Check in", "message": "Still on <Design>?", "notificationType": "info",
+                  "sound": True, "persistent": False, "actions": [{"id": "checkin-yes", "label": "Yes"}]}
+        got = self.app.driver.invoke("show_notification", {"config": config})
+        self.assertEqual(got, {"ok": {"success": True, "notificationId": "demo-1", "error": None}})
+        shown = self.app.wait_seen("notification-shown")[0]["payload"]
+        self.assertEqual(shown["id"], "demo-1")
+        notify = [c for c in self.mock("calls") if c[0] == "Notify"]
+        self.assertEqual(len(notify), 1)
+        app_name, _, _, summary, body, actions, hints, _ = notify[0][1]
+        self.assertEqual((app_name, summary, body), ("Vantory", "Check in", "Still on &lt;Design&gt;?"))
+        self.assertEqual(actions, ["default", "notificationId=demo-1",
+                                   "action=checkin-yes&notificationId=demo-1", "Yes"])
+        self.assertEqual(hints.get("desktop-entry"), "app.vantory")
+        self.mock("emit", 1, "action=checkin-yes&notificationId=demo-1")
+        action = self.app.wait_seen("notification-action")[0]["payload"]
+        self.assertEqual(action, {"notificationId": "demo-1", "actionId": "checkin-yes",
+                                  "arguments": "action=checkin-yes&notificationId=demo-1"})
+        listed = self.app.driver.invoke("get_active_notifications")["ok"]
+        self.assertEqual([c["id"] for c in listed], ["demo-1"])
+        self.assertEqual(self.app.driver.invoke("dismiss_notification", {"notificationId": "demo-1"})["ok"]["success"],
+                         True)
+        self.assertEqual(self.app.wait_seen("notification-dismissed")[0]["payload"], "demo-1")
+        self.assertEqual(self.app.driver.invoke("get_active_notifications"), {"ok": []})
+        bad = self.app.driver.invoke("show_notification", {"config": dict(config, id="a&b")})
+        self.assertIn("invalid args `config`", bad.get("err", ""))
 
 
 def main():

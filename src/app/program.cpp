@@ -6,7 +6,9 @@
 #include "platform/signal_sources.h"
 #include "services/activity_metrics.h"
 #include "services/activity_monitor.h"
+#include "services/notification_service.h"
 #include "services/power_monitor.h"
+#include "services/quick_actions.h"
 
 namespace vantory {
 namespace {
@@ -16,6 +18,10 @@ size_t blocking_threads() { return std::clamp<size_t>(std::thread::hardware_conc
 Program::Program(ipc::EventSink& events, bool headless) : tasks_(4, "vantory-task"), blocking_(blocking_threads(), "vantory-block") {
   context_.events = &events;
   context_.headless = headless;
+  quick_actions_ = std::make_unique<QuickActionsState>("Ctrl+Alt+Shift+L", std::chrono::steady_clock::now());
+  context_.quick_actions = quick_actions_.get();
+  notifications_ = std::make_unique<NotificationService>(events);
+  context_.notifications = notifications_.get();
   activity_monitor_ = new_activity_monitor_state(events, platform::linux_signal_sources());
   context_.activity_monitor = activity_monitor_.get();
   activity_metrics_ = new_activity_metrics_state(events, platform::linux_signal_sources());

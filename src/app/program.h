@@ -50,6 +50,8 @@ class Program {
   ThreadPool blocking_;
   std::unique_ptr<ipc::Dispatcher> dispatcher_;
   std::string store_failure_;
+  std::unique_ptr<QuickActionsState> quick_actions_;
+  std::unique_ptr<NotificationService> notifications_;
 };
 
 }  // namespace vantory

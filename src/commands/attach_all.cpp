@@ -8,12 +8,16 @@
 #include "commands/project_commands.h"
 #include "commands/time_entries_local.h"
 #include "commands/tracking_checkpoint_local.h"
+#include "commands/notification_commands.h"
+#include "commands/quick_actions_commands.h"
 #include "commands/user_commands.h"
 #include "ipc/body_table.h"
 
 namespace vantory::commands {
 
 void attach_all(ipc::BodyTable& table) {
+  attach_quick_actions_commands(table);
+  attach_notification_commands(table);
   attach_activity_commands(table);
   attach_app_core_commands(table);
   attach_time_entries_local(table);

@@ -25,6 +25,8 @@
 #include "shell/event_sink.h"
 #include "shell/plugins/plugin.h"
 #include "services/power_monitor.h"
+#include "services/quick_actions.h"
+#include "shell/quick_action_ports.h"
 #include "shell/startup_clock.h"
 
 namespace vantory::shell {
@@ -108,6 +110,11 @@ void on_activate(GApplication* app, gpointer data) {
   ShellHooks hooks;
   GtkEventSink* events = running->events;
   hooks.install_power_monitor = [events](ShellWindow&) { services::install_power_monitor(*events); };
+  QuickActionsState* quick = running->program->context().quick_actions;
+  hooks.install_tray_quick_action_handles = [quick](TrayQuickActionHandles& handles) {
+    quick->install_tray_handles(make_tray_menu_port(handles));
+  };
+  hooks.quick_action_menu_event = [quick, events](const std::string& id) { quick->handle_menu_event(id, *events); };
   running->shell = std::make_unique<DesktopShell>(GTK_APPLICATION(app), *running->program, *running->events,
                                                   *running->plugins, running->automation, std::move(hooks));
   std::string error = running->shell->start();
@@ -169,6 +176,14 @@ int run(int argc, char** argv) {
     g_object_unref(app);
     return code;
   }
+
+  // The global shortcut: nothing is grabbed until the interface asks.
+  QuickActionsState* quick = program.context().quick_actions;
+  quick->set_shortcut_port(make_x11_shortcut_port([quick, &events] {
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    quick->on_shortcut_pressed(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()),
+                               events);
+  }));
 
   Running running{&program, &events, &plugins, automation, nullptr, 0};
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &running);
