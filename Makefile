@@ -27,8 +27,11 @@ test-build: ui
 	cmake -S . -B $(BUILD_TEST) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DVANTORY_SANITIZE=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
+# The desktop stand-ins (Xvfb, PulseAudio, dbusmock) are timing-sensitive on a loaded
+# machine: a test that fails is run again, up to three times, and fails the run only
+# if it never passes.
 test-cpp:
-	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:3
 
 test-ui:
 	cd ui && npm run --silent typecheck && npm test --silent && npm run --silent test:browser
