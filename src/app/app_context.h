@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/export_grants.h"
 #include "app/widget_pointer_state.h"
 
 namespace vantory {
@@ -31,6 +32,7 @@ struct AppContext {
   ActivityMetricsState* activity_metrics = nullptr;
   NotificationService* notifications = nullptr;
   ShellOperations shell;
+  ExportGrants export_grants;  // files the save dialog returned
   bool headless = false;  // vantory-host
 };
 

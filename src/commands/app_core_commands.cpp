@@ -40,6 +40,8 @@ json widget_pointer_report(ipc::Call& call) {
 void attach_app_core_commands(ipc::BodyTable& table) {
   table.attach("get_table_rows", debug_disabled);
   table.attach("list_tables", debug_disabled);
+  table.attach("seed_mock_data_local", debug_disabled);
+  table.attach("clear_mock_data_local", debug_disabled);
   table.attach("get_text_scale_factor", get_text_scale_factor);
   table.attach("restart_app", restart_app);
   table.attach("screen_capture_status", screen_capture_status);

@@ -11,6 +11,8 @@
 #include "commands/notification_commands.h"
 #include "commands/quick_actions_commands.h"
 #include "commands/user_commands.h"
+#include "commands/onboarding_persistence.h"
+#include "commands/data_tools_local.h"
 #include "ipc/body_table.h"
 
 namespace vantory::commands {
@@ -30,6 +32,8 @@ void attach_all(ipc::BodyTable& table) {
   attach_app_rules_local(table);
   attach_user_commands(table);
   attach_client_commands(table);
+  attach_onboarding_persistence(table);
+  attach_data_tools_local(table);
 }
 
 }  // namespace vantory::commands
