@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #include "platform/signal_sources.h"
@@ -9,6 +10,9 @@
 #include "services/notification_service.h"
 #include "services/power_monitor.h"
 #include "services/quick_actions.h"
+#include "app/app_error.h"
+#include "app/log.h"
+#include "store/startup.h"
 
 namespace vantory {
 namespace {
@@ -35,7 +39,17 @@ Program::~Program() {
   stop_services();
 }
 
-int Program::start_store() { return 0; }
+int Program::start_store() {
+  try {
+    store::init_database();
+    return 0;
+  } catch (...) {
+    AppError failure = AppError::internal("store start-up failed");
+    if (!current_exception_as_app_error(failure)) failure = AppError::internal("store start-up failed unexpectedly");
+    log::error("Failed to initialize application: {}", failure.text());
+    return 1;
+  }
+}
 
 void Program::start_services() {
   activity_monitor_->monitor().with([this](services::ActivityMonitor& record) { activity_monitor_->start(record); });

@@ -4,6 +4,7 @@
 #include "commands/app_core_commands.h"
 #include "commands/app_usage_commands.h"
 #include "commands/client_commands.h"
+#include "commands/identity.h"
 #include "commands/metrics_commands.h"
 #include "commands/project_commands.h"
 #include "commands/time_entries_local.h"
@@ -22,6 +23,7 @@ void attach_all(ipc::BodyTable& table) {
   attach_notification_commands(table);
   attach_activity_commands(table);
   attach_app_core_commands(table);
+  attach_identity(table);
   attach_time_entries_local(table);
   attach_tracking_checkpoint_local(table);
   attach_project_commands(table);

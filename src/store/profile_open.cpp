@@ -1,0 +1,94 @@
+#include "store/profile_open.h"
+
+#include <fmt/format.h>
+
+#include <mutex>
+#include <system_error>
+
+#include "app/log.h"
+#include "store/access.h"
+#include "store/error_context.h"
+#include "store/identity.h"
+#include "store/locations.h"
+#include "store/migration_runner.h"
+#include "store/open.h"
+#include "store/profile_seed.h"
+#include "store/profile_validate.h"
+#include "store/prune.h"
+
+namespace vantory::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::mutex g_reopen_mutex;
+
+ActiveIdentity read_active_identity_row() {
+  return with_root_db([](db::Connection& conn) {
+    auto identity = query_active_identity(conn);
+    if (!identity) throw AppError::database("Query returned no rows");
+    return *identity;
+  });
+}
+
+fs::path root_path_for_profiles() {
+  try {
+    return root_db_path();
+  } catch (const AppError& error) {
+    throw AppError::internal(fmt::format("Failed to get database config: {}", error.inner()));
+  }
+}
+
+bool file_exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+// A profile whose key changed (it got linked to an account) takes its older
+// file along once. The copy goes through SQLite, so the write-ahead log's
+// content comes with it and a half-copied file never sits at the new path.
+void carry_over_legacy_file(const fs::path& legacy, const fs::path& target) {
+  if (file_exists(target) || !file_exists(legacy)) return;
+  try {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) throw AppError::io(ec.message());
+    db::Connection source = open_database(legacy);
+    write_database_copy(source, target);
+  } catch (const AppError& error) {
+    if (error.kind() == AppError::Kind::Io) throw;
+    throw AppError::io(error.inner());
+  }
+  log::info("[DB] Copied legacy profile cache {} -> {} for auth-owned local storage", legacy.string(), target.string());
+}
+
+void open_locked() {
+  ActiveIdentity identity = read_active_identity_row();
+  fs::path root_path = root_path_for_profiles();
+  clear_active_profile_connection();
+
+  std::string key = profile_folder_key(identity);
+  fs::path file = profile_database_path(root_path, key);
+  if (key != identity.profile_id) {
+    carry_over_legacy_file(profile_database_path(root_path, identity.profile_id), file);
+  }
+  db::Connection conn = open_database(file);
+  refresh_database_backup(conn, file);
+  log::info("[DB] Using profile database for {} at: {}", key, file.string());
+
+  wrap_step("run active profile migrations", [&] { run_migrations(conn, MigrationTarget::profile); });
+  wrap_step("seed active profile database", [&] { seed_profile_database(conn, root_path, identity); });
+  wrap_step("validate active profile database", [&] { validate_profile_database(conn, key); });
+  wrap_step("prune root product data", [&] { prune_root_database(identity, file); });
+
+  set_active_profile_connection(std::make_shared<LockedConnection>(std::move(conn)));
+}
+
+}  // namespace
+
+void open_active_profile_database() {
+  std::lock_guard lock(g_reopen_mutex);
+  open_locked();
+}
+
+}  // namespace vantory::store

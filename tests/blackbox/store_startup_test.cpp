@@ -1,0 +1,132 @@
+// The store start-up as vantory-host runs it: the root database, the active
+// profile's own database under profiles/<profile key>, seeding and pruning,
+// the validation failures that stop the program, and the storage folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "store/db.h"
+#include "support/host_process.h"
+
+namespace vantory::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+db::Connection open_file(const fs::path& path) {
+  auto conn = db::Connection::open(path.string(), SQLITE_OPEN_READWRITE);
+  conn.exec("PRAGMA busy_timeout = 5000");
+  return conn;
+}
+
+fs::path data_folder(const TempDir& dir) { return dir.path() / "Vantory"; }
+fs::path root_file(const TempDir& dir) { return data_folder(dir) / "vantory.db"; }
+fs::path profile_file(const TempDir& dir, const std::string& key) {
+  return data_folder(dir) / "profiles" / key / "data.db";
+}
+
+// Starts the host on the folder, runs nothing, and returns its run.
+HostProcess::RunResult start(const TempDir& dir, const std::string& input = "") {
+  return HostProcess::run_once(dir.path(), input);
+}
+
+std::string active_profile_id(const TempDir& dir) {
+  auto root = open_file(root_file(dir));
+  return root.query_opt_text("SELECT profile_id FROM canonical_identity WHERE is_active = 1").value_or("");
+}
+
+int64_t count(const fs::path& file, const std::string& sql) { return open_file(file).query_int64(sql); }
+
+TEST(StoreStartup, FirstStartOpensTheProfileFileAndASecondStartIsQuiet) {
+  TempDir dir;
+  auto first = start(dir);
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  std::string id = active_profile_id(dir);
+  ASSERT_FALSE(id.empty());
+  EXPECT_NE(first.err.find("[DB] Using root database at: " + root_file(dir).string()), std::string::npos) << first.err;
+  EXPECT_NE(first.err.find("[DB] Using profile database for " + id + " at: " + profile_file(dir, id).string()),
+            std::string::npos)
+      << first.err;
+  EXPECT_TRUE(std::regex_search(first.err, std::regex(R"(\[DB\] Removed [1-9]\d* placeholder profile seed row\(s\) before active seed)")))
+      << first.err;
+  EXPECT_NE(first.err.find("for " + id + "\n"), std::string::npos) << "pruning line expected: " << first.err;
+  EXPECT_EQ(count(profile_file(dir, id), "SELECT COUNT(*) FROM migrations WHERE name = 'seed_completed'"), 1);
+  EXPECT_EQ(count(profile_file(dir, id), "SELECT COUNT(*) FROM canonical_identity WHERE is_active = 1"), 1);
+
+  auto second = start(dir);
+  ASSERT_EQ(second.exit_code, 0) << second.err;
+  for (const char* noisy : {"placeholder profile seed", "Pruned", "Copied legacy", "Recovered", "Repaired"}) {
+    EXPECT_EQ(second.err.find(noisy), std::string::npos) << noisy << " in: " << second.err;
+  }
+  EXPECT_EQ(active_profile_id(dir), id);
+}
+
+TEST(StoreStartup, RootRowsWrittenAfterTheFirstSeedAreNotLost) {
+  TempDir dir;
+  ASSERT_EQ(start(dir).exit_code, 0);
+  std::string id = active_profile_id(dir);
+  {
+    auto root = open_file(root_file(dir));
+    root.execute(
+        "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('late-project', ?1, 'Late', "
+        "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')",
+        id);
+  }
+  auto again = start(dir);
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(count(root_file(dir), "SELECT COUNT(*) FROM projects WHERE id = 'late-project'"), 1)
+      << "a root row the profile file does not hold was pruned: " << again.err;
+  // A row the profile file holds under the same key does go.
+  {
+    auto profile = open_file(profile_file(dir, id));
+    profile.execute(
+        "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('late-project', ?1, 'Late', "
+        "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')",
+        id);
+  }
+  auto third = start(dir);
+  ASSERT_EQ(third.exit_code, 0) << third.err;
+  EXPECT_EQ(count(root_file(dir), "SELECT COUNT(*) FROM projects WHERE id = 'late-project'"), 0);
+  EXPECT_NE(third.err.find("[DB] Pruned 1 product row(s) from root database for " + id), std::string::npos)
+      << third.err;
+  EXPECT_EQ(count(root_file(dir), "SELECT COUNT(*) FROM sync_tombstones WHERE entity_id = 'late-project'"), 0);
+}
+
+TEST(StoreStartup, LinkedIdentityOpensTheAccountFolderAndCarriesTheOlderFileOver) {
+  TempDir dir;
+  ASSERT_EQ(start(dir).exit_code, 0);
+  std::string id = active_profile_id(dir);
+  {
+    auto profile = open_file(profile_file(dir, id));
+    profile.execute(
+        "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('kept', ?1, 'Kept', "
+        "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')",
+        id);
+    auto root = open_file(root_file(dir));
+    root.exec("UPDATE canonical_identity SET auth_user_id = ' acc-1 ' WHERE is_active = 1");
+  }
+  std::string input = json({{"id", 1}, {"cmd", "get_canonical_user_id"}}).dump() + "\n" +
+                      json({{"id", 2}, {"cmd", "get_profile_storage_dir"}, {"args", {{"kind", "exports"}}}}).dump() +
+                      "\n";
+  auto linked = start(dir, input);
+  ASSERT_EQ(linked.exit_code, 0) << linked.err;
+  fs::path target = profile_file(dir, "acc-1");
+  EXPECT_NE(linked.err.find("[DB] Copied legacy profile cache " + profile_file(dir, id).string() + " -> " +
+                            target.string() + " for auth-owned local storage"),
+            std::string::npos)
+      << linked.err;
+  EXPECT_NE(linked.err.find("[DB] Using profile database for acc-1 at: " + target.string()), std::string::npos);
+  EXPECT_NE(linked.out.find(R"({"id":1,"ok":"acc-1"})"), std::string::npos) << linked.out;
+  EXPECT_NE(linked.out.find(json((data_folder(dir) / "profiles" / "acc-1" / "exports").string()).dump()),
+            std::string::npos)
+      << linked.out;
+  // The rows now belong to the account; the older file stays as it was.
+  EXPECT_EQ(count(target, "SELECT COUNT(*) FROM projects WHERE id = 'kept' AND user_id = 'acc-1'"), 1);
+  EXPECT_EQ(count(target, "SELECT COUNT(*) FROM user_profile WHERE id = 'acc-1' AND auth_user_id = ' acc-1 '"), 1);
+  EXPECT_EQ(count(profile_file(dir, id), "SELECT COUNT(*) FROM projects WHERE id = 'kept'"), 1);
+}
+
+}  // namespace
+}  // namespace vantory::test
