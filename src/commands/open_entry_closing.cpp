@@ -39,6 +39,12 @@ int64_t close_open_entries(db::Connection& conn, const std::optional<std::string
         "SELECT id, start_time, start_at, duration_ms, duration FROM time_entries WHERE end_time IS NULL", user_id));
     if (user_id) stmt.bind_all(*user_id);
     while (stmt.step()) {
+      // A row that cannot be read stays as it is; one bad row must not stop
+      // the repair of the others (nor the start-up that runs it).
+      if (stmt.column_type(0) != SQLITE_TEXT || stmt.column_type(1) != SQLITE_TEXT) {
+        log::error("[DB] Left open time entry as it is: its id or start_time is not text");
+        continue;
+      }
       open.push_back({commands::strict_text(stmt, 0), commands::strict_text(stmt, 1), commands::lenient_int(stmt, 2),
                       commands::lenient_int(stmt, 3), commands::lenient_int(stmt, 4)});
     }
@@ -52,7 +58,10 @@ int64_t close_open_entries(db::Connection& conn, const std::optional<std::string
       "AND end_time IS NULL");
   for (const OpenEntry& entry : open) {
     auto plan = plan_entry_close(entry, store::now_rfc3339());
-    if (!plan) continue;
+    if (!plan) {
+      log::error("[DB] Left open time entry {} as it is: its start cannot be read", entry.id);
+      continue;
+    }
     update.reset();
     update.bind_all(entry.id, plan->start_ms, plan->end_ms, plan->end_text, plan->length_s, plan->length_ms);
     update.exec();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cctype>
 #include <regex>
 
 #include "store/db.h"
@@ -126,6 +127,80 @@ TEST(StoreStartup, LinkedIdentityOpensTheAccountFolderAndCarriesTheOlderFileOver
   EXPECT_EQ(count(target, "SELECT COUNT(*) FROM projects WHERE id = 'kept' AND user_id = 'acc-1'"), 1);
   EXPECT_EQ(count(target, "SELECT COUNT(*) FROM user_profile WHERE id = 'acc-1' AND auth_user_id = ' acc-1 '"), 1);
   EXPECT_EQ(count(profile_file(dir, id), "SELECT COUNT(*) FROM projects WHERE id = 'kept'"), 1);
+}
+
+const char* kGuardRefusal = "Validation error: Requested user_id does not match the active product identity";
+
+// The guard as a command body meets it: get_profile_storage_dir takes no user
+// id and follows the profile key; get_projects_local is the first local
+// command that takes one.
+TEST(StoreStartup, UserIdGuardUnlinkedThenLinked) {
+  TempDir dir;
+  ASSERT_EQ(start(dir).exit_code, 0);
+  std::string id = active_profile_id(dir);
+  std::string upper = id;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  {
+    HostProcess host(dir.path());
+    EXPECT_EQ(host.call("get_profile_storage_dir").value, (data_folder(dir) / "profiles" / id).string());
+    for (json user : {json(nullptr), json(""), json("  "), json("local-user"), json(" local-user "), json(id),
+                      json(" " + id + "\t")}) {
+      json args = json::object();
+      if (!user.is_null()) args["userId"] = user;
+      HostReply reply = host.call("get_projects_local", args);
+      EXPECT_TRUE(reply.ok) << user << ": " << reply.error;
+    }
+    for (const std::string& user : {upper, std::string("local_user"), std::string("Local-User"), std::string("p2")}) {
+      EXPECT_EQ(host.call("get_projects_local", {{"userId", user}}).error, kGuardRefusal) << user;
+    }
+    EXPECT_EQ(host.finish(), 0);
+  }
+  open_file(root_file(dir)).exec("UPDATE canonical_identity SET auth_user_id = 'acc-9' WHERE is_active = 1");
+  HostProcess host(dir.path());
+  EXPECT_EQ(host.call("get_profile_storage_dir").value, (data_folder(dir) / "profiles" / "acc-9").string());
+  EXPECT_EQ(host.call("get_canonical_user_id").value, "acc-9");
+  EXPECT_EQ(host.call("get_projects_local", {{"userId", id}}).error, kGuardRefusal);
+  for (const char* user : {"acc-9", " acc-9 ", "local-user", ""}) {
+    HostReply reply = host.call("get_projects_local", {{"userId", user}});
+    EXPECT_TRUE(reply.ok) << user << ": " << reply.error;
+  }
+  EXPECT_EQ(host.call("device_has_linked_account").value, true);
+  EXPECT_EQ(host.call("clear_identity_cache").value, nullptr);
+  EXPECT_EQ(host.finish(), 0);
+}
+
+TEST(StoreStartup, OpenEntriesAreClosedAtStartAndAnUnreadableOneIsLeftAsItIs) {
+  TempDir dir;
+  ASSERT_EQ(start(dir).exit_code, 0);
+  std::string id = active_profile_id(dir);
+  fs::path profile = profile_file(dir, id);
+  auto insert_entry = [&](const std::string& entry, const std::string& start_sql, const char* end_time, int active,
+                          int duration) {
+    open_file(profile).execute(
+        "INSERT INTO time_entries (id, user_id, start_time, end_time, duration, is_active, created_at, updated_at) "
+        "VALUES (?1, ?2, " + start_sql + ", ?3, ?4, ?5, 'x', 'x')",
+        entry, id, end_time ? std::optional<std::string>(end_time) : std::nullopt, duration, active);
+  };
+  insert_entry("zombie", "'2025-03-01T09:00:00+00:00'", "2025-03-01T10:00:00+00:00", 1, 3600);
+  insert_entry("open", "'2025-03-01T11:00:00+00:00'", nullptr, 1, 90);
+  auto first = start(dir);
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_NE(first.err.find("[DB] Repaired 1 zombie time entry with finalized end_time"), std::string::npos);
+  EXPECT_NE(first.err.find("[DB] Recovered 1 open time entry on startup (closed to last checkpoint)"),
+            std::string::npos);
+  EXPECT_EQ(count(profile, "SELECT COUNT(*) FROM time_entries WHERE id = 'open' AND end_time = "
+                           "'2025-03-01T11:01:30+00:00' AND duration_ms = 90000 AND status = 'FINALIZED'"),
+            1);
+
+  for (const char* start_sql : {"'not a time'", "X'0102'"}) {
+    open_file(profile).exec("DELETE FROM time_entries WHERE id = 'stuck'");
+    insert_entry("stuck", start_sql, nullptr, 1, 5);
+    auto run = start(dir);
+    EXPECT_EQ(run.exit_code, 0) << start_sql << ": " << run.err;
+    EXPECT_NE(run.err.find("[DB] Left open time entry"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Recovered"), std::string::npos);
+    EXPECT_EQ(count(profile, "SELECT COUNT(*) FROM time_entries WHERE id = 'stuck' AND end_time IS NULL"), 1);
+  }
 }
 
 }  // namespace

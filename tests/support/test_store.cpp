@@ -1,4 +1,4 @@
-#include "support/store_fixture.h"
+#include "support/test_store.h"
 
 #include <cstdlib>
 #include <stdexcept>
