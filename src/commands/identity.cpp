@@ -1,5 +1,7 @@
 #include "commands/identity.h"
 
+#include "commands/account_link.h"
+
 #include "store/access.h"
 #include "store/identity.h"
 #include "store/locations.h"
@@ -14,11 +16,15 @@ json get_canonical_user_id(ipc::Call&) { return store::profile_key(store::resolv
 // True when any identity of this device is or ever was linked: an unlink
 // keeps last_auth_user_id.
 json device_has_linked_account(ipc::Call&) {
-  return store::root_database()->with([](db::Connection& conn) {
-    return conn.query_int64(
-               "SELECT EXISTS(SELECT 1 FROM canonical_identity WHERE auth_user_id IS NOT NULL OR "
-               "last_auth_user_id IS NOT NULL)") != 0;
-  });
+  try {
+    return store::root_database()->with([](db::Connection& conn) {
+      return conn.query_int64(
+                 "SELECT EXISTS(SELECT 1 FROM canonical_identity WHERE auth_user_id IS NOT NULL OR "
+                 "last_auth_user_id IS NOT NULL)") != 0;
+    });
+  } catch (const AppError& error) {
+    answer_root_failure(error);
+  }
 }
 
 json clear_identity_cache(ipc::Call&) {
@@ -38,6 +44,7 @@ void attach_identity(ipc::BodyTable& table) {
   table.attach("device_has_linked_account", device_has_linked_account);
   table.attach("clear_identity_cache", clear_identity_cache);
   table.attach("get_profile_storage_dir", get_profile_storage_dir);
+  attach_account_link(table);
 }
 
 }  // namespace vantory::commands
