@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/app_error.h"
+#include "app/log.h"
 #include "platform/signal_sources.h"
 #include "services/activity_metrics.h"
 #include "services/activity_monitor.h"
 #include "services/notification_service.h"
 #include "services/power_monitor.h"
 #include "services/quick_actions.h"
-#include "app/app_error.h"
-#include "app/log.h"
 #include "store/startup.h"
 
 namespace vantory {
