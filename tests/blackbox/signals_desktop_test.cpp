@@ -242,7 +242,7 @@ TEST_F(SignalsOnSoundServer, RecordingStreamHoldsAndItsEndReleases) {
   while (host.wait_event("vantory:mic-hold", 200)) {
   }
   EXPECT_FALSE(host.wait_event("vantory:mic-hold", 2500));
-  EXPECT_EQ(host.finish(), 0);
+  EXPECT_EQ(host.finish(), 0) << host.stderr_text();
 }
 
 TEST_F(SignalsOnSoundServer, RecordingFromAnOutputMonitorIsNotTheMicrophone) {
