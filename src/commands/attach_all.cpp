@@ -6,7 +6,9 @@
 #include "commands/client_commands.h"
 #include "commands/identity.h"
 #include "commands/metrics_commands.h"
+#include "commands/plan_local.h"
 #include "commands/project_commands.h"
+#include "commands/tasks_local.h"
 #include "commands/time_entries_local.h"
 #include "commands/tracking_checkpoint_local.h"
 #include "commands/notification_commands.h"
@@ -14,6 +16,7 @@
 #include "commands/user_commands.h"
 #include "commands/onboarding_persistence.h"
 #include "commands/data_tools_local.h"
+#include "commands/workbook_notes_local.h"
 #include "ipc/body_table.h"
 
 namespace vantory::commands {
@@ -27,6 +30,9 @@ void attach_all(ipc::BodyTable& table) {
   attach_time_entries_local(table);
   attach_tracking_checkpoint_local(table);
   attach_project_commands(table);
+  attach_plan_local(table);
+  attach_tasks_local(table);
+  attach_workbook_notes_local(table);
   attach_metrics_commands(table);
   attach_app_entries_local(table);
   attach_app_affinity_local(table);
