@@ -102,6 +102,6 @@ void BM_OpenCurrentStoreWithAYear(benchmark::State& state) {
   }
   state.counters["db_MiB"] = static_cast<double>(data.bytes) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_OpenCurrentStoreWithAYear)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenCurrentStoreWithAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
