@@ -15,16 +15,13 @@ const runs = hostAvailable();
 if (!runs) console.warn(`vantory-host not built at ${HOST_PATH}; the end-to-end run is skipped`);
 
 let host: HostRun;
-let storeMissing: string | undefined;
+// The host runs the whole store start-up (migrations included) before its
+// first answer: several seconds under the sanitizers on a busy machine.
 beforeAll(async () => {
   if (!runs) return;
   host = await startHost();
   window.__vantory = host.bridge;
-  // A host whose store start-up is not wired yet answers every store command so.
-  await localData.getActiveTimeEntry().catch((err: Error) => {
-    if (/database not initialized/.test(err.message)) storeMissing = err.message;
-  });
-});
+}, 60_000);
 afterAll(async () => {
   if (!runs) return;
   delete window.__vantory;
@@ -32,11 +29,7 @@ afterAll(async () => {
 });
 
 describe.skipIf(!runs)('tracker engine against vantory-host', () => {
-  it('10 simulated minutes with an idle stretch store the totals the engine reported', async (ctx) => {
-    if (storeMissing) {
-      console.warn(`vantory-host has no store yet (${storeMissing}); the end-to-end run is skipped`);
-      ctx.skip();
-    }
+  it('10 simulated minutes with an idle stretch store the totals the engine reported', async () => {
     const clock = new FakeClock(Math.floor(Date.now() / 1000) * 1000 - 15 * 60_000);
     const tracker = new TimeTracker({ idleThresholdSeconds: 60 }, { clock, data: localTrackerData, log: silentLog });
     const reported: { productive: number; idle: number } = { productive: 0, idle: 0 };
