@@ -46,7 +46,8 @@ int Program::start_store() {
   } catch (...) {
     AppError failure = AppError::internal("store start-up failed");
     if (!current_exception_as_app_error(failure)) failure = AppError::internal("store start-up failed unexpectedly");
-    log::error("Failed to initialize application: {}", failure.text());
+    store_failure_ = "Failed to initialize database: " + failure.text();
+    log::error("Failed to initialize application: {}", store_failure_);
     return 1;
   }
 }

@@ -53,7 +53,7 @@ TEST(StoreChecks, BrokenRootIdentityStopsTheStart) {
     open_file(store.root()).exec(c.sql);
     auto run = HostProcess::run_once(store.dir.path(), "");
     EXPECT_EQ(run.exit_code, 1) << c.sql;
-    EXPECT_EQ(last_line(run.err), std::string("Failed to initialize application: ") + c.error) << run.err;
+    EXPECT_EQ(last_line(run.err), std::string("Failed to initialize application: Failed to initialize database: ") + c.error) << run.err;
   }
 }
 
@@ -76,7 +76,7 @@ TEST(StoreChecks, ProfileFileThatFailsValidationStopsTheStart) {
     open_file(store.profile()).exec(c.sql);
     auto run = HostProcess::run_once(store.dir.path(), "");
     EXPECT_EQ(run.exit_code, 1) << c.sql;
-    EXPECT_EQ(last_line(run.err), "Failed to initialize application: Internal error: validate active profile "
+    EXPECT_EQ(last_line(run.err), "Failed to initialize application: Failed to initialize database: Internal error: validate active profile "
                                   "database: Validation error: Profile database for " +
                                       store.id + " " + c.error)
         << run.err;
@@ -92,7 +92,7 @@ TEST(StoreChecks, ProfileFileWithoutItsProfileRowStopsTheStartAtTheSeeding) {
   auto run = HostProcess::run_once(store.dir.path(), "");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(last_line(run.err),
-            "Failed to initialize application: Internal error: seed active profile database: Internal error: insert "
+            "Failed to initialize application: Failed to initialize database: Internal error: seed active profile database: Internal error: insert "
             "profile canonical identity: FOREIGN KEY constraint failed");
 }
 
