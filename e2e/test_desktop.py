@@ -339,9 +339,15 @@ class StoreStartFailure(unittest.TestCase):
             wid = DESKTOP.wait_window("Vantory couldn't start", timeout=60)
             texts = subprocess.run([SYSTEM_PYTHON, "-c", ATSPI_TEXTS, "Vantory couldn't start"], env=env,
                                    capture_output=True, text=True, timeout=60)
+            # A real key press (XTEST) on the focused box: GTK ignores keys sent with XSendEvent.
             DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
-            DESKTOP.run("xdotool", "key", "--window", str(wid), "Return")
-            out, err = app.communicate(timeout=30)
+            DESKTOP.run("xdotool", "key", "Return")
+            try:
+                out, err = app.communicate(timeout=30)
+            except subprocess.TimeoutExpired:
+                app.kill()
+                app.communicate()
+                raise
             self.assertEqual(app.returncode, 1)
             self.assertIn("Failed to initialize application: Failed to initialize database: ", err)
             self.assertEqual(host.stderr.strip().splitlines()[-1], err.strip().splitlines()[-1])
