@@ -20,6 +20,14 @@ uint64_t now_ms() {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
+// The host answers its first call only once the store start-up is done and the
+// services are started, which can take a while under the sanitizers on a busy
+// machine; the event timeouts below count from then.
+void wait_started(HostProcess& host) {
+  HostReply reply = host.call("get_canonical_user_id");
+  ASSERT_TRUE(reply.ok) << reply.error << host.stderr_text();
+}
+
 // Waits for standard error to contain `text`.
 bool wait_stderr(HostProcess& host, const std::string& text, int timeout_ms = 10000) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -42,6 +50,7 @@ TEST(SignalsOnX11, SyntheticInputGivesActivityAndExactCounts) {
   XvfbServer x;
   TempDir data;
   HostProcess host(data.path(), {"--services"}, isolated({{"DISPLAY", x.display()}}));
+  wait_started(host);
   // The first emission comes after the hook is in place.
   ASSERT_TRUE(host.wait_event("activity-metrics", 15000)) << host.stderr_text();
   ASSERT_TRUE(host.call("reset_activity_metrics").ok);
@@ -82,6 +91,7 @@ TEST(SignalsOnX11, AHeldKeyCountsEveryRepeat) {
   XvfbServer x;
   TempDir data;
   HostProcess host(data.path(), {"--services"}, isolated({{"DISPLAY", x.display()}}));
+  wait_started(host);
   ASSERT_TRUE(host.wait_event("activity-metrics", 15000)) << host.stderr_text();
   ASSERT_TRUE(x.xdotool({"keydown", "a"}));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the server's repeat delay
@@ -97,6 +107,7 @@ TEST(SignalsOnX11, NoSoundServerIsLoggedOnceAndTheMicrophoneCountsAsFree) {
   XvfbServer x;
   TempDir data;
   HostProcess host(data.path(), {"--services"}, isolated({{"DISPLAY", x.display()}}));
+  wait_started(host);
   ASSERT_TRUE(host.call("set_mic_probe_boundary", {{"boundarySeconds", 0}}).ok);
   ASSERT_TRUE(host.call("set_mic_activity_enabled", {{"enabled", true}}).ok);
   EXPECT_FALSE(host.wait_event("vantory:mic-hold", 5000));  // several probes by now
@@ -110,6 +121,7 @@ TEST(SignalsOnX11, NoSoundServerIsLoggedOnceAndTheMicrophoneCountsAsFree) {
 TEST(SignalsOnX11, NoDisplayIsLoggedAndTheHostRunsOn) {
   TempDir data;
   HostProcess host(data.path(), {"--services"}, isolated({}));
+  wait_started(host);
   ASSERT_TRUE(host.wait_event("activity-metrics", 15000));  // still emitted every second
   ASSERT_TRUE(host.call("get_mic_activity_status").ok);
   EXPECT_EQ(host.finish(), 0);
@@ -150,6 +162,7 @@ TEST_F(SignalsOnSystemBus, SuspendAndLidCloseGivePowerSuspend) {
   bus.start_mock("upower", "org.freedesktop.UPower");
   TempDir data;
   HostProcess host(data.path(), {"--services"}, isolated(bus.env()));
+  wait_started(host);
   ASSERT_TRUE(wait_stderr(host, "✓ Power monitor installed (lid switch + suspend)")) << host.stderr_text();
   EXPECT_TRUE(vantory_inhibits());
 
@@ -180,6 +193,7 @@ TEST_F(SignalsOnSystemBus, LidAlreadyClosedIsReportedAtInstallation) {
   set_lid(true);
   TempDir data;
   HostProcess host(data.path(), {"--services"}, isolated(bus.env()));
+  wait_started(host);
   auto lid = host.wait_event("vantory:power-suspend", 8000);
   ASSERT_TRUE(lid) << host.stderr_text();
   EXPECT_EQ(*lid, "lid-closed");
@@ -190,6 +204,7 @@ TEST_F(SignalsOnSystemBus, WithoutUPowerOnlySuspendIsReported) {
   bus.start_mock("logind", "org.freedesktop.login1");
   TempDir data;
   HostProcess host(data.path(), {"--services"}, isolated(bus.env()));
+  wait_started(host);
   ASSERT_TRUE(wait_stderr(host, "✓ Power monitor installed (lid switch + suspend)")) << host.stderr_text();
   std::string err = host.stderr_text();
   auto failed = err.find("power_monitor: RegisterPowerSettingNotification failed: ");
