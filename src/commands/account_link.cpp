@@ -208,12 +208,6 @@ void link_in_root(db::Connection& root, const store::ActiveIdentity& active, con
   tx.commit();
 }
 
-void require_main_window(const ipc::Call& call) {
-  if (call.window != "main") {
-    throw ipc::ErrorText{fmt::format("{} is only available to the main window", call.spec.name)};
-  }
-}
-
 json link_auth_user(ipc::Call& call) {
   require_main_window(call);
   LinkRequest req = normalize_link_request(call.args.text("authUserId"), call.args.opt_text("email"),
@@ -243,6 +237,12 @@ json unlink_auth_user(ipc::Call& call) {
 }
 
 }  // namespace
+
+void require_main_window(const ipc::Call& call) {
+  if (call.window != "main") {
+    throw ipc::ErrorText{fmt::format("{} is only available to the main window", call.spec.name)};
+  }
+}
 
 [[noreturn]] void answer_root_failure(const AppError& error) {
   if (error.kind() == AppError::Kind::Database) throw ipc::ErrorText{error.inner()};

@@ -34,6 +34,10 @@ LinkRequest normalize_link_request(const std::string& auth_user_id, const std::o
                                    const std::optional<std::string>& display_name,
                                    const std::optional<std::string>& avatar_url);
 
+// Refuses a call from any window but the tracker window ("main"): the account
+// and the stored session are the tracker window's alone.
+void require_main_window(const ipc::Call& call);
+
 // Answers a failure of root database work as the identity commands do: a
 // failing statement with the database's own message, the poisoned-lock text
 // on its own, every other AppError with its text.

@@ -17,6 +17,7 @@
 #include "commands/onboarding_persistence.h"
 #include "commands/data_tools_local.h"
 #include "commands/workbook_notes_local.h"
+#include "commands/session/session_commands.h"
 #include "ipc/body_table.h"
 
 namespace vantory::commands {
@@ -42,6 +43,7 @@ void attach_all(ipc::BodyTable& table) {
   attach_client_commands(table);
   attach_onboarding_persistence(table);
   attach_data_tools_local(table);
+  attach_session(table);
 }
 
 }  // namespace vantory::commands

@@ -11,14 +11,14 @@
 namespace vantory::store {
 namespace fs = std::filesystem;
 
-namespace {
-
 std::optional<fs::path> base_folder() {
   if (const char* local = std::getenv("LOCALAPPDATA")) return fs::path(local);
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg);
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share";
   return std::nullopt;
 }
+
+namespace {
 
 void create_folder(const fs::path& folder) {
   std::error_code ec;

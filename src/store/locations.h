@@ -22,6 +22,9 @@ inline constexpr std::string_view kRootDbFileName = "vantory.db";
 inline constexpr std::string_view kProfileDbFileName = "data.db";
 inline constexpr std::string_view kPreCanonicalBackupName = "vantory.db.pre-canonical.bak";
 
+// The base folder (LOCALAPPDATA, XDG_DATA_HOME, $HOME/.local/share), nullopt
+// when none is known. Creates nothing.
+std::optional<std::filesystem::path> base_folder();
 // The data folder, created with its parents. AppError::Io "Could not determine
 // app data directory" when no base folder is known; the file system's error
 // (as AppError::Io) when the folder cannot be created.
