@@ -55,8 +55,9 @@ void store_refresh_token(platform::SecretStore& keyring, const std::filesystem::
   try {
     key = key_for_sealing(keyring);
   } catch (const platform::SecretStoreUnavailable& error) {
-    log::error("[AUTH_SESSION] No keyring reachable ({}); the sign-in session is not stored, so the next start signs in again",
-               error.what());
+    log::error(
+        "[AUTH_SESSION] No keyring reachable ({}); the sign-in session is not stored, so the next start signs in again",
+        error.what());
     protect_failed(fmt::format("Secret Service unavailable: {}", error.what()));
   }
   std::string sealed = seal_token(key, token);

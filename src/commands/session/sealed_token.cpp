@@ -64,8 +64,8 @@ std::string seal_token(std::string_view key, std::string_view token) {
   unsigned char* nonce = bytes(sealed);
   randombytes_buf(nonce, kNonceBytes);
   unsigned long long written = 0;
-  crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + kNonceBytes, &written, bytes(token), token.size(),
-                                             bytes(kPurpose), kPurpose.size(), nullptr, nonce, bytes(key));
+  crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + kNonceBytes, &written, bytes(token), token.size(), bytes(kPurpose),
+                                             kPurpose.size(), nullptr, nonce, bytes(key));
   sealed.resize(kNonceBytes + written);
   return sealed;
 }

@@ -31,7 +31,8 @@ std::string read_bytes(const fs::path& file) {
 
 void write_bytes(const fs::path& file, std::string_view bytes) {
   fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 unsigned mode_of(const fs::path& path) {
@@ -100,7 +101,8 @@ TEST_F(SessionStore, NoKeyringStoresNothingAndSaysSoWithoutTheToken) {
   ::testing::internal::CaptureStderr();
   std::string error = error_of([&] { store_refresh_token(keyring, file, kToken); });
   std::string logged = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(error, "Windows DPAPI protect failed: Secret Service unavailable: Could not connect: No such file or directory");
+  EXPECT_EQ(error,
+            "Windows DPAPI protect failed: Secret Service unavailable: Could not connect: No such file or directory");
   EXPECT_NE(logged.find("the sign-in session is not stored"), std::string::npos) << logged;
   EXPECT_EQ(logged.find(kToken), std::string::npos);
   EXPECT_FALSE(fs::exists(file.parent_path()));
@@ -123,7 +125,8 @@ TEST_F(SessionStore, DamagedSessionIsRefusedAndLeftInPlace) {
     std::function<void(FakeSecretStore&, const fs::path&)> damage;
     std::string error;
   };
-  const std::string damaged = "Windows DPAPI unprotect failed: the session file is damaged or was sealed with another key";
+  const std::string damaged =
+      "Windows DPAPI unprotect failed: the session file is damaged or was sealed with another key";
   std::vector<Case> cases = {
       {"one byte changed",
        [](FakeSecretStore&, const fs::path& f) {
@@ -137,10 +140,10 @@ TEST_F(SessionStore, DamagedSessionIsRefusedAndLeftInPlace) {
       {"plain text token", [](FakeSecretStore&, const fs::path& f) { write_bytes(f, kToken); }, damaged},
       {"sealed with another key",
        [](FakeSecretStore&, const fs::path& f) { write_bytes(f, seal_token(new_session_key(), kToken)); }, damaged},
-      {"too large", [](FakeSecretStore&, const fs::path& f) { write_bytes(f, std::string(kSessionFileMaxBytes + 1, 'a')); },
+      {"too large",
+       [](FakeSecretStore&, const fs::path& f) { write_bytes(f, std::string(kSessionFileMaxBytes + 1, 'a')); },
        "Windows DPAPI unprotect failed: the session file is damaged"},
-      {"key emptied in the keyring",
-       [](FakeSecretStore& k, const fs::path&) { k.put(kSessionKeyItem, ""); },
+      {"key emptied in the keyring", [](FakeSecretStore& k, const fs::path&) { k.put(kSessionKeyItem, ""); },
        "Windows DPAPI unprotect failed: the session key in the keyring is damaged"},
       {"key not base64", [](FakeSecretStore& k, const fs::path&) { k.put(kSessionKeyItem, "not a key!"); },
        "Windows DPAPI unprotect failed: the session key in the keyring is damaged"},
@@ -191,7 +194,8 @@ TEST_F(SessionStore, ClearRemovesAndAGoneFileIsCleared) {
 
 TEST_F(SessionStore, FolderThatIsAFileGivesTheDirectoryText) {
   write_bytes(file.parent_path(), "not a folder");
-  EXPECT_EQ(error_of([&] { store_refresh_token(keyring, file, kToken); }).rfind("session store directory failed: ", 0), 0u);
+  EXPECT_EQ(error_of([&] { store_refresh_token(keyring, file, kToken); }).rfind("session store directory failed: ", 0),
+            0u);
 }
 
 TEST(SessionKey, EncodingRoundTripsOnlyWholeKeys) {
@@ -215,8 +219,10 @@ class SavedEnv {
   }
   ~SavedEnv() {
     for (auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     }
   }
 
