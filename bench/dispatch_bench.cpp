@@ -6,17 +6,14 @@
 #include "ipc/dispatcher.h"
 #include "ipc/events.h"
 #include "support/host_process.h"
+#include "support/null_sink.h"
 
 namespace {
 
 using namespace vantory;
 using nlohmann::json;
 
-class NullSink : public ipc::EventSink {
- public:
-  void emit(std::string_view, const json&) override {}
-  void emit_to(std::string_view, std::string_view, const json&) override {}
-};
+using test::NullSink;
 
 struct Fixture {
   NullSink sink;

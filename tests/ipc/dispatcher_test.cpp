@@ -7,17 +7,14 @@
 #include "app/app_error.h"
 #include "ipc/dispatcher.h"
 #include "ipc/events.h"
+#include "support/null_sink.h"
 
 namespace vantory::ipc {
 namespace {
 
 using nlohmann::json;
 
-class NullSink : public EventSink {
- public:
-  void emit(std::string_view, const json&) override {}
-  void emit_to(std::string_view, std::string_view, const json&) override {}
-};
+using test::NullSink;
 
 struct Harness {
   NullSink sink;
