@@ -197,6 +197,32 @@ class MainWindowAndBridge(unittest.TestCase):
         self.assertEqual(got[0]["payload"], {"n": 1})
         self.assertEqual(got[0]["source"], "main")
 
+    def test_an_export_may_write_an_absolute_path_only_once_the_save_dialog_chose_it(self):
+        folder = os.path.join(self.app.root, "chosen")
+        os.makedirs(folder)
+        target = os.path.join(folder, "report.csv")
+        refused = self.app.driver.invoke("write_export_file", {"filePath": target, "contents": "a,b\n"})
+        self.assertIn("Absolute export paths must be chosen in the save dialog.", refused.get("err", ""), refused)
+        self.assertFalse(os.path.exists(target))
+
+        self.app.driver.execute(
+            "window.__saved = undefined;"
+            "window.__vantory.invoke('plugin:dialog|save', {options: {defaultPath: arguments[0]}})"
+            ".then(v => { window.__saved = {ok: v}; }, e => { window.__saved = {err: String(e)}; });", target)
+        wid = DESKTOP.wait_window("Save", timeout=30)
+        DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
+        DESKTOP.run("xdotool", "key", "Return")
+        deadline = time.monotonic() + 20
+        saved = None
+        while time.monotonic() < deadline and saved is None:
+            saved = self.app.driver.execute("return window.__saved || null;")
+            time.sleep(0.2)
+        self.assertEqual(saved, {"ok": target})
+        written = self.app.driver.invoke("write_export_file", {"filePath": target, "contents": "a,b\n"})
+        self.assertNotIn("err", written, written)
+        with open(target) as f:
+            self.assertEqual(f.read(), "a,b\n")
+
     def test_a_window_with_another_label_may_call_no_plugin_command(self):
         before = set(self.app.driver.window_handles())
         created = self.app.driver.invoke("plugin:window|create", {"options": {
@@ -270,10 +296,7 @@ class TrayCloseSecondLaunchQuit(unittest.TestCase):
         DESKTOP.wait_window("Vantory")
         self.assertEqual(len(DESKTOP.windows_named("Vantory")), 1)
 
-        # Quit: "app-closing"; the interface reports its save; the process ends with 0.
-        app.driver.execute(
-            "window.__vantory.listen('app-closing', () => setTimeout(() =>"
-            " window.__vantory.emit('app-closing:saved', null), 300));")
+        # Quit: "app-closing"; the interface itself reports its save; the process ends with 0.
         clicked = time.monotonic()
         app.tray.click("Quit Vantory")
         self.assertEqual(app.exit_code(timeout=10), 0)
@@ -282,10 +305,13 @@ class TrayCloseSecondLaunchQuit(unittest.TestCase):
         self.assertIn("the interface saved its tracking", app.app_log())
 
     def test_quit_without_a_save_report_exits_0_at_the_deadline(self):
-        self.app.listen("app-closing")
+        # An interface that hangs on quit: this listener holds the page for 7 s, so the
+        # tracker's own save report comes after the shell's 5 s deadline (and the page
+        # cannot be asked anything meanwhile).
+        self.app.driver.execute(
+            "window.__vantory.listen('app-closing', () => { const t = Date.now(); while (Date.now() - t < 7000) {} });")
         clicked = time.monotonic()
         self.app.tray.click("Quit Vantory")
-        self.app.wait_seen("app-closing")
         self.assertEqual(self.app.exit_code(timeout=15), 0)
         self.assertGreaterEqual(time.monotonic() - clicked, 4.5)
         self.assertIn("did not report its save in time", self.app.app_log())

@@ -57,7 +57,7 @@ DesktopShell::DesktopShell(GtkApplication* app, Program& program, GtkEventSink& 
   };
   windows_ = std::make_unique<WindowRegistry>(context_, automation_, std::move(window_hooks));
   services_ = std::make_unique<ShellServices>(ShellServices{
-      *windows_, events_, app_, [this](std::string_view cmd, nlohmann::json args, Respond respond) {
+      *windows_, events_, app_, program_.context().export_grants, [this](std::string_view cmd, nlohmann::json args, Respond respond) {
         router_->route("main", {{"cmd", cmd}, {"args", std::move(args)}}, std::move(respond));
       }});
   router_ = std::make_unique<BridgeRouter>(program_.dispatcher(), plugins, *services_);

@@ -16,6 +16,8 @@ using nlohmann::json;
 struct ChooserJob {
   GtkFileChooserNative* chooser;
   bool multiple;
+  bool save;
+  ExportGrants& grants;
   Respond respond;
 };
 
@@ -32,6 +34,8 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
     g_slist_free(files);
     if (job->multiple) result = list;
     else if (!list.empty()) result = list[0];
+    // The user chose this file to save to: an export may now write it.
+    if (job->save && !list.empty()) job->grants.grant(list[0].get<std::string>());
   }
   job->respond(ipc::Reply::success(result));
   g_object_unref(job->chooser);
@@ -69,7 +73,7 @@ void run_chooser(ShellServices& s, const PluginCall& c, Respond respond, GtkFile
       gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
     }
   }
-  auto* job = new ChooserJob{chooser, multiple, std::move(respond)};
+  auto* job = new ChooserJob{chooser, multiple, action == GTK_FILE_CHOOSER_ACTION_SAVE, s.export_grants, std::move(respond)};
   g_signal_connect(chooser, "response", G_CALLBACK(on_chooser_response), job);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/export_grants.h"
 #include "ipc/dispatcher.h"
 
 typedef struct _GtkApplication GtkApplication;
@@ -34,6 +35,8 @@ struct ShellServices {
   WindowRegistry& windows;
   GtkEventSink& events;
   GtkApplication* application;
+  // Paths the save dialog returned: the only absolute paths an export may write.
+  ExportGrants& export_grants;
   // Runs a program command as the given window would (the icon folder lookup).
   std::function<void(std::string_view cmd, nlohmann::json args, Respond)> command;
 };

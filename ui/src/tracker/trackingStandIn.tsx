@@ -1,6 +1,8 @@
 // Stand-in for the tracking core's TimeTrackingProvider: not tracking, no
 // projects. The tracker issue replaces this file.
-import { createContext, useContext, type ReactNode } from 'react';
+import { createContext, useContext, useEffect, type ReactNode } from 'react';
+import { windowLabel } from '../shell';
+import { watchAppClosing } from './closingSave';
 
 export interface TimeTrackingValue {
   isTracking: boolean;
@@ -23,6 +25,12 @@ const IDLE: TimeTrackingValue = {
 const TimeTrackingContext = createContext<TimeTrackingValue | null>(null);
 
 export function TimeTrackingProvider({ children }: { children: ReactNode }) {
+  // Nothing runs here, so a quit has nothing to save and is answered at once.
+  useEffect(() => {
+    if (windowLabel() !== 'main') return;
+    const release = watchAppClosing(async () => undefined);
+    return () => void release.then((unlisten) => unlisten());
+  }, []);
   return <TimeTrackingContext.Provider value={IDLE}>{children}</TimeTrackingContext.Provider>;
 }
 
