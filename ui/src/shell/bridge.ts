@@ -3,7 +3,15 @@
 // absent the document is not inside the desktop shell (a plain browser, tests).
 
 export type Unlisten = () => void;
-export type EventHandler = (payload: unknown) => void;
+/**
+ * Where an event came from: the shell stamps every event a window sends with
+ * that window's label; an event of the backend itself has the source null.
+ */
+export interface EventMeta {
+  event: string;
+  source: string | null;
+}
+export type EventHandler = (payload: unknown, meta?: EventMeta) => void;
 
 export interface VantoryBridge {
   invoke(cmd: string, args?: unknown): Promise<unknown>;

@@ -10,8 +10,11 @@ export interface FakeBridge {
   calls: { cmd: string; args: Record<string, unknown> }[];
   emitted: { target: string; event: string; payload: unknown }[];
   handlers: Map<string, CommandHandler>;
-  /** Delivers an event to this window's listeners, as if sent by another window. */
-  deliver(event: string, payload: unknown): void;
+  /**
+   * Delivers an event to this window's listeners, stamped with the sending
+   * window's label (null: sent by the backend), as the shell does.
+   */
+  deliver(event: string, payload: unknown, source?: string | null): void;
   listenerCount(event: string): number;
   /** While held, subscriptions resolve only on `releaseListens`. */
   holdListens: boolean;
@@ -27,8 +30,8 @@ export function installFakeBridge(label = 'main'): FakeBridge {
     emitted: [],
     handlers: new Map(),
     holdListens: false,
-    deliver(event, payload) {
-      for (const h of [...(listeners.get(event) ?? [])]) h(payload);
+    deliver(event, payload, source = null) {
+      for (const h of [...(listeners.get(event) ?? [])]) h(payload, { event, source });
     },
     listenerCount(event) {
       return listeners.get(event)?.size ?? 0;
@@ -59,11 +62,11 @@ export function installFakeBridge(label = 'main'): FakeBridge {
       },
       emit(event, payload) {
         fake.emitted.push({ target: '*', event, payload });
-        fake.deliver(event, payload);
+        fake.deliver(event, payload, label);
       },
       emitTo(target, event, payload) {
         fake.emitted.push({ target, event, payload });
-        if (target === label) fake.deliver(event, payload);
+        if (target === label) fake.deliver(event, payload, label);
       },
     },
   };
