@@ -11,7 +11,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SYSTEM_PYTHON = "/usr/bin/python3"
-REQUIRED = ["Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "WebKitWebDriver", "dbus-run-session"]
+REQUIRED = ["Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "WebKitWebDriver", "dbus-run-session"]
 
 
 def missing_tools():

@@ -6,6 +6,7 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/test_desktop.py --app build/test/v
 import argparse
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -460,6 +461,112 @@ class QuickActions(unittest.TestCase):
         DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
         time.sleep(0.8)
         self.assertEqual(count(), 2, "an unregistered shortcut does nothing")
+
+
+WIDGET_OPTIONS = {"label": "mini", "url": "index.html?view=mini", "title": "Vantory widget", "width": 400,
+                  "height": 556, "x": 1400, "y": 300, "decorations": False, "shadow": False, "transparent": True,
+                  "alwaysOnTop": True, "skipTaskbar": True, "focus": False, "resizable": False, "visible": True,
+                  "ignoreCursorEvents": True}
+
+
+def above_entry(process, topmost, fullscreen):
+    return {"process": process, "topmost": topmost, "visible": True, "cloaked": False, "overlaps": True,
+            "fullscreen": fullscreen}
+
+
+class WidgetWindowServices(unittest.TestCase):
+    """The widget window "mini" made as the tracker window makes it, and
+    windows of another program put above it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.app = AppSession()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.app.close()
+
+    def setUp(self):
+        self.probes = []
+
+    def tearDown(self):
+        for p in self.probes:
+            p.terminate()
+            p.wait(5)
+            p.stdout.close()
+        self.app.driver.invoke("plugin:window|close", {"label": "mini"})
+        DESKTOP.wait_window("Vantory widget", visible=False)
+
+    def open_widget(self, **changes):
+        created = self.app.driver.invoke("plugin:window|create", {"options": dict(WIDGET_OPTIONS, **changes)})
+        self.assertEqual(created, {"ok": None})
+        return DESKTOP.wait_window("Vantory widget")
+
+    def probe(self, kind, x, y, width, height):
+        """A window of another process; its X window, pid and executable."""
+        p = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "probe_window.py"), kind, str(x), str(y), str(width),
+                              str(height)], env=DESKTOP.env, stdout=subprocess.PIPE, text=True)
+        self.probes.append(p)
+        pid = int(p.stdout.readline())
+        exe = os.path.realpath(f"/proc/{pid}/exe")
+        return DESKTOP.wait_window(f"vantory-probe-{kind}"), exe
+
+    def report(self):
+        got = self.app.driver.invoke("widget_zorder_report")
+        self.assertIn("ok", got, got)
+        return got["ok"]
+
+    def wait_report(self, pred, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            got = self.report()
+            if pred(got):
+                return got
+            time.sleep(0.2)
+        return got
+
+    def stacking_top_first(self):
+        out = DESKTOP.run("xwininfo", "-root", "-children")
+        return [int(m, 16) for m in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)]
+
+    def test_a_popup_above_the_click_through_widget_is_listed_and_raise_puts_the_widget_back_on_top(self):
+        widget = self.open_widget()
+        self.assertEqual(self.wait_report(lambda r: True), {"demoted": False, "above": [], "foreground": ""})
+        self.assertEqual(self.app.driver.invoke("repair_window_transparency"), {"ok": None}, "xcompmgr composites")
+
+        popup, exe = self.probe("popup", 1300, 250, 600, 700)
+        got = self.wait_report(lambda r: r["above"])
+        # Unmanaged windows sit above every managed one, as always-on-top ones do.
+        self.assertEqual(got, {"demoted": False, "above": [above_entry(os.path.basename(exe).lower(), True, False)],
+                               "foreground": ""})
+        order = self.stacking_top_first()
+        self.assertLess(order.index(popup), order.index(widget))
+
+        self.assertEqual(self.app.driver.invoke("raise_widget_window"), {"ok": None})
+        self.assertEqual(self.wait_report(lambda r: not r["above"])["above"], [])
+        order = self.stacking_top_first()
+        self.assertLess(order.index(widget), order.index(popup), "the widget is on top again")
+
+    def test_a_full_screen_window_above_the_widget_is_marked(self):
+        self.open_widget()
+        _, exe = self.probe("popup", 0, 0, Desktop.WIDTH, Desktop.HEIGHT)
+        got = self.wait_report(lambda r: r["above"])
+        self.assertEqual(got["above"], [above_entry(os.path.basename(exe).lower(), True, True)])
+        self.assertFalse(got["demoted"])
+
+    def test_a_normal_window_above_a_managed_widget_demotes_it_and_raise_restores_it(self):
+        # A widget the window manager stacks, no longer always on top.
+        self.open_widget(ignoreCursorEvents=False, alwaysOnTop=False)
+        _, exe = self.probe("normal", 1300, 250, 600, 700)
+        name = os.path.basename(exe).lower()
+        got = self.wait_report(lambda r: r["above"] and r["foreground"] == name)
+        self.assertEqual(got, {"demoted": True, "above": [above_entry(name, False, False)], "foreground": name})
+        self.assertEqual(self.app.driver.invoke("get_active_app_window"),
+                         {"ok": {"app_name": os.path.basename(exe), "window_title": "vantory-probe-normal",
+                                 "exe_path": exe}})
+        self.assertEqual(self.app.driver.invoke("raise_widget_window"), {"ok": None})
+        self.assertEqual(self.wait_report(lambda r: not r["above"]),
+                         {"demoted": False, "above": [], "foreground": ""})
 
 
 MOCK_CALL = r"""

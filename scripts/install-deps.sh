@@ -8,7 +8,7 @@ packages=(
   cmake g++ make pkg-config ninja-build
   libsqlite3-dev sqlite3 nlohmann-json3-dev libfmt-dev
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev libkeybinder-3.0-dev libgdk-pixbuf-2.0-dev
-  libx11-dev libxss-dev libxi-dev libxtst-dev
+  libx11-dev libxss-dev libxi-dev libxtst-dev libxrandr-dev
   libsecret-1-dev libsodium-dev libbrotli-dev libpulse-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xcompmgr xdotool x11-utils at-spi2-core python3-gi dbus dbus-x11 python3-dbusmock

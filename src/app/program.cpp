@@ -6,6 +6,7 @@
 
 #include "app/app_error.h"
 #include "app/log.h"
+#include "platform/desktop_windows.h"
 #include "platform/signal_sources.h"
 #include "services/activity_metrics.h"
 #include "services/activity_monitor.h"
@@ -30,6 +31,8 @@ Program::Program(ipc::EventSink& events, bool headless) : tasks_(4, "vantory-tas
   context_.activity_monitor = activity_monitor_.get();
   activity_metrics_ = new_activity_metrics_state(events, platform::linux_signal_sources());
   context_.activity_metrics = activity_metrics_.get();
+  context_.desktop_windows = &platform::x11_desktop_windows();
+  context_.processes = &platform::proc_process_table();
   commands::attach_all(bodies_);
   dispatcher_ = std::make_unique<ipc::Dispatcher>(context_, bodies_, tasks_, blocking_);
 }

@@ -14,6 +14,7 @@
 #include "commands/notification_commands.h"
 #include "commands/quick_actions_commands.h"
 #include "commands/user_commands.h"
+#include "commands/widget_window_commands.h"
 #include "commands/onboarding_persistence.h"
 #include "commands/data_tools_local.h"
 #include "commands/workbook_notes_local.h"
@@ -24,6 +25,7 @@ namespace vantory::commands {
 
 void attach_all(ipc::BodyTable& table) {
   attach_quick_actions_commands(table);
+  attach_widget_window_commands(table);
   attach_notification_commands(table);
   attach_activity_commands(table);
   attach_app_core_commands(table);

@@ -19,6 +19,7 @@
 #include "app/embedded.h"
 #include "app/log.h"
 #include "app/program.h"
+#include "commands/widget_window_commands.h"
 #include "shell/config.h"
 #include "shell/desktop_shell.h"
 #include "shell/error_box.h"
@@ -28,6 +29,7 @@
 #include "services/quick_actions.h"
 #include "shell/quick_action_ports.h"
 #include "shell/startup_clock.h"
+#include "shell/window_handles.h"
 
 namespace vantory::shell {
 namespace {
@@ -115,8 +117,15 @@ void on_activate(GApplication* app, gpointer data) {
     quick->install_tray_handles(make_tray_menu_port(handles));
   };
   hooks.quick_action_menu_event = [quick, events](const std::string& id) { quick->handle_menu_event(id, *events); };
+  AppContext& context = running->program->context();
+  hooks.apply_transparency_repair = [&context](ShellWindow& w) {
+    if (auto error = commands::apply_transparency_repair(context, w.label)) {
+      log::error("[shell] unable to repair the transparency of {}: {}", w.label, *error);
+    }
+  };
   running->shell = std::make_unique<DesktopShell>(GTK_APPLICATION(app), *running->program, *running->events,
                                                   *running->plugins, running->automation, std::move(hooks));
+  attach_window_handles(context.shell, running->shell->windows());
   std::string error = running->shell->start();
   if (!error.empty()) {
     std::fprintf(stderr, "Failed to setup app: %s\n", error.c_str());
@@ -188,6 +197,7 @@ int run(int argc, char** argv) {
   Running running{&program, &events, &plugins, automation, nullptr, 0};
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &running);
   int status = g_application_run(G_APPLICATION(app), 0, nullptr);
+  detach_window_handles(program.context().shell);
   running.shell.reset();
   program.finish_pending_calls();
   g_object_unref(app);

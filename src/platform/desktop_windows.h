@@ -1,0 +1,74 @@
+#pragma once
+// What the widget services need of the desktop's windows: the real stacking
+// order, a few facts per window, the monitors, the active window, whether a
+// compositing manager runs, and raising one window. On Linux this is the X
+// server with the window manager's EWMH properties; tests use a fake.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantory::platform {
+
+using WindowId = uint64_t;
+
+// A rectangle in root-window (physical) pixels.
+struct ScreenRect {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+
+  int64_t right() const { return int64_t{x} + width; }
+  int64_t bottom() const { return int64_t{y} + height; }
+  bool operator==(const ScreenRect&) const = default;
+};
+
+struct WindowFacts {
+  bool viewable = false;   // mapped, with every ancestor mapped, and not hidden (minimised)
+  bool minimized = false;  // iconified by the window manager
+  bool above = false;      // always on top: _NET_WM_STATE_ABOVE, or not managed at all
+  std::optional<ScreenRect> rect;  // the outer rectangle, frame included
+  uint32_t pid = 0;        // _NET_WM_PID; 0 when the window does not say
+  std::string title;       // _NET_WM_NAME, else WM_NAME; empty when none
+};
+
+class DesktopWindows {
+ public:
+  virtual ~DesktopWindows() = default;
+  // Why the desktop cannot be read (no display); empty when it can.
+  virtual std::string unavailable() = 0;
+  // The application windows bottom first, in the server's real order, with
+  // `include` in its place even when no window manager manages it (the
+  // click-through widget is not managed).
+  virtual std::vector<WindowId> stacking(WindowId include) = 0;
+  // nullopt when the window is gone or cannot be read.
+  virtual std::optional<WindowFacts> facts(WindowId window) = 0;
+  virtual std::vector<ScreenRect> monitors() = 0;
+  // _NET_ACTIVE_WINDOW; nullopt when there is none.
+  virtual std::optional<WindowId> active_window() = 0;
+  // A compositing manager holds the _NET_WM_CM_S<screen> selection.
+  virtual bool compositor_running() = 0;
+  // Puts the window on top of every other without focusing it; an error text
+  // when the server refused.
+  virtual std::optional<std::string> raise(WindowId window) = 0;
+};
+
+// What the process table says about a process id.
+class ProcessTable {
+ public:
+  virtual ~ProcessTable() = default;
+  // The executable's full path; nullopt when it cannot be read.
+  virtual std::optional<std::string> executable(uint32_t pid) = 0;
+  // The kernel's short name of the process; nullopt when it cannot be read.
+  virtual std::optional<std::string> command_name(uint32_t pid) = 0;
+  virtual uint32_t own_pid() = 0;
+};
+
+// The X server of $DISPLAY, opened on first use (on the thread that uses it:
+// the main thread of the app, the reading thread of the host).
+DesktopWindows& x11_desktop_windows();
+// /proc.
+ProcessTable& proc_process_table();
+
+}  // namespace vantory::platform

@@ -1,0 +1,314 @@
+// The desktop's windows as the X server and an EWMH window manager describe
+// them. One connection of our own, opened on first use; every request runs
+// under an error trap, because windows of other programs may go at any time
+// and Xlib's default answer to an error is to end the process.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <array>
+#include <map>
+#include <mutex>
+
+#include "platform/desktop_windows.h"
+#include "platform/linux/linux_sources.h"
+
+namespace vantory::platform {
+namespace {
+
+// Records the first error on one display while it lives; errors of other
+// displays go to the handler that was there before. One at a time (the
+// caller's mutex).
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display) : display_(display) {
+    XSync(display_, False);
+    trapped_ = display_;
+    error_ = 0;
+    previous_ = XSetErrorHandler(on_error);
+  }
+  ~ErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+    trapped_ = nullptr;
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+  // The first error code since the last call (0 for none).
+  int take() {
+    XSync(display_, False);
+    int code = error_;
+    error_ = 0;
+    return code;
+  }
+
+ private:
+  static int on_error(Display* display, XErrorEvent* event) {
+    if (display == trapped_) {
+      if (error_ == 0) error_ = event->error_code;
+      return 0;
+    }
+    return previous_ ? previous_(display, event) : 0;
+  }
+
+  Display* display_;
+  static inline Display* trapped_ = nullptr;
+  static inline int error_ = 0;
+  static inline XErrorHandler previous_ = nullptr;
+};
+
+class X11DesktopWindows final : public DesktopWindows {
+ public:
+  ~X11DesktopWindows() override {
+    if (display_) XCloseDisplay(display_);
+  }
+
+  std::string unavailable() override {
+    std::lock_guard lock(mutex_);
+    return connect() ? std::string() : why_;
+  }
+
+  std::vector<WindowId> stacking(WindowId include) override {
+    std::lock_guard lock(mutex_);
+    std::vector<WindowId> out;
+    if (!connect()) return out;
+    ErrorTrap trap(display_);
+    std::vector<Window> clients = window_list(root_, atom("_NET_CLIENT_LIST_STACKING"));
+    // Each top-level child of the root stands for the client inside it (a
+    // window-manager frame holds one); an unmanaged window stands for itself.
+    std::map<Window, Window> client_of;
+    for (Window client : clients) {
+      if (Window top = toplevel_of(client)) client_of.emplace(top, client);
+    }
+    if (Window top = toplevel_of(static_cast<Window>(include))) client_of[top] = static_cast<Window>(include);
+    for (Window child : root_children()) {
+      if (auto it = client_of.find(child); it != client_of.end()) {
+        out.push_back(it->second);
+        continue;
+      }
+      XWindowAttributes attrs;
+      bool read = XGetWindowAttributes(display_, child, &attrs) != 0 && trap.take() == 0;
+      bool unmanaged = clients.empty() || (read && attrs.override_redirect);
+      if (read && unmanaged && attrs.map_state == IsViewable) out.push_back(child);
+    }
+    return out;
+  }
+
+  std::optional<WindowFacts> facts(WindowId id) override {
+    std::lock_guard lock(mutex_);
+    if (!connect()) return std::nullopt;
+    ErrorTrap trap(display_);
+    auto window = static_cast<Window>(id);
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(display_, window, &attrs) || trap.take() != 0) return std::nullopt;
+    WindowFacts f;
+    std::vector<Window> states = window_list(window, atom("_NET_WM_STATE"), XA_ATOM);
+    auto has_state = [&](const char* name) {
+      Atom a = atom(name);
+      for (Window s : states) {
+        if (s == a) return true;
+      }
+      return false;
+    };
+    std::vector<long> wm_state = cardinals(window, atom("WM_STATE"), atom("WM_STATE"));
+    f.minimized = has_state("_NET_WM_STATE_HIDDEN") || (!wm_state.empty() && wm_state[0] == IconicState);
+    f.viewable = attrs.map_state == IsViewable && !f.minimized;
+    f.above = has_state("_NET_WM_STATE_ABOVE") || attrs.override_redirect;
+
+    int x = 0, y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child) && trap.take() == 0) {
+      std::vector<long> extents = cardinals(window, atom("_NET_FRAME_EXTENTS"), XA_CARDINAL);
+      long left = 0, right = 0, top = 0, bottom = 0;
+      if (extents.size() == 4) {
+        left = extents[0];
+        right = extents[1];
+        top = extents[2];
+        bottom = extents[3];
+      }
+      f.rect = ScreenRect{static_cast<int32_t>(x - left), static_cast<int32_t>(y - top),
+                          static_cast<int32_t>(attrs.width + left + right),
+                          static_cast<int32_t>(attrs.height + top + bottom)};
+    }
+    std::vector<long> pid = cardinals(window, atom("_NET_WM_PID"), XA_CARDINAL);
+    if (!pid.empty() && pid[0] > 0) f.pid = static_cast<uint32_t>(pid[0]);
+    f.title = text_property(window, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
+    if (f.title.empty()) f.title = text_property(window, XA_WM_NAME, AnyPropertyType);
+    trap.take();
+    return f;
+  }
+
+  std::vector<ScreenRect> monitors() override {
+    std::lock_guard lock(mutex_);
+    std::vector<ScreenRect> out;
+    if (!connect()) return out;
+    ErrorTrap trap(display_);
+    int event_base = 0, error_base = 0;
+    if (XRRQueryExtension(display_, &event_base, &error_base)) {
+      int count = 0;
+      if (XRRMonitorInfo* list = XRRGetMonitors(display_, root_, True, &count)) {
+        for (int i = 0; i < count; ++i) out.push_back({list[i].x, list[i].y, list[i].width, list[i].height});
+        XRRFreeMonitors(list);
+      }
+    }
+    if (trap.take() != 0) out.clear();
+    if (out.empty()) {
+      int screen = DefaultScreen(display_);
+      out.push_back({0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)});
+    }
+    return out;
+  }
+
+  std::optional<WindowId> active_window() override {
+    std::lock_guard lock(mutex_);
+    if (!connect()) return std::nullopt;
+    ErrorTrap trap(display_);
+    std::vector<Window> active = window_list(root_, atom("_NET_ACTIVE_WINDOW"));
+    if (active.empty() || active[0] == None) return std::nullopt;
+    return static_cast<WindowId>(active[0]);
+  }
+
+  bool compositor_running() override {
+    std::lock_guard lock(mutex_);
+    if (!connect()) return false;
+    ErrorTrap trap(display_);
+    std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display_));
+    return XGetSelectionOwner(display_, atom(name.c_str())) != None && trap.take() == 0;
+  }
+
+  std::optional<std::string> raise(WindowId id) override {
+    std::lock_guard lock(mutex_);
+    if (!connect()) return why_;
+    ErrorTrap trap(display_);
+    auto window = static_cast<Window>(id);
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(display_, window, &attrs) || trap.take() != 0) return error_text(BadWindow);
+    if (!attrs.override_redirect) {
+      // A managed window: ask the window manager, as a pager would.
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = window;
+      e.xclient.message_type = atom("_NET_RESTACK_WINDOW");
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = 2;
+      e.xclient.data.l[1] = None;
+      e.xclient.data.l[2] = Above;
+      XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+    // An unmanaged window is raised directly, at the top of the root's
+    // children; a managed one asks through its own window as well.
+    Window top = attrs.override_redirect ? toplevel_of(window) : 0;
+    XRaiseWindow(display_, top ? top : window);
+    if (int code = trap.take()) return error_text(code);
+    return std::nullopt;
+  }
+
+ private:
+  // Main-thread callers only; the mutex keeps a stray caller safe anyway.
+  bool connect() {
+    if (display_) return true;
+    std::lock_guard setup(linux_x11::setup_mutex());
+    why_.clear();
+    display_ = linux_x11::open_display(why_);
+    if (!display_) return false;
+    root_ = DefaultRootWindow(display_);
+    atoms_.clear();
+    return true;
+  }
+
+  Atom atom(const char* name) {
+    auto it = atoms_.find(name);
+    if (it != atoms_.end()) return it->second;
+    Atom a = XInternAtom(display_, name, False);
+    atoms_.emplace(name, a);
+    return a;
+  }
+
+  std::string error_text(int code) {
+    std::array<char, 256> text{};
+    XGetErrorText(display_, code, text.data(), static_cast<int>(text.size()));
+    return std::string("the X server refused to raise the window: ") + text.data();
+  }
+
+  // A property of 32-bit items; empty when absent or of another type.
+  std::vector<long> cardinals(Window window, Atom property, Atom type) {
+    std::vector<long> out;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, property, 0, 4096, False, type, &actual, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && (type == AnyPropertyType || actual == type)) {
+      auto* items = reinterpret_cast<long*>(data);  // Xlib hands 32-bit items as longs
+      out.assign(items, items + count);
+    }
+    if (data) XFree(data);
+    return out;
+  }
+
+  std::vector<Window> window_list(Window window, Atom property, Atom type = XA_WINDOW) {
+    std::vector<Window> out;
+    for (long item : cardinals(window, property, type)) out.push_back(static_cast<Window>(item));
+    return out;
+  }
+
+  std::string text_property(Window window, Atom property, Atom type) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(display_, window, property, 0, 1024, False, type, &actual, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8) {
+      out.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data) XFree(data);
+    return out;
+  }
+
+  std::vector<Window> root_children() {
+    std::vector<Window> out;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, root_, &root, &parent, &children, &count) && children) {
+      out.assign(children, children + count);  // bottom first
+    }
+    if (children) XFree(children);
+    return out;
+  }
+
+  // The root's child that holds `window` (itself when it is one); 0 when the
+  // window is gone.
+  Window toplevel_of(Window window) {
+    for (int depth = 0; depth < 32 && window; ++depth) {
+      Window root = 0, parent = 0;
+      Window* children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return 0;
+      if (children) XFree(children);
+      if (parent == root_ || parent == None) return window;
+      window = parent;
+    }
+    return 0;
+  }
+
+  std::mutex mutex_;
+  Display* display_ = nullptr;
+  Window root_ = 0;
+  std::string why_;
+  std::map<std::string, Atom, std::less<>> atoms_;
+};
+
+}  // namespace
+
+DesktopWindows& x11_desktop_windows() {
+  static X11DesktopWindows windows;
+  return windows;
+}
+
+}  // namespace vantory::platform

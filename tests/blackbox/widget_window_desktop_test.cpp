@@ -1,0 +1,83 @@
+// The application in front read from a real X server with a real window
+// manager (Xvfb + openbox), through vantory-host.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "support/desktop_services.h"
+#include "support/host_process.h"
+
+namespace vantory::test {
+namespace {
+
+using nlohmann::json;
+
+// A GTK window of another process; writes its pid to fd 3 once it is mapped.
+constexpr const char* kProbeWindow = R"PY(
+import os, gi
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gtk, GLib
+w = Gtk.Window(title="vantory-probe")
+w.set_default_size(400, 300)
+w.move(100, 150)
+def mapped(*_):
+    os.write(3, f"{os.getpid()}\n".encode()); os.close(3)
+w.connect("map-event", mapped)
+w.show_all()
+GLib.timeout_add(60000, Gtk.main_quit)
+Gtk.main()
+)PY";
+
+std::optional<json> wait_value(HostProcess& host, const std::string& cmd, bool want_null, int timeout_ms = 10000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    HostReply r = host.call(cmd);
+    if (r.ok && r.value.is_null() == want_null) return r.value;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return std::nullopt;
+}
+
+TEST(WidgetWindowOnX11, TheActiveWindowGivesItsApplicationAndAnchor) {
+  XvfbServer x;
+  std::map<std::string, std::string> env{{"DISPLAY", x.display()}, {"GDK_BACKEND", "x11"}};
+  ChildProcess wm({"openbox"}, env);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ChildProcess probe({"/usr/bin/python3", "-c", kProbeWindow}, env, true, 20000);
+  ASSERT_FALSE(probe.first_line().empty()) << "the probe window did not map";
+  std::string pid = probe.first_line();
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/" + pid + "/exe");
+
+  TempDir data;
+  HostProcess host(data.path(), {}, {{"DISPLAY", x.display()}});
+  auto app = wait_value(host, "get_active_app_window", false);
+  ASSERT_TRUE(app) << "no active application";
+  EXPECT_EQ(*app, json({{"app_name", exe.filename().string()}, {"window_title", "vantory-probe"},
+                        {"exe_path", exe.string()}}));
+
+  std::string geometry;
+  ASSERT_EQ(run_command({"xdotool", "getactivewindow", "getwindowgeometry", "--shell"}, env, &geometry), 0);
+  std::map<std::string, int> g;
+  std::istringstream lines(geometry);
+  for (std::string line; std::getline(lines, line);) {
+    auto eq = line.find('=');
+    if (eq != std::string::npos) g[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+  }
+  ASSERT_EQ(g["WIDTH"], 400);
+  auto anchor = host.call("get_foreground_window_anchor");
+  ASSERT_TRUE(anchor.ok && anchor.value.is_array()) << anchor.value.dump() << anchor.error;
+  // The centre of the frame: the client's centre moved by half the frame's
+  // extents (a title bar above, thin borders around).
+  EXPECT_NEAR(anchor.value[0].get<int>(), g["X"] + 200, 10);
+  EXPECT_NEAR(anchor.value[1].get<int>(), g["Y"] + 150, 30);
+
+  ASSERT_EQ(run_command({"xdotool", "getactivewindow", "windowminimize", "--sync"}, env), 0);
+  EXPECT_TRUE(wait_value(host, "get_foreground_window_anchor", true)) << "a minimised window has no anchor";
+  EXPECT_EQ(host.finish(), 0) << host.stderr_text();
+}
+
+}  // namespace
+}  // namespace vantory::test
