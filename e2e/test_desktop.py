@@ -547,6 +547,30 @@ class WidgetWindowServices(unittest.TestCase):
         order = self.stacking_top_first()
         self.assertLess(order.index(widget), order.index(popup), "the widget is on top again")
 
+    def test_an_event_the_widget_sends_reaches_the_tracker_window_stamped_mini(self):
+        before = set(self.app.driver.window_handles())
+        self.open_widget()
+        self.app.listen("widget:alive")
+        self.app.driver.execute("window.__seen = [];")
+        deadline = time.monotonic() + 20
+        new = set()
+        while time.monotonic() < deadline and not new:
+            new = set(self.app.driver.window_handles()) - before
+            time.sleep(0.2)
+        self.assertTrue(new, "the widget is not reachable by the driver")
+        main = self.app.driver.cmd("GET", "/window")
+        self.app.driver.switch_to(new.pop())
+        try:
+            self.app.wait_loaded()
+            self.assertEqual(self.app.driver.execute("return window.__vantory.label;"), "mini")
+            got = self.app.driver.invoke("plugin:event|emit_to", {"target": "main", "event": "widget:alive",
+                                                                  "payload": {"at": 1}})
+            self.assertEqual(got, {"ok": None})
+        finally:
+            self.app.driver.switch_to(main)
+        seen = self.app.wait_seen("widget:alive")
+        self.assertEqual([(e["payload"], e["source"]) for e in seen], [({"at": 1}, "mini")])
+
     def test_a_full_screen_window_above_the_widget_is_marked(self):
         self.open_widget()
         _, exe = self.probe("popup", 0, 0, Desktop.WIDTH, Desktop.HEIGHT)
