@@ -19,6 +19,7 @@
 #include "commands/data_tools_local.h"
 #include "commands/workbook_notes_local.h"
 #include "commands/session/session_commands.h"
+#include "commands/sync/sync_pull.h"
 #include "ipc/body_table.h"
 
 namespace vantory::commands {
@@ -46,6 +47,7 @@ void attach_all(ipc::BodyTable& table) {
   attach_onboarding_persistence(table);
   attach_data_tools_local(table);
   attach_session(table);
+  sync::attach_sync_pull(table);
 }
 
 }  // namespace vantory::commands

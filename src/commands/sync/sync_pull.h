@@ -1,0 +1,27 @@
+#pragma once
+// The backend half of pulling cloud changes: the pull cursor of each entity
+// type (`sync_state`), and applying one downloaded batch of one entity type in
+// one transaction, with the rollups it makes stale, the onboarding completion
+// that pulled answers imply, and the cursor. Both commands first prove that
+// the signed-in account is the one linked to the active local profile.
+#include <string>
+
+#include "ipc/body_table.h"
+#include "store/identity.h"
+
+namespace vantory::commands::sync {
+
+struct PullOwner {
+  store::ActiveIdentity identity;
+  std::string user_id;  // the active user id, equal to the request's account id
+};
+
+// Fails with the identity failure's AppError, or with ipc::ErrorText:
+// "local profile is not linked to a Supabase account", "active local auth user
+// does not match pull request: expected {}, got {}" or "active product user
+// does not match Supabase account: expected {}, got {}".
+PullOwner verify_pull_owner(const std::string& auth_user_id);
+
+void attach_sync_pull(ipc::BodyTable& table);
+
+}  // namespace vantory::commands::sync

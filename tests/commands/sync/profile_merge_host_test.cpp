@@ -1,0 +1,121 @@
+// Pulled profile rows merged into the local profile through vantory-host.
+#include <gtest/gtest.h>
+
+#include "commands/sync/pull_host.h"
+
+namespace vantory::test {
+namespace {
+
+using nlohmann::json;
+
+class ProfileMerge : public PullHost {
+ protected:
+  std::optional<std::string> column(const std::string& name) {
+    return text("SELECT CAST(" + name + " AS TEXT) FROM user_profile WHERE id = 'acc-1'");
+  }
+  json pull(json row) {
+    row["auth_user_id"] = "acc-1";
+    return applied("profile", {row});
+  }
+};
+
+TEST_F(ProfileMerge, RowFieldsWinOverSettingsAndLocalOnlyColumnsStay) {
+  profile_db().execute(
+      "UPDATE user_profile SET widget_coach_enabled = 1, project_check_in_interval_minutes = 15, theme = 'light', "
+      "play_sounds = 1, display_name = 'Before' WHERE id = 'acc-1'");
+  json result = pull({{"updated_at", "2099-01-01T00:00:00Z"},
+                      {"display_name", "Top"},
+                      {"sync_version", 7},
+                      {"work_schedule", {{"monday", {{"enabled", true}, {"start", "09:00"}, {"end", "17:00"}}}}},
+                      {"idle_threshold_minutes", "300"},
+                      {"onboarding_data", "ignored"},
+                      {"settings_data",
+                       {{"display_name", "Nested"},
+                        {"theme", "dark"},
+                        {"play_sounds", false},
+                        {"widget_coach_enabled", false},
+                        {"project_check_in_interval_minutes", 60},
+                        {"daily_goal_hours", 6.5}}}});
+  EXPECT_EQ(result["applied_count"], 1);
+  EXPECT_EQ(column("display_name"), "Top");
+  EXPECT_EQ(column("theme"), "dark");
+  EXPECT_EQ(column("play_sounds"), "0");
+  EXPECT_EQ(column("daily_goal_hours"), "6.5");
+  EXPECT_EQ(column("sync_version"), "7");
+  EXPECT_EQ(column("idle_threshold_minutes"), "300");
+  EXPECT_EQ(column("work_schedule"), R"({"monday":{"enabled":true,"end":"17:00","start":"09:00"}})");
+  EXPECT_EQ(column("updated_at"), "2099-01-01T00:00:00Z");
+  EXPECT_EQ(column("synced"), "1");
+  EXPECT_EQ(column("widget_coach_enabled"), "1");
+  EXPECT_EQ(column("project_check_in_interval_minutes"), "15");
+  EXPECT_EQ(open_events("profile", "acc-1"), 0);
+}
+
+// Each case starts from the same local profile and pulls one newer row.
+TEST_F(ProfileMerge, FieldCases) {
+  struct Case {
+    const char* name;
+    json row;
+    const char* column;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"top-level null falls back to settings",
+       {{"display_name", nullptr}, {"settings_data", {{"display_name", "Nested"}}}}, "display_name", "Nested"},
+      {"top-level empty keeps the local value",
+       {{"display_name", ""}, {"settings_data", {{"display_name", "Nested"}}}}, "display_name", "Local"},
+      {"an unusable flag keeps the local value", {{"play_sounds", "yes"}}, "play_sounds", "1"},
+      {"a flag from text", {{"play_sounds", "FALSE"}}, "play_sounds", "0"},
+      {"settings as a JSON string is ignored", {{"settings_data", R"({"theme":"dark"})"}}, "theme", "light"},
+      {"a schedule sent as text is stored as that text", {{"work_schedule", "{\"monday\": null}"}}, "work_schedule",
+       "{\"monday\": null}"},
+      {"a fractional integer keeps the local value", {{"break_interval_minutes", 2.5}}, "break_interval_minutes",
+       "50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    profile_db().execute(
+        "UPDATE user_profile SET display_name = 'Local', play_sounds = 1, theme = 'light', break_interval_minutes = "
+        "50, updated_at = '2026-01-01T00:00:00Z' WHERE id = 'acc-1'");
+    json row = c.row;
+    row["updated_at"] = "2026-06-01T00:00:00Z";
+    EXPECT_EQ(pull(row)["applied_count"], 1);
+    EXPECT_EQ(column(c.column), c.expected);
+  }
+}
+
+TEST_F(ProfileMerge, AnOlderProfileIsSkippedAndLogged) {
+  profile_db().execute("UPDATE user_profile SET theme = 'light', updated_at = '2026-05-01T00:00:00Z' WHERE id = 'acc-1'");
+  json result = pull({{"updated_at", "2026-04-01T00:00:00Z"}, {"theme", "dark"}});
+  EXPECT_EQ(result["skipped_count"], 1);
+  EXPECT_EQ(column("theme"), "light");
+  EXPECT_NE(host.stderr_text().find("[SYNC_PULL] Skipping older remote user_profile:acc-1; local "),
+            std::string::npos);
+}
+
+TEST_F(ProfileMerge, AForeignOrMissingOwnerFailsTheBatch) {
+  EXPECT_EQ(batch("profile", {{{"auth_user_id", "acc-2"}}}).error,
+            "cloud sync row owner mismatch for `auth_user_id`: expected acc-1, got acc-2");
+  EXPECT_EQ(batch("profile", {{{"id", "acc-1"}}}).error, "cloud sync row missing required field `auth_user_id`");
+  EXPECT_EQ(batch("profile", {{{"auth_user_id", "acc-1"}, {"daily_goal_hours", 30}}}).error,
+            "CHECK constraint failed: daily_goal_hours > 0 AND daily_goal_hours <= 24");
+}
+
+// With no local profile row the pull creates one with safe defaults.
+TEST_F(ProfileMerge, AMissingProfileIsCreatedWithDefaults) {
+  {
+    auto db = profile_db();
+    db.exec("PRAGMA foreign_keys = OFF");
+    db.execute("DELETE FROM user_profile WHERE id = 'acc-1'");
+  }
+  json result = pull({{"updated_at", "2026-02-01T00:00:00Z"}, {"email", " ann@example.com "}});
+  EXPECT_EQ(result["applied_count"], 1);
+  EXPECT_EQ(text("SELECT display_name || '|' || email || '|' || timezone || '|' || daily_goal_hours || '|' || "
+                 "work_schedule || '|' || privacy_consent_data || '|' || onboarding_completed || '|' || synced || "
+                 "'|' || sync_version || '|' || idle_threshold_minutes || '|' || created_at || '|' || updated_at "
+                 "FROM user_profile WHERE id = 'acc-1'"),
+            "ann@example.com|ann@example.com|UTC|8.0|{}|{}|0|1|1|120|2026-02-01T00:00:00Z|2026-02-01T00:00:00Z");
+}
+
+}  // namespace
+}  // namespace vantory::test
