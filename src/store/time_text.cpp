@@ -99,14 +99,20 @@ std::optional<std::string> timestamp_from_unix_ms(int64_t ms) {
   return date_time_text(days, seconds - days * 86'400) + fraction_text(millis * 1'000'000) + "+00:00";
 }
 
-std::optional<int64_t> parse_rfc3339_ms(std::string_view text) {
+namespace {
+
+enum class OffsetForm { Required, Absent };
+
+// "YYYY-MM-DD", one of `separators`, "HH:MM:SS", an optional fraction (cut
+// to nine digits) and, as `offset` says, "Z", "z" or ±HH:MM or nothing (UTC).
+std::optional<Instant> parse_date_time(std::string_view text, std::string_view separators, OffsetForm offset) {
   size_t pos = 0;
   int64_t year, month, day, hour, minute, second;
   if (!read_digits(text, pos, 4, year) || !expect(text, pos, '-') || !read_digits(text, pos, 2, month) ||
       !expect(text, pos, '-') || !read_digits(text, pos, 2, day)) {
     return std::nullopt;
   }
-  if (pos >= text.size() || (text[pos] != 'T' && text[pos] != 't' && text[pos] != ' ')) return std::nullopt;
+  if (pos >= text.size() || separators.find(text[pos]) == std::string_view::npos) return std::nullopt;
   ++pos;
   if (!read_digits(text, pos, 2, hour) || !expect(text, pos, ':') || !read_digits(text, pos, 2, minute) ||
       !expect(text, pos, ':') || !read_digits(text, pos, 2, second)) {
@@ -116,20 +122,22 @@ std::optional<int64_t> parse_rfc3339_ms(std::string_view text) {
       minute > 59 || second > 60) {
     return std::nullopt;
   }
-  int64_t millis = 0;
+  int32_t nanos = 0;
   if (pos < text.size() && text[pos] == '.') {
     ++pos;
     size_t digits = 0;
     while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-      if (digits < 3) millis = millis * 10 + (text[pos] - '0');
+      if (digits < 9) nanos = nanos * 10 + (text[pos] - '0');
       ++digits;
       ++pos;
     }
     if (digits == 0) return std::nullopt;
-    for (size_t i = digits; i < 3; ++i) millis *= 10;
+    for (size_t i = digits; i < 9; ++i) nanos *= 10;
   }
   int64_t offset_minutes = 0;
-  if (pos < text.size() && (text[pos] == 'Z' || text[pos] == 'z')) {
+  if (offset == OffsetForm::Absent) {
+    // nothing follows
+  } else if (pos < text.size() && (text[pos] == 'Z' || text[pos] == 'z')) {
     ++pos;
   } else if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
     int sign = text[pos] == '-' ? -1 : 1;
@@ -145,8 +153,23 @@ std::optional<int64_t> parse_rfc3339_ms(std::string_view text) {
   }
   if (pos != text.size()) return std::nullopt;
   int64_t days = days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  int64_t seconds = days * 86'400 + hour * 3600 + minute * 60 + second - offset_minutes * 60;
-  return seconds * 1000 + millis;
+  return Instant{days * 86'400 + hour * 3600 + minute * 60 + second - offset_minutes * 60, nanos};
+}
+
+}  // namespace
+
+std::optional<Instant> parse_rfc3339_instant(std::string_view text) {
+  return parse_date_time(text, "Tt ", OffsetForm::Required);
+}
+
+std::optional<Instant> parse_sql_clock_instant(std::string_view text) {
+  return parse_date_time(text, " ", OffsetForm::Absent);
+}
+
+std::optional<int64_t> parse_rfc3339_ms(std::string_view text) {
+  auto instant = parse_rfc3339_instant(text);
+  if (!instant) return std::nullopt;
+  return instant->seconds * 1000 + instant->nanoseconds / 1'000'000;
 }
 
 std::optional<int64_t> unix_ms_from_timestamp(std::optional<int64_t> ms, std::string_view text) {

@@ -2,6 +2,7 @@
 // Time texts the backend writes and reads: RFC 3339 in UTC with the offset
 // written +00:00 (never "Z") and the fewest fraction digits (0, 3, 6 or 9)
 // that hold the sub-second part exactly.
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,20 @@ std::string now_rfc3339();
 // Unix epoch milliseconds to RFC 3339 text; none outside years 0000 to 9999.
 // Negative values floor to whole seconds (-1 ms is one millisecond before the epoch).
 std::optional<std::string> timestamp_from_unix_ms(int64_t ms);
+
+// A UTC instant to the nanosecond.
+struct Instant {
+  int64_t seconds = 0;      // since the Unix epoch
+  int32_t nanoseconds = 0;  // 0 to 999,999,999
+  auto operator<=>(const Instant&) const = default;
+};
+
+// RFC 3339 text with any offset ("T", "t" or a blank between date and time);
+// a fraction beyond nine digits is cut off.
+std::optional<Instant> parse_rfc3339_instant(std::string_view text);
+// SQLite's clock text, "YYYY-MM-DD HH:MM:SS" with an optional fraction and no
+// offset, as UTC.
+std::optional<Instant> parse_sql_clock_instant(std::string_view text);
 
 // RFC 3339 text with any offset ("T", "t" or a blank between date and time)
 // to UTC epoch milliseconds (the fraction truncated to whole milliseconds).

@@ -33,9 +33,12 @@ std::optional<std::string> other_open_entry(StatementCache& sql, const std::stri
   return stmt->get_text(0);
 }
 
-// The upsert of one deletable type, after the newer test passed.
+// The upsert of one deletable type, after the newer test passed. The
+// natural-key types first look up the local row of their key, whose id the
+// upsert replaces with the cloud's.
 RowOutcome upsert_deletable(StatementCache& sql, std::string_view type, const CloudUpsert& u,
                             const std::string& time_entry_id) {
+  std::optional<std::string> rekeyed;
   if (type == "client") {
     upsert_client(sql, u);
   } else if (type == "project") {
@@ -49,31 +52,25 @@ RowOutcome upsert_deletable(StatementCache& sql, std::string_view type, const Cl
     }
     upsert_time_entry(sql, u);
   } else if (type == "activity_entry") {
-    std::optional<std::string> local_id = find_activity_entry_id(sql, time_entry_id);
+    rekeyed = find_activity_entry_id(sql, time_entry_id);
     upsert_activity_entry(sql, u, time_entry_id);
-    drop_open_outbox_events(sql, u.owner, type, u.id);
-    forget_rekeyed_id(sql, u.owner, type, local_id, u.id);
-    return RowOutcome::Applied;
   } else if (type == "app_entry") {
     upsert_app_entry(sql, u, time_entry_id);
-  } else if (type == "app_icon" || type == "app_category") {
+  } else if (type == "app_icon") {
     std::string app_name = require_row_field(u.row, "app_name");
-    bool icon = type == "app_icon";
-    std::optional<std::string> local_id =
-        icon ? find_app_icon_id(sql, u.owner, app_name) : find_app_category_id(sql, u.owner, app_name);
-    if (icon)
-      upsert_app_icon(sql, u, app_name);
-    else
-      upsert_app_category(sql, u, app_name);
-    drop_open_outbox_events(sql, u.owner, type, u.id);
-    forget_rekeyed_id(sql, u.owner, type, local_id, u.id);
-    return RowOutcome::Applied;
+    rekeyed = find_app_icon_id(sql, u.owner, app_name);
+    upsert_by_app_name(sql, u, "app_icons", "icon_key", app_name);
+  } else if (type == "app_category") {
+    std::string app_name = require_row_field(u.row, "app_name");
+    rekeyed = find_app_category_id(sql, u.owner, app_name);
+    upsert_by_app_name(sql, u, "app_category_map", "category", app_name);
   } else if (type == "focus_template") {
     upsert_focus_template(sql, u);
   } else {
     upsert_autostart_rule(sql, u);
   }
   drop_open_outbox_events(sql, u.owner, type, u.id);
+  forget_rekeyed_id(sql, u.owner, type, rekeyed, u.id);
   return RowOutcome::Applied;
 }
 

@@ -1,5 +1,7 @@
 #include "commands/sync/cloud_row_upserts.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <cmath>
 
@@ -146,22 +148,15 @@ void upsert_app_entry(StatementCache& sql, const CloudUpsert& u, const std::stri
       row_real_field(r, "peak_intensity"), created_at(u), u.stamp);
 }
 
-void upsert_app_icon(StatementCache& sql, const CloudUpsert& u, const std::string& app_name) {
-  std::string icon_key = require_row_field(u.row, "icon_key");
-  sql.execute(
-      "INSERT INTO app_icons (id, user_id, app_name, icon_key, created_at, updated_at, synced, sync_version) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, 1) ON CONFLICT(user_id, app_name) DO UPDATE SET id = excluded.id, "
-      "icon_key = excluded.icon_key, created_at = excluded.created_at, updated_at = excluded.updated_at, synced = 1",
-      u.id, u.owner, app_name, icon_key, created_at(u), u.stamp);
-}
-
-void upsert_app_category(StatementCache& sql, const CloudUpsert& u, const std::string& app_name) {
-  std::string category = require_row_field(u.row, "category");
-  sql.execute(
-      "INSERT INTO app_category_map (id, user_id, app_name, category, created_at, updated_at, synced, sync_version) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, 1) ON CONFLICT(user_id, app_name) DO UPDATE SET id = excluded.id, "
-      "category = excluded.category, created_at = excluded.created_at, updated_at = excluded.updated_at, synced = 1",
-      u.id, u.owner, app_name, category, created_at(u), u.stamp);
+void upsert_by_app_name(StatementCache& sql, const CloudUpsert& u, std::string_view table,
+                        std::string_view value_column, const std::string& app_name) {
+  std::string value = require_row_field(u.row, value_column);
+  sql.execute(fmt::format("INSERT INTO {0} (id, user_id, app_name, {1}, created_at, updated_at, synced, sync_version) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, 1) ON CONFLICT(user_id, app_name) DO UPDATE SET "
+                          "id = excluded.id, {1} = excluded.{1}, created_at = excluded.created_at, "
+                          "updated_at = excluded.updated_at, synced = 1",
+                          table, value_column),
+              u.id, u.owner, app_name, value, created_at(u), u.stamp);
 }
 
 void upsert_focus_template(StatementCache& sql, const CloudUpsert& u) {

@@ -4,6 +4,7 @@
 // order, so the first missing one is the one reported).
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "commands/sync/cloud_row_statements.h"
 
@@ -22,10 +23,11 @@ void upsert_project(StatementCache& sql, const CloudUpsert& u);
 void upsert_time_entry(StatementCache& sql, const CloudUpsert& u);
 void upsert_activity_entry(StatementCache& sql, const CloudUpsert& u, const std::string& time_entry_id);
 void upsert_app_entry(StatementCache& sql, const CloudUpsert& u, const std::string& time_entry_id);
-// The two natural-key tables keyed by (user_id, app_name); the local row of
+// The two tables keyed by (user_id, app_name), `app_icons` with its
+// `icon_key` and `app_category_map` with its `category`: the local row of
 // that name takes the cloud's id.
-void upsert_app_icon(StatementCache& sql, const CloudUpsert& u, const std::string& app_name);
-void upsert_app_category(StatementCache& sql, const CloudUpsert& u, const std::string& app_name);
+void upsert_by_app_name(StatementCache& sql, const CloudUpsert& u, std::string_view table,
+                        std::string_view value_column, const std::string& app_name);
 void upsert_focus_template(StatementCache& sql, const CloudUpsert& u);
 void upsert_autostart_rule(StatementCache& sql, const CloudUpsert& u);
 

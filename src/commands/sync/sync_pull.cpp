@@ -18,19 +18,17 @@ namespace {
 
 using nlohmann::json;
 
-struct Cursor {
-  std::optional<std::string> time;
-  std::optional<std::string> id;
+using Cursor = PullCursor;
 
-  // Each row moves the time and the id independently, applied or skipped.
-  void move_to(const json& row) {
-    if (auto stamp = row_cursor_timestamp(row)) time = std::move(stamp);
-    if (auto row_id = row_text_field(row, "id"))
-      id = std::move(row_id);
-    else if (auto auth_id = row_text_field(row, "auth_user_id"))
-      id = std::move(auth_id);
+// Each row moves the time and the id independently, applied or skipped.
+void move_to(Cursor& cursor, const json& row) {
+  if (auto stamp = row_cursor_timestamp(row)) cursor.time = std::move(stamp);
+  if (auto row_id = row_text_field(row, "id")) {
+    cursor.id = std::move(row_id);
+  } else if (auto auth_id = row_text_field(row, "auth_user_id")) {
+    cursor.id = std::move(auth_id);
   }
-};
+}
 
 json optional_text(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
 
@@ -84,11 +82,7 @@ void complete_onboarding_from_cloud(StatementCache& sql, const std::string& user
       "UPDATE user_profile SET onboarding_completed = 1, onboarding_step = 'tracking', synced = 1 WHERE id = ?1", user);
 }
 
-struct BatchRequest {
-  const std::string& entity_type;
-  const json& rows;
-  Cursor cursor;  // the request's, standing when no row supplies one
-};
+}  // namespace
 
 // One batch in one transaction; any failure rolls all of it back.
 //
@@ -97,16 +91,16 @@ struct BatchRequest {
 // stored cursor stays just before the deferred row (the stored cursor, moved
 // by the rows ahead of it), so the next pull reads it again until it can be
 // stored. Nothing is lost and later pulls never stall on it.
-json apply_batch(db::Connection& conn, const std::string& user, const BatchRequest& request) {
+json apply_cloud_batch(db::Connection& conn, const std::string& user, const std::string& type, const json& rows,
+                       PullCursor request_cursor) {
   StatementCache sql(conn);
   db::Transaction tx(conn, /*immediate=*/false);
-  const std::string& type = request.entity_type;
   bool is_time_entry = type == "time_entry";
   bool is_project = type == "project";
 
   bool cloud_completed_onboarding = false;
   if (type == "profile") {
-    for (const json& row : request.rows) {
+    for (const json& row : rows) {
       if (row.is_object() && row_bool_field(row, "onboarding_completed", false)) cloud_completed_onboarding = true;
     }
   }
@@ -115,13 +109,13 @@ json apply_batch(db::Connection& conn, const std::string& user, const BatchReque
   uint64_t skipped = 0;
   uint64_t deleted = 0;
   std::set<std::string> projects;
-  Cursor running = request.cursor;
+  Cursor running = std::move(request_cursor);  // stands when no row supplies one
   // Only time entries are ever deferred; for them the stored cursor is
   // followed row by row, to know where it stood before a deferred row.
   Cursor position = is_time_entry ? stored_cursor(sql, type) : Cursor{};
   std::optional<Cursor> held;
 
-  for (const json& row : request.rows) {
+  for (const json& row : rows) {
     if (!row.is_object()) refuse("cloud sync row must be a JSON object");
     bool is_deleted = row_bool_field(row, "deleted", false);
     std::optional<std::string> previous_project;
@@ -144,14 +138,14 @@ json apply_batch(db::Connection& conn, const std::string& user, const BatchReque
       ++skipped;
       if (outcome == RowOutcome::Deferred && !held) held = position;
     }
-    running.move_to(row);
-    position.move_to(row);
+    move_to(running, row);
+    move_to(position, row);
   }
 
   if (!projects.empty()) projects::recalculate_project_rollups(conn, projects);
 
   bool completes = cloud_completed_onboarding ||
-                   (type == "onboarding_response" && !request.rows.empty() && profile_says_completed(sql, user));
+                   (type == "onboarding_response" && !rows.empty() && profile_says_completed(sql, user));
   if (completes) complete_onboarding_from_cloud(sql, user);
 
   const Cursor& reached = held ? *held : running;
@@ -165,11 +159,15 @@ json apply_batch(db::Connection& conn, const std::string& user, const BatchReque
           {"cursor_id", optional_text(reached.id)}};
 }
 
+namespace {
+
 json apply_cloud_sync_batch(ipc::Call& call) {
   PullOwner owner = verify_pull_owner(call.args.text("authUserId"));
-  BatchRequest request{call.args.text("entityType"), call.args.json("rows"),
-                       Cursor{call.args.opt_text("cursorUpdatedAt"), call.args.opt_text("cursorId")}};
-  return with_profile_bare_errors([&](db::Connection& conn) { return apply_batch(conn, owner.user_id, request); });
+  const std::string& type = call.args.text("entityType");
+  const json& rows = call.args.json("rows");
+  PullCursor cursor{call.args.opt_text("cursorUpdatedAt"), call.args.opt_text("cursorId")};
+  return with_profile_bare_errors(
+      [&](db::Connection& conn) { return apply_cloud_batch(conn, owner.user_id, type, rows, std::move(cursor)); });
 }
 
 json get_cloud_pull_state_local(ipc::Call& call) {

@@ -11,16 +11,16 @@ void PullHost::SetUp() {
   ASSERT_TRUE(linked.ok) << linked.error << host.stderr_text();
 }
 
-HostReply PullHost::batch(const std::string& entity_type, const json& rows, const json& cursor_time,
+HostReply PullHost::batch(const std::string& entity_type, const std::vector<json>& rows, const json& cursor_time,
                           const json& cursor_id) {
   return host.call("apply_cloud_sync_batch", {{"authUserId", kAccount},
                                               {"entityType", entity_type},
-                                              {"rows", rows},
+                                              {"rows", json(rows)},
                                               {"cursorUpdatedAt", cursor_time},
                                               {"cursorId", cursor_id}});
 }
 
-json PullHost::applied(const std::string& entity_type, const json& rows) {
+json PullHost::applied(const std::string& entity_type, const std::vector<json>& rows) {
   HostReply reply = batch(entity_type, rows);
   EXPECT_TRUE(reply.ok) << entity_type << ": " << reply.error;
   return reply.value;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/db.h"
 #include "support/host_process.h"
@@ -18,10 +19,11 @@ class PullHost : public ::testing::Test {
 
   void SetUp() override;
 
-  HostReply batch(const std::string& entity_type, const nlohmann::json& rows,
+  // Rows as a list, so that one row in braces stays a one-row list.
+  HostReply batch(const std::string& entity_type, const std::vector<nlohmann::json>& rows,
                   const nlohmann::json& cursor_time = nullptr, const nlohmann::json& cursor_id = nullptr);
   // The batch's result; fails the test when it was refused.
-  nlohmann::json applied(const std::string& entity_type, const nlohmann::json& rows);
+  nlohmann::json applied(const std::string& entity_type, const std::vector<nlohmann::json>& rows);
 
   db::Connection profile_db();
   int64_t count(const std::string& sql);

@@ -269,7 +269,7 @@ TEST_F(SyncPull, TimeEntriesRecalculateTheRollupsOfOldAndNewProject) {
     return text(std::string("SELECT duration || '/' || COALESCE(revenue, 'null') FROM project_entries WHERE "
                             "project_id = '") + project + "'");
   };
-  EXPECT_EQ(totals("p1"), "0/null");
+  EXPECT_EQ(totals("p1"), "0/0.0");
 
   json entry = with(kEntities[2].row("e1", T1, "n"), {{"project_id", "p1"}, {"productive_time", 3000},
                                                       {"idle_time", 600}, {"duration", 1}});
@@ -281,7 +281,7 @@ TEST_F(SyncPull, TimeEntriesRecalculateTheRollupsOfOldAndNewProject) {
   entry["project_id"] = "p2";
   entry["updated_at"] = T2;
   ASSERT_EQ(counts_of(applied("time_entry", {entry})), counts(1, 0, 0));
-  EXPECT_EQ(totals("p1"), "0/null");
+  EXPECT_EQ(totals("p1"), "0/0.0");
   EXPECT_EQ(totals("p2"), "3600/null");
 
   ASSERT_EQ(counts_of(applied("time_entry", {{{"id", "e1"}, {"user_id", "acc-1"}, {"deleted", true}}})),
@@ -296,7 +296,7 @@ TEST_F(SyncPull, TimeEntriesRecalculateTheRollupsOfOldAndNewProject) {
 
 TEST_F(SyncPull, CursorFollowsTheLastRowAndTheRequestOnlyWhenNoRowGivesOne) {
   // An empty batch stores the request's cursor and echoes it.
-  HostReply empty = batch("app_icon", json::array(), " 2026-01-05T00:00:00Z", "x");
+  HostReply empty = batch("app_icon", {}, " 2026-01-05T00:00:00Z", "x");
   ASSERT_TRUE(empty.ok) << empty.error;
   EXPECT_EQ(empty.value, json({{"entity_type", "app_icon"},
                                {"applied_count", 0},
@@ -320,7 +320,7 @@ TEST_F(SyncPull, CursorFollowsTheLastRowAndTheRequestOnlyWhenNoRowGivesOne) {
 
 TEST_F(SyncPull, OneBadRowRollsBackTheWholeBatch) {
   ASSERT_TRUE(applied("project", {with(base("p0", T0), {{"name", "Before"}})}).is_object());
-  json rows = {with(base("p1", T1), {{"name", "One"}}), with(base("p2", T2), {{"name", "Two"}}),
+  std::vector<json> rows = {with(base("p1", T1), {{"name", "One"}}), with(base("p2", T2), {{"name", "Two"}}),
                with(base("p3", T3), {{"name", "Three"}, {"user_id", "acc-2"}})};
   HostReply refused = batch("project", rows);
   EXPECT_EQ(refused.error, "cloud sync row owner mismatch for `user_id`: expected acc-1, got acc-2");
@@ -330,7 +330,7 @@ TEST_F(SyncPull, OneBadRowRollsBackTheWholeBatch) {
 
   struct Refusal {
     const char* type;
-    json rows;
+    std::vector<json> rows;
     const char* error;
   };
   const Refusal cases[] = {
@@ -357,7 +357,7 @@ TEST_F(SyncPull, OneBadRowRollsBackTheWholeBatch) {
 }
 
 TEST_F(SyncPull, FieldRulesOfTheUpserts) {
-  json clients = {with(base("k1", T1), {{"name", "Zero"}, {"default_rate", 0}, {"status", "Archived"}}),
+  std::vector<json> clients = {with(base("k1", T1), {{"name", "Zero"}, {"default_rate", 0}, {"status", "Archived"}}),
                   with(base("k2", T1), {{"name", "Neg"}, {"default_rate", -5}, {"status", "archived"}}),
                   with(base("k3", T1), {{"name", "Text"}, {"default_rate", "lots"}}),
                   with(base("k4", T1), {{"name", "Fine"}, {"default_rate", "45.5"}})};
@@ -375,7 +375,7 @@ TEST_F(SyncPull, FieldRulesOfTheUpserts) {
   EXPECT_EQ(count("SELECT client_id IS NULL FROM projects WHERE id = 'p1'"), 1);
 
   // Durations: the parts when they sum above 0, else the row's own.
-  json entries = {with(kEntities[2].row("d1", T1, "n"), {{"productive_time", 100}, {"idle_time", 20}, {"duration", 5}}),
+  std::vector<json> entries = {with(kEntities[2].row("d1", T1, "n"), {{"productive_time", 100}, {"idle_time", 20}, {"duration", 5}}),
                   with(kEntities[2].row("d2", T1, "n"), {{"duration", 300}}),
                   with(kEntities[2].row("d3", T1, "n"), {{"tags", {"a", "b"}}})};
   ASSERT_EQ(counts_of(applied("time_entry", entries)), counts(3, 0, 0));
@@ -387,11 +387,11 @@ TEST_F(SyncPull, FieldRulesOfTheUpserts) {
 
   // Children of a time entry that is not here are skipped; an app entry's
   // duration falls back to 0.
-  json orphan = {with(base("x1", T1), {{"time_entry_id", "missing"}, {"app_name", "A"}, {"start_time", T0}})};
+  std::vector<json> orphan = {with(base("x1", T1), {{"time_entry_id", "missing"}, {"app_name", "A"}, {"start_time", T0}})};
   EXPECT_EQ(counts_of(applied("app_entry", orphan)), counts(0, 1, 0));
   EXPECT_EQ(counts_of(applied("activity_entry", {with(base("x2", T1), {{"time_entry_id", "missing"}})})),
             counts(0, 1, 0));
-  json app = {with(base("x3", T1), {{"time_entry_id", "d1"}, {"app_name", "A"}, {"start_time", T0}})};
+  std::vector<json> app = {with(base("x3", T1), {{"time_entry_id", "d1"}, {"app_name", "A"}, {"start_time", T0}})};
   EXPECT_EQ(counts_of(applied("app_entry", app)), counts(1, 0, 0));
   EXPECT_EQ(count("SELECT duration FROM app_entries WHERE id = 'x3'"), 0);
 

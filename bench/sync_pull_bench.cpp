@@ -1,0 +1,99 @@
+// Applying pulled batches: a first pull of a long history is one transaction
+// over thousands of rows, so the per-row cost is what a restore waits for.
+// Each batch is 2,000 closed time entries over 20 projects (rollups included)
+// on a migrated profile database whose sync triggers fire: new rows (insert
+// path) and the same rows again (update path, every row winning the newer test).
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "commands/sync/sync_pull.h"
+#include "store/db.h"
+#include "store/migration_runner.h"
+
+namespace {
+
+using namespace vantory;
+using nlohmann::json;
+
+constexpr const char* kOwner = "bench-user";
+constexpr int kRows = 2000;
+
+db::Connection& profile() {
+  static db::Connection conn = [] {
+    std::string path =
+        (std::filesystem::temp_directory_path() / fmt::format("vantory-pull-bench-{}.db", getpid())).string();
+    sqlite3* handle = nullptr;
+    sqlite3_open(path.c_str(), &handle);
+    db::Connection c(handle);
+    std::remove(path.c_str());  // unlinked at once; the open file stays usable
+    c.exec("PRAGMA journal_mode = WAL");
+    store::run_migrations(c, store::MigrationTarget::profile);
+    c.exec("PRAGMA foreign_keys = ON");
+    c.execute(
+        "INSERT INTO user_profile (id, auth_user_id, display_name, work_schedule, timezone, created_at, updated_at) "
+        "VALUES (?1, ?1, 'Bench', '{}', 'UTC', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+        kOwner);
+    c.execute(
+        "INSERT INTO canonical_identity (profile_id, device_id, auth_user_id, is_active, created_at, updated_at) "
+        "VALUES (?1, 'device-1', ?1, 1, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+        kOwner);
+    json projects = json::array();
+    for (int p = 0; p < 20; ++p) {
+      projects.push_back({{"id", fmt::format("p{}", p)}, {"user_id", kOwner}, {"name", fmt::format("Project {}", p)},
+                          {"billing_method", "hourly"}, {"rate", 50}, {"updated_at", "2026-01-01T00:00:00Z"}});
+    }
+    commands::sync::apply_cloud_batch(c, kOwner, "project", projects, {});
+    return c;
+  }();
+  return conn;
+}
+
+json entries(int64_t batch, const char* stamp) {
+  json rows = json::array();
+  for (int i = 0; i < kRows; ++i) {
+    rows.push_back({{"id", fmt::format("e-{}-{}", batch, i)},
+                    {"user_id", kOwner},
+                    {"project_id", fmt::format("p{}", i % 20)},
+                    {"start_time", "2026-01-02T08:00:00+00:00"},
+                    {"end_time", "2026-01-02T09:00:00+00:00"},
+                    {"productive_time", 3000},
+                    {"idle_time", 600},
+                    {"tags", {"deep"}},
+                    {"note", "pulled"},
+                    {"updated_at", stamp}});
+  }
+  return rows;
+}
+
+void BM_PullTimeEntries_NewRows(benchmark::State& state) {
+  auto& conn = profile();
+  int64_t batch = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    json rows = entries(++batch, "2026-01-03T00:00:00Z");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(commands::sync::apply_cloud_batch(conn, kOwner, "time_entry", rows, {}));
+  }
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kRows),
+                                                benchmark::Counter::kIsRate);
+}
+
+void BM_PullTimeEntries_SameRowsAgain(benchmark::State& state) {
+  auto& conn = profile();
+  json rows = entries(0, "2026-01-03T00:00:00Z");
+  commands::sync::apply_cloud_batch(conn, kOwner, "time_entry", rows, {});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(commands::sync::apply_cloud_batch(conn, kOwner, "time_entry", rows, {}));
+  }
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kRows),
+                                                benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PullTimeEntries_NewRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PullTimeEntries_SameRowsAgain)->Unit(benchmark::kMillisecond);
