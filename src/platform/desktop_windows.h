@@ -38,10 +38,10 @@ class DesktopWindows {
   virtual ~DesktopWindows() = default;
   // Why the desktop cannot be read (no display); empty when it can.
   virtual std::string unavailable() = 0;
-  // The application windows bottom first, in the server's real order, with
-  // `include` in its place even when no window manager manages it (the
-  // click-through widget is not managed).
-  virtual std::vector<WindowId> stacking(WindowId include) = 0;
+  // The application windows above `window`, nearest first, in the server's
+  // real order, whether or not a window manager manages `window` (the
+  // click-through widget is not managed); empty when it is gone.
+  virtual std::vector<WindowId> stacked_above(WindowId window) = 0;
   // nullopt when the window is gone or cannot be read.
   virtual std::optional<WindowFacts> facts(WindowId window) = 0;
   virtual std::vector<ScreenRect> monitors() = 0;

@@ -76,15 +76,11 @@ WidgetZorderReport widget_zorder_report(platform::DesktopWindows& desktop, platf
   if (!widget) return report;
   auto own = desktop.facts(*widget);
   if (!own || !own->rect) return report;
-  std::vector<platform::WindowId> order = desktop.stacking(*widget);
-  auto at = std::find(order.begin(), order.end(), *widget);
-  if (at == order.end()) return report;
-
   std::optional<std::vector<ScreenRect>> monitors;
   size_t steps = 0;
-  for (auto it = std::next(at); it != order.end(); ++it) {
+  for (platform::WindowId id : desktop.stacked_above(*widget)) {
     if (++steps > kZorderMaxSteps || report.above.size() == kZorderMaxListed) break;
-    auto f = desktop.facts(*it);
+    auto f = desktop.facts(id);
     if (!f || !f->viewable || !f->rect) continue;
     const ScreenRect& r = *f->rect;
     if (r.width < kZorderMinSide || r.height < kZorderMinSide || !rects_overlap(r, *own->rect)) continue;

@@ -51,6 +51,8 @@ struct Case {
   json expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ZorderCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ZorderCases, Report) {

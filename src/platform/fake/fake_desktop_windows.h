@@ -36,7 +36,11 @@ class FakeDesktopWindows final : public DesktopWindows {
   }
 
   std::string unavailable() override { return why_unavailable; }
-  std::vector<WindowId> stacking(WindowId) override { return order; }
+  std::vector<WindowId> stacked_above(WindowId window) override {
+    auto at = std::find(order.begin(), order.end(), window);
+    if (at == order.end()) return {};
+    return {std::next(at), order.end()};
+  }
   std::optional<WindowFacts> facts(WindowId window) override {
     auto it = windows.find(window);
     if (it == windows.end()) return std::nullopt;

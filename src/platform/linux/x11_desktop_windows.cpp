@@ -8,7 +8,9 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <array>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <mutex>
 
 #include "platform/desktop_windows.h"
@@ -36,9 +38,11 @@ class ErrorTrap {
   ErrorTrap(const ErrorTrap&) = delete;
   ErrorTrap& operator=(const ErrorTrap&) = delete;
 
-  // The first error code since the last call (0 for none).
-  int take() {
-    XSync(display_, False);
+  // The first error code since the last call (0 for none). A request that
+  // waits for its reply has had its error handled by then; after requests
+  // without a reply, sync first.
+  int take(bool sync = false) {
+    if (sync) XSync(display_, False);
     int code = error_;
     error_ = 0;
     return code;
@@ -70,28 +74,33 @@ class X11DesktopWindows final : public DesktopWindows {
     return connect() ? std::string() : why_;
   }
 
-  std::vector<WindowId> stacking(WindowId include) override {
+  std::vector<WindowId> stacked_above(WindowId id) override {
     std::lock_guard lock(mutex_);
     std::vector<WindowId> out;
     if (!connect()) return out;
     ErrorTrap trap(display_);
-    std::vector<Window> clients = window_list(root_, atom("_NET_CLIENT_LIST_STACKING"));
-    // Each top-level child of the root stands for the client inside it (a
-    // window-manager frame holds one); an unmanaged window stands for itself.
-    std::map<Window, Window> client_of;
-    for (Window client : clients) {
-      if (Window top = toplevel_of(client)) client_of.emplace(top, client);
-    }
-    if (Window top = toplevel_of(static_cast<Window>(include))) client_of[top] = static_cast<Window>(include);
-    for (Window child : root_children()) {
-      if (auto it = client_of.find(child); it != client_of.end()) {
-        out.push_back(it->second);
+    auto window = static_cast<Window>(id);
+    Window top = toplevel_of(window);
+    std::vector<Window> children = root_children();
+    auto at = std::find(children.begin(), children.end(), top);
+    if (!top || at == children.end()) return out;
+    std::vector<Window> list = window_list(root_, atom("_NET_CLIENT_LIST_STACKING"));
+    std::set<Window> clients(list.begin(), list.end());
+    // Each top-level child of the root above the window stands for the
+    // client inside it (a window-manager frame holds one); an unmanaged
+    // window stands for itself; the window manager's own windows for none.
+    for (auto it = std::next(at); it != children.end(); ++it) {
+      if (clients.count(*it)) {
+        out.push_back(*it);
         continue;
       }
       XWindowAttributes attrs;
-      bool read = XGetWindowAttributes(display_, child, &attrs) != 0 && trap.take() == 0;
-      bool unmanaged = clients.empty() || (read && attrs.override_redirect);
-      if (read && unmanaged && attrs.map_state == IsViewable) out.push_back(child);
+      if (!XGetWindowAttributes(display_, *it, &attrs) || trap.take() != 0) continue;
+      if (attrs.override_redirect || clients.empty()) {
+        if (attrs.map_state == IsViewable) out.push_back(*it);
+      } else if (Window client = client_inside(*it, clients, 3)) {
+        out.push_back(client);
+      }
     }
     return out;
   }
@@ -201,7 +210,7 @@ class X11DesktopWindows final : public DesktopWindows {
     // children; a managed one asks through its own window as well.
     Window top = attrs.override_redirect ? toplevel_of(window) : 0;
     XRaiseWindow(display_, top ? top : window);
-    if (int code = trap.take()) return error_text(code);
+    if (int code = trap.take(/*sync=*/true)) return error_text(code);
     return std::nullopt;
   }
 
@@ -280,6 +289,25 @@ class X11DesktopWindows final : public DesktopWindows {
     }
     if (children) XFree(children);
     return out;
+  }
+
+  // The managed client among the descendants of `frame`, down to `depth`
+  // levels; 0 when there is none.
+  Window client_inside(Window frame, const std::set<Window>& clients, int depth) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, frame, &root, &parent, &children, &count)) return 0;
+    std::vector<Window> kids(children, children + count);
+    if (children) XFree(children);
+    for (Window kid : kids) {
+      if (clients.count(kid)) return kid;
+    }
+    if (depth <= 1) return 0;
+    for (Window kid : kids) {
+      if (Window found = client_inside(kid, clients, depth - 1)) return found;
+    }
+    return 0;
   }
 
   // The root's child that holds `window` (itself when it is one); 0 when the
