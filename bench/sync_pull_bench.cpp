@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "commands/sync/sync_pull.h"
@@ -22,34 +21,46 @@ using nlohmann::json;
 constexpr const char* kOwner = "bench-user";
 constexpr int kRows = 2000;
 
-db::Connection& profile() {
-  static db::Connection conn = [] {
-    std::string path =
-        (std::filesystem::temp_directory_path() / fmt::format("vantory-pull-bench-{}.db", getpid())).string();
-    sqlite3* handle = nullptr;
-    sqlite3_open(path.c_str(), &handle);
-    db::Connection c(handle);
-    std::remove(path.c_str());  // unlinked at once; the open file stays usable
-    c.exec("PRAGMA journal_mode = WAL");
-    store::run_migrations(c, store::MigrationTarget::profile);
-    c.exec("PRAGMA foreign_keys = ON");
-    c.execute(
-        "INSERT INTO user_profile (id, auth_user_id, display_name, work_schedule, timezone, created_at, updated_at) "
-        "VALUES (?1, ?1, 'Bench', '{}', 'UTC', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
-        kOwner);
-    c.execute(
-        "INSERT INTO canonical_identity (profile_id, device_id, auth_user_id, is_active, created_at, updated_at) "
-        "VALUES (?1, 'device-1', ?1, 1, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
-        kOwner);
-    json projects = json::array();
-    for (int p = 0; p < 20; ++p) {
-      projects.push_back({{"id", fmt::format("p{}", p)}, {"user_id", kOwner}, {"name", fmt::format("Project {}", p)},
-                          {"billing_method", "hourly"}, {"rate", 50}, {"updated_at", "2026-01-01T00:00:00Z"}});
-    }
-    commands::sync::apply_cloud_batch(c, kOwner, "project", projects, {});
-    return c;
-  }();
-  return conn;
+// The profile file lives in the temporary folder for the run (WAL needs its
+// side files beside a real one) and is removed at exit.
+struct BenchProfile {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / fmt::format("vantory-pull-bench-{}.db", getpid());
+  db::Connection conn = db::Connection::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  ~BenchProfile() {
+    conn = db::Connection();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+  }
+};
+
+// The page cache as SQLite sets it by default (2 MB) or larger: a long
+// transaction that outgrows it spills pages to the log mid-batch.
+db::Connection& profile(int64_t cache_kib) {
+  static BenchProfile bench;
+  static bool ready = false;
+  db::Connection& c = bench.conn;
+  c.exec(fmt::format("PRAGMA cache_size = -{}", cache_kib));
+  if (ready) return c;
+  ready = true;
+  c.exec("PRAGMA journal_mode = WAL");
+  store::run_migrations(c, store::MigrationTarget::profile);
+  c.exec("PRAGMA foreign_keys = ON");
+  c.execute(
+      "INSERT INTO user_profile (id, auth_user_id, display_name, work_schedule, timezone, created_at, updated_at) "
+      "VALUES (?1, ?1, 'Bench', '{}', 'UTC', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+      kOwner);
+  // Not the active row (the migrations made one); the triggers only need the owner's row.
+  c.execute(
+      "INSERT INTO canonical_identity (profile_id, device_id, auth_user_id, is_active, created_at, updated_at) "
+      "VALUES (?1, 'device-1', ?1, 0, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+      kOwner);
+  json projects = json::array();
+  for (int p = 0; p < 20; ++p) {
+    projects.push_back({{"id", fmt::format("p{}", p)}, {"user_id", kOwner}, {"name", fmt::format("Project {}", p)},
+                        {"billing_method", "hourly"}, {"rate", 50}, {"updated_at", "2026-01-01T00:00:00Z"}});
+  }
+  commands::sync::apply_cloud_batch(c, kOwner, "project", projects, {});
+  return c;
 }
 
 json entries(int64_t batch, const char* stamp) {
@@ -70,7 +81,7 @@ json entries(int64_t batch, const char* stamp) {
 }
 
 void BM_PullTimeEntries_NewRows(benchmark::State& state) {
-  auto& conn = profile();
+  auto& conn = profile(state.range(0));
   int64_t batch = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -83,7 +94,7 @@ void BM_PullTimeEntries_NewRows(benchmark::State& state) {
 }
 
 void BM_PullTimeEntries_SameRowsAgain(benchmark::State& state) {
-  auto& conn = profile();
+  auto& conn = profile(state.range(0));
   json rows = entries(0, "2026-01-03T00:00:00Z");
   commands::sync::apply_cloud_batch(conn, kOwner, "time_entry", rows, {});
   for (auto _ : state) {
@@ -95,5 +106,6 @@ void BM_PullTimeEntries_SameRowsAgain(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PullTimeEntries_NewRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PullTimeEntries_SameRowsAgain)->Unit(benchmark::kMillisecond);
+// Argument: the page cache in KiB.
+BENCHMARK(BM_PullTimeEntries_NewRows)->Arg(2000)->Arg(65536)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PullTimeEntries_SameRowsAgain)->Arg(2000)->Arg(65536)->Unit(benchmark::kMillisecond)->MinTime(3.0);
