@@ -189,7 +189,11 @@ TEST_F(SyncTriggerTest, DeleteWritesTombstoneAndDeletePayload) {
     ASSERT_TRUE(e.step());
     EXPECT_EQ(e.get_text(0), "delete");
     EXPECT_EQ(e.get_text(1), key(t, "d1", "delete:2026-03-01 10:00:00"));
-    std::string now = e.get_text(3);
+    // The event is dated in ISO millisecond text for every table, so it sorts after the row's
+    // earlier upserts; the deletion time itself is SQL clock text except for clients.
+    std::string created = e.get_text(3);
+    EXPECT_TRUE(std::regex_match(created, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)"))) << created;
+    std::string now = text(conn_, "SELECT deleted_at FROM sync_tombstones WHERE entity_id = '" + rid(t, "d1") + "'");
     EXPECT_TRUE(std::regex_match(now, std::regex(iso ? R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)" : R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << now;
     std::string natural;
     if (*t.natural_key) {

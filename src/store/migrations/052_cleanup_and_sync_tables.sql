@@ -1,4 +1,6 @@
 -- Retired tables go; local deletions are recorded as tombstones.
+-- A delete event is dated in ISO millisecond text, the form of the rows' updated_at,
+-- so it sorts after every earlier upsert event of the same row and is the one sent.
 DROP TABLE IF EXISTS sync_queue;
 DROP TABLE IF EXISTS insights;
 DROP TABLE IF EXISTS daily_summaries;
@@ -35,7 +37,7 @@ BEGIN
   SELECT lower(hex(randomblob(16))), OLD.user_id, ci.device_id, 'project', OLD.id, 'delete',
          json_object('id', OLD.id, 'deleted', 1, 'deleted_at', datetime('now')),
          ci.device_id || ':project:' || OLD.id || ':delete:' || COALESCE(OLD.updated_at, OLD.created_at, datetime('now')),
-         'pending', 0, datetime('now')
+         'pending', 0, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')
   FROM canonical_identity ci
   WHERE ci.profile_id = OLD.user_id
   ON CONFLICT(idempotency_key) DO NOTHING;
@@ -53,7 +55,7 @@ BEGIN
   SELECT lower(hex(randomblob(16))), OLD.user_id, ci.device_id, 'time_entry', OLD.id, 'delete',
          json_object('id', OLD.id, 'deleted', 1, 'deleted_at', datetime('now')),
          ci.device_id || ':time_entry:' || OLD.id || ':delete:' || COALESCE(OLD.updated_at, OLD.created_at, datetime('now')),
-         'pending', 0, datetime('now')
+         'pending', 0, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')
   FROM canonical_identity ci
   WHERE ci.profile_id = OLD.user_id
   ON CONFLICT(idempotency_key) DO NOTHING;
@@ -71,7 +73,7 @@ BEGIN
   SELECT lower(hex(randomblob(16))), OLD.user_id, ci.device_id, 'app_entry', OLD.id, 'delete',
          json_object('id', OLD.id, 'deleted', 1, 'deleted_at', datetime('now')),
          ci.device_id || ':app_entry:' || OLD.id || ':delete:' || COALESCE(OLD.updated_at, OLD.created_at, datetime('now')),
-         'pending', 0, datetime('now')
+         'pending', 0, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')
   FROM canonical_identity ci
   WHERE ci.profile_id = OLD.user_id
   ON CONFLICT(idempotency_key) DO NOTHING;
@@ -89,7 +91,7 @@ BEGIN
   SELECT lower(hex(randomblob(16))), OLD.user_id, ci.device_id, 'focus_template', OLD.id, 'delete',
          json_object('id', OLD.id, 'deleted', 1, 'deleted_at', datetime('now')),
          ci.device_id || ':focus_template:' || OLD.id || ':delete:' || COALESCE(OLD.updated_at, OLD.created_at, datetime('now')),
-         'pending', 0, datetime('now')
+         'pending', 0, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')
   FROM canonical_identity ci
   WHERE ci.profile_id = OLD.user_id
   ON CONFLICT(idempotency_key) DO NOTHING;
@@ -107,7 +109,7 @@ BEGIN
   SELECT lower(hex(randomblob(16))), OLD.user_id, ci.device_id, 'app_category', OLD.id, 'delete',
          json_object('id', OLD.id, 'deleted', 1, 'deleted_at', datetime('now')),
          ci.device_id || ':app_category:' || OLD.id || ':delete:' || COALESCE(OLD.updated_at, OLD.created_at, datetime('now')),
-         'pending', 0, datetime('now')
+         'pending', 0, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')
   FROM canonical_identity ci
   WHERE ci.profile_id = OLD.user_id
   ON CONFLICT(idempotency_key) DO NOTHING;
@@ -125,7 +127,7 @@ BEGIN
   SELECT lower(hex(randomblob(16))), OLD.user_id, ci.device_id, 'autostart_rule', OLD.id, 'delete',
          json_object('id', OLD.id, 'deleted', 1, 'deleted_at', datetime('now')),
          ci.device_id || ':autostart_rule:' || OLD.id || ':delete:' || COALESCE(OLD.updated_at, OLD.created_at, datetime('now')),
-         'pending', 0, datetime('now')
+         'pending', 0, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')
   FROM canonical_identity ci
   WHERE ci.profile_id = OLD.user_id
   ON CONFLICT(idempotency_key) DO NOTHING;

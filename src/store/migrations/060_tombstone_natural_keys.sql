@@ -1,4 +1,5 @@
 -- Deletes of natural-key rows carry that key, so the cloud row is found whatever its id.
+-- Their events are dated in ISO millisecond text, like every delete event.
 DROP TRIGGER IF EXISTS sync_delete_activity_entries;
 DROP TRIGGER IF EXISTS sync_delete_app_icons;
 DROP TRIGGER IF EXISTS sync_delete_app_category_map;
@@ -15,7 +16,7 @@ BEGIN
   SELECT lower(hex(randomblob(16))), OLD.user_id, ci.device_id, 'activity_entry', OLD.id, 'delete',
          json_object('id', OLD.id, 'time_entry_id', OLD.time_entry_id, 'deleted', 1, 'deleted_at', datetime('now')),
          ci.device_id || ':activity_entry:' || OLD.id || ':delete:' || COALESCE(OLD.updated_at, datetime('now')),
-         'pending', 0, datetime('now')
+         'pending', 0, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')
   FROM canonical_identity ci
   WHERE ci.profile_id = OLD.user_id
   ON CONFLICT(idempotency_key) DO NOTHING;
@@ -33,7 +34,7 @@ BEGIN
   SELECT lower(hex(randomblob(16))), OLD.user_id, ci.device_id, 'app_icon', OLD.id, 'delete',
          json_object('id', OLD.id, 'app_name', OLD.app_name, 'deleted', 1, 'deleted_at', datetime('now')),
          ci.device_id || ':app_icon:' || OLD.id || ':delete:' || COALESCE(OLD.updated_at, OLD.created_at, datetime('now')),
-         'pending', 0, datetime('now')
+         'pending', 0, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')
   FROM canonical_identity ci
   WHERE ci.profile_id = OLD.user_id
   ON CONFLICT(idempotency_key) DO NOTHING;
@@ -51,7 +52,7 @@ BEGIN
   SELECT lower(hex(randomblob(16))), OLD.user_id, ci.device_id, 'app_category', OLD.id, 'delete',
          json_object('id', OLD.id, 'app_name', OLD.app_name, 'deleted', 1, 'deleted_at', datetime('now')),
          ci.device_id || ':app_category:' || OLD.id || ':delete:' || COALESCE(OLD.updated_at, OLD.created_at, datetime('now')),
-         'pending', 0, datetime('now')
+         'pending', 0, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')
   FROM canonical_identity ci
   WHERE ci.profile_id = OLD.user_id
   ON CONFLICT(idempotency_key) DO NOTHING;
