@@ -20,6 +20,7 @@
 #include "commands/workbook_notes_local.h"
 #include "commands/session/session_commands.h"
 #include "commands/sync/sync_pull.h"
+#include "commands/sync/sync_commands.h"
 #include "ipc/body_table.h"
 
 namespace vantory::commands {
@@ -48,6 +49,7 @@ void attach_all(ipc::BodyTable& table) {
   attach_data_tools_local(table);
   attach_session(table);
   sync::attach_sync_pull(table);
+  attach_sync_outbox(table);
 }
 
 }  // namespace vantory::commands

@@ -1,6 +1,7 @@
 // The synced-entity catalogue against the migrated profile schema.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
