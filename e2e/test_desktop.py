@@ -94,6 +94,20 @@ class AppSession:
             time.sleep(0.1)
         raise AssertionError(f"event {name} did not arrive")
 
+    def switch_to_new_window(self, before, timeout=20):
+        """Points the driver at a window not among the handles `before`; returns
+        the handle of the window it was on."""
+        deadline = time.monotonic() + timeout
+        new = set()
+        while time.monotonic() < deadline and not new:
+            new = set(self.driver.window_handles()) - before
+            time.sleep(0.2)
+        if not new:
+            raise AssertionError("the new window is not reachable by the driver")
+        current = self.driver.cmd("GET", "/window")
+        self.driver.switch_to(new.pop())
+        return current
+
     def exit_code(self, timeout=15):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -229,14 +243,7 @@ class MainWindowAndBridge(unittest.TestCase):
         created = self.app.driver.invoke("plugin:window|create", {"options": {
             "label": "intruder", "url": "index.html?view=main", "width": 300, "height": 200, "visible": False}})
         self.assertEqual(created, {"ok": None})
-        deadline = time.monotonic() + 20
-        new = set()
-        while time.monotonic() < deadline and not new:
-            new = set(self.app.driver.window_handles()) - before
-            time.sleep(0.2)
-        self.assertTrue(new, "the new window is not reachable by the driver")
-        main = self.app.driver.cmd("GET", "/window")
-        self.app.driver.switch_to(new.pop())
+        main = self.app.switch_to_new_window(before)
         try:
             self.app.wait_loaded()
             self.assertEqual(self.app.driver.execute("return window.__vantory.label;"), "intruder")
@@ -552,14 +559,7 @@ class WidgetWindowServices(unittest.TestCase):
         self.open_widget()
         self.app.listen("widget:alive")
         self.app.driver.execute("window.__seen = [];")
-        deadline = time.monotonic() + 20
-        new = set()
-        while time.monotonic() < deadline and not new:
-            new = set(self.app.driver.window_handles()) - before
-            time.sleep(0.2)
-        self.assertTrue(new, "the widget is not reachable by the driver")
-        main = self.app.driver.cmd("GET", "/window")
-        self.app.driver.switch_to(new.pop())
+        main = self.app.switch_to_new_window(before)
         try:
             self.app.wait_loaded()
             self.assertEqual(self.app.driver.execute("return window.__vantory.label;"), "mini")
