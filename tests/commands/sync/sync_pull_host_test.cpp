@@ -443,6 +443,23 @@ TEST_F(SyncPull, PullStateListsEveryCursorInNameOrder) {
   EXPECT_EQ(state.value["cursors"][5], json({{"entity_type", "client"}, {"last_pulled_at", T1}, {"last_pulled_id", "k"}}));
 }
 
+TEST_F(SyncPull, APrivacyConsentIsKeptOncePerPolicyVersion) {
+  json consent = {{"id", "pc-1"}, {"user_id", "acc-1"}, {"policy_version", "2026-10-01-v4"},
+                  {"accepted_at", T1}, {"consent_text_hash", "abc"}};
+  ASSERT_EQ(counts_of(applied("privacy_consent", {consent})), counts(1, 0, 0));
+  consent["id"] = "pc-2";
+  consent["accepted_at"] = T0;  // no newer test: the pulled copy replaces the local one
+  consent["consent_text_hash"] = "def";
+  ASSERT_EQ(counts_of(applied("privacy_consent", {consent})), counts(1, 0, 0));
+  EXPECT_EQ(text("SELECT group_concat(id || '|' || accepted_at || '|' || consent_text_hash || '|' || synced) FROM "
+                 "privacy_consents_local"),
+            std::string("pc-2|") + T0 + "|def|1");
+  EXPECT_EQ(open_events("privacy_consent", "pc-2"), 0);
+  EXPECT_EQ(cursor("privacy_consent"), std::string(T0) + "|pc-2");
+  consent.erase("consent_text_hash");
+  EXPECT_EQ(batch("privacy_consent", {consent}).error, "cloud sync row missing required field `consent_text_hash`");
+}
+
 TEST_F(SyncPull, TheOwnerCheckRefusesEveryOtherAccount) {
   for (const char* command : {"get_cloud_pull_state_local", "apply_cloud_sync_batch"}) {
     SCOPED_TRACE(command);
