@@ -358,6 +358,29 @@ sys.exit(1)
 """
 
 
+class Restart(unittest.TestCase):
+    def test_restart_app_runs_the_program_again_in_place_of_this_one(self):
+        app = AppSession()
+        try:
+            with open(app.exit_file + ".pid") as f:
+                pid = int(f.read().strip())
+            # Never answered: the page goes with the process, so the call is made after this script returns.
+            app.driver.execute("setTimeout(() => window.__vantory.invoke('restart_app', {}), 200); return null;")
+            deadline = time.monotonic() + 60
+            while time.monotonic() < deadline and app.app_log().count("Database initialized successfully") < 2:
+                time.sleep(0.2)
+            log = app.app_log()
+            self.assertEqual(log.count("Database initialized successfully"), 2, log)
+            self.assertIn("[shell] restarting", log)
+            # The new program is the only instance: it owns a tray item and its window again.
+            self.assertIsNotNone(DESKTOP.next_tray_item(timeout=30), "the restarted app registered no tray item")
+            DESKTOP.wait_window("Vantory", timeout=30)
+            self.assertTrue(os.path.exists(f"/proc/{pid}"))
+            self.assertIsNone(app.exit_code(timeout=0.1), "a restart is not an exit")
+        finally:
+            app.close()
+
+
 class StoreStartFailure(unittest.TestCase):
     def test_damaged_root_database_shows_the_error_box_and_exits_1(self):
         root = tempfile.mkdtemp(prefix="vantory-e2e-")

@@ -149,6 +149,12 @@ void DesktopShell::on_event(std::string_view event, const std::optional<std::str
   exit_now();
 }
 
+void DesktopShell::restart() {
+  log::info("[shell] restarting");
+  restart_requested_ = true;
+  exit_now();
+}
+
 void DesktopShell::exit_now() {
   if (exiting_) return;
   exiting_ = true;

@@ -50,6 +50,10 @@ class DesktopShell {
   void show_main_window();
   void on_second_instance() { show_main_window(); }
   void quit();
+  // Ends the event loop at once (no "app-closing": the interface asked for
+  // it); the caller of the loop then starts the program again.
+  void restart();
+  bool restart_requested() const { return restart_requested_; }
 
   WindowRegistry& windows() { return *windows_; }
   Tray* tray() { return tray_.get(); }
@@ -75,6 +79,7 @@ class DesktopShell {
   std::unique_ptr<Tray> tray_;
   std::atomic<bool> quit_requested_{false};
   bool exiting_ = false;
+  bool restart_requested_ = false;
   guint quit_timer_ = 0;
 };
 

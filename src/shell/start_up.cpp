@@ -10,11 +10,14 @@
 
 #include <gtk/gtk.h>
 #include <pthread.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "app/embedded.h"
 #include "app/log.h"
@@ -126,6 +129,7 @@ void on_activate(GApplication* app, gpointer data) {
   running->shell = std::make_unique<DesktopShell>(GTK_APPLICATION(app), *running->program, *running->events,
                                                   *running->plugins, running->automation, std::move(hooks));
   attach_window_handles(context.shell, running->shell->windows());
+  context.shell.restart = [shell = running->shell.get()] { shell->restart(); };
   std::string error = running->shell->start();
   if (!error.empty()) {
     std::fprintf(stderr, "Failed to setup app: %s\n", error.c_str());
@@ -135,9 +139,7 @@ void on_activate(GApplication* app, gpointer data) {
   }
 }
 
-}  // namespace
-
-int run(int argc, char** argv) {
+int run_once(int argc, char** argv, bool& restart) {
   mark_process_start();
   bool automation = false;
   for (int i = 1; i < argc; ++i) {
@@ -197,11 +199,33 @@ int run(int argc, char** argv) {
   Running running{&program, &events, &plugins, automation, nullptr, 0};
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &running);
   int status = g_application_run(G_APPLICATION(app), 0, nullptr);
+  program.context().shell.restart = nullptr;
   detach_window_handles(program.context().shell);
+  restart = running.shell && running.shell->restart_requested();
   running.shell.reset();
   program.finish_pending_calls();
   g_object_unref(app);
   return running.status != 0 ? running.status : status;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  // GTK takes its own options out of argv: keep the command line as given.
+  std::vector<std::string> command_line(argv, argv + argc);
+  bool restart = false;
+  int status = run_once(argc, argv, restart);
+  if (!restart) return status;
+  // Everything is closed by now (store, services, windows, the bus name the
+  // single-instance check looks for goes with the connection): become a new
+  // instance of the same program, with the same arguments.
+  std::vector<char*> args;
+  for (std::string& a : command_line) args.push_back(a.data());
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  execv("/proc/self/exe", args.data());
+  std::fprintf(stderr, "restart failed: %s\n", std::strerror(errno));
+  return 1;
 }
 
 }  // namespace vantory::shell
