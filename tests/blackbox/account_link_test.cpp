@@ -6,6 +6,7 @@
 
 #include "store/db.h"
 #include "support/host_process.h"
+#include "support/store_file.h"
 
 namespace vantory::test {
 namespace {
@@ -14,9 +15,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 int64_t root_count(const TempDir& dir, const std::string& sql) {
-  auto conn = db::Connection::open((dir.path() / "Vantory" / "vantory.db").string(), SQLITE_OPEN_READWRITE);
-  conn.exec("PRAGMA busy_timeout = 5000");
-  return conn.query_int64(sql);
+  return open_store_file(dir.path() / "Vantory" / "vantory.db", /*foreign_keys=*/false).query_int64(sql);
 }
 
 TEST(AccountLinkHost, LinkClaimSwitchAndComeBack) {

@@ -7,6 +7,7 @@
 
 #include "store/db.h"
 #include "support/host_process.h"
+#include "support/store_file.h"
 
 namespace vantory::test {
 namespace {
@@ -14,11 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-db::Connection open_file(const fs::path& path) {
-  auto conn = db::Connection::open(path.string(), SQLITE_OPEN_READWRITE);
-  conn.exec("PRAGMA busy_timeout = 5000");
-  return conn;
-}
+db::Connection open_file(const fs::path& path) { return open_store_file(path, /*foreign_keys=*/false); }
 
 struct Store {
   TempDir dir;

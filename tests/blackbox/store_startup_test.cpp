@@ -9,6 +9,7 @@
 
 #include "store/db.h"
 #include "support/host_process.h"
+#include "support/store_file.h"
 
 namespace vantory::test {
 namespace {
@@ -16,11 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-db::Connection open_file(const fs::path& path) {
-  auto conn = db::Connection::open(path.string(), SQLITE_OPEN_READWRITE);
-  conn.exec("PRAGMA busy_timeout = 5000");
-  return conn;
-}
+db::Connection open_file(const fs::path& path) { return open_store_file(path, /*foreign_keys=*/false); }
 
 fs::path data_folder(const TempDir& dir) { return dir.path() / "Vantory"; }
 fs::path root_file(const TempDir& dir) { return data_folder(dir) / "vantory.db"; }

@@ -9,6 +9,7 @@
 
 #include "store/db.h"
 #include "support/host_process.h"
+#include "support/store_file.h"
 
 namespace vantory::test {
 
@@ -37,11 +38,7 @@ class PlanningHostTest : public ::testing::Test {
   }
   std::string project(const std::string& name) { return ok("create_project_local", {{"name", name}})["id"]; }
 
-  static db::Connection open_file(const std::filesystem::path& path) {
-    auto conn = db::Connection::open(path.string(), SQLITE_OPEN_READWRITE);
-    conn.exec("PRAGMA busy_timeout = 5000; PRAGMA foreign_keys = ON;");
-    return conn;
-  }
+  static db::Connection open_file(const std::filesystem::path& path) { return open_store_file(path); }
 
   TempDir dir_;
   std::map<std::string, std::string> env_;

@@ -1,4 +1,5 @@
 #include "commands/tracking_host.h"
+#include "support/store_file.h"
 
 namespace vantory::test {
 
@@ -14,9 +15,7 @@ std::filesystem::path TrackingData::profile_file() const {
 }
 
 db::Connection TrackingData::open() const {
-  auto conn = db::Connection::open(profile_file().string(), SQLITE_OPEN_READWRITE);
-  conn.exec("PRAGMA busy_timeout = 5000; PRAGMA foreign_keys = ON;");
-  return conn;
+  return open_store_file(profile_file());
 }
 
 int64_t TrackingData::count(const std::string& sql) const { return open().query_int64(sql); }

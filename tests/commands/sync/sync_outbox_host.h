@@ -9,6 +9,7 @@
 
 #include "store/db.h"
 #include "support/host_process.h"
+#include "support/store_file.h"
 
 namespace vantory::test {
 
@@ -22,11 +23,7 @@ class SyncOutboxHost : public ::testing::Test {
     db.exec("DELETE FROM sync_outbox");
   }
 
-  static db::Connection open_file(const std::filesystem::path& path) {
-    auto conn = db::Connection::open(path.string(), SQLITE_OPEN_READWRITE);
-    conn.exec("PRAGMA busy_timeout = 5000; PRAGMA foreign_keys = ON;");
-    return conn;
-  }
+  static db::Connection open_file(const std::filesystem::path& path) { return open_store_file(path); }
 
   nlohmann::json ok(const std::string& cmd, const nlohmann::json& args = nlohmann::json::object()) {
     HostReply reply = host.call(cmd, args);
