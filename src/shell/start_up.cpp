@@ -22,7 +22,7 @@
 #include "app/embedded.h"
 #include "app/log.h"
 #include "app/program.h"
-#include "commands/widget_window_commands.h"
+#include "commands/companions/widget_window_commands.h"
 #include "shell/config.h"
 #include "shell/desktop_shell.h"
 #include "shell/error_box.h"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/log.h"
-#include "commands/open_entry_closing.h"
+#include "commands/tracking/open_entry_closing.h"
 #include "store/access.h"
 #include "store/locations.h"
 #include "store/migration_runner.h"

@@ -1,6 +1,6 @@
 #include "commands/session/session_commands.h"
 
-#include "commands/account_link.h"
+#include "commands/users/account_link.h"
 #include "commands/session/refresh_token.h"
 #include "commands/session/sealed_token.h"
 #include "commands/session/session_file.h"

@@ -7,7 +7,7 @@
 
 #include "commands/sync/cloud_fields.h"
 #include "commands/sync/cloud_row_ops.h"
-#include "commands/tracking_math.h"
+#include "commands/tracking/tracking_math.h"
 
 namespace vantory::commands::sync {
 namespace {

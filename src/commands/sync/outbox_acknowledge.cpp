@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "commands/planning_text.h"
+#include "commands/planning/planning_text.h"
 #include "commands/store_call.h"
 #include "commands/sync/sync_entities.h"
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "commands/project_rollups.h"
+#include "commands/projects/project_rollups.h"
 #include "commands/store_call.h"
 #include "commands/sync/cloud_fields.h"
 #include "commands/sync/cloud_row.h"

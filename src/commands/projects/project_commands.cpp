@@ -1,0 +1,159 @@
+#include "commands/projects/project_commands.h"
+
+#include <fmt/format.h>
+
+#include "commands/projects/outbox_cleanup.h"
+#include "commands/projects/project_rollups.h"
+#include "commands/projects/project_store.h"
+#include "commands/store_call.h"
+#include "store/ids.h"
+#include "store/time_text.h"
+
+namespace vantory::commands {
+namespace {
+
+using nlohmann::json;
+
+json create_project_local(ipc::Call& call) {
+  const auto& args = call.args;
+  std::string owner = store::require_active_user_id(args.opt_text("userId"));
+  std::string name = args.text("name");
+  std::string color = args.opt_text("color").value_or("#C77D4C");
+  std::string method = args.opt_text("billingMethod").value_or("none");
+  std::optional<double> rate;
+  if (method != "none") {
+    rate = args.opt_number("rate");
+    if ((method == "hourly" || method == "fixed") && !rate) {
+      throw ipc::ErrorText{"rate is required for hourly or fixed projects"};
+    }
+  }
+  std::optional<std::string> client_id = projects::non_empty_trimmed(args.opt_text("clientId"));
+  return with_profile_bare_errors([&](db::Connection& conn) {
+    std::string now = store::now_rfc3339();
+    std::string id = store::new_uuid_v4();
+    db::Transaction tx(conn);
+    if (client_id && !projects::client_exists(conn, owner, *client_id)) refuse("client not found");
+    conn.execute(
+        "INSERT INTO projects (id, user_id, name, color, description, icon, billing_method, rate, status, "
+        "archived_at, created_at, updated_at, synced, sync_version, client_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+        "?8, 'active', NULL, ?9, ?9, 0, 1, ?10)",
+        id, owner, name, color, args.opt_text("description"), args.opt_text("icon"), method, rate, now, client_id);
+    conn.execute(
+        "INSERT INTO project_entries (id, project_id, duration, productive_time, idle_time, break_time, revenue, "
+        "effective_hourly, created_at, updated_at) VALUES (?1, ?2, 0, 0, 0, 0, NULL, NULL, ?3, ?3)",
+        store::new_uuid_v4(), id, now);
+    tx.commit();
+    return projects::to_json(projects::load_project(conn, owner, id));
+  });
+}
+
+json update_project_local(ipc::Call& call) {
+  const auto& args = call.args;
+  std::string owner = store::require_active_user_id(args.opt_text("userId"));
+  std::string id = args.text("id");
+  projects::ProjectUpdate update{args.opt_text("name"),   args.opt_text("color"),         args.opt_text("description"),
+                                 args.opt_text("icon"),   args.opt_text("status"),        args.opt_text("billingMethod"),
+                                 args.opt_number("rate")};
+  return with_profile_bare_errors([&](db::Connection& conn) {
+    db::Transaction tx(conn);
+    projects::update_project(conn, owner, id, update);
+    tx.commit();
+    return json(nullptr);
+  });
+}
+
+json set_project_status(ipc::Call& call, const char* status) {
+  std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
+  std::string id = call.args.text("id");
+  projects::ProjectUpdate update;
+  update.status = status;
+  return with_profile_bare_errors([&](db::Connection& conn) {
+    db::Transaction tx(conn);
+    projects::update_project(conn, owner, id, update);
+    tx.commit();
+    return json(nullptr);
+  });
+}
+
+json archive_project_local(ipc::Call& call) { return set_project_status(call, "archived"); }
+json restore_project_local(ipc::Call& call) { return set_project_status(call, "active"); }
+json complete_project_local(ipc::Call& call) { return set_project_status(call, "completed"); }
+
+// The project goes; its tracked time stays, moved to no project.
+json delete_project_local(ipc::Call& call) {
+  std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
+  std::string id = call.args.text("id");
+  return with_profile_bare_errors([&](db::Connection& conn) {
+    db::Transaction tx(conn);
+    projects::load_project(conn, owner, id);
+    if (projects::project_has_running_entry(conn, owner, id)) refuse("This project is being tracked. Stop or switch first.");
+    auto counts = conn.prepare(
+        "SELECT COUNT(*), COALESCE(SUM(COALESCE(duration, 0)), 0) FROM time_entries WHERE project_id = ?1 AND "
+        "user_id = ?2");
+    counts.bind_all(id, owner);
+    counts.step();
+    json result = {{"moved_entries", counts.get_int64(0)}, {"moved_seconds", counts.get_int64(1)}};
+    counts = {};
+    std::string now = store::now_rfc3339();
+    conn.execute("UPDATE time_entries SET project_id = NULL, updated_at = ?3 WHERE project_id = ?1 AND user_id = ?2",
+                 id, owner, now);
+    // Segments and rules keep their updated_at: their project link is not uploaded.
+    conn.execute("UPDATE app_entries SET project_id = NULL WHERE project_id = ?1 AND user_id = ?2", id, owner);
+    conn.execute("UPDATE autostart_rules SET project_id = NULL WHERE project_id = ?1 AND user_id = ?2", id, owner);
+    projects::recalculate_project_rollups(conn, {id});
+    drop_queued_upserts(conn, owner, "project", id);
+    conn.execute("DELETE FROM projects WHERE id = ?1 AND user_id = ?2", id, owner);
+    redate_pending_delete_event(conn, owner, "project", id);
+    tx.commit();
+    return result;
+  });
+}
+
+json get_projects_local(ipc::Call& call) {
+  std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
+  return with_profile_bare_errors([&](db::Connection& conn) {
+    auto stmt = conn.prepare(fmt::format("SELECT {} FROM projects WHERE user_id = ?1 ORDER BY created_at DESC",
+                                         projects::kProjectColumns));
+    stmt.bind_all(owner);
+    json rows = json::array();
+    while (stmt.step()) rows.push_back(projects::to_json(projects::map_project_row(stmt)));
+    return rows;
+  });
+}
+
+json get_project_entries_local(ipc::Call& call) {
+  std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
+  return with_profile_bare_errors([&](db::Connection& conn) {
+    auto stmt = conn.prepare(
+        "SELECT pe.id, pe.project_id, pe.duration, pe.productive_time, pe.idle_time, pe.break_time, pe.revenue, "
+        "pe.effective_hourly, pe.created_at, pe.updated_at FROM project_entries pe INNER JOIN projects p ON p.id = "
+        "pe.project_id WHERE p.user_id = ?1 ORDER BY p.created_at DESC");
+    stmt.bind_all(owner);
+    json rows = json::array();
+    while (stmt.step()) rows.push_back(projects::map_project_entry_row(stmt));
+    return rows;
+  });
+}
+
+json get_tray_projects_local(ipc::Call& call) {
+  std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
+  uint32_t limit = call.args.opt_uint32("limit").value_or(6);
+  return with_profile_bare_errors(
+      [&](db::Connection& conn) { return projects::list_tray_projects(conn, owner, limit); });
+}
+
+}  // namespace
+
+void attach_project_commands(ipc::BodyTable& table) {
+  table.attach("create_project_local", create_project_local);
+  table.attach("update_project_local", update_project_local);
+  table.attach("archive_project_local", archive_project_local);
+  table.attach("restore_project_local", restore_project_local);
+  table.attach("complete_project_local", complete_project_local);
+  table.attach("delete_project_local", delete_project_local);
+  table.attach("get_projects_local", get_projects_local);
+  table.attach("get_project_entries_local", get_project_entries_local);
+  table.attach("get_tray_projects_local", get_tray_projects_local);
+}
+
+}  // namespace vantory::commands

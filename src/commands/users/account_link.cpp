@@ -1,0 +1,301 @@
+#include "commands/users/account_link.h"
+
+#include <fmt/format.h>
+#include <glib.h>
+
+#include "app/log.h"
+#include "store/access.h"
+#include "store/default_work_schedule.h"
+#include "store/identity.h"
+#include "store/locations.h"
+#include "store/open_entry_probe.h"
+#include "store/profile_open.h"
+#include "store/time_text.h"
+#include "store/white_space.h"
+
+namespace vantory::commands {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kSwitchBlocked = "identity/switch-blocked-active-session";
+
+// The first `count` characters (Unicode scalar values) of UTF-8 text.
+std::string first_chars(std::string_view text, size_t count) {
+  size_t pos = 0;
+  for (size_t n = 0; n < count && pos < text.size(); ++n) {
+    ++pos;
+    while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xc0) == 0x80) ++pos;
+  }
+  return std::string(text.substr(0, pos));
+}
+
+std::string lower_unicode(std::string_view text) {
+  gchar* lowered = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
+  std::string out = lowered ? lowered : std::string(text);
+  g_free(lowered);
+  return out;
+}
+
+bool equals_ascii_ci(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (g_ascii_tolower(a[i]) != g_ascii_tolower(b[i])) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> trimmed_or_absent(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::string_view t = store::trim_white_space(*text);
+  if (t.empty()) return std::nullopt;
+  return std::string(t);
+}
+
+std::optional<std::string> email_local_part(const std::optional<std::string>& email) {
+  if (!email) return std::nullopt;
+  std::string_view local = std::string_view(*email).substr(0, email->find('@'));
+  return trimmed_or_absent(first_chars(store::trim_white_space(local), 64));
+}
+
+std::string short_id(std::string_view id) { return first_chars(id, 8); }
+
+// --- the root transaction's steps ------------------------------------------------
+
+struct ExistingLink {
+  int64_t identity_id;
+  std::string profile_id;
+};
+
+std::optional<ExistingLink> find_existing_link(db::Connection& root, const std::string& account) {
+  auto stmt = root.prepare("SELECT id, profile_id FROM canonical_identity WHERE auth_user_id = ?1 LIMIT 1");
+  stmt.bind(1, account);
+  if (!stmt.step()) return std::nullopt;
+  return ExistingLink{stmt.get_int64(0), stmt.get_text(1)};
+}
+
+std::optional<std::string> find_last_auth_user_id(db::Connection& root, const std::string& profile_id) {
+  return root.query_opt_text("SELECT last_auth_user_id FROM canonical_identity WHERE profile_id = ?1 LIMIT 1",
+                             profile_id);
+}
+
+std::optional<std::string> find_unclaimed_profile_by_email(db::Connection& root, const std::string& email) {
+  return root.query_opt_text(
+      "SELECT id FROM user_profile WHERE lower(email) = lower(?1) AND (auth_user_id IS NULL OR trim(auth_user_id) = "
+      "'') ORDER BY updated_at DESC LIMIT 1",
+      email);
+}
+
+std::optional<int64_t> find_identity_for_profile(db::Connection& root, const std::string& profile_id) {
+  auto stmt = root.prepare("SELECT id FROM canonical_identity WHERE profile_id = ?1 LIMIT 1");
+  stmt.bind(1, profile_id);
+  if (!stmt.step()) return std::nullopt;
+  return stmt.get_int64(0);
+}
+
+// A new profile gets the idle threshold 120 (the column holds seconds), like
+// every profile the store makes.
+std::string ensure_profile_row(db::Connection& root, const LinkRequest& req, const std::string& now) {
+  std::string name = req.display_name.value_or(email_local_part(req.email).value_or("Vantory User"));
+  root.execute(
+      "INSERT OR IGNORE INTO user_profile (id, auth_user_id, display_name, email, avatar_url, onboarding_completed, "
+      "onboarding_step, work_schedule, timezone, daily_goal_hours, notifications_enabled, idle_reminder_enabled, "
+      "idle_threshold_minutes, break_reminder_enabled, break_interval_minutes, data_retention_days, created_at, "
+      "updated_at, synced, sync_version) VALUES (?1, ?1, ?2, ?3, ?4, 0, NULL, ?5, 'UTC', 8.0, 1, 1, 120, 0, 50, 90, "
+      "?6, ?6, 0, 1)",
+      req.account_id, name, req.email, req.avatar_url, store::default_work_schedule_json(), now);
+  return req.account_id;
+}
+
+void apply_link_to_profile(db::Connection& root, const std::string& profile_id, const LinkRequest& req,
+                           const std::string& now) {
+  root.execute(
+      "UPDATE user_profile SET auth_user_id = ?2, "
+      "email = CASE WHEN trim(COALESCE(?3, '')) <> '' AND NOT EXISTS (SELECT 1 FROM user_profile o WHERE o.email = ?3 "
+      "AND o.id <> ?1) THEN ?3 ELSE email END, "
+      "display_name = CASE WHEN trim(COALESCE(?4, '')) <> '' AND (trim(display_name) = '' OR display_name = 'Local "
+      "User' OR display_name = 'Vantory User') THEN ?4 ELSE display_name END, "
+      "avatar_url = CASE WHEN trim(COALESCE(?5, '')) <> '' THEN ?5 ELSE avatar_url END, updated_at = ?6 WHERE id = ?1",
+      profile_id, req.account_id, req.email, req.display_name, req.avatar_url, now);
+}
+
+void activate_identity(db::Connection& root, int64_t identity_id, const std::string& now) {
+  root.execute("UPDATE canonical_identity SET is_active = 0");
+  root.execute("UPDATE canonical_identity SET is_active = 1, updated_at = ?2 WHERE id = ?1", identity_id, now);
+}
+
+// Only the profile being left is looked at: a running entry there refuses the
+// switch. The refusal is an AppError while the root connection is held (any
+// other exception would poison the connection) and is answered bare.
+void ensure_switch_allowed(db::Connection& root, const store::ActiveIdentity& active, const std::string& target) {
+  if (target == active.profile_id) return;
+  std::string user = store::profile_key(active);
+  std::filesystem::path root_path;
+  try {
+    root_path = store::root_db_path();
+  } catch (const AppError& error) {
+    throw AppError::internal(fmt::format("Failed to get database config: {}", error.inner()));
+  }
+  if (store::profile_database_has_open_entry(store::profile_database_path(root_path, user), user, active.profile_id)) {
+    throw AppError::validation(kSwitchBlocked);
+  }
+  if (user != active.profile_id &&
+      store::profile_database_has_open_entry(store::profile_database_path(root_path, active.profile_id), user,
+                                             active.profile_id)) {
+    throw AppError::validation(kSwitchBlocked);
+  }
+  if (root.query_int64("SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'time_entries')") &&
+      root.query_int64("SELECT EXISTS(SELECT 1 FROM time_entries WHERE user_id IN (?1, ?2) AND (end_time IS NULL OR "
+                       "COALESCE(is_active, 0) != 0 OR status = 'RUNNING'))",
+                       active.profile_id, user)) {
+    throw AppError::validation(kSwitchBlocked);
+  }
+}
+
+void link_in_root(db::Connection& root, const store::ActiveIdentity& active, const LinkRequest& req,
+                  const std::string& now) {
+  db::Transaction tx(root, /*immediate=*/false);
+  auto existing = find_existing_link(root, req.account_id);
+  auto last_auth = find_last_auth_user_id(root, active.profile_id);
+  auto active_auth = active.auth_user_id ? std::optional<std::string>(store::trim_white_space(*active.auth_user_id))
+                                         : std::nullopt;
+  LinkAction action = decide_link_action(existing ? std::optional(existing->profile_id) : std::nullopt, active_auth,
+                                         last_auth, req.account_id);
+  log::info("[AUTH_LINK] action={} existing_profile={}", link_action_name(action),
+            existing ? short_id(existing->profile_id) : "none");
+  switch (action) {
+    case LinkAction::ActiveProfile:
+      log::info("[AUTH_LINK] link_active_profile profile={}", short_id(active.profile_id));
+      root.execute(
+          "UPDATE canonical_identity SET auth_user_id = ?2, last_auth_user_id = ?2, is_active = 1, updated_at = ?3 "
+          "WHERE profile_id = ?1",
+          active.profile_id, req.account_id, now);
+      apply_link_to_profile(root, active.profile_id, req, now);
+      break;
+    case LinkAction::ActivateExistingLink:
+      log::info("[AUTH_LINK] activate_existing target_profile={}", short_id(existing->profile_id));
+      ensure_switch_allowed(root, active, existing->profile_id);
+      activate_identity(root, existing->identity_id, now);
+      root.execute("UPDATE canonical_identity SET last_auth_user_id = ?2, updated_at = ?3 WHERE id = ?1",
+                   existing->identity_id, req.account_id, now);
+      apply_link_to_profile(root, existing->profile_id, req, now);
+      break;
+    case LinkAction::CreateNewProfile: {
+      log::info("[AUTH_LINK] create_or_activate_new_profile");
+      std::optional<std::string> target;
+      if (req.email) target = find_unclaimed_profile_by_email(root, *req.email);
+      if (!target) target = ensure_profile_row(root, req, now);
+      log::info("[AUTH_LINK] target_profile={}", short_id(*target));
+      ensure_switch_allowed(root, active, *target);
+      auto identity_id = find_identity_for_profile(root, *target);
+      if (identity_id) {
+        root.execute(
+            "UPDATE canonical_identity SET auth_user_id = ?2, last_auth_user_id = ?2, updated_at = ?3 WHERE id = ?1",
+            *identity_id, req.account_id, now);
+      } else {
+        root.execute(
+            "INSERT INTO canonical_identity (profile_id, device_id, auth_user_id, last_auth_user_id, is_active, "
+            "created_at, updated_at) VALUES (?1, ?2, ?3, ?3, 0, ?4, ?4)",
+            *target, active.device_id, req.account_id, now);
+        identity_id = root.last_insert_rowid();
+      }
+      apply_link_to_profile(root, *target, req, now);
+      activate_identity(root, *identity_id, now);
+      break;
+    }
+  }
+  log::info("[AUTH_LINK] committing root identity changes");
+  tx.commit();
+}
+
+json link_auth_user(ipc::Call& call) {
+  require_main_window(call);
+  LinkRequest req = normalize_link_request(call.args.text("authUserId"), call.args.opt_text("email"),
+                                           call.args.opt_text("displayName"), call.args.opt_text("avatarUrl"));
+  if (req.account_id.empty()) throw ipc::ErrorText{"auth_user_id is required"};
+  log::info("[AUTH_LINK] start auth={} email_present={}", short_id(req.account_id), req.email.has_value());
+  store::ActiveIdentity active = store::resolve_active_identity();
+  log::info("[AUTH_LINK] resolved active profile={} active_auth={}", short_id(active.profile_id),
+            active.auth_user_id ? short_id(*active.auth_user_id) : "none");
+  std::string now = store::now_rfc3339();
+  try {
+    store::root_database()->with([&](db::Connection& root) { link_in_root(root, active, req, now); });
+  } catch (const AppError& error) {
+    answer_root_failure(error);
+  }
+  log::info("[AUTH_LINK] reopening active profile database");
+  store::reset_identity_cache();
+  store::open_active_profile_database();
+  log::info("[AUTH_LINK] complete auth={}", short_id(req.account_id));
+  return nullptr;
+}
+
+// A developer tool: it follows the release switch of the developer commands.
+json unlink_auth_user(ipc::Call& call) {
+  require_main_window(call);
+  throw ipc::ErrorText{"Debug commands are disabled in release builds."};
+}
+
+}  // namespace
+
+void require_main_window(const ipc::Call& call) {
+  if (call.window != "main") {
+    throw ipc::ErrorText{fmt::format("{} is only available to the main window", call.spec.name)};
+  }
+}
+
+[[noreturn]] void answer_root_failure(const AppError& error) {
+  if (error.kind() == AppError::Kind::Database) throw ipc::ErrorText{error.inner()};
+  if (error.kind() == AppError::Kind::Validation && error.inner() == kSwitchBlocked) {
+    throw ipc::ErrorText{error.inner()};
+  }
+  if (error.kind() == AppError::Kind::Internal && error.inner() == store::kPoisonedLock) {
+    throw ipc::ErrorText{error.inner()};
+  }
+  throw error;
+}
+
+std::string_view link_action_name(LinkAction action) {
+  switch (action) {
+    case LinkAction::ActivateExistingLink: return "ActivateExistingLink";
+    case LinkAction::ActiveProfile: return "ActiveProfile";
+    case LinkAction::CreateNewProfile: return "CreateNewProfile";
+  }
+  return "";
+}
+
+LinkAction decide_link_action(const std::optional<std::string>& existing_profile,
+                              const std::optional<std::string>& active_auth_user_id,
+                              const std::optional<std::string>& active_last_auth_user_id,
+                              const std::string& account_id) {
+  if (existing_profile) return LinkAction::ActivateExistingLink;
+  if (active_auth_user_id && !store::is_blank(*active_auth_user_id)) return LinkAction::CreateNewProfile;
+  if (!active_last_auth_user_id || store::is_blank(*active_last_auth_user_id)) return LinkAction::ActiveProfile;
+  if (store::trim_white_space(*active_last_auth_user_id) == account_id) return LinkAction::ActiveProfile;
+  return LinkAction::CreateNewProfile;
+}
+
+LinkRequest normalize_link_request(const std::string& auth_user_id, const std::optional<std::string>& email,
+                                   const std::optional<std::string>& display_name,
+                                   const std::optional<std::string>& avatar_url) {
+  LinkRequest req;
+  req.account_id = std::string(store::trim_white_space(auth_user_id));
+  if (auto e = trimmed_or_absent(email)) req.email = lower_unicode(*e);
+  if (auto name = trimmed_or_absent(display_name)) {
+    if (!equals_ascii_ci(*name, "local user") && !equals_ascii_ci(*name, "vantory user")) {
+      req.display_name = first_chars(*name, 64);
+    }
+  }
+  if (!req.display_name) req.display_name = email_local_part(req.email);
+  if (auto url = trimmed_or_absent(avatar_url); url && url->rfind("https://", 0) == 0) {
+    req.avatar_url = first_chars(*url, 2048);
+  }
+  return req;
+}
+
+void attach_account_link(ipc::BodyTable& table) {
+  table.attach("link_auth_user", link_auth_user);
+  table.attach("unlink_auth_user", unlink_auth_user);
+}
+
+}  // namespace vantory::commands
