@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 
 #include "store/migration_runner.h"
 #include "store/open.h"
@@ -66,12 +66,15 @@ struct YearOfData {
     store::run_migrations(conn, store::MigrationTarget::root);
     std::string owner = conn.query_opt_text("SELECT profile_id FROM canonical_identity").value_or("");
     db::Transaction tx(conn);
-    conn.execute("INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('p', ?1, 'Work', 't', 't')", owner);
+    conn.execute("INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('p', ?1, 'Work', 't', 't')",
+                 owner);
     auto entry = conn.prepare(
-        "INSERT INTO time_entries (id, user_id, project_id, start_time, end_time, duration, date_local, created_at, updated_at, status) "
+        "INSERT INTO time_entries (id, user_id, project_id, start_time, end_time, duration, date_local, created_at, "
+        "updated_at, status) "
         "VALUES (?1, ?2, 'p', ?3, ?3, 1800, ?4, ?3, ?3, 'FINALIZED')");
     auto segment = conn.prepare(
-        "INSERT INTO app_entries (id, user_id, time_entry_id, app_name, window_title, start_time, end_time, duration, project_id, "
+        "INSERT INTO app_entries (id, user_id, time_entry_id, app_name, window_title, start_time, end_time, duration, "
+        "project_id, "
         "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, 'Document', ?5, ?5, 24, 'p', ?5, ?5)");
     for (int day = 0; day < 365; ++day) {
       std::string date = fmt::format("2025-{:02}-{:02}", 1 + day / 31 % 12, 1 + day % 28);

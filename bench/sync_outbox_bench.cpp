@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 #include "commands/sync/outbox_claim.h"
 #include "commands/sync/outbox_stats.h"
@@ -36,8 +36,10 @@ db::Connection& busy_profile() {
     store::run_migrations(c, store::MigrationTarget::profile);
     c.exec("PRAGMA foreign_keys = OFF");  // segments name entries the benchmark does not make
     c.exec("BEGIN");
-    c.execute("INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) "
-              "VALUES (?1, 'Bench', '{}', 'UTC', 'x', 'x')", kOwner);
+    c.execute(
+        "INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) "
+        "VALUES (?1, 'Bench', '{}', 'UTC', 'x', 'x')",
+        kOwner);
     auto event = c.prepare(
         "INSERT INTO sync_outbox (id, local_profile_id, device_id, entity_type, entity_id, operation, payload_json, "
         "idempotency_key, status, created_at) VALUES (?1, ?2, 'dev', ?3, ?4, 'upsert', '{}', ?1, ?5, ?6)");
@@ -66,7 +68,8 @@ db::Connection& busy_profile() {
         "INSERT INTO time_entries (id, user_id, start_time, end_time, is_active, status, created_at, updated_at) "
         "VALUES (?1, ?2, ?3, ?3, 0, 'COMPLETED', ?3, ?3)");
     for (int i = 0; i < 2000; ++i) {
-      entry.bind_all(fmt::format("te-{}", i), kOwner, fmt::format("2026-03-{:02}T08:{:02}:00+00:00", 1 + i % 28, i % 60));
+      entry.bind_all(fmt::format("te-{}", i), kOwner,
+                     fmt::format("2026-03-{:02}T08:{:02}:00+00:00", 1 + i % 28, i % 60));
       entry.exec();
       entry.reset();
     }
@@ -81,16 +84,17 @@ void BM_ClaimLargestBatch(benchmark::State& state) {
   size_t claimed = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    conn.exec("UPDATE sync_outbox SET status = 'pending', synced_at = NULL, last_attempt_at = NULL "
-              "WHERE id LIKE 'open-%'");
+    conn.exec(
+        "UPDATE sync_outbox SET status = 'pending', synced_at = NULL, last_attempt_at = NULL "
+        "WHERE id LIKE 'open-%'");
     state.ResumeTiming();
     auto events = sync::claim_outbox_events(conn, kOwner, 500, store::now_rfc3339());
     claimed = events.size();
     benchmark::DoNotOptimize(events);
   }
   state.counters["claimed"] = static_cast<double>(claimed);
-  state.counters["superseded"] =
-      static_cast<double>(conn.query_int64("SELECT COUNT(*) FROM sync_outbox WHERE id LIKE 'open-%' AND status = 'synced'"));
+  state.counters["superseded"] = static_cast<double>(
+      conn.query_int64("SELECT COUNT(*) FROM sync_outbox WHERE id LIKE 'open-%' AND status = 'synced'"));
 }
 
 void BM_OutboxStatus(benchmark::State& state) {

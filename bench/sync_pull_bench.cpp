@@ -56,8 +56,12 @@ db::Connection& profile(int64_t cache_kib) {
       kOwner);
   json projects = json::array();
   for (int p = 0; p < 20; ++p) {
-    projects.push_back({{"id", fmt::format("p{}", p)}, {"user_id", kOwner}, {"name", fmt::format("Project {}", p)},
-                        {"billing_method", "hourly"}, {"rate", 50}, {"updated_at", "2026-01-01T00:00:00Z"}});
+    projects.push_back({{"id", fmt::format("p{}", p)},
+                        {"user_id", kOwner},
+                        {"name", fmt::format("Project {}", p)},
+                        {"billing_method", "hourly"},
+                        {"rate", 50},
+                        {"updated_at", "2026-01-01T00:00:00Z"}});
   }
   commands::sync::apply_cloud_batch(c, kOwner, "project", projects, {});
   return c;
@@ -89,8 +93,8 @@ void BM_PullTimeEntries_NewRows(benchmark::State& state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(commands::sync::apply_cloud_batch(conn, kOwner, "time_entry", rows, {}));
   }
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kRows),
-                                                benchmark::Counter::kIsRate);
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kRows), benchmark::Counter::kIsRate);
 }
 
 void BM_PullTimeEntries_SameRowsAgain(benchmark::State& state) {
@@ -100,8 +104,8 @@ void BM_PullTimeEntries_SameRowsAgain(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(commands::sync::apply_cloud_batch(conn, kOwner, "time_entry", rows, {}));
   }
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kRows),
-                                                benchmark::Counter::kIsRate);
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kRows), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -113,8 +113,13 @@ void BM_HeartbeatCheckpoint(benchmark::State& state) {
   s.ensure_days(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     s.productive += 25;
-    s.call("checkpoint_tracking_local", {{"id", s.running_id}, {"isActive", true}, {"productiveTime", s.productive},
-                                         {"idleTime", 0}, {"breakTime", 0}, {"keystrokes", 12}, {"intensity", 40}});
+    s.call("checkpoint_tracking_local", {{"id", s.running_id},
+                                         {"isActive", true},
+                                         {"productiveTime", s.productive},
+                                         {"idleTime", 0},
+                                         {"breakTime", 0},
+                                         {"keystrokes", 12},
+                                         {"intensity", 40}});
   }
   state.counters["days"] = static_cast<double>(s.days);
 }

@@ -48,7 +48,7 @@ struct AppContext {
   platform::ProcessTable* processes = nullptr;
   ShellOperations shell;
   ExportGrants export_grants;  // files the save dialog returned
-  bool headless = false;  // vantory-host
+  bool headless = false;       // vantory-host
 };
 
 }  // namespace vantory

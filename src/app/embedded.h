@@ -9,10 +9,10 @@
 namespace vantory::embedded {
 
 struct EmbeddedFile {
-  const char* path;             // relative, "/"-separated
-  const unsigned char* data;    // stored bytes (brotli when `compressed`)
-  size_t size;                  // stored size
-  size_t raw_size;              // size once decompressed
+  const char* path;           // relative, "/"-separated
+  const unsigned char* data;  // stored bytes (brotli when `compressed`)
+  size_t size;                // stored size
+  size_t raw_size;            // size once decompressed
   bool compressed;
 
   std::string_view bytes() const { return {reinterpret_cast<const char*>(data), size}; }

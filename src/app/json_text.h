@@ -11,7 +11,7 @@
 namespace vantory {
 
 struct JsonTextRules {
-  size_t max_depth = 0;             // 0: no limit; else arrays and objects nested deeper fail
+  size_t max_depth = 0;            // 0: no limit; else arrays and objects nested deeper fail
   bool refuse_duplicates = false;  // an object naming a member twice fails
 };
 

@@ -20,7 +20,8 @@ namespace {
 size_t blocking_threads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 4, 16); }
 }  // namespace
 
-Program::Program(ipc::EventSink& events, bool headless) : tasks_(4, "vantory-task"), blocking_(blocking_threads(), "vantory-block") {
+Program::Program(ipc::EventSink& events, bool headless)
+    : tasks_(4, "vantory-task"), blocking_(blocking_threads(), "vantory-block") {
   context_.events = &events;
   context_.headless = headless;
   quick_actions_ = std::make_unique<QuickActionsState>("Ctrl+Alt+Shift+L", std::chrono::steady_clock::now());

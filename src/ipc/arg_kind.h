@@ -5,20 +5,20 @@
 namespace vantory::ipc {
 
 enum class ArgKind {
-  Text,          // string, required
-  OptText,       // string, absent when missing or null
-  Int,           // signed 64-bit, required
-  OptInt,        // signed 64-bit, optional
-  OptUint32,     // 0 ..= 4,294,967,295, optional
-  Uint64,        // 0 ..= 18,446,744,073,709,551,615, required
-  OptNumber,     // any number as a double, optional
-  Float32,       // any number as a float, required
-  Bool,          // true/false, required
-  OptBool,       // true/false, optional
-  TextList,      // array of strings, required
-  AnyJson,       // any JSON value, null included; only a missing key fails
-  JsonList,      // array of any JSON values, required
-  Record,        // an object the body reads by the record's own rules, required
+  Text,              // string, required
+  OptText,           // string, absent when missing or null
+  Int,               // signed 64-bit, required
+  OptInt,            // signed 64-bit, optional
+  OptUint32,         // 0 ..= 4,294,967,295, optional
+  Uint64,            // 0 ..= 18,446,744,073,709,551,615, required
+  OptNumber,         // any number as a double, optional
+  Float32,           // any number as a float, required
+  Bool,              // true/false, required
+  OptBool,           // true/false, optional
+  TextList,          // array of strings, required
+  AnyJson,           // any JSON value, null included; only a missing key fails
+  JsonList,          // array of any JSON values, required
+  Record,            // an object the body reads by the record's own rules, required
   NotificationType,  // "info" | "success" | "warning" | "error" | "progress"
 };
 

@@ -61,7 +61,8 @@ bool convert(const json& v, const ArgSpec& spec, ArgValue& out, std::string& mes
       return message = invalid_type_message(v, "u64"), false;
     case ArgKind::OptNumber:
     case ArgKind::Float32:
-      if (!v.is_number()) return message = invalid_type_message(v, spec.kind == ArgKind::Float32 ? "f32" : "f64"), false;
+      if (!v.is_number())
+        return message = invalid_type_message(v, spec.kind == ArgKind::Float32 ? "f32" : "f64"), false;
       out = v.get<double>();
       return true;
     case ArgKind::Bool:
@@ -80,16 +81,15 @@ bool convert(const json& v, const ArgSpec& spec, ArgValue& out, std::string& mes
       out = std::move(items);
       return true;
     }
-    case ArgKind::AnyJson:
-      out = v;
-      return true;
+    case ArgKind::AnyJson: out = v; return true;
     case ArgKind::JsonList:
       if (!v.is_array()) return message = invalid_type_message(v, "a sequence"), false;
       out = v;
       return true;
     case ArgKind::Record:
       // A struct argument may also come as the array of its members' values.
-      if (!v.is_object() && !v.is_array()) return message = invalid_type_message(v, fmt::format("struct {}", spec.record)), false;
+      if (!v.is_object() && !v.is_array())
+        return message = invalid_type_message(v, fmt::format("struct {}", spec.record)), false;
       out = v;
       return true;
     case ArgKind::NotificationType: {
@@ -102,7 +102,8 @@ bool convert(const json& v, const ArgSpec& spec, ArgValue& out, std::string& mes
           return true;
         }
       }
-      message = fmt::format("unknown variant `{}`, expected one of `info`, `success`, `warning`, `error`, `progress`", s);
+      message =
+          fmt::format("unknown variant `{}`, expected one of `info`, `success`, `warning`, `error`, `progress`", s);
       return false;
     }
   }

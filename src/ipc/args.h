@@ -24,8 +24,8 @@ struct ArgumentError {
   std::string message;
 };
 
-using ArgValue =
-    std::variant<std::monostate, std::string, int64_t, uint64_t, double, bool, std::vector<std::string>, nlohmann::json>;
+using ArgValue = std::variant<std::monostate, std::string, int64_t, uint64_t, double, bool, std::vector<std::string>,
+                              nlohmann::json>;
 
 class Args {
  public:

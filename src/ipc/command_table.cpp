@@ -18,20 +18,58 @@ constexpr ArgSpec a_delete_user[] = {{"id", K::Text}};
 constexpr ArgSpec a_get_user[] = {{"id", K::Text}};
 constexpr ArgSpec a_update_onboarding_step[] = {{"id", K::Text}, {"step", K::Text}};
 constexpr ArgSpec a_update_user[] = {{"id", K::Text}, {"request", K::Record, "UpdateUserRequest"}};
-constexpr ArgSpec a_checkpoint_tracking_local[] = {{"id", K::Text}, {"duration", K::OptInt}, {"productiveTime", K::OptInt}, {"idleTime", K::OptInt}, {"breakTime", K::OptInt}, {"contextSwitchesCount", K::OptInt}, {"isActive", K::OptBool}, {"endTime", K::OptText}, {"lastActivityAt", K::OptText}, {"leftClicks", K::OptInt}, {"rightClicks", K::OptInt}, {"middleClicks", K::OptInt}, {"totalClicks", K::OptInt}, {"keystrokes", K::OptInt}, {"scrollCount", K::OptInt}, {"mouseDistance", K::OptNumber}, {"intensity", K::OptNumber}};
-constexpr ArgSpec a_create_time_entry_local[] = {{"userId", K::OptText}, {"projectId", K::OptText}, {"entryType", K::OptText}, {"startTime", K::OptText}, {"templateId", K::OptText}};
+constexpr ArgSpec a_checkpoint_tracking_local[] = {{"id", K::Text},
+                                                   {"duration", K::OptInt},
+                                                   {"productiveTime", K::OptInt},
+                                                   {"idleTime", K::OptInt},
+                                                   {"breakTime", K::OptInt},
+                                                   {"contextSwitchesCount", K::OptInt},
+                                                   {"isActive", K::OptBool},
+                                                   {"endTime", K::OptText},
+                                                   {"lastActivityAt", K::OptText},
+                                                   {"leftClicks", K::OptInt},
+                                                   {"rightClicks", K::OptInt},
+                                                   {"middleClicks", K::OptInt},
+                                                   {"totalClicks", K::OptInt},
+                                                   {"keystrokes", K::OptInt},
+                                                   {"scrollCount", K::OptInt},
+                                                   {"mouseDistance", K::OptNumber},
+                                                   {"intensity", K::OptNumber}};
+constexpr ArgSpec a_create_time_entry_local[] = {{"userId", K::OptText},
+                                                 {"projectId", K::OptText},
+                                                 {"entryType", K::OptText},
+                                                 {"startTime", K::OptText},
+                                                 {"templateId", K::OptText}};
 constexpr ArgSpec a_get_active_time_entry_local[] = {{"userId", K::OptText}};
 constexpr ArgSpec a_get_activity_entry_local[] = {{"timeEntryId", K::Text}};
-constexpr ArgSpec a_get_time_entries_range_local[] = {{"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}};
+constexpr ArgSpec a_get_time_entries_range_local[] = {
+    {"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}};
 constexpr ArgSpec a_get_today_time_entries_local[] = {{"userId", K::OptText}};
 constexpr ArgSpec a_set_mic_activity_enabled[] = {{"enabled", K::Bool}};
 constexpr ArgSpec a_set_mic_probe_boundary[] = {{"boundarySeconds", K::Uint64}};
-constexpr ArgSpec a_update_time_entry_local[] = {{"id", K::Text}, {"endTime", K::OptText}, {"duration", K::OptInt}, {"isActive", K::OptBool}, {"productiveTime", K::OptInt}, {"idleTime", K::OptInt}, {"lastActivityAt", K::OptText}, {"totalSeconds", K::OptInt}, {"productiveSeconds", K::OptInt}, {"idleSeconds", K::OptInt}, {"breakTime", K::OptInt}, {"status", K::OptText}, {"lastHeartbeatAt", K::OptText}};
+constexpr ArgSpec a_update_time_entry_local[] = {{"id", K::Text},
+                                                 {"endTime", K::OptText},
+                                                 {"duration", K::OptInt},
+                                                 {"isActive", K::OptBool},
+                                                 {"productiveTime", K::OptInt},
+                                                 {"idleTime", K::OptInt},
+                                                 {"lastActivityAt", K::OptText},
+                                                 {"totalSeconds", K::OptInt},
+                                                 {"productiveSeconds", K::OptInt},
+                                                 {"idleSeconds", K::OptInt},
+                                                 {"breakTime", K::OptInt},
+                                                 {"status", K::OptText},
+                                                 {"lastHeartbeatAt", K::OptText}};
 constexpr ArgSpec a_archive_client_local[] = {{"userId", K::OptText}, {"id", K::Text}};
 constexpr ArgSpec a_archive_project_local[] = {{"userId", K::OptText}, {"id", K::Text}};
 constexpr ArgSpec a_complete_project_local[] = {{"userId", K::OptText}, {"id", K::Text}};
-constexpr ArgSpec a_create_client_local[] = {{"userId", K::OptText}, {"name", K::Text}, {"contactName", K::OptText}, {"email", K::OptText}, {"notes", K::OptText}, {"defaultRate", K::OptNumber}};
-constexpr ArgSpec a_create_project_local[] = {{"userId", K::OptText}, {"name", K::Text}, {"color", K::OptText}, {"description", K::OptText}, {"icon", K::OptText}, {"billingMethod", K::OptText}, {"rate", K::OptNumber}, {"clientId", K::OptText}};
+constexpr ArgSpec a_create_client_local[] = {{"userId", K::OptText},      {"name", K::Text},
+                                             {"contactName", K::OptText}, {"email", K::OptText},
+                                             {"notes", K::OptText},       {"defaultRate", K::OptNumber}};
+constexpr ArgSpec a_create_project_local[] = {{"userId", K::OptText}, {"name", K::Text},
+                                              {"color", K::OptText},  {"description", K::OptText},
+                                              {"icon", K::OptText},   {"billingMethod", K::OptText},
+                                              {"rate", K::OptNumber}, {"clientId", K::OptText}};
 constexpr ArgSpec a_delete_client_local[] = {{"userId", K::OptText}, {"id", K::Text}};
 constexpr ArgSpec a_delete_project_local[] = {{"userId", K::OptText}, {"id", K::Text}};
 constexpr ArgSpec a_get_clients_local[] = {{"userId", K::OptText}};
@@ -41,46 +79,96 @@ constexpr ArgSpec a_get_tray_projects_local[] = {{"userId", K::OptText}, {"limit
 constexpr ArgSpec a_restore_client_local[] = {{"userId", K::OptText}, {"id", K::Text}};
 constexpr ArgSpec a_restore_project_local[] = {{"userId", K::OptText}, {"id", K::Text}};
 constexpr ArgSpec a_set_client_notes_local[] = {{"userId", K::OptText}, {"id", K::Text}, {"notes", K::OptText}};
-constexpr ArgSpec a_set_project_client_local[] = {{"userId", K::OptText}, {"projectId", K::Text}, {"clientId", K::OptText}};
-constexpr ArgSpec a_update_client_local[] = {{"userId", K::OptText}, {"id", K::Text}, {"name", K::Text}, {"contactName", K::OptText}, {"email", K::OptText}, {"notes", K::OptText}, {"defaultRate", K::OptNumber}};
-constexpr ArgSpec a_update_project_local[] = {{"userId", K::OptText}, {"id", K::Text}, {"name", K::OptText}, {"color", K::OptText}, {"description", K::OptText}, {"icon", K::OptText}, {"status", K::OptText}, {"billingMethod", K::OptText}, {"rate", K::OptNumber}};
+constexpr ArgSpec a_set_project_client_local[] = {
+    {"userId", K::OptText}, {"projectId", K::Text}, {"clientId", K::OptText}};
+constexpr ArgSpec a_update_client_local[] = {{"userId", K::OptText},       {"id", K::Text},       {"name", K::Text},
+                                             {"contactName", K::OptText},  {"email", K::OptText}, {"notes", K::OptText},
+                                             {"defaultRate", K::OptNumber}};
+constexpr ArgSpec a_update_project_local[] = {
+    {"userId", K::OptText},      {"id", K::Text},      {"name", K::OptText},   {"color", K::OptText},
+    {"description", K::OptText}, {"icon", K::OptText}, {"status", K::OptText}, {"billingMethod", K::OptText},
+    {"rate", K::OptNumber}};
 constexpr ArgSpec a_delete_app_rule_local[] = {{"userId", K::OptText}, {"id", K::Text}};
-constexpr ArgSpec a_get_app_entries_range_local[] = {{"userId", K::OptText}, {"projectId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}, {"templateId", K::OptText}, {"templateIsNull", K::OptBool}};
-constexpr ArgSpec a_get_app_entries_summary_local[] = {{"userId", K::OptText}, {"projectId", K::OptText}, {"scope", K::Text}, {"groupByWindow", K::Bool}, {"startDate", K::OptText}, {"endDate", K::OptText}, {"templateId", K::OptText}, {"templateIsNull", K::OptBool}};
+constexpr ArgSpec a_get_app_entries_range_local[] = {{"userId", K::OptText},     {"projectId", K::OptText},
+                                                     {"startDate", K::Text},     {"endDate", K::Text},
+                                                     {"templateId", K::OptText}, {"templateIsNull", K::OptBool}};
+constexpr ArgSpec a_get_app_entries_summary_local[] = {
+    {"userId", K::OptText},    {"projectId", K::OptText}, {"scope", K::Text},         {"groupByWindow", K::Bool},
+    {"startDate", K::OptText}, {"endDate", K::OptText},   {"templateId", K::OptText}, {"templateIsNull", K::OptBool}};
 constexpr ArgSpec a_get_app_icon_key_local[] = {{"userId", K::OptText}, {"appName", K::Text}, {"exePath", K::OptText}};
-constexpr ArgSpec a_get_app_project_affinity_local[] = {{"userId", K::OptText}, {"appName", K::Text}, {"currentProjectId", K::OptText}, {"excludeTimeEntryId", K::OptText}, {"lookbackDays", K::OptInt}};
+constexpr ArgSpec a_get_app_project_affinity_local[] = {{"userId", K::OptText},
+                                                        {"appName", K::Text},
+                                                        {"currentProjectId", K::OptText},
+                                                        {"excludeTimeEntryId", K::OptText},
+                                                        {"lookbackDays", K::OptInt}};
 constexpr ArgSpec a_get_app_rules_local[] = {{"userId", K::OptText}};
-constexpr ArgSpec a_insert_app_entry_local[] = {{"userId", K::OptText}, {"timeEntryId", K::Text}, {"projectId", K::OptText}, {"appName", K::Text}, {"windowTitle", K::OptText}, {"iconKey", K::OptText}, {"startTime", K::Text}, {"endTime", K::OptText}, {"duration", K::Int}, {"productiveTime", K::Int}, {"idleTime", K::Int}, {"breakTime", K::Int}, {"avgIntensity", K::OptNumber}, {"peakIntensity", K::OptNumber}};
+constexpr ArgSpec a_insert_app_entry_local[] = {
+    {"userId", K::OptText},         {"timeEntryId", K::Text},       {"projectId", K::OptText}, {"appName", K::Text},
+    {"windowTitle", K::OptText},    {"iconKey", K::OptText},        {"startTime", K::Text},    {"endTime", K::OptText},
+    {"duration", K::Int},           {"productiveTime", K::Int},     {"idleTime", K::Int},      {"breakTime", K::Int},
+    {"avgIntensity", K::OptNumber}, {"peakIntensity", K::OptNumber}};
 constexpr ArgSpec a_set_app_rule_project_local[] = {{"userId", K::OptText}, {"id", K::Text}, {"projectId", K::OptText}};
 constexpr ArgSpec a_upsert_app_category_local[] = {{"userId", K::OptText}, {"appName", K::Text}, {"category", K::Text}};
-constexpr ArgSpec a_upsert_app_rule_local[] = {{"userId", K::OptText}, {"id", K::OptText}, {"appName", K::Text}, {"exePath", K::OptText}, {"triggerEnabled", K::Bool}};
-constexpr ArgSpec a_create_plan_block_local[] = {{"userId", K::OptText}, {"projectId", K::OptText}, {"title", K::Text}, {"startTime", K::Text}, {"endTime", K::Text}};
-constexpr ArgSpec a_create_task_local[] = {{"userId", K::OptText}, {"title", K::Text}, {"projectId", K::OptText}, {"blockId", K::OptText}, {"estimateMinutes", K::OptInt}};
-constexpr ArgSpec a_create_workbook_note_local[] = {{"userId", K::OptText}, {"body", K::Text}, {"noteTime", K::OptText}, {"source", K::OptText}, {"timeEntryId", K::OptText}, {"projectId", K::OptText}};
+constexpr ArgSpec a_upsert_app_rule_local[] = {{"userId", K::OptText},
+                                               {"id", K::OptText},
+                                               {"appName", K::Text},
+                                               {"exePath", K::OptText},
+                                               {"triggerEnabled", K::Bool}};
+constexpr ArgSpec a_create_plan_block_local[] = {{"userId", K::OptText},
+                                                 {"projectId", K::OptText},
+                                                 {"title", K::Text},
+                                                 {"startTime", K::Text},
+                                                 {"endTime", K::Text}};
+constexpr ArgSpec a_create_task_local[] = {{"userId", K::OptText},
+                                           {"title", K::Text},
+                                           {"projectId", K::OptText},
+                                           {"blockId", K::OptText},
+                                           {"estimateMinutes", K::OptInt}};
+constexpr ArgSpec a_create_workbook_note_local[] = {{"userId", K::OptText},      {"body", K::Text},
+                                                    {"noteTime", K::OptText},    {"source", K::OptText},
+                                                    {"timeEntryId", K::OptText}, {"projectId", K::OptText}};
 constexpr ArgSpec a_delete_plan_block_local[] = {{"userId", K::OptText}, {"id", K::Text}};
 constexpr ArgSpec a_delete_task_local[] = {{"userId", K::OptText}, {"id", K::Text}};
 constexpr ArgSpec a_delete_workbook_note_local[] = {{"userId", K::OptText}, {"id", K::Text}};
 constexpr ArgSpec a_get_open_tasks_local[] = {{"userId", K::OptText}};
-constexpr ArgSpec a_get_plan_blocks_range_local[] = {{"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}};
+constexpr ArgSpec a_get_plan_blocks_range_local[] = {
+    {"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}};
 constexpr ArgSpec a_get_tasks_local[] = {{"userId", K::OptText}};
-constexpr ArgSpec a_get_workbook_notes_range_local[] = {{"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}};
-constexpr ArgSpec a_schedule_task_local[] = {{"userId", K::OptText}, {"id", K::Text}, {"plannedDate", K::OptText}, {"startTime", K::OptText}, {"endTime", K::OptText}, {"status", K::Text}};
-constexpr ArgSpec a_set_plan_block_tasks_local[] = {{"userId", K::OptText}, {"blockId", K::Text}, {"taskIds", K::TextList}};
-constexpr ArgSpec a_update_plan_block_local[] = {{"userId", K::OptText}, {"id", K::Text}, {"projectId", K::OptText}, {"title", K::Text}, {"startTime", K::Text}, {"endTime", K::Text}};
-constexpr ArgSpec a_update_task_local[] = {{"userId", K::OptText}, {"id", K::Text}, {"title", K::Text}, {"projectId", K::OptText}, {"done", K::Bool}, {"estimateMinutes", K::OptInt}};
-constexpr ArgSpec a_update_workbook_note_local[] = {{"userId", K::OptText}, {"id", K::Text}, {"body", K::Text}, {"noteTime", K::OptText}, {"timeEntryId", K::OptText}, {"projectId", K::OptText}};
+constexpr ArgSpec a_get_workbook_notes_range_local[] = {
+    {"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}};
+constexpr ArgSpec a_schedule_task_local[] = {{"userId", K::OptText},      {"id", K::Text},
+                                             {"plannedDate", K::OptText}, {"startTime", K::OptText},
+                                             {"endTime", K::OptText},     {"status", K::Text}};
+constexpr ArgSpec a_set_plan_block_tasks_local[] = {
+    {"userId", K::OptText}, {"blockId", K::Text}, {"taskIds", K::TextList}};
+constexpr ArgSpec a_update_plan_block_local[] = {{"userId", K::OptText},    {"id", K::Text},
+                                                 {"projectId", K::OptText}, {"title", K::Text},
+                                                 {"startTime", K::Text},    {"endTime", K::Text}};
+constexpr ArgSpec a_update_task_local[] = {{"userId", K::OptText}, {"id", K::Text},
+                                           {"title", K::Text},     {"projectId", K::OptText},
+                                           {"done", K::Bool},      {"estimateMinutes", K::OptInt}};
+constexpr ArgSpec a_update_workbook_note_local[] = {{"userId", K::OptText},      {"id", K::Text},
+                                                    {"body", K::Text},           {"noteTime", K::OptText},
+                                                    {"timeEntryId", K::OptText}, {"projectId", K::OptText}};
 constexpr ArgSpec a_append_widget_log[] = {{"line", K::Text}};
 constexpr ArgSpec a_dismiss_notification[] = {{"notificationId", K::Text}};
 constexpr ArgSpec a_set_global_shortcut_enabled[] = {{"enabled", K::Bool}};
 constexpr ArgSpec a_set_tray_quick_actions[] = {{"model", K::Record, "TrayQuickActionsModel"}};
 constexpr ArgSpec a_show_notification[] = {{"config", K::Record, "NotificationConfig"}};
-constexpr ArgSpec a_show_simple_notification[] = {{"title", K::Text}, {"message", K::Text}, {"notificationType", K::NotificationType}};
+constexpr ArgSpec a_show_simple_notification[] = {
+    {"title", K::Text}, {"message", K::Text}, {"notificationType", K::NotificationType}};
 constexpr ArgSpec a_update_notification_progress[] = {{"notificationId", K::Text}, {"progress", K::Float32}};
-constexpr ArgSpec a_apply_cloud_sync_batch[] = {{"authUserId", K::Text}, {"entityType", K::Text}, {"rows", K::JsonList}, {"cursorUpdatedAt", K::OptText}, {"cursorId", K::OptText}};
+constexpr ArgSpec a_apply_cloud_sync_batch[] = {{"authUserId", K::Text},
+                                                {"entityType", K::Text},
+                                                {"rows", K::JsonList},
+                                                {"cursorUpdatedAt", K::OptText},
+                                                {"cursorId", K::OptText}};
 constexpr ArgSpec a_claim_sync_outbox_events[] = {{"limit", K::OptInt}};
 constexpr ArgSpec a_get_cloud_pull_state_local[] = {{"authUserId", K::Text}};
-constexpr ArgSpec a_link_auth_user[] = {{"authUserId", K::Text}, {"email", K::OptText}, {"displayName", K::OptText}, {"avatarUrl", K::OptText}};
-constexpr ArgSpec a_mark_sync_outbox_events_failed[] = {{"eventIds", K::TextList}, {"error", K::Text}, {"countAttempt", K::OptBool}};
+constexpr ArgSpec a_link_auth_user[] = {
+    {"authUserId", K::Text}, {"email", K::OptText}, {"displayName", K::OptText}, {"avatarUrl", K::OptText}};
+constexpr ArgSpec a_mark_sync_outbox_events_failed[] = {
+    {"eventIds", K::TextList}, {"error", K::Text}, {"countAttempt", K::OptBool}};
 constexpr ArgSpec a_mark_sync_outbox_events_synced[] = {{"eventIds", K::TextList}};
 constexpr ArgSpec a_mark_sync_snapshot_failed[] = {{"error", K::Text}};
 constexpr ArgSpec a_session_store[] = {{"refreshToken", K::Text}};
@@ -89,7 +177,8 @@ constexpr ArgSpec a_save_onboarding_progress[] = {{"currentScreen", K::Text}};
 constexpr ArgSpec a_save_onboarding_response[] = {{"questionKey", K::Text}, {"value", K::AnyJson}};
 constexpr ArgSpec a_save_privacy_consent[] = {{"version", K::Text}, {"textHash", K::Text}};
 constexpr ArgSpec a_cleanup_retention_local[] = {{"userId", K::OptText}, {"retentionDays", K::Int}};
-constexpr ArgSpec a_export_table_local[] = {{"userId", K::OptText}, {"table", K::Text}, {"format", K::Text}, {"filePath", K::Text}};
+constexpr ArgSpec a_export_table_local[] = {
+    {"userId", K::OptText}, {"table", K::Text}, {"format", K::Text}, {"filePath", K::Text}};
 constexpr ArgSpec a_seed_mock_data_local[] = {{"days", K::OptInt}};
 constexpr ArgSpec a_write_export_file[] = {{"filePath", K::Text}, {"contents", K::Text}};
 
@@ -195,7 +284,8 @@ constexpr CommandSpec kCommands[] = {
     {"get_sync_outbox_status", Mode::Blocking, {}, "sync outbox status"},
     {"get_sync_snapshot_local", Mode::Blocking, {}, "sync snapshot"},
     {"link_auth_user", Mode::Blocking, a_link_auth_user, "link auth"},
-    {"mark_sync_outbox_events_failed", Mode::Blocking, a_mark_sync_outbox_events_failed, "sync outbox event failure mark"},
+    {"mark_sync_outbox_events_failed", Mode::Blocking, a_mark_sync_outbox_events_failed,
+     "sync outbox event failure mark"},
     {"mark_sync_outbox_events_synced", Mode::Blocking, a_mark_sync_outbox_events_synced, "sync outbox event mark"},
     {"mark_sync_snapshot_failed", Mode::Blocking, a_mark_sync_snapshot_failed, "sync snapshot failure mark"},
     {"mark_sync_snapshot_synced", Mode::Blocking, {}, "sync snapshot mark"},

@@ -86,7 +86,8 @@ bool Dispatcher::invoke(std::string_view name, Payload payload, std::string wind
     return true;
   }
 
-  auto pending = std::make_shared<Pending>(Pending{&spec, body, std::move(payload), std::move(window), std::move(reply)});
+  auto pending =
+      std::make_shared<Pending>(Pending{&spec, body, std::move(payload), std::move(window), std::move(reply)});
   tasks_.post([this, pending] {
     const CommandSpec& spec = *pending->spec;
     Args args;

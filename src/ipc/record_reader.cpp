@@ -16,8 +16,8 @@ void read_record(const json& value, std::string_view record, std::span<const Rec
     // Element i goes to member i; too few or too many values fail.
     for (size_t i = 0; i < members.size(); ++i) {
       if (i >= value.size()) {
-        throw RecordError{fmt::format("invalid length {}, expected struct {} with {} elements", i, record,
-                                      members.size())};
+        throw RecordError{
+            fmt::format("invalid length {}, expected struct {} with {} elements", i, record, members.size())};
       }
       members[i].read(value[i]);
     }

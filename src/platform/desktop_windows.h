@@ -25,12 +25,12 @@ struct ScreenRect {
 };
 
 struct WindowFacts {
-  bool viewable = false;   // mapped, with every ancestor mapped, and not hidden (minimised)
-  bool minimized = false;  // iconified by the window manager
-  bool above = false;      // always on top: _NET_WM_STATE_ABOVE, or not managed at all
+  bool viewable = false;           // mapped, with every ancestor mapped, and not hidden (minimised)
+  bool minimized = false;          // iconified by the window manager
+  bool above = false;              // always on top: _NET_WM_STATE_ABOVE, or not managed at all
   std::optional<ScreenRect> rect;  // the outer rectangle, frame included
-  uint32_t pid = 0;        // _NET_WM_PID; 0 when the window does not say
-  std::string title;       // _NET_WM_NAME, else WM_NAME; empty when none
+  uint32_t pid = 0;                // _NET_WM_PID; 0 when the window does not say
+  std::string title;               // _NET_WM_NAME, else WM_NAME; empty when none
 };
 
 class DesktopWindows {

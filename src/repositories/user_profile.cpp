@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "store/time_text.h"
 #include "store/ids.h"
+#include "store/time_text.h"
 
 namespace vantory::users {
 
@@ -13,7 +13,8 @@ using P = UserProfile;
 
 namespace {
 
-#define COLUMN(name) ProfileColumn { #name, &P::name }
+#define COLUMN(name) \
+  ProfileColumn { #name, &P::name }
 constexpr std::array<ProfileColumn, 75> kColumns = {{
     COLUMN(id),
     COLUMN(auth_user_id),
@@ -161,10 +162,10 @@ UserProfile default_user_settings(std::string display_name, std::optional<std::s
   p.candle_global_flame_offset = 200;
 
   for (bool P::*on : {&P::notifications_enabled, &P::idle_reminder_enabled, &P::break_over_notification_enabled,
-                      &P::resume_after_idle, &P::track_breaks, &P::widget_coach_enabled,
-                      &P::schedule_reminder_enabled, &P::goal_pacing_alert_enabled, &P::play_sounds,
-                      &P::goal_completion_notification_enabled, &P::daily_summary_enabled, &P::bill_idle_time,
-                      &P::show_app_icons, &P::crash_reporting, &P::insights_enabled, &P::show_in_menu_bar}) {
+                      &P::resume_after_idle, &P::track_breaks, &P::widget_coach_enabled, &P::schedule_reminder_enabled,
+                      &P::goal_pacing_alert_enabled, &P::play_sounds, &P::goal_completion_notification_enabled,
+                      &P::daily_summary_enabled, &P::bill_idle_time, &P::show_app_icons, &P::crash_reporting,
+                      &P::insights_enabled, &P::show_in_menu_bar}) {
     p.*on = true;
   }
   // Every other boolean stays false, onboarding_completed and synced included.

@@ -116,7 +116,6 @@ nlohmann::ordered_json user_profile_json(const UserProfile& profile);
 // A new profile as create_user builds it: a fresh version 4 id, one clock
 // reading for both times, the default schedule and the product's defaults
 // (idle threshold 120 seconds). The arguments are taken as given.
-UserProfile default_user_settings(std::string display_name, std::optional<std::string> email,
-                                  std::string timezone);
+UserProfile default_user_settings(std::string display_name, std::optional<std::string> email, std::string timezone);
 
 }  // namespace vantory::users

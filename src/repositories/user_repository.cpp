@@ -58,7 +58,8 @@ class RowReader {
   std::string text(int i, std::string_view name) const {
     if (row_.column_type(i) != SQLITE_TEXT) wrong_type(i, name);
     std::string value = row_.get_text(i);
-    if (!is_valid_utf8(value)) throw AppError::database(fmt::format("Invalid UTF-8 text at index: {}, name: {}", i, name));
+    if (!is_valid_utf8(value))
+      throw AppError::database(fmt::format("Invalid UTF-8 text at index: {}, name: {}", i, name));
     return value;
   }
 
@@ -73,8 +74,10 @@ class RowReader {
 
   void read_into(int i, std::string_view name, std::string& out) const { out = text(i, name); }
   void read_into(int i, std::string_view name, std::optional<std::string>& out) const {
-    if (row_.column_type(i) == SQLITE_NULL) out.reset();
-    else out = text(i, name);
+    if (row_.column_type(i) == SQLITE_NULL)
+      out.reset();
+    else
+      out = text(i, name);
   }
   void read_into(int i, std::string_view name, int32_t& out) const { out = int32(i, name); }
   void read_into(int i, std::string_view name, bool& out) const { out = int32(i, name) != 0; }
@@ -173,7 +176,8 @@ UserProfile insert_user_profile(const UserProfile& profile) {
     db::Transaction tx(conn);
     auto stmt = conn.prepare(sql);
     int index = 0;
-    for (const auto& column : profile_columns()) std::visit(FieldBinder{stmt, profile, schedule, ++index}, column.field);
+    for (const auto& column : profile_columns())
+      std::visit(FieldBinder{stmt, profile, schedule, ++index}, column.field);
     stmt.exec();
     UserProfile stored = find_user_by_id(conn, profile.id);
     tx.commit();

@@ -13,7 +13,10 @@ using P = UserProfile;
 
 namespace {
 
-#define MEMBER(R_T, P_T, name) UpdateMember { #name, MemberLink<R_T, P_T>{&R::name, &P::name} }
+#define MEMBER(R_T, P_T, name)                           \
+  UpdateMember {                                         \
+#name, MemberLink < R_T, P_T> { &R::name, &P::name } \
+  }
 #define TEXT(name) MEMBER(std::string, std::string, name)
 #define OPT_TEXT(name) MEMBER(std::string, std::optional<std::string>, name)
 #define BOOL(name) MEMBER(bool, bool, name)
@@ -101,8 +104,10 @@ void read_value(std::optional<bool>& out, const json& v) { out = ipc::read_opt_b
 void read_value(std::optional<int32_t>& out, const json& v) { out = ipc::read_opt_i32(v); }
 void read_value(std::optional<double>& out, const json& v) { out = ipc::read_opt_f64(v); }
 void read_value(std::optional<WorkSchedule>& out, const json& v) {
-  if (v.is_null()) out.reset();
-  else out = read_work_schedule(v);
+  if (v.is_null())
+    out.reset();
+  else
+    out = read_work_schedule(v);
 }
 
 }  // namespace

@@ -97,8 +97,8 @@ struct UpdateUserRequest {
 // A request member and the profile field of the same name.
 template <typename R, typename F>
 struct MemberLink {
-  std::optional<R> UpdateUserRequest::* member;
-  F UserProfile::* field;
+  std::optional<R> UpdateUserRequest::*member;
+  F UserProfile::*field;
 };
 using RequestMember =
     std::variant<MemberLink<std::string, std::string>, MemberLink<std::string, std::optional<std::string>>,

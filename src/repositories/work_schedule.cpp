@@ -59,9 +59,8 @@ WorkSchedule read_work_schedule(const json& value) {
   WorkSchedule s;
   auto day = [](DaySchedule& slot) { return [&slot](const json& v) { slot = read_day(v); }; };
   const ipc::RecordMember members[] = {
-      {"monday", true, day(s.monday)},       {"tuesday", true, day(s.tuesday)},
-      {"wednesday", true, day(s.wednesday)}, {"thursday", true, day(s.thursday)},
-      {"friday", true, day(s.friday)},       {"saturday", true, day(s.saturday)},
+      {"monday", true, day(s.monday)},     {"tuesday", true, day(s.tuesday)}, {"wednesday", true, day(s.wednesday)},
+      {"thursday", true, day(s.thursday)}, {"friday", true, day(s.friday)},   {"saturday", true, day(s.saturday)},
       {"sunday", true, day(s.sunday)},
   };
   ipc::read_record(value, "WorkSchedule", members);

@@ -8,8 +8,8 @@ namespace vantory::services {
 
 ActivityMetricsTracker new_activity_metrics(uint64_t now_ms) {
   auto zero = [] { return make_cell<uint64_t>(0); };
-  return {make_cell(false), {zero(), zero(), zero(), zero(), zero(), zero(), zero(), zero()}, make_cell(now_ms),
-          zero()};
+  return {
+      make_cell(false), {zero(), zero(), zero(), zero(), zero(), zero(), zero(), zero()}, make_cell(now_ms), zero()};
 }
 
 nlohmann::json snapshot_activity_metrics(const ActivityMetricsTracker& tracker, uint64_t now_ms) {
@@ -76,8 +76,10 @@ struct MetricsThread {
     auto next = clock.steady_now() + std::chrono::seconds(1);
     while (wanted()) {
       int wait = metrics_wait_ms(clock.steady_now(), next);
-      if (input) input->wait_and_deliver(wait);
-      else clock.sleep_for(std::chrono::milliseconds(wait));
+      if (input)
+        input->wait_and_deliver(wait);
+      else
+        clock.sleep_for(std::chrono::milliseconds(wait));
       auto now = clock.steady_now();
       if (now < next) continue;
       try {

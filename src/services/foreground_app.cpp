@@ -8,8 +8,7 @@ nlohmann::json ActiveAppWindow::to_json() const {
           {"exe_path", exe_path ? nlohmann::json(*exe_path) : nlohmann::json(nullptr)}};
 }
 
-std::optional<ActiveAppWindow> active_app_window(platform::DesktopWindows& desktop,
-                                                 platform::ProcessTable& processes) {
+std::optional<ActiveAppWindow> active_app_window(platform::DesktopWindows& desktop, platform::ProcessTable& processes) {
   auto active = desktop.active_window();
   if (!active) return std::nullopt;
   auto facts = desktop.facts(*active);

@@ -19,8 +19,7 @@ struct ActiveAppWindow {
 };
 
 // nullopt when no window is active or the active one is this program's own.
-std::optional<ActiveAppWindow> active_app_window(platform::DesktopWindows& desktop,
-                                                 platform::ProcessTable& processes);
+std::optional<ActiveAppWindow> active_app_window(platform::DesktopWindows& desktop, platform::ProcessTable& processes);
 // The integer centre of the active window; nullopt when there is none, it is
 // minimised, or its rectangle is unreadable or empty.
 std::optional<std::array<int32_t, 2>> foreground_window_anchor(platform::DesktopWindows& desktop);

@@ -60,8 +60,8 @@ class InputCounters final : public platform::InputEvents {
     auto py = static_cast<int32_t>(static_cast<uint32_t>(previous));
     if (px == kNone || py == kNone) return;
     // In 64 bits, so no difference of two 32-bit coordinates can overflow.
-    uint64_t distance = static_cast<uint64_t>(std::llabs(int64_t{x} - px)) +
-                        static_cast<uint64_t>(std::llabs(int64_t{y} - py));
+    uint64_t distance =
+        static_cast<uint64_t>(std::llabs(int64_t{x} - px)) + static_cast<uint64_t>(std::llabs(int64_t{y} - py));
     if (distance > 0) add_saturating(*c_.mouse_distance_px, distance);
   }
 

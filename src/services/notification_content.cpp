@@ -36,10 +36,14 @@ NotificationAction read_action(const nlohmann::json& value) {
 std::string escape_markup(std::string_view text) {
   std::string out;
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }
@@ -55,8 +59,8 @@ std::string_view trim(std::string_view s) {
 bool is_valid_notification_id(std::string_view id) {
   if (id.empty() || id.size() > 128) return false;
   for (char c : id) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '_' ||
-              c == '-';
+    bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;
@@ -74,9 +78,9 @@ NotificationConfig read_notification_config(const nlohmann::json& value) {
          for (std::string_view t : kTypes) {
            if (t == c.notification_type) return;
          }
-         throw RecordError{fmt::format(
-             "unknown variant `{}`, expected one of `info`, `success`, `warning`, `error`, `progress`",
-             c.notification_type)};
+         throw RecordError{
+             fmt::format("unknown variant `{}`, expected one of `info`, `success`, `warning`, `error`, `progress`",
+                         c.notification_type)};
        }},
       {"icon", false, [&](const nlohmann::json& v) { c.icon = ipc::read_opt_string(v); }},
       {"sound", true, [&](const nlohmann::json& v) { c.sound = ipc::read_bool(v); }},

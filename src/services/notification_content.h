@@ -42,11 +42,11 @@ bool is_valid_notification_id(std::string_view id);
 // the hints. The default action (a click on the body) carries the launch text.
 struct NotificationContent {
   std::string summary;
-  std::string body;          // markup-escaped
-  std::string icon;          // empty for none
+  std::string body;                                          // markup-escaped
+  std::string icon;                                          // empty for none
   std::vector<std::pair<std::string, std::string>> actions;  // key, label
-  std::optional<int32_t> progress_percent;  // "value" hint, 0..100
-  bool silent = false;       // "suppress-sound" hint
+  std::optional<int32_t> progress_percent;                   // "value" hint, 0..100
+  bool silent = false;                                       // "suppress-sound" hint
 };
 NotificationContent build_notification_content(const NotificationConfig& config);
 

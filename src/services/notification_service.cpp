@@ -57,7 +57,7 @@ std::optional<std::string> NotificationService::send(const services::Notificatio
   if (!ready_) return "notifier_create: the notification service could not start";
   services::NotificationContent content = services::build_notification_content(config);
   NotifyNotification* n = notify_notification_new(content.summary.c_str(), content.body.c_str(),
-                                                   content.icon.empty() ? nullptr : content.icon.c_str());
+                                                  content.icon.empty() ? nullptr : content.icon.c_str());
   // The application's identity: its desktop entry app.vantory.desktop.
   notify_notification_set_hint(n, "desktop-entry", g_variant_new_string("app.vantory"));
   notify_notification_set_app_name(n, "Vantory");
@@ -67,13 +67,13 @@ std::optional<std::string> NotificationService::send(const services::Notificatio
   }
   if (server_has("actions")) {
     for (const auto& [key, label] : content.actions) {
-      notify_notification_add_action(n, key.c_str(), label.c_str(), on_action_cb,
-                                     new ActionData{this, config.id, key},
+      notify_notification_add_action(n, key.c_str(), label.c_str(), on_action_cb, new ActionData{this, config.id, key},
                                      [](gpointer d) { delete static_cast<ActionData*>(d); });
     }
   }
-  g_signal_connect_data(n, "closed", G_CALLBACK(on_closed_cb), new ActionData{this, config.id, {}},
-                        [](gpointer d, GClosure*) { delete static_cast<ActionData*>(d); }, GConnectFlags(0));
+  g_signal_connect_data(
+      n, "closed", G_CALLBACK(on_closed_cb), new ActionData{this, config.id, {}},
+      [](gpointer d, GClosure*) { delete static_cast<ActionData*>(d); }, GConnectFlags(0));
   GError* error = nullptr;
   if (!notify_notification_show(n, &error)) {
     std::string text = std::string("notifier_show: ") + (error ? error->message : "failed");

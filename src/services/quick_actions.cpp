@@ -61,9 +61,12 @@ std::optional<std::string> QuickActionsState::refresh(const services::TrayQuickA
   bool moved = false;
   for (const TrayChange& c : changes) {
     std::optional<std::string> error;
-    if (c.kind == TrayChange::Kind::SetText) error = menu_->set_text(c.item, c.text);
-    else if (c.kind == TrayChange::Kind::SetEnabled) error = menu_->set_enabled(c.item, c.enabled);
-    else moved = true;
+    if (c.kind == TrayChange::Kind::SetText)
+      error = menu_->set_text(c.item, c.text);
+    else if (c.kind == TrayChange::Kind::SetEnabled)
+      error = menu_->set_enabled(c.item, c.enabled);
+    else
+      moved = true;
     if (error) return error;
   }
   if (moved) {
@@ -113,8 +116,10 @@ services::GlobalShortcutStatus QuickActionsState::set_shortcut_enabled(bool enab
     std::lock_guard lock(shortcut_mutex_);
     if (enabled) {
       std::optional<std::string> error;
-      if (!shortcut_port_) error = "global shortcuts need the desktop shell";
-      else if (!shortcut_port_->is_registered()) error = shortcut_port_->register_shortcut();
+      if (!shortcut_port_)
+        error = "global shortcuts need the desktop shell";
+      else if (!shortcut_port_->is_registered())
+        error = shortcut_port_->register_shortcut();
       if (error) {
         log::error("[quick-actions] global shortcut registration failed: {}", *error);
         shortcut_.registered = false;

@@ -18,9 +18,9 @@ inline constexpr int32_t kZorderMinSide = 30;
 struct WidgetZorderWindow {
   std::string process;  // lower-case executable name, "unknown" when unreadable
   bool topmost = false;
-  bool visible = true;    // hidden windows are not listed
-  bool cloaked = false;   // windows of other desktops are unmapped, hence not listed
-  bool overlaps = true;   // windows beside the widget are not listed
+  bool visible = true;   // hidden windows are not listed
+  bool cloaked = false;  // windows of other desktops are unmapped, hence not listed
+  bool overlaps = true;  // windows beside the widget are not listed
   bool fullscreen = false;
   nlohmann::json to_json() const;
 };

@@ -100,8 +100,7 @@ AssetResponse serve_embedded(std::span<const embedded::EmbeddedFile> files, std:
   return {200, std::string(mime_type_for(relative)), std::move(*body)};
 }
 
-std::optional<std::filesystem::path> icon_file_for(const std::filesystem::path& folder,
-                                                   std::string_view request_path) {
+std::optional<std::filesystem::path> icon_file_for(const std::filesystem::path& folder, std::string_view request_path) {
   auto decoded = percent_decode(request_path);
   if (!decoded) return std::nullopt;
   std::string_view name = *decoded;

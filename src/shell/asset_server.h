@@ -42,8 +42,7 @@ AssetResponse serve_embedded(std::span<const embedded::EmbeddedFile> files, std:
 
 // The file that an icon request may read: a plain file name inside `folder`,
 // nothing else (no separators, no "..", no hidden files, no links out).
-std::optional<std::filesystem::path> icon_file_for(const std::filesystem::path& folder,
-                                                   std::string_view request_path);
+std::optional<std::filesystem::path> icon_file_for(const std::filesystem::path& folder, std::string_view request_path);
 
 // Decodes %XX escapes; nullopt for a malformed escape or an encoded NUL.
 std::optional<std::string> percent_decode(std::string_view text);

@@ -23,8 +23,10 @@ struct PageReply {
 
 void answer_now(PageReply* p) {
   nlohmann::json line = nlohmann::json::object();
-  if (p->value.ok) line["ok"] = p->value.value;
-  else line["err"] = p->value.error;
+  if (p->value.ok)
+    line["ok"] = p->value.value;
+  else
+    line["err"] = p->value.error;
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   JSCValue* value = jsc_value_new_string(p->context, text.c_str());
   webkit_script_message_reply_return_value(p->reply, value);
@@ -76,8 +78,7 @@ bool split_plugin_command(std::string_view cmd, std::string& module, std::string
   return true;
 }
 
-void BridgeRouter::handle(WebKitWebView* view, std::string text, WebKitScriptMessageReply* reply,
-                          JSCContext* context) {
+void BridgeRouter::handle(WebKitWebView* view, std::string text, WebKitScriptMessageReply* reply, JSCContext* context) {
   Respond respond = page_responder(reply, context);
   ShellWindow* window = services_.windows.find(view);
   const char* uri = webkit_web_view_get_uri(view);
@@ -119,8 +120,10 @@ void BridgeRouter::route(const std::string& label, const nlohmann::json& message
     return;
   }
   ipc::Payload payload;
-  if (message.contains("bytes")) payload.bytes = true;
-  else payload.json = message.value("args", nlohmann::json::object());
+  if (message.contains("bytes"))
+    payload.bytes = true;
+  else
+    payload.json = message.value("args", nlohmann::json::object());
   if (!dispatcher_.invoke(cmd, std::move(payload), label, respond)) {
     respond(ipc::Reply::failure(ipc::Dispatcher::not_found(cmd)));
   }

@@ -88,7 +88,8 @@ constexpr std::string_view kScript = R"JS((function () {
 
 std::string bridge_script(std::string_view window_label) {
   std::string script(kScript);
-  std::string label = nlohmann::json(std::string(window_label)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string label =
+      nlohmann::json(std::string(window_label)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   constexpr std::string_view marker = "__LABEL__";
   script.replace(script.find(marker), marker.size(), label);
   return script;
@@ -97,7 +98,8 @@ std::string bridge_script(std::string_view window_label) {
 std::string event_delivery_script(std::string_view event, const std::string& payload_json,
                                   const std::string& source_json) {
   // Every value is JSON text, so nothing from the payload can leave its literal.
-  return "window.__vantoryReceive && window.__vantoryReceive(" + nlohmann::json(std::string(event)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "," +
+  return "window.__vantoryReceive && window.__vantoryReceive(" +
+         nlohmann::json(std::string(event)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "," +
          payload_json + "," + source_json + ");";
 }
 

@@ -23,7 +23,8 @@ void finish_with(WebKitURISchemeRequest* request, const AssetResponse& response,
   webkit_uri_scheme_response_set_status(out, static_cast<guint>(response.status), nullptr);
   webkit_uri_scheme_response_set_content_type(out, response.mime.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  if (document) soup_message_headers_append(headers, "Content-Security-Policy", std::string(kContentSecurityPolicy).c_str());
+  if (document)
+    soup_message_headers_append(headers, "Content-Security-Policy", std::string(kContentSecurityPolicy).c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kAppOrigin).c_str());
   webkit_uri_scheme_response_set_http_headers(out, headers);
@@ -56,10 +57,11 @@ DesktopShell::DesktopShell(GtkApplication* app, Program& program, GtkEventSink& 
     events_.emit_to(w.label, "window:resized", {{"width", w.options.width}, {"height", w.options.height}});
   };
   windows_ = std::make_unique<WindowRegistry>(context_, automation_, std::move(window_hooks));
-  services_ = std::make_unique<ShellServices>(ShellServices{
-      *windows_, events_, app_, program_.context().export_grants, [this](std::string_view cmd, nlohmann::json args, Respond respond) {
-        router_->route("main", {{"cmd", cmd}, {"args", std::move(args)}}, std::move(respond));
-      }});
+  services_ = std::make_unique<ShellServices>(
+      ShellServices{*windows_, events_, app_, program_.context().export_grants,
+                    [this](std::string_view cmd, nlohmann::json args, Respond respond) {
+                      router_->route("main", {{"cmd", cmd}, {"args", std::move(args)}}, std::move(respond));
+                    }});
   router_ = std::make_unique<BridgeRouter>(program_.dispatcher(), plugins, *services_);
   events_.attach(windows_.get());
   events_.set_observer([this](std::string_view event, const nlohmann::json&, const std::optional<std::string>& source) {
@@ -120,11 +122,16 @@ bool DesktopShell::on_close_request(ShellWindow& window) {
 }
 
 void DesktopShell::on_tray_item(const std::string& id) {
-  if (id == "tray_quit") quit();
-  else if (id == "tray_restore") show_main_window();
-  else if (id == "tray_dashboard") events_.emit("tray:open-dashboard", nullptr);
-  else if (id == "tray_show_widget") events_.emit("tray:show-widget", nullptr);
-  else if (hooks_.quick_action_menu_event) hooks_.quick_action_menu_event(id);
+  if (id == "tray_quit")
+    quit();
+  else if (id == "tray_restore")
+    show_main_window();
+  else if (id == "tray_dashboard")
+    events_.emit("tray:open-dashboard", nullptr);
+  else if (id == "tray_show_widget")
+    events_.emit("tray:show-widget", nullptr);
+  else if (hooks_.quick_action_menu_event)
+    hooks_.quick_action_menu_event(id);
 }
 
 void DesktopShell::quit() {

@@ -38,8 +38,8 @@ inline constexpr int kQuitDeadlineMs = 5000;
 
 class DesktopShell {
  public:
-  DesktopShell(GtkApplication* app, Program& program, GtkEventSink& events, const PluginTable& plugins,
-               bool automation, ShellHooks hooks);
+  DesktopShell(GtkApplication* app, Program& program, GtkEventSink& events, const PluginTable& plugins, bool automation,
+               ShellHooks hooks);
   ~DesktopShell();
   DesktopShell(const DesktopShell&) = delete;
   DesktopShell& operator=(const DesktopShell&) = delete;

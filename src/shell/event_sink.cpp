@@ -48,8 +48,8 @@ void GtkEventSink::deliver_now(const std::string& event, const nlohmann::json& p
   std::string script = event_delivery_script(event, payload_json, source_json);
   for (ShellWindow* w : windows_->all()) {
     if (target && w->label != *target) continue;
-    webkit_web_view_evaluate_javascript(w->view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(w->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
   }
 }
 

@@ -117,8 +117,8 @@ class X11ShortcutPort final : public services::ShortcutPort {
       XNextEvent(self->display_, &event);
       // Presses only: a release, or a key held down (auto-repeat presses
       // are debounced by the state), gives nothing more.
-      if (event.type == KeyPress && event.xkey.keycode == self->keycode_ &&
-          (event.xkey.state & kMask) == kMask && self->registered_) {
+      if (event.type == KeyPress && event.xkey.keycode == self->keycode_ && (event.xkey.state & kMask) == kMask &&
+          self->registered_) {
         self->pressed_();
       }
     }

@@ -13,11 +13,11 @@ namespace vantory::shell {
 
 struct ShellWindow {
   std::string label;
-  GtkWindow* window = nullptr;       // owned by GTK (toplevel)
-  WebKitWebView* view = nullptr;     // child of `window`
-  WindowOptions options;             // what it was created with, kept current by the setters
+  GtkWindow* window = nullptr;                   // owned by GTK (toplevel)
+  WebKitWebView* view = nullptr;                 // child of `window`
+  WindowOptions options;                         // what it was created with, kept current by the setters
   std::array<double, 4> background{1, 1, 1, 1};  // RGBA 0..1 that the interface asked for
-  bool loaded = false;               // first page load finished
+  bool loaded = false;                           // first page load finished
 };
 
 }  // namespace vantory::shell

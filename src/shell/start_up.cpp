@@ -23,13 +23,13 @@
 #include "app/log.h"
 #include "app/program.h"
 #include "commands/companions/widget_window_commands.h"
+#include "services/power_monitor.h"
+#include "services/quick_actions.h"
 #include "shell/config.h"
 #include "shell/desktop_shell.h"
 #include "shell/error_box.h"
 #include "shell/event_sink.h"
 #include "shell/plugins/plugin.h"
-#include "services/power_monitor.h"
-#include "services/quick_actions.h"
 #include "shell/quick_action_ports.h"
 #include "shell/startup_clock.h"
 #include "shell/window_handles.h"
@@ -71,8 +71,7 @@ int create_context() {
   pthread_setname_np(thread, "gen-app-context");
   pthread_join(thread, nullptr);
   if (!context.ok) {
-    std::fprintf(stderr, "the generated application context failed during its creation: %s\n",
-                 context.failure.c_str());
+    std::fprintf(stderr, "the generated application context failed during its creation: %s\n", context.failure.c_str());
     return 101;
   }
   return 0;
@@ -192,8 +191,8 @@ int run_once(int argc, char** argv, bool& restart) {
   QuickActionsState* quick = program.context().quick_actions;
   quick->set_shortcut_port(make_x11_shortcut_port([quick, &events] {
     auto now = std::chrono::system_clock::now().time_since_epoch();
-    quick->on_shortcut_pressed(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()),
-                               events);
+    quick->on_shortcut_pressed(
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()), events);
   }));
 
   Running running{&program, &events, &plugins, automation, nullptr, 0};

@@ -56,8 +56,8 @@ Tray::Tray(ItemFn on_item) : on_item_(std::move(on_item)) {
 
 Tray::~Tray() {
   if (indicator_) g_object_unref(indicator_);
-  for (GtkWidget* item : {handles_.tracking_item, handles_.projects_header, handles_.first_separator,
-                          handles_.second_separator}) {
+  for (GtkWidget* item :
+       {handles_.tracking_item, handles_.projects_header, handles_.first_separator, handles_.second_separator}) {
     g_object_unref(item);
   }
   for (GtkWidget* slot : handles_.project_slots) g_object_unref(slot);

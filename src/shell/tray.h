@@ -17,8 +17,8 @@ namespace vantory::shell {
 // reference of its own (g_object_ref_sink), so it lives until the process ends.
 struct TrayQuickActionHandles {
   GtkMenuShell* menu = nullptr;
-  GtkWidget* tracking_item = nullptr;   // "tray_toggle_tracking", "Start tracking"
-  GtkWidget* projects_header = nullptr; // "tray_projects_header", "Start on", disabled
+  GtkWidget* tracking_item = nullptr;    // "tray_toggle_tracking", "Start tracking"
+  GtkWidget* projects_header = nullptr;  // "tray_projects_header", "Start on", disabled
   GtkWidget* first_separator = nullptr;
   GtkWidget* second_separator = nullptr;
   std::array<GtkWidget*, 5> project_slots{};  // "tray_project_slot_0" … "_4", empty labels

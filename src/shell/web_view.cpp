@@ -106,12 +106,12 @@ WebKitWebContext* create_web_context(WebContextHooks hooks, bool automation) {
     webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
   }
-  webkit_web_context_register_uri_scheme(
-      context, std::string(kAppScheme).c_str(), serve_scheme,
-      new std::function<void(WebKitURISchemeRequest*)>(std::move(hooks.serve_app)), destroy_scheme_hook);
-  webkit_web_context_register_uri_scheme(
-      context, std::string(kIconScheme).c_str(), serve_scheme,
-      new std::function<void(WebKitURISchemeRequest*)>(std::move(hooks.serve_icon)), destroy_scheme_hook);
+  webkit_web_context_register_uri_scheme(context, std::string(kAppScheme).c_str(), serve_scheme,
+                                         new std::function<void(WebKitURISchemeRequest*)>(std::move(hooks.serve_app)),
+                                         destroy_scheme_hook);
+  webkit_web_context_register_uri_scheme(context, std::string(kIconScheme).c_str(), serve_scheme,
+                                         new std::function<void(WebKitURISchemeRequest*)>(std::move(hooks.serve_icon)),
+                                         destroy_scheme_hook);
   if (automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     auto* hook = new std::function<WebKitWebView*()>(std::move(hooks.automation_view));

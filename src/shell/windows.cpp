@@ -54,8 +54,10 @@ ShellWindow* WindowRegistry::create(const WindowOptions& options) {
   gtk_window_set_skip_pager_hint(w.window, options.skip_taskbar);
   gtk_window_set_accept_focus(w.window, options.focus);
   gtk_window_set_focus_on_map(w.window, options.focus);
-  if (options.center) gtk_window_set_position(w.window, GTK_WIN_POS_CENTER);
-  else if (options.x && options.y) gtk_window_move(w.window, *options.x, *options.y);
+  if (options.center)
+    gtk_window_set_position(w.window, GTK_WIN_POS_CENTER);
+  else if (options.x && options.y)
+    gtk_window_move(w.window, *options.x, *options.y);
   if (options.transparent) use_rgba_visual(w.window);
 
   w.view = create_web_view(context_, options.label, automation_, hooks_.on_message);

@@ -18,7 +18,7 @@ class WindowRegistry {
     // A close request (title bar, Alt+F4, close call): true lets it through.
     std::function<bool(ShellWindow&)> on_close_request;
     BridgeMessageFn on_message;
-    std::function<void(ShellWindow&)> on_loaded;         // first page load finished
+    std::function<void(ShellWindow&)> on_loaded;  // first page load finished
     std::function<void(ShellWindow&)> on_resized;
   };
 

@@ -30,8 +30,7 @@ class LockedConnection {
   // Runs fn(db::Connection&) under the lock. `poison_text` is what a locker
   // of a poisoned connection is answered.
   template <typename F>
-  auto with(F&& fn, std::string_view poison_text = kPoisonedLock)
-      -> std::invoke_result_t<F, db::Connection&> {
+  auto with(F&& fn, std::string_view poison_text = kPoisonedLock) -> std::invoke_result_t<F, db::Connection&> {
     std::lock_guard lock(mutex_);
     if (poisoned_) throw AppError::internal(std::string(poison_text));
     try {

@@ -41,8 +41,10 @@ class Statement {
   void bind(int index, const char* value) { bind(index, std::string_view(value)); }
   template <typename T>
   void bind(int index, const std::optional<T>& value) {
-    if (value) bind(index, *value);
-    else bind(index, nullptr);
+    if (value)
+      bind(index, *value);
+    else
+      bind(index, nullptr);
   }
   // Binds every argument in order, starting at parameter 1.
   template <typename... Args>

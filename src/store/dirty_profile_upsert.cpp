@@ -6,9 +6,9 @@
 namespace vantory::store {
 namespace {
 
-constexpr const char* kOutboxColumns[] = {"device_id",      "entity_type",     "entity_id",   "operation",
-                                          "payload_json",   "idempotency_key", "status",      "attempt_count",
-                                          "last_attempt_at", "last_error",     "synced_at"};
+constexpr const char* kOutboxColumns[] = {"device_id",       "entity_type",     "entity_id", "operation",
+                                          "payload_json",    "idempotency_key", "status",    "attempt_count",
+                                          "last_attempt_at", "last_error",      "synced_at"};
 
 // The key has no time stamp, so there is at most one such event per profile
 // and device; an event an upload has claimed ("syncing") is left alone.

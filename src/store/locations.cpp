@@ -32,7 +32,8 @@ bool kept_in_folder_name(char c) {
 
 // The profile key names one folder: it may not climb out of "profiles".
 fs::path key_component(std::string_view key) {
-  if (key.empty() || key == "." || key == ".." || key.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) {
+  if (key.empty() || key == "." || key == ".." ||
+      key.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) {
     throw AppError::internal(fmt::format("Invalid profile key: {}", key));
   }
   return fs::path(std::string(key));

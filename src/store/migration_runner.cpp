@@ -61,22 +61,14 @@ constexpr std::array kIdentityFirst = {
     "047_onboarding_persistence",
 };
 constexpr std::array kIdentityRest = {
-    "048_repair_legacy_local_user_identity",
-    "049_backfill_onboarding_completed",
-    "050_multi_account_local_identity",
-    "051_sync_outbox_state_and_profile_storage",
-    "052_cleanup_and_sync_tables",
-    "053_track_profile_claim_history",
+    "048_repair_legacy_local_user_identity", "049_backfill_onboarding_completed",
+    "050_multi_account_local_identity",      "051_sync_outbox_state_and_profile_storage",
+    "052_cleanup_and_sync_tables",           "053_track_profile_claim_history",
 };
 constexpr std::array kSyncAndLater = {
-    "055_coalesce_high_churn_sync_outbox",
-    "056_sync_activity_icons",
-    "057_profile_privacy_consent_data",
-    "058_queue_full_sync_repair",
-    "059_bill_idle_time_default_on",
-    "060_tombstone_natural_keys",
-    "061_idle_threshold_sane_default",
-    "062_create_workbook_notes",
+    "055_coalesce_high_churn_sync_outbox", "056_sync_activity_icons",       "057_profile_privacy_consent_data",
+    "058_queue_full_sync_repair",          "059_bill_idle_time_default_on", "060_tombstone_natural_keys",
+    "061_idle_threshold_sane_default",     "062_create_workbook_notes",
 };
 constexpr std::array kPlanning = {
     "065_app_entries_affinity_index",
@@ -84,8 +76,8 @@ constexpr std::array kPlanning = {
 };
 
 bool runs_outside_transaction(std::string_view script) {
-  return script.find("BEGIN TRANSACTION") != std::string_view::npos || script.find("BEGIN;") != std::string_view::npos ||
-         script.find("PRAGMA") != std::string_view::npos;
+  return script.find("BEGIN TRANSACTION") != std::string_view::npos ||
+         script.find("BEGIN;") != std::string_view::npos || script.find("PRAGMA") != std::string_view::npos;
 }
 
 template <size_t N>
@@ -184,7 +176,8 @@ void run_migrations(db::Connection& conn, const MigrationSwitches& switches) {
   run_migration_067_task_schedule(conn);
   apply_migration(conn, "068_checkin_interval_15", migration_script("068_checkin_interval_15"));
   run_migration_069_clients(conn);
-  apply_migration(conn, "070_app_entries_user_start_time_index", migration_script("070_app_entries_user_start_time_index"));
+  apply_migration(conn, "070_app_entries_user_start_time_index",
+                  migration_script("070_app_entries_user_start_time_index"));
   if (switches.validate_root) validate_root_identity(conn);
 }
 

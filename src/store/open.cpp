@@ -20,7 +20,8 @@ bool file_present(const fs::path& path) {
 // The backup API copies every page through the source connection, so the copy
 // holds what is committed, the write-ahead log included.
 void copy_pages(db::Connection& source, const fs::path& target) {
-  db::Connection dest = db::Connection::open(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+  db::Connection dest =
+      db::Connection::open(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
   sqlite3_backup* backup = sqlite3_backup_init(dest.raw(), "main", source.raw(), "main");
   if (!backup) throw AppError::io(sqlite3_errmsg(dest.raw()));
   int rc = sqlite3_backup_step(backup, -1);
@@ -77,7 +78,8 @@ void refresh_database_backup(db::Connection& conn, const fs::path& path) {
     verdict.clear();
   }
   if (verdict != "ok") {
-    log::error("[DB] Skipping backup refresh \u2014 quick_check failed for {} (keeping previous backup)", path.string());
+    log::error("[DB] Skipping backup refresh \u2014 quick_check failed for {} (keeping previous backup)",
+               path.string());
     return;
   }
   try {

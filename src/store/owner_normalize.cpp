@@ -44,16 +44,20 @@ std::optional<std::string> copy_profile_row(db::Connection& conn, const std::str
   for (const auto& column : columns) {
     if (!names.empty()) names += ", ", values += ", ";
     names += quote_identifier(column);
-    if (column == "id") values += "?1";
-    else if (column == "auth_user_id") values += "COALESCE(?3, " + quote_identifier(column) + ")";
-    else if (column == "email") values += "NULL", has_email = true;
-    else values += quote_identifier(column);
+    if (column == "id")
+      values += "?1";
+    else if (column == "auth_user_id")
+      values += "COALESCE(?3, " + quote_identifier(column) + ")";
+    else if (column == "email")
+      values += "NULL", has_email = true;
+    else
+      values += quote_identifier(column);
   }
   std::optional<std::string> email;
   if (has_email) email = conn.query_opt_text("SELECT email FROM user_profile WHERE id = ?1", old_id);
-  conn.execute(fmt::format("INSERT OR IGNORE INTO user_profile ({}) SELECT {} FROM user_profile WHERE id = ?2", names,
-                           values),
-               new_id, old_id, account_id);
+  conn.execute(
+      fmt::format("INSERT OR IGNORE INTO user_profile ({}) SELECT {} FROM user_profile WHERE id = ?2", names, values),
+      new_id, old_id, account_id);
   return email;
 }
 
@@ -112,17 +116,15 @@ void normalize_profile_database_owner(db::Connection& conn, const std::string& o
     rekey_identity(conn, old_id, new_id);
     // Last: the identity (RESTRICT) and the owner columns (CASCADE) name this row.
     if (user_profile_row_exists(conn, new_id)) {
-      conn.execute(
-          "DELETE FROM user_profile WHERE id = ?1 AND EXISTS (SELECT 1 FROM user_profile WHERE id = ?2)", old_id,
-          new_id);
+      conn.execute("DELETE FROM user_profile WHERE id = ?1 AND EXISTS (SELECT 1 FROM user_profile WHERE id = ?2)",
+                   old_id, new_id);
     }
     if (carried_email) {
       conn.execute("UPDATE user_profile SET email = ?2 WHERE id = ?1 AND email IS NULL", new_id, *carried_email);
     }
   }
   if (table_exists(conn, "user_profile") && column_exists(conn, "user_profile", "auth_user_id")) {
-    conn.execute("UPDATE user_profile SET auth_user_id = COALESCE(?2, auth_user_id) WHERE id = ?1", new_id,
-                 account_id);
+    conn.execute("UPDATE user_profile SET auth_user_id = COALESCE(?2, auth_user_id) WHERE id = ?1", new_id, account_id);
   }
 }
 

@@ -103,8 +103,8 @@ void seed_in_transaction(db::Connection& conn, const ActiveIdentity& identity, c
             [&] { normalize_profile_database_owner(conn, identity.profile_id, key, identity.auth_user_id); });
   bool has_migrations = table_exists(conn, "migrations");
   bool seeded = is_seeded(conn, has_migrations, key);
-  std::string seed_id = wrap_step("resolve root seed profile",
-                                  [&] { return resolve_root_seed_profile(conn, identity.profile_id, key); });
+  std::string seed_id =
+      wrap_step("resolve root seed profile", [&] { return resolve_root_seed_profile(conn, identity.profile_id, key); });
   if (seeded) {
     refresh_profile_metadata(conn, seed_id, key, identity.auth_user_id);
   } else {

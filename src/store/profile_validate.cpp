@@ -47,8 +47,8 @@ void validate_profile_database(db::Connection& conn, const std::string& profile_
                                                  db::quote_identifier(column)),
                                      profile_key);
     if (stray > 0) {
-      throw AppError::validation(fmt::format("Profile database for {} contains {} stray row(s) in {}.{}", profile_key,
-                                             stray, table, column));
+      throw AppError::validation(
+          fmt::format("Profile database for {} contains {} stray row(s) in {}.{}", profile_key, stray, table, column));
     }
   }
 }

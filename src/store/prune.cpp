@@ -15,17 +15,30 @@ namespace {
 
 using db::quote_identifier;
 
-constexpr const char* kProfileUserIdTables[] = {
-    "app_entries",  "time_entries",    "projects",          "clients", "app_category_map", "app_icons",
-    "autostart_rules", "focus_templates", "onboarding_responses_local", "privacy_consents_local"};
-constexpr const char* kRootUserIdTables[] = {
-    "projects",        "clients",         "time_entries",        "app_entries",
-    "app_category_map", "app_icons",      "autostart_rules",     "focus_templates",
-    "onboarding_progress", "onboarding_responses_local", "privacy_consents_local"};
+constexpr const char* kProfileUserIdTables[] = {"app_entries",
+                                                "time_entries",
+                                                "projects",
+                                                "clients",
+                                                "app_category_map",
+                                                "app_icons",
+                                                "autostart_rules",
+                                                "focus_templates",
+                                                "onboarding_responses_local",
+                                                "privacy_consents_local"};
+constexpr const char* kRootUserIdTables[] = {"projects",
+                                             "clients",
+                                             "time_entries",
+                                             "app_entries",
+                                             "app_category_map",
+                                             "app_icons",
+                                             "autostart_rules",
+                                             "focus_templates",
+                                             "onboarding_progress",
+                                             "onboarding_responses_local",
+                                             "privacy_consents_local"};
 constexpr const char* kProfileIdTables[] = {"sync_outbox", "sync_tombstones"};
 
-int64_t delete_placeholder_rows(db::Connection& conn, const char* table, const char* column,
-                                const std::string& key) {
+int64_t delete_placeholder_rows(db::Connection& conn, const char* table, const char* column, const std::string& key) {
   if (!table_exists(conn, table) || !column_exists(conn, table, column)) return 0;
   return with_sqlite_message(fmt::format("delete placeholder rows from {}", table), [&] {
     return conn.execute(fmt::format("DELETE FROM {} WHERE {} <> ?1", quote_identifier(table), quote_identifier(column)),
@@ -47,8 +60,8 @@ std::vector<std::string> primary_key_columns(db::Connection& conn, std::string_v
 }
 
 bool schema_has_table(db::Connection& conn, std::string_view schema, std::string_view table) {
-  auto stmt = conn.prepare(fmt::format("SELECT 1 FROM {}.sqlite_master WHERE type = 'table' AND name = ?1",
-                                       quote_identifier(schema)));
+  auto stmt = conn.prepare(
+      fmt::format("SELECT 1 FROM {}.sqlite_master WHERE type = 'table' AND name = ?1", quote_identifier(schema)));
   stmt.bind(1, table);
   return stmt.step();
 }
@@ -93,7 +106,8 @@ std::string unreferenced_condition(db::Connection& conn, const std::string& tabl
           to = keys.empty() ? "rowid" : keys.front();
         }
         if (!match.empty()) match += " AND ";
-        match += fmt::format("c.{} = main.{}.{}", quote_identifier(from), quote_identifier(table), quote_identifier(to));
+        match +=
+            fmt::format("c.{} = main.{}.{}", quote_identifier(from), quote_identifier(table), quote_identifier(to));
       }
       out += fmt::format(" AND NOT EXISTS (SELECT 1 FROM main.{} c WHERE {})", quote_identifier(child), match);
     }
@@ -109,12 +123,12 @@ struct RootTable {
 std::vector<RootTable> root_prune_list(db::Connection& conn) {
   std::vector<RootTable> list;
   if (table_exists(conn, "project_entries") && table_exists(conn, "projects")) {
-    list.push_back({"project_entries",
-                    "project_id IN (SELECT id FROM main.projects WHERE user_id = ?1 OR user_id = ?2)"});
+    list.push_back(
+        {"project_entries", "project_id IN (SELECT id FROM main.projects WHERE user_id = ?1 OR user_id = ?2)"});
   }
   if (table_exists(conn, "activity_entries") && table_exists(conn, "time_entries")) {
-    list.push_back({"activity_entries",
-                    "time_entry_id IN (SELECT id FROM main.time_entries WHERE user_id = ?1 OR user_id = ?2)"});
+    list.push_back(
+        {"activity_entries", "time_entry_id IN (SELECT id FROM main.time_entries WHERE user_id = ?1 OR user_id = ?2)"});
   }
   auto add_owned = [&](const char* table, const char* column) {
     if (table_exists(conn, table) && column_exists(conn, table, column)) {
@@ -188,9 +202,8 @@ int64_t prune_profile_database(db::Connection& conn, const std::string& profile_
     total += delete_placeholder_rows(conn, table, "local_profile_id", profile_key);
   }
   if (table_exists(conn, "user_profile")) {
-    total += with_sqlite_message("delete placeholder profile rows", [&] {
-      return conn.execute("DELETE FROM user_profile WHERE id <> ?1", profile_key);
-    });
+    total += with_sqlite_message("delete placeholder profile rows",
+                                 [&] { return conn.execute("DELETE FROM user_profile WHERE id <> ?1", profile_key); });
   }
   return total;
 }

@@ -59,7 +59,8 @@ void validate_root_identity(db::Connection& conn) {
   int64_t total = conn.query_int64("SELECT COUNT(*) FROM canonical_identity");
   if (total <= 0) throw AppError::validation(fmt::format("Expected at least one local identity, found {}", total));
   int64_t active = conn.query_int64("SELECT COUNT(*) FROM canonical_identity WHERE is_active = 1");
-  if (active != 1) throw AppError::validation(fmt::format("Expected exactly one active local identity, found {}", active));
+  if (active != 1)
+    throw AppError::validation(fmt::format("Expected exactly one active local identity, found {}", active));
   int64_t missing = conn.query_int64(
       "SELECT COUNT(*) FROM canonical_identity ci LEFT JOIN user_profile up ON up.id = ci.profile_id "
       "WHERE up.id IS NULL");

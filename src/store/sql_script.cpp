@@ -41,7 +41,8 @@ std::vector<std::string> split_statements(std::string_view script) {
 }
 
 std::optional<AddedColumn> added_column(std::string_view statement) {
-  static const std::regex pattern(R"re(^\s*ALTER\s+TABLE\s+"?(\w+)"?\s+ADD\s+(?:COLUMN\s+)?"?(\w+)"?)re", std::regex::icase);
+  static const std::regex pattern(R"re(^\s*ALTER\s+TABLE\s+"?(\w+)"?\s+ADD\s+(?:COLUMN\s+)?"?(\w+)"?)re",
+                                  std::regex::icase);
   std::string text(statement);
   std::smatch match;
   if (!std::regex_search(text, match, pattern)) return std::nullopt;

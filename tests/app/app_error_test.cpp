@@ -12,7 +12,8 @@ namespace vantory {
 namespace {
 
 TEST(AppError, Texts) {
-  EXPECT_EQ(AppError::internal("Root database not initialized").text(), "Internal error: Root database not initialized");
+  EXPECT_EQ(AppError::internal("Root database not initialized").text(),
+            "Internal error: Root database not initialized");
   EXPECT_EQ(AppError::not_found("").text(), "Not found: ");
   EXPECT_EQ(AppError::validation("v").text(), "Validation error: v");
   EXPECT_EQ(AppError::database("d").text(), "Database error: d");

@@ -26,8 +26,9 @@ TEST(AccountLinkHost, LinkClaimSwitchAndComeBack) {
   ASSERT_TRUE(host.call("create_project_local", {{"name", "Mine"}}).ok);
 
   // A first sign-in claims the active profile in place; its rows follow it.
-  HostReply a = host.call("link_auth_user", {{"authUserId", " acc-a "}, {"email", "A@Example.com"},
-                                             {"displayName", "Ann"}, {"avatarUrl", "https://pic/a"}});
+  HostReply a = host.call(
+      "link_auth_user",
+      {{"authUserId", " acc-a "}, {"email", "A@Example.com"}, {"displayName", "Ann"}, {"avatarUrl", "https://pic/a"}});
   ASSERT_TRUE(a.ok) << a.error << host.stderr_text();
   EXPECT_EQ(host.call("get_canonical_user_id").value, "acc-a");
   EXPECT_EQ(host.call("device_has_linked_account").value, true);
@@ -39,16 +40,18 @@ TEST(AccountLinkHost, LinkClaimSwitchAndComeBack) {
   EXPECT_EQ(root_count(dir, "SELECT COUNT(*) FROM canonical_identity WHERE profile_id = '" + local_id +
                                 "' AND auth_user_id = 'acc-a' AND last_auth_user_id = 'acc-a' AND is_active = 1"),
             1);
-  EXPECT_EQ(root_count(dir, "SELECT COUNT(*) FROM user_profile WHERE email = 'a@example.com' AND display_name = "
-                            "'Ann' AND avatar_url = 'https://pic/a'"),
+  EXPECT_EQ(root_count(dir,
+                       "SELECT COUNT(*) FROM user_profile WHERE email = 'a@example.com' AND display_name = "
+                       "'Ann' AND avatar_url = 'https://pic/a'"),
             1);
 
   // Another account gets a profile of its own and becomes active.
   ASSERT_TRUE(host.call("link_auth_user", {{"authUserId", "acc-b"}}).ok);
   EXPECT_EQ(host.call("get_canonical_user_id").value, "acc-b");
   EXPECT_EQ(host.call("get_projects_local").value.size(), 0u);
-  EXPECT_EQ(root_count(dir, "SELECT COUNT(*) FROM user_profile WHERE id = 'acc-b' AND display_name = 'Vantory User' "
-                            "AND idle_threshold_minutes = 120"),
+  EXPECT_EQ(root_count(dir,
+                       "SELECT COUNT(*) FROM user_profile WHERE id = 'acc-b' AND display_name = 'Vantory User' "
+                       "AND idle_threshold_minutes = 120"),
             1);
   EXPECT_EQ(root_count(dir, "SELECT COUNT(*) FROM canonical_identity"), 2);
 

@@ -17,7 +17,8 @@ using nlohmann::json;
 
 uint64_t now_ms() {
   return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count());
 }
 
 // The host answers its first call only once the store start-up is done and the
@@ -67,9 +68,14 @@ TEST(SignalsOnX11, SyntheticInputGivesActivityAndExactCounts) {
   EXPECT_GE(activity->get<uint64_t>() + 1000, before);  // idle time is read to the millisecond
   EXPECT_LE(activity->get<uint64_t>(), now_ms());
 
-  json expected = {{"keystrokes", 3},     {"mouse_clicks", 4},   {"left_clicks", 2},
-                   {"right_clicks", 1},   {"middle_clicks", 1},  {"scroll_events", 4},
-                   {"scroll_distance_units", 480}, {"mouse_distance_px", 70}};
+  json expected = {{"keystrokes", 3},
+                   {"mouse_clicks", 4},
+                   {"left_clicks", 2},
+                   {"right_clicks", 1},
+                   {"middle_clicks", 1},
+                   {"scroll_events", 4},
+                   {"scroll_distance_units", 480},
+                   {"mouse_distance_px", 70}};
   json last;
   for (int i = 0; i < 5; ++i) {
     auto metrics = host.wait_event("activity-metrics", 2000);
@@ -150,9 +156,9 @@ class SignalsOnSystemBus : public testing::Test {
               0);
   }
   void set_lid(bool closed) {
-    ASSERT_EQ(bus.gdbus({"call", "--system", "--dest", "org.freedesktop.UPower", "--object-path", "/org/freedesktop/UPower",
-                         "--method", "org.freedesktop.DBus.Properties.Set", "org.freedesktop.UPower", "LidIsClosed",
-                         closed ? "<true>" : "<false>"}),
+    ASSERT_EQ(bus.gdbus({"call", "--system", "--dest", "org.freedesktop.UPower", "--object-path",
+                         "/org/freedesktop/UPower", "--method", "org.freedesktop.DBus.Properties.Set",
+                         "org.freedesktop.UPower", "LidIsClosed", closed ? "<true>" : "<false>"}),
               0);
   }
 };
@@ -242,8 +248,8 @@ TEST_F(SignalsOnSoundServer, RecordingStreamHoldsAndItsEndReleases) {
   // Nothing records yet: probes find the microphone free.
   EXPECT_FALSE(host.wait_event("vantory:mic-hold", 3500));
 
-  auto recording = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"parec", "-d", "vantory_null_mic", "--raw"}, sound.env());
+  auto recording =
+      std::make_unique<ChildProcess>(std::vector<std::string>{"parec", "-d", "vantory_null_mic", "--raw"}, sound.env());
   uint64_t before = now_ms();
   auto hold = host.wait_event("vantory:mic-hold", 5000);
   ASSERT_TRUE(hold) << host.stderr_text();

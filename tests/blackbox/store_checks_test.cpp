@@ -50,7 +50,9 @@ TEST(StoreChecks, BrokenRootIdentityStopsTheStart) {
     open_file(store.root()).exec(c.sql);
     auto run = HostProcess::run_once(store.dir.path(), "");
     EXPECT_EQ(run.exit_code, 1) << c.sql;
-    EXPECT_EQ(last_line(run.err), std::string("Failed to initialize application: Failed to initialize database: ") + c.error) << run.err;
+    EXPECT_EQ(last_line(run.err),
+              std::string("Failed to initialize application: Failed to initialize database: ") + c.error)
+        << run.err;
   }
 }
 
@@ -73,9 +75,11 @@ TEST(StoreChecks, ProfileFileThatFailsValidationStopsTheStart) {
     open_file(store.profile()).exec(c.sql);
     auto run = HostProcess::run_once(store.dir.path(), "");
     EXPECT_EQ(run.exit_code, 1) << c.sql;
-    EXPECT_EQ(last_line(run.err), "Failed to initialize application: Failed to initialize database: Internal error: validate active profile "
-                                  "database: Validation error: Profile database for " +
-                                      store.id + " " + c.error)
+    EXPECT_EQ(
+        last_line(run.err),
+        "Failed to initialize application: Failed to initialize database: Internal error: validate active profile "
+        "database: Validation error: Profile database for " +
+            store.id + " " + c.error)
         << run.err;
   }
 }
@@ -89,15 +93,17 @@ TEST(StoreChecks, ProfileFileWithoutItsProfileRowStopsTheStartAtTheSeeding) {
   auto run = HostProcess::run_once(store.dir.path(), "");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(last_line(run.err),
-            "Failed to initialize application: Failed to initialize database: Internal error: seed active profile database: Internal error: insert "
+            "Failed to initialize application: Failed to initialize database: Internal error: seed active profile "
+            "database: Internal error: insert "
             "profile canonical identity: FOREIGN KEY constraint failed");
 }
 
 TEST(StoreChecks, RowsOfOtherOwnersInNotesTasksAndBlocksDoNotFailTheStart) {
   Store store;
   open_file(store.profile())
-      .exec("INSERT INTO workbook_notes (id, user_id, note_time, date_local, body, created_at, updated_at) VALUES "
-            "('n', 'other', 'x', '2025-01-01', 'x', 'x', 'x')");
+      .exec(
+          "INSERT INTO workbook_notes (id, user_id, note_time, date_local, body, created_at, updated_at) VALUES "
+          "('n', 'other', 'x', '2025-01-01', 'x', 'x', 'x')");
   auto run = HostProcess::run_once(store.dir.path(), "");
   EXPECT_EQ(run.exit_code, 0) << run.err;
 }

@@ -3,8 +3,8 @@
 // the validation failures that stop the program, and the storage folders.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cctype>
+#include <filesystem>
 #include <regex>
 
 #include "store/db.h"
@@ -47,7 +47,8 @@ TEST(StoreStartup, FirstStartOpensTheProfileFileAndASecondStartIsQuiet) {
   EXPECT_NE(first.err.find("[DB] Using profile database for " + id + " at: " + profile_file(dir, id).string()),
             std::string::npos)
       << first.err;
-  EXPECT_TRUE(std::regex_search(first.err, std::regex(R"(\[DB\] Removed [1-9]\d* placeholder profile seed row\(s\) before active seed)")))
+  EXPECT_TRUE(std::regex_search(
+      first.err, std::regex(R"(\[DB\] Removed [1-9]\d* placeholder profile seed row\(s\) before active seed)")))
       << first.err;
   EXPECT_NE(first.err.find("for " + id + "\n"), std::string::npos) << "pruning line expected: " << first.err;
   EXPECT_EQ(count(profile_file(dir, id), "SELECT COUNT(*) FROM migrations WHERE name = 'seed_completed'"), 1);
@@ -175,7 +176,8 @@ TEST(StoreStartup, OpenEntriesAreClosedAtStartAndAnUnreadableOneIsLeftAsItIs) {
                           int duration) {
     open_file(profile).execute(
         "INSERT INTO time_entries (id, user_id, start_time, end_time, duration, is_active, created_at, updated_at) "
-        "VALUES (?1, ?2, " + start_sql + ", ?3, ?4, ?5, 'x', 'x')",
+        "VALUES (?1, ?2, " +
+            start_sql + ", ?3, ?4, ?5, 'x', 'x')",
         entry, id, end_time ? std::optional<std::string>(end_time) : std::nullopt, duration, active);
   };
   insert_entry("zombie", "'2025-03-01T09:00:00+00:00'", "2025-03-01T10:00:00+00:00", 1, 3600);
@@ -185,8 +187,9 @@ TEST(StoreStartup, OpenEntriesAreClosedAtStartAndAnUnreadableOneIsLeftAsItIs) {
   EXPECT_NE(first.err.find("[DB] Repaired 1 zombie time entry with finalized end_time"), std::string::npos);
   EXPECT_NE(first.err.find("[DB] Recovered 1 open time entry on startup (closed to last checkpoint)"),
             std::string::npos);
-  EXPECT_EQ(count(profile, "SELECT COUNT(*) FROM time_entries WHERE id = 'open' AND end_time = "
-                           "'2025-03-01T11:01:30+00:00' AND duration_ms = 90000 AND status = 'FINALIZED'"),
+  EXPECT_EQ(count(profile,
+                  "SELECT COUNT(*) FROM time_entries WHERE id = 'open' AND end_time = "
+                  "'2025-03-01T11:01:30+00:00' AND duration_ms = 90000 AND status = 'FINALIZED'"),
             1);
 
   for (const char* start_sql : {"'not a time'", "X'0102'"}) {

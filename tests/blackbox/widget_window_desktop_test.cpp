@@ -55,8 +55,9 @@ TEST(WidgetWindowOnX11, TheActiveWindowGivesItsApplicationAndAnchor) {
   HostProcess host(data.path(), {}, {{"DISPLAY", x.display()}});
   auto app = wait_value(host, "get_active_app_window", false);
   ASSERT_TRUE(app) << "no active application";
-  EXPECT_EQ(*app, json({{"app_name", exe.filename().string()}, {"window_title", "vantory-probe"},
-                        {"exe_path", exe.string()}}));
+  EXPECT_EQ(
+      *app,
+      json({{"app_name", exe.filename().string()}, {"window_title", "vantory-probe"}, {"exe_path", exe.string()}}));
 
   std::string geometry;
   ASSERT_EQ(run_command({"xdotool", "getactivewindow", "getwindowgeometry", "--shell"}, env, &geometry), 0);

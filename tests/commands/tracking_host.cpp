@@ -14,9 +14,7 @@ std::filesystem::path TrackingData::profile_file() const {
   return dir_.path() / "Vantory" / "profiles" / owner_ / "data.db";
 }
 
-db::Connection TrackingData::open() const {
-  return open_store_file(profile_file());
-}
+db::Connection TrackingData::open() const { return open_store_file(profile_file()); }
 
 int64_t TrackingData::count(const std::string& sql) const { return open().query_int64(sql); }
 

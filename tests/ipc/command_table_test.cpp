@@ -34,10 +34,10 @@ TEST(CommandTable, CheckpointReadsSeventeenKeysInOrder) {
   auto index = find_command("checkpoint_tracking_local");
   ASSERT_TRUE(index);
   const auto& spec = command_table()[*index];
-  const char* keys[] = {"id",           "duration",    "productiveTime", "idleTime",    "breakTime",
-                        "contextSwitchesCount", "isActive", "endTime", "lastActivityAt", "leftClicks",
-                        "rightClicks",  "middleClicks", "totalClicks",  "keystrokes",  "scrollCount",
-                        "mouseDistance", "intensity"};
+  const char* keys[] = {
+      "id",          "duration",   "productiveTime", "idleTime",      "breakTime",   "contextSwitchesCount",
+      "isActive",    "endTime",    "lastActivityAt", "leftClicks",    "rightClicks", "middleClicks",
+      "totalClicks", "keystrokes", "scrollCount",    "mouseDistance", "intensity"};
   ASSERT_EQ(spec.args.size(), std::size(keys));
   for (size_t i = 0; i < spec.args.size(); ++i) EXPECT_EQ(spec.args[i].key, keys[i]);
 }

@@ -46,9 +46,13 @@ json echo_args(Call& call) {
   json out = json::object();
   for (const auto& spec : call.spec.args) {
     switch (spec.kind) {
-      case ArgKind::OptText: out[std::string(spec.key)] = call.args.opt_text(spec.key) ? json(*call.args.opt_text(spec.key)) : json(); break;
+      case ArgKind::OptText:
+        out[std::string(spec.key)] = call.args.opt_text(spec.key) ? json(*call.args.opt_text(spec.key)) : json();
+        break;
       case ArgKind::Text: out[std::string(spec.key)] = call.args.text(spec.key); break;
-      case ArgKind::OptInt: out[std::string(spec.key)] = call.args.opt_integer(spec.key) ? json(*call.args.opt_integer(spec.key)) : json(); break;
+      case ArgKind::OptInt:
+        out[std::string(spec.key)] = call.args.opt_integer(spec.key) ? json(*call.args.opt_integer(spec.key)) : json();
+        break;
       default: break;
     }
   }
@@ -82,27 +86,44 @@ TEST(Dispatcher, ArgumentFrames) {
   const Case cases[] = {
       {"delete_client_local", json::object(), false,
        "invalid args `id` for command `delete_client_local`: command delete_client_local missing required key id"},
-      {"delete_client_local", {{"id", nullptr}}, false,
+      {"delete_client_local",
+       {{"id", nullptr}},
+       false,
        "invalid args `id` for command `delete_client_local`: invalid type: null, expected a string"},
       {"get_projects_local", json::object(), false, ""},
       {"get_projects_local", {{"userId", nullptr}}, false, ""},
       {"get_projects_local", nullptr, true,
        "invalid args `userId` for command `get_projects_local`: command get_projects_local expected a value for key "
        "userId but the IPC call used a bytes payload"},
-      {"create_task_local", {{"title", "t"}, {"estimateMinutes", 30.5}}, false,
-       "invalid args `estimateMinutes` for command `create_task_local`: invalid type: floating point `30.5`, expected i64"},
-      {"create_task_local", {{"title", "t"}, {"estimateMinutes", json::parse("3e1")}}, false,
-       "invalid args `estimateMinutes` for command `create_task_local`: invalid type: floating point `30.0`, expected i64"},
+      {"create_task_local",
+       {{"title", "t"}, {"estimateMinutes", 30.5}},
+       false,
+       "invalid args `estimateMinutes` for command `create_task_local`: invalid type: floating point `30.5`, expected "
+       "i64"},
+      {"create_task_local",
+       {{"title", "t"}, {"estimateMinutes", json::parse("3e1")}},
+       false,
+       "invalid args `estimateMinutes` for command `create_task_local`: invalid type: floating point `30.0`, expected "
+       "i64"},
       {"create_task_local", {{"title", "t"}, {"estimateMinutes", 30}, {"unknownKey", true}}, false, ""},
-      {"get_tray_projects_local", {{"limit", -1}}, false,
+      {"get_tray_projects_local",
+       {{"limit", -1}},
+       false,
        "invalid args `limit` for command `get_tray_projects_local`: invalid value: integer `-1`, expected u32"},
-      {"get_tray_projects_local", {{"limit", 4294967296LL}}, false,
+      {"get_tray_projects_local",
+       {{"limit", 4294967296LL}},
+       false,
        "invalid args `limit` for command `get_tray_projects_local`: invalid value: integer `4294967296`, expected u32"},
       // First and third keys both wrong: only the first is reported.
-      {"checkpoint_tracking_local", {{"id", 5}, {"productiveTime", "x"}}, false,
+      {"checkpoint_tracking_local",
+       {{"id", 5}, {"productiveTime", "x"}},
+       false,
        "invalid args `id` for command `checkpoint_tracking_local`: invalid type: integer `5`, expected a string"},
-      {"checkpoint_tracking_local", {{"id", "e"}, {"isActive", 1}, {"mouseDistance", "far"}}, false,
-       "invalid args `isActive` for command `checkpoint_tracking_local`: invalid type: integer `1`, expected a boolean"},
+      {"checkpoint_tracking_local",
+       {{"id", "e"}, {"isActive", 1}, {"mouseDistance", "far"}},
+       false,
+       "invalid args `isActive` for command `checkpoint_tracking_local`: invalid type: integer `1`, expected a "
+       "boolean"},
       // A payload that is not an object behaves as one with no keys.
       {"delete_client_local", json::array({1}), false,
        "invalid args `id` for command `delete_client_local`: command delete_client_local missing required key id"},

@@ -121,11 +121,8 @@ TEST_F(ApplyFixture, CheckInMembersClampAndStampTheChoice) {
     int32_t stored_interval;
     bool stamped;
   } cases[] = {
-      {std::nullopt, 1, 5, true},
-      {std::nullopt, 1000, 240, true},
-      {std::nullopt, 30, 30, true},
-      {false, std::nullopt, 15, true},
-      {std::nullopt, std::nullopt, 15, false},
+      {std::nullopt, 1, 5, true},      {std::nullopt, 1000, 240, true},         {std::nullopt, 30, 30, true},
+      {false, std::nullopt, 15, true}, {std::nullopt, std::nullopt, 15, false},
   };
   for (const auto& c : cases) {
     profile = default_user_settings("Ann", std::nullopt, "UTC");

@@ -50,22 +50,48 @@ TEST(UserProfile, DefaultsOfANewProfile) {
                a.default_template_id);
 
   auto j = user_profile_json(a);
-  nlohmann::json expected = {
-      {"language", "English"}, {"first_day_of_week", "Mon"}, {"date_format", "MM/DD/YYYY"},
-      {"time_format", "12h"}, {"theme", "auto"}, {"accent_color", "#C77D4C"}, {"dnd_start", "22:00"},
-      {"dnd_end", "07:00"}, {"currency", "USD"}, {"rounding_rule", "none"}, {"daily_goal_hours", 8.0},
-      {"weekly_goal_hours", 40.0}, {"monthly_goal_hours", 160.0}, {"default_hourly_rate", 0.0},
-      {"idle_threshold_minutes", 120}, {"break_interval_minutes", 50}, {"data_retention_days", 14},
-      {"project_check_in_interval_minutes", 15}, {"tracking_interval_seconds", 5}, {"focus_duration_minutes", 25},
-      {"break_threshold_minutes", 10}, {"candle_global_combined_offset", -315}, {"candle_global_wick_offset", 53},
-      {"candle_global_flame_offset", 200}};
+  nlohmann::json expected = {{"language", "English"},
+                             {"first_day_of_week", "Mon"},
+                             {"date_format", "MM/DD/YYYY"},
+                             {"time_format", "12h"},
+                             {"theme", "auto"},
+                             {"accent_color", "#C77D4C"},
+                             {"dnd_start", "22:00"},
+                             {"dnd_end", "07:00"},
+                             {"currency", "USD"},
+                             {"rounding_rule", "none"},
+                             {"daily_goal_hours", 8.0},
+                             {"weekly_goal_hours", 40.0},
+                             {"monthly_goal_hours", 160.0},
+                             {"default_hourly_rate", 0.0},
+                             {"idle_threshold_minutes", 120},
+                             {"break_interval_minutes", 50},
+                             {"data_retention_days", 14},
+                             {"project_check_in_interval_minutes", 15},
+                             {"tracking_interval_seconds", 5},
+                             {"focus_duration_minutes", 25},
+                             {"break_threshold_minutes", 10},
+                             {"candle_global_combined_offset", -315},
+                             {"candle_global_wick_offset", 53},
+                             {"candle_global_flame_offset", 200}};
   for (const auto& [key, value] : expected.items()) EXPECT_EQ(j[key], value) << key;
 
-  std::set<std::string> on = {"notifications_enabled", "idle_reminder_enabled", "break_over_notification_enabled",
-                              "resume_after_idle", "track_breaks", "widget_coach_enabled",
-                              "schedule_reminder_enabled", "goal_pacing_alert_enabled", "play_sounds",
-                              "goal_completion_notification_enabled", "daily_summary_enabled", "bill_idle_time",
-                              "show_app_icons", "crash_reporting", "insights_enabled", "show_in_menu_bar"};
+  std::set<std::string> on = {"notifications_enabled",
+                              "idle_reminder_enabled",
+                              "break_over_notification_enabled",
+                              "resume_after_idle",
+                              "track_breaks",
+                              "widget_coach_enabled",
+                              "schedule_reminder_enabled",
+                              "goal_pacing_alert_enabled",
+                              "play_sounds",
+                              "goal_completion_notification_enabled",
+                              "daily_summary_enabled",
+                              "bill_idle_time",
+                              "show_app_icons",
+                              "crash_reporting",
+                              "insights_enabled",
+                              "show_in_menu_bar"};
   int booleans = 0;
   for (const auto& [key, value] : j.items()) {
     if (!value.is_boolean()) continue;

@@ -56,7 +56,9 @@ TEST_F(UserRepository, InsertStoresEveryFieldOfTheRecord) {
   EXPECT_EQ(stored, p);
   EXPECT_EQ(find_user_by_id(p.id), p);
   EXPECT_TRUE(stored.bill_idle_time);
-  EXPECT_EQ(sql([&](db::Connection& c) { return text(c, "SELECT privacy_consent_data FROM user_profile WHERE id = '" + p.id + "'"); }),
+  EXPECT_EQ(sql([&](db::Connection& c) {
+              return text(c, "SELECT privacy_consent_data FROM user_profile WHERE id = '" + p.id + "'");
+            }),
             "{}");
   EXPECT_EQ(failure([&] { insert_user_profile(default_user_settings("Dup", std::string("ann@example.com"), "UTC")); }),
             "Database error: UNIQUE constraint failed: user_profile.email");
@@ -74,11 +76,14 @@ TEST_F(UserRepository, MapperFollowsTheStorageClassRules) {
     std::string set;
     std::string error;  // "" when the row still reads
   } cases[] = {
-      {"onboarding_completed = NULL", "Database error: Invalid column type Null at index: 4, name: onboarding_completed"},
+      {"onboarding_completed = NULL",
+       "Database error: Invalid column type Null at index: 4, name: onboarding_completed"},
       {"synced = NULL", "Database error: Invalid column type Null at index: 19, name: synced"},
       // INTEGER affinity keeps a whole 120.0 as the integer 120; a fraction stays real.
-      {"idle_threshold_minutes = 120.5", "Database error: Invalid column type Real at index: 11, name: idle_threshold_minutes"},
-      {"break_threshold_minutes = 4294967296", "Database error: Integer 4294967296 out of range at index: 60, name: break_threshold_minutes"},
+      {"idle_threshold_minutes = 120.5",
+       "Database error: Invalid column type Real at index: 11, name: idle_threshold_minutes"},
+      {"break_threshold_minutes = 4294967296",
+       "Database error: Integer 4294967296 out of range at index: 60, name: break_threshold_minutes"},
       {"timezone = x'55'", "Database error: Invalid column type Blob at index: 7, name: timezone"},
       {"display_name = CAST(x'ff41' AS TEXT)", "Database error: Invalid UTF-8 text at index: 1, name: display_name"},
       {"daily_goal_hours = 8", ""},
@@ -90,8 +95,10 @@ TEST_F(UserRepository, MapperFollowsTheStorageClassRules) {
     EXPECT_EQ(failure([&] { find_user_by_id(ann.id); }), c.error) << c.set;
     exec("ROLLBACK TO s; RELEASE s");
   }
-  exec("UPDATE user_profile SET daily_goal_hours = 8, play_sounds = 2, dnd_enabled = -1, track_breaks = 0, "
-       "work_schedule = '{}' WHERE id = '" + ann.id + "'");
+  exec(
+      "UPDATE user_profile SET daily_goal_hours = 8, play_sounds = 2, dnd_enabled = -1, track_breaks = 0, "
+      "work_schedule = '{}' WHERE id = '" +
+      ann.id + "'");
   UserProfile p = find_user_by_id(ann.id);
   EXPECT_EQ(p.daily_goal_hours, 8.0);
   EXPECT_TRUE(p.play_sounds);
@@ -99,12 +106,15 @@ TEST_F(UserRepository, MapperFollowsTheStorageClassRules) {
   EXPECT_FALSE(p.track_breaks);
   EXPECT_EQ(p.work_schedule, default_work_schedule());
   // Reading never rewrites the stored schedule.
-  EXPECT_EQ(sql([&](db::Connection& c) { return text(c, "SELECT work_schedule FROM user_profile WHERE id = '" + ann.id + "'"); }),
+  EXPECT_EQ(sql([&](db::Connection& c) {
+              return text(c, "SELECT work_schedule FROM user_profile WHERE id = '" + ann.id + "'");
+            }),
             "{}");
 }
 
 TEST_F(UserRepository, UpdateWritesOnlyTheNamedColumns) {
-  exec("UPDATE user_profile SET privacy_consent_data = '{\"policy_version\":\"3\"}', synced = 1 WHERE id = '" + ann.id + "'");
+  exec("UPDATE user_profile SET privacy_consent_data = '{\"policy_version\":\"3\"}', synced = 1 WHERE id = '" + ann.id +
+       "'");
   UserProfile stored = update_user_profile(ann.id, [&](UserProfile& p, db::Connection& conn) {
     // Another writer changes a column while this edit is under way; a
     // write-back of the whole loaded row would put the old theme back.
@@ -122,16 +132,20 @@ TEST_F(UserRepository, UpdateWritesOnlyTheNamedColumns) {
   EXPECT_NE(stored.updated_at, ann.updated_at);
   EXPECT_EQ(stored, find_user_by_id(ann.id));
 
-  UserProfile twice = update_user_profile(ann.id, [](UserProfile&, db::Connection&) { return std::vector<std::string_view>{}; });
+  UserProfile twice =
+      update_user_profile(ann.id, [](UserProfile&, db::Connection&) { return std::vector<std::string_view>{}; });
   EXPECT_EQ(twice.sync_version, ann.sync_version + 2);
   EXPECT_FALSE(twice.synced);
-  EXPECT_EQ(sql([&](db::Connection& c) { return text(c, "SELECT privacy_consent_data FROM user_profile WHERE id = '" + ann.id + "'"); }),
+  EXPECT_EQ(sql([&](db::Connection& c) {
+              return text(c, "SELECT privacy_consent_data FROM user_profile WHERE id = '" + ann.id + "'");
+            }),
             "{\"policy_version\":\"3\"}");
 }
 
 TEST_F(UserRepository, FailedEditOrMissingRowWritesNothing) {
   EXPECT_EQ(failure([] {
-              update_user_profile("nobody", [](UserProfile&, db::Connection&) { return std::vector<std::string_view>{}; });
+              update_user_profile("nobody",
+                                  [](UserProfile&, db::Connection&) { return std::vector<std::string_view>{}; });
             }),
             "Not found: User with id nobody not found");
   EXPECT_EQ(failure([&] {
@@ -144,9 +158,8 @@ TEST_F(UserRepository, FailedEditOrMissingRowWritesNothing) {
             "Validation error: refused");
   EXPECT_EQ(find_user_by_id(ann.id), ann);  // the edit's own statement was rolled back too
   EXPECT_EQ(failure([&] {
-              update_user_profile(ann.id, [](UserProfile&, db::Connection&) {
-                return std::vector<std::string_view>{"id"};
-              });
+              update_user_profile(ann.id,
+                                  [](UserProfile&, db::Connection&) { return std::vector<std::string_view>{"id"}; });
             }),
             "Internal error: id is not a writable profile column");
 }

@@ -27,15 +27,19 @@ TEST(CreateUserRequest, ReadsRequiredAndOptionalMembers) {
   EXPECT_FALSE(a.email);
   EXPECT_FALSE(a.daily_goal_hours);
 
-  auto b = read_create_user_request(
-      {{"display_name", " Ann "}, {"timezone", ""}, {"email", nullptr}, {"daily_goal_hours", nullptr},
-       {"language", "German"}, {"displayName", "ignored"}});
+  auto b = read_create_user_request({{"display_name", " Ann "},
+                                     {"timezone", ""},
+                                     {"email", nullptr},
+                                     {"daily_goal_hours", nullptr},
+                                     {"language", "German"},
+                                     {"displayName", "ignored"}});
   EXPECT_EQ(b.display_name, " Ann ");
   EXPECT_EQ(b.timezone, "");
   EXPECT_FALSE(b.email);
   EXPECT_FALSE(b.daily_goal_hours);
 
-  auto c = read_create_user_request({{"display_name", "A"}, {"timezone", "UTC"}, {"daily_goal_hours", 6}, {"email", "a@b.c"}});
+  auto c = read_create_user_request(
+      {{"display_name", "A"}, {"timezone", "UTC"}, {"daily_goal_hours", 6}, {"email", "a@b.c"}});
   EXPECT_EQ(c.daily_goal_hours, 6.0);
   EXPECT_EQ(c.email, "a@b.c");
 
@@ -51,13 +55,15 @@ TEST(CreateUserRequest, RefusalsInTheReadersWords) {
     json value;
     std::string message;
   } cases[] = {
-      {{{"display_name", "A"}, {"timezone", "UTC"}, {"daily_goal_hours", "6"}}, "invalid type: string \"6\", expected f64"},
+      {{{"display_name", "A"}, {"timezone", "UTC"}, {"daily_goal_hours", "6"}},
+       "invalid type: string \"6\", expected f64"},
       {{{"display_name", nullptr}, {"timezone", "UTC"}}, "invalid type: null, expected a string"},
       {{{"email", "a@b.c"}}, "missing field `display_name`"},
       {{{"display_name", "A"}}, "missing field `timezone`"},
       {{{"displayName", "A"}, {"timezone", "UTC"}}, "missing field `display_name`"},
       {{{"display_name", 1}, {"timezone", 2}}, "invalid type: integer `1`, expected a string"},
-      {{{"display_name", "A"}, {"timezone", "UTC"}, {"email", false}}, "invalid type: boolean `false`, expected a string"},
+      {{{"display_name", "A"}, {"timezone", "UTC"}, {"email", false}},
+       "invalid type: boolean `false`, expected a string"},
       // The object is visited in name order: daily_goal_hours comes before display_name.
       {{{"display_name", 1}, {"daily_goal_hours", true}}, "invalid type: boolean `true`, expected f64"},
       {json::object(), "missing field `display_name`"},
@@ -117,9 +123,9 @@ TEST(UpdateUserRequest, ArrayFormHasSixtySevenValuesInDeclaredOrder) {
   ASSERT_EQ(update_request_members().size(), 67u);
   json values = json::array();
   for (int i = 0; i < 67; ++i) values.push_back(nullptr);
-  values[1] = "Name";   // display_name
-  values[9] = 300;      // idle_threshold_minutes
-  values[66] = 201;     // candle_global_flame_offset
+  values[1] = "Name";  // display_name
+  values[9] = 300;     // idle_threshold_minutes
+  values[66] = 201;    // candle_global_flame_offset
   auto r = read_update_user_request(values);
   EXPECT_EQ(r.display_name, "Name");
   EXPECT_EQ(r.idle_threshold_minutes, 300);
@@ -157,7 +163,8 @@ TEST(UpdateUserRequest, RefusalsInTheReadersWords) {
       {"text", "invalid type: string \"text\", expected struct UpdateUserRequest"},
   };
   for (const auto& c : cases) EXPECT_EQ(message_of(read_update_user_request, c.value), c.message) << c.value.dump();
-  auto edge = read_update_user_request({{"focus_duration_minutes", 2147483647}, {"candle_global_combined_offset", -2147483648LL}});
+  auto edge = read_update_user_request(
+      {{"focus_duration_minutes", 2147483647}, {"candle_global_combined_offset", -2147483648LL}});
   EXPECT_EQ(edge.focus_duration_minutes, 2147483647);
   EXPECT_EQ(edge.candle_global_combined_offset, -2147483647 - 1);
 }

@@ -10,14 +10,13 @@ namespace {
 
 using nlohmann::json;
 
-const char* kDefaultText =
-    R"({"monday":{"enabled":true,"start":"09:00","end":"17:00"},)"
-    R"("tuesday":{"enabled":true,"start":"09:00","end":"17:00"},)"
-    R"("wednesday":{"enabled":true,"start":"09:00","end":"17:00"},)"
-    R"("thursday":{"enabled":true,"start":"09:00","end":"17:00"},)"
-    R"("friday":{"enabled":true,"start":"09:00","end":"17:00"},)"
-    R"("saturday":{"enabled":false,"start":null,"end":null},)"
-    R"("sunday":{"enabled":false,"start":null,"end":null}})";
+const char* kDefaultText = R"({"monday":{"enabled":true,"start":"09:00","end":"17:00"},)"
+                           R"("tuesday":{"enabled":true,"start":"09:00","end":"17:00"},)"
+                           R"("wednesday":{"enabled":true,"start":"09:00","end":"17:00"},)"
+                           R"("thursday":{"enabled":true,"start":"09:00","end":"17:00"},)"
+                           R"("friday":{"enabled":true,"start":"09:00","end":"17:00"},)"
+                           R"("saturday":{"enabled":false,"start":null,"end":null},)"
+                           R"("sunday":{"enabled":false,"start":null,"end":null}})";
 
 std::string message_of(const json& value) {
   try {
@@ -69,7 +68,7 @@ TEST(WorkSchedule, StoredTextRoundTripsInCanonicalForm) {
   week["monday"] = {{"end", "25:61"}, {"enabled", true}, {"start", "9:00"}};  // times are never checked
   week["tuesday"] = {{"enabled", true}};                                      // no times
   week["saturday"] = json::array({false, "10:00", nullptr});                  // array form of a day
-  week["holidays"] = json::array({"2026-12-25"});                            // unknown key, dropped
+  week["holidays"] = json::array({"2026-12-25"});                             // unknown key, dropped
   std::string stored = "  " + week.dump(2) + "\n";
 
   WorkSchedule s = work_schedule_from_stored(stored);

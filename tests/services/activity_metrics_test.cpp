@@ -23,14 +23,14 @@ struct Counted {
 
 Counted read(const ActivityMetricsTracker& t) {
   const auto& c = t.counters;
-  return {c.keystrokes->load(),    c.mouse_clicks->load(),  c.left_clicks->load(),
-          c.right_clicks->load(),  c.middle_clicks->load(), c.scroll_events->load(),
-          c.scroll_distance_units->load(), c.mouse_distance_px->load()};
+  return {
+      c.keystrokes->load(),    c.mouse_clicks->load(),  c.left_clicks->load(),           c.right_clicks->load(),
+      c.middle_clicks->load(), c.scroll_events->load(), c.scroll_distance_units->load(), c.mouse_distance_px->load()};
 }
 
 bool operator==(const Counted& a, const Counted& b) {
-  return a.keys == b.keys && a.clicks == b.clicks && a.left == b.left && a.right == b.right &&
-         a.middle == b.middle && a.scrolls == b.scrolls && a.scroll_units == b.scroll_units && a.travel == b.travel;
+  return a.keys == b.keys && a.clicks == b.clicks && a.left == b.left && a.right == b.right && a.middle == b.middle &&
+         a.scrolls == b.scrolls && a.scroll_units == b.scroll_units && a.travel == b.travel;
 }
 
 std::ostream& operator<<(std::ostream& os, const Counted& c) {
@@ -46,14 +46,17 @@ TEST(InputCounting, EachEventCountsAsTheHookRulesSay) {
   } cases[] = {
       {"key presses, repeats included", {{Kind::Key}, {Kind::Key}, {Kind::Key}}, {3, 0, 0, 0, 0, 0, 0, 0}},
       {"left click", {{Kind::Button, MouseButton::Left}}, {0, 1, 1, 0, 0, 0, 0, 0}},
-      {"right and middle", {{Kind::Button, MouseButton::Right}, {Kind::Button, MouseButton::Middle}},
+      {"right and middle",
+       {{Kind::Button, MouseButton::Right}, {Kind::Button, MouseButton::Middle}},
        {0, 2, 0, 1, 1, 0, 0, 0}},
       {"wheel delta 0 counts an event, no distance", {{Kind::Wheel, MouseButton::Left, 0}}, {0, 0, 0, 0, 0, 1, 0, 0}},
-      {"wheel -120 adds 120", {{Kind::Wheel, MouseButton::Left, -120}, {Kind::Wheel, MouseButton::Left, 240}},
+      {"wheel -120 adds 120",
+       {{Kind::Wheel, MouseButton::Left, -120}, {Kind::Wheel, MouseButton::Left, 240}},
        {0, 0, 0, 0, 0, 2, 360, 0}},
       {"first move adds nothing", {{Kind::Pointer, MouseButton::Left, 100, 100}}, {0, 0, 0, 0, 0, 0, 0, 0}},
       {"moves add |dx| + |dy|",
-       {{Kind::Pointer, MouseButton::Left, 100, 100}, {Kind::Pointer, MouseButton::Left, 90, 130},
+       {{Kind::Pointer, MouseButton::Left, 100, 100},
+        {Kind::Pointer, MouseButton::Left, 90, 130},
         {Kind::Pointer, MouseButton::Left, 90, 130}},
        {0, 0, 0, 0, 0, 0, 0, 40}},
       {"extreme coordinates do not overflow",
@@ -93,9 +96,15 @@ TEST(MetricsSnapshot, ReadsEveryCellAndTheClock) {
   tracker.counters.keystrokes->store(3);
   tracker.counters.mouse_distance_px->store(77);
   auto snap = services::snapshot_activity_metrics(tracker, 5'000);
-  EXPECT_EQ(snap, (nlohmann::json{{"keystrokes", 3},          {"mouse_clicks", 0},          {"left_clicks", 0},
-                                  {"right_clicks", 0},        {"middle_clicks", 0},         {"scroll_events", 0},
-                                  {"scroll_distance_units", 0}, {"mouse_distance_px", 77}, {"session_start", 1'000},
+  EXPECT_EQ(snap, (nlohmann::json{{"keystrokes", 3},
+                                  {"mouse_clicks", 0},
+                                  {"left_clicks", 0},
+                                  {"right_clicks", 0},
+                                  {"middle_clicks", 0},
+                                  {"scroll_events", 0},
+                                  {"scroll_distance_units", 0},
+                                  {"mouse_distance_px", 77},
+                                  {"session_start", 1'000},
                                   {"last_updated", 5'000}}));
   EXPECT_TRUE(snap["keystrokes"].is_number_unsigned());
 }
@@ -119,10 +128,8 @@ TEST(MetricsSchedule, WaitsAtMost250AndSkipsMissedSeconds) {
   EXPECT_EQ(services::metrics_wait_ms(t0, t0 + milliseconds(1000)), 250);
   EXPECT_EQ(services::metrics_wait_ms(t0, t0 + milliseconds(120)), 120);
   EXPECT_EQ(services::metrics_wait_ms(t0 + milliseconds(5), t0), 0);
-  EXPECT_EQ(services::next_metrics_emission(t0 + milliseconds(1000), t0 + milliseconds(1000)),
-            t0 + milliseconds(2000));
-  EXPECT_EQ(services::next_metrics_emission(t0 + milliseconds(1000), t0 + milliseconds(4300)),
-            t0 + milliseconds(5000));
+  EXPECT_EQ(services::next_metrics_emission(t0 + milliseconds(1000), t0 + milliseconds(1000)), t0 + milliseconds(2000));
+  EXPECT_EQ(services::next_metrics_emission(t0 + milliseconds(1000), t0 + milliseconds(4300)), t0 + milliseconds(5000));
 }
 
 struct MetricsHarness {
@@ -130,10 +137,15 @@ struct MetricsHarness {
   platform::fake::FakeSignalSources sources;
   ActivityMetricsState state{sink, sources};
 
-  void start() { ASSERT_TRUE(state.tracker().with([&](ActivityMetricsTracker& r) { state.start(r); })); }
-  void stop() { ASSERT_TRUE(state.tracker().with([&](ActivityMetricsTracker& r) { state.stop(r); })); }
+  void start() {
+    ASSERT_TRUE(state.tracker().with([&](ActivityMetricsTracker& r) { state.start(r); }));
+  }
+  void stop() {
+    ASSERT_TRUE(state.tracker().with([&](ActivityMetricsTracker& r) { state.stop(r); }));
+  }
   void wait_threads(int n) {
-    for (int i = 0; i < 3000 && state.threads_alive() != n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 3000 && state.threads_alive() != n; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(state.threads_alive(), n);
   }
   ActivityMetricsTracker record() {

@@ -12,8 +12,8 @@
 namespace vantory {
 namespace {
 
-using services::ActivityMonitor;
 using services::activity_to_report;
+using services::ActivityMonitor;
 
 TEST(ActivityStep, ReportsNewInputOnlyPastTheMargin) {
   constexpr uint64_t now = 1'000'000;
@@ -22,13 +22,13 @@ TEST(ActivityStep, ReportsNewInputOnlyPastTheMargin) {
     uint64_t idle, now, last;
     std::optional<uint64_t> reported;
   } cases[] = {
-      {1'999, now, 0, now - 1'999},            // below 2 s counts as input
-      {2'000, now, 0, std::nullopt},           // 2 s does not
-      {0, now, now - 250, std::nullopt},       // exactly 250 ms after the last report
-      {0, now, now - 251, now},                // 251 ms after it
-      {500, now, now - 500, std::nullopt},     // the same input seen again on the next tick
-      {1'500, 1'000, 0, std::nullopt},         // idle longer than the clock: activity 0
-      {0, now, max - 10, std::nullopt},        // last + 250 stops at the largest value
+      {1'999, now, 0, now - 1'999},         // below 2 s counts as input
+      {2'000, now, 0, std::nullopt},        // 2 s does not
+      {0, now, now - 250, std::nullopt},    // exactly 250 ms after the last report
+      {0, now, now - 251, now},             // 251 ms after it
+      {500, now, now - 500, std::nullopt},  // the same input seen again on the next tick
+      {1'500, 1'000, 0, std::nullopt},      // idle longer than the clock: activity 0
+      {0, now, max - 10, std::nullopt},     // last + 250 stops at the largest value
   };
   for (const auto& c : cases) {
     EXPECT_EQ(activity_to_report(c.idle, c.now, c.last), c.reported) << c.idle << " " << c.last;
@@ -58,7 +58,8 @@ struct MonitorHarness {
     ASSERT_GE(sources.clock_.sleeps(), target);
   }
   void wait_threads(int n) {
-    for (int i = 0; i < 3000 && state.threads_alive() != n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 3000 && state.threads_alive() != n; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(state.threads_alive(), n);
   }
   ActivityMonitor record() {
@@ -102,7 +103,8 @@ TEST(ActivityMonitorThread, FailedReadingCountsAsInputAndLogsBothLines) {
   h.stop();
   h.wait_threads(0);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("[ACTIVITY_MONITOR] ❌ GetLastInputInfo failed!\n[ACTIVITY_MONITOR] ⚠️  Returning 0 idle time (API call failed)"),
+  EXPECT_NE(err.find("[ACTIVITY_MONITOR] ❌ GetLastInputInfo failed!\n[ACTIVITY_MONITOR] ⚠️  Returning 0 idle time "
+                     "(API call failed)"),
             std::string::npos);
 }
 
@@ -145,7 +147,8 @@ TEST(ActivityMonitorThread, SecondStartIsSkippedAndStopStartLeavesOneThread) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("[ACTIVITY_MONITOR] ⚠️  Already running, skipping start"), std::string::npos);
   size_t stopped = 0;
-  for (size_t at = out.find("🛑 Stopped monitoring"); at != std::string::npos; at = out.find("🛑 Stopped monitoring", at + 1)) {
+  for (size_t at = out.find("🛑 Stopped monitoring"); at != std::string::npos;
+       at = out.find("🛑 Stopped monitoring", at + 1)) {
     ++stopped;
   }
   EXPECT_EQ(stopped, 2u);

@@ -13,7 +13,12 @@ TEST(MicProbeThreshold, FollowsTheBoundary) {
     uint64_t seconds;
     uint64_t threshold_ms;
   } cases[] = {
-      {0, 2'000}, {1, 2'000}, {7, 2'000}, {8, 3'000}, {60, 55'000}, {61, 56'000},
+      {0, 2'000},
+      {1, 2'000},
+      {7, 2'000},
+      {8, 3'000},
+      {60, 55'000},
+      {61, 56'000},
       {std::numeric_limits<uint64_t>::max(), std::numeric_limits<uint64_t>::max() - 5'000},
   };
   for (const auto& c : cases) EXPECT_EQ(mic_probe_threshold_for(c.seconds), c.threshold_ms) << c.seconds;
@@ -30,16 +35,16 @@ TEST(MicStep, ProbesFromTheThresholdOnEveryTickForAMinute) {
     bool probes;
     uint32_t free_after;
   } cases[] = {
-      {t - 1, 7, true, 2, false, 0},           // below the threshold: no probe, re-armed
-      {t, 7, true, 0, true, 0},                // exactly the threshold probes
-      {t + 59'999, 7, true, 9, true, 9},       // first minute: every tick, whatever the count
-      {t + 60'000, 7, true, 0, false, 0},      // after it: only multiples of 5
-      {t + 60'000, 10, true, 2, true, 2},      // ...while at most two free probes in a row
-      {t + 60'000, 10, true, 3, false, 3},     // three free in a row: no more
-      {10'799'999, 10, true, 0, true, 0},      // just under three hours
-      {10'800'000, 10, true, 0, false, 0},     // three hours: never
-      {t, 5, false, 0, false, 0},              // switched off: never
-      {t - 1, 5, false, 3, false, 0},          // switched off still re-arms below the threshold
+      {t - 1, 7, true, 2, false, 0},        // below the threshold: no probe, re-armed
+      {t, 7, true, 0, true, 0},             // exactly the threshold probes
+      {t + 59'999, 7, true, 9, true, 9},    // first minute: every tick, whatever the count
+      {t + 60'000, 7, true, 0, false, 0},   // after it: only multiples of 5
+      {t + 60'000, 10, true, 2, true, 2},   // ...while at most two free probes in a row
+      {t + 60'000, 10, true, 3, false, 3},  // three free in a row: no more
+      {10'799'999, 10, true, 0, true, 0},   // just under three hours
+      {10'800'000, 10, true, 0, false, 0},  // three hours: never
+      {t, 5, false, 0, false, 0},           // switched off: never
+      {t - 1, 5, false, 3, false, 0},       // switched off still re-arms below the threshold
   };
   for (const auto& c : cases) {
     MicStepState state{false, c.free_before};

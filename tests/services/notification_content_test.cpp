@@ -10,9 +10,10 @@ namespace {
 using nlohmann::json;
 
 json config_json() {
-  return {{"id", "demo-1"},   {"title", "A & <B>"},   {"message", "x < y & z"}, {"notificationType", "info"},
-          {"sound", false},   {"persistent", false},  {"progress", 0.125},
-          {"actions", {{{"id", "checkin-yes"}, {"label", "Yes"}}}}};
+  return {{"id", "demo-1"},         {"title", "A & <B>"},
+          {"message", "x < y & z"}, {"notificationType", "info"},
+          {"sound", false},         {"persistent", false},
+          {"progress", 0.125},      {"actions", {{{"id", "checkin-yes"}, {"label", "Yes"}}}}};
 }
 
 TEST(NotificationConfig, ReadsAndWritesAllTenKeys) {
@@ -30,9 +31,10 @@ TEST(NotificationConfig, RefusesBadRecordsAndIdsThatWouldComeBackCut) {
   struct Case {
     const char* key;
     json value;
-  } cases[] = {{"id", "a&b"},        {"id", "a=b"},          {"id", ""},
-               {"notificationType", "loud"}, {"actions", nullptr},
-               {"actions", json::array({{{"id", "x y"}, {"label", "L"}}})}, {"timeoutMs", -1}};
+  } cases[] = {{"id", "a&b"},        {"id", "a=b"},
+               {"id", ""},           {"notificationType", "loud"},
+               {"actions", nullptr}, {"actions", json::array({{{"id", "x y"}, {"label", "L"}}})},
+               {"timeoutMs", -1}};
   for (const Case& c : cases) {
     json v = config_json();
     v[c.key] = c.value;
@@ -68,7 +70,8 @@ TEST(NotificationActivation, ParsesArgumentsAndBuildsThePayload) {
   EXPECT_EQ(activation_payload("demo-1", "notificationId=demo-1"),
             (json{{"notificationId", "demo-1"}, {"actionId", nullptr}, {"arguments", "notificationId=demo-1"}}));
   EXPECT_EQ(activation_payload("demo-1", "action=checkin-yes&notificationId=demo-1"),
-            (json{{"notificationId", "demo-1"}, {"actionId", "checkin-yes"},
+            (json{{"notificationId", "demo-1"},
+                  {"actionId", "checkin-yes"},
                   {"arguments", "action=checkin-yes&notificationId=demo-1"}}));
   EXPECT_EQ(activation_payload("t", std::nullopt),
             (json{{"notificationId", "t"}, {"actionId", nullptr}, {"arguments", nullptr}}));

@@ -37,8 +37,9 @@ TEST_F(PowerMonitor, LidFailureIsLoggedAndSuspendIsStillReported) {
   auto installed = install_power_monitor_on(sink, sources, nullptr);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(installed);
-  EXPECT_NE(err.find("power_monitor: RegisterPowerSettingNotification failed: org.freedesktop.DBus.Error.ServiceUnknown"),
-            std::string::npos);
+  EXPECT_NE(
+      err.find("power_monitor: RegisterPowerSettingNotification failed: org.freedesktop.DBus.Error.ServiceUnknown"),
+      std::string::npos);
   sources.power_events()->prepare_for_sleep(true);
   EXPECT_EQ(sink.count("vantory:power-suspend"), 1u);
 }

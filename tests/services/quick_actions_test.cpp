@@ -19,7 +19,9 @@ struct Sent {
 
 class RecordingSink : public ipc::EventSink {
  public:
-  void emit(std::string_view event, const json& payload) override { sent.push_back({"*", std::string(event), payload}); }
+  void emit(std::string_view event, const json& payload) override {
+    sent.push_back({"*", std::string(event), payload});
+  }
   void emit_to(std::string_view label, std::string_view event, const json& payload) override {
     sent.push_back({std::string(label), std::string(event), payload});
   }
@@ -97,7 +99,10 @@ TEST(TrayLabels, CleanCollapseCutAndDoubleAmpersands) {
       {"  Alpha \t& Beta  ", "Alpha && Beta"},
       {"", "Untitled project"},
       {" \n\t ", "Untitled project"},
-      {"a\x01" "b\x7f" "c", "abc"},
+      {"a\x01"
+       "b\x7f"
+       "c",
+       "abc"},
       {"1234567890123456789012345678901234567890", "1234567890123456789012345678901\u2026"},
       {"12345678901234567890123456789012", "12345678901234567890123456789012"},
       {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
@@ -110,8 +115,9 @@ TEST(TrayLabels, CleanCollapseCutAndDoubleAmpersands) {
 
 TEST(TraySlots, FiveValidDistinctIdsInOrder) {
   std::vector<TrayProjectItem> projects = {
-      {"a", "A"}, {"a", "dup"}, {"has space", "x"}, {"dot.ted", "x"}, {std::string(65, 'x'), "x"},
-      {"b-1", "B"}, {"c_2", "C"}, {"", "x"}, {"d", "D"}, {"e", "E"}, {"f", "F"}};
+      {"a", "A"},   {"a", "dup"}, {"has space", "x"}, {"dot.ted", "x"}, {std::string(65, 'x'), "x"},
+      {"b-1", "B"}, {"c_2", "C"}, {"", "x"},          {"d", "D"},       {"e", "E"},
+      {"f", "F"}};
   std::vector<std::string> ids;
   for (const auto& p : select_tray_project_slots(projects)) ids.push_back(p.id);
   EXPECT_EQ(ids, (std::vector<std::string>{"a", "b-1", "c_2", "d", "e"}));
@@ -166,8 +172,8 @@ TEST(TrayRefresh, BuildsTheBlockAboveTheFixedItemsAndChangesOnlyWhatDiffers) {
   EXPECT_EQ(h.state.refresh(three), std::nullopt);
   EXPECT_EQ(h.calls.front(), "text slot2");
   EXPECT_EQ(h.calls[1], "remove tracking") << "a shown item moves the whole block";
-  EXPECT_EQ(h.order, (std::vector<std::string>{"tracking", "sepA", "header", "slot0", "slot1", "slot2", "sepB",
-                                               "fixed"}));
+  EXPECT_EQ(h.order,
+            (std::vector<std::string>{"tracking", "sepA", "header", "slot0", "slot1", "slot2", "sepB", "fixed"}));
 
   EXPECT_EQ(h.state.refresh(model(false, false, false, {}, {})), std::nullopt);
   EXPECT_EQ(h.order, (std::vector<std::string>{"fixed"}));
@@ -196,8 +202,9 @@ TEST(TrayMenuEvents, RequestsGoToTheTrackerWindow) {
   struct Case {
     const char* id;
     std::optional<std::string> project;
-  } cases[] = {{"tray_project_slot_1", "p2"}, {"tray_project_slot_+0", "p1"}, {"tray_project_slot_-1", {}},
-               {"tray_project_slot_", {}},    {"tray_project_slot_x", {}},   {"tray_project_slot_7", {}},
+  } cases[] = {{"tray_project_slot_1", "p2"}, {"tray_project_slot_+0", "p1"},
+               {"tray_project_slot_-1", {}},  {"tray_project_slot_", {}},
+               {"tray_project_slot_x", {}},   {"tray_project_slot_7", {}},
                {"tray_project_slot_1x", {}},  {"tray_other", {}}};
   for (const Case& c : cases) {
     h.sink.sent.clear();
@@ -236,8 +243,8 @@ TEST(ShortcutDebounce, SixHundredMillisecondsFromTheLastAcceptedPress) {
   struct Case {
     std::vector<uint64_t> presses;
     std::vector<uint64_t> accepted;
-  } cases[] = {{{1000, 1599}, {1000}}, {{1000, 1500, 1700}, {1000, 1700}}, {{1000, 1600}, {1000, 1600}},
-               {{5000, 4000}, {5000}}};
+  } cases[] = {
+      {{1000, 1599}, {1000}}, {{1000, 1500, 1700}, {1000, 1700}}, {{1000, 1600}, {1000, 1600}}, {{5000, 4000}, {5000}}};
   for (const Case& c : cases) {
     std::atomic<uint64_t> last{0};
     std::vector<uint64_t> got;
@@ -277,8 +284,9 @@ TEST(GlobalShortcut, TakenThenRetriedOnRead) {
   auto port = std::make_unique<FakeShortcut>();
   FakeShortcut* fake = port.get();
   h.state.set_shortcut_port(std::move(port));
-  EXPECT_EQ(h.state.shortcut_status(h.sink).to_json(),
-            (json{{"wanted", false}, {"registered", false}, {"acceleratorLabel", "Ctrl+Alt+Shift+L"}, {"error", nullptr}}));
+  EXPECT_EQ(
+      h.state.shortcut_status(h.sink).to_json(),
+      (json{{"wanted", false}, {"registered", false}, {"acceleratorLabel", "Ctrl+Alt+Shift+L"}, {"error", nullptr}}));
   EXPECT_EQ(fake->registers, 0) << "not wanted: never registers";
 
   h.state.set_shortcut_enabled(false, h.sink);
@@ -315,8 +323,10 @@ TEST(GlobalShortcut, WithoutTheDesktopShellEnablingReportsWhy) {
 }
 
 TEST(TrayModel, ReadsObjectAndArrayForms) {
-  TrayQuickActionsModel m = read_tray_quick_actions_model(
-      {{"trackingReady", true}, {"isTracking", false}, {"onBreak", false}, {"projects", {{{"id", "a"}, {"name", "A"}}}}});
+  TrayQuickActionsModel m = read_tray_quick_actions_model({{"trackingReady", true},
+                                                           {"isTracking", false},
+                                                           {"onBreak", false},
+                                                           {"projects", {{{"id", "a"}, {"name", "A"}}}}});
   EXPECT_TRUE(m.tracking_ready);
   EXPECT_EQ(m.active_project_name, std::nullopt);
   ASSERT_EQ(m.projects.size(), 1u);
@@ -325,8 +335,8 @@ TEST(TrayModel, ReadsObjectAndArrayForms) {
   EXPECT_EQ(m.active_project_name, "X");
   EXPECT_EQ(m.projects[0].id, "b");
   EXPECT_THROW(read_tray_quick_actions_model({{"trackingReady", true}}), ipc::RecordError);
-  EXPECT_THROW(read_tray_quick_actions_model({{"trackingReady", true}, {"isTracking", false}, {"onBreak", false},
-                                              {"projects", {{{"id", "a"}}}}}),
+  EXPECT_THROW(read_tray_quick_actions_model(
+                   {{"trackingReady", true}, {"isTracking", false}, {"onBreak", false}, {"projects", {{{"id", "a"}}}}}),
                ipc::RecordError);
 }
 

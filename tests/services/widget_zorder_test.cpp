@@ -64,17 +64,23 @@ TEST_P(ZorderCases, Report) {
 const Case kCases[] = {
     {"nothing_above", [](Desk&) {}, report(false, {}, "")},
     {"a_topmost_window_above",
-     [](Desk& d) { d.add({1600, 600, 200, 200}, kPanel, true); },
+     [](Desk& d) {
+       d.add({1600, 600, 200, 200}, kPanel, true);
+     },
      report(false, {listed("panel-daemon", true, false)}, "")},
     {"a_maximised_browser_above_demotes",
-     [](Desk& d) { d.desktop.active = d.add({0, 0, 1920, 1050}, kBrowser); },
+     [](Desk& d) {
+       d.desktop.active = d.add({0, 0, 1920, 1050}, kBrowser);
+     },
      report(true, {listed("chrome", false, false)}, "chrome")},
     {"foreground_none_without_an_active_window",
-     [](Desk& d) { d.add({0, 0, 1920, 1050}, kBrowser); },
+     [](Desk& d) {
+       d.add({0, 0, 1920, 1050}, kBrowser);
+     },
      report(true, {listed("chrome", false, false)}, "none")},
     {"a_fullscreen_video_nearest_is_no_demotion",
      [](Desk& d) {
-       d.add(kScreen, kPlayer);                       // nearest to the widget
+       d.add(kScreen, kPlayer);                                // nearest to the widget
        d.desktop.active = d.add({0, 0, 1800, 900}, kBrowser);  // farther up
      },
      report(false, {listed("mpv", false, true), listed("chrome", false, false)}, "")},
@@ -94,20 +100,20 @@ const Case kCases[] = {
      report(false, {listed("mpv", false, true), listed("mpv", false, false)}, "")},
     {"beside_small_hidden_and_unreadable_windows_are_ignored",
      [](Desk& d) {
-       d.add({0, 0, 1500, 1080}, kBrowser);       // ends where the widget starts
-       d.add({1500, 0, 400, 500}, kBrowser);      // ends where the widget's top is
-       d.add({1600, 600, 20, 300}, kPanel);       // a 20-pixel tool window
+       d.add({0, 0, 1500, 1080}, kBrowser);   // ends where the widget starts
+       d.add({1500, 0, 400, 500}, kBrowser);  // ends where the widget's top is
+       d.add({1600, 600, 20, 300}, kPanel);   // a 20-pixel tool window
        d.add({1600, 600, 300, 29}, kPanel);
        WindowFacts hidden;
        hidden.rect = ScreenRect{1500, 500, 400, 556};
        hidden.pid = kBrowser;
-       d.desktop.add(hidden);                     // unmapped (another desktop, minimised)
+       d.desktop.add(hidden);  // unmapped (another desktop, minimised)
        WindowFacts no_rect;
        no_rect.viewable = true;
        no_rect.pid = kBrowser;
        d.desktop.add(no_rect);
-       d.desktop.order.push_back(0xdead);         // gone while the list was read
-       d.add({1850, 1000, 30, 30}, kPanel, true); // the smallest that counts, one pixel inside
+       d.desktop.order.push_back(0xdead);          // gone while the list was read
+       d.add({1850, 1000, 30, 30}, kPanel, true);  // the smallest that counts, one pixel inside
      },
      report(false, {listed("panel-daemon", true, false)}, "")},
     {"unknown_processes",
@@ -177,10 +183,11 @@ TEST(ForegroundApp, ActiveWindowGivesItsApplication) {
   f.pid = kBrowser;
   desktop.active = desktop.add(f);
   ASSERT_TRUE(app());
-  EXPECT_EQ(app()->to_json(), json({{"app_name", "Chrome"}, {"window_title", "Inbox – Mail"},
-                                    {"exe_path", "/opt/Browser/Chrome"}}));
+  EXPECT_EQ(app()->to_json(),
+            json({{"app_name", "Chrome"}, {"window_title", "Inbox – Mail"}, {"exe_path", "/opt/Browser/Chrome"}}));
   desktop.windows[*desktop.active].pid = kPanel;  // path unreadable, name readable
-  EXPECT_EQ(app()->to_json(), json({{"app_name", "Panel-Daemon"}, {"window_title", "Inbox – Mail"}, {"exe_path", nullptr}}));
+  EXPECT_EQ(app()->to_json(),
+            json({{"app_name", "Panel-Daemon"}, {"window_title", "Inbox – Mail"}, {"exe_path", nullptr}}));
   desktop.windows[*desktop.active].pid = kNameless;
   EXPECT_EQ(app()->to_json(), json({{"app_name", "unknown"}, {"window_title", "Inbox – Mail"}, {"exe_path", nullptr}}));
   desktop.windows[*desktop.active].pid = 0;

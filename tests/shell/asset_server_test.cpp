@@ -77,8 +77,8 @@ TEST(IconScheme, ServesOnlyPlainFilesOfTheIconFolder) {
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->filename(), "code.png");
   EXPECT_TRUE(icon_file_for(icons, "/co%64e.png"));
-  for (const char* refused : {"/", "/../secret.txt", "/%2e%2e/secret.txt", "/sub/x.png", "/sub%2fx.png",
-                              "/.hidden.png", "/link.png", "/missing.png", "/sub", "/a\\b.png", "/code.png%00"}) {
+  for (const char* refused : {"/", "/../secret.txt", "/%2e%2e/secret.txt", "/sub/x.png", "/sub%2fx.png", "/.hidden.png",
+                              "/link.png", "/missing.png", "/sub", "/a\\b.png", "/code.png%00"}) {
     EXPECT_FALSE(icon_file_for(icons, refused)) << refused;
   }
   EXPECT_FALSE(icon_file_for(dir.path() / "no_such_folder", "/code.png"));

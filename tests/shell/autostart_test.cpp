@@ -1,6 +1,6 @@
 // The XDG autostart entry.
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 
@@ -45,9 +45,7 @@ TEST(Autostart, EnableDisableInTheUsersConfigFolder) {
   EXPECT_FALSE(autostart_enabled(dir.path()));
   enable_autostart(dir.path(), "/usr/bin/vantory");
   EXPECT_TRUE(autostart_enabled(dir.path()));
-  {
-    std::ofstream(file, std::ios::app) << "Hidden=true\n";
-  }
+  { std::ofstream(file, std::ios::app) << "Hidden=true\n"; }
   EXPECT_FALSE(autostart_enabled(dir.path()));
   disable_autostart(dir.path());
   EXPECT_FALSE(std::filesystem::exists(file));

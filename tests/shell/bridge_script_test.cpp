@@ -20,7 +20,8 @@ TEST(BridgeScript, CarriesTheLabelAsAJsonLiteral) {
 TEST(BridgeScript, DeliveryKeepsEveryValueInsideItsLiteral) {
   std::string s = event_delivery_script("a\"b", R"({"x":"</script>"})", "\"main\"");
   EXPECT_EQ(s, R"(window.__vantoryReceive && window.__vantoryReceive("a\"b",{"x":"</script>"},"main");)");
-  EXPECT_EQ(event_delivery_script("e", "null", "null"), "window.__vantoryReceive && window.__vantoryReceive(\"e\",null,null);");
+  EXPECT_EQ(event_delivery_script("e", "null", "null"),
+            "window.__vantoryReceive && window.__vantoryReceive(\"e\",null,null);");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The shell's configuration: identity, the main window and the capability.
 #include <gtest/gtest.h>
 
+#include "ipc/call.h"
 #include "shell/bridge_router.h"
 #include "shell/config.h"
 #include "shell/plugins/window_options.h"
-#include "ipc/call.h"
 
 namespace vantory::shell {
 namespace {
@@ -58,7 +58,8 @@ TEST(Capability, WindowsAndCommands) {
       {"main ", "app", "version", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(capability_allows(c.label, c.module, c.command), c.allowed) << c.label << " " << c.module << "|" << c.command;
+    EXPECT_EQ(capability_allows(c.label, c.module, c.command), c.allowed)
+        << c.label << " " << c.module << "|" << c.command;
   }
 }
 
@@ -73,10 +74,18 @@ TEST(PluginCommand, SplitsModuleAndCommand) {
 }
 
 TEST(WindowOptions, FromTheInterfaceShape) {
-  WindowOptions o = window_options_from_json({{"label", "mini"}, {"url", "index.html?view=mini"}, {"width", 400},
-                                              {"height", 556}, {"decorations", false}, {"transparent", true},
-                                              {"alwaysOnTop", true}, {"skipTaskbar", true}, {"focus", false},
-                                              {"x", 10}, {"y", 20}, {"unknown", 1}});
+  WindowOptions o = window_options_from_json({{"label", "mini"},
+                                              {"url", "index.html?view=mini"},
+                                              {"width", 400},
+                                              {"height", 556},
+                                              {"decorations", false},
+                                              {"transparent", true},
+                                              {"alwaysOnTop", true},
+                                              {"skipTaskbar", true},
+                                              {"focus", false},
+                                              {"x", 10},
+                                              {"y", 20},
+                                              {"unknown", 1}});
   EXPECT_EQ(o.label, "mini");
   EXPECT_EQ(o.width, 400);
   EXPECT_FALSE(o.decorations || o.focus);
@@ -84,9 +93,9 @@ TEST(WindowOptions, FromTheInterfaceShape) {
   EXPECT_EQ(o.x, 10);
   EXPECT_EQ(o.y, 20);
   EXPECT_EQ(o.title, "Vantory");
-  for (const nlohmann::json& bad : {nlohmann::json{{"width", "wide"}}, nlohmann::json{{"decorations", 1}},
-                                    nlohmann::json{{"width", 0}}, nlohmann::json{{"height", 1e9}},
-                                    nlohmann::json::array()}) {
+  for (const nlohmann::json& bad :
+       {nlohmann::json{{"width", "wide"}}, nlohmann::json{{"decorations", 1}}, nlohmann::json{{"width", 0}},
+        nlohmann::json{{"height", 1e9}}, nlohmann::json::array()}) {
     EXPECT_THROW(window_options_from_json(bad), ipc::ErrorText) << bad.dump();
   }
 }

@@ -44,8 +44,8 @@ struct Signer {
     std::string sig = raw_sign(message);
     std::string global = raw_sign(sig + trusted);
     std::string blob = std::string(prehashed ? "ED" : "Ed") + key_id + sig;
-    return b64("untrusted comment: signature from minisign secret key\n" + b64(blob) + "\ntrusted comment: " +
-               trusted + "\n" + b64(global) + "\n");
+    return b64("untrusted comment: signature from minisign secret key\n" + b64(blob) + "\ntrusted comment: " + trusted +
+               "\n" + b64(global) + "\n");
   }
 };
 
@@ -54,14 +54,16 @@ TEST(Updater, ComparesVersions) {
     const char* a;
     const char* b;
     int order;
-  } cases[] = {{"0.4.1", "0.4.1", 0},  {"0.4.2", "0.4.1", 1},  {"0.4.10", "0.4.9", 1}, {"1.0", "1.0.0", 0},
+  } cases[] = {{"0.4.1", "0.4.1", 0},  {"0.4.2", "0.4.1", 1},       {"0.4.10", "0.4.9", 1}, {"1.0", "1.0.0", 0},
                {"v1.2.0", "1.1.9", 1}, {"1.0.0-beta", "1.0.0", -1}, {"0.3.99", "0.4.0", -1}};
   for (const Case& c : cases) EXPECT_EQ(compare_versions(c.a, c.b), c.order) << c.a << " vs " << c.b;
   for (const char* bad : {"", "1..2", "x.y", "1.2.a", "1.2."}) EXPECT_FALSE(compare_versions(bad, "1.0")) << bad;
 }
 
 TEST(Updater, ReadsTheManifestAndRefusesPlainHttp) {
-  nlohmann::json manifest = {{"version", "0.5.0"}, {"notes", "n"}, {"pub_date", "2026-01-01T00:00:00Z"},
+  nlohmann::json manifest = {{"version", "0.5.0"},
+                             {"notes", "n"},
+                             {"pub_date", "2026-01-01T00:00:00Z"},
                              {"platforms", {{"linux-x86_64", {{"url", "https://d/x"}, {"signature", "c2ln"}}}}}};
   ReleaseInfo info = parse_manifest(manifest, "linux-x86_64");
   EXPECT_EQ(info.version, "0.5.0");

@@ -48,9 +48,7 @@ class IdentityTest : public ::testing::Test {
     static const bool installed = install_root();
     // The root slot is set once per process; ctest runs every test on its own.
     if (!installed) GTEST_SKIP() << "the root slot belongs to another suite in this process";
-    with_root_db([](db::Connection& c) {
-      c.exec("DELETE FROM canonical_identity; DELETE FROM user_profile;");
-    });
+    with_root_db([](db::Connection& c) { c.exec("DELETE FROM canonical_identity; DELETE FROM user_profile;"); });
     reset_identity_cache();
   }
   static void sql(const std::string& text) {
@@ -70,8 +68,8 @@ class IdentityTest : public ::testing::Test {
                            const std::string& updated_at) {
     std::string auth_sql = auth ? "'" + std::string(auth) + "'" : "NULL";
     sql("INSERT INTO canonical_identity (profile_id, device_id, auth_user_id, is_active, created_at, updated_at) "
-        "VALUES ('" + profile + "', '" + device + "', " + auth_sql + ", " + std::to_string(active) + ", 'x', '" +
-        updated_at + "')");
+        "VALUES ('" +
+        profile + "', '" + device + "', " + auth_sql + ", " + std::to_string(active) + ", 'x', '" + updated_at + "')");
   }
 };
 
@@ -93,7 +91,9 @@ TEST_F(IdentityTest, EmptyTablesCreateTheFirstIdentityAndProfile) {
   EXPECT_EQ(count("SELECT data_retention_days * 100 + break_interval_minutes FROM user_profile"), 9050);
   EXPECT_EQ(count("SELECT break_reminder_enabled + synced FROM user_profile"), 0);
   EXPECT_EQ(count("SELECT created_at = updated_at FROM user_profile"), 1);
-  EXPECT_EQ(count("SELECT c.created_at = p.created_at FROM canonical_identity c JOIN user_profile p ON p.id = c.profile_id"), 1);
+  EXPECT_EQ(
+      count("SELECT c.created_at = p.created_at FROM canonical_identity c JOIN user_profile p ON p.id = c.profile_id"),
+      1);
   auto schedule = nlohmann::json::parse(text("SELECT work_schedule FROM user_profile"));
   EXPECT_EQ(schedule["monday"], nlohmann::json({{"enabled", true}, {"start", "09:00"}, {"end", "17:00"}}));
   EXPECT_EQ(schedule["sunday"], nlohmann::json({{"enabled", false}, {"start", nullptr}, {"end", nullptr}}));
@@ -139,10 +139,10 @@ TEST_F(IdentityTest, CacheHidesDirectChangesUntilReset) {
 TEST_F(IdentityTest, GuardUnlinkedProfile) {
   add_profile("p1", "1");
   add_identity("p1", "d1", nullptr, 1, "t");
-  for (std::optional<std::string> ok : {std::optional<std::string>{}, std::optional<std::string>{""},
-                                        std::optional<std::string>{" \t "}, std::optional<std::string>{"local-user"},
-                                        std::optional<std::string>{"  local-user "}, std::optional<std::string>{"p1"},
-                                        std::optional<std::string>{" p1\u00a0"}}) {
+  for (std::optional<std::string> ok :
+       {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{" \t "},
+        std::optional<std::string>{"local-user"}, std::optional<std::string>{"  local-user "},
+        std::optional<std::string>{"p1"}, std::optional<std::string>{" p1\u00a0"}}) {
     EXPECT_EQ(require_active_user_id(ok), "p1") << ok.value_or("<none>");
   }
   for (const char* bad : {"P1", "local_user", "Local-User", "p2"}) {

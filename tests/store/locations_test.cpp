@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/locations.h"
 #include "migrated_store.h"
+#include "store/locations.h"
 
 namespace vantory::test {
 namespace {
@@ -16,13 +16,17 @@ class EnvGuard {
       const char* old = std::getenv(name);
       saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
     }
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~EnvGuard() {
     for (auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
 
@@ -82,8 +86,8 @@ TEST_F(LocationsTest, StorageKindsBecomeSafeFolderNames) {
     std::optional<std::string> folder;
   };
   const Case cases[] = {
-      {"app_icons", "app_icons"}, {" Exports ", "Exports"}, {"my icons", "my_icons"}, {"..\\x", "___x"},
-      {"\xc3\xa9", "files"},     {"***", "files"},        {"_a_", "_a_"},           {"../../etc", "______etc"},
+      {"app_icons", "app_icons"},   {" Exports ", "Exports"}, {"my icons", "my_icons"}, {"..\\x", "___x"},
+      {"\xc3\xa9", "files"},        {"***", "files"},         {"_a_", "_a_"},           {"../../etc", "______etc"},
       {std::nullopt, std::nullopt}, {"   ", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(store::storage_folder_name(c.kind), c.folder) << c.kind.value_or("<none>");

@@ -25,8 +25,10 @@ class StoreTest : public ::testing::Test {
     setenv("LOCALAPPDATA", dir_.path().c_str(), 1);
   }
   void TearDown() override {
-    if (had_) setenv("LOCALAPPDATA", saved_.c_str(), 1);
-    else unsetenv("LOCALAPPDATA");
+    if (had_)
+      setenv("LOCALAPPDATA", saved_.c_str(), 1);
+    else
+      unsetenv("LOCALAPPDATA");
   }
   std::filesystem::path path(std::string_view name) const { return dir_.path() / name; }
 
@@ -41,7 +43,9 @@ class StoreTest : public ::testing::Test {
 
   // Applies the scripts whose file names sort before `stop` (for example "045").
   static void apply_scripts_before(db::Connection& conn, std::string_view stop) {
-    conn.exec("CREATE TABLE IF NOT EXISTS migrations (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, applied_at TEXT NOT NULL)");
+    conn.exec(
+        "CREATE TABLE IF NOT EXISTS migrations (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, applied_at TEXT NOT "
+        "NULL)");
     testing::internal::CaptureStdout();
     for (const auto& file : embedded::embedded_migrations()) {
       std::string_view name(file.path);
@@ -60,6 +64,8 @@ class StoreTest : public ::testing::Test {
 };
 
 inline int64_t count(db::Connection& conn, const std::string& sql) { return conn.query_int64(sql); }
-inline std::string text(db::Connection& conn, const std::string& sql) { return conn.query_opt_text(sql).value_or("<null>"); }
+inline std::string text(db::Connection& conn, const std::string& sql) {
+  return conn.query_opt_text(sql).value_or("<null>");
+}
 
 }  // namespace vantory::test

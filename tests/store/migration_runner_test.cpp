@@ -3,9 +3,9 @@
 #include <regex>
 #include <sstream>
 
+#include "migrated_store.h"
 #include "store/migration_runner.h"
 #include "store/open.h"
-#include "migrated_store.h"
 
 namespace vantory::test {
 namespace {
@@ -21,7 +21,8 @@ std::vector<std::string> lines_of(const std::string& out) {
 
 // Every object of the schema with its SQL: a second run must leave it unchanged.
 std::string schema_dump(db::Connection& conn) {
-  auto stmt = conn.prepare("SELECT type || ' ' || name || ' ' || COALESCE(sql, '') FROM sqlite_master ORDER BY type, name");
+  auto stmt =
+      conn.prepare("SELECT type || ' ' || name || ' ' || COALESCE(sql, '') FROM sqlite_master ORDER BY type, name");
   std::string out;
   while (stmt.step()) out += stmt.get_text(0) + "\n";
   return out;
@@ -54,7 +55,10 @@ TEST_F(MigrationRunnerTest, NewRootDatabaseReachesTheEndState) {
     EXPECT_TRUE(store::is_migration_applied(conn, name)) << name;
   }
   // Names never used are never recorded.
-  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM migrations WHERE substr(name, 1, 3) IN ('004','005','012','013','014','018','019')"), 0);
+  EXPECT_EQ(
+      count(conn,
+            "SELECT COUNT(*) FROM migrations WHERE substr(name, 1, 3) IN ('004','005','012','013','014','018','019')"),
+      0);
   EXPECT_NE(out.find("Running migration: 001_create_user_profile"), std::string::npos);
   EXPECT_NE(out.find("Migration 068_checkin_interval_15 completed successfully"), std::string::npos);
 
@@ -65,7 +69,8 @@ TEST_F(MigrationRunnerTest, NewRootDatabaseReachesTheEndState) {
       "project_check_in_interval_minutes, updated_at, privacy_consent_data FROM user_profile");
   ASSERT_TRUE(profile.step());
   std::string profile_id = profile.get_text(0);
-  EXPECT_TRUE(std::regex_match(profile_id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+  EXPECT_TRUE(
+      std::regex_match(profile_id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
       << profile_id;
   EXPECT_EQ(profile.get_text(1), "Local User");
   EXPECT_EQ(profile.get_text(2), "{}");
@@ -84,14 +89,16 @@ TEST_F(MigrationRunnerTest, NewRootDatabaseReachesTheEndState) {
   EXPECT_EQ(identity.get_int64(0), 1);
   EXPECT_EQ(identity.get_text(1), profile_id);
   std::string device = identity.get_text(2);
-  EXPECT_TRUE(std::regex_match(device, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+  EXPECT_TRUE(
+      std::regex_match(device, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
       << device;
   EXPECT_EQ(identity.get_int64(3), 1);
   EXPECT_TRUE(identity.is_null(4));
   EXPECT_FALSE(identity.step());
 
   // One pending profile event with the stamped key.
-  auto event = conn.prepare("SELECT entity_type, entity_id, operation, idempotency_key, status, payload_json, created_at FROM sync_outbox");
+  auto event = conn.prepare(
+      "SELECT entity_type, entity_id, operation, idempotency_key, status, payload_json, created_at FROM sync_outbox");
   ASSERT_TRUE(event.step());
   EXPECT_EQ(event.get_text(0), "profile");
   EXPECT_EQ(event.get_text(1), profile_id);
@@ -104,14 +111,18 @@ TEST_F(MigrationRunnerTest, NewRootDatabaseReachesTheEndState) {
   EXPECT_FALSE(event.step());
 
   // Thirteen pull cursors, all empty.
-  EXPECT_EQ(text(conn, "SELECT group_concat(entity_type, ',') FROM (SELECT entity_type FROM sync_state ORDER BY entity_type)"),
-            "activity_entry,app_category,app_entry,app_icon,autostart_rule,client,focus_template,onboarding_response,"
-            "privacy_consent,profile,project,time_entry,tombstone");
-  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM sync_state WHERE last_pulled_at IS NOT NULL OR last_pulled_id IS NOT NULL"), 0);
+  EXPECT_EQ(
+      text(conn,
+           "SELECT group_concat(entity_type, ',') FROM (SELECT entity_type FROM sync_state ORDER BY entity_type)"),
+      "activity_entry,app_category,app_entry,app_icon,autostart_rule,client,focus_template,onboarding_response,"
+      "privacy_consent,profile,project,time_entry,tombstone");
+  EXPECT_EQ(
+      count(conn, "SELECT COUNT(*) FROM sync_state WHERE last_pulled_at IS NOT NULL OR last_pulled_id IS NOT NULL"), 0);
   EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM onboarding_progress"), 0);
   EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"), 33);
   EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'"), 1);
-  for (const char* retired : {"app_usage", "activity_samples", "sync_queue", "insights", "daily_summaries", "app_triggers"}) {
+  for (const char* retired :
+       {"app_usage", "activity_samples", "sync_queue", "insights", "daily_summaries", "app_triggers"}) {
     EXPECT_FALSE(store::table_exists(conn, retired)) << retired;
   }
   EXPECT_EQ(count(conn, "PRAGMA foreign_keys"), 1);
@@ -135,7 +146,8 @@ TEST_F(MigrationRunnerTest, SecondRunChangesNothingAndOnlySkips) {
   // 58 scripts and the code steps 054, 063, 064 write a skip line; 067 and 069 stay silent.
   // The pre-canonical copy exists and no legacy rows remain, so neither root step writes.
   ASSERT_EQ(lines.size(), 61u);
-  for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, std::regex("Migration \\d{3}_\\w+ already applied, skipping"))) << line;
+  for (const auto& line : lines)
+    EXPECT_TRUE(std::regex_match(line, std::regex("Migration \\d{3}_\\w+ already applied, skipping"))) << line;
 }
 
 TEST_F(MigrationRunnerTest, ProfileDatabaseSkipsTheRootSteps) {
@@ -150,7 +162,8 @@ TEST_F(MigrationRunnerTest, FailingInsideScriptLeavesNothingAndRunsAgainOnceFixe
   conn.exec("CREATE TABLE migrations (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, applied_at TEXT NOT NULL)");
   conn.exec("CREATE TABLE t (a INTEGER)");
   testing::internal::CaptureStdout();
-  EXPECT_THROW(store::apply_migration(conn, "900_test", "INSERT INTO t VALUES (1); INSERT INTO missing VALUES (1);"), AppError);
+  EXPECT_THROW(store::apply_migration(conn, "900_test", "INSERT INTO t VALUES (1); INSERT INTO missing VALUES (1);"),
+               AppError);
   EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM t"), 0);
   EXPECT_FALSE(store::is_migration_applied(conn, "900_test"));
   conn.exec("CREATE TABLE missing (a INTEGER)");
@@ -166,8 +179,9 @@ TEST_F(MigrationRunnerTest, PragmaInACommentRunsOutsideATransaction) {
   conn.exec("CREATE TABLE t (a INTEGER)");
   testing::internal::CaptureStdout();
   // Outside a transaction the first statement stays when the second fails.
-  EXPECT_THROW(store::apply_migration(conn, "901_test", "-- PRAGMA\nINSERT INTO t VALUES (1);\nINSERT INTO missing VALUES (1);"),
-               AppError);
+  EXPECT_THROW(
+      store::apply_migration(conn, "901_test", "-- PRAGMA\nINSERT INTO t VALUES (1);\nINSERT INTO missing VALUES (1);"),
+      AppError);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM t"), 1);
   EXPECT_FALSE(store::is_migration_applied(conn, "901_test"));

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "migrated_store.h"
 #include "store/locations.h"
 #include "store/open.h"
-#include "migrated_store.h"
 
 namespace vantory::test {
 namespace {
@@ -59,7 +59,8 @@ TEST_F(OpenBackupTest, DamagedFileKeepsThePreviousBackup) {
   {
     auto conn = store::open_database(db_path);
     conn.exec("CREATE TABLE t (a TEXT); CREATE INDEX t_a ON t(a);");
-    for (int i = 0; i < 400; ++i) conn.execute("INSERT INTO t VALUES (?1)", std::string(200, static_cast<char>('a' + i % 26)));
+    for (int i = 0; i < 400; ++i)
+      conn.execute("INSERT INTO t VALUES (?1)", std::string(200, static_cast<char>('a' + i % 26)));
     testing::internal::CaptureStdout();
     store::refresh_database_backup(conn, db_path);
     testing::internal::GetCapturedStdout();
@@ -72,7 +73,8 @@ TEST_F(OpenBackupTest, DamagedFileKeepsThePreviousBackup) {
   testing::internal::CaptureStderr();
   store::refresh_database_backup(conn, db_path);
   auto err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "[DB] Skipping backup refresh \u2014 quick_check failed for " + db_path.string() + " (keeping previous backup)\n");
+  EXPECT_EQ(err, "[DB] Skipping backup refresh \u2014 quick_check failed for " + db_path.string() +
+                     " (keeping previous backup)\n");
   EXPECT_EQ(file_bytes(path("d/vantory.db.bak")), good);
 }
 
@@ -122,7 +124,8 @@ TEST_F(OpenBackupTest, PreCanonicalBackupIsWrittenOnce) {
   auto before = file_bytes(backup);
   testing::internal::CaptureStdout();
   EXPECT_EQ(store::create_pre_canonical_backup(conn), backup);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[DB] Canonical identity backup already exists at: " + backup.string() + "\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[DB] Canonical identity backup already exists at: " + backup.string() + "\n");
   EXPECT_EQ(file_bytes(backup), before);
 }
 

@@ -114,14 +114,16 @@ TEST_F(ProfileStoreTest, DirtyProfileUpsertIsOneEventPerProfileAndDevice) {
   profile.exec("UPDATE user_profile SET synced = 0");
   queue_dirty_profile_upsert(profile, "me");
   ASSERT_EQ(events(), 1) << "a blank account id counts as linked";
-  EXPECT_EQ(profile.query_opt_text("SELECT payload_json FROM sync_outbox WHERE idempotency_key = 'dev:profile:me:upsert'"),
-            R"({"id":"me","updated_at":"2024-01-01","sync_version":1})");
+  EXPECT_EQ(
+      profile.query_opt_text("SELECT payload_json FROM sync_outbox WHERE idempotency_key = 'dev:profile:me:upsert'"),
+      R"({"id":"me","updated_at":"2024-01-01","sync_version":1})");
 
   profile.exec("UPDATE sync_outbox SET status = 'failed', attempt_count = 3, last_error = 'x'");
   queue_dirty_profile_upsert(profile, "me");
   EXPECT_EQ(events(), 1);
-  EXPECT_EQ(count(profile, "SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending' AND attempt_count = 0 AND "
-                           "last_error IS NULL"),
+  EXPECT_EQ(count(profile,
+                  "SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending' AND attempt_count = 0 AND "
+                  "last_error IS NULL"),
             1);
   profile.exec("UPDATE sync_outbox SET status = 'syncing', attempt_count = 1");
   queue_dirty_profile_upsert(profile, "me");
@@ -167,11 +169,13 @@ TEST_F(ProfileStoreTest, SeedingCopiesOnceThenOnlyRefreshesAndRebuildsTheIdentit
   seed_profile_database(profile, dir.path() / "vantory.db", identity);
   EXPECT_EQ(count(profile, "SELECT COUNT(*) FROM projects WHERE id = 'late'"), 0) << "a seeded file is not copied into";
   EXPECT_EQ(count(profile, "SELECT COUNT(*) FROM projects WHERE id = 'early' AND user_id = 'acc'"), 1);
-  EXPECT_EQ(count(profile, "SELECT COUNT(*) FROM user_profile WHERE id = 'acc' AND email = 'e@x' AND "
-                           "display_name <> '  ' AND auth_user_id = ' acc '"),
+  EXPECT_EQ(count(profile,
+                  "SELECT COUNT(*) FROM user_profile WHERE id = 'acc' AND email = 'e@x' AND "
+                  "display_name <> '  ' AND auth_user_id = ' acc '"),
             1);
-  EXPECT_EQ(count(profile, "SELECT COUNT(*) FROM canonical_identity WHERE profile_id = 'acc' AND is_active = 1 AND "
-                           "auth_user_id = ' acc '"),
+  EXPECT_EQ(count(profile,
+                  "SELECT COUNT(*) FROM canonical_identity WHERE profile_id = 'acc' AND is_active = 1 AND "
+                  "auth_user_id = ' acc '"),
             1);
   EXPECT_EQ(count(profile, "SELECT COUNT(*) FROM canonical_identity"), 1);
   EXPECT_EQ(count(profile, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'rootdb'"), 0);

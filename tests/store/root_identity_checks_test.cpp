@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/root_identity_checks.h"
 #include "migrated_store.h"
+#include "store/root_identity_checks.h"
 
 namespace vantory::test {
 namespace {
@@ -22,7 +22,10 @@ class RootIdentityChecksTest : public StoreTest {
     }
   }
   void add_profile(const std::string& id) {
-    conn_.execute("INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) VALUES (?1, 'N', '{}', 'UTC', 't', 't')", id);
+    conn_.execute(
+        "INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) VALUES (?1, 'N', "
+        "'{}', 'UTC', 't', 't')",
+        id);
   }
   db::Connection conn_;
   std::string owner_;
@@ -36,23 +39,31 @@ TEST_F(RootIdentityChecksTest, ValidationFailuresHaveTheirTexts) {
 
   conn_.exec("DROP INDEX idx_canonical_identity_one_active");
   add_profile("second");
-  conn_.exec("UPDATE canonical_identity SET is_active = 1;"
-             "INSERT INTO canonical_identity (profile_id, device_id, is_active, created_at, updated_at) VALUES ('second', 'd2', 1, 't', 't');");
+  conn_.exec(
+      "UPDATE canonical_identity SET is_active = 1;"
+      "INSERT INTO canonical_identity (profile_id, device_id, is_active, created_at, updated_at) VALUES ('second', "
+      "'d2', 1, 't', 't');");
   EXPECT_EQ(failure(), "Validation error: Expected exactly one active local identity, found 2");
   conn_.exec("UPDATE canonical_identity SET is_active = 0 WHERE profile_id = 'second'");
 
-  conn_.exec("PRAGMA foreign_keys = OFF;"
-             "INSERT INTO canonical_identity (profile_id, device_id, is_active, created_at, updated_at) VALUES ('ghost', 'd3', 0, 't', 't');"
-             "PRAGMA foreign_keys = ON;");
+  conn_.exec(
+      "PRAGMA foreign_keys = OFF;"
+      "INSERT INTO canonical_identity (profile_id, device_id, is_active, created_at, updated_at) VALUES ('ghost', "
+      "'d3', 0, 't', 't');"
+      "PRAGMA foreign_keys = ON;");
   EXPECT_EQ(failure(), "Validation error: Local identity references 1 missing user_profile row(s)");
   conn_.exec("DELETE FROM canonical_identity WHERE profile_id = 'ghost'");
 
   add_profile("local-user");
-  conn_.exec("INSERT INTO app_icons (id, user_id, app_name, icon_key, created_at, updated_at) VALUES "
-             "('i1', 'local-user', 'A', 'k', 't', 't'), ('i2', 'local-user', 'B', 'k', 't', 't'), ('i3', 'local-user', 'C', 'k', 't', 't');"
-             "INSERT INTO sync_outbox (id, local_profile_id, device_id, entity_type, entity_id, operation, payload_json, idempotency_key, created_at) "
-             "VALUES ('e', 'local-user', 'd', 'profile', 'x', 'upsert', '{}', 'k', 't');"
-             "INSERT INTO workbook_notes (id, user_id, note_time, date_local, body, created_at, updated_at) VALUES ('w', 'local-user', 'n', 'd', 'b', 't', 't');");
+  conn_.exec(
+      "INSERT INTO app_icons (id, user_id, app_name, icon_key, created_at, updated_at) VALUES "
+      "('i1', 'local-user', 'A', 'k', 't', 't'), ('i2', 'local-user', 'B', 'k', 't', 't'), ('i3', 'local-user', 'C', "
+      "'k', 't', 't');"
+      "INSERT INTO sync_outbox (id, local_profile_id, device_id, entity_type, entity_id, operation, payload_json, "
+      "idempotency_key, created_at) "
+      "VALUES ('e', 'local-user', 'd', 'profile', 'x', 'upsert', '{}', 'k', 't');"
+      "INSERT INTO workbook_notes (id, user_id, note_time, date_local, body, created_at, updated_at) VALUES ('w', "
+      "'local-user', 'n', 'd', 'b', 't', 't');");
   EXPECT_EQ(failure(),
             "Validation error: Legacy local-user rows remain after canonical identity migration: "
             "user_profile.id=1, app_icons.user_id=3, sync_outbox.local_profile_id=1");
@@ -79,7 +90,8 @@ TEST_F(RootIdentityChecksTest, FailedValidationStopsTheRun) {
     FAIL() << "expected an error";
   } catch (const AppError& error) {
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(error.text(), "Validation error: Legacy local-user rows remain after canonical identity migration: user_profile.id=1");
+    EXPECT_EQ(error.text(),
+              "Validation error: Legacy local-user rows remain after canonical identity migration: user_profile.id=1");
   }
   // A profile database is never validated.
   testing::internal::CaptureStdout();

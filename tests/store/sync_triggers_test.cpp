@@ -10,7 +10,7 @@ namespace {
 struct SyncedTable {
   const char* table;
   const char* entity;
-  const char* insert;  // {id}, {owner}, {ts} are filled in
+  const char* insert;       // {id}, {owner}, {ts} are filled in
   const char* natural_key;  // in the delete payload, or ""
   bool coalescing;
   bool has_delete;
@@ -18,17 +18,48 @@ struct SyncedTable {
 };
 
 const SyncedTable kTables[] = {
-    {"projects", "project", "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('{id}', '{owner}', 'P', '{ts}', '{ts}')", "", true, true, "updated_at"},
-    {"time_entries", "time_entry", "INSERT INTO time_entries (id, user_id, start_time, end_time, created_at, updated_at) VALUES ('{id}', '{owner}', '{ts}', '{ts}', '{ts}', '{ts}')", "", true, true, "updated_at"},
-    {"activity_entries", "activity_entry", "INSERT INTO activity_entries (id, time_entry_id, created_at, user_id, updated_at) VALUES ('{id}', 'te-{id}', 1700000000000, '{owner}', '{ts}')", "time_entry_id", true, true, "updated_at"},
-    {"app_entries", "app_entry", "INSERT INTO app_entries (id, user_id, time_entry_id, app_name, start_time, created_at, updated_at) VALUES ('{id}', '{owner}', 'te-{id}', 'Editor', '{ts}', '{ts}', '{ts}')", "", true, true, "updated_at"},
-    {"app_icons", "app_icon", "INSERT INTO app_icons (id, user_id, app_name, icon_key, created_at, updated_at) VALUES ('{id}', '{owner}', 'App {id}', 'k', '{ts}', '{ts}')", "app_name", true, true, "updated_at"},
-    {"clients", "client", "INSERT INTO clients (id, user_id, name, created_at, updated_at) VALUES ('{id}', '{owner}', 'C', '{ts}', '{ts}')", "", true, true, "updated_at"},
-    {"app_category_map", "app_category", "INSERT INTO app_category_map (id, user_id, app_name, category, created_at, updated_at) VALUES ('{id}', '{owner}', 'App {id}', 'work', '{ts}', '{ts}')", "app_name", false, true, "updated_at"},
-    {"focus_templates", "focus_template", "INSERT INTO focus_templates (id, user_id, name, template_type, created_at, updated_at) VALUES ('{id}', '{owner}', 'F', 'focus', '{ts}', '{ts}')", "", false, true, "updated_at"},
-    {"autostart_rules", "autostart_rule", "INSERT INTO autostart_rules (id, user_id, app_name, created_at, updated_at) VALUES ('{id}', '{owner}', 'A', '{ts}', '{ts}')", "", false, true, "updated_at"},
-    {"onboarding_responses_local", "onboarding_response", "INSERT INTO onboarding_responses_local (id, user_id, question_key, response_value, answered_at) VALUES ('{id}', '{owner}', 'q-{id}', 'v', '{ts}')", "", false, false, "answered_at"},
-    {"privacy_consents_local", "privacy_consent", "INSERT INTO privacy_consents_local (id, user_id, policy_version, accepted_at, consent_text_hash) VALUES ('{id}', '{owner}', 'v-{id}', '{ts}', 'h')", "", false, false, "accepted_at"},
+    {"projects", "project",
+     "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('{id}', '{owner}', 'P', '{ts}', '{ts}')",
+     "", true, true, "updated_at"},
+    {"time_entries", "time_entry",
+     "INSERT INTO time_entries (id, user_id, start_time, end_time, created_at, updated_at) VALUES ('{id}', '{owner}', "
+     "'{ts}', '{ts}', '{ts}', '{ts}')",
+     "", true, true, "updated_at"},
+    {"activity_entries", "activity_entry",
+     "INSERT INTO activity_entries (id, time_entry_id, created_at, user_id, updated_at) VALUES ('{id}', 'te-{id}', "
+     "1700000000000, '{owner}', '{ts}')",
+     "time_entry_id", true, true, "updated_at"},
+    {"app_entries", "app_entry",
+     "INSERT INTO app_entries (id, user_id, time_entry_id, app_name, start_time, created_at, updated_at) VALUES "
+     "('{id}', '{owner}', 'te-{id}', 'Editor', '{ts}', '{ts}', '{ts}')",
+     "", true, true, "updated_at"},
+    {"app_icons", "app_icon",
+     "INSERT INTO app_icons (id, user_id, app_name, icon_key, created_at, updated_at) VALUES ('{id}', '{owner}', 'App "
+     "{id}', 'k', '{ts}', '{ts}')",
+     "app_name", true, true, "updated_at"},
+    {"clients", "client",
+     "INSERT INTO clients (id, user_id, name, created_at, updated_at) VALUES ('{id}', '{owner}', 'C', '{ts}', '{ts}')",
+     "", true, true, "updated_at"},
+    {"app_category_map", "app_category",
+     "INSERT INTO app_category_map (id, user_id, app_name, category, created_at, updated_at) VALUES ('{id}', "
+     "'{owner}', 'App {id}', 'work', '{ts}', '{ts}')",
+     "app_name", false, true, "updated_at"},
+    {"focus_templates", "focus_template",
+     "INSERT INTO focus_templates (id, user_id, name, template_type, created_at, updated_at) VALUES ('{id}', "
+     "'{owner}', 'F', 'focus', '{ts}', '{ts}')",
+     "", false, true, "updated_at"},
+    {"autostart_rules", "autostart_rule",
+     "INSERT INTO autostart_rules (id, user_id, app_name, created_at, updated_at) VALUES ('{id}', '{owner}', 'A', "
+     "'{ts}', '{ts}')",
+     "", false, true, "updated_at"},
+    {"onboarding_responses_local", "onboarding_response",
+     "INSERT INTO onboarding_responses_local (id, user_id, question_key, response_value, answered_at) VALUES ('{id}', "
+     "'{owner}', 'q-{id}', 'v', '{ts}')",
+     "", false, false, "answered_at"},
+    {"privacy_consents_local", "privacy_consent",
+     "INSERT INTO privacy_consents_local (id, user_id, policy_version, accepted_at, consent_text_hash) VALUES ('{id}', "
+     "'{owner}', 'v-{id}', '{ts}', 'h')",
+     "", false, false, "accepted_at"},
 };
 
 std::string fill(std::string sql, const std::string& id, const std::string& owner, const std::string& ts) {
@@ -45,8 +76,10 @@ class SyncTriggerTest : public StoreTest {
     conn_ = migrated("p.db");
     owner_ = text(conn_, "SELECT profile_id FROM canonical_identity");
     device_ = text(conn_, "SELECT device_id FROM canonical_identity");
-    conn_.exec(fill("INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) "
-                    "VALUES ('stranger', 'S', '{}', 'UTC', '{ts}', '{ts}')", "", "", "2026-01-01 00:00:00"));
+    conn_.exec(
+        fill("INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) "
+             "VALUES ('stranger', 'S', '{}', 'UTC', '{ts}', '{ts}')",
+             "", "", "2026-01-01 00:00:00"));
     conn_.exec("DELETE FROM sync_outbox");
   }
 
@@ -58,8 +91,10 @@ class SyncTriggerTest : public StoreTest {
     std::string id = rid(t, short_id);
     std::string sql = t.insert;
     if (sql.find("te-{id}") != std::string::npos) {
-      conn_.exec(fill("INSERT INTO time_entries (id, user_id, start_time, end_time, created_at, updated_at) "
-                      "VALUES ('te-{id}', '{owner}', '{ts}', '{ts}', '{ts}', '{ts}')", id, owner, ts));
+      conn_.exec(
+          fill("INSERT INTO time_entries (id, user_id, start_time, end_time, created_at, updated_at) "
+               "VALUES ('te-{id}', '{owner}', '{ts}', '{ts}', '{ts}', '{ts}')",
+               id, owner, ts));
       conn_.exec("DELETE FROM sync_outbox");
     }
     conn_.exec(fill(sql, id, owner, ts));
@@ -67,7 +102,9 @@ class SyncTriggerTest : public StoreTest {
   void touch(const SyncedTable& t, const std::string& short_id, const std::string& ts) {
     conn_.execute(fmt::format("UPDATE {} SET {} = ?1 WHERE id = ?2", t.table, t.change_column), ts, rid(t, short_id));
   }
-  int64_t events(const std::string& where = "1") { return count(conn_, "SELECT COUNT(*) FROM sync_outbox WHERE " + where); }
+  int64_t events(const std::string& where = "1") {
+    return count(conn_, "SELECT COUNT(*) FROM sync_outbox WHERE " + where);
+  }
   std::string key(const SyncedTable& t, const std::string& short_id, const std::string& tail) {
     return fmt::format("{}:{}:{}:{}", device_, t.entity, rid(t, short_id), tail);
   }
@@ -87,8 +124,9 @@ TEST_F(SyncTriggerTest, InsertWritesOnePendingUpsert) {
     conn_.exec("DELETE FROM sync_outbox");
     insert(t, "r1", owner_, "2026-03-01 10:00:00");
     ASSERT_EQ(events(), 1);
-    auto e = conn_.prepare("SELECT local_profile_id, device_id, entity_type, entity_id, operation, idempotency_key, status, "
-                           "attempt_count, payload_json, created_at, last_attempt_at, last_error, synced_at FROM sync_outbox");
+    auto e = conn_.prepare(
+        "SELECT local_profile_id, device_id, entity_type, entity_id, operation, idempotency_key, status, "
+        "attempt_count, payload_json, created_at, last_attempt_at, last_error, synced_at FROM sync_outbox");
     ASSERT_TRUE(e.step());
     EXPECT_EQ(e.get_text(0), owner_);
     EXPECT_EQ(e.get_text(1), device_);
@@ -98,9 +136,10 @@ TEST_F(SyncTriggerTest, InsertWritesOnePendingUpsert) {
     EXPECT_EQ(e.get_text(5), key(t, "r1", t.coalescing ? "upsert" : "upsert:2026-03-01 10:00:00"));
     EXPECT_EQ(e.get_text(6), "pending");
     EXPECT_EQ(e.get_int64(7), 0);
-    std::string payload = std::string(t.change_column) == "updated_at"
-                              ? fmt::format(R"({{"id":"{}","updated_at":"2026-03-01 10:00:00","sync_version":1}})", rid(t, "r1"))
-                              : fmt::format(R"({{"id":"{}","{}":"2026-03-01 10:00:00"}})", rid(t, "r1"), t.change_column);
+    std::string payload =
+        std::string(t.change_column) == "updated_at"
+            ? fmt::format(R"({{"id":"{}","updated_at":"2026-03-01 10:00:00","sync_version":1}})", rid(t, "r1"))
+            : fmt::format(R"({{"id":"{}","{}":"2026-03-01 10:00:00"}})", rid(t, "r1"), t.change_column);
     EXPECT_EQ(e.get_text(8), payload);
     EXPECT_EQ(e.get_text(9), "2026-03-01 10:00:00");
     EXPECT_TRUE(e.is_null(10) && e.is_null(11) && e.is_null(12));
@@ -114,8 +153,12 @@ TEST_F(SyncTriggerTest, CoalescingKeepsOneOpenEventAndStampsWhileSyncing) {
     SCOPED_TRACE(t.table);
     conn_.exec("DELETE FROM sync_outbox");
     insert(t, "c1", owner_, "2026-03-01T10:00:00.000Z");
-    conn_.execute(fmt::format("UPDATE {} SET updated_at = '2026-03-01T10:05:00.000Z', sync_version = 2 WHERE id = ?1", t.table), rid(t, "c1"));
-    conn_.execute(fmt::format("UPDATE {} SET updated_at = '2026-03-01T10:09:00.000Z', sync_version = 3 WHERE id = ?1", t.table), rid(t, "c1"));
+    conn_.execute(
+        fmt::format("UPDATE {} SET updated_at = '2026-03-01T10:05:00.000Z', sync_version = 2 WHERE id = ?1", t.table),
+        rid(t, "c1"));
+    conn_.execute(
+        fmt::format("UPDATE {} SET updated_at = '2026-03-01T10:09:00.000Z', sync_version = 3 WHERE id = ?1", t.table),
+        rid(t, "c1"));
     ASSERT_EQ(events(), 1);
     EXPECT_EQ(text(conn_, "SELECT payload_json FROM sync_outbox"),
               fmt::format(R"({{"id":"{}","updated_at":"2026-03-01T10:09:00.000Z","sync_version":3}})", rid(t, "c1")));
@@ -132,8 +175,12 @@ TEST_F(SyncTriggerTest, CoalescingKeepsOneOpenEventAndStampsWhileSyncing) {
     touch(t, "c1", "2026-03-01T10:12:00.000Z");
     EXPECT_EQ(events(), 3);
     EXPECT_EQ(events("status = 'syncing'"), 1);
-    EXPECT_EQ(events("status = 'pending' AND idempotency_key = '" + key(t, "c1", "upsert:2026-03-01T10:11:00.000Z") + "'"), 1);
-    EXPECT_EQ(events("status = 'pending' AND idempotency_key = '" + key(t, "c1", "upsert:2026-03-01T10:12:00.000Z") + "'"), 1);
+    EXPECT_EQ(
+        events("status = 'pending' AND idempotency_key = '" + key(t, "c1", "upsert:2026-03-01T10:11:00.000Z") + "'"),
+        1);
+    EXPECT_EQ(
+        events("status = 'pending' AND idempotency_key = '" + key(t, "c1", "upsert:2026-03-01T10:12:00.000Z") + "'"),
+        1);
   }
 }
 
@@ -194,16 +241,21 @@ TEST_F(SyncTriggerTest, DeleteWritesTombstoneAndDeletePayload) {
     std::string created = e.get_text(3);
     EXPECT_TRUE(std::regex_match(created, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)"))) << created;
     std::string now = text(conn_, "SELECT deleted_at FROM sync_tombstones WHERE entity_id = '" + rid(t, "d1") + "'");
-    EXPECT_TRUE(std::regex_match(now, std::regex(iso ? R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)" : R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << now;
+    EXPECT_TRUE(std::regex_match(
+        now, std::regex(iso ? R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)" : R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
+        << now;
     std::string natural;
     if (*t.natural_key) {
       std::string value = std::string(t.natural_key) == "app_name" ? "App " + rid(t, "d1") : "te-" + rid(t, "d1");
       natural = fmt::format(R"("{}":"{}",)", t.natural_key, value);
     }
-    EXPECT_EQ(e.get_text(2), fmt::format(R"({{"id":"{}",{}"deleted":1,"deleted_at":"{}"}})", rid(t, "d1"), natural, now));
+    EXPECT_EQ(e.get_text(2),
+              fmt::format(R"({{"id":"{}",{}"deleted":1,"deleted_at":"{}"}})", rid(t, "d1"), natural, now));
     EXPECT_EQ(e.get_text(4), "pending");
     EXPECT_FALSE(e.step());
-    auto tomb = conn_.prepare("SELECT entity_type, entity_id, local_profile_id, device_id, deleted_at, synced FROM sync_tombstones WHERE entity_id = ?1");
+    auto tomb = conn_.prepare(
+        "SELECT entity_type, entity_id, local_profile_id, device_id, deleted_at, synced FROM sync_tombstones WHERE "
+        "entity_id = ?1");
     tomb.bind(1, rid(t, "d1"));
     ASSERT_TRUE(tomb.step());
     EXPECT_EQ(tomb.get_text(0), t.entity);
@@ -225,8 +277,8 @@ TEST_F(SyncTriggerTest, RowsOfAnOwnerWithoutIdentityAreNeverQueued) {
   EXPECT_EQ(events(), 0);
   EXPECT_EQ(count(conn_, "SELECT COUNT(*) FROM sync_tombstones"), 0);
   // Nor is an activity entry without owner.
-  conn_.exec("INSERT INTO time_entries (id, user_id, start_time, end_time, created_at, updated_at) VALUES ('te-n', '" + owner_ +
-             "', 'a', 'b', 'c', 'd')");
+  conn_.exec("INSERT INTO time_entries (id, user_id, start_time, end_time, created_at, updated_at) VALUES ('te-n', '" +
+             owner_ + "', 'a', 'b', 'c', 'd')");
   conn_.exec("DELETE FROM sync_outbox");
   conn_.exec("INSERT INTO activity_entries (id, time_entry_id, created_at) VALUES ('n1', 'te-n', 1)");
   conn_.exec("DELETE FROM activity_entries WHERE id = 'n1'");
@@ -250,13 +302,15 @@ TEST_F(SyncTriggerTest, RecreatedAndDeletedAgainKeepsTheFirstTombstone) {
 }
 
 TEST_F(SyncTriggerTest, CascadesWriteTheirOwnDeletesButSetNullWritesNothing) {
-  conn_.exec(fill("INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('p', '{owner}', 'P', 't', 't');"
-                  "INSERT INTO time_entries (id, user_id, project_id, start_time, end_time, created_at, updated_at) "
-                  "VALUES ('te', '{owner}', 'p', 's', 'e', 't', 't');"
-                  "INSERT INTO activity_entries (id, time_entry_id, created_at, user_id, updated_at) VALUES ('a', 'te', 1, '{owner}', 't');"
-                  "INSERT INTO app_entries (id, user_id, time_entry_id, app_name, start_time, created_at, updated_at) "
-                  "VALUES ('ap', '{owner}', 'te', 'X', 's', 't', 't');",
-                  "", owner_, ""));
+  conn_.exec(
+      fill("INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('p', '{owner}', 'P', 't', 't');"
+           "INSERT INTO time_entries (id, user_id, project_id, start_time, end_time, created_at, updated_at) "
+           "VALUES ('te', '{owner}', 'p', 's', 'e', 't', 't');"
+           "INSERT INTO activity_entries (id, time_entry_id, created_at, user_id, updated_at) VALUES ('a', 'te', 1, "
+           "'{owner}', 't');"
+           "INSERT INTO app_entries (id, user_id, time_entry_id, app_name, start_time, created_at, updated_at) "
+           "VALUES ('ap', '{owner}', 'te', 'X', 's', 't', 't');",
+           "", owner_, ""));
   conn_.exec("DELETE FROM sync_outbox");
   conn_.exec("DELETE FROM projects WHERE id = 'p'");
   EXPECT_EQ(events(), 1);
@@ -264,8 +318,10 @@ TEST_F(SyncTriggerTest, CascadesWriteTheirOwnDeletesButSetNullWritesNothing) {
   EXPECT_EQ(text(conn_, "SELECT project_id FROM time_entries WHERE id = 'te'"), "<null>");
   conn_.exec("DELETE FROM sync_outbox");
   conn_.exec("DELETE FROM time_entries WHERE id = 'te'");
-  EXPECT_EQ(text(conn_, "SELECT group_concat(entity_type, ',') FROM (SELECT entity_type FROM sync_outbox ORDER BY entity_type)"),
-            "activity_entry,app_entry,time_entry");
+  EXPECT_EQ(
+      text(conn_,
+           "SELECT group_concat(entity_type, ',') FROM (SELECT entity_type FROM sync_outbox ORDER BY entity_type)"),
+      "activity_entry,app_entry,time_entry");
   EXPECT_EQ(count(conn_, "SELECT COUNT(*) FROM sync_tombstones WHERE entity_id IN ('te', 'a', 'ap')"), 3);
 }
 

@@ -24,8 +24,12 @@ std::string AppUsageHost::time_entry(const std::string& start_time, const json& 
 }
 
 HostReply AppUsageHost::segment(const std::string& time_entry_id, const json& keys) {
-  json args = {{"timeEntryId", time_entry_id}, {"appName", "Editor"},       {"startTime", "2026-03-10T09:00:00.000Z"},
-               {"duration", 60},               {"productiveTime", 60},      {"idleTime", 0},
+  json args = {{"timeEntryId", time_entry_id},
+               {"appName", "Editor"},
+               {"startTime", "2026-03-10T09:00:00.000Z"},
+               {"duration", 60},
+               {"productiveTime", 60},
+               {"idleTime", 0},
                {"breakTime", 0}};
   for (const auto& [k, v] : keys.items()) args[k] = v;
   return host_->call("insert_app_entry_local", args);

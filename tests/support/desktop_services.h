@@ -18,8 +18,8 @@ class ChildProcess {
   // Starts argv[0] (looked up on PATH) with the environment plus `env`; when
   // `read_fd_line` is set, the child's file descriptor 3 is a pipe and the
   // first line written to it is kept in first_line().
-  ChildProcess(std::vector<std::string> argv, std::map<std::string, std::string> env = {},
-               bool read_fd_line = false, int line_timeout_ms = 10000);
+  ChildProcess(std::vector<std::string> argv, std::map<std::string, std::string> env = {}, bool read_fd_line = false,
+               int line_timeout_ms = 10000);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -33,8 +33,7 @@ class ChildProcess {
 
 // Runs a command to its end; returns its exit code (standard output discarded
 // unless `out` is given).
-int run_command(std::vector<std::string> argv, std::map<std::string, std::string> env = {},
-                std::string* out = nullptr);
+int run_command(std::vector<std::string> argv, std::map<std::string, std::string> env = {}, std::string* out = nullptr);
 
 class XvfbServer {
  public:

@@ -14,7 +14,8 @@ class FakeDesktopApps {
   // An executable file (a stub script) under "<root>/bin".
   std::filesystem::path add_executable(const std::string& name) const;
   // A desktop entry `id`.desktop with these Name, Exec and Icon values.
-  void add_entry(const std::string& id, const std::string& name, const std::string& exec, const std::string& icon) const;
+  void add_entry(const std::string& id, const std::string& name, const std::string& exec,
+                 const std::string& icon) const;
   // A w x h PNG icon `name` in the hicolor theme (apps, 48x48), or at `file` when given.
   void add_theme_icon(const std::string& name, int w = 48, int h = 48) const;
   static void write_png(const std::filesystem::path& file, int w, int h);

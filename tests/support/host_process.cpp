@@ -59,7 +59,8 @@ std::vector<char*> c_strings(std::vector<std::string>& items) {
 HostProcess::HostProcess(fs::path data_dir, std::vector<std::string> args, std::map<std::string, std::string> env) {
   int in_pipe[2], out_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  err_file_ = data_dir / ("host-stderr-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()) + ".txt");
+  err_file_ =
+      data_dir / ("host-stderr-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()) + ".txt");
   int err_fd = open(err_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
 
   posix_spawn_file_actions_t actions;
@@ -137,7 +138,8 @@ HostReply HostProcess::send_raw(json request) {
   }
   for (;;) {
     auto msg = read_line(60000);
-    if (!msg) throw std::runtime_error("vantory-host gave no reply to " + request.dump() + "; stderr: " + stderr_text());
+    if (!msg)
+      throw std::runtime_error("vantory-host gave no reply to " + request.dump() + "; stderr: " + stderr_text());
     if (msg->contains("event")) {
       events_.push_back(*msg);
       continue;
@@ -175,8 +177,10 @@ std::optional<json> HostProcess::wait_event(const std::string& name, int timeout
     if (!msg->contains("event")) {
       HostReply r;
       r.ok = msg->contains("ok");
-      if (r.ok) r.value = (*msg)["ok"];
-      else r.error = (*msg)["err"].get<std::string>();
+      if (r.ok)
+        r.value = (*msg)["ok"];
+      else
+        r.error = (*msg)["err"].get<std::string>();
       early_replies_[(*msg)["id"].get<int64_t>()] = r;
       continue;
     }

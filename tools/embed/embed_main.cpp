@@ -60,12 +60,18 @@ int main(int argc, char** argv) {
   std::vector<fs::path> files;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--brotli") brotli = true;
-    else if (arg == "--plain") brotli = false;
-    else if (arg == "--symbol" && i + 1 < argc) symbol = argv[++i];
-    else if (arg == "--out" && i + 1 < argc) out_path = argv[++i];
-    else if (arg == "--root" && i + 1 < argc) root = argv[++i];
-    else files.emplace_back(arg);
+    if (arg == "--brotli")
+      brotli = true;
+    else if (arg == "--plain")
+      brotli = false;
+    else if (arg == "--symbol" && i + 1 < argc)
+      symbol = argv[++i];
+    else if (arg == "--out" && i + 1 < argc)
+      out_path = argv[++i];
+    else if (arg == "--root" && i + 1 < argc)
+      root = argv[++i];
+    else
+      files.emplace_back(arg);
   }
   if (symbol.empty() || out_path.empty() || root.empty()) {
     std::cerr << "usage: vantory-embed (--plain|--brotli) --symbol NAME --out FILE --root DIR FILE...\n";

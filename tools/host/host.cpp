@@ -42,8 +42,10 @@ class LineWriter final : public ipc::EventSink {
 
 json reply_line(const json& id, const ipc::Reply& reply) {
   json out = {{"id", id}};
-  if (reply.ok) out["ok"] = reply.value;
-  else out["err"] = reply.error;
+  if (reply.ok)
+    out["ok"] = reply.value;
+  else
+    out["err"] = reply.error;
   return out;
 }
 

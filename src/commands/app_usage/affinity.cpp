@@ -24,8 +24,8 @@ std::string affinity_cutoff(std::chrono::system_clock::time_point now, int64_t d
   auto frac = static_cast<int>(ms - static_cast<int64_t>(secs) * 1000);
   std::tm t{};
   gmtime_r(&secs, &t);
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                     t.tm_hour, t.tm_min, t.tm_sec, frac);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                     t.tm_min, t.tm_sec, frac);
 }
 
 json query_app_project_affinity(db::Connection& conn, const AffinityQuery& query,
@@ -41,7 +41,8 @@ json query_app_project_affinity(db::Connection& conn, const AffinityQuery& query
   per_project.bind_all(query.owner, query.app_name, cutoff, query.exclude_time_entry_id);
   json by_project = json::array();
   while (per_project.step()) {
-    by_project.push_back({{"project_id", text_or_null_strict(per_project, 0)}, {"seconds", integer_or_null_as_zero(per_project, 1)}});
+    by_project.push_back(
+        {{"project_id", text_or_null_strict(per_project, 0)}, {"seconds", integer_or_null_as_zero(per_project, 1)}});
   }
 
   int64_t current_seconds = 0;

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "commands/app_usage/app_usage_commands.h"
 #include "commands/app_usage/segment_reads.h"
 #include "commands/app_usage/segment_seconds.h"
-#include "commands/app_usage/app_usage_commands.h"
 #include "commands/store_call.h"
 #include "store/ids.h"
 #include "store/time_text.h"
@@ -37,8 +37,8 @@ json insert_app_entry_local(ipc::Call& call) {
         " sync_version, project_id, icon_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
         " ?14, 0, 1, ?15, ?16)",
         store::new_uuid_v4(), owner, a.text("timeEntryId"), a.text("appName"), a.opt_text("windowTitle"),
-        a.text("startTime"), a.opt_text("endTime"), seconds.duration, seconds.productive, seconds.idle,
-        seconds.breaks, finite(a.opt_number("avgIntensity")), finite(a.opt_number("peakIntensity")), now, a.opt_text("projectId"),
+        a.text("startTime"), a.opt_text("endTime"), seconds.duration, seconds.productive, seconds.idle, seconds.breaks,
+        finite(a.opt_number("avgIntensity")), finite(a.opt_number("peakIntensity")), now, a.opt_text("projectId"),
         a.opt_text("iconKey"));
     return nullptr;
   });

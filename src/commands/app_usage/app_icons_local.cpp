@@ -4,10 +4,10 @@
 
 #include <optional>
 
+#include "commands/app_usage/app_usage_commands.h"
 #include "commands/app_usage/icon_extract.h"
 #include "commands/app_usage/icon_files.h"
 #include "commands/app_usage/icon_key.h"
-#include "commands/app_usage/app_usage_commands.h"
 #include "commands/store_call.h"
 #include "store/ids.h"
 #include "store/time_text.h"
@@ -30,8 +30,8 @@ json get_app_icon_key_local(ipc::Call& call) {
   // another. The lock is held for the SELECT and INSERT only: finding and
   // rendering the icon happens after it is released.
   std::string key = with_profile_bare_errors([&](db::Connection& conn) {
-    if (auto stored = conn.query_opt_text("SELECT icon_key FROM app_icons WHERE user_id = ?1 AND app_name = ?2",
-                                          owner, app_name)) {
+    if (auto stored = conn.query_opt_text("SELECT icon_key FROM app_icons WHERE user_id = ?1 AND app_name = ?2", owner,
+                                          app_name)) {
       return *stored;
     }
     std::string computed = au::app_icon_key(exe_path ? *exe_path : app_name);

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "commands/app_usage/row_values.h"
 #include "commands/app_usage/app_usage_commands.h"
+#include "commands/app_usage/row_values.h"
 #include "commands/store_call.h"
 #include "store/ids.h"
 #include "store/time_text.h"
@@ -48,8 +48,8 @@ json map_autostart_rule_row(const db::Statement& row) {
 json get_app_rules_local(ipc::Call& call) {
   std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
   return with_profile_bare_errors([&](db::Connection& conn) {
-    auto stmt = conn.prepare(fmt::format(
-        "SELECT {} FROM autostart_rules WHERE user_id = ?1 ORDER BY updated_at DESC", kRuleColumns));
+    auto stmt = conn.prepare(
+        fmt::format("SELECT {} FROM autostart_rules WHERE user_id = ?1 ORDER BY updated_at DESC", kRuleColumns));
     stmt.bind(1, owner);
     json rules = json::array();
     while (stmt.step()) rules.push_back(map_autostart_rule_row(stmt));
@@ -78,7 +78,8 @@ json upsert_app_rule_local(ipc::Call& call) {
           " synced, sync_version) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, 0, 1)",
           id, owner, app_name, exe_path, trigger, now);
     }
-    auto stmt = conn.prepare(fmt::format("SELECT {} FROM autostart_rules WHERE id = ?1 AND user_id = ?2", kRuleColumns));
+    auto stmt =
+        conn.prepare(fmt::format("SELECT {} FROM autostart_rules WHERE id = ?1 AND user_id = ?2", kRuleColumns));
     stmt.bind_all(id, owner);
     if (!stmt.step()) throw AppError::database("Query returned no rows");
     return map_autostart_rule_row(stmt);
@@ -105,9 +106,8 @@ json set_app_rule_project_local(ipc::Call& call) {
   std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
   // Blank means "the project selected at the time".
   std::optional<std::string> project_id = trimmed_or_none(call.args.opt_text("projectId"));
-  return with_profile_bare_errors([&](db::Connection& conn) {
-    return set_autostart_rule_project(conn, owner, call.args.text("id"), project_id);
-  });
+  return with_profile_bare_errors(
+      [&](db::Connection& conn) { return set_autostart_rule_project(conn, owner, call.args.text("id"), project_id); });
 }
 
 }  // namespace

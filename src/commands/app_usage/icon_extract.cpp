@@ -62,9 +62,8 @@ GPtr<GAppInfo> find_desktop_entry(const std::string& exe_path, const std::string
     std::string id = g_app_info_get_id(info) ? g_app_info_get_id(info) : "";
     if (id.size() > 8 && id.ends_with(".desktop")) id.resize(id.size() - 8);
     const char* wm_class = g_desktop_app_info_get_startup_wm_class(G_DESKTOP_APP_INFO(info));
-    if (same_text_ignoring_case(g_app_info_get_name(info), app_name) ||
-        same_text_ignoring_case(wm_class, app_name) || same_text_ignoring_case(wm_class, exe_base) ||
-        same_text_ignoring_case(id.c_str(), exe_base)) {
+    if (same_text_ignoring_case(g_app_info_get_name(info), app_name) || same_text_ignoring_case(wm_class, app_name) ||
+        same_text_ignoring_case(wm_class, exe_base) || same_text_ignoring_case(id.c_str(), exe_base)) {
       by_name = info;
     }
   }
@@ -97,8 +96,8 @@ std::optional<std::string> write_app_icon_png(const fs::path& target, const std:
   auto icon = application_icon(exe_path, app_name);
   if (!icon) return "No icon found";
   GPtr<GtkIconTheme> theme(gtk_icon_theme_new());
-  GPtr<GtkIconInfo> info(gtk_icon_theme_lookup_by_gicon(theme.get(), icon.get(), kIconPixels,
-                                                        GTK_ICON_LOOKUP_FORCE_SIZE));
+  GPtr<GtkIconInfo> info(
+      gtk_icon_theme_lookup_by_gicon(theme.get(), icon.get(), kIconPixels, GTK_ICON_LOOKUP_FORCE_SIZE));
   if (!info) return "No icon found";
   GError* error = nullptr;
   GPtr<GdkPixbuf> pixels(gtk_icon_info_load_icon(info.get(), &error));
@@ -124,8 +123,8 @@ std::optional<std::string> write_app_icon_png(const fs::path& target, const std:
   return std::nullopt;
 }
 
-void extract_app_icon(const fs::path& icons_dir, const std::string& icon_key, const std::optional<std::string>& exe_path,
-                      const std::string& app_name) {
+void extract_app_icon(const fs::path& icons_dir, const std::string& icon_key,
+                      const std::optional<std::string>& exe_path, const std::string& app_name) {
   fs::path target = icon_file_path(icons_dir, icon_key);
   std::error_code ec;
   if (fs::exists(target, ec)) return;  // an existing file is never replaced

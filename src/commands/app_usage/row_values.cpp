@@ -18,8 +18,8 @@ const char* type_name(int type) {
 }
 
 [[noreturn]] void invalid_column_type(const db::Statement& row, int index) {
-  throw AppError::database(fmt::format("Invalid column type {} at index: {}, name: {}", type_name(row.column_type(index)),
-                                       index, row.column_name(index)));
+  throw AppError::database(fmt::format("Invalid column type {} at index: {}, name: {}",
+                                       type_name(row.column_type(index)), index, row.column_name(index)));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "commands/data_tools/export_format.h"
 #include "commands/data_tools/export_path.h"
-#include "commands/projects/project_rollups.h"
 #include "commands/data_tools/retention_cutoff.h"
+#include "commands/projects/project_rollups.h"
 #include "commands/store_call.h"
 #include "store/locations.h"
 #include "store/time_text.h"
@@ -40,7 +40,9 @@ data_tools::ExportRows read_rows(db::Connection& conn, const char* sql, const st
         case SQLITE_INTEGER: row.emplace_back(stmt.get_int64(i)); break;
         case SQLITE_FLOAT: row.emplace_back(stmt.get_double(i)); break;
         case SQLITE_TEXT: row.emplace_back(stmt.get_text(i)); break;
-        case SQLITE_BLOB: row.emplace_back(data_tools::Blob{static_cast<size_t>(sqlite3_column_bytes(stmt.raw(), i))}); break;
+        case SQLITE_BLOB:
+          row.emplace_back(data_tools::Blob{static_cast<size_t>(sqlite3_column_bytes(stmt.raw(), i))});
+          break;
         default: row.emplace_back(std::monostate{}); break;
       }
     }
@@ -98,9 +100,9 @@ json write_export_file(ipc::Call& call) {
 json cleanup_retention_local(ipc::Call& call) {
   std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
   int64_t days = std::max<int64_t>(call.args.integer("retentionDays"), 1);
-  auto now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count();
+  auto now_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   auto cutoff_ms = data_tools::retention_cutoff_ms(now_ms, days);
   if (!cutoff_ms) throw ipc::ErrorText{"Retention period is too long: its cutoff falls before the year 0000."};
   std::string cutoff = *store::timestamp_from_unix_ms(*cutoff_ms);

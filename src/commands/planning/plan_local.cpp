@@ -6,8 +6,8 @@
 
 #include "commands/planning/linked_rows.h"
 #include "commands/planning/planning_text.h"
-#include "commands/store_call.h"
 #include "commands/planning/task_row.h"
+#include "commands/store_call.h"
 #include "store/access.h"
 #include "store/ids.h"
 
@@ -21,17 +21,18 @@ constexpr const char* kBlockColumns =
 
 json map_plan_block_row(const db::Statement& row) {
   auto opt_text = [&](int i) { return row.is_null(i) ? json(nullptr) : json(row.get_text(i)); };
-  return json{{"id", row.get_text(0)},       {"user_id", row.get_text(1)},  {"project_id", opt_text(2)},
-              {"title", row.get_text(3)},    {"start_time", row.get_text(4)}, {"end_time", row.get_text(5)},
-              {"source", row.get_text(6)},   {"feed_id", opt_text(7)},      {"external_id", opt_text(8)},
+  return json{{"id", row.get_text(0)},         {"user_id", row.get_text(1)},     {"project_id", opt_text(2)},
+              {"title", row.get_text(3)},      {"start_time", row.get_text(4)},  {"end_time", row.get_text(5)},
+              {"source", row.get_text(6)},     {"feed_id", opt_text(7)},         {"external_id", opt_text(8)},
               {"created_at", row.get_text(9)}, {"updated_at", row.get_text(10)}, {"tasks", json::array()}};
 }
 
 json list_block_tasks(db::Connection& conn, const std::string& block_id) {
-  auto stmt = conn.prepare(fmt::format(
-      "SELECT {} FROM plan_block_tasks bt JOIN tasks t ON t.id = bt.task_id WHERE bt.block_id = ?1 AND t.archived_at IS NULL "
-      "ORDER BY bt.position ASC, t.created_at ASC, t.id ASC",
-      kTaskColumns));
+  auto stmt =
+      conn.prepare(fmt::format("SELECT {} FROM plan_block_tasks bt JOIN tasks t ON t.id = bt.task_id WHERE bt.block_id "
+                               "= ?1 AND t.archived_at IS NULL "
+                               "ORDER BY bt.position ASC, t.created_at ASC, t.id ASC",
+                               kTaskColumns));
   stmt.bind(1, block_id);
   json tasks = json::array();
   while (stmt.step()) tasks.push_back(map_task_row(stmt));
@@ -40,10 +41,10 @@ json list_block_tasks(db::Connection& conn, const std::string& block_id) {
 
 json list_plan_blocks_in_range(db::Connection& conn, const std::string& owner, const std::string& lower,
                                const std::string& upper) {
-  auto stmt = conn.prepare(fmt::format(
-      "SELECT {} FROM plan_blocks WHERE user_id = ?1 AND start_time < ?3 AND end_time > ?2 "
-      "ORDER BY start_time ASC, created_at ASC, id ASC",
-      kBlockColumns));
+  auto stmt =
+      conn.prepare(fmt::format("SELECT {} FROM plan_blocks WHERE user_id = ?1 AND start_time < ?3 AND end_time > ?2 "
+                               "ORDER BY start_time ASC, created_at ASC, id ASC",
+                               kBlockColumns));
   stmt.bind_all(owner, lower, upper);
   json blocks = json::array();
   while (stmt.step()) blocks.push_back(map_plan_block_row(stmt));
@@ -100,11 +101,12 @@ json replace_plan_block_tasks(db::Connection& conn, const std::string& owner, co
   for (const auto& raw : task_ids) {
     std::string id = trimmed(raw);
     if (id.empty() || !seen.insert(id).second) continue;
-    if (conn.query_int64("SELECT EXISTS(SELECT 1 FROM tasks WHERE id = ?1 AND user_id = ?2 AND archived_at IS NULL)", id,
-                         owner) == 0) {
+    if (conn.query_int64("SELECT EXISTS(SELECT 1 FROM tasks WHERE id = ?1 AND user_id = ?2 AND archived_at IS NULL)",
+                         id, owner) == 0) {
       continue;
     }
-    conn.execute("INSERT INTO plan_block_tasks (block_id, task_id, position) VALUES (?1, ?2, ?3)", block_id, id, position);
+    conn.execute("INSERT INTO plan_block_tasks (block_id, task_id, position) VALUES (?1, ?2, ?3)", block_id, id,
+                 position);
     ++position;
   }
   tx.commit();
@@ -143,8 +145,8 @@ json create_plan_block_local(ipc::Call& call) {
   const auto& args = call.args;
   std::string owner = store::require_active_user_id(args.opt_text("userId"));
   return with_profile_bare_errors([&](db::Connection& conn) {
-    return planning::insert_plan_block(conn, owner, args.opt_text("projectId"), args.text("title"), args.text("startTime"),
-                                       args.text("endTime"));
+    return planning::insert_plan_block(conn, owner, args.opt_text("projectId"), args.text("title"),
+                                       args.text("startTime"), args.text("endTime"));
   });
 }
 

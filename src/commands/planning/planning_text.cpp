@@ -107,8 +107,8 @@ std::string iso_ms_text(int64_t unix_ms) {
   std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
   gmtime_r(&t, &tm);
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                     tm.tm_min, tm.tm_sec, millis);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                     tm.tm_hour, tm.tm_min, tm.tm_sec, millis);
 }
 
 int64_t now_unix_ms() {
@@ -164,7 +164,8 @@ std::pair<std::string, std::string> validate_plan_times(std::string_view start_t
   if (!(*end > *start)) commands::refuse("A block has to end after it starts.");
   constexpr int64_t kDayMs = 86'400'000;
   int64_t ms = end->ms - start->ms;
-  if (ms > kDayMs || (ms == kDayMs && end->sub_ms > start->sub_ms)) commands::refuse("A block can be at most 24 hours long.");
+  if (ms > kDayMs || (ms == kDayMs && end->sub_ms > start->sub_ms))
+    commands::refuse("A block can be at most 24 hours long.");
   return {iso_ms_text(start->ms), iso_ms_text(end->ms)};
 }
 

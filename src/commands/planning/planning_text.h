@@ -11,8 +11,8 @@ namespace vantory::planning {
 
 // An instant with nanoseconds kept, so limits are checked exactly.
 struct Instant {
-  int64_t ms = 0;       // Unix epoch milliseconds
-  int32_t sub_ms = 0;   // nanoseconds past `ms`, 0 to 999,999
+  int64_t ms = 0;      // Unix epoch milliseconds
+  int32_t sub_ms = 0;  // nanoseconds past `ms`, 0 to 999,999
   friend auto operator<=>(const Instant&, const Instant&) = default;
 };
 

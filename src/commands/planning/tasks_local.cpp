@@ -5,8 +5,8 @@
 #include "commands/planning/linked_rows.h"
 #include "commands/planning/plan_local.h"
 #include "commands/planning/planning_text.h"
-#include "commands/store_call.h"
 #include "commands/planning/task_row.h"
+#include "commands/store_call.h"
 #include "store/access.h"
 #include "store/ids.h"
 
@@ -186,8 +186,8 @@ json schedule_task_local(ipc::Call& call) {
   const auto& args = call.args;
   std::string owner = store::require_active_user_id(args.opt_text("userId"));
   return with_profile_bare_errors([&](db::Connection& conn) {
-    return planning::schedule_task(conn, owner, args.text("id"), args.opt_text("plannedDate"), args.opt_text("startTime"),
-                                   args.opt_text("endTime"), args.text("status"));
+    return planning::schedule_task(conn, owner, args.text("id"), args.opt_text("plannedDate"),
+                                   args.opt_text("startTime"), args.opt_text("endTime"), args.text("status"));
   });
 }
 

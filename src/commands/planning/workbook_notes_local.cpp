@@ -39,8 +39,8 @@ json to_json(const Note& n) {
 }
 
 json map_workbook_note_row(const db::Statement& row) {
-  return to_json(Note{row.get_text(0), row.get_text(1), row.get_text(2), row.get_text(3), row.get_text(4), row.get_text(5),
-                      row.get_opt_text(6), row.get_opt_text(7), row.get_text(8), row.get_text(9)});
+  return to_json(Note{row.get_text(0), row.get_text(1), row.get_text(2), row.get_text(3), row.get_text(4),
+                      row.get_text(5), row.get_opt_text(6), row.get_opt_text(7), row.get_text(8), row.get_text(9)});
 }
 
 std::string note_body(std::string_view body) {
@@ -60,8 +60,8 @@ int64_t resolve_note_time(const std::optional<std::string>& note_time) {
 
 std::string resolve_note_local_date(db::Connection& conn, int64_t note_ms, const std::optional<std::string>& entry_id) {
   if (entry_id) {
-    auto day = conn.query_opt_text("SELECT COALESCE(date_local, date(start_time, 'localtime')) FROM time_entries WHERE id = ?1",
-                                   *entry_id);
+    auto day = conn.query_opt_text(
+        "SELECT COALESCE(date_local, date(start_time, 'localtime')) FROM time_entries WHERE id = ?1", *entry_id);
     if (day && has_day_shape(*day)) return *day;
   }
   return local_day_of(note_ms);
@@ -69,7 +69,8 @@ std::string resolve_note_local_date(db::Connection& conn, int64_t note_ms, const
 
 json insert_workbook_note(db::Connection& conn, const std::string& owner, std::string_view body_text,
                           const std::optional<std::string>& note_time, const std::optional<std::string>& source,
-                          const std::optional<std::string>& time_entry_id, const std::optional<std::string>& project_id) {
+                          const std::optional<std::string>& time_entry_id,
+                          const std::optional<std::string>& project_id) {
   Note note;
   note.body = note_body(body_text);
   note.source = source && trimmed(*source) == "check_in" ? "check_in" : "manual";
@@ -81,21 +82,23 @@ json insert_workbook_note(db::Connection& conn, const std::string& owner, std::s
   note.created_at = note.updated_at = now_iso_ms();
   note.id = store::new_uuid_v4();
   note.user_id = owner;
-  conn.execute(fmt::format("INSERT INTO workbook_notes ({}) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)", kNoteColumns),
-               note.id, note.user_id, note.note_time, note.date_local, note.body, note.source, note.time_entry_id,
-               note.project_id, note.created_at, note.updated_at);
+  conn.execute(
+      fmt::format("INSERT INTO workbook_notes ({}) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)", kNoteColumns),
+      note.id, note.user_id, note.note_time, note.date_local, note.body, note.source, note.time_entry_id,
+      note.project_id, note.created_at, note.updated_at);
   return to_json(note);
 }
 
-json update_workbook_note(db::Connection& conn, const std::string& owner, const std::string& id, std::string_view body_text,
-                          const std::optional<std::string>& note_time, const std::optional<std::string>& time_entry_id,
+json update_workbook_note(db::Connection& conn, const std::string& owner, const std::string& id,
+                          std::string_view body_text, const std::optional<std::string>& note_time,
+                          const std::optional<std::string>& time_entry_id,
                           const std::optional<std::string>& project_id) {
   std::string body = note_body(body_text);
   std::string now = now_iso_ms();
   int64_t changed = 0;
   if (!note_time) {
-    changed = conn.execute("UPDATE workbook_notes SET body = ?1, updated_at = ?2 WHERE id = ?3 AND user_id = ?4", body, now,
-                           id, owner);
+    changed = conn.execute("UPDATE workbook_notes SET body = ?1, updated_at = ?2 WHERE id = ?3 AND user_id = ?4", body,
+                           now, id, owner);
   } else {
     int64_t at = resolve_note_time(note_time);
     auto entry = linked_row_id(conn, LinkedTable::time_entries, owner, time_entry_id);
@@ -115,10 +118,10 @@ json update_workbook_note(db::Connection& conn, const std::string& owner, const 
 
 json list_workbook_notes_in_range(db::Connection& conn, const std::string& owner, const std::string& start,
                                   const std::string& end) {
-  auto stmt = conn.prepare(fmt::format(
-      "SELECT {} FROM workbook_notes WHERE user_id = ?1 AND date_local BETWEEN ?2 AND ?3 "
-      "ORDER BY note_time ASC, created_at ASC, id ASC",
-      kNoteColumns));
+  auto stmt =
+      conn.prepare(fmt::format("SELECT {} FROM workbook_notes WHERE user_id = ?1 AND date_local BETWEEN ?2 AND ?3 "
+                               "ORDER BY note_time ASC, created_at ASC, id ASC",
+                               kNoteColumns));
   stmt.bind_all(owner, start, end);
   json notes = json::array();
   while (stmt.step()) notes.push_back(map_workbook_note_row(stmt));
@@ -137,8 +140,9 @@ json create_workbook_note_local(ipc::Call& call) {
   const auto& args = call.args;
   std::string owner = store::require_active_user_id(args.opt_text("userId"));
   return with_profile_bare_errors([&](db::Connection& conn) {
-    return planning::insert_workbook_note(conn, owner, args.text("body"), args.opt_text("noteTime"), args.opt_text("source"),
-                                          args.opt_text("timeEntryId"), args.opt_text("projectId"));
+    return planning::insert_workbook_note(conn, owner, args.text("body"), args.opt_text("noteTime"),
+                                          args.opt_text("source"), args.opt_text("timeEntryId"),
+                                          args.opt_text("projectId"));
   });
 }
 
@@ -154,14 +158,16 @@ json update_workbook_note_local(ipc::Call& call) {
 json delete_workbook_note_local(ipc::Call& call) {
   std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
   return with_profile_bare_errors([&](db::Connection& conn) {
-    return json(conn.execute("DELETE FROM workbook_notes WHERE id = ?1 AND user_id = ?2", call.args.text("id"), owner) > 0);
+    return json(conn.execute("DELETE FROM workbook_notes WHERE id = ?1 AND user_id = ?2", call.args.text("id"), owner) >
+                0);
   });
 }
 
 json get_workbook_notes_range_local(ipc::Call& call) {
   const std::string& start = call.args.text("startDate");
   const std::string& end = call.args.text("endDate");
-  if (!planning::has_day_shape(start) || !planning::has_day_shape(end)) throw ipc::ErrorText{"Date range must be YYYY-MM-DD."};
+  if (!planning::has_day_shape(start) || !planning::has_day_shape(end))
+    throw ipc::ErrorText{"Date range must be YYYY-MM-DD."};
   std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
   return with_profile_bare_errors(
       [&](db::Connection& conn) { return planning::list_workbook_notes_in_range(conn, owner, start, end); });

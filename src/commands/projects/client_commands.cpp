@@ -144,8 +144,8 @@ json set_client_status(ipc::Call& call, bool archived) {
     std::string now = store::now_rfc3339();
     std::optional<std::string> archived_at;
     if (archived) archived_at = now;
-    conn.execute("UPDATE clients SET status = ?3, archived_at = ?4, updated_at = ?5 WHERE id = ?1 AND user_id = ?2",
-                 id, owner, archived ? "archived" : "active", archived_at, now);
+    conn.execute("UPDATE clients SET status = ?3, archived_at = ?4, updated_at = ?5 WHERE id = ?1 AND user_id = ?2", id,
+                 owner, archived ? "archived" : "active", archived_at, now);
     return load_client(conn, owner, id);
   });
 }
@@ -160,9 +160,9 @@ json delete_client_local(ipc::Call& call) {
   return with_profile_bare_errors([&](db::Connection& conn) {
     db::Transaction tx(conn);
     load_client(conn, owner, id);
-    int64_t detached = conn.execute(
-        "UPDATE projects SET client_id = NULL, updated_at = ?3 WHERE client_id = ?1 AND user_id = ?2", id, owner,
-        store::now_rfc3339());
+    int64_t detached =
+        conn.execute("UPDATE projects SET client_id = NULL, updated_at = ?3 WHERE client_id = ?1 AND user_id = ?2", id,
+                     owner, store::now_rfc3339());
     drop_queued_upserts(conn, owner, "client", id);
     conn.execute("DELETE FROM clients WHERE id = ?1 AND user_id = ?2", id, owner);
     redate_pending_delete_event(conn, owner, "client", id);
@@ -189,9 +189,8 @@ json set_project_client_local(ipc::Call& call) {
   std::optional<std::string> client_id = field(call.args.opt_text("clientId"), 64);
   return with_profile_bare_errors([&](db::Connection& conn) {
     if (client_id && !projects::client_exists(conn, owner, *client_id)) refuse("client not found");
-    int64_t changed = conn.execute(
-        "UPDATE projects SET client_id = ?3, updated_at = ?4 WHERE id = ?1 AND user_id = ?2", project_id, owner,
-        client_id, store::now_rfc3339());
+    int64_t changed = conn.execute("UPDATE projects SET client_id = ?3, updated_at = ?4 WHERE id = ?1 AND user_id = ?2",
+                                   project_id, owner, client_id, store::now_rfc3339());
     if (changed == 0) refuse("project not found");
     return json(nullptr);
   });

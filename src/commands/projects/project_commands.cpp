@@ -51,8 +51,8 @@ json update_project_local(ipc::Call& call) {
   const auto& args = call.args;
   std::string owner = store::require_active_user_id(args.opt_text("userId"));
   std::string id = args.text("id");
-  projects::ProjectUpdate update{args.opt_text("name"),   args.opt_text("color"),         args.opt_text("description"),
-                                 args.opt_text("icon"),   args.opt_text("status"),        args.opt_text("billingMethod"),
+  projects::ProjectUpdate update{args.opt_text("name"),  args.opt_text("color"),  args.opt_text("description"),
+                                 args.opt_text("icon"),  args.opt_text("status"), args.opt_text("billingMethod"),
                                  args.opt_number("rate")};
   return with_profile_bare_errors([&](db::Connection& conn) {
     db::Transaction tx(conn);
@@ -86,7 +86,8 @@ json delete_project_local(ipc::Call& call) {
   return with_profile_bare_errors([&](db::Connection& conn) {
     db::Transaction tx(conn);
     projects::load_project(conn, owner, id);
-    if (projects::project_has_running_entry(conn, owner, id)) refuse("This project is being tracked. Stop or switch first.");
+    if (projects::project_has_running_entry(conn, owner, id))
+      refuse("This project is being tracked. Stop or switch first.");
     auto counts = conn.prepare(
         "SELECT COUNT(*), COALESCE(SUM(COALESCE(duration, 0)), 0) FROM time_entries WHERE project_id = ?1 AND "
         "user_id = ?2");
@@ -112,8 +113,8 @@ json delete_project_local(ipc::Call& call) {
 json get_projects_local(ipc::Call& call) {
   std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
   return with_profile_bare_errors([&](db::Connection& conn) {
-    auto stmt = conn.prepare(fmt::format("SELECT {} FROM projects WHERE user_id = ?1 ORDER BY created_at DESC",
-                                         projects::kProjectColumns));
+    auto stmt = conn.prepare(
+        fmt::format("SELECT {} FROM projects WHERE user_id = ?1 ORDER BY created_at DESC", projects::kProjectColumns));
     stmt.bind_all(owner);
     json rows = json::array();
     while (stmt.step()) rows.push_back(projects::to_json(projects::map_project_row(stmt)));

@@ -103,8 +103,8 @@ Project load_project(db::Connection& conn, std::string_view user_id, std::string
 }
 
 bool client_exists(db::Connection& conn, std::string_view user_id, std::string_view client_id) {
-  return conn.query_int64("SELECT EXISTS(SELECT 1 FROM clients WHERE id = ?1 AND user_id = ?2)", client_id,
-                          user_id) != 0;
+  return conn.query_int64("SELECT EXISTS(SELECT 1 FROM clients WHERE id = ?1 AND user_id = ?2)", client_id, user_id) !=
+         0;
 }
 
 bool project_has_running_entry(db::Connection& conn, std::string_view user_id, std::string_view project_id) {
@@ -150,7 +150,8 @@ void update_project(db::Connection& conn, std::string_view user_id, std::string_
     name = std::string(store::trim_white_space(*update.name));
     if (name.empty()) commands::refuse("A project needs a name.");
   }
-  std::optional<std::string> description = update.description ? non_empty_trimmed(update.description) : stored.description;
+  std::optional<std::string> description =
+      update.description ? non_empty_trimmed(update.description) : stored.description;
   std::optional<std::string> icon = update.icon ? non_empty_trimmed(update.icon) : stored.icon;
 
   std::string status = update.status.value_or(stored.status);
@@ -185,7 +186,8 @@ json list_tray_projects(db::Connection& conn, std::string_view user_id, uint32_t
       "MAX(te.start_time) DESC, p.created_at DESC LIMIT ?2");
   stmt.bind_all(user_id, limit);
   json rows = json::array();
-  while (stmt.step()) rows.push_back({{"id", commands::strict_text(stmt, 0)}, {"name", commands::strict_text(stmt, 1)}});
+  while (stmt.step())
+    rows.push_back({{"id", commands::strict_text(stmt, 0)}, {"name", commands::strict_text(stmt, 1)}});
   return rows;
 }
 

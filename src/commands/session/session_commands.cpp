@@ -1,9 +1,9 @@
 #include "commands/session/session_commands.h"
 
-#include "commands/users/account_link.h"
 #include "commands/session/refresh_token.h"
 #include "commands/session/sealed_token.h"
 #include "commands/session/session_file.h"
+#include "commands/users/account_link.h"
 #include "platform/linux/secret_service.h"
 #include "store/white_space.h"
 

@@ -107,16 +107,11 @@ std::optional<std::string> text_value(const json& value) {
       if (trimmed.empty()) return std::nullopt;
       return std::string(trimmed);
     }
-    case json::value_t::boolean:
-      return value.get<bool>() ? "true" : "false";
-    case json::value_t::number_integer:
-      return std::to_string(value.get<int64_t>());
-    case json::value_t::number_unsigned:
-      return std::to_string(value.get<uint64_t>());
-    case json::value_t::number_float:
-      return value.dump();
-    default:
-      return std::nullopt;
+    case json::value_t::boolean: return value.get<bool>() ? "true" : "false";
+    case json::value_t::number_integer: return std::to_string(value.get<int64_t>());
+    case json::value_t::number_unsigned: return std::to_string(value.get<uint64_t>());
+    case json::value_t::number_float: return value.dump();
+    default: return std::nullopt;
   }
 }
 
@@ -136,34 +131,25 @@ std::optional<bool> flag_value(const json& value) {
 
 std::optional<int64_t> int_value(const json& value) {
   switch (value.type()) {
-    case json::value_t::string:
-      return parse_whole_integer(value.get_ref<const std::string&>());
-    case json::value_t::number_integer:
-      return value.get<int64_t>();
+    case json::value_t::string: return parse_whole_integer(value.get_ref<const std::string&>());
+    case json::value_t::number_integer: return value.get<int64_t>();
     case json::value_t::number_unsigned: {
       uint64_t number = value.get<uint64_t>();
       if (number > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
       return static_cast<int64_t>(number);
     }
-    case json::value_t::boolean:
-      return value.get<bool>() ? 1 : 0;
-    default:
-      return std::nullopt;
+    case json::value_t::boolean: return value.get<bool>() ? 1 : 0;
+    default: return std::nullopt;
   }
 }
 
 std::optional<double> real_value(const json& value) {
   switch (value.type()) {
-    case json::value_t::number_integer:
-      return static_cast<double>(value.get<int64_t>());
-    case json::value_t::number_unsigned:
-      return static_cast<double>(value.get<uint64_t>());
-    case json::value_t::number_float:
-      return value.get<double>();
-    case json::value_t::string:
-      return parse_whole_real(value.get_ref<const std::string&>());
-    default:
-      return std::nullopt;
+    case json::value_t::number_integer: return static_cast<double>(value.get<int64_t>());
+    case json::value_t::number_unsigned: return static_cast<double>(value.get<uint64_t>());
+    case json::value_t::number_float: return value.get<double>();
+    case json::value_t::string: return parse_whole_real(value.get_ref<const std::string&>());
+    default: return std::nullopt;
   }
 }
 

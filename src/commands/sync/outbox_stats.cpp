@@ -15,9 +15,8 @@ const char* const kHeldBackUpsert =
     "AND (COALESCE(active_te.is_active, 0) != 0 OR active_te.status = 'RUNNING' OR active_te.end_time IS NULL)))))";
 
 SyncOutboxStats load_outbox_stats(db::Connection& conn, const std::string& owner) {
-  auto stmt = conn.prepare(std::string(
-                               "SELECT COUNT(CASE WHEN so.status = 'pending' THEN 1 END), "
-                               "COUNT(CASE WHEN so.status = 'pending' AND ") +
+  auto stmt = conn.prepare(std::string("SELECT COUNT(CASE WHEN so.status = 'pending' THEN 1 END), "
+                                       "COUNT(CASE WHEN so.status = 'pending' AND ") +
                            kHeldBackUpsert +
                            " THEN 1 END), "
                            "COUNT(CASE WHEN so.status = 'failed' AND COALESCE(so.attempt_count, 0) < ?2 THEN 1 END), "

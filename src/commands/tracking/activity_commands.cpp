@@ -27,7 +27,8 @@ void with_monitor(ipc::Call& call, F&& fn, bool log_poison = false) {
 json start_activity_monitoring(ipc::Call& call) {
   log::info("[COMMAND] 📞 Frontend called start_activity_monitoring");
   ActivityMonitorState& state = monitor_state(call);
-  with_monitor(call, [&](ActivityMonitor& record) { state.start(record); }, true);
+  with_monitor(
+      call, [&](ActivityMonitor& record) { state.start(record); }, true);
   log::info("[COMMAND] ✅ Activity monitoring command completed");
   return nullptr;
 }
@@ -74,9 +75,8 @@ json set_mic_activity_enabled(ipc::Call& call) {
 
 json get_mic_activity_status(ipc::Call& call) {
   json status;
-  with_monitor(call, [&](ActivityMonitor& record) {
-    status = services::mic_activity_status(record.mic_hold_enabled->load());
-  });
+  with_monitor(
+      call, [&](ActivityMonitor& record) { status = services::mic_activity_status(record.mic_hold_enabled->load()); });
   return status;
 }
 

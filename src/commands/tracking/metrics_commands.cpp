@@ -36,7 +36,8 @@ json get_activity_metrics(ipc::Call& call) {
 json start_metrics_tracking(ipc::Call& call) {
   log::info("[METRICS_COMMAND] 📞 Frontend called start_metrics_tracking");
   ActivityMetricsState& state = metrics_state(call);
-  with_tracker(call, [&](ActivityMetricsTracker& record) { state.start(record); }, true);
+  with_tracker(
+      call, [&](ActivityMetricsTracker& record) { state.start(record); }, true);
   log::info("[METRICS_COMMAND] ✅ Metrics tracking started");
   return nullptr;
 }
@@ -44,7 +45,8 @@ json start_metrics_tracking(ipc::Call& call) {
 json stop_metrics_tracking(ipc::Call& call) {
   log::info("[METRICS_COMMAND] 📞 Frontend called stop_metrics_tracking");
   ActivityMetricsState& state = metrics_state(call);
-  with_tracker(call, [&](ActivityMetricsTracker& record) { state.stop(record); }, true);
+  with_tracker(
+      call, [&](ActivityMetricsTracker& record) { state.stop(record); }, true);
   log::info("[METRICS_COMMAND] ✅ Metrics tracking stopped");
   return nullptr;
 }
@@ -52,9 +54,8 @@ json stop_metrics_tracking(ipc::Call& call) {
 json reset_activity_metrics(ipc::Call& call) {
   log::info("[METRICS_COMMAND] 📞 Frontend called reset_activity_metrics");
   ActivityMetricsState& state = metrics_state(call);
-  with_tracker(call, [&](ActivityMetricsTracker& record) {
-    services::reset_metrics_counters(record, state.clock().unix_ms());
-  });
+  with_tracker(
+      call, [&](ActivityMetricsTracker& record) { services::reset_metrics_counters(record, state.clock().unix_ms()); });
   log::info("[METRICS_COMMAND] ✅ Metrics reset");
   return nullptr;
 }

@@ -8,9 +8,9 @@
 
 #include "commands/column_rules.h"
 #include "commands/local_clock.h"
-#include "commands/tracking/open_entry_closing.h"
 #include "commands/store_call.h"
 #include "commands/time_args.h"
+#include "commands/tracking/open_entry_closing.h"
 #include "commands/tracking/time_entry_row.h"
 #include "store/ids.h"
 #include "store/time_text.h"
@@ -79,7 +79,8 @@ json create_time_entry_local(ipc::Call& call) {
     conn.execute(
         "INSERT INTO time_entries (id, user_id, project_id, entry_type, date_local, start_time, end_time, duration, "
         "is_active, last_activity_at, productive_time, idle_time, note, tags, created_at, updated_at, status, "
-        "last_heartbeat_at, total_seconds, productive_seconds, idle_seconds, break_time, template_id, start_at, end_at, "
+        "last_heartbeat_at, total_seconds, productive_seconds, idle_seconds, break_time, template_id, start_at, "
+        "end_at, "
         "duration_ms, productive_ms, idle_ms, break_ms, rollup_duration, rollup_productive_time, rollup_idle_time, "
         "rollup_break_time) VALUES (?1, ?2, ?3, ?4, ?5, ?6, NULL, NULL, 1, ?6, 0, 0, NULL, NULL, ?7, ?7, 'RUNNING', "
         "?7, 0, 0, 0, 0, ?8, ?9, NULL, 0, 0, 0, 0, 0, 0, 0, 0)",
@@ -178,7 +179,10 @@ json get_activity_entry_local(ipc::Call& call) {
         "mouse_distance, avg_intensity, peak_intensity, created_at FROM activity_entries WHERE time_entry_id = ?1");
     stmt.bind_all(time_entry_id);
     if (!stmt.step()) return nullptr;
-    auto opt_real = [&](int i) { auto v = strict_opt_real(stmt, i); return v ? json(*v) : json(nullptr); };
+    auto opt_real = [&](int i) {
+      auto v = strict_opt_real(stmt, i);
+      return v ? json(*v) : json(nullptr);
+    };
     json entry = {{"id", strict_text(stmt, 0)},
                   {"time_entry_id", strict_text(stmt, 1)},
                   {"left_clicks", strict_int(stmt, 2)},

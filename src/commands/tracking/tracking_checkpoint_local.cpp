@@ -73,8 +73,8 @@ void add_activity(db::Connection& conn, const std::string& entry_id, const std::
       "peak_intensity = CASE WHEN peak_intensity IS NULL THEN excluded.peak_intensity "
       "ELSE MAX(peak_intensity, excluded.peak_intensity) END, "
       "updated_at = excluded.updated_at, synced = 0, sync_version = sync_version + 1",
-      store::new_uuid_v4(), user_id, entry_id, in.left, in.right, in.middle, in.total, in.keys, in.scrolls,
-      in.distance, in.intensity, tracking::now_unix_ms(), now);
+      store::new_uuid_v4(), user_id, entry_id, in.left, in.right, in.middle, in.total, in.keys, in.scrolls, in.distance,
+      in.intensity, tracking::now_unix_ms(), now);
 }
 
 json checkpoint_tracking_local(ipc::Call& call) {

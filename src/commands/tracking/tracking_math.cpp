@@ -58,7 +58,8 @@ CheckpointTimes checkpoint_times(const StoredTimes& stored, const GivenTimes& gi
   out.brk = component(given.brk, stored.brk);
   if (given.productive || given.idle || given.brk) {
     int64_t brk = given.brk ? out.brk : std::max<int64_t>(stored.brk, 0);
-    out.duration = saturating_add(saturating_add(std::max<int64_t>(out.productive, 0), std::max<int64_t>(out.idle, 0)), brk);
+    out.duration =
+        saturating_add(saturating_add(std::max<int64_t>(out.productive, 0), std::max<int64_t>(out.idle, 0)), brk);
   } else if (given.duration) {
     out.duration = std::max<int64_t>(*given.duration, 0);
   } else {

@@ -157,8 +157,8 @@ void link_in_root(db::Connection& root, const store::ActiveIdentity& active, con
   db::Transaction tx(root, /*immediate=*/false);
   auto existing = find_existing_link(root, req.account_id);
   auto last_auth = find_last_auth_user_id(root, active.profile_id);
-  auto active_auth = active.auth_user_id ? std::optional<std::string>(store::trim_white_space(*active.auth_user_id))
-                                         : std::nullopt;
+  auto active_auth =
+      active.auth_user_id ? std::optional<std::string>(store::trim_white_space(*active.auth_user_id)) : std::nullopt;
   LinkAction action = decide_link_action(existing ? std::optional(existing->profile_id) : std::nullopt, active_auth,
                                          last_auth, req.account_id);
   log::info("[AUTH_LINK] action={} existing_profile={}", link_action_name(action),

@@ -119,7 +119,8 @@ json has_privacy_consent(ipc::Call& call) {
   std::string user = onboarding_user_id();
   return with_profile_bare_errors([&](db::Connection& conn) {
     auto stmt = conn.prepare(
-        "SELECT 1 WHERE EXISTS (SELECT 1 FROM user_profile WHERE id = ?1 AND CASE WHEN json_valid(privacy_consent_data) "
+        "SELECT 1 WHERE EXISTS (SELECT 1 FROM user_profile WHERE id = ?1 AND CASE WHEN "
+        "json_valid(privacy_consent_data) "
         "THEN json_extract(privacy_consent_data, '$.policy_version') END = ?2) "
         "OR EXISTS (SELECT 1 FROM privacy_consents_local WHERE user_id = ?1 AND policy_version = ?2)");
     stmt.bind_all(user, version);

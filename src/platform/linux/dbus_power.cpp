@@ -46,12 +46,12 @@ class DbusPower final : public PowerSource {
     // Signal callbacks run in the thread-default context at subscription time.
     g_main_context_push_thread_default(context_);
     sleep_subscription_ = g_dbus_connection_signal_subscribe(
-        bus_, "org.freedesktop.login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
-        "/org/freedesktop/login1", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_prepare_for_sleep, this, nullptr);
-    lid_subscription_ = g_dbus_connection_signal_subscribe(
-        bus_, "org.freedesktop.UPower", "org.freedesktop.DBus.Properties", "PropertiesChanged",
-        "/org/freedesktop/UPower", "org.freedesktop.UPower", G_DBUS_SIGNAL_FLAGS_NONE, on_upower_changed, this,
-        nullptr);
+        bus_, "org.freedesktop.login1", "org.freedesktop.login1.Manager", "PrepareForSleep", "/org/freedesktop/login1",
+        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_prepare_for_sleep, this, nullptr);
+    lid_subscription_ =
+        g_dbus_connection_signal_subscribe(bus_, "org.freedesktop.UPower", "org.freedesktop.DBus.Properties",
+                                           "PropertiesChanged", "/org/freedesktop/UPower", "org.freedesktop.UPower",
+                                           G_DBUS_SIGNAL_FLAGS_NONE, on_upower_changed, this, nullptr);
     g_main_context_pop_thread_default(context_);
     take_inhibitor();
     read_initial_lid();
@@ -67,8 +67,8 @@ class DbusPower final : public PowerSource {
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
         bus_, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Inhibit",
-        g_variant_new("(ssss)", "sleep", "Vantory", "Saving the running time entry", "delay"),
-        G_VARIANT_TYPE("(h)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &fds, nullptr, &error);
+        g_variant_new("(ssss)", "sleep", "Vantory", "Saving the running time entry", "delay"), G_VARIANT_TYPE("(h)"),
+        G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &fds, nullptr, &error);
     if (!reply) {
       inhibitor_error_ = take_error(error);
       return;
@@ -78,8 +78,10 @@ class DbusPower final : public PowerSource {
     g_variant_unref(reply);
     if (fds && handle >= 0 && handle < g_unix_fd_list_get_length(fds)) {
       inhibitor_fd_ = g_unix_fd_list_get(fds, handle, &error);
-      if (inhibitor_fd_ < 0) inhibitor_error_ = take_error(error);
-      else inhibitor_error_.clear();
+      if (inhibitor_fd_ < 0)
+        inhibitor_error_ = take_error(error);
+      else
+        inhibitor_error_.clear();
     } else {
       inhibitor_error_ = "logind answered Inhibit without a descriptor";
     }
@@ -95,8 +97,8 @@ class DbusPower final : public PowerSource {
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(
         bus_, "org.freedesktop.UPower", "/org/freedesktop/UPower", "org.freedesktop.DBus.Properties", "Get",
-        g_variant_new("(ss)", "org.freedesktop.UPower", "LidIsClosed"), G_VARIANT_TYPE("(v)"),
-        G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error);
+        g_variant_new("(ss)", "org.freedesktop.UPower", "LidIsClosed"), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
+        kCallTimeoutMs, nullptr, &error);
     if (!reply) {
       lid_error_ = take_error(error);
       return;
@@ -115,8 +117,10 @@ class DbusPower final : public PowerSource {
     gboolean start = FALSE;
     g_variant_get(parameters, "(b)", &start);
     self->events_.prepare_for_sleep(start);
-    if (start) self->schedule_release();
-    else self->take_inhibitor();
+    if (start)
+      self->schedule_release();
+    else
+      self->take_inhibitor();
   }
 
   void schedule_release() {
@@ -167,8 +171,9 @@ std::unique_ptr<PowerSource> open_power(PowerEvents& events, GMainContext* conte
     return nullptr;
   }
   GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-      address, static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      address,
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, &error);
   g_free(address);
   if (!bus) {

@@ -8,11 +8,17 @@
 namespace vantory::platform::linux_secret {
 namespace {
 
-const SecretSchema kSchema = {
-    "app.vantory.desktop.Secret",
-    SECRET_SCHEMA_NONE,
-    {{"item", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SecretSchema kSchema = {"app.vantory.desktop.Secret",
+                              SECRET_SCHEMA_NONE,
+                              {{"item", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                              0,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr};
 
 struct ErrorFree {
   void operator()(GError* error) const { g_error_free(error); }

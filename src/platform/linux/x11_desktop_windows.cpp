@@ -7,11 +7,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 
 #include "platform/desktop_windows.h"
 #include "platform/linux/linux_sources.h"
@@ -248,8 +248,8 @@ class X11DesktopWindows final : public DesktopWindows {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, property, 0, 4096, False, type, &actual, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display_, window, property, 0, 4096, False, type, &actual, &format, &count, &after, &data) ==
+            Success &&
         data && format == 32 && (type == AnyPropertyType || actual == type)) {
       auto* items = reinterpret_cast<long*>(data);  // Xlib hands 32-bit items as longs
       out.assign(items, items + count);
@@ -270,8 +270,8 @@ class X11DesktopWindows final : public DesktopWindows {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string out;
-    if (XGetWindowProperty(display_, window, property, 0, 1024, False, type, &actual, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display_, window, property, 0, 1024, False, type, &actual, &format, &count, &after, &data) ==
+            Success &&
         data && format == 8) {
       out.assign(reinterpret_cast<char*>(data), count);
     }

@@ -31,25 +31,24 @@ void on_recorded(XPointer closure, XRecordInterceptData* data) {
     int type = wire[0] & 0x7f;
     int detail = wire[1];
     switch (type) {
-      case KeyPress:
-        events->key_down();
-        break;
+      case KeyPress: events->key_down(); break;
       case ButtonPress:
         switch (detail) {
           case Button1: events->button_down(MouseButton::Left); break;
           case Button2: events->button_down(MouseButton::Middle); break;
           case Button3: events->button_down(MouseButton::Right); break;
-          case 4: case 6: events->wheel(kNotch); break;   // up, left
-          case 5: case 7: events->wheel(-kNotch); break;  // down, right
-          default: break;                                 // back, forward and others
+          case 4:
+          case 6: events->wheel(kNotch); break;  // up, left
+          case 5:
+          case 7: events->wheel(-kNotch); break;  // down, right
+          default: break;                         // back, forward and others
         }
         break;
       case MotionNotify:
         // xEvent.u.keyButtonPointer: rootX at byte 20, rootY at byte 22.
         events->pointer_at(read_i16(wire + 20), read_i16(wire + 22));
         break;
-      default:
-        break;
+      default: break;
     }
   }
   XRecordFreeData(data);

@@ -38,8 +38,8 @@ void add_app_plugin(PluginTable& t) {
   t.add("app", "identifier", [](auto&, auto&) { return json(app_identity().identifier); });
   t.add("app", "bundle_type", [](auto&, auto&) { return json("deb"); });
   t.add("app", "shell_version", [](auto&, auto&) {
-    return json(fmt::format("{}.{}.{}", webkit_get_major_version(), webkit_get_minor_version(),
-                            webkit_get_micro_version()));
+    return json(
+        fmt::format("{}.{}.{}", webkit_get_major_version(), webkit_get_minor_version(), webkit_get_micro_version()));
   });
   // Listeners live in the page: every event reaches every view, which keeps
   // its own handlers. These two only answer.

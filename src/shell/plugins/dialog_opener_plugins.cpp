@@ -32,8 +32,10 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
       g_free(f->data);
     }
     g_slist_free(files);
-    if (job->multiple) result = list;
-    else if (!list.empty()) result = list[0];
+    if (job->multiple)
+      result = list;
+    else if (!list.empty())
+      result = list[0];
     // The user chose this file to save to: an export may now write it.
     if (job->save && !list.empty()) job->grants.grant(list[0].get<std::string>());
   }
@@ -50,13 +52,15 @@ void run_chooser(ShellServices& s, const PluginCall& c, Respond respond, GtkFile
   if (action == GTK_FILE_CHOOSER_ACTION_OPEN && directory) action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
   std::string title = options.value("title", std::string(action == GTK_FILE_CHOOSER_ACTION_SAVE ? "Save" : "Open"));
   ShellWindow* parent = s.windows.find(c.caller);
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      title.c_str(), parent ? parent->window : nullptr, action, nullptr, nullptr);
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new(title.c_str(), parent ? parent->window : nullptr, action, nullptr, nullptr);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), multiple && action != GTK_FILE_CHOOSER_ACTION_SAVE);
-  if (action == GTK_FILE_CHOOSER_ACTION_SAVE) gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+  if (action == GTK_FILE_CHOOSER_ACTION_SAVE)
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
   if (auto it = options.find("defaultPath"); it != options.end() && it->is_string()) {
     std::filesystem::path p = it->get<std::string>();
-    if (std::filesystem::is_directory(p)) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), p.c_str());
+    if (std::filesystem::is_directory(p))
+      gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), p.c_str());
     else if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
       if (p.has_parent_path()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), p.parent_path().c_str());
       gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), p.filename().c_str());
@@ -73,7 +77,8 @@ void run_chooser(ShellServices& s, const PluginCall& c, Respond respond, GtkFile
       gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
     }
   }
-  auto* job = new ChooserJob{chooser, multiple, action == GTK_FILE_CHOOSER_ACTION_SAVE, s.export_grants, std::move(respond)};
+  auto* job =
+      new ChooserJob{chooser, multiple, action == GTK_FILE_CHOOSER_ACTION_SAVE, s.export_grants, std::move(respond)};
   g_signal_connect(chooser, "response", G_CALLBACK(on_chooser_response), job);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
@@ -115,7 +120,8 @@ void add_opener_plugin(PluginTable& t) {
     std::vector<std::string> paths;
     if (auto p = opt_text_arg(c, "path")) paths.push_back(*p);
     if (auto it = c.args.find("paths"); it != c.args.end() && it->is_array()) {
-      for (const json& p : *it) if (p.is_string()) paths.push_back(p.get<std::string>());
+      for (const json& p : *it)
+        if (p.is_string()) paths.push_back(p.get<std::string>());
     }
     if (paths.empty()) fail("invalid args `path` for command `reveal_item_in_dir`: missing required key path");
     GVariantBuilder uris;

@@ -51,10 +51,12 @@ gboolean on_run(GThreadedSocketService*, GSocketConnection* connection, GObject*
   size_t second = first == std::string::npos ? std::string::npos : request.find(' ', first + 1);
   bool valid = request.rfind("GET ", 0) == 0 && second != std::string::npos && request[first + 1] == '/';
   std::string body(kPage);
-  std::string response = valid ? fmt::format("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
-                                             "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
-                                             body.size(), body)
-                               : std::string("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  std::string response =
+      valid ? fmt::format(
+                  "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                  "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
+                  body.size(), body)
+            : std::string("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
   GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
   g_output_stream_write_all(out, response.data(), response.size(), nullptr, nullptr, nullptr);
   if (valid) {

@@ -23,7 +23,8 @@ std::optional<std::string> base_directory(int64_t id) {
     case 1: return or_empty(g_get_user_special_dir(G_USER_DIRECTORY_MUSIC));
     case 2: return g_get_user_cache_dir();
     case 3: return g_get_user_config_dir();
-    case 4: case 5: return g_get_user_data_dir();
+    case 4:
+    case 5: return g_get_user_data_dir();
     case 6: return or_empty(g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS));
     case 7: return or_empty(g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD));
     case 8: return or_empty(g_get_user_special_dir(G_USER_DIRECTORY_PICTURES));
@@ -31,7 +32,8 @@ std::optional<std::string> base_directory(int64_t id) {
     case 10: return or_empty(g_get_user_special_dir(G_USER_DIRECTORY_VIDEOS));
     case 12: return g_get_tmp_dir();
     case 13: return app_dir(g_get_user_config_dir());
-    case 14: case 15: return app_dir(g_get_user_data_dir());
+    case 14:
+    case 15: return app_dir(g_get_user_data_dir());
     case 16: return app_dir(g_get_user_cache_dir());
     case 17: return (fs::path(app_dir(g_get_user_data_dir())) / "logs").string();
     case 18: return or_empty(g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP));
@@ -77,8 +79,10 @@ void add_path_plugin(PluginTable& t) {
     for (const std::string& p : paths_arg(c)) out /= p;
     return json(out.string());
   });
-  t.add("path", "normalize", [](auto&, const PluginCall& c) { return json(fs::path(path_arg(c)).lexically_normal().string()); });
-  t.add("path", "dirname", [](auto&, const PluginCall& c) { return json(fs::path(path_arg(c)).parent_path().string()); });
+  t.add("path", "normalize",
+        [](auto&, const PluginCall& c) { return json(fs::path(path_arg(c)).lexically_normal().string()); });
+  t.add("path", "dirname",
+        [](auto&, const PluginCall& c) { return json(fs::path(path_arg(c)).parent_path().string()); });
   t.add("path", "extname", [](auto&, const PluginCall& c) {
     std::string ext = fs::path(path_arg(c)).extension().string();
     if (ext.empty()) fail("no extension");
@@ -86,8 +90,8 @@ void add_path_plugin(PluginTable& t) {
   });
   t.add("path", "basename", [](auto&, const PluginCall& c) {
     std::string name = fs::path(path_arg(c)).filename().string();
-    if (auto ext = opt_text_arg(c, "ext"); ext && name.size() > ext->size() &&
-                                          name.compare(name.size() - ext->size(), ext->size(), *ext) == 0) {
+    if (auto ext = opt_text_arg(c, "ext");
+        ext && name.size() > ext->size() && name.compare(name.size() - ext->size(), ext->size(), *ext) == 0) {
       name.resize(name.size() - ext->size());
     }
     return json(name);

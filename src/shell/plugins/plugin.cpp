@@ -7,9 +7,7 @@
 
 namespace vantory::shell {
 namespace {
-std::string key_of(std::string_view module, std::string_view command) {
-  return fmt::format("{}|{}", module, command);
-}
+std::string key_of(std::string_view module, std::string_view command) { return fmt::format("{}|{}", module, command); }
 }  // namespace
 
 void PluginTable::add(std::string_view module, std::string_view command, SyncHandler handler) {

@@ -45,7 +45,8 @@ GdkMonitor* monitor_of(const ShellWindow& w) {
 // The value of a setter: {"value": ...} as the interface sends it.
 const json& value_arg(const PluginCall& call) {
   auto it = call.args.find("value");
-  if (it == call.args.end()) fail(fmt::format("invalid args `value` for command `{}`: missing required key value", call.command));
+  if (it == call.args.end())
+    fail(fmt::format("invalid args `value` for command `{}`: missing required key value", call.command));
   return *it;
 }
 
@@ -64,19 +65,28 @@ void on_window(PluginTable& table, std::string_view command, WindowFn fn) {
 }
 
 void add_state_queries(PluginTable& t) {
-  on_window(t, "is_visible", [](auto&, ShellWindow& w, auto&) { return json(gtk_widget_get_visible(GTK_WIDGET(w.window)) != 0); });
-  on_window(t, "is_minimized", [](auto&, ShellWindow& w, auto&) { return json(has_state(w, GDK_WINDOW_STATE_ICONIFIED)); });
-  on_window(t, "is_maximized", [](auto&, ShellWindow& w, auto&) { return json(has_state(w, GDK_WINDOW_STATE_MAXIMIZED)); });
-  on_window(t, "is_fullscreen", [](auto&, ShellWindow& w, auto&) { return json(has_state(w, GDK_WINDOW_STATE_FULLSCREEN)); });
+  on_window(t, "is_visible",
+            [](auto&, ShellWindow& w, auto&) { return json(gtk_widget_get_visible(GTK_WIDGET(w.window)) != 0); });
+  on_window(t, "is_minimized",
+            [](auto&, ShellWindow& w, auto&) { return json(has_state(w, GDK_WINDOW_STATE_ICONIFIED)); });
+  on_window(t, "is_maximized",
+            [](auto&, ShellWindow& w, auto&) { return json(has_state(w, GDK_WINDOW_STATE_MAXIMIZED)); });
+  on_window(t, "is_fullscreen",
+            [](auto&, ShellWindow& w, auto&) { return json(has_state(w, GDK_WINDOW_STATE_FULLSCREEN)); });
   on_window(t, "is_focused", [](auto&, ShellWindow& w, auto&) { return json(gtk_window_is_active(w.window) != 0); });
-  on_window(t, "is_decorated", [](auto&, ShellWindow& w, auto&) { return json(gtk_window_get_decorated(w.window) != 0); });
-  on_window(t, "is_resizable", [](auto&, ShellWindow& w, auto&) { return json(gtk_window_get_resizable(w.window) != 0); });
+  on_window(t, "is_decorated",
+            [](auto&, ShellWindow& w, auto&) { return json(gtk_window_get_decorated(w.window) != 0); });
+  on_window(t, "is_resizable",
+            [](auto&, ShellWindow& w, auto&) { return json(gtk_window_get_resizable(w.window) != 0); });
   on_window(t, "is_maximizable", [](auto&, ShellWindow& w, auto&) { return json(w.options.maximizable); });
   on_window(t, "is_minimizable", [](auto&, ShellWindow& w, auto&) { return json(w.options.minimizable); });
   on_window(t, "is_closable", [](auto&, ShellWindow& w, auto&) { return json(w.options.closable); });
-  on_window(t, "is_enabled", [](auto&, ShellWindow& w, auto&) { return json(gtk_widget_get_sensitive(GTK_WIDGET(w.window)) != 0); });
+  on_window(t, "is_enabled",
+            [](auto&, ShellWindow& w, auto&) { return json(gtk_widget_get_sensitive(GTK_WIDGET(w.window)) != 0); });
   on_window(t, "is_always_on_top", [](auto&, ShellWindow& w, auto&) { return json(w.options.always_on_top); });
-  on_window(t, "title", [](auto&, ShellWindow& w, auto&) { return json(gtk_window_get_title(w.window) ? gtk_window_get_title(w.window) : ""); });
+  on_window(t, "title", [](auto&, ShellWindow& w, auto&) {
+    return json(gtk_window_get_title(w.window) ? gtk_window_get_title(w.window) : "");
+  });
   on_window(t, "theme", [](auto&, ShellWindow&, auto&) {
     gboolean dark = FALSE;
     g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
@@ -138,9 +148,18 @@ void add_actions(PluginTable& t) {
     if (!shell.windows.create(o)) fail(fmt::format("a window with the label `{}` already exists", o.label));
     return json(nullptr);
   });
-  on_window(t, "show", [](auto&, ShellWindow& w, auto&) { gtk_widget_show(GTK_WIDGET(w.window)); return json(nullptr); });
-  on_window(t, "hide", [](auto&, ShellWindow& w, auto&) { gtk_widget_hide(GTK_WIDGET(w.window)); return json(nullptr); });
-  on_window(t, "close", [](ShellServices& s, ShellWindow& w, auto&) { s.windows.request_close(w); return json(nullptr); });
+  on_window(t, "show", [](auto&, ShellWindow& w, auto&) {
+    gtk_widget_show(GTK_WIDGET(w.window));
+    return json(nullptr);
+  });
+  on_window(t, "hide", [](auto&, ShellWindow& w, auto&) {
+    gtk_widget_hide(GTK_WIDGET(w.window));
+    return json(nullptr);
+  });
+  on_window(t, "close", [](ShellServices& s, ShellWindow& w, auto&) {
+    s.windows.request_close(w);
+    return json(nullptr);
+  });
   on_window(t, "center", [](auto&, ShellWindow& w, auto&) {
     GdkRectangle work;
     gdk_monitor_get_workarea(monitor_of(w), &work);
@@ -149,18 +168,35 @@ void add_actions(PluginTable& t) {
     gtk_window_move(w.window, work.x + (work.width - width) / 2, work.y + (work.height - height) / 2);
     return json(nullptr);
   });
-  on_window(t, "set_focus", [](auto&, ShellWindow& w, auto&) { gtk_window_present_with_time(w.window, GDK_CURRENT_TIME); return json(nullptr); });
-  on_window(t, "maximize", [](auto&, ShellWindow& w, auto&) { gtk_window_maximize(w.window); return json(nullptr); });
-  on_window(t, "unmaximize", [](auto&, ShellWindow& w, auto&) { gtk_window_unmaximize(w.window); return json(nullptr); });
+  on_window(t, "set_focus", [](auto&, ShellWindow& w, auto&) {
+    gtk_window_present_with_time(w.window, GDK_CURRENT_TIME);
+    return json(nullptr);
+  });
+  on_window(t, "maximize", [](auto&, ShellWindow& w, auto&) {
+    gtk_window_maximize(w.window);
+    return json(nullptr);
+  });
+  on_window(t, "unmaximize", [](auto&, ShellWindow& w, auto&) {
+    gtk_window_unmaximize(w.window);
+    return json(nullptr);
+  });
   auto toggle = [](auto&, ShellWindow& w, auto&) {
-    if (has_state(w, GDK_WINDOW_STATE_MAXIMIZED)) gtk_window_unmaximize(w.window);
-    else if (w.options.maximizable) gtk_window_maximize(w.window);
+    if (has_state(w, GDK_WINDOW_STATE_MAXIMIZED))
+      gtk_window_unmaximize(w.window);
+    else if (w.options.maximizable)
+      gtk_window_maximize(w.window);
     return json(nullptr);
   };
   on_window(t, "toggle_maximize", toggle);
   on_window(t, "internal_toggle_maximize", toggle);
-  on_window(t, "minimize", [](auto&, ShellWindow& w, auto&) { gtk_window_iconify(w.window); return json(nullptr); });
-  on_window(t, "unminimize", [](auto&, ShellWindow& w, auto&) { gtk_window_deiconify(w.window); return json(nullptr); });
+  on_window(t, "minimize", [](auto&, ShellWindow& w, auto&) {
+    gtk_window_iconify(w.window);
+    return json(nullptr);
+  });
+  on_window(t, "unminimize", [](auto&, ShellWindow& w, auto&) {
+    gtk_window_deiconify(w.window);
+    return json(nullptr);
+  });
   on_window(t, "start_dragging", [](auto&, ShellWindow& w, auto&) {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
     GdkDevice* pointer = gdk_seat_get_pointer(seat);
@@ -189,8 +225,10 @@ void add_setters(PluginTable& t) {
       const json& v = value_arg(c);
       if (!v.is_null()) {
         auto [width, height] = logical(w, size_from_json(v));
-        if (hint == GDK_HINT_MIN_SIZE) g.min_width = width, g.min_height = height;
-        else g.max_width = width, g.max_height = height;
+        if (hint == GDK_HINT_MIN_SIZE)
+          g.min_width = width, g.min_height = height;
+        else
+          g.max_width = width, g.max_height = height;
         gtk_window_set_geometry_hints(w.window, nullptr, &g, hint);
       } else {
         gtk_window_set_geometry_hints(w.window, nullptr, &g, GdkWindowHints(0));
@@ -213,8 +251,14 @@ void add_setters(PluginTable& t) {
     gtk_window_set_resizable(w.window, on);
     return json(nullptr);
   });
-  on_window(t, "set_maximizable", [](auto&, ShellWindow& w, const PluginCall& c) { w.options.maximizable = flag_value(c); return json(nullptr); });
-  on_window(t, "set_minimizable", [](auto&, ShellWindow& w, const PluginCall& c) { w.options.minimizable = flag_value(c); return json(nullptr); });
+  on_window(t, "set_maximizable", [](auto&, ShellWindow& w, const PluginCall& c) {
+    w.options.maximizable = flag_value(c);
+    return json(nullptr);
+  });
+  on_window(t, "set_minimizable", [](auto&, ShellWindow& w, const PluginCall& c) {
+    w.options.minimizable = flag_value(c);
+    return json(nullptr);
+  });
   on_window(t, "set_closable", [](auto&, ShellWindow& w, const PluginCall& c) {
     w.options.closable = flag_value(c);
     gtk_window_set_deletable(w.window, w.options.closable);
@@ -225,7 +269,10 @@ void add_setters(PluginTable& t) {
     gtk_window_set_decorated(w.window, w.options.decorations);
     return json(nullptr);
   });
-  on_window(t, "set_shadow", [](auto&, ShellWindow& w, const PluginCall& c) { w.options.shadow = flag_value(c); return json(nullptr); });
+  on_window(t, "set_shadow", [](auto&, ShellWindow& w, const PluginCall& c) {
+    w.options.shadow = flag_value(c);
+    return json(nullptr);
+  });
   on_window(t, "set_title", [](auto&, ShellWindow& w, const PluginCall& c) {
     gtk_window_set_title(w.window, text_arg(c, "value").c_str());
     return json(nullptr);
@@ -252,8 +299,10 @@ void add_setters(PluginTable& t) {
     return json(nullptr);
   });
   on_window(t, "set_fullscreen", [](auto&, ShellWindow& w, const PluginCall& c) {
-    if (flag_value(c)) gtk_window_fullscreen(w.window);
-    else gtk_window_unfullscreen(w.window);
+    if (flag_value(c))
+      gtk_window_fullscreen(w.window);
+    else
+      gtk_window_unfullscreen(w.window);
     return json(nullptr);
   });
   on_window(t, "set_ignore_cursor_events", [](ShellServices& s, ShellWindow& w, const PluginCall& c) {

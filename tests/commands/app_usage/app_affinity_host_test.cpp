@@ -57,15 +57,18 @@ TEST(AppAffinityHost, SumsPerProjectInTheWindowWithoutTheExcludedEntry) {
   std::string te = h.time_entry(ago(3600), {{"projectId", "p1"}});
   h.ok("update_time_entry_local", {{"id", te}, {"productiveTime", 70}});
   auto seg = [&](const std::string& entry, time_t seconds_ago, json project, int64_t productive, const char* app) {
-    ASSERT_TRUE(h.segment(entry, {{"startTime", ago(seconds_ago)}, {"projectId", project}, {"appName", app},
-                                  {"productiveTime", productive}, {"duration", productive}})
+    ASSERT_TRUE(h.segment(entry, {{"startTime", ago(seconds_ago)},
+                                  {"projectId", project},
+                                  {"appName", app},
+                                  {"productiveTime", productive},
+                                  {"duration", productive}})
                     .ok);
   };
   seg(old_te, 3 * 86400, "p1", 100, "Editor");
   seg(old_te, 3 * 86400 - 60, nullptr, 7, "Editor");
   seg(te, 1800, "p1", 40, "Editor");
   seg(te, 1700, "p2", 5, "Editor");
-  seg(te, 1600, "p1", 1000, "editor");           // another application: case counts
+  seg(te, 1600, "p1", 1000, "editor");             // another application: case counts
   seg(old_te, 86400 + 120, "p1", 3000, "Editor");  // just before a one-day cut-off
   seg(old_te, 86400 - 120, "p3", 11, "Editor");    // just after it
 

@@ -106,7 +106,8 @@ TEST(AppEntriesHost, RangeByLocalStartDayProjectAndTemplate) {
   std::string plain = h.time_entry("2026-03-10T08:00:00.000Z");
   std::string focused = h.time_entry("2026-03-10T12:00:00.000Z", {{"templateId", "tpl"}});
   // 23:30 local on the 10th, ending after midnight: only under the 10th.
-  ASSERT_TRUE(h.segment(plain, {{"startTime", "2026-03-10T22:30:00.000Z"}, {"endTime", "2026-03-10T23:30:00.000Z"},
+  ASSERT_TRUE(h.segment(plain, {{"startTime", "2026-03-10T22:30:00.000Z"},
+                                {"endTime", "2026-03-10T23:30:00.000Z"},
                                 {"projectId", "p1"}})
                   .ok);
   ASSERT_TRUE(h.segment(focused, {{"startTime", "2026-03-10T12:00:00.000Z"}, {"projectId", "p2"}}).ok);

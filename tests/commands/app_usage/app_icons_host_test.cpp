@@ -22,7 +22,8 @@ class AppIconsHost : public ::testing::Test {
     apps.add_theme_icon("vdraw-icon");
     return file;
   }();
-  AppUsageHost h{std::map<std::string, std::string>{{"TZ", "UTC"}, {"XDG_DATA_DIRS", apps.data_dir().string() + ":/usr/share"}}};
+  AppUsageHost h{
+      std::map<std::string, std::string>{{"TZ", "UTC"}, {"XDG_DATA_DIRS", apps.data_dir().string() + ":/usr/share"}}};
 
   fs::path icons_dir() { return fs::path(h.ok("get_app_icons_dir_local", json::object()).get<std::string>()); }
   int64_t icon_rows() { return h.profile_db().query_int64("SELECT COUNT(*) FROM app_icons"); }
@@ -31,10 +32,9 @@ class AppIconsHost : public ::testing::Test {
 TEST_F(AppIconsHost, KeyOfAKnownTextAndOneRowPerApplication) {
   EXPECT_EQ(h.ok("get_app_icon_key_local", {{"appName", "Alphabet"}, {"exePath", "abc"}}), "ef09e0f4895a251d");
   EXPECT_EQ(h.ok("get_app_icon_key_local", {{"appName", "abc"}}), "ef09e0f4895a251d");  // the name when no path
-  EXPECT_EQ(icon_rows(), 2);  // same key, two names, two rows
+  EXPECT_EQ(icon_rows(), 2);                                                            // same key, two names, two rows
   // The stored key wins over the key of a new path.
-  EXPECT_EQ(h.ok("get_app_icon_key_local", {{"appName", "Alphabet"}, {"exePath", "/other/path"}}),
-            "ef09e0f4895a251d");
+  EXPECT_EQ(h.ok("get_app_icon_key_local", {{"appName", "Alphabet"}, {"exePath", "/other/path"}}), "ef09e0f4895a251d");
   EXPECT_EQ(icon_rows(), 2);
   auto db = h.profile_db();
   auto stmt = db.prepare("SELECT synced, sync_version, created_at = updated_at FROM app_icons LIMIT 1");

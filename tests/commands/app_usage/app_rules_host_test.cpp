@@ -38,8 +38,8 @@ TEST(AppRulesHost, ANewRuleIsStoredTrimmedWithOneUploadEvent) {
 
 TEST(AppRulesHost, SavingAgainBumpsTheVersionAndKeepsTheProject) {
   AppUsageHost h;
-  json rule = h.ok("upsert_app_rule_local", {{"appName", "Editor"}, {"exePath", " /usr/bin/ed "},
-                                             {"triggerEnabled", true}});
+  json rule =
+      h.ok("upsert_app_rule_local", {{"appName", "Editor"}, {"exePath", " /usr/bin/ed "}, {"triggerEnabled", true}});
   std::string id = rule["id"];
   EXPECT_EQ(rule["exe_path"], "/usr/bin/ed");
   EXPECT_EQ(h.ok("set_app_rule_project_local", {{"id", id}, {"projectId", " p1 "}}), true);
@@ -82,7 +82,9 @@ TEST(AppRulesHost, GivenIdsListingOrderDeletionAndNullTrigger) {
   EXPECT_EQ(a["id"], "rule-a");  // an unknown id is inserted as given
   h.ok("upsert_app_rule_local", {{"id", "rule-b"}, {"appName", "B"}, {"triggerEnabled", true}});
   auto db = h.profile_db();
-  db.execute("UPDATE autostart_rules SET updated_at = '2020-01-01T00:00:00+00:00', trigger_enabled = NULL WHERE id = 'rule-b'");
+  db.execute(
+      "UPDATE autostart_rules SET updated_at = '2020-01-01T00:00:00+00:00', trigger_enabled = NULL WHERE id = "
+      "'rule-b'");
   json listed = h.ok("get_app_rules_local", json::object());
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0]["id"], "rule-a");  // newest updated_at first

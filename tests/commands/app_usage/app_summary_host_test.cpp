@@ -40,10 +40,22 @@ TEST(AppSummaryHost, GroupsByProjectAndApplicationWithCategoryAndPlainAverageInt
   AppUsageHost h;
   std::string te = h.time_entry("2026-03-10T08:00:00.000Z");
   auto seg = [&](const json& keys) { ASSERT_TRUE(h.segment(te, keys).ok); };
-  seg({{"appName", "Editor"}, {"projectId", "p1"}, {"duration", 10}, {"productiveTime", 10}, {"avgIntensity", 0.2},
-       {"peakIntensity", 0.3}, {"windowTitle", "a"}, {"iconKey", "k1"}});
-  seg({{"appName", "Editor"}, {"projectId", "p1"}, {"duration", 1000}, {"productiveTime", 900}, {"avgIntensity", 0.8},
-       {"peakIntensity", 0.9}, {"windowTitle", "b"}, {"iconKey", "k2"}});
+  seg({{"appName", "Editor"},
+       {"projectId", "p1"},
+       {"duration", 10},
+       {"productiveTime", 10},
+       {"avgIntensity", 0.2},
+       {"peakIntensity", 0.3},
+       {"windowTitle", "a"},
+       {"iconKey", "k1"}});
+  seg({{"appName", "Editor"},
+       {"projectId", "p1"},
+       {"duration", 1000},
+       {"productiveTime", 900},
+       {"avgIntensity", 0.8},
+       {"peakIntensity", 0.9},
+       {"windowTitle", "b"},
+       {"iconKey", "k2"}});
   seg({{"appName", "Editor"}, {"duration", 5}, {"productiveTime", 5}});  // no project: a group of its own
   seg({{"appName", "Browser"}, {"projectId", "p1"}, {"duration", 20}, {"productiveTime", 0}, {"idleTime", 20}});
 
@@ -123,8 +135,10 @@ TEST(AppSummaryHost, PrefilteredSummaryEqualsThePlainLocalDayQueryAcrossDst) {
     for (time_t at = start; at < start + 14 * 86400; at += 41 * 60, ++i) {
       std::string text = utc_text(at);
       if (i % 3 == 1) text = text.substr(0, 19) + "+00:00";
-      ASSERT_TRUE(h.segment(te, {{"startTime", text}, {"appName", i % 2 ? "Editor" : "Browser"},
-                                 {"projectId", i % 5 ? json("p1") : json(nullptr)}, {"duration", 60 + i % 7},
+      ASSERT_TRUE(h.segment(te, {{"startTime", text},
+                                 {"appName", i % 2 ? "Editor" : "Browser"},
+                                 {"projectId", i % 5 ? json("p1") : json(nullptr)},
+                                 {"duration", 60 + i % 7},
                                  {"avgIntensity", (i % 10) / 10.0}})
                       .ok);
       if (days.empty() || days.back() != local_day(at)) days.push_back(local_day(at));

@@ -45,13 +45,14 @@ TEST(AppUsagePlan, LocalDayReadsSearchTheUserStartTimeIndex) {
     if (c.template_id) f.template_id = "t";
     f.template_is_null = c.template_null;
     SegmentWhere where(f);
-    for (const std::string& sql : {app_usage_summary_sql(f, where, true), app_usage_summary_sql(f, where, false),
-                                   app_entries_sql(f, where)}) {
+    for (const std::string& sql :
+         {app_usage_summary_sql(f, where, true), app_usage_summary_sql(f, where, false), app_entries_sql(f, where)}) {
       std::string plan = plan_of(conn, sql);
       EXPECT_NE(plan.find("SEARCH ae USING INDEX idx_app_entries_user_start_time (user_id=? AND start_time>? AND "
                           "start_time<?)"),
                 std::string::npos)
-          << sql << "\n" << plan;
+          << sql << "\n"
+          << plan;
     }
   }
   // The range read comes out in start order from the index itself.

@@ -26,7 +26,7 @@ TEST(SegmentSeconds, PartsAlwaysAddUpAndDurationNeverShrinks) {
       {{0, 0, 0, 0}, {0, 0, 0, 0}},
       {{5, 5, 0, 0}, {5, 5, 0, 0}},
       {{-3, -1, -2, 4}, {4, 0, 0, 4}},
-      {{kMax, kMax, kMax, 0}, {kMax, kMax, kMax, 0}},   // the sum saturates
+      {{kMax, kMax, kMax, 0}, {kMax, kMax, kMax, 0}},  // the sum saturates
       {{kMax, 1, 0, 0}, {kMax, 1, kMax - 1, 0}},
       {{3, kMax - 1, 1, 1}, {kMax, kMax - 1, 1, 1}},
   };

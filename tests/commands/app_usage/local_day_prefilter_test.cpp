@@ -25,8 +25,10 @@ class ZoneScope {
     tzset();
   }
   ~ZoneScope() {
-    if (old_) setenv("TZ", old_->c_str(), 1);
-    else unsetenv("TZ");
+    if (old_)
+      setenv("TZ", old_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -69,10 +71,10 @@ struct Range {
 };
 
 TEST(LocalDayPrefilter, KeepsEverySegmentOfTheLocalDays) {
-  const char* zones[] = {"Europe/Berlin", "America/New_York", "Pacific/Kiritimati", "Pacific/Pago_Pago",
-                         "Australia/Lord_Howe", "Asia/Kathmandu", "America/Santiago", "UTC"};
+  const char* zones[] = {"Europe/Berlin",       "America/New_York", "Pacific/Kiritimati", "Pacific/Pago_Pago",
+                         "Australia/Lord_Howe", "Asia/Kathmandu",   "America/Santiago",   "UTC"};
   const Range ranges[] = {
-      {"2026-03-29", "2026-03-29", 2026, 3, 29, 1},  // spring forward in Europe
+      {"2026-03-29", "2026-03-29", 2026, 3, 29, 1},   // spring forward in Europe
       {"2026-10-25", "2026-10-25", 2026, 10, 25, 1},  // fall back in Europe
       {"2026-03-01", "2026-03-31", 2026, 3, 1, 31},   // a month with a change (Europe, US)
       {"2026-04-05", "2026-04-06", 2026, 4, 5, 2},    // southern changes (Lord Howe, Santiago)
@@ -81,7 +83,7 @@ TEST(LocalDayPrefilter, KeepsEverySegmentOfTheLocalDays) {
   const struct {
     int minutes;
     const char* form;
-  } offsets[] = {{0, "Z"}, {0, "+00:00"}, {0, "none"}, {899, "+hh:mm"}, {-899, "+hh:mm"},
+  } offsets[] = {{0, "Z"},        {0, "+00:00"},    {0, "none"},     {899, "+hh:mm"}, {-899, "+hh:mm"},
                  {330, "+hh:mm"}, {-480, "+hh:mm"}, {840, "+hh:mm"}, {-720, "+hh:mm"}};
   for (const char* zone : zones) {
     ZoneScope scope(zone);
@@ -104,8 +106,8 @@ TEST(LocalDayPrefilter, KeepsEverySegmentOfTheLocalDays) {
         }
       }
       conn.exec("COMMIT");
-      auto in_days = conn.query_int64(
-          "SELECT COUNT(*) FROM t WHERE date(start_time, 'localtime') BETWEEN ?1 AND ?2", r.start, r.end);
+      auto in_days = conn.query_int64("SELECT COUNT(*) FROM t WHERE date(start_time, 'localtime') BETWEEN ?1 AND ?2",
+                                      r.start, r.end);
       auto lost = conn.query_int64(
           "SELECT COUNT(*) FROM t WHERE date(start_time, 'localtime') BETWEEN ?1 AND ?2"
           " AND NOT (start_time >= ?3 AND start_time < ?4)",

@@ -71,7 +71,8 @@ TEST(WidgetWindowCommands, RaiseAndReportTheWidget) {
   ASSERT_TRUE(raised.ok) << raised.error;
   EXPECT_EQ(raised.value, nullptr);
   EXPECT_EQ(h.desktop.raised, std::vector<WindowId>{h.widget});
-  EXPECT_EQ(h.call("widget_zorder_report").value, json({{"demoted", false}, {"above", json::array()}, {"foreground", ""}}));
+  EXPECT_EQ(h.call("widget_zorder_report").value,
+            json({{"demoted", false}, {"above", json::array()}, {"foreground", ""}}));
 
   h.desktop.raise_error = "the X server refused to raise the window: BadWindow";
   EXPECT_EQ(h.call("raise_widget_window").error, "the X server refused to raise the window: BadWindow");
@@ -86,7 +87,8 @@ TEST(WidgetWindowCommands, WithoutTheWidgetRaiseIsNullAndTheReportEmpty) {
   EXPECT_EQ(h.call("raise_widget_window").value, nullptr);
   EXPECT_TRUE(h.call("raise_widget_window").ok);
   EXPECT_TRUE(h.desktop.raised.empty());
-  EXPECT_EQ(h.call("widget_zorder_report").value, json({{"demoted", false}, {"above", json::array()}, {"foreground", ""}}));
+  EXPECT_EQ(h.call("widget_zorder_report").value,
+            json({{"demoted", false}, {"above", json::array()}, {"foreground", ""}}));
 }
 
 TEST(WidgetWindowCommands, TransparencyRepairActsOnTheCallingWindowAndNeedsACompositor) {

@@ -41,12 +41,14 @@ class DataTools : public ::testing::Test {
              const char* end, int active, int duration, const std::string& note = "") {
     conn.execute(
         "INSERT INTO time_entries (id, user_id, project_id, start_time, end_time, duration, is_active, "
-        "productive_time, idle_time, note, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?6, 0, ?8, ?4, ?4)",
+        "productive_time, idle_time, note, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?6, 0, ?8, ?4, "
+        "?4)",
         id, owner, project_id.empty() ? std::optional<std::string>() : std::optional<std::string>(project_id), start,
         end ? std::optional<std::string>(end) : std::optional<std::string>(), duration, active, note);
   }
   HostReply export_table(const std::string& table, const std::string& format, const std::string& path) {
-    return host.call("export_table_local", {{"userId", nullptr}, {"table", table}, {"format", format}, {"filePath", path}});
+    return host.call("export_table_local",
+                     {{"userId", nullptr}, {"table", table}, {"format", format}, {"filePath", path}});
   }
   std::string header_of(db::Connection& conn, const std::string& table) {
     std::string out;
@@ -66,7 +68,8 @@ TEST_F(DataTools, ExportsEachTableInBothFormats) {
   HostReply csv = export_table("time_entries", "CSV", " reports/2026/entries.csv ");
   ASSERT_TRUE(csv.ok) << csv.error;
   fs::path written = exports / "reports" / "2026" / "entries.csv";
-  EXPECT_EQ(csv.value, json({{"table", "time_entries"}, {"format", "csv"}, {"file_path", written.string()}, {"rows", 2}}));
+  EXPECT_EQ(csv.value,
+            json({{"table", "time_entries"}, {"format", "csv"}, {"file_path", written.string()}, {"rows", 2}}));
   std::string text = read_file(written);
   std::string header = header_of(conn, "time_entries");
   ASSERT_EQ(text.substr(0, header.size()), header);
@@ -107,10 +110,15 @@ TEST_F(DataTools, ExportsEachTableInBothFormats) {
   EXPECT_EQ(read_file(exports / "totals.csv").substr(0, header_of(conn, "project_entries").size()),
             header_of(conn, "project_entries"));
 
-  HostReply written_text = host.call("write_export_file", {{"filePath", "calendar/week.csv"}, {"contents", "\xEF\xBB\xBF" "a;b\r\n"}});
+  HostReply written_text = host.call("write_export_file", {{"filePath", "calendar/week.csv"},
+                                                           {"contents",
+                                                            "\xEF\xBB\xBF"
+                                                            "a;b\r\n"}});
   ASSERT_TRUE(written_text.ok) << written_text.error;
   EXPECT_EQ(written_text.value, (exports / "calendar" / "week.csv").string());
-  EXPECT_EQ(read_file(exports / "calendar" / "week.csv"), "\xEF\xBB\xBF" "a;b\r\n");
+  EXPECT_EQ(read_file(exports / "calendar" / "week.csv"),
+            "\xEF\xBB\xBF"
+            "a;b\r\n");
 }
 
 TEST_F(DataTools, RefusedRequestsAndPaths) {
@@ -140,12 +148,13 @@ TEST_F(DataTools, RefusedRequestsAndPaths) {
   // A link planted inside the exports folder does not lead the write out.
   fs::create_directories(dir.path() / "outside");
   fs::create_directory_symlink(dir.path() / "outside", exports / "out");
-  EXPECT_EQ(export_table("time_entries", "csv", "out/x.csv").error, "Export paths may not pass through symbolic links.");
+  EXPECT_EQ(export_table("time_entries", "csv", "out/x.csv").error,
+            "Export paths may not pass through symbolic links.");
   EXPECT_EQ(host.call("write_export_file", {{"filePath", "out/x.csv"}, {"contents", "x"}}).error,
             "Export paths may not pass through symbolic links.");
   EXPECT_TRUE(fs::is_empty(dir.path() / "outside"));
-  EXPECT_EQ(host.call("export_table_local", {{"userId", "someone-else"}, {"table", "time_entries"}, {"format", "csv"},
-                                             {"filePath", "a.csv"}})
+  EXPECT_EQ(host.call("export_table_local",
+                      {{"userId", "someone-else"}, {"table", "time_entries"}, {"format", "csv"}, {"filePath", "a.csv"}})
                 .error,
             "Validation error: Requested user_id does not match the active product identity");
 }
@@ -175,7 +184,8 @@ TEST_F(DataTools, RetentionRemovesOnlyOldFinishedEntriesAndRecalculates) {
   EXPECT_EQ(floor.value["retention_days"], 1);
   EXPECT_EQ(floor.value["deleted_time_entries"], 0);
 
-  HostReply huge = host.call("cleanup_retention_local", {{"userId", nullptr}, {"retentionDays", 9'000'000'000'000'000'000LL}});
+  HostReply huge =
+      host.call("cleanup_retention_local", {{"userId", nullptr}, {"retentionDays", 9'000'000'000'000'000'000LL}});
   EXPECT_EQ(huge.error, "Retention period is too long: its cutoff falls before the year 0000.");
   EXPECT_EQ(conn.query_int64("SELECT COUNT(*) FROM time_entries"), 2);
 }

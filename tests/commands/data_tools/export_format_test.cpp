@@ -52,8 +52,8 @@ TEST(ExportFormat, CsvGuardsTextAgainstFormulasButNotNumbers) {
 
 TEST(ExportFormat, JsonIsPrettyWithKeysInByteOrder) {
   ExportRows data{{"id", "created_at", "rate", "gap", "raw", "note"},
-                  {{std::string("e1"), std::string("2026-01-01"), 3.0, std::numeric_limits<double>::infinity(),
-                    Blob{4}, std::string("line\n\"q\"")}}};
+                  {{std::string("e1"), std::string("2026-01-01"), 3.0, std::numeric_limits<double>::infinity(), Blob{4},
+                    std::string("line\n\"q\"")}}};
   EXPECT_EQ(json_text(data),
             "[\n"
             "  {\n"

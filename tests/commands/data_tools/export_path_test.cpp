@@ -19,7 +19,13 @@ class ExportPath : public ::testing::Test {
   ExportGrants grants;
 
   fs::path resolve(std::string_view path) {
-    return resolve_export_path(path, [this] { fs::create_directories(exports); return exports; }, grants);
+    return resolve_export_path(
+        path,
+        [this] {
+          fs::create_directories(exports);
+          return exports;
+        },
+        grants);
   }
   std::string refusal(std::string_view path) {
     try {
@@ -47,10 +53,9 @@ TEST_F(ExportPath, RelativePathsStayInsideTheExportsFolder) {
   struct Case {
     std::string path, text;
   } cases[] = {
-      {"../x.csv", inside},        {"a/../../x.csv", inside}, {"a\\..\\x.csv", inside},
-      {"\\x.csv", inside},         {"C:x.csv", inside},       {"x.txt", extension},
-      {"x", extension},            {".csv", extension},       {"x.", extension},
-      {"dir/", extension},
+      {"../x.csv", inside}, {"a/../../x.csv", inside}, {"a\\..\\x.csv", inside}, {"\\x.csv", inside},
+      {"C:x.csv", inside},  {"x.txt", extension},      {"x", extension},         {".csv", extension},
+      {"x.", extension},    {"dir/", extension},
   };
   for (const auto& c : cases) EXPECT_EQ(refusal(c.path), c.text) << c.path;
 }
@@ -61,7 +66,9 @@ TEST_F(ExportPath, AbsolutePathsOnlyFromTheSaveDialog) {
   EXPECT_FALSE(fs::exists(chosen.parent_path()));
   grants.grant(chosen);
   // The exports folder is not consulted for an absolute path.
-  EXPECT_EQ(resolve_export_path(chosen.string(), []() -> fs::path { throw ipc::ErrorText{"asked"}; }, grants), chosen);
+  EXPECT_EQ(resolve_export_path(
+                chosen.string(), []() -> fs::path { throw ipc::ErrorText{"asked"}; }, grants),
+            chosen);
   EXPECT_TRUE(fs::is_directory(chosen.parent_path()));
   EXPECT_EQ(refusal((dir.path() / "Desktop" / "other.csv").string()),
             "Absolute export paths must be chosen in the save dialog.");

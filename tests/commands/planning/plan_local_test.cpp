@@ -33,9 +33,11 @@ TEST_F(PlanBlocksTest, RangeArgumentsAreChecked) {
       {"2026-03-02", "2026-03-01", "The range ends before it starts."},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(error("get_plan_blocks_range_local", {{"startDate", c.start}, {"endDate", c.end}}), c.error) << c.start << " " << c.end;
+    EXPECT_EQ(error("get_plan_blocks_range_local", {{"startDate", c.start}, {"endDate", c.end}}), c.error)
+        << c.start << " " << c.end;
   }
-  EXPECT_EQ(error("get_plan_blocks_range_local", {{"startDate", "2026-03-01"}, {"endDate", "2026-03-01"}, {"userId", "intruder"}}),
+  EXPECT_EQ(error("get_plan_blocks_range_local",
+                  {{"startDate", "2026-03-01"}, {"endDate", "2026-03-01"}, {"userId", "intruder"}}),
             kForeignUser);
 }
 
@@ -63,11 +65,13 @@ TEST_F(PlanBlocksTest, TimesAreStoredInUtcWithinTheLimits) {
       {"2026-09-29T10:00:00Z", "tomorrow", "The end is not a valid time."},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(error("create_plan_block_local", {{"title", "x"}, {"startTime", c.start}, {"endTime", c.end}}), c.error) << c.end;
+    EXPECT_EQ(error("create_plan_block_local", {{"title", "x"}, {"startTime", c.start}, {"endTime", c.end}}), c.error)
+        << c.end;
   }
   EXPECT_EQ(profile_db().query_int64("SELECT COUNT(*) FROM plan_blocks"), 2);
 
-  EXPECT_EQ(block("2026-09-29T10:00:00Z", "2026-09-29T11:00:00Z", std::string(250, 'x'))["title"], std::string(200, 'x'));
+  EXPECT_EQ(block("2026-09-29T10:00:00Z", "2026-09-29T11:00:00Z", std::string(250, 'x'))["title"],
+            std::string(200, 'x'));
   EXPECT_EQ(block("2026-09-29T10:00:00Z", "2026-09-29T11:00:00Z", "   ")["title"], "");
 }
 
@@ -94,8 +98,10 @@ TEST_F(PlanBlocksTest, ChecklistKeepsFirstOccurrencesOfOpenTasks) {
   ASSERT_EQ(set["tasks"].size(), 2u);
   EXPECT_EQ(set["tasks"][0]["id"], a);
   EXPECT_EQ(set["tasks"][1]["id"], c);
-  EXPECT_EQ(profile_db().query_opt_text("SELECT group_concat(task_id || '@' || position) FROM (SELECT * FROM plan_block_tasks ORDER BY position)"),
-            a + "@0," + c + "@1");
+  EXPECT_EQ(
+      profile_db().query_opt_text(
+          "SELECT group_concat(task_id || '@' || position) FROM (SELECT * FROM plan_block_tasks ORDER BY position)"),
+      a + "@0," + c + "@1");
   EXPECT_EQ(set["updated_at"], b["updated_at"]);  // the links alone change
 
   // An archived task drops out of the list while its link stays.
@@ -104,24 +110,33 @@ TEST_F(PlanBlocksTest, ChecklistKeepsFirstOccurrencesOfOpenTasks) {
   EXPECT_EQ(range("2026-03-01", "2026-03-01")[0]["tasks"], json::array());
   EXPECT_EQ(profile_db().query_int64("SELECT COUNT(*) FROM plan_block_tasks"), 1);
 
-  EXPECT_EQ(ok("set_plan_block_tasks_local", {{"blockId", b["id"]}, {"taskIds", json::array()}})["tasks"], json::array());
+  EXPECT_EQ(ok("set_plan_block_tasks_local", {{"blockId", b["id"]}, {"taskIds", json::array()}})["tasks"],
+            json::array());
   EXPECT_EQ(error("set_plan_block_tasks_local", {{"blockId", "missing"}, {"taskIds", {c}}}), "Block not found.");
 }
 
 TEST_F(PlanBlocksTest, UpdateDeleteAndProjectLinks) {
   std::string p = project("Book");
-  auto b = ok("create_plan_block_local", {{"title", "x"}, {"projectId", " " + p + " "}, {"startTime", "2026-03-01T09:00:00Z"},
+  auto b = ok("create_plan_block_local", {{"title", "x"},
+                                          {"projectId", " " + p + " "},
+                                          {"startTime", "2026-03-01T09:00:00Z"},
                                           {"endTime", "2026-03-01T10:00:00Z"}});
   EXPECT_EQ(b["project_id"], p);
-  EXPECT_TRUE(ok("create_plan_block_local", {{"title", "x"}, {"projectId", "nope"}, {"startTime", "2026-03-01T09:00:00Z"},
+  EXPECT_TRUE(ok("create_plan_block_local", {{"title", "x"},
+                                             {"projectId", "nope"},
+                                             {"startTime", "2026-03-01T09:00:00Z"},
                                              {"endTime", "2026-03-01T10:00:00Z"}})["project_id"]
                   .is_null());
-  auto moved = ok("update_plan_block_local", {{"id", b["id"]}, {"title", "moved"}, {"startTime", "2026-03-01T11:00:00Z"},
+  auto moved = ok("update_plan_block_local", {{"id", b["id"]},
+                                              {"title", "moved"},
+                                              {"startTime", "2026-03-01T11:00:00Z"},
                                               {"endTime", "2026-03-01T12:00:00Z"}});
   EXPECT_EQ(moved["start_time"], "2026-03-01T11:00:00.000Z");
   EXPECT_TRUE(moved["project_id"].is_null());  // an absent project clears it
   EXPECT_EQ(moved["created_at"], b["created_at"]);
-  EXPECT_EQ(error("update_plan_block_local", {{"id", "missing"}, {"title", "x"}, {"startTime", "2026-03-01T11:00:00Z"},
+  EXPECT_EQ(error("update_plan_block_local", {{"id", "missing"},
+                                              {"title", "x"},
+                                              {"startTime", "2026-03-01T11:00:00Z"},
                                               {"endTime", "2026-03-01T12:00:00Z"}}),
             "Block not found.");
   EXPECT_EQ(error("delete_plan_block_local", {{"id", b["id"]}, {"userId", "intruder"}}), kForeignUser);
@@ -132,11 +147,18 @@ TEST_F(PlanBlocksTest, UpdateDeleteAndProjectLinks) {
 TEST_F(PlanBlocksTest, CalendarBlocksChangeOnlyTheirProjectAndChecklist) {
   auto db = profile_db();
   std::string owner = db.query_opt_text("SELECT id FROM user_profile LIMIT 1").value_or("");
-  db.execute("INSERT INTO plan_blocks (id, user_id, title, start_time, end_time, source, feed_id, external_id, created_at, updated_at) "
-             "VALUES ('cal', ?1, 'Standup', '2026-03-01T09:00:00.000Z', '2026-03-01T09:15:00.000Z', 'calendar', 'f', 'e', 't', 't')",
-             owner);
+  db.execute(
+      "INSERT INTO plan_blocks (id, user_id, title, start_time, end_time, source, feed_id, external_id, created_at, "
+      "updated_at) "
+      "VALUES ('cal', ?1, 'Standup', '2026-03-01T09:00:00.000Z', '2026-03-01T09:15:00.000Z', 'calendar', 'f', 'e', "
+      "'t', 't')",
+      owner);
   std::string p = project("Team");
-  json same{{"id", "cal"}, {"title", "Standup"}, {"projectId", p}, {"startTime", "2026-03-01T09:00:00Z"}, {"endTime", "2026-03-01T09:15:00Z"}};
+  json same{{"id", "cal"},
+            {"title", "Standup"},
+            {"projectId", p},
+            {"startTime", "2026-03-01T09:00:00Z"},
+            {"endTime", "2026-03-01T09:15:00Z"}};
   EXPECT_EQ(ok("update_plan_block_local", same)["project_id"], p);
   json retitled = same;
   retitled["title"] = "Daily";

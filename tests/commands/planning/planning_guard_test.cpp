@@ -13,12 +13,16 @@ class PlanningGuardTest : public PlanningHostTest {};
 // user's, and changes nothing.
 TEST_F(PlanningGuardTest, EveryCommandRefusesAForeignUser) {
   std::string task = ok("create_task_local", {{"title", "t"}})["id"];
-  std::string block = ok("create_plan_block_local", {{"title", "b"}, {"startTime", "2026-03-01T09:00:00Z"}, {"endTime", "2026-03-01T10:00:00Z"}})["id"];
+  std::string block =
+      ok("create_plan_block_local",
+         {{"title", "b"}, {"startTime", "2026-03-01T09:00:00Z"}, {"endTime", "2026-03-01T10:00:00Z"}})["id"];
   std::string note = ok("create_workbook_note_local", {{"body", "n"}})["id"];
   const std::pair<const char*, json> calls[] = {
       {"get_plan_blocks_range_local", {{"startDate", "2026-03-01"}, {"endDate", "2026-03-01"}}},
-      {"create_plan_block_local", {{"title", "x"}, {"startTime", "2026-03-01T09:00:00Z"}, {"endTime", "2026-03-01T10:00:00Z"}}},
-      {"update_plan_block_local", {{"id", block}, {"title", "x"}, {"startTime", "2026-03-01T09:00:00Z"}, {"endTime", "2026-03-01T10:00:00Z"}}},
+      {"create_plan_block_local",
+       {{"title", "x"}, {"startTime", "2026-03-01T09:00:00Z"}, {"endTime", "2026-03-01T10:00:00Z"}}},
+      {"update_plan_block_local",
+       {{"id", block}, {"title", "x"}, {"startTime", "2026-03-01T09:00:00Z"}, {"endTime", "2026-03-01T10:00:00Z"}}},
       {"delete_plan_block_local", {{"id", block}}},
       {"set_plan_block_tasks_local", {{"blockId", block}, {"taskIds", {task}}}},
       {"get_tasks_local", json::object()},

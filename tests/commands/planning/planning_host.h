@@ -33,7 +33,8 @@ class PlanningHostTest : public ::testing::Test {
     // The host answers only once its store start-up is done; before that the files may not exist.
     ok("get_canonical_user_id", nlohmann::json::object());
     auto root = open_file(dir_.path() / "Vantory" / "vantory.db");
-    std::string owner = root.query_opt_text("SELECT profile_id FROM canonical_identity WHERE is_active = 1").value_or("");
+    std::string owner =
+        root.query_opt_text("SELECT profile_id FROM canonical_identity WHERE is_active = 1").value_or("");
     return open_file(dir_.path() / "Vantory" / "profiles" / owner / "data.db");
   }
   std::string project(const std::string& name) { return ok("create_project_local", {{"name", name}})["id"]; }

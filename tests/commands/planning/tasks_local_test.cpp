@@ -32,7 +32,8 @@ TEST_F(TasksTest, CreateNormalisesTitleAndChecksTheEstimate) {
   EXPECT_EQ(t["title"], "Write the report");
   EXPECT_EQ(t["status"], "todo");
   EXPECT_EQ(t["position"], 0);
-  EXPECT_TRUE(t["planned_date"].is_null() && t["start_time"].is_null() && t["done_at"].is_null() && t["estimate_minutes"].is_null());
+  EXPECT_TRUE(t["planned_date"].is_null() && t["start_time"].is_null() && t["done_at"].is_null() &&
+              t["estimate_minutes"].is_null());
   EXPECT_TRUE(std::regex_match(t["created_at"].get<std::string>(), kIsoMs));
   EXPECT_EQ(create({{"title", std::string(250, 'y')}})["title"], std::string(200, 'y'));
   EXPECT_EQ(error("create_task_local", {{"title", " \t\n"}}), "A task needs a name.");
@@ -45,7 +46,8 @@ TEST_F(TasksTest, CreateNormalisesTitleAndChecksTheEstimate) {
     EXPECT_EQ(create({{"title", "e"}, {"estimateMinutes", c.minutes}})["estimate_minutes"], c.stored) << c.minutes;
   }
   for (int64_t bad : {1441, -5}) {
-    EXPECT_EQ(error("create_task_local", {{"title", "e"}, {"estimateMinutes", bad}}), "An estimate is between 1 minute and 24 hours.");
+    EXPECT_EQ(error("create_task_local", {{"title", "e"}, {"estimateMinutes", bad}}),
+              "An estimate is between 1 minute and 24 hours.");
   }
   EXPECT_EQ(error("get_tasks_local", {{"userId", "intruder"}}), kForeignUser);
   EXPECT_EQ(ok("get_tasks_local", {{"userId", "local-user"}}).size(), 5u);
@@ -53,8 +55,9 @@ TEST_F(TasksTest, CreateNormalisesTitleAndChecksTheEstimate) {
 
 TEST_F(TasksTest, CreateIntoABlockAppendsAndBorrowsItsProject) {
   std::string p = project("Book");
-  auto block = ok("create_plan_block_local", {{"title", "b"}, {"projectId", p}, {"startTime", "2026-03-01T09:00:00Z"},
-                                               {"endTime", "2026-03-01T10:00:00Z"}});
+  auto block = ok(
+      "create_plan_block_local",
+      {{"title", "b"}, {"projectId", p}, {"startTime", "2026-03-01T09:00:00Z"}, {"endTime", "2026-03-01T10:00:00Z"}});
   std::string block_id = block["id"];
   EXPECT_EQ(error("create_task_local", {{"title", "x"}, {"blockId", "missing"}}), "Block not found.");
   EXPECT_EQ(profile_db().query_int64("SELECT COUNT(*) FROM tasks"), 0);
@@ -64,7 +67,8 @@ TEST_F(TasksTest, CreateIntoABlockAppendsAndBorrowsItsProject) {
   create({{"title", "two"}, {"blockId", block_id}});
   create({{"title", "three"}, {"blockId", block_id}});
   create({{"title", "four"}, {"blockId", block_id}});
-  EXPECT_EQ(profile_db().query_opt_text("SELECT group_concat(position) FROM (SELECT position FROM plan_block_tasks ORDER BY position)"),
+  EXPECT_EQ(profile_db().query_opt_text(
+                "SELECT group_concat(position) FROM (SELECT position FROM plan_block_tasks ORDER BY position)"),
             "0,1,2,3");
   EXPECT_TRUE(create({{"title", "loose"}, {"blockId", "  "}, {"projectId", "unknown"}})["project_id"].is_null());
 }
@@ -88,7 +92,9 @@ TEST_F(TasksTest, DoneStateFollowsUpdates) {
 
 TEST_F(TasksTest, ScheduleChecksInOrderAndStoresUtc) {
   std::string id = create({{"title", "t"}})["id"];
-  auto doing = schedule(id, {{"status", "  DOING "}, {"plannedDate", " 2026-10-01 "}, {"startTime", "2026-10-01T11:00:00+02:00"},
+  auto doing = schedule(id, {{"status", "  DOING "},
+                             {"plannedDate", " 2026-10-01 "},
+                             {"startTime", "2026-10-01T11:00:00+02:00"},
                              {"endTime", "2026-10-01T12:00:00+02:00"}});
   EXPECT_EQ(doing["status"], "doing");
   EXPECT_EQ(doing["planned_date"], "2026-10-01");
@@ -103,18 +109,28 @@ TEST_F(TasksTest, ScheduleChecksInOrderAndStoresUtc) {
   const Case cases[] = {
       {{{"status", "later"}, {"plannedDate", "01.10.2026"}}, "A task is to do, doing or done."},
       {{{"status", "todo"}, {"plannedDate", "2026-1-1"}}, "The day must be a date (YYYY-MM-DD)."},
-      {{{"status", "todo"}, {"plannedDate", "2026-10-01"}, {"startTime", "2026-10-01T09:00:00Z"}}, "A task's time needs a start and an end."},
-      {{{"status", "todo"}, {"startTime", "2026-10-01T09:00:00Z"}, {"endTime", "2026-10-01T10:00:00Z"}}, "A task with a time needs a day."},
-      {{{"status", "todo"}, {"plannedDate", "2026-10-01"}, {"startTime", "2026-10-01T09:00:00Z"}, {"endTime", "2026-10-01T09:00:00Z"}},
+      {{{"status", "todo"}, {"plannedDate", "2026-10-01"}, {"startTime", "2026-10-01T09:00:00Z"}},
+       "A task's time needs a start and an end."},
+      {{{"status", "todo"}, {"startTime", "2026-10-01T09:00:00Z"}, {"endTime", "2026-10-01T10:00:00Z"}},
+       "A task with a time needs a day."},
+      {{{"status", "todo"},
+        {"plannedDate", "2026-10-01"},
+        {"startTime", "2026-10-01T09:00:00Z"},
+        {"endTime", "2026-10-01T09:00:00Z"}},
        "A block has to end after it starts."},
-      {{{"status", "todo"}, {"plannedDate", "2026-10-01"}, {"startTime", "2026-10-01T09:00:00Z"}, {"endTime", "2026-10-02T09:00:01Z"}},
+      {{{"status", "todo"},
+        {"plannedDate", "2026-10-01"},
+        {"startTime", "2026-10-01T09:00:00Z"},
+        {"endTime", "2026-10-02T09:00:01Z"}},
        "A block can be at most 24 hours long."},
       {{{"status", "todo"}, {"plannedDate", "2026-10-01"}, {"startTime", "9am"}, {"endTime", "2026-10-02T09:00:00Z"}},
        "The start is not a valid time."},
   };
   for (const auto& c : cases) EXPECT_EQ(schedule_error(id, c.args), c.error) << c.args.dump();
   EXPECT_EQ(schedule_error("missing", {{"status", "todo"}}), "Task not found.");
-  EXPECT_EQ(schedule(id, {{"status", "todo"}, {"plannedDate", "2026-10-01"}, {"startTime", "2026-10-01T09:00:00Z"},
+  EXPECT_EQ(schedule(id, {{"status", "todo"},
+                          {"plannedDate", "2026-10-01"},
+                          {"startTime", "2026-10-01T09:00:00Z"},
                           {"endTime", "2026-10-02T09:00:00Z"}})["end_time"],
             "2026-10-02T09:00:00.000Z");
 
@@ -132,17 +148,25 @@ TEST_F(TasksTest, ListsOrderAndForgetOldDoneTasks) {
   std::string timed = create({{"title", "timed"}})["id"];
   std::string earlier_day = create({{"title", "earlier"}})["id"];
   schedule(untimed, {{"status", "todo"}, {"plannedDate", "2026-05-02"}});
-  schedule(timed, {{"status", "todo"}, {"plannedDate", "2026-05-02"}, {"startTime", "2026-05-02T08:00:00Z"}, {"endTime", "2026-05-02T09:00:00Z"}});
+  schedule(timed, {{"status", "todo"},
+                   {"plannedDate", "2026-05-02"},
+                   {"startTime", "2026-05-02T08:00:00Z"},
+                   {"endTime", "2026-05-02T09:00:00Z"}});
   schedule(earlier_day, {{"status", "todo"}, {"plannedDate", "2026-05-01"}});
   std::string recent = create({{"title", "recent"}})["id"];
   std::string old = create({{"title", "old"}})["id"];
   auto db = profile_db();
   int n = 0;
   for (const auto& id : {undated, untimed, timed, earlier_day, recent, old}) {
-    db.execute("UPDATE tasks SET created_at = ?1 WHERE id = ?2", "2026-01-01T00:00:0" + std::to_string(n++) + ".000Z", id);
+    db.execute("UPDATE tasks SET created_at = ?1 WHERE id = ?2", "2026-01-01T00:00:0" + std::to_string(n++) + ".000Z",
+               id);
   }
-  db.execute("UPDATE tasks SET status = 'done', done_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-13 days') WHERE id = ?1", recent);
-  db.execute("UPDATE tasks SET status = 'done', done_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-15 days') WHERE id = ?1", old);
+  db.execute(
+      "UPDATE tasks SET status = 'done', done_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-13 days') WHERE id = ?1",
+      recent);
+  db.execute(
+      "UPDATE tasks SET status = 'done', done_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-15 days') WHERE id = ?1",
+      old);
 
   std::vector<std::string> order;
   for (const auto& t : ok("get_tasks_local", json::object())) order.push_back(t["id"]);

@@ -27,9 +27,10 @@ class WorkbookNotesTest : public PlanningHostTest {
     auto db = profile_db();
     std::string owner = db.query_opt_text("SELECT id FROM user_profile LIMIT 1").value_or("");
     std::string id = "te-" + date_local;
-    db.execute("INSERT INTO time_entries (id, user_id, start_time, end_time, date_local, created_at, updated_at) "
-               "VALUES (?1, ?2, '2026-09-15T22:30:00Z', '2026-09-15T23:30:00Z', ?3, 't', 't')",
-               id, owner, date_local);
+    db.execute(
+        "INSERT INTO time_entries (id, user_id, start_time, end_time, date_local, created_at, updated_at) "
+        "VALUES (?1, ?2, '2026-09-15T22:30:00Z', '2026-09-15T23:30:00Z', ?3, 't', 't')",
+        id, owner, date_local);
     return id;
   }
 };
@@ -53,12 +54,15 @@ TEST_F(WorkbookNotesTest, BodySourceAndTimeRules) {
     json given;
     const char* stored;
   };
-  for (const auto& s : {Source{" check_in ", "check_in"}, Source{"Check_In", "manual"}, Source{"robot", "manual"}, Source{nullptr, "manual"}}) {
+  for (const auto& s : {Source{" check_in ", "check_in"}, Source{"Check_In", "manual"}, Source{"robot", "manual"},
+                        Source{nullptr, "manual"}}) {
     EXPECT_EQ(note({{"body", "b"}, {"source", s.given}})["source"], s.stored) << s.given.dump();
   }
-  EXPECT_EQ(error("create_workbook_note_local", {{"body", "b"}, {"noteTime", "2026-09-16T13:02+02:00"}}), "Note time is not a valid timestamp.");
+  EXPECT_EQ(error("create_workbook_note_local", {{"body", "b"}, {"noteTime", "2026-09-16T13:02+02:00"}}),
+            "Note time is not a valid timestamp.");
   note({{"body", "soon"}, {"noteTime", utc_text_in(30)}});
-  EXPECT_EQ(error("create_workbook_note_local", {{"body", "b"}, {"noteTime", utc_text_in(62)}}), "Note time is in the future.");
+  EXPECT_EQ(error("create_workbook_note_local", {{"body", "b"}, {"noteTime", utc_text_in(62)}}),
+            "Note time is in the future.");
   EXPECT_EQ(error("create_workbook_note_local", {{"body", "b"}, {"userId", "intruder"}}), kForeignUser);
 }
 
@@ -66,11 +70,13 @@ TEST_F(WorkbookNotesTest, LinksAndTheirDays) {
   std::string te = entry("2026-09-15");
   std::string p = project("Book");
   // The entry's own day wins over the note time's local day (already 16 September in Paris).
-  auto linked = note({{"body", "b"}, {"noteTime", "2026-09-15T22:30:00Z"}, {"timeEntryId", " " + te + " "}, {"projectId", p}});
+  auto linked =
+      note({{"body", "b"}, {"noteTime", "2026-09-15T22:30:00Z"}, {"timeEntryId", " " + te + " "}, {"projectId", p}});
   EXPECT_EQ(linked["time_entry_id"], te);
   EXPECT_EQ(linked["project_id"], p);
   EXPECT_EQ(linked["date_local"], "2026-09-15");
-  auto unlinked = note({{"body", "b"}, {"noteTime", "2026-09-15T22:30:00Z"}, {"timeEntryId", "nope"}, {"projectId", "nope"}});
+  auto unlinked =
+      note({{"body", "b"}, {"noteTime", "2026-09-15T22:30:00Z"}, {"timeEntryId", "nope"}, {"projectId", "nope"}});
   EXPECT_TRUE(unlinked["time_entry_id"].is_null() && unlinked["project_id"].is_null());
   EXPECT_EQ(unlinked["date_local"], "2026-09-16");
 
@@ -79,8 +85,8 @@ TEST_F(WorkbookNotesTest, LinksAndTheirDays) {
   EXPECT_EQ(body_only["body"], "edited");
   EXPECT_EQ(body_only["project_id"], p);
   EXPECT_EQ(body_only["created_at"], linked["created_at"]);
-  auto full = ok("update_workbook_note_local", {{"id", linked["id"]}, {"body", "full"}, {"noteTime", "2026-09-17T08:00:00Z"},
-                                                {"timeEntryId", te}});
+  auto full = ok("update_workbook_note_local",
+                 {{"id", linked["id"]}, {"body", "full"}, {"noteTime", "2026-09-17T08:00:00Z"}, {"timeEntryId", te}});
   EXPECT_TRUE(full["project_id"].is_null());
   EXPECT_EQ(full["time_entry_id"], te);
   EXPECT_EQ(full["note_time"], "2026-09-17T08:00:00.000Z");
@@ -94,24 +100,30 @@ TEST_F(WorkbookNotesTest, LinksAndTheirDays) {
 }
 
 TEST_F(WorkbookNotesTest, RangeReadsAndDeletes) {
-  EXPECT_EQ(error("get_workbook_notes_range_local", {{"startDate", "2026-9-1"}, {"endDate", "2026-09-30"}}), "Date range must be YYYY-MM-DD.");
-  // The shape check comes before the guard.
-  EXPECT_EQ(error("get_workbook_notes_range_local", {{"startDate", "x"}, {"endDate", "2026-09-30"}, {"userId", "intruder"}}),
+  EXPECT_EQ(error("get_workbook_notes_range_local", {{"startDate", "2026-9-1"}, {"endDate", "2026-09-30"}}),
             "Date range must be YYYY-MM-DD.");
-  EXPECT_EQ(error("get_workbook_notes_range_local", {{"startDate", "2026-09-01"}, {"endDate", "2026-09-30"}, {"userId", "intruder"}}),
+  // The shape check comes before the guard.
+  EXPECT_EQ(
+      error("get_workbook_notes_range_local", {{"startDate", "x"}, {"endDate", "2026-09-30"}, {"userId", "intruder"}}),
+      "Date range must be YYYY-MM-DD.");
+  EXPECT_EQ(error("get_workbook_notes_range_local",
+                  {{"startDate", "2026-09-01"}, {"endDate", "2026-09-30"}, {"userId", "intruder"}}),
             kForeignUser);
   auto second = note({{"body", "second"}, {"noteTime", "2026-09-16T09:00:00Z"}});
   auto first = note({{"body", "first"}, {"noteTime", "2026-09-16T08:00:00Z"}});
   auto same_time = note({{"body", "same time"}, {"noteTime", "2026-09-16T09:00:00Z"}});
   note({{"body", "other day"}, {"noteTime", "2026-09-20T09:00:00Z"}});
-  profile_db().execute("UPDATE workbook_notes SET created_at = '2026-09-16T10:00:00.000Z' WHERE id = ?1", second["id"].get<std::string>());
-  profile_db().execute("UPDATE workbook_notes SET created_at = '2026-09-16T10:00:01.000Z' WHERE id = ?1", same_time["id"].get<std::string>());
+  profile_db().execute("UPDATE workbook_notes SET created_at = '2026-09-16T10:00:00.000Z' WHERE id = ?1",
+                       second["id"].get<std::string>());
+  profile_db().execute("UPDATE workbook_notes SET created_at = '2026-09-16T10:00:01.000Z' WHERE id = ?1",
+                       same_time["id"].get<std::string>());
   auto notes = ok("get_workbook_notes_range_local", {{"startDate", "2026-09-16"}, {"endDate", "2026-09-16"}});
   ASSERT_EQ(notes.size(), 3u);
   EXPECT_EQ(notes[0]["id"], first["id"]);
   EXPECT_EQ(notes[1]["id"], second["id"]);
   EXPECT_EQ(notes[2]["id"], same_time["id"]);
-  EXPECT_EQ(ok("get_workbook_notes_range_local", {{"startDate", "2026-09-30"}, {"endDate", "2026-09-01"}}), json::array());
+  EXPECT_EQ(ok("get_workbook_notes_range_local", {{"startDate", "2026-09-30"}, {"endDate", "2026-09-01"}}),
+            json::array());
   EXPECT_EQ(ok("get_workbook_notes_range_local", {{"startDate", "2026-02-31"}, {"endDate", "2026-12-31"}}).size(), 4u);
 
   EXPECT_EQ(error("delete_workbook_note_local", {{"id", first["id"]}, {"userId", "intruder"}}), kForeignUser);

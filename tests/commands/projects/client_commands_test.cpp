@@ -18,8 +18,9 @@ std::string repeat(const std::string& s, int n) {
 TEST(ClientCommands, FieldRulesOnCreateAndUpdate) {
   TrackingData data;
   HostProcess host(data.folder());
-  json c = ok(host.call("create_client_local", {{"name", "  Acme  "}, {"email", "   "}, {"contactName", " Ann "},
-                                                {"notes", " n "}, {"defaultRate", 0}}));
+  json c = ok(host.call(
+      "create_client_local",
+      {{"name", "  Acme  "}, {"email", "   "}, {"contactName", " Ann "}, {"notes", " n "}, {"defaultRate", 0}}));
   EXPECT_EQ(c.size(), 13u);
   EXPECT_EQ(c["name"], "Acme");
   EXPECT_TRUE(c["email"].is_null());
@@ -35,8 +36,8 @@ TEST(ClientCommands, FieldRulesOnCreateAndUpdate) {
   struct Cut {
     std::string sent, stored;
   };
-  const Cut names[] = {{repeat("a", 81), repeat("a", 80)}, {repeat("é", 80), repeat("é", 80)},
-                       {repeat("é", 81), repeat("é", 80)}};
+  const Cut names[] = {
+      {repeat("a", 81), repeat("a", 80)}, {repeat("é", 80), repeat("é", 80)}, {repeat("é", 81), repeat("é", 80)}};
   for (const auto& n : names) EXPECT_EQ(ok(host.call("create_client_local", {{"name", n.sent}}))["name"], n.stored);
   EXPECT_EQ(ok(host.call("create_client_local", {{"name", "N"}, {"notes", repeat("x", 2001)}}))["notes"],
             repeat("x", 2000));
@@ -106,13 +107,15 @@ TEST(ClientCommands, DeletionDetachesProjectsAndCleansTheOutbox) {
   HostProcess host(data.folder());
   std::string client = ok(host.call("create_client_local", {{"name", "Gone"}}))["id"];
   std::string keep = ok(host.call("create_client_local", {{"name", "Kept"}}))["id"];
-  for (int i = 0; i < 3; ++i) ok(host.call("create_project_local", {{"name", "P" + std::to_string(i)}, {"clientId", client}}));
+  for (int i = 0; i < 3; ++i)
+    ok(host.call("create_project_local", {{"name", "P" + std::to_string(i)}, {"clientId", client}}));
   std::string other = ok(host.call("create_project_local", {{"name", "Other"}, {"clientId", keep}}))["id"];
   // Two uploads of the client: one still queued, one being sent.
   ok(host.call("set_client_notes_local", {{"id", client}, {"notes", "x"}}));
   data.open().execute(
       "UPDATE sync_outbox SET status = 'syncing' WHERE rowid = (SELECT MIN(rowid) FROM sync_outbox WHERE entity_id = "
-      "?1)", client);
+      "?1)",
+      client);
   ok(host.call("set_client_notes_local", {{"id", client}, {"notes", "y"}}));
   auto outbox = [&](const std::string& where) {
     return data.count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'client' AND entity_id = '" + client +
@@ -126,7 +129,9 @@ TEST(ClientCommands, DeletionDetachesProjectsAndCleansTheOutbox) {
   EXPECT_EQ(outbox("operation = 'upsert' AND status = 'pending'"), 0);
   EXPECT_EQ(outbox("operation = 'upsert' AND status = 'syncing'"), 1);
   EXPECT_EQ(outbox("operation = 'delete' AND status = 'pending' AND created_at LIKE '____-__-__T%+00:00'"), 1);
-  EXPECT_EQ(data.count("SELECT COUNT(*) FROM sync_tombstones WHERE entity_type = 'client' AND entity_id = '" + client + "'"), 1);
+  EXPECT_EQ(
+      data.count("SELECT COUNT(*) FROM sync_tombstones WHERE entity_type = 'client' AND entity_id = '" + client + "'"),
+      1);
   EXPECT_EQ(host.call("delete_client_local", {{"id", client}}).error, "client not found");
   EXPECT_EQ(ok(host.call("get_clients_local")).size(), 1u);
   EXPECT_EQ(host.finish(), 0);

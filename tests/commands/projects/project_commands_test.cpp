@@ -125,8 +125,8 @@ TEST(ProjectCommands, TotalsAndRevenueFollowTheBillingMethod) {
     std::string id = ok(host.call("create_time_entry_local", {{"projectId", pid}}))["id"];
     ok(host.call("checkpoint_tracking_local", {{"id", id}, {"isActive", true}, {"productiveTime", seconds / 3}}));
     ok(host.call("checkpoint_tracking_local", {{"id", id}, {"isActive", true}, {"productiveTime", seconds / 2}}));
-    ok(host.call("checkpoint_tracking_local", {{"id", id}, {"isActive", false}, {"productiveTime", seconds},
-                                               {"endTime", store::now_rfc3339()}}));
+    ok(host.call("checkpoint_tracking_local",
+                 {{"id", id}, {"isActive", false}, {"productiveTime", seconds}, {"endTime", store::now_rfc3339()}}));
     return id;
   };
   auto totals_of = [&](const std::string& pid) {
@@ -166,8 +166,8 @@ TEST(ProjectCommands, TotalsAndRevenueFollowTheBillingMethod) {
   // A final checkpoint below the last heartbeat lowers the totals by the difference.
   std::string id = ok(host.call("create_time_entry_local", {{"projectId", hourly}}))["id"];
   ok(host.call("checkpoint_tracking_local", {{"id", id}, {"isActive", true}, {"productiveTime", 100}}));
-  ok(host.call("checkpoint_tracking_local", {{"id", id}, {"isActive", false}, {"productiveTime", 80},
-                                             {"endTime", store::now_rfc3339()}}));
+  ok(host.call("checkpoint_tracking_local",
+               {{"id", id}, {"isActive", false}, {"productiveTime", 80}, {"endTime", store::now_rfc3339()}}));
   h = totals_of(hourly);
   EXPECT_EQ(h["duration"], 5480);
   EXPECT_DOUBLE_EQ(h["revenue"].get<double>(), 60.0 + 80.0 / 3600.0 * 40.0);
@@ -191,9 +191,14 @@ TEST(ProjectCommands, TrayListsActiveProjectsLatestTrackedFirst) {
   // P3 tracked long ago, P7 tracked last; P1 archived, P2 completed.
   {
     auto conn = data.open();
-    insert_entry(conn, {.id = "old", .user_id = data.owner(), .start_time = "2020-01-01T00:00:00+00:00",
-                        .end_time = "2020-01-01T00:10:00+00:00", .duration = 600, .is_active = 0,
-                        .status = "FINALIZED", .project_id = ids[3]});
+    insert_entry(conn, {.id = "old",
+                        .user_id = data.owner(),
+                        .start_time = "2020-01-01T00:00:00+00:00",
+                        .end_time = "2020-01-01T00:10:00+00:00",
+                        .duration = 600,
+                        .is_active = 0,
+                        .status = "FINALIZED",
+                        .project_id = ids[3]});
   }
   ok(host.call("create_time_entry_local", {{"projectId", ids[7]}}));
   ok(host.call("archive_project_local", {{"id", ids[1]}}));

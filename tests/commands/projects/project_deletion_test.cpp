@@ -12,21 +12,28 @@ using nlohmann::json;
 TEST(ProjectDeletion, MovesEntriesAndSecondsAndLeavesNoDanglingReference) {
   TrackingData data;
   HostProcess host(data.folder());
-  std::string pid = ok(host.call("create_project_local", {{"name", "Doomed"}, {"billingMethod", "hourly"}, {"rate", 10}}))["id"];
+  std::string pid =
+      ok(host.call("create_project_local", {{"name", "Doomed"}, {"billingMethod", "hourly"}, {"rate", 10}}))["id"];
   std::string empty = ok(host.call("create_project_local", {{"name", "Empty"}}))["id"];
   ok(host.call("archive_project_local", {{"id", empty}}));
   {
     auto conn = data.open();
     auto closed = [&](const char* id, std::optional<int64_t> duration) {
-      insert_entry(conn, {.id = id, .user_id = data.owner(), .start_time = "2026-01-01T09:00:00+00:00",
-                          .end_time = "2026-01-01T10:00:00+00:00", .duration = duration, .is_active = 0,
-                          .status = "FINALIZED", .project_id = pid});
+      insert_entry(conn, {.id = id,
+                          .user_id = data.owner(),
+                          .start_time = "2026-01-01T09:00:00+00:00",
+                          .end_time = "2026-01-01T10:00:00+00:00",
+                          .duration = duration,
+                          .is_active = 0,
+                          .status = "FINALIZED",
+                          .project_id = pid});
     };
     closed("e1", 600);
     closed("e2", 1200);
     closed("e3", std::nullopt);
     conn.execute(
-        "INSERT INTO app_entries (id, user_id, time_entry_id, app_name, start_time, created_at, updated_at, project_id) "
+        "INSERT INTO app_entries (id, user_id, time_entry_id, app_name, start_time, created_at, updated_at, "
+        "project_id) "
         "VALUES ('seg', ?1, 'e1', 'Editor', '2026-01-01T09:00:00+00:00', 'c', 'seg-updated', ?2)",
         data.owner(), pid);
     conn.execute(
@@ -37,15 +44,18 @@ TEST(ProjectDeletion, MovesEntriesAndSecondsAndLeavesNoDanglingReference) {
         "INSERT INTO workbook_notes (id, user_id, note_time, date_local, body, project_id, created_at, updated_at) "
         "VALUES ('note', ?1, 't', '2026-01-01', 'b', ?2, 'c', 'u')",
         data.owner(), pid);
-    conn.execute("INSERT INTO tasks (id, user_id, project_id, title, created_at, updated_at) VALUES ('task', ?1, ?2, 't', 'c', 'u')",
-                 data.owner(), pid);
+    conn.execute(
+        "INSERT INTO tasks (id, user_id, project_id, title, created_at, updated_at) VALUES ('task', ?1, ?2, 't', 'c', "
+        "'u')",
+        data.owner(), pid);
     conn.execute(
         "INSERT INTO plan_blocks (id, user_id, project_id, start_time, end_time, created_at, updated_at) VALUES "
         "('block', ?1, ?2, 'a', 'b', 'c', 'u')",
         data.owner(), pid);
     conn.execute("UPDATE sync_outbox SET status = 'failed' WHERE entity_type = 'project' AND entity_id = ?1", pid);
   }
-  ok(host.call("update_project_local", {{"id", pid}, {"name", "Doomed soon"}}));  // a pending upload beside the failed one
+  ok(host.call("update_project_local",
+               {{"id", pid}, {"name", "Doomed soon"}}));  // a pending upload beside the failed one
 
   // Refused while an entry of the project runs, and nothing changes.
   std::string running = ok(host.call("create_time_entry_local", {{"projectId", pid}}))["id"];
@@ -56,7 +66,8 @@ TEST(ProjectDeletion, MovesEntriesAndSecondsAndLeavesNoDanglingReference) {
             "This project is being tracked. Stop or switch first.");  // a zombie still counts as running
   data.open().execute("DELETE FROM time_entries WHERE id = ?1", running);
 
-  EXPECT_EQ(ok(host.call("delete_project_local", {{"id", pid}})), json({{"moved_entries", 3}, {"moved_seconds", 1800}}));
+  EXPECT_EQ(ok(host.call("delete_project_local", {{"id", pid}})),
+            json({{"moved_entries", 3}, {"moved_seconds", 1800}}));
   EXPECT_EQ(data.count("SELECT COUNT(*) FROM time_entries WHERE id IN ('e1', 'e2', 'e3') AND project_id IS NULL AND "
                        "updated_at > '2026'"),
             3);
@@ -65,8 +76,9 @@ TEST(ProjectDeletion, MovesEntriesAndSecondsAndLeavesNoDanglingReference) {
             1);
   EXPECT_EQ(data.text("SELECT COALESCE(project_id, 'none') || ' ' || updated_at FROM app_entries WHERE id = 'seg'"),
             "none seg-updated");
-  EXPECT_EQ(data.text("SELECT COALESCE(project_id, 'none') || ' ' || updated_at FROM autostart_rules WHERE id = 'rule'"),
-            "none rule-updated");
+  EXPECT_EQ(
+      data.text("SELECT COALESCE(project_id, 'none') || ' ' || updated_at FROM autostart_rules WHERE id = 'rule'"),
+      "none rule-updated");
   for (const char* table : {"workbook_notes", "tasks", "plan_blocks", "project_entries", "projects"}) {
     EXPECT_EQ(data.count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE " +
                          (std::string(table) == "projects" ? "id" : "project_id") + " = '" + pid + "'"),

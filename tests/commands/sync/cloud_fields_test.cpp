@@ -204,8 +204,12 @@ TEST(CloudFields, ProfileReadersFallBackToSettingsOnlyForMissingOrNull) {
   json row = {{"display_name", nullptr},
               {"theme", ""},
               {"daily_goal_hours", "6.5"},
-              {"settings_data", {{"display_name", "From settings"}, {"theme", "dark"}, {"play_sounds", false},
-                                 {"work_schedule", {{"monday", {{"enabled", true}}}}}, {"break_interval_minutes", "25"}}}};
+              {"settings_data",
+               {{"display_name", "From settings"},
+                {"theme", "dark"},
+                {"play_sounds", false},
+                {"work_schedule", {{"monday", {{"enabled", true}}}}},
+                {"break_interval_minutes", "25"}}}};
   const json& settings = s::settings_object(row);
   EXPECT_EQ(s::profile_text_field(row, settings, "display_name"), "From settings");
   EXPECT_EQ(s::profile_text_field(row, settings, "theme"), std::nullopt);  // present but empty: no fallback
@@ -244,7 +248,7 @@ TEST(CloudRowStamp, LocalWinsOnlyWhenStrictlyNewer) {
       {"abc", "abcd", false},
       {"abcd", "abc", true},
       {"2026-02-30T00:00:00Z", "2026-03-01T00:00:00Z", false},  // no such day: bytes
-      {"2026-03-01T10:00:00", "2026-03-01T09:00:00Z", true},     // no offset and a T: bytes
+      {"2026-03-01T10:00:00", "2026-03-01T09:00:00Z", true},    // no offset and a T: bytes
   };
   for (const auto& c : cases) {
     EXPECT_EQ(s::local_stamp_wins(c.local, c.remote), c.local_wins) << c.local << " vs " << c.remote;

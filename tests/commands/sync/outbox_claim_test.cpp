@@ -24,7 +24,10 @@ TEST_F(OutboxClaim, LimitIsClampedAndOrderIsFailedPendingThenStaleSyncing) {
   struct Case {
     json args;
     size_t expected;
-  } cases[] = {{json::object(), 200}, {{{"limit", nullptr}}, 200}, {{{"limit", 0}}, 1}, {{{"limit", -3}}, 1},
+  } cases[] = {{json::object(), 200},
+               {{{"limit", nullptr}}, 200},
+               {{{"limit", 0}}, 1},
+               {{{"limit", -3}}, 1},
                {{{"limit", 9999}}, 348}};
   std::set<std::string> seen;
   for (const auto& c : cases) {
@@ -41,12 +44,18 @@ TEST_F(OutboxClaim, LimitIsClampedAndOrderIsFailedPendingThenStaleSyncing) {
   add_event("f", "project", "d", "failed", "2026-03-01T13:00:00+00:00", 1, ago("-6 minutes"));
   json events = claim();
   EXPECT_EQ(ids(events), (std::vector<std::string>{"f", "p1", "p2", "s"}));
-  EXPECT_EQ(events[0], json({{"id", "f"}, {"entityType", "project"}, {"entityId", "d"}, {"operation", "upsert"},
-                             {"createdAt", "2026-03-01T13:00:00+00:00"}, {"attemptCount", 1},
-                             {"lastError", "before"}, {"payload", "{}"}}));
+  EXPECT_EQ(events[0], json({{"id", "f"},
+                             {"entityType", "project"},
+                             {"entityId", "d"},
+                             {"operation", "upsert"},
+                             {"createdAt", "2026-03-01T13:00:00+00:00"},
+                             {"attemptCount", 1},
+                             {"lastError", "before"},
+                             {"payload", "{}"}}));
   // The stored rows are claimed: syncing, stamped, the old error gone.
-  auto row = db.prepare("SELECT status, last_error, attempt_count, julianday('now') - julianday(last_attempt_at) "
-                        "FROM sync_outbox WHERE id = 'f'");
+  auto row = db.prepare(
+      "SELECT status, last_error, attempt_count, julianday('now') - julianday(last_attempt_at) "
+      "FROM sync_outbox WHERE id = 'f'");
   ASSERT_TRUE(row.step());
   EXPECT_EQ(row.get_text(0), "syncing");
   EXPECT_TRUE(row.is_null(1));
@@ -62,9 +71,10 @@ TEST_F(OutboxClaim, FailedEventsWaitOutTheirBackOffUntilTheAttemptLimit) {
     const char* last_attempt;
     bool claimed;
   } cases[] = {
-      {0, "-4 minutes", false},  {0, "-310 seconds", true},  {1, "-290 seconds", false}, {1, "-310 seconds", true},
-      {2, "-590 seconds", false}, {2, "-610 seconds", true}, {3, "-19 minutes", false}, {3, "-21 minutes", true},
-      {4, "-39 minutes", false}, {4, "-41 minutes", true},   {7, "-4790 seconds", false}, {7, "-4810 seconds", true},
+      {0, "-4 minutes", false},  {0, "-310 seconds", true},    {1, "-290 seconds", false},
+      {1, "-310 seconds", true}, {2, "-590 seconds", false},   {2, "-610 seconds", true},
+      {3, "-19 minutes", false}, {3, "-21 minutes", true},     {4, "-39 minutes", false},
+      {4, "-41 minutes", true},  {7, "-4790 seconds", false},  {7, "-4810 seconds", true},
       {9, "-81 minutes", true},  {10, "-3000 minutes", false}, {12, "-3000 minutes", false},
   };
   std::set<std::string> expected;
@@ -109,8 +119,10 @@ TEST_F(OutboxClaim, StaleClaimsComeBackAndFreshOnesAreLeftAlone) {
 TEST_F(OutboxClaim, OnlyTheNewestOpenEventOfAnEntityIsSent) {
   // Three versions of a focus template, each a per-version event of its own.
   std::string ft = "ft";
-  db.execute("INSERT INTO focus_templates (id, user_id, name, template_type, created_at, updated_at) "
-             "VALUES ('ft', ?1, 'Deep', 'focus', '2026-03-01T10:00:00+00:00', '2026-03-01T10:00:00+00:00')", owner);
+  db.execute(
+      "INSERT INTO focus_templates (id, user_id, name, template_type, created_at, updated_at) "
+      "VALUES ('ft', ?1, 'Deep', 'focus', '2026-03-01T10:00:00+00:00', '2026-03-01T10:00:00+00:00')",
+      owner);
   for (const char* ts : {"2026-03-01T10:12:00+00:00", "2026-03-01T10:05:00+00:00"}) {
     db.execute("UPDATE focus_templates SET updated_at = ?1 WHERE id = 'ft'", ts);
   }
@@ -119,8 +131,9 @@ TEST_F(OutboxClaim, OnlyTheNewestOpenEventOfAnEntityIsSent) {
   json events = claim();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["createdAt"], "2026-03-01T10:12:00+00:00");
-  auto older = db.prepare("SELECT status, synced_at IS NOT NULL, last_error FROM sync_outbox "
-                          "WHERE entity_id = ?1 AND id <> ?2");
+  auto older = db.prepare(
+      "SELECT status, synced_at IS NOT NULL, last_error FROM sync_outbox "
+      "WHERE entity_id = ?1 AND id <> ?2");
   older.bind_all(ft, events[0]["id"].get<std::string>());
   int rows = 0;
   while (older.step()) {
@@ -149,22 +162,29 @@ TEST_F(OutboxClaim, OnlyTheNewestOpenEventOfAnEntityIsSent) {
 TEST_F(OutboxClaim, AnUpsertAndALaterDeleteOfOneEntrySendOnlyTheDelete) {
   // Both written today: the delete must sort after the entry's own upsert stamp.
   std::string now = *db.query_opt_text("SELECT strftime('%Y-%m-%dT%H:%M:%f+00:00', 'now', '-1 seconds')");
-  db.execute("INSERT INTO time_entries (id, user_id, start_time, end_time, is_active, status, created_at, updated_at) "
-             "VALUES ('te', ?1, ?2, ?2, 0, 'COMPLETED', ?2, ?2)", owner, now);
+  db.execute(
+      "INSERT INTO time_entries (id, user_id, start_time, end_time, is_active, status, created_at, updated_at) "
+      "VALUES ('te', ?1, ?2, ?2, 0, 'COMPLETED', ?2, ?2)",
+      owner, now);
   db.exec("DELETE FROM time_entries WHERE id = 'te'");
   json events = claim();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["operation"], "delete");
   EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM sync_outbox WHERE operation = 'upsert' AND status = 'synced' "
-                           "AND entity_id = 'te'"), 1);
+                           "AND entity_id = 'te'"),
+            1);
 }
 
 TEST_F(OutboxClaim, TheOpenEntryAndItsActivityAreHeldBackUntilFinalised) {
   std::string start = "2026-03-01T10:00:00+00:00";
-  db.execute("INSERT INTO time_entries (id, user_id, start_time, end_time, is_active, status, created_at, updated_at) "
-             "VALUES ('open', ?1, ?2, NULL, 1, 'RUNNING', ?2, ?2)", owner, start);
-  db.execute("INSERT INTO activity_entries (id, time_entry_id, created_at, user_id, updated_at) "
-             "VALUES ('act', 'open', 1, ?1, ?2)", owner, start);
+  db.execute(
+      "INSERT INTO time_entries (id, user_id, start_time, end_time, is_active, status, created_at, updated_at) "
+      "VALUES ('open', ?1, ?2, NULL, 1, 'RUNNING', ?2, ?2)",
+      owner, start);
+  db.execute(
+      "INSERT INTO activity_entries (id, time_entry_id, created_at, user_id, updated_at) "
+      "VALUES ('act', 'open', 1, ?1, ?2)",
+      owner, start);
   // A held-back event also keeps an older event of the same entry waiting.
   add_event("older", "time_entry", "open", "failed", "2026-03-01T09:00:00+00:00", 1, "NULL");
   EXPECT_EQ(claim(), json::array());
@@ -181,19 +201,23 @@ TEST_F(OutboxClaim, TheOpenEntryAndItsActivityAreHeldBackUntilFinalised) {
     db.exec(std::string("UPDATE time_entries SET ") + still_open + " WHERE id = 'open'");
     EXPECT_EQ(claim(), json::array()) << still_open;
   }
-  db.exec("UPDATE time_entries SET is_active = 0, status = 'COMPLETED', end_time = '2026-03-01T11:00:00+00:00', "
-          "updated_at = '2026-03-01T11:00:00+00:00' WHERE id = 'open'");
+  db.exec(
+      "UPDATE time_entries SET is_active = 0, status = 'COMPLETED', end_time = '2026-03-01T11:00:00+00:00', "
+      "updated_at = '2026-03-01T11:00:00+00:00' WHERE id = 'open'");
   json events = claim();
   std::set<std::string> types;
-  for (const auto& e : events) types.insert(e["entityType"].get<std::string>() + ":" + e["entityId"].get<std::string>());
+  for (const auto& e : events)
+    types.insert(e["entityType"].get<std::string>() + ":" + e["entityId"].get<std::string>());
   EXPECT_EQ(types, (std::set<std::string>{"time_entry:open", "activity_entry:act"}));
   EXPECT_EQ(status_of("older"), "synced");
 }
 
 TEST_F(OutboxClaim, TheDeleteOfAnOpenEntryIsNeverHeldBack) {
-  db.execute("INSERT INTO time_entries (id, user_id, start_time, end_time, is_active, status, created_at, updated_at) "
-             "VALUES ('gone', ?1, '2026-03-01T10:00:00+00:00', NULL, 1, 'RUNNING', '2026-03-01T10:00:00+00:00', "
-             "'2026-03-01T10:00:00+00:00')", owner);
+  db.execute(
+      "INSERT INTO time_entries (id, user_id, start_time, end_time, is_active, status, created_at, updated_at) "
+      "VALUES ('gone', ?1, '2026-03-01T10:00:00+00:00', NULL, 1, 'RUNNING', '2026-03-01T10:00:00+00:00', "
+      "'2026-03-01T10:00:00+00:00')",
+      owner);
   add_event("del", "time_entry", "gone", "pending", "2026-03-01T12:00:00+00:00", 0, "NULL", "delete");
   EXPECT_EQ(ids(claim()), std::vector<std::string>{"del"});
   EXPECT_EQ(status_of(db.query_opt_text("SELECT id FROM sync_outbox WHERE operation = 'upsert'").value_or("")),

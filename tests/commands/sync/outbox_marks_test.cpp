@@ -27,7 +27,9 @@ TEST_F(OutboxMarks, AnAcknowledgedUpsertSyncsItsRowOnlyOnceNothingNewerWaits) {
   EXPECT_EQ(status_of(first[0]["id"]), "synced");
   EXPECT_EQ(db.query_int64("SELECT synced FROM projects WHERE id = ?1", project), 0);
   EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM sync_outbox WHERE synced_at IS NOT NULL AND last_error IS NULL "
-                           "AND id = ?1", first[0]["id"].get<std::string>()), 1);
+                           "AND id = ?1",
+                           first[0]["id"].get<std::string>()),
+            1);
 
   json second = claim();
   ASSERT_EQ(second.size(), 1u);
@@ -79,12 +81,12 @@ TEST_F(OutboxMarks, FailureMarksCountAttemptsAndKeepTheFirst512Characters) {
     json args = {{"eventIds", {"a", "missing"}}, {"error", "HTTP 503"}};
     if (c.given) args["countAttempt"] = c.count_attempt;
     EXPECT_EQ(ok("mark_sync_outbox_events_failed", args), nullptr) << args.dump();
-    EXPECT_EQ(db.query_int64("SELECT attempt_count FROM sync_outbox WHERE id = 'a'"), c.attempts_after)
-        << args.dump();
+    EXPECT_EQ(db.query_int64("SELECT attempt_count FROM sync_outbox WHERE id = 'a'"), c.attempts_after) << args.dump();
   }
   // Not counted, yet stamped: the event waits out its back-off again.
   EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM sync_outbox WHERE id = 'a' AND status = 'failed' AND "
-                           "last_error = 'HTTP 503' AND julianday('now') - julianday(last_attempt_at) < 0.001"), 1);
+                           "last_error = 'HTTP 503' AND julianday('now') - julianday(last_attempt_at) < 0.001"),
+            1);
   EXPECT_EQ(claim(), json::array());
 
   // Characters, not bytes: 600 two-byte letters keep 512 of them, none cut in half.
@@ -102,8 +104,11 @@ TEST_F(OutboxMarks, FailureMarksCountAttemptsAndKeepTheFirst512Characters) {
 }
 
 TEST_F(OutboxMarks, StatusCountsEachStateOnce) {
-  EXPECT_EQ(ok("get_sync_outbox_status"), json({{"pending_count", 0}, {"deferred_count", 0}, {"failed_count", 0},
-                                                {"dead_count", 0}, {"oldest_pending_at", nullptr}}));
+  EXPECT_EQ(ok("get_sync_outbox_status"), json({{"pending_count", 0},
+                                                {"deferred_count", 0},
+                                                {"failed_count", 0},
+                                                {"dead_count", 0},
+                                                {"oldest_pending_at", nullptr}}));
   add_event("p1", "project", "p1", "pending", "2026-03-01T10:00:00+00:00");
   add_event("p2", "project", "p2", "pending", "2026-03-01 09:00:00");  // SQL clock text sorts first
   add_event("s", "project", "s", "syncing", "2026-02-01T10:00:00+00:00", 0, ago("-1 minutes"));
@@ -111,13 +116,18 @@ TEST_F(OutboxMarks, StatusCountsEachStateOnce) {
   add_event("f", "project", "f", "failed", "2026-02-01T10:00:00+00:00", 9);
   add_event("x", "project", "x", "failed", "2026-02-01T10:00:00+00:00", 10);
   // Another owner's events count nowhere.
-  db.execute("INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) "
-             "VALUES ('stranger', 'S', '{}', 'UTC', 'x', 'x')");
-  db.execute("INSERT INTO sync_outbox (id, local_profile_id, device_id, entity_type, entity_id, operation, "
-             "payload_json, idempotency_key, status, created_at) VALUES ('z', 'stranger', 'd', 'project', 'z', "
-             "'upsert', '{}', 'z', 'pending', '2000-01-01')");
-  EXPECT_EQ(ok("get_sync_outbox_status"), json({{"pending_count", 2}, {"deferred_count", 0}, {"failed_count", 1},
-                                                {"dead_count", 1}, {"oldest_pending_at", "2026-03-01 09:00:00"}}));
+  db.execute(
+      "INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) "
+      "VALUES ('stranger', 'S', '{}', 'UTC', 'x', 'x')");
+  db.execute(
+      "INSERT INTO sync_outbox (id, local_profile_id, device_id, entity_type, entity_id, operation, "
+      "payload_json, idempotency_key, status, created_at) VALUES ('z', 'stranger', 'd', 'project', 'z', "
+      "'upsert', '{}', 'z', 'pending', '2000-01-01')");
+  EXPECT_EQ(ok("get_sync_outbox_status"), json({{"pending_count", 2},
+                                                {"deferred_count", 0},
+                                                {"failed_count", 1},
+                                                {"dead_count", 1},
+                                                {"oldest_pending_at", "2026-03-01 09:00:00"}}));
   // Nor are another owner's events claimed or marked.
   EXPECT_EQ(ids(claim()).size(), 3u);
   ok("mark_sync_snapshot_failed", {{"error", "down"}});
@@ -134,24 +144,28 @@ TEST_F(OutboxMarks, SnapshotMarksMoveTheWholeOutbox) {
 
   ok("mark_sync_snapshot_syncing");
   EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM sync_outbox WHERE status = 'syncing' AND last_error IS NULL "
-                           "AND last_attempt_at IS NOT NULL AND id IN ('pending', 'failed')"), 2);
+                           "AND last_attempt_at IS NOT NULL AND id IN ('pending', 'failed')"),
+            2);
   EXPECT_EQ(status_of("synced"), "synced");
 
   std::string error(600, 'e');
   ok("mark_sync_snapshot_failed", {{"error", error}});
-  auto failed = db.prepare("SELECT id, status, attempt_count, length(last_error) FROM sync_outbox "
-                           "WHERE id IN ('pending', 'failed', 'syncing', 'synced') ORDER BY id");
+  auto failed = db.prepare(
+      "SELECT id, status, attempt_count, length(last_error) FROM sync_outbox "
+      "WHERE id IN ('pending', 'failed', 'syncing', 'synced') ORDER BY id");
   std::vector<std::tuple<std::string, std::string, int64_t, int64_t>> rows;
   while (failed.step()) {
     rows.emplace_back(failed.get_text(0), failed.get_text(1), failed.get_int64(2), failed.get_int64(3));
   }
-  EXPECT_EQ(rows, (std::vector<std::tuple<std::string, std::string, int64_t, int64_t>>{
-                      {"failed", "failed", 5, 512}, {"pending", "failed", 1, 512},
-                      {"synced", "synced", 1, 6}, {"syncing", "failed", 2, 512}}));
+  EXPECT_EQ(rows, (std::vector<std::tuple<std::string, std::string, int64_t, int64_t>>{{"failed", "failed", 5, 512},
+                                                                                       {"pending", "failed", 1, 512},
+                                                                                       {"synced", "synced", 1, 6},
+                                                                                       {"syncing", "failed", 2, 512}}));
 
   ok("mark_sync_snapshot_synced");
   EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM sync_outbox WHERE status <> 'synced' OR last_error IS NOT NULL "
-                           "AND id <> 'synced'"), 0);
+                           "AND id <> 'synced'"),
+            0);
   EXPECT_EQ(db.query_int64("SELECT synced FROM projects WHERE id = ?1", project), 1);
   EXPECT_EQ(db.query_int64("SELECT synced FROM user_profile WHERE id = ?1", owner), 1);
   EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM sync_tombstones WHERE synced = 0"), 1);  // tombstones untouched

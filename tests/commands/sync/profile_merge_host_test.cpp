@@ -61,16 +61,21 @@ TEST_F(ProfileMerge, FieldCases) {
   };
   const Case cases[] = {
       {"top-level null falls back to settings",
-       {{"display_name", nullptr}, {"settings_data", {{"display_name", "Nested"}}}}, "display_name", "Nested"},
+       {{"display_name", nullptr}, {"settings_data", {{"display_name", "Nested"}}}},
+       "display_name",
+       "Nested"},
       {"top-level empty keeps the local value",
-       {{"display_name", ""}, {"settings_data", {{"display_name", "Nested"}}}}, "display_name", "Local"},
+       {{"display_name", ""}, {"settings_data", {{"display_name", "Nested"}}}},
+       "display_name",
+       "Local"},
       {"an unusable flag keeps the local value", {{"play_sounds", "yes"}}, "play_sounds", "1"},
       {"a flag from text", {{"play_sounds", "FALSE"}}, "play_sounds", "0"},
       {"settings as a JSON string is ignored", {{"settings_data", R"({"theme":"dark"})"}}, "theme", "light"},
-      {"a schedule sent as text is stored as that text", {{"work_schedule", "{\"monday\": null}"}}, "work_schedule",
+      {"a schedule sent as text is stored as that text",
+       {{"work_schedule", "{\"monday\": null}"}},
+       "work_schedule",
        "{\"monday\": null}"},
-      {"a fractional integer keeps the local value", {{"break_interval_minutes", 2.5}}, "break_interval_minutes",
-       "50"},
+      {"a fractional integer keeps the local value", {{"break_interval_minutes", 2.5}}, "break_interval_minutes", "50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,12 +90,12 @@ TEST_F(ProfileMerge, FieldCases) {
 }
 
 TEST_F(ProfileMerge, AnOlderProfileIsSkippedAndLogged) {
-  profile_db().execute("UPDATE user_profile SET theme = 'light', updated_at = '2026-05-01T00:00:00Z' WHERE id = 'acc-1'");
+  profile_db().execute(
+      "UPDATE user_profile SET theme = 'light', updated_at = '2026-05-01T00:00:00Z' WHERE id = 'acc-1'");
   json result = pull({{"updated_at", "2026-04-01T00:00:00Z"}, {"theme", "dark"}});
   EXPECT_EQ(result["skipped_count"], 1);
   EXPECT_EQ(column("theme"), "light");
-  EXPECT_NE(host.stderr_text().find("[SYNC_PULL] Skipping older remote user_profile:acc-1; local "),
-            std::string::npos);
+  EXPECT_NE(host.stderr_text().find("[SYNC_PULL] Skipping older remote user_profile:acc-1; local "), std::string::npos);
 }
 
 TEST_F(ProfileMerge, AForeignOrMissingOwnerFailsTheBatch) {

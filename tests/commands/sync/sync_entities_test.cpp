@@ -58,8 +58,8 @@ TEST(SyncEntities, TablesCarryTheCataloguedColumnsAndNaturalKeys) {
       SCOPED_TRACE(std::string(entity.type));
       auto columns = columns_of(conn, entity.table);
       ASSERT_FALSE(columns.empty()) << "no table " << entity.table;
-      for (std::string_view name : {std::string_view("id"), entity.owner_column, entity.stamp_column,
-                                    std::string_view("synced")}) {
+      for (std::string_view name :
+           {std::string_view("id"), entity.owner_column, entity.stamp_column, std::string_view("synced")}) {
         EXPECT_TRUE(columns.count(std::string(name))) << name;
       }
       if (entity.natural_key.empty()) continue;

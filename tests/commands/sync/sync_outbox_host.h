@@ -44,10 +44,12 @@ class SyncOutboxHost : public ::testing::Test {
   void add_event(const std::string& id, const std::string& type, const std::string& entity, const std::string& status,
                  const std::string& created_at, int64_t attempts = 0, const std::string& last_attempt = "NULL",
                  const std::string& operation = "upsert") {
-    db.execute("INSERT INTO sync_outbox (id, local_profile_id, device_id, entity_type, entity_id, operation, "
-               "payload_json, idempotency_key, status, attempt_count, last_attempt_at, last_error, created_at) "
-               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, '{}', ?1, ?7, ?8, " + last_attempt + ", 'before', ?9)",
-               id, owner, device, type, entity, operation, status, attempts, created_at);
+    db.execute(
+        "INSERT INTO sync_outbox (id, local_profile_id, device_id, entity_type, entity_id, operation, "
+        "payload_json, idempotency_key, status, attempt_count, last_attempt_at, last_error, created_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, '{}', ?1, ?7, ?8, " +
+            last_attempt + ", 'before', ?9)",
+        id, owner, device, type, entity, operation, status, attempts, created_at);
   }
   std::string status_of(const std::string& id) {
     return db.query_opt_text("SELECT status FROM sync_outbox WHERE id = ?1", id).value_or("(none)");

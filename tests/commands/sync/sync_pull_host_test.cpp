@@ -29,7 +29,9 @@ struct EntityCase {
   std::function<json(const std::string& id, const char* stamp, const std::string& value)> row;
 };
 
-json base(const std::string& id, const char* stamp) { return {{"id", id}, {"user_id", "acc-1"}, {"updated_at", stamp}}; }
+json base(const std::string& id, const char* stamp) {
+  return {{"id", id}, {"user_id", "acc-1"}, {"updated_at", stamp}};
+}
 
 json with(json row, const json& extra) {
   row.update(extra);
@@ -37,16 +39,24 @@ json with(json row, const json& extra) {
 }
 
 const EntityCase kEntities[] = {
-    {"client", "clients", "name", [](auto& id, auto t, auto& v) { return with(base(id, t), {{"name", v}}); }},
-    {"project", "projects", "name", [](auto& id, auto t, auto& v) { return with(base(id, t), {{"name", v}}); }},
+    {"client", "clients", "name",
+     [](auto& id, auto t, auto& v) {
+       return with(base(id, t), {{"name", v}});
+     }},
+    {"project", "projects", "name",
+     [](auto& id, auto t, auto& v) {
+       return with(base(id, t), {{"name", v}});
+     }},
     {"time_entry", "time_entries", "note",
      [](auto& id, auto t, auto& v) {
-       return with(base(id, t), {{"start_time", "2026-01-01T08:00:00+00:00"},
-                                 {"end_time", "2026-01-01T09:00:00+00:00"},
-                                 {"note", v}});
+       return with(
+           base(id, t),
+           {{"start_time", "2026-01-01T08:00:00+00:00"}, {"end_time", "2026-01-01T09:00:00+00:00"}, {"note", v}});
      }},
     {"activity_entry", "activity_entries", "keystrokes",
-     [](auto& id, auto t, auto& v) { return with(base(id, t), {{"time_entry_id", "te-parent"}, {"keystrokes", v}}); }},
+     [](auto& id, auto t, auto& v) {
+       return with(base(id, t), {{"time_entry_id", "te-parent"}, {"keystrokes", v}});
+     }},
     {"app_entry", "app_entries", "window_title",
      [](auto& id, auto t, auto& v) {
        return with(base(id, t), {{"time_entry_id", "te-parent"},
@@ -55,13 +65,21 @@ const EntityCase kEntities[] = {
                                  {"window_title", v}});
      }},
     {"app_icon", "app_icons", "icon_key",
-     [](auto& id, auto t, auto& v) { return with(base(id, t), {{"app_name", "Editor"}, {"icon_key", v}}); }},
+     [](auto& id, auto t, auto& v) {
+       return with(base(id, t), {{"app_name", "Editor"}, {"icon_key", v}});
+     }},
     {"app_category", "app_category_map", "category",
-     [](auto& id, auto t, auto& v) { return with(base(id, t), {{"app_name", "Editor"}, {"category", v}}); }},
+     [](auto& id, auto t, auto& v) {
+       return with(base(id, t), {{"app_name", "Editor"}, {"category", v}});
+     }},
     {"focus_template", "focus_templates", "name",
-     [](auto& id, auto t, auto& v) { return with(base(id, t), {{"name", v}, {"template_type", "pomodoro"}}); }},
+     [](auto& id, auto t, auto& v) {
+       return with(base(id, t), {{"name", v}, {"template_type", "pomodoro"}});
+     }},
     {"autostart_rule", "autostart_rules", "app_name",
-     [](auto& id, auto t, auto& v) { return with(base(id, t), {{"app_name", v}}); }},
+     [](auto& id, auto t, auto& v) {
+       return with(base(id, t), {{"app_name", v}});
+     }},
 };
 
 json counts(int applied, int skipped, int deleted) {
@@ -81,8 +99,9 @@ TEST_F(SyncPull, EveryEntityTypeInsertsUpdatesIgnoresOlderAndDeletes) {
   for (const EntityCase& e : kEntities) {
     SCOPED_TRACE(e.type);
     std::string id = std::string("c-") + e.type;
-    auto value = [&] { return text("SELECT CAST(" + std::string(e.column) + " AS TEXT) FROM " + e.table +
-                                   " WHERE id = '" + id + "'"); };
+    auto value = [&] {
+      return text("SELECT CAST(" + std::string(e.column) + " AS TEXT) FROM " + e.table + " WHERE id = '" + id + "'");
+    };
 
     // Insert: stored with synced 1, nothing queued to travel back, cursor moved.
     json result = applied(e.type, {e.row(id, T1, "5")});
@@ -155,8 +174,10 @@ TEST_F(SyncPull, NaturalKeysTakeTheCloudId) {
         T0);
   }
   // The local rows queued uploads under their own ids.
-  for (auto [type, id] : {std::pair{"app_icon", "icon-local"}, {"app_category", "cat-local"},
-                          {"activity_entry", "act-local"}, {"onboarding_response", "resp-local"}}) {
+  for (auto [type, id] : {std::pair{"app_icon", "icon-local"},
+                          {"app_category", "cat-local"},
+                          {"activity_entry", "act-local"},
+                          {"onboarding_response", "resp-local"}}) {
     ASSERT_GE(open_events(type, id), 1) << type;
   }
 
@@ -168,14 +189,19 @@ TEST_F(SyncPull, NaturalKeysTakeTheCloudId) {
     const char* where;
   };
   const Rekey cases[] = {
-      {"app_icon", "app_icons", "icon-local", with(base("icon-cloud", T1), {{"app_name", "Editor"}, {"icon_key", "new"}}),
-       "app_name = 'Editor'"},
+      {"app_icon", "app_icons", "icon-local",
+       with(base("icon-cloud", T1), {{"app_name", "Editor"}, {"icon_key", "new"}}), "app_name = 'Editor'"},
       {"app_category", "app_category_map", "cat-local",
        with(base("cat-cloud", T1), {{"app_name", "Editor"}, {"category", "new"}}), "app_name = 'Editor'"},
       {"activity_entry", "activity_entries", "act-local",
        with(base("act-cloud", T1), {{"time_entry_id", "te-parent"}, {"keystrokes", 9}}), "time_entry_id = 'te-parent'"},
-      {"onboarding_response", "onboarding_responses_local", "resp-local",
-       {{"id", "resp-cloud"}, {"user_id", "acc-1"}, {"question_key", "goal"}, {"response_value", {{"pick", "a"}}},
+      {"onboarding_response",
+       "onboarding_responses_local",
+       "resp-local",
+       {{"id", "resp-cloud"},
+        {"user_id", "acc-1"},
+        {"question_key", "goal"},
+        {"response_value", {{"pick", "a"}}},
         {"answered_at", T1}},
        "question_key = 'goal'"},
   };
@@ -201,8 +227,8 @@ TEST_F(SyncPull, APulledDeletionNeverRemovesTheRunningEntry) {
   HostReply running = host.call("create_time_entry_local", json::object());
   ASSERT_TRUE(running.ok) << running.error;
   std::string id = running.value["id"];
-  json result = applied("time_entry", {{{"id", id}, {"user_id", "acc-1"}, {"deleted", true},
-                                        {"updated_at", "2099-01-01T00:00:00Z"}}});
+  json result = applied(
+      "time_entry", {{{"id", id}, {"user_id", "acc-1"}, {"deleted", true}, {"updated_at", "2099-01-01T00:00:00Z"}}});
   EXPECT_EQ(counts_of(result), counts(0, 1, 0));
   EXPECT_EQ(count("SELECT COUNT(*) FROM time_entries WHERE id = '" + id + "' AND end_time IS NULL"), 1);
   EXPECT_EQ(cursor("time_entry"), "2099-01-01T00:00:00Z|" + id);  // the skip still moves the cursor
@@ -231,9 +257,9 @@ TEST_F(SyncPull, APulledOpenEntryBesideTheRunningOneWaitsForALaterPull) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM time_entries WHERE id IN ('b', 'c')"), 2);
   EXPECT_EQ(count("SELECT COUNT(*) FROM time_entries WHERE id = 'open'"), 0);
   EXPECT_EQ(text("SELECT id FROM time_entries WHERE end_time IS NULL"), local);
-  EXPECT_NE(host.stderr_text().find("[SYNC_PULL] Deferring open remote time_entries:open; local entry " + local +
-                                    " is open"),
-            std::string::npos);
+  EXPECT_NE(
+      host.stderr_text().find("[SYNC_PULL] Deferring open remote time_entries:open; local entry " + local + " is open"),
+      std::string::npos);
 
   // The next pull reads from the held cursor: the open row comes first and
   // waits again, leaving the stored cursor where it was.
@@ -261,18 +287,19 @@ TEST_F(SyncPull, ADeferredFirstRowOfAFirstPullStoresNoCursor) {
 }
 
 TEST_F(SyncPull, TimeEntriesRecalculateTheRollupsOfOldAndNewProject) {
-  ASSERT_EQ(counts_of(applied("project", {with(base("p1", T0), {{"name", "One"}, {"billing_method", "hourly"},
-                                                                {"rate", 60}}),
-                                          with(base("p2", T0), {{"name", "Two"}})})),
-            counts(2, 0, 0));
+  ASSERT_EQ(
+      counts_of(applied("project", {with(base("p1", T0), {{"name", "One"}, {"billing_method", "hourly"}, {"rate", 60}}),
+                                    with(base("p2", T0), {{"name", "Two"}})})),
+      counts(2, 0, 0));
   auto totals = [&](const char* project) {
     return text(std::string("SELECT duration || '/' || COALESCE(revenue, 'null') FROM project_entries WHERE "
-                            "project_id = '") + project + "'");
+                            "project_id = '") +
+                project + "'");
   };
   EXPECT_EQ(totals("p1"), "0/0.0");
 
-  json entry = with(kEntities[2].row("e1", T1, "n"), {{"project_id", "p1"}, {"productive_time", 3000},
-                                                      {"idle_time", 600}, {"duration", 1}});
+  json entry = with(kEntities[2].row("e1", T1, "n"),
+                    {{"project_id", "p1"}, {"productive_time", 3000}, {"idle_time", 600}, {"duration", 1}});
   ASSERT_EQ(counts_of(applied("time_entry", {entry})), counts(1, 0, 0));
   EXPECT_EQ(count("SELECT duration FROM time_entries WHERE id = 'e1'"), 3600);
   EXPECT_EQ(totals("p1"), "3600/60.0");
@@ -321,7 +348,7 @@ TEST_F(SyncPull, CursorFollowsTheLastRowAndTheRequestOnlyWhenNoRowGivesOne) {
 TEST_F(SyncPull, OneBadRowRollsBackTheWholeBatch) {
   ASSERT_TRUE(applied("project", {with(base("p0", T0), {{"name", "Before"}})}).is_object());
   std::vector<json> rows = {with(base("p1", T1), {{"name", "One"}}), with(base("p2", T2), {{"name", "Two"}}),
-               with(base("p3", T3), {{"name", "Three"}, {"user_id", "acc-2"}})};
+                            with(base("p3", T3), {{"name", "Three"}, {"user_id", "acc-2"}})};
   HostReply refused = batch("project", rows);
   EXPECT_EQ(refused.error, "cloud sync row owner mismatch for `user_id`: expected acc-1, got acc-2");
   EXPECT_EQ(count("SELECT COUNT(*) FROM projects WHERE id IN ('p1', 'p2')"), 0);
@@ -340,7 +367,8 @@ TEST_F(SyncPull, OneBadRowRollsBackTheWholeBatch) {
       {"project", {{{"id", "p6"}, {"name", "no owner"}}}, "cloud sync row missing required field `user_id`"},
       {"project", {base("p7", T1)}, "cloud sync row missing required field `name`"},
       {"time_entry", {base("e7", T1)}, "cloud sync row missing required field `start_time`"},
-      {"project", {with(base("p8", T1), {{"name", "x"}, {"billing_method", "barter"}})},
+      {"project",
+       {with(base("p8", T1), {{"name", "x"}, {"billing_method", "barter"}})},
        "CHECK constraint failed: billing_method IN ('hourly', 'fixed', 'none')"},
   };
   for (const Refusal& c : cases) {
@@ -358,9 +386,9 @@ TEST_F(SyncPull, OneBadRowRollsBackTheWholeBatch) {
 
 TEST_F(SyncPull, FieldRulesOfTheUpserts) {
   std::vector<json> clients = {with(base("k1", T1), {{"name", "Zero"}, {"default_rate", 0}, {"status", "Archived"}}),
-                  with(base("k2", T1), {{"name", "Neg"}, {"default_rate", -5}, {"status", "archived"}}),
-                  with(base("k3", T1), {{"name", "Text"}, {"default_rate", "lots"}}),
-                  with(base("k4", T1), {{"name", "Fine"}, {"default_rate", "45.5"}})};
+                               with(base("k2", T1), {{"name", "Neg"}, {"default_rate", -5}, {"status", "archived"}}),
+                               with(base("k3", T1), {{"name", "Text"}, {"default_rate", "lots"}}),
+                               with(base("k4", T1), {{"name", "Fine"}, {"default_rate", "45.5"}})};
   ASSERT_EQ(counts_of(applied("client", clients)), counts(4, 0, 0));
   EXPECT_EQ(text("SELECT group_concat(id || ':' || COALESCE(default_rate, 'null') || ':' || status, ' ') FROM "
                  "(SELECT * FROM clients ORDER BY id)"),
@@ -375,9 +403,10 @@ TEST_F(SyncPull, FieldRulesOfTheUpserts) {
   EXPECT_EQ(count("SELECT client_id IS NULL FROM projects WHERE id = 'p1'"), 1);
 
   // Durations: the parts when they sum above 0, else the row's own.
-  std::vector<json> entries = {with(kEntities[2].row("d1", T1, "n"), {{"productive_time", 100}, {"idle_time", 20}, {"duration", 5}}),
-                  with(kEntities[2].row("d2", T1, "n"), {{"duration", 300}}),
-                  with(kEntities[2].row("d3", T1, "n"), {{"tags", {"a", "b"}}})};
+  std::vector<json> entries = {
+      with(kEntities[2].row("d1", T1, "n"), {{"productive_time", 100}, {"idle_time", 20}, {"duration", 5}}),
+      with(kEntities[2].row("d2", T1, "n"), {{"duration", 300}}),
+      with(kEntities[2].row("d3", T1, "n"), {{"tags", {"a", "b"}}})};
   ASSERT_EQ(counts_of(applied("time_entry", entries)), counts(3, 0, 0));
   EXPECT_EQ(text("SELECT group_concat(COALESCE(duration, 'null'), ' ') FROM (SELECT * FROM time_entries WHERE id "
                  "LIKE 'd%' ORDER BY id)"),
@@ -387,7 +416,8 @@ TEST_F(SyncPull, FieldRulesOfTheUpserts) {
 
   // Children of a time entry that is not here are skipped; an app entry's
   // duration falls back to 0.
-  std::vector<json> orphan = {with(base("x1", T1), {{"time_entry_id", "missing"}, {"app_name", "A"}, {"start_time", T0}})};
+  std::vector<json> orphan = {
+      with(base("x1", T1), {{"time_entry_id", "missing"}, {"app_name", "A"}, {"start_time", T0}})};
   EXPECT_EQ(counts_of(applied("app_entry", orphan)), counts(0, 1, 0));
   EXPECT_EQ(counts_of(applied("activity_entry", {with(base("x2", T1), {{"time_entry_id", "missing"}})})),
             counts(0, 1, 0));
@@ -403,8 +433,8 @@ TEST_F(SyncPull, FieldRulesOfTheUpserts) {
 
 TEST_F(SyncPull, PulledAnswersCompleteOnboardingOnlyWhenTheProfileSaysSo) {
   auto progress = [&] { return text("SELECT current_screen || '/' || completed FROM onboarding_progress"); };
-  json answer = {{"id", "r1"}, {"user_id", "acc-1"}, {"question_key", "goal"}, {"response_value", "focus"},
-                 {"answered_at", T1}};
+  json answer = {
+      {"id", "r1"}, {"user_id", "acc-1"}, {"question_key", "goal"}, {"response_value", "focus"}, {"answered_at", T1}};
   // The profile is not completed: answers change nothing about onboarding.
   ASSERT_EQ(counts_of(applied("onboarding_response", {answer})), counts(1, 0, 0));
   EXPECT_EQ(progress(), std::nullopt);
@@ -440,12 +470,16 @@ TEST_F(SyncPull, PullStateListsEveryCursorInNameOrder) {
                                              "privacy_consent", "profile", "project", "time_entry", "tombstone"}));
   ASSERT_TRUE(applied("client", {with(base("k", T1), {{"name", "K"}})}).is_object());
   state = host.call("get_cloud_pull_state_local", {{"authUserId", "acc-1"}});
-  EXPECT_EQ(state.value["cursors"][5], json({{"entity_type", "client"}, {"last_pulled_at", T1}, {"last_pulled_id", "k"}}));
+  EXPECT_EQ(state.value["cursors"][5],
+            json({{"entity_type", "client"}, {"last_pulled_at", T1}, {"last_pulled_id", "k"}}));
 }
 
 TEST_F(SyncPull, APrivacyConsentIsKeptOncePerPolicyVersion) {
-  json consent = {{"id", "pc-1"}, {"user_id", "acc-1"}, {"policy_version", "2026-10-01-v4"},
-                  {"accepted_at", T1}, {"consent_text_hash", "abc"}};
+  json consent = {{"id", "pc-1"},
+                  {"user_id", "acc-1"},
+                  {"policy_version", "2026-10-01-v4"},
+                  {"accepted_at", T1},
+                  {"consent_text_hash", "abc"}};
   ASSERT_EQ(counts_of(applied("privacy_consent", {consent})), counts(1, 0, 0));
   consent["id"] = "pc-2";
   consent["accepted_at"] = T0;  // no newer test: the pulled copy replaces the local one
@@ -463,8 +497,7 @@ TEST_F(SyncPull, APrivacyConsentIsKeptOncePerPolicyVersion) {
 TEST_F(SyncPull, TheOwnerCheckRefusesEveryOtherAccount) {
   for (const char* command : {"get_cloud_pull_state_local", "apply_cloud_sync_batch"}) {
     SCOPED_TRACE(command);
-    json args = {{"authUserId", "acc-2"}, {"entityType", "project"}, {"rows", json::array()},
-                 {"cursorUpdatedAt", T1}};
+    json args = {{"authUserId", "acc-2"}, {"entityType", "project"}, {"rows", json::array()}, {"cursorUpdatedAt", T1}};
     EXPECT_EQ(host.call(command, args).error,
               "active local auth user does not match pull request: expected acc-1, got acc-2");
     args["authUserId"] = " acc-1";
@@ -489,8 +522,8 @@ TEST(SyncPullUnlinked, AProfileWithoutAnAccountIsRefused) {
   HostProcess host(dir.path());
   EXPECT_EQ(host.call("get_cloud_pull_state_local", {{"authUserId", "acc-1"}}).error,
             "local profile is not linked to a Supabase account");
-  HostReply reply = host.call("apply_cloud_sync_batch", {{"authUserId", "acc-1"}, {"entityType", "project"},
-                                                         {"rows", json::array()}});
+  HostReply reply = host.call("apply_cloud_sync_batch",
+                              {{"authUserId", "acc-1"}, {"entityType", "project"}, {"rows", json::array()}});
   EXPECT_EQ(reply.error, "local profile is not linked to a Supabase account");
   EXPECT_NE(host.call("apply_cloud_sync_batch", {{"authUserId", "acc-1"}, {"entityType", "project"}})
                 .error.find("command apply_cloud_sync_batch missing required key rows"),

@@ -15,10 +15,9 @@ using nlohmann::json;
 
 using SyncSnapshot = SyncOutboxHost;
 
-const std::vector<std::string> kTableOrder = {"profile",        "onboarding_response", "privacy_consent",
-                                              "client",         "project",             "time_entry",
-                                              "activity_entry", "app_entry",           "app_icon",
-                                              "app_category",   "focus_template",      "autostart_rule"};
+const std::vector<std::string> kTableOrder = {"profile",  "onboarding_response", "privacy_consent", "client",
+                                              "project",  "time_entry",          "activity_entry",  "app_entry",
+                                              "app_icon", "app_category",        "focus_template",  "autostart_rule"};
 
 std::vector<std::string> table_order(const json& snapshot) {
   std::vector<std::string> out;
@@ -54,14 +53,19 @@ TEST_F(SyncSnapshot, AnUnlinkedProfileAnswersTwelveTablesOfItsOwnRows) {
 
 TEST_F(SyncSnapshot, RowsKeepEveryColumnInStoredFormsOrderedByTheirStamp) {
   std::string late = ok("create_project_local", {{"name", "Late"}})["id"];
-  db.execute("UPDATE projects SET updated_at = '2026-03-02T10:00:00+00:00', rate = 9e999, description = X'00ff10', "
-             "icon = X'', name = CAST(X'61ff62' AS TEXT) WHERE id = ?1", late);
-  std::string early = ok("create_project_local", {{"name", "Early"}, {"billingMethod", "hourly"}, {"rate", 42.5}})["id"];
+  db.execute(
+      "UPDATE projects SET updated_at = '2026-03-02T10:00:00+00:00', rate = 9e999, description = X'00ff10', "
+      "icon = X'', name = CAST(X'61ff62' AS TEXT) WHERE id = ?1",
+      late);
+  std::string early =
+      ok("create_project_local", {{"name", "Early"}, {"billingMethod", "hourly"}, {"rate", 42.5}})["id"];
   db.execute("UPDATE projects SET updated_at = '2026-03-01T10:00:00+00:00' WHERE id = ?1", early);
-  db.execute("INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) "
-             "VALUES ('stranger', 'S', '{}', 'UTC', 'x', 'x')");
-  db.execute("INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('theirs', 'stranger', 'T', "
-             "'2026-01-01', '2026-01-01')");
+  db.execute(
+      "INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) "
+      "VALUES ('stranger', 'S', '{}', 'UTC', 'x', 'x')");
+  db.execute(
+      "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('theirs', 'stranger', 'T', "
+      "'2026-01-01', '2026-01-01')");
   ASSERT_TRUE(host.call("save_onboarding_response", {{"questionKey", "role"}, {"value", "solo"}}).ok);
 
   json snap = ok("get_sync_snapshot_local");
@@ -76,9 +80,12 @@ TEST_F(SyncSnapshot, RowsKeepEveryColumnInStoredFormsOrderedByTheirStamp) {
   EXPECT_TRUE(projects[1]["rate"].is_null());  // infinity
   EXPECT_EQ(projects[1]["description"], "00ff10");
   EXPECT_EQ(projects[1]["icon"], "");
-  EXPECT_EQ(projects[1]["name"], "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(projects[1]["name"],
+            "a\xEF\xBF\xBD"
+            "b");
   // Every column of the table is present.
-  EXPECT_EQ(static_cast<int64_t>(projects[1].size()), db.query_int64("SELECT COUNT(*) FROM pragma_table_info('projects')"));
+  EXPECT_EQ(static_cast<int64_t>(projects[1].size()),
+            db.query_int64("SELECT COUNT(*) FROM pragma_table_info('projects')"));
   // Stored JSON text stays text.
   const json& answers = rows_of(snap, "onboarding_response");
   ASSERT_EQ(answers.size(), 1u);
@@ -108,7 +115,8 @@ TEST_F(SyncSnapshot, ALinkedAccountWithBlanksIsQueriedTrimmed) {
 
 TEST(SyncSnapshotWire, RowMembersAreWrittenInByteOrderOfTheirNames) {
   TempDir dir;
-  auto result = HostProcess::run_once(dir.path(), R"({"id":1,"cmd":"get_sync_snapshot_local","args":{}})" "\n");
+  auto result = HostProcess::run_once(dir.path(), R"({"id":1,"cmd":"get_sync_snapshot_local","args":{}})"
+                                                  "\n");
   ASSERT_EQ(result.exit_code, 0) << result.err;
   size_t reply = result.out.find("\"localCacheProfileId\"");
   ASSERT_NE(reply, std::string::npos) << result.out;

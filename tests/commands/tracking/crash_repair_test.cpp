@@ -32,8 +32,8 @@ TEST(CrashRepair, KilledWhileAnEntryRunsClosesAtItsLastCheckpoint) {
     std::string pid =
         ok(host.call("create_project_local", {{"name", "P"}, {"billingMethod", "hourly"}, {"rate", 36}}))["id"];
     std::string done = ok(host.call("create_time_entry_local", {{"projectId", pid}}))["id"];
-    ok(host.call("checkpoint_tracking_local", {{"id", done}, {"isActive", false}, {"productiveTime", 200},
-                                               {"endTime", store::now_rfc3339()}}));
+    ok(host.call("checkpoint_tracking_local",
+                 {{"id", done}, {"isActive", false}, {"productiveTime", 200}, {"endTime", store::now_rfc3339()}}));
     running = ok(host.call("create_time_entry_local", {{"projectId", pid}}))["id"];
     ok(host.call("checkpoint_tracking_local",
                  {{"id", running}, {"isActive", true}, {"productiveTime", 95}, {"idleTime", 5}, {"keystrokes", 7}}));
@@ -86,12 +86,20 @@ TEST(CrashRepair, EachOpenEntryClosesAtItsSavedLength) {
   std::string me = data.owner();
   const Case cases[] = {
       {{.id = "by-seconds", .user_id = me, .start_time = "2026-01-01T09:00:00+02:00", .duration = 90},
-       "2026-01-01T07:01:30+00:00 1767250890000 90 90000 FINALIZED", true},
-      {{.id = "end-at-kept", .user_id = me, .start_time = "1970-01-01T00:00:00Z", .start_at = 0, .end_at = 42,
-        .duration = 500, .duration_ms = 95'500},
-       "1970-01-01T00:01:35.500+00:00 42 500 95500 FINALIZED", true},
+       "2026-01-01T07:01:30+00:00 1767250890000 90 90000 FINALIZED",
+       true},
+      {{.id = "end-at-kept",
+        .user_id = me,
+        .start_time = "1970-01-01T00:00:00Z",
+        .start_at = 0,
+        .end_at = 42,
+        .duration = 500,
+        .duration_ms = 95'500},
+       "1970-01-01T00:01:35.500+00:00 42 500 95500 FINALIZED",
+       true},
       {{.id = "no-length", .user_id = me, .start_time = "2026-01-01T09:00:00Z"},
-       "2026-01-01T09:00:00+00:00 1767258000000 0 0 FINALIZED", true},
+       "2026-01-01T09:00:00+00:00 1767258000000 0 0 FINALIZED",
+       true},
       {{.id = "unreadable", .user_id = me, .start_time = "last tuesday", .duration = 10}, "open - 10 0 RUNNING", false},
   };
   for (const auto& c : cases) {
@@ -100,27 +108,32 @@ TEST(CrashRepair, EachOpenEntryClosesAtItsSavedLength) {
       conn.execute("DELETE FROM time_entries WHERE end_time IS NULL");
       insert_entry(conn, c.row);
       if (c.counted) {
-        insert_entry(conn, {.id = "zombie-" + c.row.id, .user_id = me, .start_time = "2026-01-01T09:00:00+00:00",
-                            .end_time = "2026-01-01T10:00:00+00:00", .is_active = 0, .status = "RUNNING"});
+        insert_entry(conn, {.id = "zombie-" + c.row.id,
+                            .user_id = me,
+                            .start_time = "2026-01-01T09:00:00+00:00",
+                            .end_time = "2026-01-01T10:00:00+00:00",
+                            .is_active = 0,
+                            .status = "RUNNING"});
       }
     }
     auto run = HostProcess::run_once(data.folder(), "");
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.err.find("[DB] Recovered 1 open time entry on startup (closed to last checkpoint)") !=
-                  std::string::npos,
-              c.counted)
+    EXPECT_EQ(
+        run.err.find("[DB] Recovered 1 open time entry on startup (closed to last checkpoint)") != std::string::npos,
+        c.counted)
         << c.row.id << ": " << run.err;
-    EXPECT_EQ(run.err.find("[DB] Repaired 1 zombie time entry with finalized end_time") != std::string::npos,
-              c.counted)
+    EXPECT_EQ(run.err.find("[DB] Repaired 1 zombie time entry with finalized end_time") != std::string::npos, c.counted)
         << c.row.id << ": " << run.err;
-    EXPECT_EQ(data.text("SELECT COALESCE(end_time, 'open') || ' ' || COALESCE(end_at, '-') || ' ' || "
-                        "COALESCE(duration, '-') || ' ' || duration_ms || ' ' || status FROM time_entries WHERE id = '" +
-                        c.row.id + "'"),
-              c.closed);
+    EXPECT_EQ(
+        data.text("SELECT COALESCE(end_time, 'open') || ' ' || COALESCE(end_at, '-') || ' ' || "
+                  "COALESCE(duration, '-') || ' ' || duration_ms || ' ' || status FROM time_entries WHERE id = '" +
+                  c.row.id + "'"),
+        c.closed);
     if (c.counted) {
-      EXPECT_EQ(data.text("SELECT status || ' ' || is_active || ' ' || updated_at FROM time_entries WHERE id = 'zombie-" +
-                          c.row.id + "'"),
-                "FINALIZED 0 2026-01-01T10:00:00+00:00");
+      EXPECT_EQ(
+          data.text("SELECT status || ' ' || is_active || ' ' || updated_at FROM time_entries WHERE id = 'zombie-" +
+                    c.row.id + "'"),
+          "FINALIZED 0 2026-01-01T10:00:00+00:00");
     }
   }
 }

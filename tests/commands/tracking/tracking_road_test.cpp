@@ -14,7 +14,8 @@ using nlohmann::json;
 TEST(TrackingRoad, StartHeartbeatsFinalCheckpointAndReads) {
   TrackingData data;
   HostProcess host(data.folder());
-  json project = ok(host.call("create_project_local", {{"name", "Client work"}, {"billingMethod", "hourly"}, {"rate", 40}}));
+  json project =
+      ok(host.call("create_project_local", {{"name", "Client work"}, {"billingMethod", "hourly"}, {"rate", 40}}));
   std::string pid = project["id"];
 
   // Start: a running entry with its empty activity totals.
@@ -41,13 +42,24 @@ TEST(TrackingRoad, StartHeartbeatsFinalCheckpointAndReads) {
   EXPECT_EQ(json::parse(fresh)["created_at"], data.count("SELECT start_at FROM time_entries WHERE id = '" + id + "'"));
 
   // Heartbeats: the second one's lower productive time is not taken.
-  EXPECT_TRUE(ok(host.call("checkpoint_tracking_local",
-                           {{"id", id}, {"isActive", true}, {"productiveTime", 3000}, {"idleTime", 0}, {"breakTime", 0},
-                            {"keystrokes", 10}, {"leftClicks", 3}, {"totalClicks", 3}, {"mouseDistance", 12.5},
-                            {"intensity", 40}, {"contextSwitchesCount", 2}}))
+  EXPECT_TRUE(ok(host.call("checkpoint_tracking_local", {{"id", id},
+                                                         {"isActive", true},
+                                                         {"productiveTime", 3000},
+                                                         {"idleTime", 0},
+                                                         {"breakTime", 0},
+                                                         {"keystrokes", 10},
+                                                         {"leftClicks", 3},
+                                                         {"totalClicks", 3},
+                                                         {"mouseDistance", 12.5},
+                                                         {"intensity", 40},
+                                                         {"contextSwitchesCount", 2}}))
                   .is_null());
-  ok(host.call("checkpoint_tracking_local", {{"id", id}, {"isActive", true}, {"productiveTime", 2000},
-                                             {"idleTime", 600}, {"keystrokes", 5}, {"intensity", 80}}));
+  ok(host.call("checkpoint_tracking_local", {{"id", id},
+                                             {"isActive", true},
+                                             {"productiveTime", 2000},
+                                             {"idleTime", 600},
+                                             {"keystrokes", 5},
+                                             {"intensity", 80}}));
   json active = ok(host.call("get_active_time_entry_local"));
   EXPECT_EQ(active["id"], id);
   EXPECT_EQ(active["productive_time"], 3000);
@@ -70,8 +82,12 @@ TEST(TrackingRoad, StartHeartbeatsFinalCheckpointAndReads) {
   // The final checkpoint: 1.5 hours at 40 an hour.
   int64_t start_ms = *store::parse_rfc3339_ms(entry["start_time"].get<std::string>());
   std::string end = *store::timestamp_from_unix_ms(start_ms + 5'400'000);
-  ok(host.call("checkpoint_tracking_local", {{"id", id}, {"isActive", false}, {"endTime", end},
-                                             {"productiveTime", 4800}, {"idleTime", 600}, {"breakTime", 0}}));
+  ok(host.call("checkpoint_tracking_local", {{"id", id},
+                                             {"isActive", false},
+                                             {"endTime", end},
+                                             {"productiveTime", 4800},
+                                             {"idleTime", 600},
+                                             {"breakTime", 0}}));
   EXPECT_TRUE(ok(host.call("get_active_time_entry_local")).is_null());
   totals = ok(host.call("get_project_entries_local"));
   EXPECT_EQ(totals[0]["duration"], 5400);
@@ -80,7 +96,8 @@ TEST(TrackingRoad, StartHeartbeatsFinalCheckpointAndReads) {
   EXPECT_EQ(totals[0]["effective_hourly"], 40.0);
 
   // A late heartbeat for the finished entry changes nothing.
-  EXPECT_TRUE(ok(host.call("checkpoint_tracking_local", {{"id", id}, {"isActive", true}, {"productiveTime", 9999}})).is_null());
+  EXPECT_TRUE(
+      ok(host.call("checkpoint_tracking_local", {{"id", id}, {"isActive", true}, {"productiveTime", 9999}})).is_null());
 
   json today = ok(host.call("get_today_time_entries_local", {{"userId", "local-user"}}));
   ASSERT_EQ(today.size(), 1u);
@@ -91,7 +108,8 @@ TEST(TrackingRoad, StartHeartbeatsFinalCheckpointAndReads) {
   EXPECT_EQ(today[0]["is_active"], false);
   std::string day = tracking::local_date_today();
   EXPECT_EQ(ok(host.call("get_time_entries_range_local", {{"startDate", day}, {"endDate", day}})), today);
-  EXPECT_EQ(ok(host.call("get_time_entries_range_local", {{"startDate", "2999-01-01"}, {"endDate", day}})), json::array());
+  EXPECT_EQ(ok(host.call("get_time_entries_range_local", {{"startDate", "2999-01-01"}, {"endDate", day}})),
+            json::array());
   EXPECT_EQ(host.call("get_time_entries_range_local", {{"startDate", day}}).error,
             "invalid args `endDate` for command `get_time_entries_range_local`: command get_time_entries_range_local "
             "missing required key endDate");
@@ -121,12 +139,19 @@ TEST(TrackingRoad, StartClosesOnlyTheUsersZombiesAndOpenEntries) {
   {
     auto conn = data.open();
     insert_profile(conn, "someone-else");
-    insert_entry(conn, {.id = "zombie", .user_id = data.owner(), .start_time = "2026-01-01T09:00:00+00:00",
-                        .end_time = "2026-01-01T10:00:00+00:00", .duration = 3600});
-    insert_entry(conn, {.id = "open", .user_id = data.owner(), .start_time = "1970-01-01T00:16:40+00:00",
-                        .start_at = 1'000'000, .duration = 12, .duration_ms = 90'500});
-    insert_entry(conn, {.id = "theirs", .user_id = "someone-else", .start_time = "2026-01-01T09:00:00+00:00",
-                        .duration = 60});
+    insert_entry(conn, {.id = "zombie",
+                        .user_id = data.owner(),
+                        .start_time = "2026-01-01T09:00:00+00:00",
+                        .end_time = "2026-01-01T10:00:00+00:00",
+                        .duration = 3600});
+    insert_entry(conn, {.id = "open",
+                        .user_id = data.owner(),
+                        .start_time = "1970-01-01T00:16:40+00:00",
+                        .start_at = 1'000'000,
+                        .duration = 12,
+                        .duration_ms = 90'500});
+    insert_entry(
+        conn, {.id = "theirs", .user_id = "someone-else", .start_time = "2026-01-01T09:00:00+00:00", .duration = 60});
   }
   json entry = ok(host.call("create_time_entry_local", {{"projectId", "   "}, {"entryType", "break"}}));
   EXPECT_TRUE(entry["project_id"].is_null());
@@ -160,7 +185,8 @@ TEST(TrackingRoad, StartClosesOnlyTheUsersZombiesAndOpenEntries) {
   EXPECT_EQ(late["date_local"], tracking::local_date_today());
   EXPECT_EQ(data.text("SELECT status FROM time_entries WHERE id = '" + entry["id"].get<std::string>() + "'"),
             "FINALIZED");
-  EXPECT_EQ(data.count("SELECT COUNT(*) FROM time_entries WHERE end_time IS NULL AND user_id = '" + data.owner() + "'"), 1);
+  EXPECT_EQ(data.count("SELECT COUNT(*) FROM time_entries WHERE end_time IS NULL AND user_id = '" + data.owner() + "'"),
+            1);
   EXPECT_EQ(host.finish(), 0);
 }
 
@@ -177,8 +203,10 @@ TEST(TrackingRoad, ProjectIdsThatAreUnknownOrDeleted) {
   // Unknown: a placeholder named by its id, with a zero totals row, made once.
   EXPECT_EQ(ok(host.call("create_time_entry_local", {{"projectId", "ph-1"}}))["project_id"], "ph-1");
   ok(host.call("create_time_entry_local", {{"projectId", "ph-1"}}));
-  EXPECT_EQ(data.text("SELECT name || ' ' || color || ' ' || billing_method || ' ' || status FROM projects WHERE id = 'ph-1'"),
-            "ph-1 #C77D4C none active");
+  EXPECT_EQ(
+      data.text(
+          "SELECT name || ' ' || color || ' ' || billing_method || ' ' || status FROM projects WHERE id = 'ph-1'"),
+      "ph-1 #C77D4C none active");
   EXPECT_EQ(data.count("SELECT COUNT(*) FROM projects"), 1);
   EXPECT_EQ(data.count("SELECT COUNT(*) FROM project_entries WHERE project_id = 'ph-1' AND duration = 0"), 1);
   // Deleted on this profile: the entry starts without a project, which stays gone.
@@ -197,8 +225,14 @@ TEST(TrackingRoad, DayQueriesUseTheLocalDayAndTheOwner) {
     auto conn = data.open();
     insert_profile(conn, "someone-else");
     auto closed = [&](const char* id, std::string user, std::string start, std::optional<std::string> date_local) {
-      insert_entry(conn, {.id = id, .user_id = user, .start_time = start, .end_time = start,
-                          .date_local = date_local, .duration = 0, .is_active = 0, .status = "FINALIZED"});
+      insert_entry(conn, {.id = id,
+                          .user_id = user,
+                          .start_time = start,
+                          .end_time = start,
+                          .date_local = date_local,
+                          .duration = 0,
+                          .is_active = 0,
+                          .status = "FINALIZED"});
     };
     closed("yesterday-by-date", data.owner(), now, "2000-01-01");
     closed("today-by-start", data.owner(), now, std::nullopt);

@@ -67,8 +67,9 @@ TEST(ActivityCommands, MicProbeBoundarySetsTheThreshold) {
   struct Case {
     json seconds;
     uint64_t threshold;
-  } cases[] = {{0, 2'000}, {7, 2'000}, {8, 3'000}, {60, 55'000}, {3600, 3'595'000},
-               {std::numeric_limits<uint64_t>::max(), std::numeric_limits<uint64_t>::max() - 5'000}};
+  } cases[] = {{0, 2'000},        {7, 2'000},
+               {8, 3'000},        {60, 55'000},
+               {3600, 3'595'000}, {std::numeric_limits<uint64_t>::max(), std::numeric_limits<uint64_t>::max() - 5'000}};
   for (const auto& c : cases) {
     auto r = h.call("set_mic_probe_boundary", {{"boundarySeconds", c.seconds}});
     ASSERT_TRUE(r.ok) << r.error;
@@ -91,7 +92,8 @@ TEST(ActivityCommands, MicProbeBoundaryRefusesWhatIsNotAnUnsignedInteger) {
 TEST(ActivityCommands, MicEnabledFlagRoundTrips) {
   Harness h;
   EXPECT_EQ(h.call("get_mic_activity_status").value, (json{{"enabled", false}, {"supported", true}}));
-  EXPECT_EQ(h.call("set_mic_activity_enabled", {{"enabled", true}}).value, (json{{"enabled", true}, {"supported", true}}));
+  EXPECT_EQ(h.call("set_mic_activity_enabled", {{"enabled", true}}).value,
+            (json{{"enabled", true}, {"supported", true}}));
   EXPECT_EQ(h.call("get_mic_activity_status").value, (json{{"enabled", true}, {"supported", true}}));
   EXPECT_EQ(h.call("set_mic_activity_enabled", {{"enabled", false}}).value["enabled"], false);
 }
@@ -122,7 +124,8 @@ TEST(MetricsCommands, ReadResetStartAndStop) {
   EXPECT_EQ(reset["keystrokes"], 0);
   EXPECT_GE(reset["session_start"].get<uint64_t>(), counted["session_start"].get<uint64_t>());
   ASSERT_TRUE(h.call("stop_metrics_tracking").value.is_null());
-  for (int i = 0; i < 3000 && h.metrics.threads_alive() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 3000 && h.metrics.threads_alive() != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(h.metrics.threads_alive(), 0);
   // Stopped: the totals stay frozen, last_updated follows the clock.
   h.sources.clock_.advance(std::chrono::milliseconds(3'000));
@@ -138,20 +141,22 @@ TEST(TrackingSignalCommands, PoisonedLocksAnswerTheLockError) {
   EXPECT_THROW(h.metrics.tracker().with([](services::ActivityMetricsTracker&) { throw std::runtime_error("boom"); }),
                std::runtime_error);
   testing::internal::CaptureStderr();
-  for (const char* name : {"start_activity_monitoring", "stop_activity_monitoring", "get_last_activity_time",
-                           "get_mic_activity_status", "start_metrics_tracking", "stop_metrics_tracking",
-                           "get_activity_metrics", "reset_activity_metrics"}) {
+  for (const char* name :
+       {"start_activity_monitoring", "stop_activity_monitoring", "get_last_activity_time", "get_mic_activity_status",
+        "start_metrics_tracking", "stop_metrics_tracking", "get_activity_metrics", "reset_activity_metrics"}) {
     auto r = h.call(name);
     EXPECT_FALSE(r.ok) << name;
     EXPECT_EQ(r.error, "poisoned lock: another task failed inside") << name;
   }
   EXPECT_EQ(h.call("set_mic_activity_enabled", {{"enabled", true}}).error, "poisoned lock: another task failed inside");
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("[COMMAND] ❌ Failed to lock monitor: poisoned lock: another task failed inside"), std::string::npos);
+  EXPECT_NE(err.find("[COMMAND] ❌ Failed to lock monitor: poisoned lock: another task failed inside"),
+            std::string::npos);
   EXPECT_NE(err.find("[METRICS_COMMAND] ❌ Failed to lock tracker: poisoned lock: another task failed inside"),
             std::string::npos);
   size_t monitor_lines = 0;
-  for (size_t at = err.find("Failed to lock monitor"); at != std::string::npos; at = err.find("Failed to lock monitor", at + 1)) {
+  for (size_t at = err.find("Failed to lock monitor"); at != std::string::npos;
+       at = err.find("Failed to lock monitor", at + 1)) {
     ++monitor_lines;
   }
   EXPECT_EQ(monitor_lines, 2u);  // start and stop only

@@ -26,9 +26,7 @@ class OnboardingPersistence : public ::testing::Test {
     return host.call("save_onboarding_response", {{"questionKey", key}, {"value", value}});
   }
   // The active profile's database, opened beside the host (WAL, busy timeout).
-  db::Connection profile_db() {
-    return store::open_database(dir.path() / "Vantory" / "profiles" / owner / "data.db");
-  }
+  db::Connection profile_db() { return store::open_database(dir.path() / "Vantory" / "profiles" / owner / "data.db"); }
 };
 
 TEST_F(OnboardingPersistence, ProgressSaveLoadCompleteAndReset) {
@@ -95,8 +93,9 @@ TEST_F(OnboardingPersistence, AnswersPerQuestionAndVersion) {
             "\"team\"");
   EXPECT_EQ(conn.query_opt_text("SELECT response_value FROM onboarding_responses_local WHERE question_key = 'nothing'"),
             "null");
-  EXPECT_EQ(conn.query_opt_text("SELECT onboarding_version FROM onboarding_responses_local WHERE question_key = 'role'"),
-            "v1");
+  EXPECT_EQ(
+      conn.query_opt_text("SELECT onboarding_version FROM onboarding_responses_local WHERE question_key = 'role'"),
+      "v1");
   // Answers of every version load; stored text that is not JSON loads as that text.
   conn.execute(
       "INSERT INTO onboarding_responses_local (id, user_id, question_key, response_value, onboarding_version, "
@@ -130,7 +129,8 @@ TEST_F(OnboardingPersistence, ConsentRecordedTwiceAndQueried) {
   EXPECT_EQ(conn.query_int64("SELECT COUNT(*) FROM privacy_consents_local"), 1);
   auto accepted = conn.query_opt_text("SELECT accepted_at FROM privacy_consents_local");
   auto data = conn.query_opt_text("SELECT privacy_consent_data FROM user_profile WHERE id = ?1", owner);
-  EXPECT_EQ(data, R"({"accepted_at":")" + *accepted + R"(","consent_text_hash":"sha256:bb","policy_version":"2026-10-01-v4"})");
+  EXPECT_EQ(data, R"({"accepted_at":")" + *accepted +
+                      R"(","consent_text_hash":"sha256:bb","policy_version":"2026-10-01-v4"})");
 
   // Either record answers alone: the profile's current state, or a history row.
   conn.exec("DELETE FROM privacy_consents_local");

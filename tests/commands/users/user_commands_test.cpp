@@ -20,7 +20,7 @@ json week(const char* friday_end = "17:00") {
   json day = {{"enabled", true}, {"start", "09:00"}, {"end", "17:00"}};
   json off = {{"enabled", false}, {"start", nullptr}, {"end", nullptr}};
   json friday = {{"enabled", true}, {"start", "9:5"}, {"end", friday_end}};
-  return {{"monday", day}, {"tuesday", day}, {"wednesday", day}, {"thursday", day},
+  return {{"monday", day},    {"tuesday", day},  {"wednesday", day}, {"thursday", day},
           {"friday", friday}, {"saturday", off}, {"sunday", off}};
 }
 
@@ -65,8 +65,10 @@ TEST_F(UserCommands, CreateChecksEachValueInOrderAndWritesNothingOnFailure) {
     std::string error;
   } cases[] = {
       {{{"display_name", "   "}, {"timezone", "UTC"}}, "Validation error: Display name cannot be empty"},
-      {{{"display_name", long_name}, {"timezone", "UTC"}}, "Validation error: Display name cannot exceed 100 characters"},
-      {{{"display_name", three_byte_34}, {"timezone", "UTC"}}, "Validation error: Display name cannot exceed 100 characters"},
+      {{{"display_name", long_name}, {"timezone", "UTC"}},
+       "Validation error: Display name cannot exceed 100 characters"},
+      {{{"display_name", three_byte_34}, {"timezone", "UTC"}},
+       "Validation error: Display name cannot exceed 100 characters"},
       {{{"display_name", " "}, {"timezone", "GMT"}}, "Validation error: Display name cannot be empty"},
       {{{"display_name", "A"}, {"timezone", "UTC"}, {"email", ""}}, "Validation error: Email cannot be empty"},
       {{{"display_name", "A"}, {"timezone", "UTC"}, {"email", "a@example"}}, "Validation error: Invalid email format"},
@@ -88,7 +90,8 @@ TEST_F(UserCommands, CreateChecksEachValueInOrderAndWritesNothingOnFailure) {
       {json::array({"A", nullptr, "UTC"}),
        "invalid args `request` for command `create_user`: invalid length 3, expected struct CreateUserRequest with 4 "
        "elements"},
-      {nullptr, "invalid args `request` for command `create_user`: invalid type: null, expected struct CreateUserRequest"},
+      {nullptr,
+       "invalid args `request` for command `create_user`: invalid type: null, expected struct CreateUserRequest"},
       {"text",
        "invalid args `request` for command `create_user`: invalid type: string \"text\", expected struct "
        "CreateUserRequest"},
@@ -100,8 +103,11 @@ TEST_F(UserCommands, CreateChecksEachValueInOrderAndWritesNothingOnFailure) {
 }
 
 TEST_F(UserCommands, CreateRepliesWithWhatItStored) {
-  HostReply made = create({{"display_name", "  Ann  "}, {"timezone", "Europe/Berlin"}, {"email", "Taken@example.com"},
-                           {"language", "German"}, {"displayName", "ignored"}});
+  HostReply made = create({{"display_name", "  Ann  "},
+                           {"timezone", "Europe/Berlin"},
+                           {"email", "Taken@example.com"},
+                           {"language", "German"},
+                           {"displayName", "ignored"}});
   ASSERT_TRUE(made.ok) << made.error;
   json p = made.value;
   EXPECT_EQ(p.size(), 75u);
@@ -124,7 +130,8 @@ TEST_F(UserCommands, CreateRepliesWithWhatItStored) {
 
   // E-mails compare exactly: another letter case is another address.
   EXPECT_TRUE(create({{"display_name", "B"}, {"timezone", "UTC"}, {"email", "taken@example.com"}}).ok);
-  HostReply no_email = create({{"display_name", "C"}, {"timezone", "UTC"}, {"email", nullptr}, {"daily_goal_hours", 24}});
+  HostReply no_email =
+      create({{"display_name", "C"}, {"timezone", "UTC"}, {"email", nullptr}, {"daily_goal_hours", 24}});
   ASSERT_TRUE(no_email.ok) << no_email.error;
   EXPECT_TRUE(no_email.value["email"].is_null());
   EXPECT_EQ(no_email.value["daily_goal_hours"], 24.0);
@@ -167,16 +174,22 @@ TEST_F(UserCommands, ReadsTheActiveProfileAndListsEveryRowNewestFirst) {
 
 TEST_F(UserCommands, PartialUpdateChangesOnlyTheNamedMembers) {
   json before = current();
-  HostReply r = update({{"theme", "dark"}, {"idle_threshold_minutes", 300}, {"display_name", " Ann B "},
-                        {"candle_global_wick_offset", -5}, {"default_template_id", nullptr}, {"id", "ignored"},
-                        {"onboarding_completed", true}, {"displayName", "camel"}, {"auth_user_id", "acct"}});
+  HostReply r = update({{"theme", "dark"},
+                        {"idle_threshold_minutes", 300},
+                        {"display_name", " Ann B "},
+                        {"candle_global_wick_offset", -5},
+                        {"default_template_id", nullptr},
+                        {"id", "ignored"},
+                        {"onboarding_completed", true},
+                        {"displayName", "camel"},
+                        {"auth_user_id", "acct"}});
   ASSERT_TRUE(r.ok) << r.error;
   json after = r.value;
   EXPECT_EQ(after, current());
   std::set<std::string> changed = changed_keys(before, after);
   for (const auto& key : kBookkeeping) changed.erase(key);
-  EXPECT_EQ(changed, (std::set<std::string>{"theme", "idle_threshold_minutes", "display_name",
-                                            "candle_global_wick_offset"}));
+  EXPECT_EQ(changed,
+            (std::set<std::string>{"theme", "idle_threshold_minutes", "display_name", "candle_global_wick_offset"}));
   EXPECT_EQ(after["display_name"], " Ann B ");
   EXPECT_EQ(after["candle_global_wick_offset"], -5);
   EXPECT_EQ(after["sync_version"], before["sync_version"].get<int>() + 1);
@@ -220,7 +233,8 @@ TEST_F(UserCommands, UpdateChecksWithTheirTextsAndWritesNothingOnFailure) {
       {{{"data_retention_days", 0}}, "Validation error: Data retention must be between 1 and 365 days"},
       {{{"data_retention_days", 366}}, "Validation error: Data retention must be between 1 and 365 days"},
       // The first failing member in declared order wins.
-      {{{"timezone", "GMT"}, {"display_name", ""}, {"theme", "dark"}}, "Validation error: Display name cannot be empty"},
+      {{{"timezone", "GMT"}, {"display_name", ""}, {"theme", "dark"}},
+       "Validation error: Display name cannot be empty"},
       {{{"theme", 3}, {"accent_color", 4}}, args + "invalid type: integer `4`, expected a string"},
       {{{"break_interval_minutes", 30.0}}, args + "invalid type: floating point `30.0`, expected i32"},
       {{{"focus_duration_minutes", 2147483648LL}}, args + "invalid value: integer `2147483648`, expected i32"},
@@ -235,8 +249,12 @@ TEST_F(UserCommands, UpdateChecksWithTheirTextsAndWritesNothingOnFailure) {
   EXPECT_EQ(current(), before);
 
   // Bounds that pass, and the active profile's own e-mail.
-  json ok = update({{"idle_threshold_minutes", 3600}, {"break_interval_minutes", 240}, {"data_retention_days", 1},
-                    {"daily_goal_hours", 24}, {"email", "me@example.com"}, {"timezone", "UTC"}})
+  json ok = update({{"idle_threshold_minutes", 3600},
+                    {"break_interval_minutes", 240},
+                    {"data_retention_days", 1},
+                    {"daily_goal_hours", 24},
+                    {"email", "me@example.com"},
+                    {"timezone", "UTC"}})
                 .value;
   EXPECT_EQ(ok["idle_threshold_minutes"], 3600);
   EXPECT_EQ(ok["data_retention_days"], 1);
@@ -334,9 +352,9 @@ TEST_F(UserCommands, ConcurrentUpdatesOfDifferentSettingsAllPersist) {
     for (const auto& flag : flags) {
       expected[flag] = !expected[flag].get<bool>();
       json request = {{flag, expected[flag]}};
-      input += json({{"id", id++}, {"cmd", "update_user"}, {"args", {{"id", "local-user"}, {"request", request}}}})
-                   .dump() +
-               "\n";
+      input +=
+          json({{"id", id++}, {"cmd", "update_user"}, {"args", {{"id", "local-user"}, {"request", request}}}}).dump() +
+          "\n";
     }
     auto run = HostProcess::run_once(dir.path(), input);
     ASSERT_EQ(run.exit_code, 0) << run.err;
