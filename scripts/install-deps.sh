@@ -10,7 +10,8 @@ packages=(
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev libkeybinder-3.0-dev libgdk-pixbuf-2.0-dev
   libx11-dev libxss-dev libxi-dev libxtst-dev libxrandr-dev
   libsecret-1-dev libsodium-dev libbrotli-dev libpulse-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
+  postgresql-15 libpq-dev libcpp-httplib-dev
   xvfb xauth openbox xcompmgr xdotool x11-utils at-spi2-core python3-gi dbus dbus-x11 python3-dbusmock
   webkit2gtk-driver chromium pulseaudio gnome-keyring
   nodejs
