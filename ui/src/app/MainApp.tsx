@@ -2,8 +2,8 @@
 import { lazy, Suspense } from 'react';
 import { LaunchShell, StartupCanvas } from '../auth/launchSurfacesStandIn';
 import { useAuth } from '../auth/authStandIn';
-import { TrackerScreens } from '../tracker/trackerScreensStandIn';
-import { useUser } from '../user/userStandIn';
+import { useUser } from '../user/UserProvider';
+import { TrackerWindow } from './TrackerWindow';
 import { MiniApp } from '../widget/miniStandIn';
 import { useAuxiliaryAccess } from './auxiliaryAccess';
 import { DashboardReadySignal } from './DashboardReadySignal';
@@ -45,5 +45,5 @@ export function MainApp() {
     );
   }
 
-  return <TrackerScreens />;
+  return <TrackerWindow />;
 }

@@ -1,0 +1,270 @@
+// The tracker window's root: start-up routing to the popup (or the account and
+// onboarding screens), the window's frame, the requests and fan-out, the tray.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { LaunchShell } from '../auth/launchSurfacesStandIn';
+import { useAuth } from '../auth/authStandIn';
+import { detectPlatform } from '../services/platform';
+import { FROM_APP_WINDOWS, FROM_BACKEND, emitTo, invoke, isInsideShell, listenFrom, type Unlisten } from '../shell';
+import { getPopupSize, watchPopupSize, type PopupSize } from '../tracker/popup/popupLayout';
+import { TrackerPopup } from '../tracker/popup/TrackerPopup';
+import { setTrackingReady } from '../tracker/readiness';
+import { createNoteIntent } from '../tracker/requests/dashboardIntent';
+import { quickActionsReady } from '../tracker/requests/trayModel';
+import { useTrackingRequests } from '../tracker/requests/useTrackingRequests';
+import { useTrayQuickActions } from '../tracker/requests/useTrayQuickActions';
+import { useTimeTracking } from '../tracker/trackingContext';
+import { useTodayEntries } from '../tracker/useTodayEntries';
+import { useUser } from '../user/UserProvider';
+import { senderAllowed } from '../shell/senders';
+import { isFirstLaunch, launchRoute, productIdentityGate, screenForRoute, validProgress, type OnboardingProgress } from './launchRoute';
+import { dropPendingIntent, openDashboardWindow, takePendingIntent } from './windows/dashboardWindow';
+import { applyPopupSize, applyWindowMode } from './windows/popupWindowMode';
+
+const IDENTITY_RECOVERY_WAIT_MS = 1_800;
+const OPENING_CARD_DELAY_MS = 1_200;
+
+export function TrackerWindow() {
+  const auth = useAuth();
+  const user = useUser();
+  const tracking = useTimeTracking();
+  const inShell = isInsideShell();
+  const [gateResolved, setGateResolved] = useState(false);
+  const [screen, setScreen] = useState('tracking');
+  const [connectRequired, setConnectRequired] = useState(false);
+  const [forcedAuthScreen, setForcedAuthScreen] = useState(false);
+  const [reconsentShowing, setReconsentShowing] = useState(false);
+  const [teardown, setTeardown] = useState(false);
+  const [showOpeningCard, setShowOpeningCard] = useState(false);
+
+  const session = auth.session;
+  const sessionUserId = session?.user.id ?? null;
+  const identityGate = productIdentityGate({
+    hasAuthSession: Boolean(session),
+    userLoading: user.loading,
+    hasCurrentUser: Boolean(user.currentUser),
+    localProfileMatchesAuth: !session || user.currentUser?.auth_user_id === sessionUserId,
+    userError: user.error,
+  });
+
+  // --- start-up routing ---------------------------------------------------------
+  const routing = useRef(false);
+  useEffect(() => {
+    if (auth.loading || user.loading || (gateResolved && !connectRequired) || routing.current) return;
+    routing.current = true;
+    void (async () => {
+      try {
+        let progress: OnboardingProgress | null = null;
+        try {
+          progress = await invoke<OnboardingProgress>('load_onboarding_progress');
+        } catch {
+          progress = null;
+        }
+        const checked = validProgress(progress);
+        if (checked.invalidCompletion) console.warn('[APP] Ignoring invalid local onboarding completion without saved responses.');
+        const linked = await invoke<boolean>('device_has_linked_account').catch(() => false);
+        const route = launchRoute({
+          sessionStatus: auth.sessionStatus,
+          emailVerified: Boolean(session?.user.email_confirmed_at),
+          onboardingCompleted: Boolean(checked.progress?.completed),
+          firstLaunch: isFirstLaunch(checked.progress),
+          deviceHasLinkedAccount: Boolean(linked),
+          // The consent screens own the policy version; they reopen re-consent themselves.
+          consentCurrent: true,
+        });
+        console.info('[APP] Start-up route:', route);
+        setConnectRequired(route === 'connect-required');
+        setScreen(screenForRoute(route, checked.progress?.current_screen ?? 'hook-0-0'));
+        if (route === 'reconsent') setReconsentShowing(true);
+        if (route === 'hook') void invoke('save_onboarding_progress', { currentScreen: 'hook-0-0' }).catch((err) => console.error('[APP] Failed to save hook onboarding progress:', err));
+      } finally {
+        setGateResolved(true);
+        routing.current = false;
+      }
+    })();
+  }, [auth.loading, auth.sessionStatus, user.loading, gateResolved, connectRequired, session]);
+
+  useEffect(() => {
+    document.documentElement.classList.toggle('vantory-launching', !gateResolved);
+    if (gateResolved) return;
+    const timer = setTimeout(() => setShowOpeningCard(true), OPENING_CARD_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [gateResolved]);
+
+  // --- teardown and recovery ---------------------------------------------------------
+  const { stopTracking, isTracking } = tracking;
+  const stopBeforeTeardown = useCallback(
+    async (reason: string) => {
+      if (!isTracking) return;
+      console.warn(`[AUTH] ${reason}: stopping active tracking session before auth teardown`);
+      setTeardown(true);
+      try {
+        await stopTracking();
+      } finally {
+        setTeardown(false);
+      }
+    },
+    [isTracking, stopTracking],
+  );
+
+  useEffect(() => {
+    if (identityGate !== 'auth-recovery' || !sessionUserId || screen !== 'tracking') return;
+    console.warn('[APP] Product identity mismatch detected; waiting before recovery', { account: sessionUserId.slice(0, 8), hasProfile: Boolean(user.currentUser), error: user.error, delay: IDENTITY_RECOVERY_WAIT_MS });
+    const timer = setTimeout(() => {
+      console.error('[APP] Product identity recovery required; clearing bad auth/local state');
+      void (async () => {
+        await stopBeforeTeardown('product identity recovery').catch(() => undefined);
+        await auth.signOut().catch((err) => console.error('[APP] Product identity recovery sign-out failed:', err));
+        setConnectRequired(false);
+        setGateResolved(true);
+        setForcedAuthScreen(true);
+        setScreen('authentication-0-0');
+      })();
+    }, IDENTITY_RECOVERY_WAIT_MS);
+    return () => clearTimeout(timer);
+  }, [identityGate, sessionUserId, screen, user.currentUser, user.error, stopBeforeTeardown, auth]);
+
+  // Signed-out guard: nothing runs without a session once it has loaded.
+  useEffect(() => {
+    if (auth.loading || session || auth.sessionStatus !== 'none' || !isTracking || !gateResolved) return;
+    if (screen === 'tracking') {
+      stopTracking().catch((err) => console.error('[AUTH] Failed to stop tracking while signed out:', err));
+    }
+  }, [auth.loading, session, auth.sessionStatus, isTracking, gateResolved, screen, stopTracking]);
+
+  // Sign-out asked for by another window.
+  useEffect(() => {
+    if (!inShell) return;
+    const release = listenFrom('auth:request-signout', FROM_APP_WINDOWS, () => {
+      void (async () => {
+        await stopBeforeTeardown('cross-window logout').catch(() => undefined);
+        try {
+          await auth.signOut();
+        } catch (err) {
+          console.error('[AUTH] signOut during cross-window logout failed:', err);
+          return;
+        }
+        setConnectRequired(false);
+        setGateResolved(true);
+        setForcedAuthScreen(true);
+        setScreen('authentication-0-0');
+        try {
+          await invoke('plugin:window|show', { label: 'main' });
+          await invoke('plugin:window|set_focus', { label: 'main' });
+          await invoke('plugin:window|close', { label: 'dashboard' }).catch(() => undefined);
+          await invoke('plugin:window|hide', { label: 'mini' }).catch(() => undefined);
+        } catch (err) {
+          console.error('[AUTH] window teardown on logout failed:', err);
+        }
+      })();
+    });
+    return () => void release.then((u) => u());
+  }, [inShell, stopBeforeTeardown, auth]);
+
+  // --- derived flags -----------------------------------------------------------------------
+  const fullWindow = forcedAuthScreen || screen !== 'tracking' || connectRequired || (screen === 'tracking' && identityGate === 'auth-recovery') || reconsentShowing;
+  const trackingReady =
+    quickActionsReady({
+      isTrackerWindow: true,
+      insideShell: inShell,
+      gateResolved,
+      screen,
+      identityGate,
+      restoreRunning: false,
+      connectRequired,
+      forcedAuthScreen,
+      teardownActive: teardown,
+      reconsentShowing,
+    }) && Boolean(user.currentUser);
+
+  useEffect(() => {
+    setTrackingReady(trackingReady);
+  }, [trackingReady]);
+
+  useTrayQuickActions({ active: inShell, trackingReady });
+  useTrackingRequests(inShell);
+
+  // --- the window's frame ----------------------------------------------------------------------
+  const platform = useMemo(() => detectPlatform(), []);
+  const [preset, setPreset] = useState<PopupSize>(() => getPopupSize());
+  useEffect(() => {
+    if (!gateResolved) return;
+    void applyWindowMode({ platform, fullWindow, preset: getPopupSize() });
+  }, [gateResolved, fullWindow, platform]);
+  useEffect(() => watchPopupSize(setPreset, (meta) => senderAllowed(meta, FROM_APP_WINDOWS)), []);
+  const appliedPreset = useRef(preset);
+  useEffect(() => {
+    if (!gateResolved || fullWindow || appliedPreset.current === preset || !inShell) return;
+    appliedPreset.current = preset;
+    applyPopupSize(platform, preset).catch((err) => console.warn('[TPV2] Unable to apply the popup size:', err));
+  }, [preset, gateResolved, fullWindow, platform, inShell]);
+
+  // --- window requests -----------------------------------------------------------------------------
+  useEffect(() => {
+    if (!inShell) return;
+    const releases: Promise<Unlisten>[] = [
+      listenFrom('tray:open-dashboard', FROM_BACKEND, () => {
+        if (!reconsentShowing) void openDashboardWindow('dashboard');
+      }),
+      listenFrom('widget:request', { windows: ['mini'] }, (p) => {
+        const req = (p ?? {}) as { kind?: string; page?: string; toggle?: boolean };
+        if (req.kind === 'open-dashboard') {
+          if (req.page === 'calendar/note') void openDashboardWindow('calendar', createNoteIntent(Date.now()));
+          else if (req.page === 'projects' || req.page === 'calendar') void openDashboardWindow(req.page);
+        } else if (req.kind === 'open-popup') {
+          void (async () => {
+            try {
+              const visible = await invoke<boolean>('plugin:window|is_visible', { label: 'main' });
+              const minimized = await invoke<boolean>('plugin:window|is_minimized', { label: 'main' });
+              if (req.toggle && visible && !minimized) await invoke('plugin:window|close', { label: 'main' });
+              else {
+                await invoke('plugin:window|show', { label: 'main' });
+                await invoke('plugin:window|unminimize', { label: 'main' });
+                await invoke('plugin:window|set_focus', { label: 'main' });
+              }
+            } catch (err) {
+              console.warn('[APP] Unable to open or put away the popup from the widget:', err);
+            }
+          })();
+        }
+      }),
+      listenFrom('dashboard:intent-pull', { windows: ['dashboard'] }, () => {
+        const intent = takePendingIntent();
+        if (!intent) return;
+        if (!(intent.expiresAt > Date.now())) dropPendingIntent(intent.id);
+        else void emitTo('dashboard', 'dashboard:intent', intent);
+      }),
+      listenFrom('dashboard:intent-ack', { windows: ['dashboard'] }, (p) => dropPendingIntent((p as { id?: string } | null)?.id)),
+    ];
+    return () => {
+      for (const r of releases) void r.then((u) => u());
+    };
+  }, [inShell, reconsentShowing]);
+
+  const today = useTodayEntries(screen === 'tracking' && gateResolved, user.currentUser?.id ?? null);
+
+  // --- rendering ----------------------------------------------------------------------------------
+  if (!gateResolved) return showOpeningCard ? <LaunchShell surface="float" title="Opening Vantory" detail="Connecting to your account." /> : null;
+  if (screen === 'tracking' && identityGate === 'auth-recovery') return <LaunchShell surface="canvas" title="Checking your account" detail="One moment." />;
+  if (screen === 'tracking' && !forcedAuthScreen) {
+    const projectById = (id: string) => tracking.projects.find((p) => p.id === id);
+    return (
+      <TrackerPopup
+        projectTotals={today.totals}
+        onStartTracking={(id) => {
+          const p = projectById(id);
+          if (p) tracking.syncActiveProject(p);
+        }}
+        onChangeProject={(id) => {
+          const p = projectById(id);
+          if (p) void tracking.setActiveProject(p);
+        }}
+        onStopSession={() => void today.refresh()}
+        onOpenDashboard={() => void openDashboardWindow('dashboard')}
+        onAddProject={() => void openDashboardWindow('projects/new-project')}
+        onManageProjects={() => void openDashboardWindow('projects')}
+      />
+    );
+  }
+  // The account screens and the onboarding flow are their own screens.
+  return <LaunchShell surface="canvas" title="Vantory" detail={screen} />;
+}
