@@ -19,6 +19,7 @@ import { senderAllowed } from '../shell/senders';
 import { isFirstLaunch, launchRoute, productIdentityGate, screenForRoute, validProgress, type OnboardingProgress } from './launchRoute';
 import { dropPendingIntent, openDashboardWindow, takePendingIntent } from './windows/dashboardWindow';
 import { applyPopupSize, applyWindowMode } from './windows/popupWindowMode';
+import { startUpdaterService } from './updater/updater';
 
 const IDENTITY_RECOVERY_WAIT_MS = 1_800;
 const OPENING_CARD_DELAY_MS = 1_200;
@@ -159,6 +160,9 @@ export function TrackerWindow() {
     });
     return () => void release.then((u) => u());
   }, [inShell, stopBeforeTeardown, auth]);
+
+  // Updates: checked at once and every 6 hours.
+  useEffect(() => startUpdaterService(), []);
 
   // --- derived flags -----------------------------------------------------------------------
   const fullWindow = forcedAuthScreen || screen !== 'tracking' || connectRequired || (screen === 'tracking' && identityGate === 'auth-recovery') || reconsentShowing;

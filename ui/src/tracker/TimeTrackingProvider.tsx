@@ -330,7 +330,8 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   }, [engine, isMain]);
 
   const refreshLocalTrackingData = useCallback(async () => {
-    await Promise.all([refreshProjects(), autoStartHooks.current.reset(), refreshTrackingSnapshot()]);
+    autoStartHooks.current.reset();
+    await Promise.all([refreshProjects(), refreshTrackingSnapshot()]);
   }, [refreshProjects, refreshTrackingSnapshot]);
 
   // --- launch and profile switch --------------------------------------------------------

@@ -47,7 +47,7 @@ export function useTrackerSignals({ enabled, engine, isTracking, noteActivity, o
     if (!enabled || !engine || !isTracking) return;
     const releases: (Unlisten | Promise<Unlisten>)[] = [];
     let windowEvents: (() => void) | null = null;
-    const useWindowEvents = () => {
+    const listenToWindowInput = () => {
       console.warn(`${TAG} Desktop shell not available; using window events for activity instead`);
       const input = (type: RecentActivityEvent['type'], label: string) => () => {
         const now = Date.now();
@@ -67,13 +67,13 @@ export function useTrackerSignals({ enabled, engine, isTracking, noteActivity, o
       };
     };
     if (!isInsideShell()) {
-      useWindowEvents();
+      listenToWindowInput();
     } else {
       void chain(() => invoke('start_activity_monitoring')).then(
         () => console.info(`${TAG} ✅ Started system-wide activity monitoring`),
         (err) => {
           console.warn(`${TAG} start_activity_monitoring failed:`, err);
-          useWindowEvents();
+          listenToWindowInput();
         },
       );
       releases.push(

@@ -6,6 +6,7 @@ import { currentWindow } from '../../shell';
 import { FOCUS_TEMPLATES } from '../focus/templates';
 import { formatShortDuration } from '../idle/idleReturn';
 import { useTimeTracking } from '../trackingContext';
+import { useUser } from '../../user/UserProvider';
 import { formatClock, formatDuration, splitSeconds } from './durationFormat';
 import { templateFor, useFocusSession } from './useFocusSession';
 
@@ -36,6 +37,7 @@ export function dayTotalText(seconds: number): string {
 
 export function TrackerPopup(props: TrackerPopupProps) {
   const t = useTimeTracking();
+  const { currentUser } = useUser();
   const items = useMemo(() => t.projects.filter((p) => !HIDDEN_STATUSES.has(p.status)), [t.projects]);
   const selected: Project | undefined = (t.activeProject && items.find((p) => p.id === t.activeProject!.id)) || items[0];
   const [pickerOpen, setPickerOpen] = useState(false);
@@ -86,8 +88,8 @@ export function TrackerPopup(props: TrackerPopupProps) {
   };
 
   const offer = t.idleReturnOffer;
-  const resumeOn = t.idleReturnMode !== undefined;
-  void resumeOn;
+  const resume = currentUser?.resume_after_idle == null ? true : Boolean(currentUser.resume_after_idle);
+  const discardHint = resume ? 'Drops it from today. The timer keeps going.' : 'Drops it from today and stops the timer.';
 
   return (
     <div className="tracker-popup" role="dialog" aria-label="Vantory tracking popup">
@@ -203,7 +205,7 @@ export function TrackerPopup(props: TrackerPopupProps) {
           <button type="button" disabled={mutating} onClick={() => t.resolveIdleReturn(offer.id, 'keep', 'popup')}>
             Keep
           </button>
-          <button type="button" disabled={mutating} title={DISCARD_HINT} onClick={() => t.resolveIdleReturn(offer.id, 'discard', 'popup')}>
+          <button type="button" disabled={mutating} title={discardHint} aria-label={`Discard — ${discardHint}`} onClick={() => t.resolveIdleReturn(offer.id, 'discard', 'popup')}>
             Discard
           </button>
         </section>
@@ -230,8 +232,6 @@ export function TrackerPopup(props: TrackerPopupProps) {
     </div>
   );
 }
-
-const DISCARD_HINT = 'Drops it from today. The timer keeps going.';
 
 const NOT_A_DRAG_REGION = 'button, input, textarea, select, a, [role="button"], [role="slider"], [data-no-drag]';
 
