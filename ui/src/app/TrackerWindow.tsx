@@ -1,8 +1,8 @@
 // The tracker window's root: start-up routing to the popup (or the account and
 // onboarding screens), the window's frame, the requests and fan-out, the tray.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { LaunchShell } from '../auth/launchSurfacesStandIn';
-import { useAuth } from '../auth/authStandIn';
+import { LaunchShell } from '../cloud/screens/LaunchShell';
+import { useAuth } from '../cloud/authContext';
 import { detectPlatform } from '../services/platform';
 import { FROM_APP_WINDOWS, FROM_BACKEND, emitTo, invoke, isInsideShell, listenFrom, type Unlisten } from '../shell';
 import { getPopupSize, watchPopupSize, type PopupSize } from '../tracker/popup/popupLayout';
@@ -16,30 +16,28 @@ import { useTimeTracking } from '../tracker/trackingContext';
 import { useTodayEntries } from '../tracker/useTodayEntries';
 import { useUser } from '../user/UserProvider';
 import { senderAllowed } from '../shell/senders';
-import { isFirstLaunch, launchRoute, productIdentityGate, screenForRoute, validProgress, type OnboardingProgress } from './launchRoute';
+import { identityReadiness } from '../cloud/launchGates';
 import { dropPendingIntent, openDashboardWindow, takePendingIntent } from './windows/dashboardWindow';
 import { applyPopupSize, applyWindowMode } from './windows/popupWindowMode';
 import { startUpdaterService } from './updater/updater';
 
 const IDENTITY_RECOVERY_WAIT_MS = 1_800;
-const OPENING_CARD_DELAY_MS = 1_200;
 
 export function TrackerWindow() {
   const auth = useAuth();
   const user = useUser();
   const tracking = useTimeTracking();
   const inShell = isInsideShell();
-  const [gateResolved, setGateResolved] = useState(false);
+  const gateResolved = true;
   const [screen, setScreen] = useState('tracking');
-  const [connectRequired, setConnectRequired] = useState(false);
+  const connectRequired = false;
   const [forcedAuthScreen, setForcedAuthScreen] = useState(false);
-  const [reconsentShowing, setReconsentShowing] = useState(false);
+  const reconsentShowing = false;
   const [teardown, setTeardown] = useState(false);
-  const [showOpeningCard, setShowOpeningCard] = useState(false);
 
   const session = auth.session;
   const sessionUserId = session?.user.id ?? null;
-  const identityGate = productIdentityGate({
+  const identityGate = identityReadiness({
     hasAuthSession: Boolean(session),
     userLoading: user.loading,
     hasCurrentUser: Boolean(user.currentUser),
@@ -47,49 +45,10 @@ export function TrackerWindow() {
     userError: user.error,
   });
 
-  // --- start-up routing ---------------------------------------------------------
-  const routing = useRef(false);
+  // Start-up routing is the launch's (CloudLaunch): this window is mounted on the tracker screen.
   useEffect(() => {
-    if (auth.loading || user.loading || (gateResolved && !connectRequired) || routing.current) return;
-    routing.current = true;
-    void (async () => {
-      try {
-        let progress: OnboardingProgress | null = null;
-        try {
-          progress = await invoke<OnboardingProgress>('load_onboarding_progress');
-        } catch {
-          progress = null;
-        }
-        const checked = validProgress(progress);
-        if (checked.invalidCompletion) console.warn('[APP] Ignoring invalid local onboarding completion without saved responses.');
-        const linked = await invoke<boolean>('device_has_linked_account').catch(() => false);
-        const route = launchRoute({
-          sessionStatus: auth.sessionStatus,
-          emailVerified: Boolean(session?.user.email_confirmed_at),
-          onboardingCompleted: Boolean(checked.progress?.completed),
-          firstLaunch: isFirstLaunch(checked.progress),
-          deviceHasLinkedAccount: Boolean(linked),
-          // The consent screens own the policy version; they reopen re-consent themselves.
-          consentCurrent: true,
-        });
-        console.info('[APP] Start-up route:', route);
-        setConnectRequired(route === 'connect-required');
-        setScreen(screenForRoute(route, checked.progress?.current_screen ?? 'hook-0-0'));
-        if (route === 'reconsent') setReconsentShowing(true);
-        if (route === 'hook') void invoke('save_onboarding_progress', { currentScreen: 'hook-0-0' }).catch((err) => console.error('[APP] Failed to save hook onboarding progress:', err));
-      } finally {
-        setGateResolved(true);
-        routing.current = false;
-      }
-    })();
-  }, [auth.loading, auth.sessionStatus, user.loading, gateResolved, connectRequired, session]);
-
-  useEffect(() => {
-    document.documentElement.classList.toggle('vantory-launching', !gateResolved);
-    if (gateResolved) return;
-    const timer = setTimeout(() => setShowOpeningCard(true), OPENING_CARD_DELAY_MS);
-    return () => clearTimeout(timer);
-  }, [gateResolved]);
+    document.documentElement.classList.remove('vantory-launching');
+  }, []);
 
   // --- teardown and recovery ---------------------------------------------------------
   const { stopTracking, isTracking } = tracking;
@@ -115,22 +74,12 @@ export function TrackerWindow() {
       void (async () => {
         await stopBeforeTeardown('product identity recovery').catch(() => undefined);
         await auth.signOut().catch((err) => console.error('[APP] Product identity recovery sign-out failed:', err));
-        setConnectRequired(false);
-        setGateResolved(true);
         setForcedAuthScreen(true);
         setScreen('authentication-0-0');
       })();
     }, IDENTITY_RECOVERY_WAIT_MS);
     return () => clearTimeout(timer);
   }, [identityGate, sessionUserId, screen, user.currentUser, user.error, stopBeforeTeardown, auth]);
-
-  // Signed-out guard: nothing runs without a session once it has loaded.
-  useEffect(() => {
-    if (auth.loading || session || auth.sessionStatus !== 'none' || !isTracking || !gateResolved) return;
-    if (screen === 'tracking') {
-      stopTracking().catch((err) => console.error('[AUTH] Failed to stop tracking while signed out:', err));
-    }
-  }, [auth.loading, session, auth.sessionStatus, isTracking, gateResolved, screen, stopTracking]);
 
   // Sign-out asked for by another window.
   useEffect(() => {
@@ -144,8 +93,6 @@ export function TrackerWindow() {
           console.error('[AUTH] signOut during cross-window logout failed:', err);
           return;
         }
-        setConnectRequired(false);
-        setGateResolved(true);
         setForcedAuthScreen(true);
         setScreen('authentication-0-0');
         try {
@@ -183,6 +130,7 @@ export function TrackerWindow() {
   useEffect(() => {
     setTrackingReady(trackingReady);
   }, [trackingReady]);
+  useEffect(() => () => setTrackingReady(false), []);
 
   useTrayQuickActions({ active: inShell, trackingReady });
   useTrackingRequests(inShell);
@@ -246,8 +194,10 @@ export function TrackerWindow() {
 
   const today = useTodayEntries(screen === 'tracking' && gateResolved, user.currentUser?.id ?? null);
 
+  // Leaving the tracker gives the window back its full frame.
+  useEffect(() => () => void applyWindowMode({ platform, fullWindow: true, preset: getPopupSize() }), [platform]);
+
   // --- rendering ----------------------------------------------------------------------------------
-  if (!gateResolved) return showOpeningCard ? <LaunchShell surface="float" title="Opening Vantory" detail="Connecting to your account." /> : null;
   if (screen === 'tracking' && identityGate === 'auth-recovery') return <LaunchShell surface="canvas" title="Checking your account" detail="One moment." />;
   if (screen === 'tracking' && !forcedAuthScreen) {
     const projectById = (id: string) => tracking.projects.find((p) => p.id === id);
@@ -269,6 +219,6 @@ export function TrackerWindow() {
       />
     );
   }
-  // The account screens and the onboarding flow are their own screens.
-  return <LaunchShell surface="canvas" title="Vantory" detail={screen} />;
+  // After a sign-out here the launch's account screens take over once the session is gone.
+  return <LaunchShell surface="canvas" title="Signing out" detail="One moment." />;
 }

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, render } from '@testing-library/react';
 import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
-import { AuthProvider } from '../auth/authStandIn';
+import { AuthProvider } from '../cloud/authContext';
 import { UserProvider } from '../user/UserProvider';
 import { DebugProvider, useDebugControls, type DebugControls } from './DebugProvider';
 

@@ -7,6 +7,7 @@ import type { Project, TimeEntry } from '../data/records';
 import { broadcastDataChanged, listenDataChanged } from '../services/dataChanged';
 import { todayKey } from '../services/timeFormat';
 import { isInsideShell } from '../shell';
+import { useAuth } from '../cloud/authContext';
 import { useUser } from '../user/UserProvider';
 import { readEntryParams } from '../app/roles';
 import { getTimeTracker, type StopOptions, type TimeTracker } from './engine/timeTracker';
@@ -521,6 +522,14 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     }, DAY_CHECK_MS);
     return () => clearInterval(timer);
   }, [engine, totalsDate]);
+
+  // Signed-out guard: nothing runs once the session is gone.
+  const auth = useAuth();
+  const signedOut = !auth.loading && !auth.session && auth.sessionStatus === 'none';
+  useEffect(() => {
+    if (!isMain || !signedOut || !isTracking) return;
+    stopTracking().catch((err) => console.error('[AUTH] Failed to stop tracking while signed out:', err));
+  }, [isMain, signedOut, isTracking, stopTracking]);
 
   // --- auxiliary windows -------------------------------------------------------------------------
   useAuxiliaryMirror({

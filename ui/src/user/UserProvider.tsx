@@ -1,7 +1,7 @@
 // The active local profile for every window: loaded for the signed-in account
 // with bounded retries, kept fresh across windows, written by partial updates.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { useAuth } from '../auth/authStandIn';
+import { useAuth } from '../cloud/authContext';
 import { broadcastDataChanged, listenDataChanged } from '../services/dataChanged';
 import { setTelemetryConsent } from '../services/telemetry';
 import { adoptProfileTheme } from '../services/theme';

@@ -2,10 +2,9 @@
 // (or at a 3 s deadline), reused afterwards.
 import { emitTo, FROM_APP_WINDOWS, invoke, isInsideShell, listenFrom } from '../../shell';
 import type { DashboardIntent } from '../../tracker/requests/dashboardIntent';
-import { DASHBOARD_READY_EVENT } from '../DashboardReadySignal';
+import { DASHBOARD_READY_EVENT, DASHBOARD_SHOW_DEADLINE_MS, dashboardReadyLatch } from '../../cloud/dashboardReady';
 
 export const DASHBOARD_LABEL = 'dashboard';
-export const DASHBOARD_READY_DEADLINE_MS = 3_000;
 
 const win = (op: string, args: Record<string, unknown> = {}) => invoke(`plugin:window|${op}`, { label: DASHBOARD_LABEL, ...args });
 
@@ -32,40 +31,6 @@ function dashboardUrl(page: string): string {
   url.searchParams.set('view', 'dashboard');
   url.searchParams.set('page', page);
   return url.toString();
-}
-
-/** Fires once both the layout is done and the page said "ready", or at the deadline. */
-export function readinessLatch(onFire: (why: 'ready' | 'deadline') => void, setTimer = setTimeout, clearTimer = clearTimeout) {
-  let layout = false;
-  let ready = false;
-  let fired = false;
-  const fire = (why: 'ready' | 'deadline') => {
-    if (fired) return;
-    fired = true;
-    clearTimer(timer);
-    onFire(why);
-  };
-  const timer = setTimer(() => {
-    if (!fired) console.warn('[WINDOW] Dashboard not ready in time; showing it anyway');
-    fire('deadline');
-  }, DASHBOARD_READY_DEADLINE_MS);
-  return {
-    layoutDone() {
-      layout = true;
-      if (ready) fire('ready');
-    },
-    ready() {
-      ready = true;
-      if (layout) fire('ready');
-    },
-    cancel() {
-      fired = true;
-      clearTimer(timer);
-    },
-    get fired() {
-      return fired;
-    },
-  };
 }
 
 async function reveal() {
@@ -109,15 +74,24 @@ export async function openDashboardWindow(page: string, intent?: DashboardIntent
     console.info('[WINDOW] Creating dashboard window (hidden until ready)', page);
     preparing = true;
     let releaseReady: (() => void) | undefined;
-    const latch = readinessLatch((why) => {
+    const show = { deadline: undefined as ReturnType<typeof setTimeout> | undefined };
+    const latch = dashboardReadyLatch(() => {
       preparing = false;
+      clearTimeout(show.deadline);
       releaseReady?.();
-      console.info(`[WINDOW] Dashboard shown (${why})`);
       void reveal();
     });
+    show.deadline = setTimeout(() => {
+      if (!latch.pending) return;
+      console.warn('[WINDOW] Dashboard not ready in time; showing it anyway');
+      latch.deadline();
+    }, DASHBOARD_SHOW_DEADLINE_MS);
     try {
-      releaseReady = await listenFrom(DASHBOARD_READY_EVENT, { windows: [DASHBOARD_LABEL] }, () => latch.ready());
-      if (latch.fired) releaseReady();
+      releaseReady = await listenFrom(DASHBOARD_READY_EVENT, { windows: [DASHBOARD_LABEL] }, () => {
+        console.info('[WINDOW] Dashboard ready');
+        latch.ready();
+      });
+      if (!latch.pending) releaseReady();
     } catch (err) {
       console.warn('[WINDOW] Dashboard ready listener unavailable; the deadline shows it:', err);
     }
@@ -140,6 +114,7 @@ export async function openDashboardWindow(page: string, intent?: DashboardIntent
       latch.layoutDone();
     } catch (err) {
       latch.cancel();
+      clearTimeout(show.deadline);
       preparing = false;
       releaseReady?.();
       console.error('[APP] Failed to create dashboard window', err);
