@@ -108,6 +108,22 @@ export function TrackerWindow() {
     return () => void release.then((u) => u());
   }, [inShell, stopBeforeTeardown, auth]);
 
+  // Launch at login follows the profile's setting.
+  const launchOnStartup = user.currentUser ? Boolean(user.currentUser.launch_on_startup) : null;
+  useEffect(() => {
+    if (!inShell || launchOnStartup === null) return;
+    void (async () => {
+      try {
+        const enabled = await invoke<boolean>('plugin:autostart|is_enabled');
+        if (enabled === launchOnStartup) return;
+        await invoke(launchOnStartup ? 'plugin:autostart|enable' : 'plugin:autostart|disable');
+        console.info('[APP] Autostart reconciled:', { wanted: launchOnStartup });
+      } catch (err) {
+        console.error('[APP] Autostart reconcile failed:', err);
+      }
+    })();
+  }, [inShell, launchOnStartup]);
+
   // Updates: checked at once and every 6 hours.
   useEffect(() => startUpdaterService(), []);
 
