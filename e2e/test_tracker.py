@@ -18,7 +18,22 @@ from datetime import datetime, timezone
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
 from keyring import Keyring  # noqa: E402
-from signed_in_device import host_calls, signed_in_device  # noqa: E402
+import signed_in_device as fixture  # noqa: E402
+from signed_in_device import host_calls  # noqa: E402
+
+
+def one_call_at_a_time(host, env, calls):
+    """The fixture's commands, each answered before the next is sent: the profile
+    database reopens after the link, and a command sent meanwhile finds it closed."""
+    return [reply for call in calls for reply in host_calls(host, env, [call])]
+
+
+def signed_in_device(cloud, host, env):
+    fixture.host_calls = one_call_at_a_time
+    try:
+        return fixture.signed_in_device(cloud, host, env)
+    finally:
+        fixture.host_calls = host_calls
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
