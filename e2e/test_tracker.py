@@ -84,6 +84,11 @@ class Tracker(unittest.TestCase):
     def launch(self):
         self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
         self.wait_text("Not tracking", "Total hours today")
+        # The projects arrive a moment after the popup; until then the pill reads "Select Project".
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline and self.app.driver.execute(
+                "return document.querySelector('.tracker-popup__project-name')?.textContent;") not in ("Alpha", "Beta"):
+            time.sleep(0.1)
         return self.app
 
     # --- helpers ---------------------------------------------------------------------
@@ -234,7 +239,7 @@ class Tracker(unittest.TestCase):
         self.assertLess(abs((parse_time(row["end_time"]) - quit_at).total_seconds()), 2.0)
 
     def test_8_a_suspend_ends_the_row_at_the_suspend_time_and_says_so(self):
-        mock = subprocess.Popen([SYSTEM_PYTHON, "-m", "dbusmock", "--template", "logind"], env=DESKTOP.env,
+        mock = subprocess.Popen([SYSTEM_PYTHON, "-m", "dbusmock", "--session", "--template", "logind"], env=DESKTOP.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         notes = subprocess.Popen([SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon"],
                                  env=DESKTOP.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
