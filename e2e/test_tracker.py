@@ -254,13 +254,13 @@ class Tracker(unittest.TestCase):
             suspend_at = datetime.now(timezone.utc)
             DESKTOP.run("gdbus", "call", "--session", "-d", "org.freedesktop.login1", "-o", "/org/freedesktop/login1",
                         "-m", "org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.login1.Manager",
-                        "PrepareForSleep", "b", "[true]")
+                        "PrepareForSleep", "b", "[<true>]")
             row = self.wait_rows(lambda r: r and r[0]["status"] == "FINALIZED")[0]
             self.assert_finalized(row)
             self.assertLess(abs((parse_time(row["end_time"]) - suspend_at).total_seconds()), 2.0)
             DESKTOP.run("gdbus", "call", "--session", "-d", "org.freedesktop.login1", "-o", "/org/freedesktop/login1",
                         "-m", "org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.login1.Manager",
-                        "PrepareForSleep", "b", "[false]")
+                        "PrepareForSleep", "b", "[<false>]")
             self.wait_text("Not tracking")
             deadline = time.monotonic() + 10
             while time.monotonic() < deadline and "Tracking stopped" not in self.app.app_log():
