@@ -55,8 +55,9 @@ lint-ui:
 # Figures only; nothing asserts on them.
 bench: deps ui
 	cmake -S . -B $(BUILD_RELEASE) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DVANTORY_TESTS=ON
-	cmake --build $(BUILD_RELEASE) -j $(JOBS) --target vantory_bench
+	cmake --build $(BUILD_RELEASE) -j $(JOBS) --target vantory_bench vantory-cloud
 	$(BUILD_RELEASE)/vantory_bench
+	python3 bench/cloud_bench.py --binary $(BUILD_RELEASE)/vantory-cloud
 
 clean:
 	rm -rf build ui/dist

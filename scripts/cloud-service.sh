@@ -57,12 +57,19 @@ open_path_for_postgres() {
   done
 }
 
+# Running and not a zombie (where nothing reaps orphans, an ended process lingers as one).
+alive() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+  [[ $state != Z* ]]
+}
+
 stop() {
   if [ -f "$dir/cloud.pid" ]; then
     pid=$(cat "$dir/cloud.pid")
-    if kill -0 "$pid" 2>/dev/null; then
+    if alive "$pid"; then
       kill "$pid"
-      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      for _ in $(seq 50); do alive "$pid" || break; sleep 0.1; done
     fi
     rm -f "$dir/cloud.pid"
   fi
@@ -75,7 +82,7 @@ stop() {
 
 start() {
   [ -x "$binary" ] || { echo "cloud-service: no service binary at $binary (build it first)" >&2; exit 1; }
-  if [ -f "$dir/cloud.pid" ] && kill -0 "$(cat "$dir/cloud.pid")" 2>/dev/null; then
+  if [ -f "$dir/cloud.pid" ] && alive "$(cat "$dir/cloud.pid")"; then
     echo "cloud-service: a service already runs from $dir (pid $(cat "$dir/cloud.pid"))" >&2
     exit 1
   fi
@@ -119,7 +126,7 @@ start() {
       grep "listening on" "$dir/cloud.out"
       return 0
     fi
-    if ! kill -0 "$(cat "$dir/cloud.pid")" 2>/dev/null; then
+    if ! alive "$(cat "$dir/cloud.pid")"; then
       cat "$dir/cloud.log" >&2
       rm -f "$dir/cloud.pid"
       exit 1
