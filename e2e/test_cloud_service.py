@@ -25,6 +25,35 @@ def call(cloud, method, path, body=None, token=None):
         return e.code, json.loads(e.read() or b"null")
 
 
+def check_configuration(cloud, binary):
+    """The test routes are off unless asked for; a missing secret or an unreachable database stops it."""
+    secret = os.path.join(cloud.dir, "jwt-secret")
+    database = f"host={cloud.dir}/run user=postgres dbname=vantory"
+    plain = subprocess.Popen([binary, "--listen", "127.0.0.1:0", "--database", database, "--jwt-secret-file", secret],
+                             stdout=subprocess.PIPE, text=True)
+    try:
+        url = plain.stdout.readline().split()[-1]
+        assert url.startswith("http://127.0.0.1:"), url
+        for path in ("/test/v1/mailbox", "/test/v1/requests"):
+            try:
+                urllib.request.urlopen(url + path, timeout=10)
+                raise AssertionError(f"{path} answered without --test-routes")
+            except urllib.error.HTTPError as e:
+                assert e.code == 404, e.code
+        with urllib.request.urlopen(url + "/mailbox", timeout=10) as res:
+            assert b"Mailbox" in res.read()
+    finally:
+        plain.terminate()
+        plain.wait()
+    no_secret = subprocess.run([binary, "--database", database], capture_output=True, text=True)
+    assert no_secret.returncode == 2 and "token secret is required" in no_secret.stderr, no_secret.stderr
+    unreachable = subprocess.run([binary, "--listen", "127.0.0.1:0", "--database", "host=/nonexistent dbname=x",
+                                  "--jwt-secret-file", secret], capture_output=True, text=True)
+    assert unreachable.returncode == 1, unreachable.returncode
+    assert "cannot reach the database (" in unreachable.stderr and "host=/nonexistent" in unreachable.stderr, \
+        unreachable.stderr
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
@@ -57,6 +86,7 @@ def main():
         assert status == 400 and refused["code"] == "refresh_token_not_found", refused
 
         assert cloud.sql("SELECT count(*) FROM auth.users") == [["2"]]
+        check_configuration(cloud, args.binary)
         assert any(r["path"] == "/auth/v1/token" and r["status"] == 503 for r in cloud.requests())
     finally:
         cloud.stop()

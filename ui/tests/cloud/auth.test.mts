@@ -278,3 +278,25 @@ describe('the gateway', () => {
     expect(wrongKey.status).toBe(401);
   });
 });
+
+describe('injected faults', () => {
+  it('reach the client as network failures, never as a refusal', async () => {
+    await cloud.createUser({ email: 'flaky@example.com', password: 'password123' });
+    const signIn = () => cloudClient(cloud).auth.signInWithPassword({ email: 'flaky@example.com', password: 'password123' });
+    // The password grant is not retried by the client, so each fault shows as it is.
+    for (const kind of ['reset', 'html', '503']) {
+      await cloud.test('POST', '/faults', { path: '/auth/v1/token', kind, times: 1 });
+      const { error } = await signIn();
+      expect(error?.name, kind).toBe('AuthRetryableFetchError');
+    }
+    await cloud.test('POST', '/faults', { path: '/auth/v1/token', kind: '500', times: 1 });
+    expect((await signIn()).error?.status).toBe(500);
+    expect((await signIn()).error).toBeNull();
+
+    await cloud.test('POST', '/faults', { path: '/rest/v1/clients', kind: 'reset', times: 1 });
+    const probe = await cloudClient(cloud).from('clients').select('id').limit(1);
+    expect(probe.error).not.toBeNull();
+    expect(probe.status).toBe(0);
+    await cloud.test('DELETE', '/faults');
+  });
+});
