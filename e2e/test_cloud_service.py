@@ -54,6 +54,22 @@ def check_configuration(cloud, binary):
         unreachable.stderr
 
 
+def running_in(folder):
+    """Processes (not zombies) whose command line names the folder."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                cmdline = f.read().replace(b"\0", b" ").decode(errors="replace")
+            with open(f"/proc/{pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            continue
+        if folder in cmdline and state != "Z":
+            found.append(cmdline)
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
@@ -91,8 +107,7 @@ def main():
     finally:
         cloud.stop()
     assert not os.path.exists(folder), folder
-    left = subprocess.run(["pgrep", "-f", folder], capture_output=True, text=True).stdout.strip()
-    assert not left, f"still running: {left}"
+    assert not running_in(folder), f"still running: {running_in(folder)}"
     print("cloud service helper: ok")
 
 

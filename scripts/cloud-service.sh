@@ -59,9 +59,10 @@ open_path_for_postgres() {
 
 # Running and not a zombie (where nothing reaps orphans, an ended process lingers as one).
 alive() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [[ $state != Z* ]]
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [[ $stat != Z* ]]
 }
 
 stop() {
