@@ -25,7 +25,7 @@ shows the tracker window's tracking screen.
 
 Needs: this process on its private session bus with the keyring of keyring.py
 running (the sealed session's key lives there); `cloud` with `url` (and
-`publishable_key`, else the local default).
+`key`, else the local default): e2e/cloud_service.py's CloudService.
 """
 import json
 import os
@@ -49,7 +49,7 @@ ANSWERS = {
 
 
 def cloud_key(cloud):
-    return getattr(cloud, "publishable_key", None) or DEFAULT_KEY
+    return getattr(cloud, "key", None) or DEFAULT_KEY
 
 
 def cloud_env(cloud):

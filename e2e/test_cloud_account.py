@@ -40,9 +40,11 @@ def setUpModule():
 
 
 def tearDownModule():
-    for thing in (CLOUD, KEYRING, DESKTOP):
+    if CLOUD:
+        CLOUD.stop()
+    for thing in (KEYRING, DESKTOP):
         if thing:
-            thing.close() if hasattr(thing, "close") else thing.stop()
+            thing.close()
 
 
 def wait_text(app, *needles, timeout=30):
@@ -91,11 +93,9 @@ def read(path):
 def mailbox_code(email, timeout=15):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        status, mails = http(CLOUD, "GET", f"/test/v1/mailbox?email={urllib.request.quote(email)}")
-        for mail in reversed(mails if isinstance(mails, list) else []):
-            found = re.search(r"\b(\d{6})\b", " ".join(str(v) for v in mail.values()))
-            if found:
-                return found.group(1)
+        code = CLOUD.last_code(email)
+        if code:
+            return code
         time.sleep(0.2)
     raise AssertionError(f"no code in the mailbox of {email}")
 
@@ -159,8 +159,7 @@ class SignUpThroughTheDoor(unittest.TestCase):
                 app.close()
 
         # Revoked on the service: the door again, with the method used last, and no token file.
-        status, _ = http(CLOUD, "POST", "/test/v1/revoke", {"email": email})
-        self.assertEqual(status, 200)
+        CLOUD.revoke_sessions(email=email)
         app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
         try:
             text = wait_text(app, "Let’s get you", "Continue with email")
@@ -263,7 +262,7 @@ class GoogleThroughTheListener(unittest.TestCase):
         stand_in_browser.install(probe_env, browser)
         env["VANTORY_E2E_BROWSER_DIR"] = browser
         email = f"google-{os.getpid()}@example.com"
-        http(CLOUD, "POST", "/test/v1/google/next", {"email": email, "full_name": "Gale Google"})
+        CLOUD.next_google(email=email, full_name="Gale Google")
         app = AppSession(DESKTOP, APP, root=root, env=env)
         try:
             wait_text(app, "Continue with Google")
@@ -299,7 +298,6 @@ class GoogleThroughTheListener(unittest.TestCase):
                 page = f.read()
             self.assertIn("You’re <em>in.</em>", page)
             self.assertIn("All yours, you can close this tab.", page)
-            status, user = http(CLOUD, "GET", f"/test/v1/mailbox?email={email}")
             deadline = time.monotonic() + 15
             while time.monotonic() < deadline and not linked_account(root):
                 time.sleep(0.2)
