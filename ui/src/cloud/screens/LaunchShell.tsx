@@ -1,4 +1,5 @@
 // The launch card with its unlit candle, and the blank busy canvas.
+import './cloudScreens.css';
 import { Candle } from '../../widget/candleStandIn';
 
 export type LaunchProgress = 'working' | number | null | undefined;
