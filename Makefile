@@ -4,7 +4,7 @@ BUILD_TEST    := build/test
 JOBS          ?= $(shell nproc)
 CMAKE_FLAGS   := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: run test deps ui release test-build test-cpp test-ui lint lint-format lint-ui bench clean
+.PHONY: run test deps ui release test-build test-cpp test-ui lint lint-format lint-ui lint-tidy bench clean
 
 run: release
 	$(BUILD_RELEASE)/vantory
@@ -41,7 +41,7 @@ test-ui:
 # so a new folder is covered without a change here.
 CPP_FILES = git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.cc' '*.h' '*.hpp' ':!:ui/'
 
-# The C++ format, then the interface's lint.
+# The C++ format and the interface's lint; clang-tidy (lint-tidy) reads the test build's compile commands.
 lint: lint-format lint-ui
 
 lint-format:
@@ -49,6 +49,9 @@ lint-format:
 
 lint-ui:
 	cd ui && npm run --silent lint
+
+lint-tidy:
+	scripts/lint-tidy.sh $(BUILD_TEST) $(JOBS)
 
 # Figures only; nothing asserts on them.
 bench: deps ui
