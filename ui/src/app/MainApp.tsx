@@ -1,7 +1,8 @@
 // The root of every window: the query parameter `view` picks the role.
 import { lazy, Suspense } from 'react';
-import { LaunchShell, StartupCanvas } from '../auth/launchSurfacesStandIn';
-import { useAuth } from '../auth/authStandIn';
+import { useAuth } from '../cloud/authContext';
+import { CloudLaunch } from '../cloud/launch/CloudLaunch';
+import { LaunchShell, StartupCanvas } from '../cloud/screens/LaunchShell';
 import { TrackerScreens } from '../tracker/trackerScreensStandIn';
 import { useUser } from '../user/userStandIn';
 import { MiniApp } from '../widget/miniStandIn';
@@ -45,5 +46,9 @@ export function MainApp() {
     );
   }
 
-  return <TrackerScreens />;
+  return (
+    <CloudLaunch>
+      <TrackerScreens />
+    </CloudLaunch>
+  );
 }
