@@ -40,9 +40,11 @@ def setUpModule():
 
 
 def tearDownModule():
-    for thing in (CLOUD, KEYRING, DESKTOP):
+    if CLOUD:
+        CLOUD.stop()
+    for thing in (KEYRING, DESKTOP):
         if thing:
-            thing.close() if hasattr(thing, "close") else thing.stop()
+            thing.close()
 
 
 def wait_text(app, *needles, timeout=30):
@@ -91,16 +93,15 @@ def read(path):
 def mailbox_code(email, timeout=15):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        status, mails = http(CLOUD, "GET", f"/test/v1/mailbox?email={urllib.request.quote(email)}")
-        for mail in reversed(mails if isinstance(mails, list) else []):
-            found = re.search(r"\b(\d{6})\b", " ".join(str(v) for v in mail.values()))
-            if found:
-                return found.group(1)
+        code = CLOUD.last_code(email)
+        if code:
+            return code
         time.sleep(0.2)
     raise AssertionError(f"no code in the mailbox of {email}")
 
 
 TRACKING = "Tracking arrives with the tracker screens."
+ONBOARDING = "Let’s set up Vantory"
 
 
 class SignUpThroughTheDoor(unittest.TestCase):
@@ -124,6 +125,7 @@ class SignUpThroughTheDoor(unittest.TestCase):
             fill(app, "#signin-code", mailbox_code(email))
             click_text(app, "Verify email")
             wait_text(app, "Setting up", "Vantory.", timeout=30)
+            wait_text(app, ONBOARDING, timeout=30)
             # Linked, and the token stored sealed: neither the file nor the keyring holds it.
             deadline = time.monotonic() + 20
             linked = None
@@ -149,8 +151,8 @@ class SignUpThroughTheDoor(unittest.TestCase):
         for _ in range(2):
             app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
             try:
-                wait_log(app, "[AUTH] Session restore completed restored")
-                text = app.driver.execute(TEXT)
+                # Restored and linked, onboarding not done yet: its first screen, not the door.
+                text = wait_text(app, ONBOARDING)
                 self.assertNotIn("Continue with email", text)
                 now = wait_new_token(app, seen[-1])
                 self.assertNotIn(now, seen)
@@ -159,8 +161,7 @@ class SignUpThroughTheDoor(unittest.TestCase):
                 app.close()
 
         # Revoked on the service: the door again, with the method used last, and no token file.
-        status, _ = http(CLOUD, "POST", "/test/v1/revoke", {"email": email})
-        self.assertEqual(status, 200)
+        CLOUD.revoke_sessions(email=email)
         app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
         try:
             text = wait_text(app, "Let’s get you", "Continue with email")
@@ -179,15 +180,6 @@ def linked_account(root):
         return row[0] if row else None
     except sqlite3.Error:
         return None
-
-
-def wait_log(app, needle, timeout=30):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if needle in app.app_log():
-            return
-        time.sleep(0.1)
-    raise AssertionError(f"the log never said {needle!r}:\n{app.app_log()[-4000:]}")
 
 
 def wait_gone(path, timeout=15):
@@ -244,8 +236,9 @@ class SignedInDeviceFixture(unittest.TestCase):
                 dead = s.getsockname()[1]
             app = device.launch(DESKTOP, APP, env={"VANTORY_CLOUD_URL": f"http://127.0.0.1:{dead}"})
             try:
-                wait_text(app, TRACKING)
-                wait_log(app, "[AUTH] Session restore completed offline")
+                # Offline on a device linked before: its tracking screen, not the offline screen or the door.
+                text = wait_text(app, TRACKING, timeout=45)
+                self.assertNotIn("offline.", text)
                 self.assertEqual(read(device.token_file), before)
             finally:
                 app.close()
@@ -263,7 +256,7 @@ class GoogleThroughTheListener(unittest.TestCase):
         stand_in_browser.install(probe_env, browser)
         env["VANTORY_E2E_BROWSER_DIR"] = browser
         email = f"google-{os.getpid()}@example.com"
-        http(CLOUD, "POST", "/test/v1/google/next", {"email": email, "full_name": "Gale Google"})
+        CLOUD.next_google(email=email, full_name="Gale Google")
         app = AppSession(DESKTOP, APP, root=root, env=env)
         try:
             wait_text(app, "Continue with Google")
@@ -299,7 +292,6 @@ class GoogleThroughTheListener(unittest.TestCase):
                 page = f.read()
             self.assertIn("You’re <em>in.</em>", page)
             self.assertIn("All yours, you can close this tab.", page)
-            status, user = http(CLOUD, "GET", f"/test/v1/mailbox?email={email}")
             deadline = time.monotonic() + 15
             while time.monotonic() < deadline and not linked_account(root):
                 time.sleep(0.2)

@@ -20,8 +20,9 @@ TEST(BridgeScript, CarriesTheLabelAsAJsonLiteral) {
 
 TEST(BridgeScript, CarriesTheCloudSettingsAsJsonLiterals) {
   std::string script = bridge_script("main", CloudConfig{"http://127.0.0.1:54321", "k\"ey</script>"});
-  EXPECT_NE(script.find(R"(var CLOUD = Object.freeze({"publishableKey":"k\"ey</script>","url":"http://127.0.0.1:54321"});)"),
-            std::string::npos)
+  EXPECT_NE(
+      script.find(R"(var CLOUD = Object.freeze({"publishableKey":"k\"ey</script>","url":"http://127.0.0.1:54321"});)"),
+      std::string::npos)
       << script.substr(0, 400);
   EXPECT_NE(bridge_script("main", CloudConfig{}).find(R"(Object.freeze({"publishableKey":"","url":""}))"),
             std::string::npos);

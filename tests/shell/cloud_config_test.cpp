@@ -17,8 +17,8 @@ TEST(CloudConfig, TheEnvironmentReplacesTheBuildSettings) {
 }
 
 TEST(CloudConfig, AnAddressThatIsNotHttpOrCouldLeaveTheHeaderIsDropped) {
-  for (const char* bad : {"ftp://x", "127.0.0.1:54321", "http://", "http://a b", "http://x;script-src *",
-                          "http://x'", "https://user@host", "javascript:alert(1)"}) {
+  for (const char* bad : {"ftp://x", "127.0.0.1:54321", "http://", "http://a b", "http://x;script-src *", "http://x'",
+                          "https://user@host", "javascript:alert(1)"}) {
     EXPECT_EQ(resolve_cloud_config(bad, "k").url, "") << bad;
   }
   EXPECT_EQ(resolve_cloud_config("http://k", "a;b").publishable_key, "");

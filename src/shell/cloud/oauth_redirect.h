@@ -16,7 +16,7 @@ enum class RedirectKind {
 
 struct RedirectRequest {
   RedirectKind kind = RedirectKind::kMalformed;
-  std::string target;  // path and query as sent
+  std::string target;      // path and query as sent
   bool has_error = false;  // the query carries `error` or `error_code`
   bool has_code = false;   // the query carries a non-empty `code`
 };

@@ -5,6 +5,7 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { Session, User } from '@supabase/supabase-js';
 import { readEntryParams } from '../app/roles';
+import { emitTo } from '../shell';
 import { currentWindowFocus } from './windowFocus';
 import { openExternalUrl } from '../services/openExternalUrl';
 import { isEmailNotConfirmedError } from './authErrors';
@@ -21,6 +22,8 @@ export type { SessionStatus } from './launchGates';
 export const RESTORE_RACE_MS = 12_000;
 export const LOCAL_SIGN_OUT_RACE_MS = 4000;
 export const OFFLINE_RETRY_MS = 60_000;
+/** Sent to "main" by the other windows to sign the device out. */
+export const SIGN_OUT_REQUEST_EVENT = 'auth:request-signout';
 
 type ErrorLike = { message: string; name?: string; code?: string } | null;
 
@@ -298,9 +301,11 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   }, []);
 
   const signOut = useCallback(async () => {
+    // The tracker window owns the session: other windows ask it.
+    if (!tracker) return emitTo('main', SIGN_OUT_REQUEST_EVENT);
     // Other computers stay signed in: only this device's session ends.
     await teardown();
-  }, [teardown]);
+  }, [teardown, tracker]);
 
   const value = useMemo<AuthContextValue>(
     () => ({

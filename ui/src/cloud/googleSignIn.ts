@@ -1,7 +1,7 @@
 // Google sign-in through the system browser and the shell's loopback
 // listener. Each stage names itself in the failure log.
 import type { Session, SupabaseClient } from '@supabase/supabase-js';
-import { invoke, listen } from '../shell';
+import { FROM_BACKEND, invoke, listenFrom } from '../shell';
 
 export const LOOPBACK_PORTS = [17865, 17866, 17867];
 export const GOOGLE_LIMIT_MS = 300_000;
@@ -59,8 +59,8 @@ export async function runGoogleSignIn(deps: GoogleDeps): Promise<Session> {
     cleanups.push(() => clearTimeout(limit));
 
     stage.name = 'listen for the redirect';
-    const unlisten = await listen('oauth://url', (payload, meta) => {
-      if (meta && meta.source !== null) return; // only the shell's own listener speaks here
+    // Only the shell's own listener speaks here; a window cannot fake a redirect.
+    const unlisten = await listenFrom('oauth://url', FROM_BACKEND, (payload) => {
       try {
         const value = new URL(String(payload)).searchParams.get('code');
         if (value) {

@@ -20,7 +20,7 @@ export const FROM_WIDGET: SenderRule = { windows: [WIDGET_WINDOW] };
 /** Tracking requests come from our own windows, or from the backend's tray and shortcut. */
 export const FROM_OWN_WINDOWS: SenderRule = { windows: OWN_WINDOWS, backend: true };
 
-/** Events of the backend itself (quit, window hidden, tray, power, input signals). */
+/** Events of the backend itself (quit, window hidden, tray, power, input signals, the sign-in listener's redirect). */
 export const FROM_BACKEND: SenderRule = { windows: [], backend: true };
 /** Requests only our own windows make (dashboard navigation, sign-out, popup size). */
 export const FROM_APP_WINDOWS: SenderRule = { windows: OWN_WINDOWS };
