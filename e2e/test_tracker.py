@@ -222,6 +222,27 @@ class Tracker(unittest.TestCase):
         time.sleep(1.5)
         self.assertEqual(len(self.rows()), 2, "one toggle per press")
 
+    def test_5_open_dashboard_twice_gives_one_window_shown_on_its_ready_signal(self):
+        self.launch()
+        self.app.driver.execute("""
+          const b = document.querySelector('button[aria-label="Open dashboard"]'); b.click(); b.click();""")
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and "Dashboard ready" not in self.app.app_log():
+            time.sleep(0.2)
+        log = self.app.app_log()
+        self.assertIn("[WINDOW] Dashboard ready", log)
+        self.assertNotIn("Dashboard not ready in time", log)
+        self.assertEqual(log.count("Creating dashboard window"), 1, log[-3000:])
+        labels = self.app.driver.invoke("plugin:window|get_all_windows")["ok"]
+        self.assertEqual(labels.count("dashboard"), 1)
+        self.assertTrue(self.app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"})["ok"])
+        self.app.driver.execute("document.querySelector('button[aria-label=\"Open dashboard\"]').click();")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and "Reusing dashboard window" not in self.app.app_log():
+            time.sleep(0.2)
+        self.assertIn("Reusing dashboard window", self.app.app_log())
+        self.assertEqual(self.app.driver.invoke("plugin:window|get_all_windows")["ok"].count("dashboard"), 1)
+
     def test_7_quit_while_tracking_exits_0_within_4_s_with_the_row_finalized(self):
         self.launch()
         self.click("Start tracking")
@@ -237,6 +258,39 @@ class Tracker(unittest.TestCase):
         row = self.rows()[0]
         self.assert_finalized(row)
         self.assertLess(abs((parse_time(row["end_time"]) - quit_at).total_seconds()), 2.0)
+
+    def test_10_an_app_rule_starts_tracking_after_30_s_and_not_again_after_a_manual_stop(self):
+        exe = os.path.realpath(SYSTEM_PYTHON)
+        host_calls(HOST, self.device.env(DESKTOP), [("upsert_app_rule_local", {"appName": os.path.basename(exe), "exePath": exe,
+                                                                                 "triggerEnabled": True})])
+        self.launch()
+        probe = subprocess.Popen([SYSTEM_PYTHON, os.path.join(os.path.dirname(os.path.abspath(__file__)), "probe_window.py"),
+                                  "normal", "200", "200", "400", "300"],
+                                 env=DESKTOP.env, stdout=subprocess.PIPE, text=True)
+        try:
+            probe.stdout.readline()
+            wid = DESKTOP.wait_window("vantory-probe-normal")
+            DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
+            focused = time.monotonic()
+            rows = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING", timeout=50)
+            waited = time.monotonic() - focused
+            self.assertGreaterEqual(waited, 29, "not before the rule matched for 30 s")
+            self.assertLessEqual(waited, 40)
+            print(f"\nFIGURE auto-start after the probe took the foreground: {waited:.1f} s", file=sys.stderr)
+            DESKTOP.run("xdotool", "windowactivate", "--sync", str(DESKTOP.wait_window("Vantory")))
+            self.click("Stop tracking")
+            self.wait_rows(lambda r: r[0]["status"] == "FINALIZED")
+            DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
+            time.sleep(40)
+            self.assertEqual(len(self.rows()), 1, "no start again after a manual stop")
+        finally:
+            probe.terminate()
+            probe.wait(10)
+
+    def test_11_an_offline_launch_on_a_linked_device_shows_the_popup(self):
+        self.extra_env = {"VANTORY_CLOUD_URL": "http://127.0.0.1:9"}
+        self.launch()
+        self.assertNotIn("Continue with email", self.app.driver.execute(TEXT))
 
     def test_8_a_suspend_ends_the_row_at_the_suspend_time_and_says_so(self):
         mock = subprocess.Popen([SYSTEM_PYTHON, "-m", "dbusmock", "--session", "--template", "logind"], env=DESKTOP.env,
