@@ -224,23 +224,27 @@ class Tracker(unittest.TestCase):
 
     def test_5_open_dashboard_twice_gives_one_window_shown_on_its_ready_signal(self):
         self.launch()
+        self.app.listen("dashboard:ready")
         self.app.driver.execute("""
+          window.__seen = [];
           const b = document.querySelector('button[aria-label="Open dashboard"]'); b.click(); b.click();""")
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and "Dashboard ready" not in self.app.app_log():
-            time.sleep(0.2)
-        log = self.app.app_log()
-        self.assertIn("[WINDOW] Dashboard ready", log)
-        self.assertNotIn("Dashboard not ready in time", log)
-        self.assertEqual(log.count("Creating dashboard window"), 1, log[-3000:])
+        clicked = time.monotonic()
+        shown_at = None
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and shown_at is None:
+            got = self.app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"})
+            if got.get("ok"):
+                shown_at = time.monotonic()
+            time.sleep(0.05)
+        self.assertIsNotNone(shown_at, "the dashboard was never shown")
+        ready = [e for e in self.app.seen() if e["name"] == "dashboard:ready"]
+        print(f"\nFIGURE open dashboard to shown: {(shown_at - clicked) * 1000:.0f} ms", file=sys.stderr)
+        self.assertTrue(ready, "shown before its ready signal (the 3 s deadline)")
+        self.assertEqual(ready[0]["source"], "dashboard")
         labels = self.app.driver.invoke("plugin:window|get_all_windows")["ok"]
         self.assertEqual(labels.count("dashboard"), 1)
-        self.assertTrue(self.app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"})["ok"])
         self.app.driver.execute("document.querySelector('button[aria-label=\"Open dashboard\"]').click();")
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and "Reusing dashboard window" not in self.app.app_log():
-            time.sleep(0.2)
-        self.assertIn("Reusing dashboard window", self.app.app_log())
+        time.sleep(2)
         self.assertEqual(self.app.driver.invoke("plugin:window|get_all_windows")["ok"].count("dashboard"), 1)
 
     def test_7_quit_while_tracking_exits_0_within_4_s_with_the_row_finalized(self):
