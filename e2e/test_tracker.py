@@ -237,9 +237,10 @@ class Tracker(unittest.TestCase):
                 shown_at = time.monotonic()
             time.sleep(0.05)
         self.assertIsNotNone(shown_at, "the dashboard was never shown")
-        ready = [e for e in self.app.seen() if e["name"] == "dashboard:ready"]
+        ready_before = [e for e in self.app.seen() if e["name"] == "dashboard:ready"]
         print(f"\nFIGURE open dashboard to shown: {(shown_at - clicked) * 1000:.0f} ms", file=sys.stderr)
-        self.assertTrue(ready, "shown before its ready signal (the 3 s deadline)")
+        ready = self.app.wait_seen("dashboard:ready", timeout=15)
+        self.assertTrue(ready_before, "shown at the 3 s deadline, before its ready signal")
         self.assertEqual(ready[0]["source"], "dashboard")
         labels = self.app.driver.invoke("plugin:window|get_all_windows")["ok"]
         self.assertEqual(labels.count("dashboard"), 1)
