@@ -3,8 +3,8 @@ import { lazy, Suspense } from 'react';
 import { useAuth } from '../cloud/authContext';
 import { CloudLaunch } from '../cloud/launch/CloudLaunch';
 import { LaunchShell, StartupCanvas } from '../cloud/screens/LaunchShell';
-import { TrackerScreens } from '../tracker/trackerScreensStandIn';
-import { useUser } from '../user/userStandIn';
+import { useUser } from '../user/UserProvider';
+import { TrackerWindow } from './TrackerWindow';
 import { MiniApp } from '../widget/miniStandIn';
 import { useAuxiliaryAccess } from './auxiliaryAccess';
 import { DashboardReadySignal } from './DashboardReadySignal';
@@ -48,7 +48,7 @@ export function MainApp() {
 
   return (
     <CloudLaunch>
-      <TrackerScreens />
+      <TrackerWindow />
     </CloudLaunch>
   );
 }

@@ -3,7 +3,7 @@
 // a sign-in, the onboarding stand-in, or the tracker itself (`children`).
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { isAccountScreen } from '../../onboarding/screenCatalogue';
-import { useUser } from '../../user/userStandIn';
+import { useUser } from '../../user/UserProvider';
 import { useAuth } from '../authContext';
 import { cloudClient, isCloudConfigured } from '../cloudClient';
 import { OPENING_CARD_DELAY_MS } from '../dashboardReady';
