@@ -243,17 +243,20 @@ struct Sandbox {
   }
   // Every file and folder written outside the data folder's Vantory/ (the
   // harness's own standard-error file aside), and anything carrying the
-  // marker in the shared temporary folder or the working folder.
+  // marker in the shared temporary folder or the working folder. Two writes
+  // beside it are by design: the widget log under the application's own
+  // folder in the same base folder, and GLib's settings cache (dconf) when the
+  // text scale is read.
   std::vector<std::string> strays() const {
     std::vector<std::string> out;
-    fs::path vantory = data() / "Vantory";
+    const fs::path allowed[] = {data() / "Vantory", data() / "app.vantory.desktop", home() / "cache" / "dconf"};
     for (auto it = fs::recursive_directory_iterator(root.path()); it != fs::recursive_directory_iterator(); ++it) {
       const fs::path& p = it->path();
-      if (p == vantory) {
+      if (std::find(std::begin(allowed), std::end(allowed), p) != std::end(allowed)) {
         it.disable_recursion_pending();
         continue;
       }
-      bool expected = p == data() || p == outside() || p == home() || p == tmp() ||
+      bool expected = p == data() || p == outside() || p == home() || p == tmp() || p == home() / "cache" ||
                       (p.parent_path() == data() && p.filename().string().rfind("host-stderr-", 0) == 0);
       if (!expected) out.push_back(p.string());
     }
@@ -325,6 +328,8 @@ TEST(HostileCalls, EveryCommandAnswersAndTheFolderStartsAgain) {
   for (const auto& [text, count] : internal_errors) std::cout << "[hostile] " << count << "x " << text << "\n";
 
   EXPECT_EQ(box.strays(), std::vector<std::string>{});
+  // A hostile call is the caller's error: none may reach an internal error.
+  EXPECT_TRUE(internal_errors.empty());
 
   // The folder starts again and still answers.
   HostProcess again(box.data(), {}, box.env());
