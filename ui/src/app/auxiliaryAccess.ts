@@ -2,8 +2,8 @@
 // is linked and onboarded (or whose saved onboarding is complete).
 import { useEffect, useState } from 'react';
 import { invoke } from '../shell';
-import type { AuthContextValue } from '../auth/authStandIn';
-import type { UserProfile } from '../user/userStandIn';
+import type { AuthContextValue } from '../cloud/authContext';
+import type { UserProfile } from '../user/UserProvider';
 
 export type AuxiliaryAccess = 'checking' | 'allowed' | 'denied';
 
@@ -62,13 +62,15 @@ export function useAuxiliaryAccess(enabled: boolean, input: AccessInput): Auxili
   const logLine = decision.log?.[0];
   useEffect(() => {
     if (decision.log) console.info(...decision.log);
-    // Logged once per change of decision, not on every render.
+    // Logged once per change of decision (its first line), not on every render.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the log's details are a new array every render
   }, [logLine]);
   useEffect(() => {
     if (fromIdentity !== 'verify') return;
     let cancelled = false;
     setVerified('checking');
-    accessFromOnboarding().then((access) => !cancelled && setVerified(access));
+    // accessFromOnboarding answers "denied" on any failure; it never rejects.
+    void accessFromOnboarding().then((access) => !cancelled && setVerified(access));
     return () => {
       cancelled = true;
     };

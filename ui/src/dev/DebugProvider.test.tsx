@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, render } from '@testing-library/react';
 import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
-import { UserProvider } from '../user/userStandIn';
+import { AuthProvider } from '../cloud/authContext';
+import { UserProvider } from '../user/UserProvider';
 import { DebugProvider, useDebugControls, type DebugControls } from './DebugProvider';
 
 let fake: FakeBridge;
@@ -26,11 +27,13 @@ afterEach(() => {
 
 async function mount() {
   render(
-    <UserProvider>
-      <DebugProvider>
-        <Probe />
-      </DebugProvider>
-    </UserProvider>,
+    <AuthProvider>
+      <UserProvider>
+        <DebugProvider>
+          <Probe />
+        </DebugProvider>
+      </UserProvider>
+    </AuthProvider>,
   );
   await act(async () => {});
 }
@@ -56,7 +59,9 @@ describe('DebugProvider', () => {
     vi.useFakeTimers();
     for (const wick of [41, 42, 43]) {
       act(() => controls.setCandleGlobalTuning({ wickOffset: wick }));
-      act(() => vi.advanceTimersByTime(60));
+      act(() => {
+        vi.advanceTimersByTime(60);
+      });
     }
     await act(async () => vi.advanceTimersByTime(300));
     const writes = fake.calls.filter((c) => c.cmd === 'update_user');
