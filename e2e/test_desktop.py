@@ -88,6 +88,26 @@ class MainWindowAndBridge(unittest.TestCase):
         missing = self.app.driver.invoke("no_such_command", {"a": 1})
         self.assertEqual(missing, {"err": "Command no_such_command not found", "isError": True})
 
+    def test_a_message_nested_200000_deep_is_refused_and_the_bridge_answers_the_next(self):
+        # Posted as text straight to the bridge's handler: the page's own
+        # JSON.stringify would give up long before such a depth.
+        got = self.app.driver.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "const deep = '['.repeat(200000) + ']'.repeat(200000);"
+            "window.webkit.messageHandlers.vantory.postMessage("
+            "'{\"cmd\":\"screen_capture_status\",\"args\":{\"value\":' + deep + '}}')"
+            ".then(raw => done({raw: raw}), e => done({error: String(e)}));")
+        self.assertEqual(json.loads(got.get("raw", "null")),
+                         {"err": "bridge message refused: JSON nested deeper than 256 levels"}, got)
+        self.assertEqual(self.app.driver.invoke("screen_capture_status"), {"ok": "not_required"})
+        shallow = "[" * 200 + "]" * 200
+        got = self.app.driver.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.webkit.messageHandlers.vantory.postMessage("
+            "'{\"cmd\":\"screen_capture_status\",\"args\":{\"value\":' + arguments[0] + '}}')"
+            ".then(raw => done({raw: raw}), e => done({error: String(e)}));", shallow)
+        self.assertEqual(json.loads(got.get("raw", "null")), {"ok": "not_required"}, got)
+
     def test_plugin_commands_follow_the_capability(self):
         cases = [
             ("plugin:app|version", {}, {"ok": "0.4.1"}),

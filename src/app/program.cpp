@@ -13,6 +13,7 @@
 #include "services/notification_service.h"
 #include "services/power_monitor.h"
 #include "services/quick_actions.h"
+#include "store/background_backup.h"
 #include "store/startup.h"
 
 namespace vantory {
@@ -75,6 +76,7 @@ void Program::finish_pending_calls() {
   // A task may hand its body to the blocking pool, never the other way round.
   tasks_.drain();
   blocking_.drain();
+  store::finish_backups();
 }
 
 }  // namespace vantory

@@ -34,7 +34,8 @@ class Program {
   void start_services();
   // Stops them and waits for their threads; also run by the destructor.
   void stop_services();
-  // Waits until every task and blocking body has replied.
+  // Waits until every task and blocking body has replied and the store's
+  // background backup copies are written.
   void finish_pending_calls();
 
   AppContext& context() { return context_; }

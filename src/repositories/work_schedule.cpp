@@ -69,7 +69,7 @@ WorkSchedule read_work_schedule(const json& value) {
 
 WorkSchedule work_schedule_from_stored(std::string_view text) {
   if (store::is_blank(text)) return default_work_schedule();
-  auto value = parse_json_text(text, {.refuse_duplicates = true});
+  auto value = parse_json_text(text, {.max_depth = kJsonDepthLimit, .refuse_duplicates = true});
   if (!value) return default_work_schedule();
   try {
     return read_work_schedule(*value);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/json_text.h"
 #include "app/log.h"
 #include "ipc/call.h"
 #include "shell/config.h"
@@ -87,12 +88,18 @@ void BridgeRouter::handle(WebKitWebView* view, std::string text, WebKitScriptMes
     respond(ipc::Reply::failure("IPC is accepted only from the application's own pages"));
     return;
   }
-  nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
-  if (message.is_discarded() || !message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+  JsonReading read = read_json_text(text, {.max_depth = kJsonDepthLimit});
+  if (read.refusal == JsonRefusal::too_deep) {
+    log::error("[shell] refused a bridge message from window {}: {}", window->label, read.error);
+    respond(ipc::Reply::failure("bridge message refused: " + read.error));
+    return;
+  }
+  const nlohmann::json* message = read.value ? &*read.value : nullptr;
+  if (!message || !message->is_object() || !message->contains("cmd") || !(*message)["cmd"].is_string()) {
     respond(ipc::Reply::failure("malformed bridge message"));
     return;
   }
-  route(window->label, message, std::move(respond));
+  route(window->label, *message, std::move(respond));
 }
 
 void BridgeRouter::route(const std::string& label, const nlohmann::json& message, Respond respond) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/json_text.h"
 #include "ipc/call.h"
 
 namespace vantory::shell {
@@ -74,6 +75,13 @@ std::optional<int> compare_versions(std::string_view a, std::string_view b) {
   }
   if (pre_a != pre_b) return pre_a ? -1 : 1;
   return 0;
+}
+
+nlohmann::json read_manifest_text(std::string_view body) {
+  JsonReading read = read_json_text(body, {.max_depth = kJsonDepthLimit});
+  if (read.refusal == JsonRefusal::too_deep) throw ipc::ErrorText{"the release manifest is refused: " + read.error};
+  if (!read.value) throw ipc::ErrorText{"the release manifest is not JSON"};
+  return std::move(*read.value);
 }
 
 ReleaseInfo parse_manifest(const nlohmann::json& manifest, std::string_view platform) {

@@ -21,6 +21,10 @@ struct ReleaseInfo {
   std::string signature;  // base64 of the minisign signature file
 };
 
+// The manifest's JSON text as downloaded, read with the nesting limit of
+// every outside text; throws ipc::ErrorText when it is not JSON or too deep.
+nlohmann::json read_manifest_text(std::string_view body);
+
 // The release for this platform from the manifest
 // {version, notes, pub_date, platforms: {"linux-x86_64": {url, signature}}};
 // throws ipc::ErrorText on a malformed manifest or a non-HTTPS url.

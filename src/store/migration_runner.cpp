@@ -75,6 +75,10 @@ constexpr std::array kPlanning = {
     "066_create_tasks_and_plan_blocks",
 };
 
+// The last entry of the list: a file that records it has been through the
+// whole list (a run stops at its first failure).
+constexpr const char* kLastMigration = "070_app_entries_user_start_time_index";
+
 bool runs_outside_transaction(std::string_view script) {
   return script.find("BEGIN TRANSACTION") != std::string_view::npos ||
          script.find("BEGIN;") != std::string_view::npos || script.find("PRAGMA") != std::string_view::npos;
@@ -120,6 +124,10 @@ bool is_migration_applied(db::Connection& conn, std::string_view name) {
 
 void record_migration(db::Connection& conn, std::string_view name) {
   conn.execute("INSERT OR IGNORE INTO migrations (name, applied_at) VALUES (?1, datetime('now'))", name);
+}
+
+bool schema_is_current(db::Connection& conn) {
+  return table_exists(conn, "migrations") && is_migration_applied(conn, kLastMigration);
 }
 
 bool table_exists(db::Connection& conn, std::string_view table) {
@@ -176,8 +184,7 @@ void run_migrations(db::Connection& conn, const MigrationSwitches& switches) {
   run_migration_067_task_schedule(conn);
   apply_migration(conn, "068_checkin_interval_15", migration_script("068_checkin_interval_15"));
   run_migration_069_clients(conn);
-  apply_migration(conn, "070_app_entries_user_start_time_index",
-                  migration_script("070_app_entries_user_start_time_index"));
+  apply_migration(conn, kLastMigration, migration_script(kLastMigration));
   if (switches.validate_root) validate_root_identity(conn);
 }
 

@@ -32,6 +32,9 @@ void run_migrations(db::Connection& conn, MigrationTarget target);
 void apply_migration(db::Connection& conn, std::string_view name, std::string_view script);
 bool is_migration_applied(db::Connection& conn, std::string_view name);
 void record_migration(db::Connection& conn, std::string_view name);
+// Whether the file has been through the whole list, so a run would change
+// nothing but log its skips.
+bool schema_is_current(db::Connection& conn);
 // Whether a table of exactly this name exists (views do not count).
 bool table_exists(db::Connection& conn, std::string_view table);
 // Whether the table has a column of exactly this name (case-sensitive).

@@ -31,6 +31,47 @@ void copy_pages(db::Connection& source, const fs::path& target) {
   dest.exec("PRAGMA journal_mode = DELETE");
 }
 
+fs::path temp_path_for(const fs::path& target) {
+  fs::path temp = target;
+  temp += ".tmp";
+  return temp;
+}
+
+// The copy under the temporary name; AppError::Io when it fails (nothing is left).
+fs::path copy_to_temp(db::Connection& conn, const fs::path& target) {
+  fs::path temp = temp_path_for(target);
+  std::error_code ec;
+  fs::remove(temp, ec);
+  try {
+    copy_pages(conn, temp);
+  } catch (const AppError& error) {
+    fs::remove(temp, ec);
+    throw AppError::io(error.inner());
+  }
+  return temp;
+}
+
+void put_in_place(const fs::path& temp, const fs::path& target) {
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    throw AppError::io(ec.message());
+  }
+}
+
+// SQLite's quick check of a finished copy: "ok" or what it found.
+std::string quick_check_of(const fs::path& file) {
+  try {
+    auto copy = db::Connection::open(file.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    auto check = copy.prepare("PRAGMA quick_check(1)");
+    return check.step() ? check.get_text(0) : std::string();
+  } catch (const AppError& error) {
+    return error.inner();
+  }
+}
+
 }  // namespace
 
 db::Connection open_database(const fs::path& path) {
@@ -50,38 +91,31 @@ db::Connection open_database(const fs::path& path) {
 }
 
 void write_database_copy(db::Connection& conn, const fs::path& target) {
-  fs::path temp = target;
-  temp += ".tmp";
-  std::error_code ec;
-  fs::remove(temp, ec);
+  put_in_place(copy_to_temp(conn, target), target);
+}
+
+void write_checked_backup(db::Connection& source, const fs::path& path) {
+  fs::path backup = path;
+  backup += ".bak";
   try {
-    copy_pages(conn, temp);
+    fs::path temp = copy_to_temp(source, backup);
+    if (quick_check_of(temp) != "ok") {
+      std::error_code ec;
+      fs::remove(temp, ec);
+      log::error("[DB] Skipping backup refresh \u2014 quick_check failed for {} (keeping previous backup)",
+                 path.string());
+      return;
+    }
+    put_in_place(temp, backup);
   } catch (const AppError& error) {
-    fs::remove(temp, ec);
-    throw AppError::io(error.inner());
+    log::error("[DB] Backup copy failed for {}: {}", path.string(), error.inner());
+    return;
   }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw AppError::io(ec.message());
-  }
+  log::info("[DB] Refreshed backup at {}", backup.string());
 }
 
 void refresh_database_backup(db::Connection& conn, const fs::path& path) {
   if (!file_present(path)) return;
-  std::string verdict;
-  try {
-    auto check = conn.prepare("PRAGMA quick_check(1)");
-    if (check.step()) verdict = check.get_text(0);
-  } catch (const AppError&) {
-    verdict.clear();
-  }
-  if (verdict != "ok") {
-    log::error("[DB] Skipping backup refresh \u2014 quick_check failed for {} (keeping previous backup)",
-               path.string());
-    return;
-  }
   try {
     auto checkpoint = conn.prepare("PRAGMA wal_checkpoint(TRUNCATE);");
     checkpoint.exec();
@@ -89,15 +123,7 @@ void refresh_database_backup(db::Connection& conn, const fs::path& path) {
     log::error("[DB] Backup checkpoint failed for {}: {}", path.string(), error.inner());
     return;
   }
-  fs::path backup = path;
-  backup += ".bak";
-  try {
-    write_database_copy(conn, backup);
-  } catch (const AppError& error) {
-    log::error("[DB] Backup copy failed for {}: {}", path.string(), error.inner());
-    return;
-  }
-  log::info("[DB] Refreshed backup at {}", backup.string());
+  write_checked_backup(conn, path);
 }
 
 fs::path create_pre_canonical_backup(db::Connection& root) {

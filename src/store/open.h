@@ -2,12 +2,15 @@
 // Opening a store file and keeping its backup copies.
 //
 //   open_database(path)                 folder, open, busy 5 s, foreign keys on, WAL
-//   refresh_database_backup(conn, path) "<file>.bak" after a clean quick_check
+//   refresh_database_backup(conn, path) "<file>.bak", now, once the copy passes quick_check
+//   write_checked_backup(source, path)  the same from any connection (the background copy)
 //   create_pre_canonical_backup(conn)   "vantory.db.pre-canonical.bak", once
 //
 // Every connection of the store comes from open_database. Backups are written
-// through SQLite's online backup API into a temporary file that is then renamed
-// over the old copy, so a failed or damaged copy never replaces a good one.
+// through SQLite's online backup API into a temporary file; the copy itself
+// must pass quick_check before it is renamed over the old one, so a failed or
+// damaged copy (a damaged page of the source comes along) never replaces a
+// good one.
 #include <filesystem>
 
 #include "store/db.h"
@@ -19,9 +22,16 @@ namespace vantory::store {
 // foreign keys on and switches to WAL. SQLite failures are AppError::Database.
 db::Connection open_database(const std::filesystem::path& path);
 
-// Refreshes "<file name>.bak" beside the database. Never throws: every outcome
-// is logged ("[DB] Refreshed backup at {}" or a failure line on stderr).
+// Refreshes "<file name>.bak" beside the database: checkpoints the log, then
+// write_checked_backup. Never throws; nothing happens when no file is at `path`.
 void refresh_database_backup(db::Connection& conn, const std::filesystem::path& path);
+
+// Copies what `source` reads of its main database (a read transaction open
+// on it pins that snapshot) to "<path>.bak" when the copy passes quick_check.
+// Never throws: every outcome is logged ("[DB] Refreshed backup at {}", or
+// "[DB] Skipping backup refresh — quick_check failed for {} (keeping previous
+// backup)" or "[DB] Backup copy failed for {}: {}" on stderr).
+void write_checked_backup(db::Connection& source, const std::filesystem::path& path);
 
 // The one-time copy of the root database taken before the identity
 // migrations, beside the connection's main file. Returns the backup path;

@@ -7,6 +7,7 @@
 
 #include "app/log.h"
 #include "store/access.h"
+#include "store/background_backup.h"
 #include "store/error_context.h"
 #include "store/identity.h"
 #include "store/locations.h"
@@ -83,7 +84,7 @@ PreparedProfile prepare_profile_database(const ProfileTarget& target) {
     carry_over_legacy_file(profile_database_path(target.root_path, identity.profile_id), file);
   }
   db::Connection conn = open_database(file);
-  refresh_database_backup(conn, file);
+  back_up_on_open(conn, file);
   log::info("[DB] Using profile database for {} at: {}", key, file.string());
 
   wrap_step("run active profile migrations", [&] { run_migrations(conn, MigrationTarget::profile); });

@@ -5,6 +5,7 @@
 #include "app/log.h"
 #include "commands/tracking/open_entry_closing.h"
 #include "store/access.h"
+#include "store/background_backup.h"
 #include "store/locations.h"
 #include "store/migration_runner.h"
 #include "store/open.h"
@@ -19,8 +20,10 @@ void init_database() {
   } catch (const AppError& error) {
     throw AppError::internal(fmt::format("Failed to get database config: {}", error.inner()));
   }
+  // Background copies wait until the start-up is over, so they never slow it.
+  BackupHold start_up;
   db::Connection conn = open_database(path);
-  refresh_database_backup(conn, path);
+  back_up_on_open(conn, path);
   log::info("[DB] Using root database at: {}", path.string());
   set_root_database(std::move(conn));
 

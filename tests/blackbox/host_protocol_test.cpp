@@ -1,6 +1,9 @@
 // vantory-host as a black box: the protocol, the command names and the frames.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ipc/command_table.h"
 #include "support/host_process.h"
 
@@ -59,6 +62,37 @@ TEST(HostProtocol, AnswersEveryCallBeforeExitingAtEndOfInput) {
   size_t pos = 0;
   while ((pos = result.out.find("\"ok\":\"not_required\"", pos)) != std::string::npos) ++replies, ++pos;
   EXPECT_EQ(replies, 20);
+}
+
+// The whole output's reply lines, in order.
+std::vector<json> reply_lines(const std::string& out) {
+  std::vector<json> replies;
+  size_t start = 0;
+  for (size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1) {
+    json line = json::parse(out.substr(start, nl - start));
+    if (line.contains("id")) replies.push_back(line);
+  }
+  return replies;
+}
+
+TEST(HostProtocol, ALineNested200000DeepIsRefusedAndTheNextIsAnswered) {
+  TempDir dir;
+  std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  std::string deep_object;
+  for (int i = 0; i < 200000; ++i) deep_object += R"({"a":)";
+  deep_object += "1" + std::string(200000, '}');
+  std::string input = R"({"id": 1, "cmd": "save_onboarding_response", "args": {"questionKey": "q", "value": )" + deep +
+                      "}}\n" + deep + "\n" + deep_object + "\n" +
+                      json({{"id", 2}, {"cmd", "screen_capture_status"}}).dump() + "\n" +
+                      // Within the limit, the same line is a call like any other.
+                      R"({"id": 3, "cmd": "screen_capture_status", "args": {"value": )" + std::string(250, '[') +
+                      std::string(250, ']') + "}}\n";
+  auto result = HostProcess::run_once(dir.path(), input);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  json refused = {{"id", nullptr}, {"err", "request refused: JSON nested deeper than 256 levels"}};
+  std::vector<json> want = {
+      refused, refused, refused, {{"id", 2}, {"ok", "not_required"}}, {{"id", 3}, {"ok", "not_required"}}};
+  EXPECT_EQ(reply_lines(result.out), want) << result.out.substr(0, 2000);
 }
 
 }  // namespace

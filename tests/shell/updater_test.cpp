@@ -77,6 +77,21 @@ TEST(Updater, ReadsTheManifestAndRefusesPlainHttp) {
   EXPECT_THROW(parse_manifest({{"version", "soon"}}, "linux-x86_64"), ipc::ErrorText);
 }
 
+TEST(Updater, ADownloadedManifestIsReadWithANestingLimit) {
+  auto refusal = [](const std::string& body) {
+    try {
+      read_manifest_text(body);
+      return std::string("read");
+    } catch (const ipc::ErrorText& e) {
+      return e.text;
+    }
+  };
+  EXPECT_EQ(read_manifest_text(R"({"version": "0.5.0", "platforms": {}})")["version"], "0.5.0");
+  std::string deep = "{\"version\": \"0.5.0\", \"notes\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+  EXPECT_EQ(refusal(deep), "the release manifest is refused: JSON nested deeper than 256 levels");
+  EXPECT_EQ(refusal("<html>moved</html>"), "the release manifest is not JSON");
+}
+
 TEST(Updater, MinisignAcceptsOnlyTheKeysOwnSignature) {
   Signer signer, stranger;
   std::string data = "release build bytes";

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/json_text.h"
 #include "app/log.h"
 #include "app/program.h"
 #include "ipc/dispatcher.h"
@@ -51,11 +52,16 @@ json reply_line(const json& id, const ipc::Reply& reply) {
 
 void handle_line(std::string_view line, ipc::Dispatcher& dispatcher, LineWriter& out) {
   if (line.find_first_not_of(" \t\r") == std::string_view::npos) return;
-  json request = json::parse(line, nullptr, false);
-  if (request.is_discarded() || !request.is_object()) {
+  JsonReading read = read_json_text(line, {.max_depth = kJsonDepthLimit});
+  if (read.refusal == JsonRefusal::too_deep) {
+    out.write({{"id", nullptr}, {"err", "request refused: " + read.error}});
+    return;
+  }
+  if (!read.value || !read.value->is_object()) {
     out.write({{"id", nullptr}, {"err", "request is not a JSON object"}});
     return;
   }
+  json& request = *read.value;
   json id = request.value("id", json());
   auto cmd = request.find("cmd");
   if (cmd == request.end() || !cmd->is_string()) {

@@ -56,8 +56,7 @@ void off_thread(Respond respond, std::function<json()> work) {
 
 json check() {
   std::string body = https_get(std::string(updater_settings().endpoint), kManifestLimit, 30);
-  json manifest = json::parse(body, nullptr, false);
-  if (manifest.is_discarded()) throw ipc::ErrorText{"the release manifest is not JSON"};
+  json manifest = read_manifest_text(body);
   ReleaseInfo info = parse_manifest(manifest, kPlatform);
   auto order = compare_versions(info.version, app_identity().version);
   if (!order || *order <= 0) return nullptr;
