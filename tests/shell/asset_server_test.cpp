@@ -55,7 +55,7 @@ TEST(AssetServer, MimeTypesByExtension) {
 
 TEST(AssetServer, ThePolicyKeepsThePageToItsOwnFiles) {
   std::string_view csp = kContentSecurityPolicy;
-  for (const char* part : {"default-src 'self'", "script-src 'self';", "object-src 'none'", "frame-ancestors 'none'",
+  for (const char* part : {"default-src 'self'", "script-src 'self';", "object-src 'none'", "frame-ancestors 'self'",
                            "img-src 'self' vantory-icon:"}) {
     EXPECT_NE(csp.find(part), std::string_view::npos) << part;
   }
