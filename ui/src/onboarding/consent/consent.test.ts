@@ -1,6 +1,5 @@
 // The notice and its digest, the consent check, the markdown grammar and the
 // data-request links.
-import { createHash } from 'node:crypto';
 import { describe, expect, it, vi } from 'vitest';
 import { hasCurrentPrivacyConsent, submitReconsent } from './consentRecord';
 import { dataRequestMailto, PRIVACY_CONTACT_EMAIL } from './dataRequest';
@@ -16,8 +15,9 @@ const AGREED_NOTICES: Record<string, string> = {
 };
 
 describe('the collection notice', () => {
-  it('is the text its digest was made from', () => {
-    const digest = `sha256:${createHash('sha256').update(noticeText(), 'utf8').digest('hex')}`;
+  it('is the text its digest was made from', async () => {
+    const bytes = new Uint8Array(await crypto.subtle.digest('SHA-256', new TextEncoder().encode(noticeText())));
+    const digest = `sha256:${Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('')}`;
     expect(CONSENT_TEXT_DIGEST).toMatch(/^sha256:[0-9a-f]{64}$/);
     expect(digest).toBe(CONSENT_TEXT_DIGEST);
   });
