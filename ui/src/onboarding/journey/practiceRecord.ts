@@ -8,14 +8,15 @@ export interface PracticeRecord {
 }
 
 export function readPracticeRecord(raw: unknown): PracticeRecord {
-  let value = raw;
-  if (typeof value === 'string') {
+  let value: unknown = raw;
+  if (typeof raw === 'string') {
+    const plain = { entryId: raw.trim() ? raw : null, seconds: 0 };
     try {
-      value = JSON.parse(value);
+      value = JSON.parse(raw);
     } catch {
-      return { entryId: value.trim() ? value : null, seconds: 0 };
+      return plain;
     }
-    if (typeof value === 'string') return { entryId: value.trim() ? value : null, seconds: 0 };
+    if (typeof value === 'string') return plain;
   }
   if (typeof value !== 'object' || value === null || Array.isArray(value)) return { entryId: null, seconds: 0 };
   const r = value as Record<string, unknown>;
