@@ -2,7 +2,7 @@
 import { StrictMode } from 'react';
 import { AuthProvider } from '../auth/authStandIn';
 import { DebugProvider } from '../dev/DebugProvider';
-import { OnboardingDataProvider } from '../onboarding/onboardingStandIn';
+import { OnboardingDataProvider } from '../onboarding/OnboardingDataProvider';
 import { TimeTrackingProvider } from '../tracker/trackingStandIn';
 import { UserProvider } from '../user/userStandIn';
 import { CrashCard } from './CrashCard';
