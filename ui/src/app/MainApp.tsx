@@ -1,7 +1,9 @@
 // The root of every window: the query parameter `view` picks the role.
 import { lazy, Suspense } from 'react';
-import { LaunchShell, StartupCanvas } from '../auth/launchSurfacesStandIn';
-import { useAuth } from '../auth/authStandIn';
+import { useAuth } from '../cloud/authContext';
+import { CloudLaunch } from '../cloud/launch/CloudLaunch';
+import { OnboardingEntry } from '../onboarding/OnboardingEntry';
+import { LaunchShell, StartupCanvas } from '../cloud/screens/LaunchShell';
 import { TrackerScreens } from '../tracker/trackerScreensStandIn';
 import { useUser } from '../user/userStandIn';
 import { MiniApp } from '../widget/miniStandIn';
@@ -45,5 +47,9 @@ export function MainApp() {
     );
   }
 
-  return <TrackerScreens />;
+  return (
+    <CloudLaunch onboarding={(_screen, done) => <OnboardingEntry onDone={done} />}>
+      <TrackerScreens />
+    </CloudLaunch>
+  );
 }

@@ -1,6 +1,6 @@
 // The application of every window: the error boundary, the provider stack and MainApp.
 import { StrictMode } from 'react';
-import { AuthProvider } from '../auth/authStandIn';
+import { AuthProvider } from '../cloud/authContext';
 import { DebugProvider } from '../dev/DebugProvider';
 import { OnboardingDataProvider } from '../onboarding/OnboardingDataProvider';
 import { TimeTrackingProvider } from '../tracker/trackingStandIn';

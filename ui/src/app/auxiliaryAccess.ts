@@ -2,7 +2,7 @@
 // is linked and onboarded (or whose saved onboarding is complete).
 import { useEffect, useState } from 'react';
 import { invoke } from '../shell';
-import type { AuthContextValue } from '../auth/authStandIn';
+import type { AuthContextValue } from '../cloud/authContext';
 import type { UserProfile } from '../user/userStandIn';
 
 export type AuxiliaryAccess = 'checking' | 'allowed' | 'denied';

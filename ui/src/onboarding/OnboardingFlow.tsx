@@ -1,7 +1,7 @@
 // The onboarding journey of the signed-in account: builds the adapter, the
 // controller, the practice and the recap loader, and renders the current step.
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
-import { useAuth } from '../auth/authStandIn';
+import { useAuth } from '../cloud/authContext';
 import { localData } from '../data/localData';
 import { invoke } from '../shell';
 import { detectPlatform } from '../services/platform';

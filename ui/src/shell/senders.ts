@@ -17,6 +17,8 @@ export interface SenderRule {
 
 /** Widget messages (`widget:…`) come from the widget window only. */
 export const FROM_WIDGET: SenderRule = { windows: [WIDGET_WINDOW] };
+/** Events of the backend itself only (the sign-in listener's redirect). */
+export const FROM_BACKEND: SenderRule = { windows: [], backend: true };
 /** Tracking requests come from our own windows, or from the backend's tray and shortcut. */
 export const FROM_OWN_WINDOWS: SenderRule = { windows: OWN_WINDOWS, backend: true };
 

@@ -1,7 +1,7 @@
 // Stand-in for the tracker window's screens: it resolves the start-up gate at
 // once and shows a card. The tracker window root issue replaces this file.
 import { useEffect } from 'react';
-import { LaunchShell } from '../auth/launchSurfacesStandIn';
+import { LaunchShell } from '../cloud/screens/LaunchShell';
 
 export function TrackerScreens() {
   useEffect(() => {

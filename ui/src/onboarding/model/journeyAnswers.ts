@@ -25,6 +25,8 @@ import {
 } from './journeyConstants';
 import { currencyForLocale } from './currency';
 
+export { firstNameFromAccount, isEmailLikeDisplayName, isPlaceholderName, type AccountNames } from '../firstNameFromAccount';
+
 export type Billing = 'none' | 'hourly' | 'fixed';
 
 export interface LessonState {
@@ -240,54 +242,4 @@ export function normalizeOnboardingAnswers(raw: unknown, options: JourneyOptions
     worth,
     worthSet: r.worthSet === true,
   };
-}
-
-const NAME_NOISE = /[\s._\-+]/g;
-
-/** Blank, an e-mail, or the generic names "vantory user" and "local user". */
-export function isPlaceholderName(name: unknown): boolean {
-  if (typeof name !== 'string') return true;
-  const t = name.trim();
-  if (!t || t.includes('@')) return true;
-  const lower = t.toLowerCase();
-  return lower === 'vantory user' || lower === 'local user';
-}
-
-export interface AccountNames {
-  givenName?: unknown;
-  olderName?: unknown;
-  fullName?: unknown;
-  displayName?: unknown;
-  email?: string | null;
-}
-
-const emailLocalPart = (email: string | null | undefined) => (email && email.includes('@') ? email.slice(0, email.indexOf('@')) : (email ?? ''));
-const firstWord = (s: string) => s.trim().split(/\s+/)[0] ?? '';
-
-/** Whether a display name is only the account's e-mail local part (or a placeholder). */
-export function isEmailLikeDisplayName(name: unknown, email: string | null | undefined): boolean {
-  if (isPlaceholderName(name)) return true;
-  const local = emailLocalPart(email).toLowerCase();
-  if (!local) return false;
-  const squash = (s: string) => s.toLowerCase().replace(NAME_NOISE, '');
-  const n = (name as string).trim();
-  return n.toLowerCase() === local || firstWord(n).toLowerCase() === local || squash(n) === squash(local) || squash(firstWord(n)) === squash(local);
-}
-
-/** The first name an account already tells, cut to 60, or "". */
-export function firstNameFromAccount(account: AccountNames): string {
-  const local = emailLocalPart(account.email);
-  const candidates: [unknown, 'plain' | 'exact-local' | 'display'][] = [
-    [account.givenName, 'plain'],
-    [account.olderName, 'exact-local'],
-    [account.fullName, 'exact-local'],
-    [account.displayName, 'display'],
-  ];
-  for (const [value, rule] of candidates) {
-    if (typeof value !== 'string' || !firstWord(value) || isPlaceholderName(value)) continue;
-    if (rule === 'exact-local' && local && value.trim() === local) continue;
-    if (rule === 'display' && isEmailLikeDisplayName(value, account.email)) continue;
-    return cut(firstWord(value), 60);
-  }
-  return '';
 }

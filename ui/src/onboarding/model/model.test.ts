@@ -7,7 +7,7 @@ import { dailyGoalHours, monthlyGoalHours, telemetryFromPrivacy, weeklyGoalHours
 import { advanceJourney, stepBack, stepView, validateStep, visibleSteps } from './moves';
 import { loadJourneySnapshot } from './snapshot';
 import { answersFromOnboardingData, onboardingDataFromResponses } from './olderAnswers';
-import { needsReconsent, normalizeScreenId, replacementScreen } from './screenCatalogue';
+import { needsReconsent, normalizeScreenId, replacementScreen } from '../screenCatalogue';
 import { PRIVACY_POLICY_VERSION } from './journeyConstants';
 
 const named = { firstName: 'Ada', platform: 'windows' as const, currency: 'EUR' };

@@ -1,7 +1,8 @@
 // The saved journey: reading a stored snapshot (this version or the earlier
 // one) back into a journey that can resume.
 import { DEFAULT_COLOR, isStepId, JOURNEY_VERSION, ROLES, SOURCES, TRACKERS, WORK_STYLES, type Platform, type StepId } from './journeyConstants';
-import { isPlaceholderName, normalizeOnboardingAnswers, type JourneyAnswers, type JourneyOptions } from './journeyAnswers';
+import { isPlaceholderName } from '../firstNameFromAccount';
+import { normalizeOnboardingAnswers, type JourneyAnswers, type JourneyOptions } from './journeyAnswers';
 import { resumeStep, visibleSteps } from './moves';
 
 export interface JourneySnapshot {

@@ -1,6 +1,5 @@
-// The catalogue of onboarding screen ids the launch gates and the developer
-// screen picker use, with the old ids that still lead somewhere.
-
+// The onboarding screen ids: the catalogue, older ids that name the same
+// screen, and where archived screens now lead.
 export const ONBOARDING_SCREENS: readonly { id: string; label: string }[] = [
   { id: 'onboarding-v3', label: '0.3 - V3.3 guided setup' },
   { id: 'hook-0-0', label: '0.0 - Welcome (account fork)' },
@@ -37,9 +36,9 @@ export const ONBOARDING_SCREENS: readonly { id: string; label: string }[] = [
   { id: 'tracking', label: '📊 Tracking Popup' },
 ];
 
-export const ACCOUNT_SCREENS = ['hook-0-0', 'cloud-account-0-1', 'authentication-0-0'] as const;
+export const ACCOUNT_SCREENS: readonly string[] = ['hook-0-0', 'cloud-account-0-1', 'authentication-0-0'];
 
-const OLD_IDS: Record<string, string> = {
+const SAME_SCREEN: Record<string, string> = {
   'hook-1-0': 'hook-0-0',
   'hook1-1-0': 'hook-0-0',
   'account-0-1': 'cloud-account-0-1',
@@ -66,17 +65,25 @@ const ARCHIVED: Record<string, string> = {
   'seven-day-plan-10-2': 'project-11-2',
 };
 
-export function normalizeScreenId(id: unknown): string | null {
-  if (typeof id !== 'string') return null;
-  const mapped = OLD_IDS[id] ?? id;
-  return ONBOARDING_SCREENS.some((s) => s.id === mapped) ? mapped : null;
+const KNOWN = new Set(ONBOARDING_SCREENS.map((s) => s.id));
+
+/** The catalogue's id for a saved id (older names mapped), or null. */
+export function normalizeScreenId(id: string | null | undefined): string | null {
+  if (!id) return null;
+  const mapped = SAME_SCREEN[id] ?? id;
+  return KNOWN.has(mapped) ? mapped : null;
 }
 
-export const replacementScreen = (id: string): string => ARCHIVED[id] ?? id;
+/** Where an archived screen now leads; other ids stay as they are. */
+export function replacementScreen(id: string): string {
+  return ARCHIVED[id] ?? id;
+}
+
+export const isAccountScreen = (id: string | null | undefined) => Boolean(id && ACCOUNT_SCREENS.includes(id));
 
 /**
  * Whether the re-consent screen is due: the gates are on and the consent check
- * did not find the current version. The check itself fails closed, so a failed
- * read arrives here as `false` too.
+ * did not find the current version. The check fails closed, so a failed read
+ * arrives here as `false` too.
  */
 export const needsReconsent = (gatesEnabled: boolean, consentAnswer: boolean): boolean => gatesEnabled && consentAnswer === false;
