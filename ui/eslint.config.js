@@ -25,7 +25,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ['tests/**/*.{mjs,mts,ts}', 'eslint.config.js'],
+    files: ['tests/**/*.{mjs,mts,ts,tsx}', 'eslint.config.js'],
     extends: [tseslint.configs.recommended],
     languageOptions: { globals: globals.node },
   },
