@@ -77,21 +77,31 @@ def http(cloud, method, path, body=None, token=None, headers=None):
 
 
 def host_calls(host, env, calls):
-    """Runs commands through vantory-host on a data folder; the replies in order.
-    Each call is (cmd, args); a reply with "err" raises."""
-    lines = "".join(json.dumps({"id": i, "cmd": cmd, "args": args}) + "\n" for i, (cmd, args) in enumerate(calls))
-    r = subprocess.run([host], env=env, input=lines, capture_output=True, text=True, timeout=120)
-    replies = {}
-    for line in r.stdout.splitlines():
-        msg = json.loads(line)
-        if "id" in msg:
-            replies[msg["id"]] = msg
+    """Runs commands through vantory-host on a data folder, each after the
+    previous one answered (they run on pools and may finish out of order);
+    the replies in order. A reply with "err" raises."""
+    proc = subprocess.Popen([host], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            text=True)
     out = []
-    for i, (cmd, _) in enumerate(calls):
-        reply = replies.get(i)
-        if reply is None or "err" in reply:
-            raise RuntimeError(f"vantory-host {cmd}: {reply and reply.get('err')} {r.stderr[-2000:]}")
-        out.append(reply["ok"])
+    try:
+        for i, (cmd, args) in enumerate(calls):
+            proc.stdin.write(json.dumps({"id": i, "cmd": cmd, "args": args}) + "\n")
+            proc.stdin.flush()
+            while True:
+                line = proc.stdout.readline()
+                if not line:
+                    raise RuntimeError(f"vantory-host ended before answering {cmd}: {proc.stderr.read()[-2000:]}")
+                msg = json.loads(line)
+                if msg.get("id") == i:
+                    break
+            if "err" in msg:
+                raise RuntimeError(f"vantory-host {cmd}: {msg['err']}")
+            out.append(msg["ok"])
+    finally:
+        proc.stdin.close()
+        proc.wait(60)
+        proc.stdout.close()
+        proc.stderr.close()
     return out
 
 

@@ -101,6 +101,7 @@ def mailbox_code(email, timeout=15):
 
 
 TRACKING = "Tracking arrives with the tracker screens."
+ONBOARDING = "Let’s set up Vantory"
 
 
 class SignUpThroughTheDoor(unittest.TestCase):
@@ -124,6 +125,7 @@ class SignUpThroughTheDoor(unittest.TestCase):
             fill(app, "#signin-code", mailbox_code(email))
             click_text(app, "Verify email")
             wait_text(app, "Setting up", "Vantory.", timeout=30)
+            wait_text(app, ONBOARDING, timeout=30)
             # Linked, and the token stored sealed: neither the file nor the keyring holds it.
             deadline = time.monotonic() + 20
             linked = None
@@ -149,8 +151,8 @@ class SignUpThroughTheDoor(unittest.TestCase):
         for _ in range(2):
             app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
             try:
-                wait_log(app, "[AUTH] Session restore completed restored")
-                text = app.driver.execute(TEXT)
+                # Restored and linked, onboarding not done yet: its first screen, not the door.
+                text = wait_text(app, ONBOARDING)
                 self.assertNotIn("Continue with email", text)
                 now = wait_new_token(app, seen[-1])
                 self.assertNotIn(now, seen)
@@ -178,15 +180,6 @@ def linked_account(root):
         return row[0] if row else None
     except sqlite3.Error:
         return None
-
-
-def wait_log(app, needle, timeout=30):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if needle in app.app_log():
-            return
-        time.sleep(0.1)
-    raise AssertionError(f"the log never said {needle!r}:\n{app.app_log()[-4000:]}")
 
 
 def wait_gone(path, timeout=15):
@@ -243,8 +236,9 @@ class SignedInDeviceFixture(unittest.TestCase):
                 dead = s.getsockname()[1]
             app = device.launch(DESKTOP, APP, env={"VANTORY_CLOUD_URL": f"http://127.0.0.1:{dead}"})
             try:
-                wait_text(app, TRACKING)
-                wait_log(app, "[AUTH] Session restore completed offline")
+                # Offline on a device linked before: its tracking screen, not the offline screen or the door.
+                text = wait_text(app, TRACKING, timeout=45)
+                self.assertNotIn("offline.", text)
                 self.assertEqual(read(device.token_file), before)
             finally:
                 app.close()

@@ -61,10 +61,14 @@ class MainWindowAndBridge(unittest.TestCase):
         self.assertIn(DESKTOP.frame_extents(wid), ([], [0, 0, 0, 0]), "the window manager drew no frame")
         page = self.app.driver.execute(
             "return {href: location.href, label: window.__vantory.label, keys: Object.keys(window.__vantory).sort(),"
-            " scripts: document.scripts.length, root: !!document.getElementById('root')};")
+            " scripts: document.scripts.length, root: !!document.getElementById('root'),"
+            " cloud: window.__vantory.cloud, frozen: Object.isFrozen(window.__vantory.cloud)};")
         self.assertTrue(page["href"].startswith("app://localhost/"), page["href"])
         self.assertEqual(page["label"], "main")
-        self.assertEqual(page["keys"], ["emit", "emitTo", "invoke", "label", "listen"])
+        self.assertEqual(page["keys"], ["cloud", "emit", "emitTo", "invoke", "label", "listen"])
+        # The build's cloud settings (the local service by default), read-only.
+        self.assertEqual(set(page["cloud"]), {"url", "publishableKey"})
+        self.assertTrue(page["frozen"])
         self.assertTrue(page["root"] and page["scripts"] >= 1, page)
 
     def test_app_scheme_sends_a_content_security_policy_and_404s(self):

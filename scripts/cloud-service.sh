@@ -9,11 +9,12 @@
 # answers; both stay running in the background. DIR holds:
 #   pg/        the cluster          run/  its socket (no TCP port is opened)
 #   jwt-secret the token secret, made once (0600)      cloud.log, postgres.log, cloud.pid
+# stop ends the service, and the cluster only when start started it.
 # PostgreSQL refuses to run as root, so as root the cluster runs as the user "postgres".
 # --fast turns off fsync for throw-away test clusters.
 set -euo pipefail
 
-usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 [ $# -ge 2 ] || usage
 command=$1
 dir=$2
@@ -45,33 +46,47 @@ as_db_user() {
 # As root the cluster's user must be able to reach DIR: give search (not read) permission on
 # the folders above it that lack it.
 open_path_for_postgres() {
-  local path
+  local path parents=()
   path=$(cd "$1" && pwd)
-  while [ "$path" != "/" ]; do
+  while [ "$path" != "/" ]; do parents=("$path" "${parents[@]}"); path=$(dirname "$path"); done
+  for path in "${parents[@]}"; do
     if ! runuser -u postgres -- test -x "$path"; then
       echo "cloud-service: letting the postgres user pass through $path (chmod o+x)" >&2
       chmod o+x "$path"
     fi
-    path=$(dirname "$path")
   done
+}
+
+# Running and not a zombie (where nothing reaps orphans, an ended process lingers as one).
+alive() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [[ $stat != Z* ]]
 }
 
 stop() {
   if [ -f "$dir/cloud.pid" ]; then
     pid=$(cat "$dir/cloud.pid")
-    if kill -0 "$pid" 2>/dev/null; then
+    if alive "$pid"; then
       kill "$pid"
-      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      for _ in $(seq 50); do alive "$pid" || break; sleep 0.1; done
     fi
     rm -f "$dir/cloud.pid"
   fi
-  if [ -f "$dir/pg/postmaster.pid" ]; then
+  # Only a cluster this script started; one that was already running stays up.
+  if [ -f "$dir/started-postgres" ] && [ -f "$dir/pg/postmaster.pid" ]; then
     as_db_user "$pg_bin/pg_ctl" -D "$dir/pg" -m fast -w stop >/dev/null
   fi
+  rm -f "$dir/started-postgres"
 }
 
 start() {
   [ -x "$binary" ] || { echo "cloud-service: no service binary at $binary (build it first)" >&2; exit 1; }
+  if [ -f "$dir/cloud.pid" ] && alive "$(cat "$dir/cloud.pid")"; then
+    echo "cloud-service: a service already runs from $dir (pid $(cat "$dir/cloud.pid"))" >&2
+    exit 1
+  fi
   mkdir -p "$dir/run"
   if [ "$(id -u)" -eq 0 ]; then
     chmod 755 "$dir"
@@ -92,6 +107,7 @@ start() {
   [ "$fast" -eq 1 ] && options="$options -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
   if [ ! -f "$dir/pg/postmaster.pid" ]; then
     as_db_user "$pg_bin/pg_ctl" -D "$dir/pg" -l "$dir/postgres.log" -o "$options" -w start >/dev/null
+    touch "$dir/started-postgres"
   fi
   local conninfo="host=$dir/run user=postgres dbname=vantory"
   if [ "$(as_db_user psql -h "$dir/run" -U postgres -d postgres -Atc "SELECT 1 FROM pg_database WHERE datname = 'vantory'")" != 1 ]; then
@@ -111,7 +127,7 @@ start() {
       grep "listening on" "$dir/cloud.out"
       return 0
     fi
-    if ! kill -0 "$(cat "$dir/cloud.pid")" 2>/dev/null; then
+    if ! alive "$(cat "$dir/cloud.pid")"; then
       cat "$dir/cloud.log" >&2
       rm -f "$dir/cloud.pid"
       exit 1

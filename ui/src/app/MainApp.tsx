@@ -4,8 +4,8 @@ import { useAuth } from '../cloud/authContext';
 import { CloudLaunch } from '../cloud/launch/CloudLaunch';
 import { OnboardingEntry } from '../onboarding/OnboardingEntry';
 import { LaunchShell, StartupCanvas } from '../cloud/screens/LaunchShell';
-import { TrackerScreens } from '../tracker/trackerScreensStandIn';
-import { useUser } from '../user/userStandIn';
+import { useUser } from '../user/UserProvider';
+import { TrackerWindow } from './TrackerWindow';
 import { MiniApp } from '../widget/miniStandIn';
 import { useAuxiliaryAccess } from './auxiliaryAccess';
 import { DashboardReadySignal } from './DashboardReadySignal';
@@ -49,7 +49,7 @@ export function MainApp() {
 
   return (
     <CloudLaunch onboarding={(_screen, done) => <OnboardingEntry onDone={done} />}>
-      <TrackerScreens />
+      <TrackerWindow />
     </CloudLaunch>
   );
 }

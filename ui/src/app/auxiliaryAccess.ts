@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'react';
 import { invoke } from '../shell';
 import type { AuthContextValue } from '../cloud/authContext';
-import type { UserProfile } from '../user/userStandIn';
+import type { UserProfile } from '../user/UserProvider';
 
 export type AuxiliaryAccess = 'checking' | 'allowed' | 'denied';
 

@@ -3,7 +3,7 @@
 import { useCallback } from 'react';
 import { useAuth } from '../cloud/authContext';
 import { upsertCloudProfile } from '../cloud/cloudProfile';
-import { useUser } from '../user/userStandIn';
+import { useUser } from '../user/UserProvider';
 import type { CompletionResult } from './journey/journeyAdapter';
 import { OnboardingFlow } from './OnboardingFlow';
 import { useOnboardingData } from './OnboardingDataProvider';

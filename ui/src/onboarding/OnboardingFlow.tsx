@@ -6,8 +6,9 @@ import { localData } from '../data/localData';
 import { invoke } from '../shell';
 import { detectPlatform } from '../services/platform';
 import { getTimeTracker } from '../tracker/engine/timeTracker';
-import { useTimeTracking } from '../tracker/trackingStandIn';
-import { useUser } from '../user/userStandIn';
+import type { Project } from '../data/records';
+import { useTimeTracking } from '../tracker/trackingContext';
+import { useUser } from '../user/UserProvider';
 import { createJourneyAdapter, type AccountView, type CompletionResult } from './journey/journeyAdapter';
 import { JourneyController, type JourneyState } from './journey/journeyController';
 import { engineTracking } from './journey/engineTracking';
@@ -27,21 +28,12 @@ export interface OnboardingFlowProps {
   chrome?: ReactNode;
 }
 
-/** The tracking provider's optional operations; absent ones do nothing. */
-interface TrackingExtras {
-  refreshProjects?: () => Promise<void>;
-  setActiveProject?: (id: string) => void;
-  setDailyGoalHours?: (hours: number) => void;
-  activeProject?: { id?: string } | null;
-  activeTemplate?: { id?: string } | null;
-  isTrackingMutationInFlight?: () => boolean;
-}
 
 export function OnboardingFlow({ onComplete, onSignOut, chrome }: OnboardingFlowProps) {
   const auth = useAuth();
   const user = useUser();
   const older = useOnboardingData();
-  const tracking = useTimeTracking() as unknown as TrackingExtras;
+  const tracking = useTimeTracking();
   const platform = useMemo(() => detectPlatform(), []);
 
   // The adapter reads the account and providers as they are now, not as they were at mount.
@@ -52,6 +44,7 @@ export function OnboardingFlow({ onComplete, onSignOut, chrome }: OnboardingFlow
   const built = useMemo(() => {
     const engine = getTimeTracker();
     let practice: PracticeSession | null = null;
+    let projects: Project[] = [];
     const account = (): AccountView => {
       const s = live.current.auth.session;
       return { userId: s?.user.id ?? null, email: s?.user.email ?? null, metadata: (s?.user.user_metadata as Record<string, unknown>) ?? {}, profile: live.current.user.currentUser };
@@ -63,16 +56,23 @@ export function OnboardingFlow({ onComplete, onSignOut, chrome }: OnboardingFlow
       older: { getFullData: () => live.current.older.getFullData(), save: (f, v) => live.current.older.save(f, v) },
       projects: localData,
       user: {
-        updateUserData: (id, fields) => live.current.user.updateUserData(id, fields),
+        updateUserData: async (id, fields) => {
+          await live.current.user.updateUserData(id, fields);
+        },
         markOnboardingComplete: async (id, step) => {
           await invoke('complete_onboarding', { id, step });
         },
       },
       tracking: {
         isTracking: () => engine.isTracking(),
-        refreshProjects: async () => live.current.tracking.refreshProjects?.(),
-        setActiveProject: (id) => live.current.tracking.setActiveProject?.(id),
-        setDailyGoalHours: (h) => live.current.tracking.setDailyGoalHours?.(h),
+        refreshProjects: async () => {
+          projects = await live.current.tracking.refreshProjects();
+        },
+        setActiveProject: (id) => {
+          const project = projects.find((p) => p.id === id);
+          if (project) void live.current.tracking.setActiveProject(project);
+        },
+        setDailyGoalHours: (h) => live.current.tracking.setDailyGoalHours(h),
       },
       persistence: onboardingPersistence,
       stopPractice: async () => practice?.stopIfRunning(),
@@ -85,11 +85,17 @@ export function OnboardingFlow({ onComplete, onSignOut, chrome }: OnboardingFlow
       return !!a && a.consent && a.consentVersion === PRIVACY_POLICY_VERSION;
     };
     practice = new PracticeSession(
-      engineTracking(engine, {
-        activeProjectId: () => live.current.tracking.activeProject?.id ?? null,
-        activeTemplateId: () => live.current.tracking.activeTemplate?.id ?? null,
-        inFlight: () => live.current.tracking.isTrackingMutationInFlight?.() ?? false,
-      }),
+      {
+        ...engineTracking(engine, {
+          activeProjectId: () => live.current.tracking.activeProject?.id ?? null,
+          activeTemplateId: () => live.current.tracking.activeTemplateId,
+          inFlight: () => live.current.tracking.isTrackingMutationInFlight(),
+        }),
+        // Starts and stops go through the provider, so the tracker window sees them.
+        startTracking: (projectId, templateId) => live.current.tracking.startTracking(projectId, templateId, 'onboarding'),
+        startBreak: (projectId, templateId) => live.current.tracking.startBreak(projectId, templateId),
+        stopTracking: () => live.current.tracking.stopTracking(),
+      },
       adapter.savePractice,
       hasConsent,
       { entryId: null, seconds: 0 },

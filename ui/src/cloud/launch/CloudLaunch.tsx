@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { ReconsentScreen } from '../../onboarding/consent/ReconsentScreen';
 import { isAccountScreen } from '../../onboarding/screenCatalogue';
-import { useUser } from '../../user/userStandIn';
+import { useUser } from '../../user/UserProvider';
 import { useAuth } from '../authContext';
 import { cloudClient, isCloudConfigured } from '../cloudClient';
 import { OPENING_CARD_DELAY_MS } from '../dashboardReady';

@@ -1,4 +1,5 @@
 // The launch card with its unlit candle, and the blank busy canvas.
+import './cloudScreens.css';
 import { Candle } from '../../widget/candleStandIn';
 
 export type LaunchProgress = 'working' | number | null | undefined;
@@ -27,8 +28,10 @@ export function LaunchShell({ title, detail, progress, surface }: LaunchShellPro
   return (
     <div className={`launch-shell launch-shell--${surface}`}>
       <div className="launch-card" role="status" aria-live="polite">
-        <Candle size={40} stage={3} lit={false} animated={false} />
-        <h1 className="launch-card__title">{title}</h1>
+        <div className="launch-card__head">
+          <Candle size={40} stage={3} lit={false} animated={false} />
+          <h1 className="launch-card__title">{title}</h1>
+        </div>
         {detail && <p className="launch-card__detail">{detail}</p>}
         <ProgressBar progress={progress} />
       </div>

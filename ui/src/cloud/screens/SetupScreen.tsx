@@ -1,4 +1,5 @@
 // Greets the user right after a sign-in while local data is prepared.
+import './cloudScreens.css';
 import { useEffect, useRef, useState } from 'react';
 import { Candle } from '../../widget/candleStandIn';
 import type { SetupView } from '../setupView';

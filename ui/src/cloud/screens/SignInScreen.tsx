@@ -1,5 +1,6 @@
 // The tracker window's one screen for every account step: the door, e-mail
 // sign-in, account creation, the six-digit code, and the password reset.
+import './cloudScreens.css';
 import { useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { ArrowLeft, Mail } from 'lucide-react';
 import { isEmailNotConfirmedError, isAlreadyRegisteredError } from '../authErrors';

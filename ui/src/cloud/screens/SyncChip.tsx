@@ -1,4 +1,5 @@
 // The chip that reports a background sync under the tracker.
+import './cloudScreens.css';
 import type { SyncChipView } from '../syncChip';
 
 export function SyncChip({ view }: { view: SyncChipView | null }) {

@@ -1,4 +1,5 @@
 // Full-window system screens: the brand, a heading, a body and actions.
+import './cloudScreens.css';
 import type { ReactNode } from 'react';
 import { ChromeStrip, useLiveChrome } from '../../components/WindowControls';
 
