@@ -25,7 +25,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ['tests/**/*.{mjs,mts,ts}', '*.{js,ts}'],
+    files: ['tests/**/*.{mjs,mts,ts,tsx}', '*.{js,ts}'],
     extends: [tseslint.configs.recommended],
     languageOptions: { globals: globals.node },
   },
