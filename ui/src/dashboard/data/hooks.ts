@@ -124,6 +124,10 @@ export function viewerOf(user: Record<string, unknown> | null) {
     weekStart: typeof user?.first_day_of_week === 'string' && user.first_day_of_week ? user.first_day_of_week : 'monday',
     timeFormat: normalizeTimeFormat(user?.time_format),
     currency: typeof user?.currency === 'string' && user.currency ? user.currency : 'USD',
+    /** Window titles the frame shows are blurred. */
+    blurTitles: user?.blur_window_titles === true || user?.blur_window_titles === 1,
+    /** Application icons are drawn; off, every application gets its letter tile. */
+    showAppIcons: !(user?.show_app_icons === false || user?.show_app_icons === 0),
   };
 }
 

@@ -17,7 +17,6 @@ export interface NoteLike {
   projectId?: string | null;
   text?: string;
   body?: string;
-  [key: string]: unknown;
 }
 
 export type SpanBound = 'point' | 'previous-check-in' | 'session-start' | 'interval';
