@@ -29,7 +29,6 @@ export function CommandPalette({ open, onClose, navigate, openNote, changeTheme,
   const [selected, setSelected] = useState(0);
   const [fresh, setFresh] = useState(false);
   const [closing, setClosing] = useState(false);
-  const [drawn, setDrawn] = useState(open);
   const input = useRef<HTMLInputElement>(null);
   const list = useRef<HTMLDivElement>(null);
   const pointer = useRef<{ x: number; y: number } | null>(null);
@@ -56,10 +55,11 @@ export function CommandPalette({ open, onClose, navigate, openNote, changeTheme,
   const matches = useMemo(() => filterCommands(commands, query), [commands, query]);
   const index = matches.length ? Math.min(selected, matches.length - 1) : 0;
 
+  const wasOpen = useRef(false);
   useEffect(() => {
     if (open) {
+      wasOpen.current = true;
       before.current = document.activeElement;
-      setDrawn(true);
       setClosing(false);
       setQuery('');
       setSelected(0);
@@ -68,26 +68,23 @@ export function CommandPalette({ open, onClose, navigate, openNote, changeTheme,
       const frame = requestAnimationFrame(() => input.current?.focus());
       return () => cancelAnimationFrame(frame);
     }
-    if (!drawn) return;
+    if (!wasOpen.current) return;
+    wasOpen.current = false;
     const returnFocus = () => {
       const el = before.current as HTMLElement | null;
       if (document.activeElement?.closest('dialog[open]')) return;
       if (el && el.isConnected && typeof el.focus === 'function') el.focus();
     };
     if (prefersReducedMotion()) {
-      setDrawn(false);
       returnFocus();
       return;
     }
     setClosing(true);
     const t = window.setTimeout(() => {
-      setDrawn(false);
       setClosing(false);
       returnFocus();
     }, 120);
     return () => window.clearTimeout(t);
-    // `drawn` is read only to know whether there is something to close.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [open]);
 
   useEffect(() => {
@@ -95,7 +92,7 @@ export function CommandPalette({ open, onClose, navigate, openNote, changeTheme,
     list.current?.querySelector('[aria-selected="true"]')?.scrollIntoView?.({ block: 'nearest' });
   }, [index, query, open]);
 
-  if (!drawn) return null;
+  if (!open && !closing) return null;
   const run = (i: number) => {
     const c = matches[i];
     if (!open || !c) return;
