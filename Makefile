@@ -4,12 +4,13 @@ BUILD_TEST    := build/test
 JOBS          ?= $(shell nproc)
 CMAKE_FLAGS   := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: run test deps ui release test-build test-cpp test-ui bench clean
+.PHONY: run test deps ui release test-build test-cpp test-ui lint lint-format lint-ui bench clean
 
 run: release
 	$(BUILD_RELEASE)/vantory
 
 test: test-build
+	$(MAKE) --no-print-directory lint
 	$(MAKE) --no-print-directory test-ui
 	$(MAKE) --no-print-directory test-cpp
 
@@ -35,6 +36,19 @@ test-cpp:
 
 test-ui:
 	cd ui && npm run --silent typecheck && npm test --silent && npm run --silent test:browser
+
+# The C++ files the checks cover: every tracked or new (not ignored) C++ file outside ui/,
+# so a new folder is covered without a change here.
+CPP_FILES = git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.cc' '*.h' '*.hpp' ':!:ui/'
+
+# The C++ format, then the interface's lint.
+lint: lint-format lint-ui
+
+lint-format:
+	$(CPP_FILES) | xargs -0 -P $(JOBS) -n 40 clang-format --dry-run --Werror
+
+lint-ui:
+	cd ui && npm run --silent lint
 
 # Figures only; nothing asserts on them.
 bench: deps ui

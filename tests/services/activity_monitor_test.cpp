@@ -103,9 +103,10 @@ TEST(ActivityMonitorThread, FailedReadingCountsAsInputAndLogsBothLines) {
   h.stop();
   h.wait_threads(0);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("[ACTIVITY_MONITOR] ❌ GetLastInputInfo failed!\n[ACTIVITY_MONITOR] ⚠️  Returning 0 idle time "
-                     "(API call failed)"),
-            std::string::npos);
+  EXPECT_NE(
+      err.find("[ACTIVITY_MONITOR] ❌ GetLastInputInfo failed!\n[ACTIVITY_MONITOR] ⚠️  Returning 0 idle time "
+               "(API call failed)"),
+      std::string::npos);
 }
 
 TEST(ActivityMonitorThread, HeartbeatEveryTenthTick) {

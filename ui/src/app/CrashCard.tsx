@@ -54,10 +54,10 @@ export function CrashCard({ scope, error }: { scope: string; error: Error | null
         className="crash-card"
         role="alert"
         data-drag-region={framedFloat || undefined}
-        onMouseDown={framedFloat ? () => getCurrentWindowSafe()?.startDragging().catch(() => {}) : undefined}
+        onMouseDown={framedFloat ? () => void getCurrentWindowSafe()?.startDragging().catch(() => {}) : undefined}
       >
         {framedFloat && (
-          <button type="button" className="crash-card__close" aria-label="Close" title="Close" onClick={() => getCurrentWindowSafe()?.close().catch(() => {})}>
+          <button type="button" className="crash-card__close" aria-label="Close" title="Close" onClick={() => void getCurrentWindowSafe()?.close().catch(() => {})}>
             ×
           </button>
         )}
@@ -68,7 +68,7 @@ export function CrashCard({ scope, error }: { scope: string; error: Error | null
         <p className="crash-card__text">Your tracked time is safe on this device.</p>
         <div className="crash-card__actions">
           <Button onClick={() => window.location.reload()}>Reload</Button>
-          <Button variant="secondary" onClick={onCopy}>
+          <Button variant="secondary" onClick={() => void onCopy()}>
             {copyLabel}
           </Button>
         </div>

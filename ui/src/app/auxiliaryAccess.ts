@@ -62,13 +62,15 @@ export function useAuxiliaryAccess(enabled: boolean, input: AccessInput): Auxili
   const logLine = decision.log?.[0];
   useEffect(() => {
     if (decision.log) console.info(...decision.log);
-    // Logged once per change of decision, not on every render.
+    // Logged once per change of decision (its first line), not on every render.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the log's details are a new array every render
   }, [logLine]);
   useEffect(() => {
     if (fromIdentity !== 'verify') return;
     let cancelled = false;
     setVerified('checking');
-    accessFromOnboarding().then((access) => !cancelled && setVerified(access));
+    // accessFromOnboarding answers "denied" on any failure; it never rejects.
+    void accessFromOnboarding().then((access) => !cancelled && setVerified(access));
     return () => {
       cancelled = true;
     };

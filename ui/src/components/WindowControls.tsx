@@ -13,8 +13,8 @@ export function WindowControls({ maximizable = true }: { maximizable?: boolean }
     let cancelled = false;
     let release: (() => void) | undefined;
     const read = () => win.isMaximized().then((m) => !cancelled && setMaximized(m), () => {});
-    read();
-    win.onResized(read).then(
+    void read();
+    win.onResized(() => void read()).then(
       (un) => (cancelled ? un() : (release = un)),
       () => {},
     );

@@ -56,7 +56,9 @@ describe('DebugProvider', () => {
     vi.useFakeTimers();
     for (const wick of [41, 42, 43]) {
       act(() => controls.setCandleGlobalTuning({ wickOffset: wick }));
-      act(() => vi.advanceTimersByTime(60));
+      act(() => {
+        vi.advanceTimersByTime(60);
+      });
     }
     await act(async () => vi.advanceTimersByTime(300));
     const writes = fake.calls.filter((c) => c.cmd === 'update_user');

@@ -85,12 +85,18 @@ export function DebugProvider({ children }: { children: ReactNode }) {
 
   // The profile's tuning wins once, the first time a profile carries one.
   const adopted = useRef(false);
-  const fromProfile = profileTuning(currentUser as Record<string, unknown> | null);
+  // Kept by value: a profile re-read with the same tuning must not restart the write below.
+  const read = profileTuning(currentUser as Record<string, unknown> | null);
+  const [combined, wick, flame] = [read?.combinedOffset, read?.wickOffset, read?.flameOffset];
+  const fromProfile = useMemo<CandleTuning | null>(
+    () => (combined === undefined || wick === undefined || flame === undefined ? null : { combinedOffset: combined, wickOffset: wick, flameOffset: flame }),
+    [combined, wick, flame],
+  );
   useEffect(() => {
     if (adopted.current || !fromProfile) return;
     adopted.current = true;
     setGlobal(fromProfile);
-  }, [fromProfile?.combinedOffset, fromProfile?.wickOffset, fromProfile?.flameOffset]);
+  }, [fromProfile]);
 
   // Then the profile follows the local tuning, 250 ms after the last change.
   const profileId = currentUser?.id;
@@ -104,7 +110,7 @@ export function DebugProvider({ children }: { children: ReactNode }) {
       }).catch(() => {});
     }, PROFILE_TUNING_DELAY_MS);
     return () => window.clearTimeout(timer);
-  }, [profileId, candleGlobalTuning, fromProfile?.combinedOffset, fromProfile?.wickOffset, fromProfile?.flameOffset]);
+  }, [profileId, candleGlobalTuning, fromProfile, updateUserData]);
 
   const setCandleGlobalTuning = useCallback((partial: Partial<CandleTuning>) => setGlobal((t) => normalizeTuning({ ...t, ...partial })), []);
   const resetCandleGlobalTuning = useCallback(() => setGlobal({ ...DEFAULT_CANDLE_TUNING }), []);
