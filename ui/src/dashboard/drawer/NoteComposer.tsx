@@ -56,7 +56,7 @@ export function NoteComposer({ intent, close, closing, say }: { intent: Dashboar
   };
 
   return (
-    <form className="nl-note-composer" onSubmit={submit}>
+    <form className="nl-note-composer" onSubmit={(e) => void submit(e)}>
       <p className="nl-drawer-intro">
         {note
           ? `For the check-in at ${Number.isFinite(notedMs) ? formatTime(notedMs, format) : ''}${project ? ` · ${project.name}` : ''}.`

@@ -35,7 +35,7 @@ export function useDashboardWindowEvents(handlers: WindowEventHandlers): void {
         (release) => (alive ? releases.push(release) : release()),
         (err) => console.error(`[NEW_LOOK] ${name} listener failed`, err),
       );
-    keep(
+    void keep(
       'dashboard:navigate',
       listenFrom('dashboard:navigate', FROM_MAIN, (payload) => {
         if (typeof payload !== 'string' || !payload) return;
@@ -44,7 +44,7 @@ export function useDashboardWindowEvents(handlers: WindowEventHandlers): void {
         if (resolved.settingsTab) h().openSettings(resolved.settingsTab);
       }),
     );
-    keep(
+    void keep(
       'dashboard:intent',
       listenFrom('dashboard:intent', FROM_MAIN, (payload) => {
         const intent = parseDashboardIntent(payload, Date.now(), handled);
@@ -56,8 +56,8 @@ export function useDashboardWindowEvents(handlers: WindowEventHandlers): void {
       }),
     ).then(() => {
       if (alive) emitTo('main', 'dashboard:intent-pull', null).catch(() => {});
-    });
-    keep(
+    }, () => {});
+    void keep(
       'tracking:active-project',
       listenFrom('tracking:active-project', FROM_MAIN, (payload) => {
         const id = payload && typeof payload === 'object' ? (payload as { projectId?: unknown }).projectId : null;
@@ -70,10 +70,13 @@ export function useDashboardWindowEvents(handlers: WindowEventHandlers): void {
         }
         void h()
           .source.refreshProjects()
-          .then(() => {
-            const again = find();
-            if (again) h().source.syncActiveProject(again);
-          });
+          .then(
+            () => {
+              const again = find();
+              if (again) h().source.syncActiveProject(again);
+            },
+            () => {},
+          );
       }),
     );
     return () => {
