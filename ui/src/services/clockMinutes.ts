@@ -19,7 +19,8 @@ function dayOffset(fromKey: string, toKey: string): number {
 export function clockMinutesOfDay(ms: number, key: string): number {
   const at = new Date(ms);
   const clock = at.getHours() * 60 + at.getMinutes() + at.getSeconds() / 60 + at.getMilliseconds() / 60_000;
-  return dayOffset(key, formatDateKey(at)) * DAY_MINUTES + clock;
+  const atKey = formatDateKey(at);
+  return (atKey === key ? 0 : dayOffset(key, atKey)) * DAY_MINUTES + clock;
 }
 
 /** The instant a clock shows `minutes` (which may pass 1,440) on the day `key`. */

@@ -54,10 +54,22 @@ export function sessionTotals(entry: TimeEntry, nowMs: number): SessionTotals {
   };
 }
 
+// Application names repeat across thousands of segments: their ids are worked out once.
+const appIds = new Map<string, string>();
+function appIdOf(name: string): string {
+  let id = appIds.get(name);
+  if (id === undefined) {
+    id = appIdFromName(name);
+    if (appIds.size > 5000) appIds.clear();
+    appIds.set(name, id);
+  }
+  return id;
+}
+
 function appsOfEntry(rows: readonly AppEntry[]): SessionApp[] {
   const groups = new Map<string, SessionApp>();
   for (const row of rows) {
-    const id = appIdFromName(row.app_name);
+    const id = appIdOf(row.app_name);
     const productive = nonNegative(row.productive_time) / 60;
     const sum = nonNegative(row.productive_time) + nonNegative(row.idle_time) + nonNegative(row.break_time);
     const tracked = (sum > 0 ? sum : nonNegative(row.duration)) / 60;
@@ -94,9 +106,8 @@ function sessionSegments(date: string, startMs: number, totals: SessionTotals, r
     cursor += minutes;
     sums[type] += minutes;
   };
-  const sorted = [...rows].sort((a, b) => (Date.parse(a.start_time) || 0) - (Date.parse(b.start_time) || 0));
-  for (const row of sorted) {
-    const at = Date.parse(row.start_time);
+  const sorted = rows.map((row) => ({ row, at: Date.parse(row.start_time) })).sort((a, b) => (a.at || 0) - (b.at || 0));
+  for (const { row, at } of sorted) {
     if (Number.isFinite(at)) cursor = Math.max(cursor, clockMinutesOfDay(at, date));
     place('active', nonNegative(row.productive_time) / 60);
     place('idle', nonNegative(row.idle_time) / 60);
