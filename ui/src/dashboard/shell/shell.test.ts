@@ -8,7 +8,7 @@ import { drawerIntent, parseDashboardIntent } from '../relay/intents';
 
 const project = (id: string, name: string): ProjectView => ({ ...UNASSIGNED_PROJECT, id, name, real: true, appStatus: 'active' });
 const actions: PaletteActions = { toggleTracking: vi.fn(), toggleBreak: vi.fn(), switchProject: vi.fn(), openNote: vi.fn(), navigate: vi.fn(), changeTheme: vi.fn(), openSettings: vi.fn() };
-const list = (over: Partial<{ tracking: boolean; onBreak: boolean }>, env = { theme: 'dark' as const, mac: false, dev: false }) =>
+const list = (over: Partial<{ tracking: boolean; onBreak: boolean }>, env: { theme: 'light' | 'dark'; mac: boolean; dev: boolean } = { theme: 'dark', mac: false, dev: false }) =>
   paletteCommands({ tracking: false, onBreak: false, project: project('a', 'Alpha'), projects: [project('a', 'Alpha'), project('b', 'Beta')], ...over }, actions, env);
 
 describe('palette commands', () => {
