@@ -1,29 +1,10 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import type { SessionRecord } from './sessionRecord';
 import { activityTrend, dailyBreakdown, hourlyActivity, peakHours, summarizeRecords, hourTotals, weekdayHourMatrix, appTotals } from './summaries';
 import { formatDayLabel, formatMinutesShort, resolveRange } from './ranges';
 import { setBillingPrefs, setProjectsCache, toClientView, initialsOf } from './viewModels';
+import { sessionRecord } from '../../testing/sessionRecords';
 
-const rec = (over: Partial<SessionRecord>): SessionRecord => ({
-  id: 'r',
-  entryId: 'r',
-  date: '2026-03-04',
-  projectId: 'unassigned',
-  title: 't',
-  start: '09:00',
-  end: '10:00',
-  startMs: 0,
-  endMs: 0,
-  duration: 60,
-  active: 60,
-  idle: 0,
-  break: 0,
-  apps: [],
-  segments: [],
-  entryType: 'work',
-  isLive: false,
-  ...over,
-});
+const rec = sessionRecord;
 
 const project = (id: string, billing_method: string, rate: number) => ({ id, name: id, billing_method, rate, status: 'active' });
 

@@ -4,26 +4,10 @@ import { installFakeBridge } from '../../testing/fakeBridge';
 import type { SessionRecord } from '../data/sessionRecord';
 import { setProjectsCache } from '../data/viewModels';
 import { CSV_BOM, exportCsv, guardFormula, sessionsCsv } from './sessionsCsv';
+import { sessionRecord } from '../../testing/sessionRecords';
 
-const rec = (title: string, projectId = 'unassigned'): SessionRecord => ({
-  id: 'r',
-  entryId: 'r',
-  date: '2026-03-04',
-  projectId,
-  title,
-  start: '09:00',
-  end: '10:30',
-  startMs: 0,
-  endMs: 0,
-  duration: 90.4,
-  active: 60.6,
-  idle: 20,
-  break: 9.4,
-  apps: [],
-  segments: [],
-  entryType: 'work',
-  isLive: false,
-});
+const rec = (title: string, projectId = 'unassigned'): SessionRecord =>
+  sessionRecord({ projectId, title, start: '09:00', end: '10:30', duration: 90.4, active: 60.6, idle: 20, break: 9.4 });
 
 afterEach(() => {
   setProjectsCache([]);

@@ -3,30 +3,13 @@ import type { SessionRecord } from '../data/sessionRecord';
 import { assignLanes, clusterShortSessions, findGaps, groupShortSessions, longSpans, mergeShortSegments, recordSegments, splitVisibleSessions, topApps, type Segment } from './geometry';
 import { attachNotesToSessions, notesInSpan, notesInWindow } from './noteSpans';
 import { blockDetails, sessionDetail } from './sessionDetail';
+import { sessionRecord } from '../../testing/sessionRecords';
 
 const M = 60_000;
 const T0 = Date.parse('2026-03-04T08:00:00.000Z'); // 09:00 in Berlin
 
-const rec = (id: string, startMin: number, endMin: number, over: Partial<SessionRecord> = {}): SessionRecord => ({
-  id,
-  entryId: id,
-  date: '2026-03-04',
-  projectId: 'p',
-  title: id,
-  start: '',
-  end: '',
-  startMs: T0 + startMin * M,
-  endMs: T0 + endMin * M,
-  duration: endMin - startMin,
-  active: endMin - startMin,
-  idle: 0,
-  break: 0,
-  apps: [],
-  segments: [],
-  entryType: 'work',
-  isLive: false,
-  ...over,
-});
+const rec = (id: string, startMin: number, endMin: number, over: Partial<SessionRecord> = {}): SessionRecord =>
+  sessionRecord({ id, projectId: 'p', title: id, start: '', end: '', startMs: T0 + startMin * M, endMs: T0 + endMin * M, duration: endMin - startMin, active: endMin - startMin, ...over });
 
 const note = (id: string, atMin: number, over: Record<string, unknown> = {}) => ({
   id,
