@@ -4,10 +4,12 @@ BUILD_TEST    := build/test
 JOBS          ?= $(shell nproc)
 CMAKE_FLAGS   := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: run test deps ui release test-build test-cpp test-ui lint lint-format lint-ui bench clean
+.PHONY: run test deps ui release test-build test-cpp test-ui lint lint-format lint-ui lint-tidy bench clean
 
+# The app with the local cloud service (PostgreSQL in the data folder, vantory-cloud on
+# 127.0.0.1:54321); what the run started is stopped when the app exits.
 run: release
-	$(BUILD_RELEASE)/vantory
+	scripts/run-with-cloud.sh $(BUILD_RELEASE)
 
 test: test-build
 	$(MAKE) --no-print-directory lint
@@ -35,13 +37,13 @@ test-cpp:
 	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:3
 
 test-ui:
-	cd ui && npm run --silent typecheck && npm test --silent && npm run --silent test:browser
+	cd ui && npm run --silent typecheck && npm test --silent && npm run --silent test:browser && npm run --silent test:cloud
 
 # The C++ files the checks cover: every tracked or new (not ignored) C++ file outside ui/,
 # so a new folder is covered without a change here.
 CPP_FILES = git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.cc' '*.h' '*.hpp' ':!:ui/'
 
-# The C++ format, then the interface's lint.
+# The C++ format and the interface's lint; clang-tidy (lint-tidy) reads the test build's compile commands.
 lint: lint-format lint-ui
 
 lint-format:
@@ -50,11 +52,15 @@ lint-format:
 lint-ui:
 	cd ui && npm run --silent lint
 
+lint-tidy:
+	scripts/lint-tidy.sh $(BUILD_TEST) $(JOBS)
+
 # Figures only; nothing asserts on them.
 bench: deps ui
 	cmake -S . -B $(BUILD_RELEASE) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DVANTORY_TESTS=ON
-	cmake --build $(BUILD_RELEASE) -j $(JOBS) --target vantory_bench
+	cmake --build $(BUILD_RELEASE) -j $(JOBS) --target vantory_bench vantory-cloud
 	$(BUILD_RELEASE)/vantory_bench
+	python3 bench/cloud_bench.py --binary $(BUILD_RELEASE)/vantory-cloud
 
 clean:
 	rm -rf build ui/dist

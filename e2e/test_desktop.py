@@ -17,21 +17,12 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, DBusMenu, SYSTEM_PYTHON, missing_tools  # noqa: E402
-from webdriver import Driver  # noqa: E402
+import app_session  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP = HOST = None
 DESKTOP = None
 
-LISTEN = """
-window.__seen = window.__seen || [];
-window.__listening = window.__listening || new Set();
-for (const name of arguments[0]) {
-  if (window.__listening.has(name)) continue;
-  window.__listening.add(name);
-  window.__vantory.listen(name, (payload, meta) => window.__seen.push({name, payload, source: meta && meta.source}));
-}
-"""
 
 
 def setUpModule():
@@ -45,106 +36,11 @@ def tearDownModule():
 
 
 def profile_env(root):
-    env = dict(DESKTOP.env)
-    for key, sub in (("LOCALAPPDATA", "data"), ("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache"),
-                     ("XDG_DATA_HOME", "share"), ("XDG_RUNTIME_DIR", "runtime")):
-        env[key] = os.path.join(root, sub)
-        os.makedirs(env[key], mode=0o700, exist_ok=True)
-    return env
+    return app_session.profile_env(DESKTOP, root)
 
 
-class AppSession:
-    """One app instance started by WebKitWebDriver, with its tray item."""
-
-    def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="vantory-e2e-")
-        self.env = profile_env(self.root)
-        self.exit_file = os.path.join(self.root, "exit-code")
-        self.log = os.path.join(self.root, "app.log")
-        self.env.update(VANTORY_E2E_APP=APP, VANTORY_E2E_EXIT_FILE=self.exit_file, VANTORY_E2E_LOG=self.log)
-        self.started = time.monotonic()
-        self.driver = Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"])
-        self.wait_loaded()
-        item = DESKTOP.next_tray_item()
-        if item is None:
-            raise AssertionError("the app registered no tray item")
-        self.tray = DBusMenu(DESKTOP, item)
-
-    def wait_loaded(self, timeout=60):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            state = self.driver.execute("return [document.readyState, typeof window.__vantory];")
-            if state == ["complete", "object"]:
-                return
-            time.sleep(0.2)
-        raise AssertionError("the interface did not load")
-
-    def listen(self, *names):
-        self.driver.execute(LISTEN, list(names))
-
-    def seen(self):
-        return self.driver.execute("return window.__seen || [];")
-
-    def wait_seen(self, name, count=1, timeout=10):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            got = [e for e in self.seen() if e["name"] == name]
-            if len(got) >= count:
-                return got
-            time.sleep(0.1)
-        raise AssertionError(f"event {name} did not arrive")
-
-    def switch_to_new_window(self, before, timeout=20):
-        """Points the driver at a window not among the handles `before`; returns
-        the handle of the window it was on."""
-        deadline = time.monotonic() + timeout
-        new = set()
-        while time.monotonic() < deadline and not new:
-            new = set(self.driver.window_handles()) - before
-            time.sleep(0.2)
-        if not new:
-            raise AssertionError("the new window is not reachable by the driver")
-        current = self.driver.cmd("GET", "/window")
-        self.driver.switch_to(new.pop())
-        return current
-
-    def exit_code(self, timeout=15):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if os.path.exists(self.exit_file):
-                with open(self.exit_file) as f:
-                    text = f.read().strip()
-                if text:
-                    return int(text)
-            time.sleep(0.05)
-        return None
-
-    def app_log(self):
-        try:
-            with open(self.log) as f:
-                return f.read()
-        except OSError:
-            return ""
-
-    def close(self):
-        self.driver.close()
-        # The app outlives a closed session (closing only hides its window):
-        # end it by its pid so the next test's launch is not a second instance.
-        if self.exit_code(timeout=3) is None:
-            try:
-                with open(self.exit_file + ".pid") as f:
-                    pid = int(f.read().strip())
-                os.kill(pid, signal.SIGTERM)
-                deadline = time.monotonic() + 10
-                while time.monotonic() < deadline and os.path.exists(f"/proc/{pid}"):
-                    time.sleep(0.1)
-                if os.path.exists(f"/proc/{pid}"):
-                    os.kill(pid, signal.SIGKILL)
-            except (OSError, ValueError):
-                pass
-        if os.environ.get("VANTORY_E2E_SHOW_LOG"):
-            print(self.app_log(), file=sys.stderr)
-        shutil.rmtree(self.root, ignore_errors=True)
+def AppSession():
+    return app_session.AppSession(DESKTOP, APP)
 
 
 class MainWindowAndBridge(unittest.TestCase):
@@ -165,10 +61,14 @@ class MainWindowAndBridge(unittest.TestCase):
         self.assertIn(DESKTOP.frame_extents(wid), ([], [0, 0, 0, 0]), "the window manager drew no frame")
         page = self.app.driver.execute(
             "return {href: location.href, label: window.__vantory.label, keys: Object.keys(window.__vantory).sort(),"
-            " scripts: document.scripts.length, root: !!document.getElementById('root')};")
+            " scripts: document.scripts.length, root: !!document.getElementById('root'),"
+            " cloud: window.__vantory.cloud, frozen: Object.isFrozen(window.__vantory.cloud)};")
         self.assertTrue(page["href"].startswith("app://localhost/"), page["href"])
         self.assertEqual(page["label"], "main")
-        self.assertEqual(page["keys"], ["emit", "emitTo", "invoke", "label", "listen"])
+        self.assertEqual(page["keys"], ["cloud", "emit", "emitTo", "invoke", "label", "listen"])
+        # The build's cloud settings (the local service by default), read-only.
+        self.assertEqual(set(page["cloud"]), {"url", "publishableKey"})
+        self.assertTrue(page["frozen"])
         self.assertTrue(page["root"] and page["scripts"] >= 1, page)
 
     def test_app_scheme_sends_a_content_security_policy_and_404s(self):

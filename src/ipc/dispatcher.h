@@ -25,6 +25,7 @@ struct Reply {
 // Called exactly once, from any thread.
 using ReplyFn = std::function<void(Reply)>;
 
+// NOLINTNEXTLINE(bugprone-exception-escape): its implicit move only moves a json, whose move is noexcept.
 struct Payload {
   nlohmann::json json;  // normally an object
   bool bytes = false;   // a raw byte body: every key fails to read

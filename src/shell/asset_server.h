@@ -18,14 +18,6 @@ inline constexpr std::string_view kAppScheme = "app";
 inline constexpr std::string_view kIconScheme = "vantory-icon";
 inline constexpr std::string_view kAppOrigin = "app://localhost";
 
-// Sent with every interface document. The interface loads only its own
-// files; icons come from the icon scheme; it talks to HTTPS services only.
-inline constexpr std::string_view kContentSecurityPolicy =
-    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
-    "img-src 'self' vantory-icon: data: blob:; font-src 'self' data:; "
-    "connect-src 'self' https: wss:; media-src 'self' data: blob:; worker-src 'self' blob:; "
-    "object-src 'none'; base-uri 'none'; frame-ancestors 'none'; form-action 'none'";
-
 struct AssetResponse {
   int32_t status = 200;
   std::string mime;

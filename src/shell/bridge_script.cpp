@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/cloud/cloud_config.h"
+
 namespace vantory::shell {
 namespace {
 
@@ -9,6 +11,7 @@ constexpr std::string_view kScript = R"JS((function () {
   'use strict';
   if (window.__vantory) return;
   var LABEL = __LABEL__;
+  var CLOUD = Object.freeze(__CLOUD__);
   var handlers = new Map();
   var post = function (message) {
     return window.webkit.messageHandlers.vantory.postMessage(JSON.stringify(message));
@@ -64,7 +67,8 @@ constexpr std::string_view kScript = R"JS((function () {
           target: String(label), event: String(event), payload: payload === undefined ? null : payload
         });
       },
-      label: LABEL
+      label: LABEL,
+      cloud: CLOUD
     })
   });
 
@@ -86,12 +90,16 @@ constexpr std::string_view kScript = R"JS((function () {
 
 }  // namespace
 
-std::string bridge_script(std::string_view window_label) {
+std::string bridge_script(std::string_view window_label, const CloudConfig& cloud) {
   std::string script(kScript);
-  std::string label =
-      nlohmann::json(std::string(window_label)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  constexpr std::string_view marker = "__LABEL__";
-  script.replace(script.find(marker), marker.size(), label);
+  auto literal = [](const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  auto put = [&script](std::string_view marker, const std::string& text) {
+    script.replace(script.find(marker), marker.size(), text);
+  };
+  put("__LABEL__", literal(std::string(window_label)));
+  put("__CLOUD__", literal({{"url", cloud.url}, {"publishableKey", cloud.publishable_key}}));
   return script;
 }
 

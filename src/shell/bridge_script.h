@@ -6,7 +6,8 @@
 //     emit(event, payload)       -> Promise; to every window (the sender included)
 //     emitTo(label, event, payload) -> Promise; to the window with that label
 //     label                      -> this window's label
-//   }
+//     cloud                      -> {url, publishableKey}: the cloud service of this build
+//   }                               (empty texts when the build has none)
 // `source` is the label of the window that emitted, or null for the backend.
 // It also carries the opener's link script (web, mail and telephone links
 // with target "_blank", or clicked with Ctrl or Shift, open in the system).
@@ -18,7 +19,9 @@ namespace vantory::shell {
 // Name of the script message handler the bridge posts to.
 inline constexpr std::string_view kBridgeHandler = "vantory";
 
-std::string bridge_script(std::string_view window_label);
+struct CloudConfig;
+
+std::string bridge_script(std::string_view window_label, const CloudConfig& cloud);
 
 // The script that delivers one event to a page.
 std::string event_delivery_script(std::string_view event, const std::string& payload_json,

@@ -115,7 +115,7 @@ constexpr std::string_view kDialog[] = {"open", "save"};
 constexpr std::string_view kOpener[] = {"open_url", "reveal_item_in_dir"};
 constexpr std::string_view kAutostart[] = {"enable", "disable", "is_enabled"};
 constexpr std::string_view kUpdater[] = {"check", "download", "install", "download_and_install"};
-constexpr std::string_view kOauth[] = {"start", "cancel"};
+constexpr std::string_view kOauth[] = {"start", "finish", "cancel"};
 
 constexpr std::array<ModuleCommands, 14> kCapability{{
     {"app", kApp},
@@ -180,6 +180,8 @@ bool capability_allows(std::string_view label, std::string_view module, std::str
   if (std::find(std::begin(kCapabilityWindows), std::end(kCapabilityWindows), label) == std::end(kCapabilityWindows)) {
     return false;
   }
+  // The sign-in listener belongs to the window that owns the session.
+  if (module == "oauth" && label != "main") return false;
   for (const ModuleCommands& entry : kCapability) {
     if (entry.module != module) continue;
     return std::find(entry.commands.begin(), entry.commands.end(), command) != entry.commands.end();

@@ -52,7 +52,8 @@ const UpdaterSettings& updater_settings();
 
 // True when a window with this label may call "plugin:<module>|<command>".
 // Only "main", "dashboard" and "mini" may call any; the notification and
-// global-shortcut plugins are driven by the backend and never allowed.
+// global-shortcut plugins are driven by the backend and never allowed; the
+// sign-in listener ("oauth") is for "main" only.
 bool capability_allows(std::string_view label, std::string_view module, std::string_view command);
 
 }  // namespace vantory::shell

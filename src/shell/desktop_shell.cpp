@@ -7,6 +7,7 @@
 #include "app/embedded.h"
 #include "app/log.h"
 #include "shell/asset_server.h"
+#include "shell/cloud/cloud_config.h"
 #include "shell/config.h"
 #include "shell/program_icon.h"
 #include "shell/startup_clock.h"
@@ -24,7 +25,7 @@ void finish_with(WebKitURISchemeRequest* request, const AssetResponse& response,
   webkit_uri_scheme_response_set_content_type(out, response.mime.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   if (document)
-    soup_message_headers_append(headers, "Content-Security-Policy", std::string(kContentSecurityPolicy).c_str());
+    soup_message_headers_append(headers, "Content-Security-Policy", content_security_policy(cloud_config()).c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kAppOrigin).c_str());
   webkit_uri_scheme_response_set_http_headers(out, headers);

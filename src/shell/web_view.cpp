@@ -5,6 +5,7 @@
 #include "app/log.h"
 #include "shell/asset_server.h"
 #include "shell/bridge_script.h"
+#include "shell/cloud/cloud_config.h"
 
 namespace vantory::shell {
 namespace {
@@ -124,7 +125,7 @@ WebKitWebContext* create_web_context(WebContextHooks hooks, bool automation) {
 WebKitWebView* create_web_view(WebKitWebContext* context, std::string_view label, bool automation,
                                BridgeMessageFn on_message_fn) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  std::string source = bridge_script(label);
+  std::string source = bridge_script(label, cloud_config());
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);

@@ -44,6 +44,8 @@ ShellWindow* WindowRegistry::create(const WindowOptions& options) {
 
   w.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(w.window, options.title.c_str());
+  // Window managers and tests tell the windows apart by their role (WM_WINDOW_ROLE).
+  gtk_window_set_role(w.window, options.label.c_str());
   gtk_window_set_decorated(w.window, options.decorations);
   gtk_window_set_default_size(w.window, options.width, options.height);
   if (!options.resizable) gtk_widget_set_size_request(GTK_WIDGET(w.window), options.width, options.height);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "shell/asset_server.h"
+#include "shell/cloud/cloud_config.h"
 #include "support/host_process.h"
 
 namespace vantory::shell {
@@ -54,7 +55,8 @@ TEST(AssetServer, MimeTypesByExtension) {
 }
 
 TEST(AssetServer, ThePolicyKeepsThePageToItsOwnFiles) {
-  std::string_view csp = kContentSecurityPolicy;
+  std::string policy = content_security_policy(CloudConfig{"http://127.0.0.1:54321", "key"});
+  std::string_view csp = policy;
   for (const char* part : {"default-src 'self'", "script-src 'self';", "object-src 'none'", "frame-ancestors 'none'",
                            "img-src 'self' vantory-icon:"}) {
     EXPECT_NE(csp.find(part), std::string_view::npos) << part;

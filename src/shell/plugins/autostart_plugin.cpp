@@ -14,7 +14,10 @@ std::filesystem::path config_dir() { return g_get_user_config_dir(); }
 void add_autostart_plugin(PluginTable& t) {
   t.add("autostart", "enable", [](auto&, auto&) {
     std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    // A self-contained image runs from a mount that changes every launch: start the image itself.
+    const char* image = g_getenv("APPIMAGE");
+    std::filesystem::path exe =
+        image && *image ? std::filesystem::path(image) : std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) fail("cannot find this program's executable: " + ec.message());
     enable_autostart(config_dir(), exe);
     return nlohmann::json(nullptr);

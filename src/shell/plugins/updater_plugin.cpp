@@ -70,6 +70,8 @@ json check() {
           {"version", info.version},
           {"date", info.date},
           {"body", info.notes},
+          // Only a self-contained image can replace itself; a system package is updated by its package manager.
+          {"installable", g_getenv("APPIMAGE") != nullptr},
           {"rawJson", manifest}};
 }
 

@@ -1,9 +1,10 @@
 // The root of every window: the query parameter `view` picks the role.
 import { lazy, Suspense } from 'react';
-import { LaunchShell, StartupCanvas } from '../auth/launchSurfacesStandIn';
-import { useAuth } from '../auth/authStandIn';
-import { TrackerScreens } from '../tracker/trackerScreensStandIn';
-import { useUser } from '../user/userStandIn';
+import { useAuth } from '../cloud/authContext';
+import { CloudLaunch } from '../cloud/launch/CloudLaunch';
+import { LaunchShell, StartupCanvas } from '../cloud/screens/LaunchShell';
+import { useUser } from '../user/UserProvider';
+import { TrackerWindow } from './TrackerWindow';
 import { MiniApp } from '../widget/miniStandIn';
 import { useAuxiliaryAccess } from './auxiliaryAccess';
 import { DashboardReadySignal } from './DashboardReadySignal';
@@ -45,5 +46,9 @@ export function MainApp() {
     );
   }
 
-  return <TrackerScreens />;
+  return (
+    <CloudLaunch>
+      <TrackerWindow />
+    </CloudLaunch>
+  );
 }

@@ -1,10 +1,10 @@
 // The application of every window: the error boundary, the provider stack and MainApp.
 import { StrictMode } from 'react';
-import { AuthProvider } from '../auth/authStandIn';
+import { AuthProvider } from '../cloud/authContext';
 import { DebugProvider } from '../dev/DebugProvider';
 import { OnboardingDataProvider } from '../onboarding/onboardingStandIn';
-import { TimeTrackingProvider } from '../tracker/trackingStandIn';
-import { UserProvider } from '../user/userStandIn';
+import { TimeTrackingProvider } from '../tracker/TimeTrackingProvider';
+import { UserProvider } from '../user/UserProvider';
 import { CrashCard } from './CrashCard';
 import { ErrorBoundary } from './ErrorBoundary';
 import { MainApp } from './MainApp';

@@ -2,8 +2,8 @@
 // is linked and onboarded (or whose saved onboarding is complete).
 import { useEffect, useState } from 'react';
 import { invoke } from '../shell';
-import type { AuthContextValue } from '../auth/authStandIn';
-import type { UserProfile } from '../user/userStandIn';
+import type { AuthContextValue } from '../cloud/authContext';
+import type { UserProfile } from '../user/UserProvider';
 
 export type AuxiliaryAccess = 'checking' | 'allowed' | 'denied';
 

@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, render } from '@testing-library/react';
 import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
-import { UserProvider } from '../user/userStandIn';
+import { AuthProvider } from '../cloud/authContext';
+import { UserProvider } from '../user/UserProvider';
 import { DebugProvider, useDebugControls, type DebugControls } from './DebugProvider';
 
 let fake: FakeBridge;
@@ -26,11 +27,13 @@ afterEach(() => {
 
 async function mount() {
   render(
-    <UserProvider>
-      <DebugProvider>
-        <Probe />
-      </DebugProvider>
-    </UserProvider>,
+    <AuthProvider>
+      <UserProvider>
+        <DebugProvider>
+          <Probe />
+        </DebugProvider>
+      </UserProvider>
+    </AuthProvider>,
   );
   await act(async () => {});
 }

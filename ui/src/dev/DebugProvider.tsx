@@ -1,7 +1,7 @@
 // Developer controls of every window, and the candle tuning that ordinary use
 // reads too: stored locally, mirrored into the profile, followed across windows.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { useUser } from '../user/userStandIn';
+import { useUser } from '../user/UserProvider';
 import {
   CANDLE_TUNING_GLOBAL_KEY,
   CANDLE_TUNING_KEY,

@@ -19,6 +19,8 @@ export interface VantoryBridge {
   emit(event: string, payload?: unknown): unknown;
   emitTo(label: string, event: string, payload?: unknown): unknown;
   label: string;
+  /** The cloud service of this build (empty texts when it has none). */
+  cloud?: { url?: unknown; publishableKey?: unknown };
 }
 
 declare global {
@@ -42,6 +44,15 @@ export function isInsideShell(): boolean {
 /** This window's label ("main", "mini", "dashboard"), or none outside the shell. */
 export function windowLabel(): string | undefined {
   return bridge()?.label;
+}
+
+/** The cloud address and publishable key the shell was configured with; empty outside the shell. */
+export function shellCloudSettings(): { url: string; publishableKey: string } {
+  const cloud = bridge()?.cloud;
+  return {
+    url: typeof cloud?.url === 'string' ? cloud.url : '',
+    publishableKey: typeof cloud?.publishableKey === 'string' ? cloud.publishableKey : '',
+  };
 }
 
 /** Calls a backend command; outside the shell it rejects like a failed command. */

@@ -20,6 +20,13 @@ export const FROM_WIDGET: SenderRule = { windows: [WIDGET_WINDOW] };
 /** Tracking requests come from our own windows, or from the backend's tray and shortcut. */
 export const FROM_OWN_WINDOWS: SenderRule = { windows: OWN_WINDOWS, backend: true };
 
+/** Events of the backend itself (quit, window hidden, tray, power, input signals, the sign-in listener's redirect). */
+export const FROM_BACKEND: SenderRule = { windows: [], backend: true };
+/** Requests only our own windows make (dashboard navigation, sign-out, popup size). */
+export const FROM_APP_WINDOWS: SenderRule = { windows: OWN_WINDOWS };
+/** The tracker window's fan-out (live snapshot, active project, update status). */
+export const FROM_TRACKER_WINDOW: SenderRule = { windows: ['main'] };
+
 /** The label of the window that sent an event, or null for the backend (or no stamp at all). */
 export function eventSource(meta: unknown): string | null {
   if (!meta || typeof meta !== 'object') return null;

@@ -1,7 +1,7 @@
 // Quit from the tray: the shell sends "app-closing" and exits once the tracker
 // window answers "app-closing:saved" (or at its own deadline). The tracker
 // window ends a running entry first, so quitting loses no tracked time.
-import { emit, listen, type Unlisten } from '../shell';
+import { emit, FROM_BACKEND, listenFrom, type Unlisten } from '../shell';
 
 export const APP_CLOSING = 'app-closing';
 export const APP_CLOSING_SAVED = 'app-closing:saved';
@@ -9,7 +9,7 @@ export const APP_CLOSING_SAVED = 'app-closing:saved';
 /** Answers the first "app-closing" once `saveRunning` has settled; a failed save still answers. */
 export function watchAppClosing(saveRunning: () => Promise<void>): Promise<Unlisten> {
   let handled = false;
-  return listen(APP_CLOSING, () => {
+  return listenFrom(APP_CLOSING, FROM_BACKEND, () => {
     if (handled) return;
     handled = true;
     void (async () => {

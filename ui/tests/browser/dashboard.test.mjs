@@ -39,10 +39,13 @@ function dashboardBridge() {
     { id: 'p2', user_id: 'u', name: 'Mobile app', color: '#60bb98', billing_method: 'hourly', rate: 80, status: 'active', created_at: '2026-01-01T00:00:00Z' },
   ];
   const answers = {
-    get_current_user: () => ({ id: 'u', auth_user_id: 'a', onboarding_completed: 1, time_format: '24h', display_name: 'Ada' }),
+    get_current_user: () => ({ id: 'u', auth_user_id: null, onboarding_completed: 0, time_format: '24h', display_name: 'Ada' }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
     get_projects_local: () => projects,
     get_clients_local: () => [],
     get_time_entries_range_local: () => [],
+    get_today_time_entries_local: () => [],
+    get_active_time_entry_local: () => null,
     get_app_entries_range_local: () => [],
     get_app_entries_summary_local: () => [],
     get_app_icons_dir_local: () => '/icons',

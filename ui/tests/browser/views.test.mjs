@@ -67,8 +67,10 @@ const corner = (image) => Array.from(image.pixels.subarray(0, 4)).join(',');
 const WHITE = '255,255,255,255';
 
 const ROLES = [
-  { view: 'main', theme: 'light', transparent: true, text: 'Tracking arrives with the tracker screens.' },
-  { view: 'main', theme: 'dark', transparent: true, text: 'Tracking arrives with the tracker screens.' },
+  // Outside the shell the page has no cloud settings: the tracker window shows the
+  // misconfigured-build screen, a full-window screen on the canvas.
+  { view: 'main', theme: 'light', transparent: true, loadedOpaque: true, text: 'This build can’t' },
+  { view: 'main', theme: 'dark', transparent: true, loadedOpaque: true, text: 'This build can’t' },
   { view: 'mini', theme: 'dark', transparent: true, text: null },
   { view: 'dashboard', theme: 'light', transparent: false, text: 'Sign in to Vantory' },
   { view: 'dashboard', theme: 'dark', transparent: false, text: 'Sign in to Vantory' },
@@ -93,10 +95,11 @@ describe('window roles', () => {
         if (role.text) await page.getByText(role.text).waitFor();
         if (role.view === 'mini') assert.equal(await page.evaluate(() => document.documentElement.classList.contains('is-mini')), true);
 
-        const loaded = await shot(page, role.transparent);
-        if (role.transparent) assert.equal(corner(loaded), '0,0,0,0', 'the window stays see-through around its content');
+        const opaque = !role.transparent || role.loadedOpaque;
+        const loaded = await shot(page, !opaque);
+        if (!opaque) assert.equal(corner(loaded), '0,0,0,0', 'the window stays see-through around its content');
         else assert.equal(colourCounts(loaded)[0][0], CANVAS[role.theme], 'the canvas colour dominates');
-        if (!role.transparent) assert.ok(!colourCounts(loaded).some(([c]) => c === WHITE), 'no white anywhere');
+        if (opaque) assert.ok(!colourCounts(loaded).some(([c]) => c === WHITE), 'no white anywhere');
         assert.deepEqual(errors, []);
       } finally {
         await context.close();

@@ -5,7 +5,7 @@ import { useTimeFormat } from '../data/hooks';
 import { useDashboardSelector } from '../relay/useDashboard';
 import type { DashboardState } from '../relay/dashboardStores';
 import { missedCheckIns } from './missedCheckIns';
-import { useUser } from '../../user/userStandIn';
+import { useUser } from '../../user/UserProvider';
 
 const selectNotifications = (s: DashboardState) => s.notifications;
 

@@ -1,6 +1,6 @@
 // The dashboard window's root: the live bridge first, then the frame.
 import { useEffect, useMemo, useState } from 'react';
-import { useTimeTracking } from '../../tracker/trackingStandIn';
+import { useTimeTracking } from '../../tracker/trackingContext';
 import { currentWindow } from '../../shell/window';
 import { detectPlatform } from '../../services/platform';
 import { sizeDashboardWindow } from '../../services/windowChrome';

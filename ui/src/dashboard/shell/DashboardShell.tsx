@@ -1,7 +1,7 @@
 // The dashboard's frame: top bar, rail, one page at a time, the drawer, the
 // palette, the settings dialog and the toast.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { useUser } from '../../user/userStandIn';
+import { useUser } from '../../user/UserProvider';
 import { prefersReducedMotion } from '../data/dashboardFormat';
 import { markAllRead, say } from '../relay/dashboardActions';
 import type { TrackingSource } from '../relay/trackingSource';

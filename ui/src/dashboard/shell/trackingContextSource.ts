@@ -2,7 +2,7 @@
 // dashboard window mirrors the tracker window's live snapshot, read field by
 // field into the snapshot shape the dashboard uses.
 import { useMemo } from 'react';
-import { useTimeTracking } from '../../tracker/trackingStandIn';
+import { useTimeTracking } from '../../tracker/trackingContext';
 import { IDLE_SNAPSHOT, type TrackedEntry, type TrackedProject, type TrackingSnapshot } from '../relay/trackingSource';
 
 type Bag = Record<string, unknown>;

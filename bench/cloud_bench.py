@@ -1,0 +1,127 @@
+"""Figures of the local cloud service (nothing asserts on them): start-up of a fresh cluster with
+the service, start-up of the service alone, one refresh, one 200-row upsert and one 200-row page
+read, each the median of several runs.
+
+    python3 bench/cloud_bench.py --binary build/release/vantory-cloud
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+import urllib.parse
+import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from cloud_service import CloudService  # noqa: E402
+
+RUNS = 15
+
+
+def call(cloud, method, path, body=None, token=None, prefer=None):
+    headers = {"apikey": cloud.key, "Content-Type": "application/json"}
+    if token:
+        headers["Authorization"] = "Bearer " + token
+    if prefer:
+        headers["Prefer"] = prefer
+    req = urllib.request.Request(cloud.url + path, method=method, headers=headers,
+                                 data=None if body is None else json.dumps(body).encode())
+    with urllib.request.urlopen(req, timeout=60) as res:
+        text = res.read()
+        return json.loads(text) if text else None
+
+
+def median_ms(action, runs=RUNS):
+    times = []
+    for i in range(runs):
+        start = time.perf_counter()
+        action(i)
+        times.append((time.perf_counter() - start) * 1000)
+    return statistics.median(times)
+
+
+def running(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+def restart_service(cloud, binary):
+    """Stops the running service and times a new one until it prints its line."""
+    with open(os.path.join(cloud.dir, "cloud.pid")) as f:
+        pid = int(f.read())
+    os.kill(pid, 15)
+    while running(pid):
+        time.sleep(0.01)
+    port = cloud.url.rsplit(":", 1)[1]
+    start = time.perf_counter()
+    proc = subprocess.Popen([binary, "--listen", f"127.0.0.1:{port}", "--test-routes",
+                             "--database", f"host={cloud.dir}/run user=postgres dbname=vantory",
+                             "--jwt-secret-file", f"{cloud.dir}/jwt-secret", "--publishable-key", cloud.key],
+                            stdout=subprocess.PIPE, text=True)
+    proc.stdout.readline()
+    elapsed = (time.perf_counter() - start) * 1000
+    with open(os.path.join(cloud.dir, "cloud.pid"), "w") as f:
+        f.write(str(proc.pid))
+    return elapsed
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", default="build/release/vantory-cloud")
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+
+    start = time.perf_counter()
+    cloud = CloudService(binary=binary)
+    cluster_ms = (time.perf_counter() - start) * 1000
+    try:
+        service_ms = statistics.median(restart_service(cloud, binary) for _ in range(5))
+        user_id = cloud.create_user("bench@example.com", "password123")["user"]["id"]
+        session = call(cloud, "POST", "/auth/v1/token?grant_type=password",
+                       {"email": "bench@example.com", "password": "password123"})
+        state = {"refresh": session["refresh_token"]}
+
+        def refresh(_):
+            state["refresh"] = call(cloud, "POST", "/auth/v1/token?grant_type=refresh_token",
+                                    {"refresh_token": state["refresh"]})["refresh_token"]
+
+        token = session["access_token"]
+
+        def rows(batch):
+            return [{"id": f"t{batch}-{i:03d}", "user_id": user_id, "project_id": None, "entry_type": "work",
+                     "start_time": "2026-01-01T09:00:00.000Z", "end_time": "2026-01-01T10:00:00.000Z",
+                     "duration_ms": 3600000, "is_active": False, "tags": [], "note": "bench",
+                     "created_at": "2026-01-01T09:00:00.000Z", "updated_at": "2026-01-01T10:00:00.000Z",
+                     "deleted": False} for i in range(200)]
+
+        columns = ",".join(f'"{c}"' for c in rows(0)[0])
+
+        def upsert(i):
+            call(cloud, "POST", f"/rest/v1/time_entries?on_conflict=id&columns={urllib.parse.quote(columns)}",
+                 rows(i), token, "resolution=merge-duplicates")
+
+        def read(_):
+            page = call(cloud, "GET", f"/rest/v1/time_entries?select=*&user_id=eq.{user_id}"
+                                      "&order=updated_at.asc,id.asc&limit=200", token=token)
+            assert len(page) == 200
+
+        figures = {
+            "cluster and service start-up (fresh folder), ms": cluster_ms,
+            "service start-up (existing database), median ms": service_ms,
+            "one refresh, median ms": median_ms(refresh),
+            "one 200-row upsert (time_entries), median ms": median_ms(upsert),
+            "one 200-row page read, median ms": median_ms(read),
+        }
+        for name, value in figures.items():
+            print(f"{name}: {value:.1f}")
+    finally:
+        cloud.stop()
+
+
+if __name__ == "__main__":
+    main()

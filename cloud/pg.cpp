@@ -1,0 +1,114 @@
+#include "pg.h"
+
+#include <cstdlib>
+
+namespace vantory::cloud {
+namespace {
+
+std::string field(const PGresult* result, int code) {
+  const char* text = PQresultErrorField(result, code);
+  return text ? text : "";
+}
+
+[[noreturn]] void throw_connection_error(PGconn* conn) {
+  std::string message = PQerrorMessage(conn);
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  throw PgError("08006", message, "", "");
+}
+
+}  // namespace
+
+std::optional<std::string> PgResult::optional_value(int row, int column) const {
+  if (is_null(row, column)) return std::nullopt;
+  return value(row, column);
+}
+
+int PgResult::affected() const {
+  const char* text = PQcmdTuples(result_.get());
+  return text && *text ? std::atoi(text) : 0;
+}
+
+PgConnection::PgConnection(const std::string& conninfo) : conn_(PQconnectdb(conninfo.c_str())) {
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    std::string message = PQerrorMessage(conn_);
+    PQfinish(conn_);
+    conn_ = nullptr;
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    throw PgError("08001", message, "", "");
+  }
+  // Notices ("already exists, skipping") are not failures; they stay out of the log.
+  PQsetNoticeProcessor(
+      conn_, [](void*, const char*) {}, nullptr);
+  // Time stamps come back in UTC, whatever the cluster's default zone.
+  exec("SET TimeZone = 'UTC'");
+}
+
+PgConnection::~PgConnection() {
+  if (conn_) PQfinish(conn_);
+}
+
+PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& params) {
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
+  PGresult* raw =
+      PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+  if (!raw) throw_connection_error(conn_);
+  PgResult result(raw);
+  auto status = PQresultStatus(raw);
+  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+  std::string state = field(raw, PG_DIAG_SQLSTATE);
+  std::string message = field(raw, PG_DIAG_MESSAGE_PRIMARY);
+  if (message.empty()) message = PQerrorMessage(conn_);
+  throw PgError(state.empty() ? "08006" : state, message, field(raw, PG_DIAG_MESSAGE_DETAIL),
+                field(raw, PG_DIAG_MESSAGE_HINT));
+}
+
+void PgConnection::exec_script(const std::string& sql) {
+  PGresult* raw = PQexec(conn_, sql.c_str());
+  if (!raw) throw_connection_error(conn_);
+  PgResult result(raw);
+  auto status = PQresultStatus(raw);
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    throw PgError(field(raw, PG_DIAG_SQLSTATE), field(raw, PG_DIAG_MESSAGE_PRIMARY), field(raw, PG_DIAG_MESSAGE_DETAIL),
+                  field(raw, PG_DIAG_MESSAGE_HINT));
+  }
+}
+
+PgPool::PgPool(std::string conninfo, size_t size) : conninfo_(std::move(conninfo)) {
+  // The first connection proves the database is reachable; the rest open on demand.
+  idle_.push_back(std::make_unique<PgConnection>(conninfo_));
+  for (size_t i = 1; i < size; ++i) idle_.push_back(nullptr);
+}
+
+PgPool::Lease PgPool::acquire() {
+  std::unique_ptr<PgConnection> conn;
+  {
+    std::unique_lock lock(mutex_);
+    available_.wait(lock, [&] { return !idle_.empty(); });
+    conn = std::move(idle_.back());
+    idle_.pop_back();
+  }
+  try {
+    if (!conn) {
+      conn = std::make_unique<PgConnection>(conninfo_);
+    } else if (!conn->healthy()) {
+      conn->reset();
+      if (conn->healthy()) conn->exec("SET TimeZone = 'UTC'");
+    }
+  } catch (...) {
+    give_back(nullptr);
+    throw;
+  }
+  return Lease(*this, std::move(conn));
+}
+
+void PgPool::give_back(std::unique_ptr<PgConnection> conn) {
+  {
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(conn));
+  }
+  available_.notify_one();
+}
+
+}  // namespace vantory::cloud

@@ -1,0 +1,12 @@
+#pragma once
+// The service's own schema (cloud/sql/schema.sql, compiled in).
+#include "pg.h"
+
+namespace vantory::cloud {
+
+// Creates the schema when the database has none yet; true when it did.
+bool ensure_schema(PgConnection& conn);
+// Drops every account and row and creates the schema afresh (test reset).
+void recreate_schema(PgConnection& conn);
+
+}  // namespace vantory::cloud

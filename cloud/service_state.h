@@ -1,0 +1,66 @@
+#pragma once
+// Everything the routes share: settings, the database pool, the table catalogue, and the switches
+// and records of the test routes (faults, the request log, the next Google identity).
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+#include "config.h"
+#include "pg.h"
+
+namespace vantory::cloud {
+
+struct Fault {
+  std::string path;    // a request path that starts with this is hit
+  std::string method;  // empty: any
+  std::string kind;    // "delay", "reset", "500", "503", "html"
+  int delay_ms = 16000;
+  int remaining = -1;  // -1: until cleared
+};
+
+struct LoggedRequest {
+  std::string method, path, query, prefer;
+  int status = 0;
+  int rows = -1;  // rows sent (upsert) or answered (read); -1 when not a row call
+};
+
+class ServiceState {
+ public:
+  ServiceState(Config config, std::string base_url);
+
+  const Config config;
+  const std::string base_url;  // http://HOST:PORT
+  PgPool pool;
+  Catalogue catalogue;
+
+  std::atomic<int> access_token_seconds;
+  std::atomic<bool> stamp_updated_at{true};
+  std::atomic<bool> missing_table_as_42p01{false};
+
+  std::optional<Fault> take_fault(const std::string& method, const std::string& path);
+  void add_fault(Fault fault);
+  void clear_faults();
+
+  void log_request(LoggedRequest entry);
+  nlohmann::json request_log();
+  void clear_request_log();
+
+  // Queued answers of the stand-in identity page: {"email", "full_name", ...} or {"error", ...}.
+  void push_google(nlohmann::json next);
+  std::optional<nlohmann::json> pop_google();
+
+  void reset_switches();
+
+ private:
+  std::mutex mutex_;
+  std::vector<Fault> faults_;
+  std::deque<LoggedRequest> log_;
+  std::deque<nlohmann::json> google_;
+};
+
+}  // namespace vantory::cloud

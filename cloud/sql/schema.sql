@@ -1,0 +1,357 @@
+-- The local cloud service's database: accounts in schema "auth", the synced rows in "public".
+-- Applied by vantory-cloud when the database has no "auth.users" yet, and again after a test reset
+-- (which drops both schemas first). Ids are text, not uuid: a uuid column would normalise upper-case
+-- or 32-hex ids, which would then come back different from what the desktop sent and duplicate on pull.
+
+DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'anon') THEN CREATE ROLE anon NOLOGIN; END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'authenticated') THEN CREATE ROLE authenticated NOLOGIN; END IF;
+END $$;
+
+CREATE SCHEMA IF NOT EXISTS public;
+CREATE SCHEMA auth;
+GRANT USAGE ON SCHEMA public TO anon, authenticated;
+GRANT USAGE ON SCHEMA auth TO anon, authenticated;
+
+-- ---------------------------------------------------------------------------------------------
+-- Accounts. Only the service itself (the connecting owner) reads and writes these tables.
+
+CREATE TABLE auth.users (
+  id text PRIMARY KEY,
+  email text NOT NULL UNIQUE,
+  encrypted_password text,
+  email_confirmed_at timestamptz,
+  confirmation_code_hash text,
+  confirmation_sent_at timestamptz,
+  recovery_code_hash text,
+  recovery_sent_at timestamptz,
+  last_sign_in_at timestamptz,
+  raw_app_meta_data jsonb NOT NULL DEFAULT '{}',
+  raw_user_meta_data jsonb NOT NULL DEFAULT '{}',
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL DEFAULT now()
+);
+
+CREATE TABLE auth.identities (
+  id text PRIMARY KEY,
+  user_id text NOT NULL REFERENCES auth.users (id) ON DELETE CASCADE,
+  provider text NOT NULL,
+  provider_id text NOT NULL,
+  identity_data jsonb NOT NULL DEFAULT '{}',
+  last_sign_in_at timestamptz,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL DEFAULT now(),
+  UNIQUE (provider, provider_id)
+);
+
+CREATE TABLE auth.sessions (
+  id text PRIMARY KEY,
+  user_id text NOT NULL REFERENCES auth.users (id) ON DELETE CASCADE,
+  amr_method text NOT NULL,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL DEFAULT now()
+);
+
+-- Refresh tokens are kept as SHA-256 digests only; a rotated token keeps its row (revoked_at set)
+-- so that a second use can be told apart from an unknown token.
+CREATE TABLE auth.refresh_tokens (
+  token_hash text PRIMARY KEY,
+  session_id text NOT NULL REFERENCES auth.sessions (id) ON DELETE CASCADE,
+  user_id text NOT NULL REFERENCES auth.users (id) ON DELETE CASCADE,
+  revoked_at timestamptz,
+  created_at timestamptz NOT NULL DEFAULT now()
+);
+CREATE INDEX refresh_tokens_session ON auth.refresh_tokens (session_id);
+
+-- A Google sign-in between the authorize request and the identity page's answer.
+CREATE TABLE auth.oauth_requests (
+  state text PRIMARY KEY,
+  provider text NOT NULL,
+  redirect_to text NOT NULL,
+  code_challenge text NOT NULL,
+  created_at timestamptz NOT NULL DEFAULT now()
+);
+
+-- An authorisation code waiting for its exchange (PKCE).
+CREATE TABLE auth.flow_states (
+  auth_code text PRIMARY KEY,
+  user_id text NOT NULL REFERENCES auth.users (id) ON DELETE CASCADE,
+  code_challenge text NOT NULL,
+  provider text NOT NULL,
+  created_at timestamptz NOT NULL DEFAULT now()
+);
+
+-- Sent mail: no mail server is reachable, so every message lands here and on the mailbox page.
+CREATE TABLE auth.mails (
+  id bigserial PRIMARY KEY,
+  to_email text NOT NULL,
+  kind text NOT NULL,
+  subject text NOT NULL,
+  body text NOT NULL,
+  code text,
+  created_at timestamptz NOT NULL DEFAULT now()
+);
+
+-- The signed-in account of the current request, from the claims the service sets per transaction.
+CREATE FUNCTION auth.uid() RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT nullif(current_setting('request.jwt.claims', true)::jsonb ->> 'sub', '')
+$$;
+GRANT EXECUTE ON FUNCTION auth.uid() TO anon, authenticated;
+
+-- Every write stamps updated_at with the service's clock, so a row that arrives late still sorts
+-- after every pull cursor handed out before it. Tests turn it off per request
+-- (vantory.stamp_updated_at = 'off') to show what it prevents.
+CREATE FUNCTION public.stamp_updated_at() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF coalesce(current_setting('vantory.stamp_updated_at', true), '') <> 'off' THEN
+    NEW.updated_at := clock_timestamp();
+  END IF;
+  RETURN NEW;
+END $$;
+
+-- ---------------------------------------------------------------------------------------------
+-- Synced tables: the columns the desktop uploads, owner in user_id (auth_user_id for profiles).
+-- jsonb for JSON, bigint where the desktop's column is INTEGER, double precision where it is REAL,
+-- boolean for flags; times other than created_at/updated_at stay text as the desktop wrote them.
+
+CREATE TABLE public.profiles (
+  auth_user_id text PRIMARY KEY,
+  display_name text,
+  email text,
+  avatar_url text,
+  timezone text,
+  work_schedule jsonb NOT NULL DEFAULT '{}',
+  daily_goal_hours double precision,
+  idle_threshold_minutes bigint,
+  break_interval_minutes bigint,
+  data_retention_days bigint,
+  notifications_enabled boolean,
+  onboarding_completed boolean NOT NULL DEFAULT false,
+  onboarding_data jsonb NOT NULL DEFAULT '{}',
+  privacy_consent_data jsonb NOT NULL DEFAULT '{}',
+  settings_data jsonb NOT NULL DEFAULT '{}',
+  last_synced_at timestamptz,
+  deleted boolean NOT NULL DEFAULT false,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL DEFAULT now()
+);
+
+CREATE TABLE public.onboarding_responses (
+  id text PRIMARY KEY,
+  user_id text NOT NULL,
+  question_key text NOT NULL,
+  response_value jsonb NOT NULL DEFAULT '{}',
+  onboarding_version text NOT NULL DEFAULT 'v1',
+  answered_at text,
+  deleted boolean NOT NULL DEFAULT false,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL,
+  UNIQUE (user_id, question_key, onboarding_version)
+);
+
+CREATE TABLE public.privacy_consents (
+  id text PRIMARY KEY,
+  user_id text NOT NULL,
+  policy_version text NOT NULL,
+  accepted_at text,
+  consent_text_hash text,
+  deleted boolean NOT NULL DEFAULT false,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL,
+  UNIQUE (user_id, policy_version)
+);
+
+CREATE TABLE public.clients (
+  id text PRIMARY KEY,
+  user_id text NOT NULL,
+  name text NOT NULL,
+  contact_name text,
+  email text,
+  notes text,
+  default_rate double precision,
+  status text NOT NULL DEFAULT 'active' CHECK (status IN ('active', 'archived')),
+  archived_at text,
+  deleted boolean NOT NULL DEFAULT false,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL
+);
+
+CREATE TABLE public.projects (
+  id text PRIMARY KEY,
+  user_id text NOT NULL,
+  client_id text,
+  name text NOT NULL,
+  color text,
+  description text,
+  icon text,
+  billing_method text,
+  rate double precision,
+  status text,
+  archived_at text,
+  deleted boolean NOT NULL DEFAULT false,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL
+);
+
+CREATE TABLE public.time_entries (
+  id text PRIMARY KEY,
+  user_id text NOT NULL,
+  project_id text,
+  entry_type text,
+  date_local text,
+  start_time text NOT NULL,
+  end_time text,
+  start_at bigint,
+  end_at bigint,
+  duration bigint,
+  duration_ms bigint NOT NULL DEFAULT 0 CHECK (duration_ms >= 0),
+  is_active boolean NOT NULL DEFAULT false,
+  last_activity_at text,
+  productive_time bigint NOT NULL DEFAULT 0,
+  idle_time bigint NOT NULL DEFAULT 0,
+  break_time bigint NOT NULL DEFAULT 0,
+  productive_ms bigint NOT NULL DEFAULT 0,
+  idle_ms bigint NOT NULL DEFAULT 0,
+  break_ms bigint NOT NULL DEFAULT 0,
+  context_switches_count bigint NOT NULL DEFAULT 0,
+  template_id text,
+  note text,
+  tags jsonb NOT NULL DEFAULT '[]',
+  status text,
+  deleted boolean NOT NULL DEFAULT false,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL
+);
+
+CREATE TABLE public.activity_entries (
+  id text PRIMARY KEY,
+  user_id text NOT NULL,
+  time_entry_id text NOT NULL,
+  left_clicks bigint NOT NULL DEFAULT 0,
+  right_clicks bigint NOT NULL DEFAULT 0,
+  middle_clicks bigint NOT NULL DEFAULT 0,
+  total_clicks bigint NOT NULL DEFAULT 0,
+  keystrokes bigint NOT NULL DEFAULT 0,
+  scroll_count bigint NOT NULL DEFAULT 0,
+  mouse_distance double precision NOT NULL DEFAULT 0,
+  avg_intensity double precision,
+  peak_intensity double precision,
+  created_at_ms bigint,
+  deleted boolean NOT NULL DEFAULT false,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL,
+  UNIQUE (user_id, time_entry_id)
+);
+
+CREATE TABLE public.app_entries (
+  id text PRIMARY KEY,
+  user_id text NOT NULL,
+  time_entry_id text NOT NULL,
+  project_id text,
+  app_name text NOT NULL,
+  window_title text,
+  icon_key text,
+  start_time text NOT NULL,
+  end_time text,
+  duration bigint NOT NULL DEFAULT 0,
+  productive_time bigint NOT NULL DEFAULT 0,
+  idle_time bigint NOT NULL DEFAULT 0,
+  break_time bigint NOT NULL DEFAULT 0,
+  avg_intensity double precision,
+  peak_intensity double precision,
+  deleted boolean NOT NULL DEFAULT false,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL
+);
+
+CREATE TABLE public.app_icons (
+  id text PRIMARY KEY,
+  user_id text NOT NULL,
+  app_name text NOT NULL,
+  icon_key text,
+  deleted boolean NOT NULL DEFAULT false,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL,
+  UNIQUE (user_id, app_name)
+);
+
+CREATE TABLE public.app_category_map (
+  id text PRIMARY KEY,
+  user_id text NOT NULL,
+  app_name text NOT NULL,
+  category text,
+  deleted boolean NOT NULL DEFAULT false,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL,
+  UNIQUE (user_id, app_name)
+);
+
+CREATE TABLE public.focus_templates (
+  id text PRIMARY KEY,
+  user_id text NOT NULL,
+  name text NOT NULL,
+  template_type text NOT NULL,
+  work_minutes double precision,
+  break_minutes double precision,
+  description text,
+  short_label text,
+  color text,
+  is_default boolean NOT NULL DEFAULT false,
+  deleted boolean NOT NULL DEFAULT false,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL
+);
+
+CREATE TABLE public.autostart_rules (
+  id text PRIMARY KEY,
+  user_id text NOT NULL,
+  app_name text NOT NULL,
+  exe_path text,
+  trigger_enabled boolean NOT NULL DEFAULT false,
+  deleted boolean NOT NULL DEFAULT false,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  updated_at timestamptz NOT NULL
+);
+
+-- Triggers, grants and row-level security, the same for every synced table: a signed-in account
+-- reads and writes only its own rows; the publishable key alone reaches nothing.
+DO $$
+DECLARE
+  t text;
+  owner_column text;
+BEGIN
+  FOREACH t IN ARRAY ARRAY['profiles', 'onboarding_responses', 'privacy_consents', 'clients', 'projects',
+                           'time_entries', 'activity_entries', 'app_entries', 'app_icons', 'app_category_map',
+                           'focus_templates', 'autostart_rules']
+  LOOP
+    owner_column := CASE WHEN t = 'profiles' THEN 'auth_user_id' ELSE 'user_id' END;
+    EXECUTE format('CREATE TRIGGER stamp_updated_at BEFORE INSERT OR UPDATE ON public.%I '
+                   'FOR EACH ROW EXECUTE FUNCTION public.stamp_updated_at()', t);
+    EXECUTE format('GRANT SELECT, INSERT, UPDATE ON public.%I TO authenticated', t);
+    EXECUTE format('ALTER TABLE public.%I ENABLE ROW LEVEL SECURITY', t);
+    EXECUTE format('CREATE POLICY own_rows ON public.%I TO authenticated USING (%I = auth.uid()) '
+                   'WITH CHECK (%I = auth.uid())', t, owner_column, owner_column);
+  END LOOP;
+END $$;
+
+-- The user record as the auth calls answer it.
+CREATE FUNCTION auth.user_json(uid text) RETURNS jsonb LANGUAGE sql STABLE AS $$
+  SELECT jsonb_build_object(
+    'id', u.id, 'aud', 'authenticated', 'role', 'authenticated', 'email', u.email, 'phone', '',
+    'email_confirmed_at', u.email_confirmed_at, 'confirmed_at', u.email_confirmed_at,
+    'confirmation_sent_at', u.confirmation_sent_at, 'recovery_sent_at', u.recovery_sent_at,
+    'last_sign_in_at', u.last_sign_in_at,
+    'app_metadata', u.raw_app_meta_data || jsonb_build_object(
+      'provider', coalesce(u.raw_app_meta_data ->> 'provider', 'email'),
+      'providers', coalesce((SELECT jsonb_agg(DISTINCT i.provider) FROM auth.identities i WHERE i.user_id = u.id),
+                            '["email"]'::jsonb)),
+    'user_metadata', u.raw_user_meta_data,
+    'identities', coalesce((SELECT jsonb_agg(jsonb_build_object(
+        'identity_id', i.id, 'id', i.provider_id, 'user_id', i.user_id, 'identity_data', i.identity_data,
+        'provider', i.provider, 'email', i.identity_data ->> 'email', 'last_sign_in_at', i.last_sign_in_at,
+        'created_at', i.created_at, 'updated_at', i.updated_at) ORDER BY i.created_at)
+      FROM auth.identities i WHERE i.user_id = u.id), '[]'::jsonb),
+    'created_at', u.created_at, 'updated_at', u.updated_at, 'is_anonymous', false)
+  FROM auth.users u WHERE u.id = uid
+$$;

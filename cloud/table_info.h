@@ -1,0 +1,30 @@
+#pragma once
+// What the service knows of one table of schema "public": its real columns, in order, and the
+// columns of its primary key. Every identifier that reaches SQL is checked against this first.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vantory::cloud {
+
+struct TableInfo {
+  std::string name;
+  std::vector<std::string> columns;
+  std::vector<std::string> primary_key;
+
+  bool has(const std::string& column) const {
+    return std::find(columns.begin(), columns.end(), column) != columns.end();
+  }
+};
+
+// "name" with any embedded quote doubled; used only on names already found in a TableInfo.
+inline std::string quote_ident(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace vantory::cloud

@@ -1,0 +1,152 @@
+"""The local cloud service for desktop tests: a fresh PostgreSQL cluster in a temporary folder and
+vantory-cloud on a free port with its test routes on (through scripts/cloud-service.sh).
+
+    from cloud_service import CloudService
+    cloud = CloudService(binary="build/test/vantory-cloud")   # starts both
+    cloud.url, cloud.key                      # build the app against these
+    user = cloud.create_user("a@example.com", "password1", display_name="Ann")  # confirmed
+    cloud.mailbox("a@example.com")[-1]["code"]                # the last sign-up code sent
+    cloud.revoke_sessions(email="a@example.com")
+    cloud.fault("/auth/v1/token", "503", times=1); cloud.clear_faults()
+    cloud.requests()                          # [{method, path, query, prefer, status, rows}]
+    cloud.sql("SELECT count(*) FROM projects")  # rows as lists of text, run as the database owner
+    cloud.stop_service(); cloud.start_service()  # the service away and back on the same address
+    cloud.stop()                              # stops the service and the cluster, removes the folder
+
+Also: reset(), token_lifetime(s), next_google(email=..., full_name=...) or next_google(error=...),
+drop_table("clients"), check(table, column, value, enabled), missing_table_code(code), stamp(enabled).
+"""
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import urllib.parse
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "..", "scripts", "cloud-service.sh")
+KEY = "vantory-local-publishable-key"
+
+
+class CloudService:
+    def __init__(self, binary=None):
+        binary = binary or os.environ.get("VANTORY_CLOUD_BIN") or os.path.join(HERE, "..", "build", "test",
+                                                                               "vantory-cloud")
+        self.binary = os.path.abspath(binary)
+        self.dir = tempfile.mkdtemp(prefix="vantory-cloud-")
+        self.key = KEY
+        self.url = None
+        self.start_service()
+
+    def start_service(self, port=None):
+        """Starts the service (the first time on a free port, later on the same one again)."""
+        if port is None:
+            port = self.url.rsplit(":", 1)[1] if self.url else "0"
+        out = subprocess.run([SCRIPT, "start", self.dir, "--port", str(port), "--test-routes", "--fast",
+                              "--binary", self.binary, "--key", KEY], capture_output=True, text=True)
+        match = re.search(r"listening on (http://\S+)", out.stdout)
+        if out.returncode != 0 or not match:
+            self.stop()
+            raise RuntimeError(f"the cloud service did not start: {out.stdout}{out.stderr}")
+        self.url = match.group(1)
+
+    def stop_service(self):
+        """Stops the service alone; the database and its rows stay."""
+        subprocess.run([SCRIPT, "stop-service", self.dir], capture_output=True, check=True)
+
+    # --- HTTP ----------------------------------------------------------------------------
+    def _call(self, method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        req = urllib.request.Request(self.url + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json", "apikey": self.key})
+        with urllib.request.urlopen(req, timeout=30) as res:
+            text = res.read().decode()
+            return json.loads(text) if text else None
+
+    def reset(self):
+        return self._call("POST", "/test/v1/reset", {})
+
+    def create_user(self, email, password="password123", display_name=None, user_metadata=None,
+                    created_at=None, confirmed=True, session=False):
+        body = {"email": email, "password": password, "confirmed": confirmed, "session": session}
+        if display_name is not None:
+            body["display_name"] = display_name
+        if user_metadata is not None:
+            body["user_metadata"] = user_metadata
+        if created_at is not None:
+            body["created_at"] = created_at
+        return self._call("POST", "/test/v1/users", body)
+
+    def mailbox(self, email=None):
+        query = "?" + urllib.parse.urlencode({"email": email}) if email else ""
+        return self._call("GET", "/test/v1/mailbox" + query)
+
+    def last_code(self, email):
+        mails = [m for m in self.mailbox(email) if m.get("code")]
+        return mails[-1]["code"] if mails else None
+
+    def revoke_sessions(self, user_id=None, email=None):
+        body = {"user_id": user_id} if user_id else {"email": email}
+        return self._call("POST", "/test/v1/revoke", body)
+
+    def token_lifetime(self, seconds):
+        return self._call("POST", "/test/v1/token-lifetime", {"seconds": seconds})
+
+    def next_google(self, **answer):
+        return self._call("POST", "/test/v1/google/next", answer)
+
+    def fault(self, path, kind, method=None, delay_ms=None, times=None):
+        body = {"path": path, "kind": kind}
+        if method:
+            body["method"] = method
+        if delay_ms is not None:
+            body["delay_ms"] = delay_ms
+        if times is not None:
+            body["times"] = times
+        return self._call("POST", "/test/v1/faults", body)
+
+    def clear_faults(self):
+        return self._call("DELETE", "/test/v1/faults")
+
+    def drop_table(self, table):
+        return self._call("POST", "/test/v1/drop-table", {"table": table})
+
+    def check(self, table, column, value, enabled=True):
+        return self._call("POST", "/test/v1/check", {"table": table, "column": column, "value": value,
+                                                      "enabled": enabled})
+
+    def missing_table_code(self, code):
+        return self._call("POST", "/test/v1/missing-table-code", {"code": code})
+
+    def stamp(self, enabled):
+        return self._call("POST", "/test/v1/stamp", {"enabled": enabled})
+
+    def requests(self):
+        return self._call("GET", "/test/v1/requests")
+
+    def clear_requests(self):
+        return self._call("DELETE", "/test/v1/requests")
+
+    # --- database ------------------------------------------------------------------------
+    def sql(self, query):
+        argv = ["psql", "-h", os.path.join(self.dir, "run"), "-U", "postgres", "-d", "vantory", "-AtX",
+                "-F", "\t", "-v", "ON_ERROR_STOP=1", "-c", query]
+        if os.geteuid() == 0:
+            argv = ["runuser", "-u", "postgres", "--"] + argv
+        out = subprocess.run(argv, capture_output=True, text=True, check=True)
+        return [line.split("\t") for line in out.stdout.splitlines()]
+
+    def stop(self):
+        if not self.dir:
+            return
+        subprocess.run([SCRIPT, "stop", self.dir], capture_output=True)
+        shutil.rmtree(self.dir, ignore_errors=True)
+        self.dir = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()

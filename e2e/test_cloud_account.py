@@ -1,0 +1,337 @@
+"""The cloud account in the real app under Xvfb, against the local cloud
+service on a fresh PostgreSQL: sign-up through the door, the stored session
+across restarts, a revoked session, a stopped service, Google through the
+sign-in listener, and a build without its cloud settings. Also the figure
+"launch to first screen on a signed-in device".
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/test_cloud_account.py --app build/test/vantory \
+         --host build/test/vantory-host --cloud build/test/vantory-cloud
+"""
+import argparse
+import os
+import re
+import socket
+import sys
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import AppSession  # noqa: E402
+from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
+from keyring import Keyring  # noqa: E402
+from signed_in_device import TOKEN_FILE, cloud_env, http, signed_in_device  # noqa: E402
+import stand_in_browser  # noqa: E402
+
+APP = HOST = CLOUD_BIN = None
+DESKTOP = KEYRING = CLOUD = None
+
+TEXT = "return document.body ? document.body.innerText : '';"
+
+
+def setUpModule():
+    global DESKTOP, KEYRING, CLOUD
+    from cloud_service import CloudService  # the local cloud service on a fresh cluster
+    DESKTOP = Desktop()
+    KEYRING = Keyring(DESKTOP.env)
+    CLOUD = CloudService(CLOUD_BIN)
+
+
+def tearDownModule():
+    if CLOUD:
+        CLOUD.stop()
+    for thing in (KEYRING, DESKTOP):
+        if thing:
+            thing.close()
+
+
+def wait_text(app, *needles, timeout=30):
+    """Waits until the page shows every needle; answers the page's text."""
+    deadline = time.monotonic() + timeout
+    text = ""
+    while time.monotonic() < deadline:
+        text = app.driver.execute(TEXT) or ""
+        if all(n in text for n in needles):
+            return text
+        time.sleep(0.1)
+    raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{app.app_log()[-3000:]}")
+
+
+def click_text(app, label, tag="button"):
+    ok = app.driver.execute(
+        "const [label, tag] = arguments;"
+        "const el = [...document.querySelectorAll(tag)].find(e => e.textContent.trim().startsWith(label));"
+        "if (!el) return false; el.click(); return true;", label, tag)
+    if not ok:
+        raise AssertionError(f"no {tag} {label!r} on the page:\n{app.driver.execute(TEXT)}")
+
+
+def fill(app, selector, value):
+    """Types into a React-controlled field as a user would (value setter, then input)."""
+    ok = app.driver.execute(
+        "const [sel, value] = arguments; const el = document.querySelector(sel); if (!el) return false;"
+        "const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;"
+        "set.call(el, value); el.dispatchEvent(new Event('input', {bubbles: true})); return true;", selector, value)
+    if not ok:
+        raise AssertionError(f"no field {selector}")
+
+
+def session_token(app):
+    got = app.driver.invoke("session_load")
+    if "err" in got:
+        raise AssertionError(got["err"])
+    return got["ok"]
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def mailbox_code(email, timeout=15):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        code = CLOUD.last_code(email)
+        if code:
+            return code
+        time.sleep(0.2)
+    raise AssertionError(f"no code in the mailbox of {email}")
+
+
+TRACKING = "Tracking arrives with the tracker screens."
+ONBOARDING = "Let’s set up Vantory"
+
+
+class SignUpThroughTheDoor(unittest.TestCase):
+    """A new user signs up with e-mail, restarts twice, then is revoked."""
+
+    def test_sign_up_link_store_sealed_restore_twice_then_revoked(self):
+        email = f"new-{os.getpid()}-{int(time.time())}@example.com"
+        root = tempfile.mkdtemp(prefix="vantory-signup-")
+        app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
+        try:
+            wait_text(app, "Let’s get you", "started.", "Continue with Google", "Continue with email")
+            click_text(app, "Continue with email")
+            wait_text(app, "Sign in with", "email.")
+            click_text(app, "Create an account")
+            wait_text(app, "Create your", "account.")
+            fill(app, "#signin-email", email)
+            fill(app, "#signup-password", "a long enough passphrase")
+            fill(app, "#signup-confirmation", "a long enough passphrase")
+            click_text(app, "Create account")
+            wait_text(app, "Check your", "Enter the six-digit code sent to")
+            fill(app, "#signin-code", mailbox_code(email))
+            click_text(app, "Verify email")
+            wait_text(app, "Setting up", "Vantory.", timeout=30)
+            wait_text(app, ONBOARDING, timeout=30)
+            # Linked, and the token stored sealed: neither the file nor the keyring holds it.
+            deadline = time.monotonic() + 20
+            linked = None
+            while time.monotonic() < deadline and not linked:
+                linked = linked_account(root)
+                time.sleep(0.2)
+            status, session = http(CLOUD, "POST", "/auth/v1/token?grant_type=password",
+                                   {"email": email, "password": "a long enough passphrase"})
+            self.assertEqual(status, 200, session)
+            self.assertEqual(linked, session["user"]["id"])
+            token = session_token(app)
+            self.assertTrue(token)
+            sealed = read(os.path.join(root, TOKEN_FILE))
+            self.assertNotIn(token.encode(), sealed)
+            self.assertFalse(any(token.encode()[i:i + 8] in sealed for i in range(0, len(token) - 8)),
+                             "the file holds a piece of the token")
+            self.assertFalse(KEYRING.files_hold(token))
+        finally:
+            app.close()
+
+        # Restart twice: restored without the sign-in screen, the rotated token stored each time.
+        seen = [token]
+        for _ in range(2):
+            app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
+            try:
+                # Restored and linked, onboarding not done yet: its first screen, not the door.
+                text = wait_text(app, ONBOARDING)
+                self.assertNotIn("Continue with email", text)
+                now = wait_new_token(app, seen[-1])
+                self.assertNotIn(now, seen)
+                seen.append(now)
+            finally:
+                app.close()
+
+        # Revoked on the service: the door again, with the method used last, and no token file.
+        CLOUD.revoke_sessions(email=email)
+        app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
+        try:
+            text = wait_text(app, "Let’s get you", "Continue with email")
+            self.assertIn("Last used", text)
+            wait_gone(os.path.join(root, TOKEN_FILE))
+        finally:
+            app.close()
+
+
+def linked_account(root):
+    import sqlite3
+    path = os.path.join(root, "data", "Vantory", "vantory.db")
+    try:
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            row = db.execute("SELECT auth_user_id FROM canonical_identity LIMIT 1").fetchone()
+        return row[0] if row else None
+    except sqlite3.Error:
+        return None
+
+
+def wait_gone(path, timeout=15):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and os.path.exists(path):
+        time.sleep(0.1)
+    if os.path.exists(path):
+        raise AssertionError(f"{path} is still there")
+
+
+def wait_new_token(app, old, timeout=15):
+    deadline = time.monotonic() + timeout
+    token = old
+    while time.monotonic() < deadline:
+        token = session_token(app)
+        if token and token != old:
+            return token
+        time.sleep(0.2)
+    raise AssertionError("the rotated token was not stored")
+
+
+class SignedInDeviceFixture(unittest.TestCase):
+    """The shared fixture: launch goes straight to tracking, twice; a stopped
+    service keeps the device working and its stored session."""
+
+    def test_launch_reaches_tracking_twice_and_prints_the_figure(self):
+        device = signed_in_device(CLOUD, HOST, DESKTOP.env)
+        try:
+            self.assertEqual(device.linked_account(), device.user_id)
+            figures = []
+            for _ in range(2):
+                started = time.monotonic()
+                app = device.launch(DESKTOP, APP)
+                try:
+                    wait_text(app, TRACKING)
+                    figures.append((time.monotonic() - started) * 1000)
+                    loaded = re.search(r"window main loaded (\d+) ms after start", app.app_log())
+                    self.assertNotIn("Continue with email", app.driver.execute(TEXT))
+                    self.assertTrue(os.path.exists(device.token_file))
+                finally:
+                    app.close()
+            print(f"\nFIGURE launch to first screen on a signed-in device (driver session start to the tracking "
+                  f"screen): {', '.join(f'{f:.0f} ms' for f in figures)}"
+                  + (f"; page loaded {loaded.group(1)} ms after start" if loaded else ""), file=sys.stderr)
+        finally:
+            device.remove()
+
+    def test_a_stopped_service_leaves_the_linked_device_working_and_its_session_stored(self):
+        device = signed_in_device(CLOUD, HOST, DESKTOP.env)
+        try:
+            before = read(device.token_file)
+            with socket.socket() as s:  # a port where nothing listens: the service is gone
+                s.bind(("127.0.0.1", 0))
+                dead = s.getsockname()[1]
+            app = device.launch(DESKTOP, APP, env={"VANTORY_CLOUD_URL": f"http://127.0.0.1:{dead}"})
+            try:
+                # Offline on a device linked before: its tracking screen, not the offline screen or the door.
+                text = wait_text(app, TRACKING, timeout=45)
+                self.assertNotIn("offline.", text)
+                self.assertEqual(read(device.token_file), before)
+            finally:
+                app.close()
+            self.assertEqual(read(device.token_file), before)
+        finally:
+            device.remove()
+
+
+class GoogleThroughTheListener(unittest.TestCase):
+    def test_google_sign_in_with_a_stand_in_browser_and_a_wrong_nonce_probe(self):
+        root = tempfile.mkdtemp(prefix="vantory-google-")
+        browser = os.path.join(root, "browser")
+        env = cloud_env(CLOUD)
+        probe_env = {"XDG_DATA_HOME": os.path.join(root, "share"), "XDG_CONFIG_HOME": os.path.join(root, "config")}
+        stand_in_browser.install(probe_env, browser)
+        env["VANTORY_E2E_BROWSER_DIR"] = browser
+        email = f"google-{os.getpid()}@example.com"
+        CLOUD.next_google(email=email, full_name="Gale Google")
+        app = AppSession(DESKTOP, APP, root=root, env=env)
+        try:
+            wait_text(app, "Continue with Google")
+            click_text(app, "Continue with Google")
+            opened = os.path.join(browser, "opened.txt")
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline and not os.path.exists(opened):
+                time.sleep(0.1)
+            with open(opened) as f:
+                authorize = f.read()
+            redirect = urllib.parse.parse_qs(urllib.parse.urlparse(authorize).query)["redirect_to"][0]
+            self.assertRegex(redirect, r"^http://localhost:1786[5-7]/auth/[0-9a-f]{32}$")
+            port = urllib.parse.urlparse(redirect).port
+            # Another nonce: ignored; the sign-in neither finishes nor fails.
+            for host in ("127.0.0.1", "[::1]"):
+                try:
+                    urllib.request.urlopen(f"http://{host}:{port}/auth/{'0' * 32}?code=forged", timeout=5)
+                    self.fail("a wrong nonce was answered")
+                except urllib.error.HTTPError as e:
+                    self.assertEqual(e.code, 404)
+            time.sleep(0.5)
+            text = app.driver.execute(TEXT)
+            self.assertIn("Opening your browser…", text)
+            self.assertNotIn("Something went wrong", text)
+            # The browser goes on: the listener's page says "You’re in." only after the exchange.
+            open(os.path.join(browser, "go"), "w").close()
+            wait_text(app, "Setting up", "Vantory.", timeout=30)
+            deadline = time.monotonic() + 30
+            page_file = os.path.join(browser, "page.html")
+            while time.monotonic() < deadline and not os.path.exists(page_file):
+                time.sleep(0.1)
+            with open(page_file) as f:
+                page = f.read()
+            self.assertIn("You’re <em>in.</em>", page)
+            self.assertIn("All yours, you can close this tab.", page)
+            deadline = time.monotonic() + 15
+            while time.monotonic() < deadline and not linked_account(root):
+                time.sleep(0.2)
+            self.assertTrue(linked_account(root))
+            # The listener is gone once the sign-in ended.
+            with self.assertRaises(OSError):
+                urllib.request.urlopen(redirect + "?code=late", timeout=5)
+        finally:
+            app.close()
+
+
+class MisconfiguredBuild(unittest.TestCase):
+    def test_a_run_without_a_key_shows_the_misconfigured_screen(self):
+        app = AppSession(DESKTOP, APP, env={"VANTORY_CLOUD_URL": CLOUD.url, "VANTORY_CLOUD_PUBLISHABLE_KEY": ""})
+        try:
+            text = wait_text(app, "This build can’t", "start.", "CFG-MISSING")
+            self.assertNotIn("Continue with email", text)
+        finally:
+            app.close()
+
+
+def main():
+    global APP, HOST, CLOUD_BIN
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--cloud", required=True)
+    args, rest = parser.parse_known_args()
+    APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
+    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
+    if missing:
+        print(f"SKIPPED: cloud account end-to-end tests need {', '.join(missing)}")
+        return 0
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
+                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
+    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
+    result = program.result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,295 @@
+"""The tracker window in the real app under Xvfb, from the signed-in device:
+the popup at launch, the core button, the project picker, the tray and the
+shortcut, quit while tracking and a suspend while tracking. Every road reads
+the stored rows back with sqlite3.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker.py --app build/test/vantory \
+         --host build/test/vantory-host --cloud build/test/vantory-cloud
+"""
+import argparse
+import os
+import sqlite3
+import subprocess
+import sys
+import time
+import unittest
+from datetime import datetime, timezone
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
+from keyring import Keyring  # noqa: E402
+import signed_in_device as fixture  # noqa: E402
+from signed_in_device import host_calls  # noqa: E402
+
+
+def one_call_at_a_time(host, env, calls):
+    """The fixture's commands, each answered before the next is sent: the profile
+    database reopens after the link, and a command sent meanwhile finds it closed."""
+    return [reply for call in calls for reply in host_calls(host, env, [call])]
+
+
+def signed_in_device(cloud, host, env):
+    fixture.host_calls = one_call_at_a_time
+    try:
+        return fixture.signed_in_device(cloud, host, env)
+    finally:
+        fixture.host_calls = host_calls
+
+APP = HOST = CLOUD_BIN = None
+DESKTOP = KEYRING = CLOUD = None
+TEXT = "return document.body ? document.body.innerText : '';"
+CLICK = """
+const [label] = arguments;
+const el = [...document.querySelectorAll('button')].find(
+  (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
+if (!el) return false; el.click(); return true;
+"""
+
+
+def setUpModule():
+    global DESKTOP, KEYRING, CLOUD
+    from cloud_service import CloudService
+    DESKTOP = Desktop()
+    KEYRING = Keyring(DESKTOP.env)
+    CLOUD = CloudService(CLOUD_BIN)
+
+
+def tearDownModule():
+    for thing in (CLOUD, KEYRING, DESKTOP):
+        if thing:
+            thing.close() if hasattr(thing, "close") else thing.stop()
+
+
+def parse_time(text):
+    return datetime.fromisoformat(text.replace("Z", "+00:00"))
+
+
+class Tracker(unittest.TestCase):
+    """One signed-in device with two projects; each test launches the app on it."""
+
+    def setUp(self):
+        self.device = signed_in_device(CLOUD, HOST, DESKTOP.env)
+        env = self.device.env(DESKTOP)
+        alpha, beta = host_calls(HOST, env, [("create_project_local", {"name": "Alpha", "color": "#EF4444"}),
+                                             ("create_project_local", {"name": "Beta", "color": "#3B82F6"})])
+        self.alpha, self.beta = alpha["id"], beta["id"]
+        self.app = None
+        self.extra_env = {}
+
+    def tearDown(self):
+        if self.app:
+            self.app.close()
+        self.device.remove()
+
+    def launch(self):
+        self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
+        self.wait_text("Not tracking", "Total hours today")
+        # The projects arrive a moment after the popup; until then the pill reads "Select Project".
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline and self.app.driver.execute(
+                "return document.querySelector('.tracker-popup__project-name')?.textContent;") not in ("Alpha", "Beta"):
+            time.sleep(0.1)
+        return self.app
+
+    # --- helpers ---------------------------------------------------------------------
+    def wait_text(self, *needles, timeout=30):
+        deadline = time.monotonic() + timeout
+        text = ""
+        while time.monotonic() < deadline:
+            text = self.app.driver.execute(TEXT) or ""
+            if all(n in text for n in needles):
+                return text
+            time.sleep(0.1)
+        raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-4000:]}")
+
+    def click(self, label):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if self.app.driver.execute(CLICK, label):
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"no enabled button {label!r}:\n{self.app.driver.execute(TEXT)}")
+
+    def rows(self):
+        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            db.row_factory = sqlite3.Row
+            return [dict(r) for r in db.execute(
+                "SELECT id, project_id, template_id, status, start_time, end_time, duration, productive_time, "
+                "idle_time, break_time FROM time_entries ORDER BY start_time")]
+
+    def wait_rows(self, pred, timeout=15):
+        deadline = time.monotonic() + timeout
+        got = []
+        while time.monotonic() < deadline:
+            got = self.rows()
+            if pred(got):
+                return got
+            time.sleep(0.2)
+        raise AssertionError(f"stored rows never matched: {got}\n--- log:\n{self.app.app_log()[-3000:]}")
+
+    def assert_finalized(self, row):
+        self.assertEqual(row["status"], "FINALIZED")
+        self.assertIsNotNone(row["end_time"])
+        self.assertEqual(row["duration"], row["productive_time"] + row["idle_time"] + row["break_time"])
+
+    def tray_shape(self):
+        return [e.get("label") for e in self.app.tray.entries() if e.get("visible", True) and e.get("type") != "separator"]
+
+    def wait_tray(self, label, timeout=15):
+        deadline = time.monotonic() + timeout
+        shape = []
+        while time.monotonic() < deadline:
+            shape = self.tray_shape()
+            if label in shape:
+                return shape
+            time.sleep(0.2)
+        raise AssertionError(f"the tray never showed {label!r}: {shape}")
+
+    # --- roads --------------------------------------------------------------------------
+    def test_1_launch_lands_on_the_popup_sized_372_by_614_with_the_tray_and_the_shortcut(self):
+        self.launch()
+        wid = DESKTOP.wait_window("Vantory")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            size = DESKTOP.geometry(wid)[2:]
+            if size == (372, 614):
+                break
+            time.sleep(0.2)
+        self.assertEqual(size, (372, 614))
+        role = DESKTOP.run("xprop", "-id", str(wid), "WM_WINDOW_ROLE")
+        self.assertIn('"main"', role)
+        active = self.app.driver.execute("return document.querySelector('.tracker-popup__project-name').textContent;")
+        self.assertIn(active, ("Alpha", "Beta"))
+        self.wait_tray(f"Start tracking \u00b7 {active}")
+        status = self.app.driver.invoke("get_global_shortcut_status")["ok"]
+        self.assertTrue(status["registered"], status)
+        self.assertEqual(self.rows(), [])
+
+    def test_2_the_core_button_starts_one_running_row_and_stop_finalizes_it(self):
+        self.launch()
+        # Two quick clicks make one row.
+        self.app.driver.execute("""
+          const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim() === 'Start tracking');
+          b.click(); b.click();""")
+        self.wait_text("Live session")
+        running = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
+        shown = self.app.driver.execute("return document.querySelector('.tracker-popup__project-name').textContent;")
+        self.assertEqual(running["project_id"], {"Alpha": self.alpha, "Beta": self.beta}[shown])
+        self.assertEqual(running["template_id"], "pomodoro")
+        time.sleep(3)
+        self.click("Stop tracking")
+        self.wait_text("Not tracking")
+        rows = self.wait_rows(lambda r: r and r[0]["status"] == "FINALIZED")
+        self.assertEqual(len(rows), 1)
+        self.assert_finalized(rows[0])
+        self.assertGreaterEqual(rows[0]["duration"], 2)
+
+    def test_3_the_picker_switches_while_tracking(self):
+        self.launch()
+        self.click("Start tracking")
+        first = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
+        time.sleep(2)
+        self.app.driver.execute("document.querySelector('.tracker-popup__pill').click();")
+        other = "Beta" if first["project_id"] == self.alpha else "Alpha"
+        self.app.driver.execute("""
+          const item = [...document.querySelectorAll('[role=menuitemradio]')].find((x) => x.textContent.includes(arguments[0]));
+          item.click();""", other)
+        rows = self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "RUNNING")
+        self.assertEqual(rows[0]["id"], first["id"])
+        self.assert_finalized(rows[0])
+        self.assertEqual(rows[1]["project_id"], {"Alpha": self.alpha, "Beta": self.beta}[other])
+        self.assertEqual(rows[1]["template_id"], first["template_id"])
+
+    def test_4_tray_slot_and_tray_stop_and_the_shortcut_toggles_once_per_press(self):
+        self.launch()
+        active = self.app.driver.execute("return document.querySelector('.tracker-popup__project-name').textContent;")
+        other = "Beta" if active == "Alpha" else "Alpha"
+        self.wait_tray(other)
+        self.app.tray.click(other)
+        rows = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
+        self.assertEqual(rows[0]["project_id"], {"Alpha": self.alpha, "Beta": self.beta}[other])
+        self.wait_tray(f"Stop tracking \u00b7 {other}")
+        self.app.tray.click(f"Stop tracking \u00b7 {other}")
+        rows = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "FINALIZED")
+        self.assert_finalized(rows[0])
+        self.wait_tray(f"Start tracking \u00b7 {other}")
+        DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
+        self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "RUNNING")
+        time.sleep(1.5)
+        DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
+        rows = self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "FINALIZED")
+        time.sleep(1.5)
+        self.assertEqual(len(self.rows()), 2, "one toggle per press")
+
+    def test_7_quit_while_tracking_exits_0_within_4_s_with_the_row_finalized(self):
+        self.launch()
+        self.click("Start tracking")
+        self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
+        time.sleep(2)
+        quit_at = datetime.now(timezone.utc)
+        started = time.monotonic()
+        self.app.tray.click("Quit Vantory")
+        code = self.app.exit_code(timeout=10)
+        elapsed = time.monotonic() - started
+        self.assertEqual(code, 0)
+        self.assertLess(elapsed, 4.0)
+        row = self.rows()[0]
+        self.assert_finalized(row)
+        self.assertLess(abs((parse_time(row["end_time"]) - quit_at).total_seconds()), 2.0)
+
+    def test_8_a_suspend_ends_the_row_at_the_suspend_time_and_says_so(self):
+        mock = subprocess.Popen([SYSTEM_PYTHON, "-m", "dbusmock", "--session", "--template", "logind"], env=DESKTOP.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        notes = subprocess.Popen([SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon"],
+                                 env=DESKTOP.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(2)
+            # logind lives on the system bus; the app is pointed at the private bus where the mock runs.
+            self.extra_env = {"DBUS_SYSTEM_BUS_ADDRESS": DESKTOP.env["DBUS_SESSION_BUS_ADDRESS"]}
+            self.launch()
+            self.click("Start tracking")
+            self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
+            time.sleep(2)
+            suspend_at = datetime.now(timezone.utc)
+            DESKTOP.run("gdbus", "call", "--session", "-d", "org.freedesktop.login1", "-o", "/org/freedesktop/login1",
+                        "-m", "org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.login1.Manager",
+                        "PrepareForSleep", "b", "[true]")
+            row = self.wait_rows(lambda r: r and r[0]["status"] == "FINALIZED")[0]
+            self.assert_finalized(row)
+            self.assertLess(abs((parse_time(row["end_time"]) - suspend_at).total_seconds()), 2.0)
+            DESKTOP.run("gdbus", "call", "--session", "-d", "org.freedesktop.login1", "-o", "/org/freedesktop/login1",
+                        "-m", "org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.login1.Manager",
+                        "PrepareForSleep", "b", "[false]")
+            self.wait_text("Not tracking")
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and "Tracking stopped" not in self.app.app_log():
+                time.sleep(0.2)
+            self.assertIn("Tracking stopped", self.app.app_log())
+        finally:
+            for p in (mock, notes):
+                p.terminate()
+                p.wait(10)
+
+
+def main():
+    global APP, HOST, CLOUD_BIN
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--cloud", required=True)
+    args, rest = parser.parse_known_args()
+    APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
+    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
+    if missing:
+        print(f"SKIPPED: tracker end-to-end tests need {', '.join(missing)}")
+        return 0
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
+                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
+    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,337 @@
+// The cloud account of a window: `AuthProvider` and `useAuth`. Only the
+// tracker window ("main") restores, stores and signs out the session; the
+// dashboard and widget windows run their own client (its own storage key)
+// and never restore or sign out.
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import type { Session, User } from '@supabase/supabase-js';
+import { readEntryParams } from '../app/roles';
+import { emitTo } from '../shell';
+import { currentWindowFocus } from './windowFocus';
+import { openExternalUrl } from '../services/openExternalUrl';
+import { isEmailNotConfirmedError } from './authErrors';
+import { cloudClient, isCloudConfigured } from './cloudClient';
+import { CANCELLED, runGoogleSignIn } from './googleSignIn';
+import type { SessionStatus } from './launchGates';
+import { linkAfterAuth } from './linkAfterAuth';
+import { withTimeout } from './race';
+import { restoreSessionFromKeychain } from './restore';
+import { clearIdentityCache, clearRefreshToken, loadRefreshToken, storeRefreshToken } from './storedSession';
+
+export type { SessionStatus } from './launchGates';
+
+export const RESTORE_RACE_MS = 12_000;
+export const LOCAL_SIGN_OUT_RACE_MS = 4000;
+export const OFFLINE_RETRY_MS = 60_000;
+/** Sent to "main" by the other windows to sign the device out. */
+export const SIGN_OUT_REQUEST_EVENT = 'auth:request-signout';
+
+type ErrorLike = { message: string; name?: string; code?: string } | null;
+
+export interface AuthContextValue {
+  user: User | null;
+  session: Session | null;
+  loading: boolean;
+  sessionStatus: SessionStatus;
+  googleAuthPending: boolean;
+  isAuthenticated: boolean;
+  signUp: (email: string, password: string, displayName?: string) => Promise<{ user: User | null; error: ErrorLike; alreadyRegistered: boolean }>;
+  verifyOtp: (email: string, code: string, type?: 'signup' | 'email') => Promise<{ error: string | null }>;
+  resendOtp: (email: string) => Promise<{ error: string | null }>;
+  signIn: (email: string, password: string) => Promise<{ user: User | null; error: ErrorLike; needsVerification: boolean }>;
+  signInWithGoogle: () => Promise<void>;
+  cancelGoogleSignIn: () => void;
+  signOut: () => Promise<void>;
+  resetPassword: (email: string) => Promise<{ error: ErrorLike }>;
+  retryRestore: () => Promise<SessionStatus>;
+}
+
+const AuthContext = createContext<AuthContextValue | null>(null);
+
+const asError = (e: unknown): ErrorLike => {
+  if (!e) return null;
+  const x = e as { message?: unknown; name?: unknown; code?: unknown };
+  return { message: String(x.message ?? e), name: typeof x.name === 'string' ? x.name : undefined, code: typeof x.code === 'string' ? x.code : undefined };
+};
+
+export function AuthProvider({ children }: { children: ReactNode }) {
+  const tracker = readEntryParams().view === 'main';
+  const [user, setUser] = useState<User | null>(null);
+  const [session, setSession] = useState<Session | null>(null);
+  const [loading, setLoading] = useState(tracker && isCloudConfigured);
+  const [sessionStatus, setSessionStatus] = useState<SessionStatus>('none');
+  const [googleAuthPending, setGooglePending] = useState(false);
+
+  const mounted = useRef(true);
+  const authenticating = useRef(false);
+  const restoring = useRef(false);
+  const signOutLatch = useRef(false);
+  const statusRef = useRef<SessionStatus>('none');
+  const google = useRef<{ controller: AbortController; port: number | null } | null>(null);
+
+  const setStatus = useCallback((s: SessionStatus) => {
+    statusRef.current = s;
+    if (mounted.current) setSessionStatus(s);
+  }, []);
+  const publish = useCallback((s: Session | null) => {
+    if (!mounted.current) return;
+    setSession(s);
+    setUser(s?.user ?? null);
+  }, []);
+
+  // The local sign-out: after it, no later refresh writes the token back and
+  // no background sync pushes as this account.
+  const teardown = useCallback(async () => {
+    signOutLatch.current = true;
+    try {
+      await withTimeout(cloudClient.auth.signOut({ scope: 'local' }), LOCAL_SIGN_OUT_RACE_MS, 'local sign-out').then((r) => {
+        if (r?.error) throw r.error;
+      });
+    } catch (err) {
+      console.error('[AUTH] Local sign-out failed (continuing teardown):', err);
+    }
+    publish(null);
+    setStatus('none');
+    await clearRefreshToken();
+    await clearIdentityCache();
+  }, [publish, setStatus]);
+
+  const keep = useCallback(async (s: Session) => {
+    signOutLatch.current = false;
+    publish(s);
+    setStatus('restored');
+    if (tracker && s.refresh_token) await storeRefreshToken(s.refresh_token);
+  }, [publish, setStatus, tracker]);
+
+  // The restore, linking a confirmed user; answers the status it set.
+  const restoreOnce = useCallback(async (): Promise<SessionStatus> => {
+    restoring.current = true;
+    try {
+      const status = await restoreSessionFromKeychain({ configured: isCloudConfigured, client: cloudClient, loadRefreshToken, clearRefreshToken });
+      console.info('[AUTH] Session restore completed', status);
+      if (status !== 'restored') return status;
+      const { data } = await cloudClient.auth.getSession();
+      const restored = data.session;
+      console.info('[AUTH] Restored Supabase session loaded', { present: Boolean(restored), account: restored?.user.id.slice(0, 8) });
+      if (restored?.user.email_confirmed_at) {
+        const sentence = await linkAfterAuth(restored, teardown);
+        if (sentence) return 'none';
+      }
+      if (restored) {
+        signOutLatch.current = false;
+        publish(restored);
+        if (restored.refresh_token) await storeRefreshToken(restored.refresh_token);
+      }
+      return restored ? 'restored' : 'none';
+    } finally {
+      restoring.current = false;
+    }
+  }, [publish, teardown]);
+
+  useEffect(() => {
+    mounted.current = true;
+    const { data } = cloudClient.auth.onAuthStateChange((event, s) => {
+      if (tracker) {
+        // Keeping the stored token current. While the restore runs it owns
+        // the stored token: a refusal it counts as "offline" must not delete it.
+        if (event === 'SIGNED_IN') signOutLatch.current = false;
+        if ((event === 'SIGNED_IN' || event === 'TOKEN_REFRESHED') && s?.refresh_token && !signOutLatch.current) {
+          void storeRefreshToken(s.refresh_token);
+        }
+        if (event === 'SIGNED_OUT' && !restoring.current) void clearRefreshToken();
+      }
+      if (authenticating.current && s?.user) return; // a sign-in in progress owns the state until linked
+      if (event === 'SIGNED_OUT' && statusRef.current === 'restored') {
+        // Revoked on the service: the same road as a lost session.
+        setStatus('none');
+      }
+      if (event === 'SIGNED_OUT' && restoring.current) return;
+      publish(s);
+    });
+    if (tracker && isCloudConfigured) {
+      authenticating.current = true;
+      withTimeout(restoreOnce(), RESTORE_RACE_MS, `auth initialization timeout after ${RESTORE_RACE_MS}ms`)
+        .then((status) => setStatus(status))
+        .catch((err) => {
+          console.error('[AUTH] Session restore failed:', err);
+          publish(null);
+          setStatus('offline');
+        })
+        .finally(() => {
+          authenticating.current = false;
+          console.info('[AUTH] Session restore boot finished');
+          if (mounted.current) setLoading(false);
+        });
+    }
+    return () => {
+      mounted.current = false;
+      data.subscription.unsubscribe();
+    };
+  }, [tracker, restoreOnce, publish, setStatus]);
+
+  const retryRestore = useCallback(async (): Promise<SessionStatus> => {
+    authenticating.current = true;
+    try {
+      const status = await withTimeout(restoreOnce(), RESTORE_RACE_MS, `auth retry timeout after ${RESTORE_RACE_MS}ms`);
+      setStatus(status);
+      return status;
+    } catch (err) {
+      console.error('[AUTH] Session retry failed:', err);
+      setStatus('offline');
+      return 'offline';
+    } finally {
+      authenticating.current = false;
+    }
+  }, [restoreOnce, setStatus]);
+
+  // While offline: try again when the browser says it is online, and every minute.
+  useEffect(() => {
+    if (!tracker || sessionStatus !== 'offline') return;
+    const retry = () => void retryRestore();
+    window.addEventListener('online', retry);
+    const timer = setInterval(retry, OFFLINE_RETRY_MS);
+    return () => {
+      window.removeEventListener('online', retry);
+      clearInterval(timer);
+    };
+  }, [tracker, sessionStatus, retryRestore]);
+
+  // The token of the current session is stored whenever it changes.
+  const refreshToken = session?.refresh_token;
+  useEffect(() => {
+    if (tracker && refreshToken && !signOutLatch.current) void storeRefreshToken(refreshToken);
+  }, [tracker, refreshToken]);
+
+  const signUp = useCallback<AuthContextValue['signUp']>(async (email, password, displayName) => {
+    const { data, error } = await cloudClient.auth.signUp({
+      email,
+      password,
+      options: { data: { display_name: displayName?.trim() || email.split('@')[0] } },
+    });
+    if (error) console.error('[AUTH] Sign up error:', error);
+    const identities = data?.user?.identities;
+    return { user: data?.user ?? null, error: asError(error), alreadyRegistered: !error && Array.isArray(identities) && identities.length === 0 };
+  }, []);
+
+  const verifyOtp = useCallback<AuthContextValue['verifyOtp']>(async (email, code, type = 'signup') => {
+    authenticating.current = true;
+    try {
+      const { data, error } = await cloudClient.auth.verifyOtp({ email, token: code, type });
+      if (error) {
+        console.error('[AUTH] OTP verify error:', error);
+        return { error: error.message };
+      }
+      if (!data.session) return { error: 'Verification did not return a session. Request a new code and try again.' };
+      const sentence = await linkAfterAuth(data.session, teardown);
+      if (sentence) return { error: sentence };
+      await keep(data.session);
+      return { error: null };
+    } finally {
+      authenticating.current = false;
+    }
+  }, [teardown, keep]);
+
+  const resendOtp = useCallback<AuthContextValue['resendOtp']>(async (email) => {
+    const { error } = await cloudClient.auth.resend({ type: 'signup', email });
+    if (error) {
+      console.error('[AUTH] OTP resend error:', error);
+      return { error: error.message };
+    }
+    return { error: null };
+  }, []);
+
+  const signIn = useCallback<AuthContextValue['signIn']>(async (email, password) => {
+    authenticating.current = true;
+    try {
+      const { data, error } = await cloudClient.auth.signInWithPassword({ email, password });
+      if (error) {
+        console.error('[AUTH] Sign in error:', error);
+        return { user: null, error: asError(error), needsVerification: isEmailNotConfirmedError(error) };
+      }
+      const sentence = await linkAfterAuth(data.session, teardown);
+      if (sentence) return { user: null, error: { message: sentence, name: 'AuthLinkError' }, needsVerification: false };
+      if (data.session) await keep(data.session);
+      return { user: data.user, error: null, needsVerification: false };
+    } finally {
+      authenticating.current = false;
+    }
+  }, [teardown, keep]);
+
+  const resetPassword = useCallback<AuthContextValue['resetPassword']>(async (email) => {
+    const { error } = await cloudClient.auth.resetPasswordForEmail(email);
+    if (error) console.error('[AUTH] Password reset error:', error);
+    return { error: asError(error) };
+  }, []);
+
+  const signInWithGoogle = useCallback(async () => {
+    if (!isCloudConfigured) throw new Error('Supabase disabled');
+    if (google.current && !google.current.controller.signal.aborted) throw new Error('Google sign-in is already in progress.');
+    const run = { controller: new AbortController(), port: null as number | null };
+    google.current = run;
+    setGooglePending(true);
+    authenticating.current = true;
+    try {
+      const s = await runGoogleSignIn({
+        client: cloudClient,
+        signal: run.controller.signal,
+        onPort: (port) => {
+          run.port = port;
+        },
+        openUrl: openExternalUrl,
+        link: (linked) => linkAfterAuth(linked, teardown),
+      });
+      await keep(s);
+      console.info('[AUTH] Google OAuth: local auth state updated');
+      await currentWindowFocus();
+    } finally {
+      authenticating.current = false;
+      if (google.current === run) {
+        google.current = null;
+        if (mounted.current) setGooglePending(false);
+      }
+    }
+  }, [teardown, keep]);
+
+  const cancelGoogleSignIn = useCallback(() => {
+    const run = google.current;
+    if (!run) {
+      setGooglePending(false);
+      return;
+    }
+    run.controller.abort(new Error(CANCELLED));
+  }, []);
+
+  const signOut = useCallback(async () => {
+    // The tracker window owns the session: other windows ask it.
+    if (!tracker) return emitTo('main', SIGN_OUT_REQUEST_EVENT);
+    // Other computers stay signed in: only this device's session ends.
+    await teardown();
+  }, [teardown, tracker]);
+
+  const value = useMemo<AuthContextValue>(
+    () => ({
+      user,
+      session,
+      loading,
+      sessionStatus,
+      googleAuthPending,
+      isAuthenticated: Boolean(user) && isCloudConfigured,
+      signUp,
+      verifyOtp,
+      resendOtp,
+      signIn,
+      signInWithGoogle,
+      cancelGoogleSignIn,
+      signOut,
+      resetPassword,
+      retryRestore,
+    }),
+    [user, session, loading, sessionStatus, googleAuthPending, signUp, verifyOtp, resendOtp, signIn, signInWithGoogle, cancelGoogleSignIn, signOut, resetPassword, retryRestore],
+  );
+  return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;
+}
+
+export function useAuth(): AuthContextValue {
+  const ctx = useContext(AuthContext);
+  if (!ctx) throw new Error('useAuth must be used within an AuthProvider');
+  return ctx;
+}

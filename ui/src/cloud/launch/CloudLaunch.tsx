@@ -1,0 +1,137 @@
+// The tracker window's way from launch to its first screen: the misconfigured
+// build, the offline screen, the account screens with the setup screen after
+// a sign-in, the onboarding stand-in, or the tracker itself (`children`).
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { isAccountScreen } from '../../onboarding/screenCatalogue';
+import { useUser } from '../../user/UserProvider';
+import { useAuth } from '../authContext';
+import { cloudClient, isCloudConfigured } from '../cloudClient';
+import { OPENING_CARD_DELAY_MS } from '../dashboardReady';
+import { AccountScreen } from '../screens/AccountScreen';
+import { LaunchShell } from '../screens/LaunchShell';
+import { MisconfiguredBuildScreen } from '../screens/MisconfiguredBuildScreen';
+import { ConnectedOfflineScreen } from '../screens/OfflineScreen';
+import { SetupScreen } from '../screens/SetupScreen';
+import type { SignInMethod } from '../screens/signInForm';
+import { runWithMinimumDuration, setupViewFor, type SetupView } from '../setupView';
+import { decideLaunch, routeAfterSignIn, saveProgressScreen } from './launchSteps';
+
+interface Route {
+  screen: string;
+  connectRequired: boolean;
+  reconsent: boolean;
+  initialEmail: string | null;
+  /** The saved journey is complete: account screens are not saved over it. */
+  onboarded: boolean;
+}
+
+export interface CloudLaunchProps {
+  children: ReactNode;
+  onboarding?: (screen: string) => ReactNode;
+}
+
+function OnboardingPending({ screen }: { screen: string }) {
+  return <LaunchShell surface="canvas" title="Let’s set up Vantory" detail={`Onboarding continues at ${screen}.`} />;
+}
+
+export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
+  const auth = useAuth();
+  const { refreshUser } = useUser();
+  const [route, setRoute] = useState<Route | null>(null);
+  const [setup, setSetup] = useState<SetupView | null>(null);
+  const [opening, setOpening] = useState(false);
+  const generation = useRef(0);
+  const { loading, sessionStatus, session } = auth;
+  const resolved = route !== null;
+
+  // Start-up routing, once the restore has finished; again while the offline screen is shown.
+  const routeNow = useCallback(async () => {
+    const run = ++generation.current;
+    const current = (await cloudClient.auth.getSession()).data.session;
+    if (current?.user) await refreshUser(current.user.id);
+    const d = await decideLaunch(sessionStatus, current);
+    if (run !== generation.current) return;
+    console.info('[APP] Launch gate', d.gate);
+    setRoute({
+      screen: d.screen,
+      connectRequired: d.gate === 'connect-required',
+      reconsent: d.reconsent,
+      initialEmail: d.gate === 'verify' ? (current?.user.email ?? null) : null,
+      onboarded: d.gate === 'login' || d.gate === 'tracking' || d.gate === 'reconsent',
+    });
+  }, [sessionStatus, refreshUser]);
+
+  const connectRequired = route?.connectRequired ?? false;
+  useEffect(() => {
+    if (!isCloudConfigured || loading || setup) return;
+    if (resolved && !connectRequired) return;
+    void routeNow();
+  }, [loading, resolved, connectRequired, setup, routeNow]);
+
+  // Session lost while tracking (signed out, or revoked on the service).
+  const screen = route?.screen;
+  useEffect(() => {
+    if (screen === 'tracking' && !loading && !session && sessionStatus === 'none' && !setup) {
+      console.warn('[AUTH] Session lost while tracking; back to sign-in');
+      setRoute((r) => (r ? { ...r, screen: 'authentication-0-0', connectRequired: false, reconsent: false } : r));
+    }
+  }, [screen, loading, session, sessionStatus, setup]);
+
+  // Every screen but the tracker is saved as the onboarding progress's current screen.
+  const onboarded = route?.onboarded ?? false;
+  useEffect(() => {
+    if (!screen || screen === 'tracking') return;
+    if (onboarded && isAccountScreen(screen)) return;
+    void saveProgressScreen(screen);
+  }, [screen, onboarded]);
+
+  useEffect(() => {
+    if (resolved || !isCloudConfigured) document.documentElement.classList.remove('vantory-launching');
+  }, [resolved]);
+  useEffect(() => {
+    const t = setTimeout(() => setOpening(true), OPENING_CARD_DELAY_MS);
+    return () => clearTimeout(t);
+  }, []);
+
+  const running = useRef(false);
+  const onAuthenticated = useCallback(
+    (method: SignInMethod) => {
+      if (running.current) return;
+      running.current = true;
+      const run = ++generation.current;
+      void (async () => {
+        const current = (await cloudClient.auth.getSession()).data.session;
+        setSetup(setupViewFor(method, current?.user ?? null));
+        let next: { screen: string; reconsent: boolean } | null = null;
+        await runWithMinimumDuration(
+          async () => {
+            if (current?.user) await refreshUser(current.user.id);
+            next = await routeAfterSignIn(current);
+          },
+          { onError: (err) => console.error('[APP] Post-auth setup view: routing threw:', err) },
+        );
+        running.current = false;
+        if (run !== generation.current) return;
+        const chosen = next ?? { screen: 'hook-0-0', reconsent: false };
+        setRoute({ screen: chosen.screen, connectRequired: false, reconsent: chosen.reconsent, initialEmail: null, onboarded: chosen.screen === 'tracking' });
+        setSetup(null);
+      })();
+    },
+    [refreshUser],
+  );
+  const abandonSetup = () => {
+    generation.current++;
+    running.current = false;
+    setSetup(null);
+  };
+
+  if (!isCloudConfigured) return <MisconfiguredBuildScreen />;
+  if (setup) return <SetupScreen setup={setup} onRetry={abandonSetup} />;
+  if (route?.connectRequired) return <ConnectedOfflineScreen retry={auth.retryRestore} />;
+  if (!route) return opening ? <LaunchShell surface="float" title="Opening Vantory" detail="Connecting to your account." progress="working" /> : null;
+  if (route.screen === 'tracking') return <>{children}</>;
+  if (isAccountScreen(route.screen)) {
+    return <AccountScreen onAuthenticated={onAuthenticated} initialEmail={route.initialEmail} />;
+  }
+  return <>{onboarding ? onboarding(route.screen) : <OnboardingPending screen={route.screen} />}</>;
+}

@@ -1,0 +1,33 @@
+// The stored sign-in session: the refresh token, sealed by the backend. None
+// of these throws; each does nothing outside the desktop shell.
+import { invoke, isInsideShell } from '../shell';
+import { withTimeout } from './race';
+
+const KEYCHAIN_MS = 4000;
+
+async function quietly<T>(cmd: string, args: Record<string, unknown>, label: string, failLog: string): Promise<T | null> {
+  if (!isInsideShell()) return null;
+  try {
+    return await withTimeout(invoke<T>(cmd, args), KEYCHAIN_MS, `${label} timed out`);
+  } catch (err) {
+    console.error(failLog, err);
+    return null;
+  }
+}
+
+export async function storeRefreshToken(refreshToken: string): Promise<void> {
+  await quietly('session_store', { refreshToken }, 'keychain store', '[AUTH] Keychain store failed:');
+}
+
+export async function loadRefreshToken(): Promise<string | null> {
+  const token = await quietly<string | null>('session_load', {}, 'keychain read', '[AUTH] Keychain read failed:');
+  return typeof token === 'string' && token !== '' ? token : null;
+}
+
+export async function clearRefreshToken(): Promise<void> {
+  await quietly('session_clear', {}, 'keychain clear', '[AUTH] Keychain clear failed:');
+}
+
+export async function clearIdentityCache(): Promise<void> {
+  await quietly('clear_identity_cache', {}, 'identity cache clear', '[AUTH] Identity cache clear failed:');
+}

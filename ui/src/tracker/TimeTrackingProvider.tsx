@@ -1,0 +1,695 @@
+// The tracking provider of every window. In the tracker window it owns the
+// engine: today's totals, guarded start/stop/break/switch, the backend's
+// signals, idle return and auto-start. The other windows mirror it.
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { localData } from '../data/localData';
+import type { Project, TimeEntry } from '../data/records';
+import { broadcastDataChanged, listenDataChanged } from '../services/dataChanged';
+import { todayKey } from '../services/timeFormat';
+import { isInsideShell } from '../shell';
+import { useAuth } from '../cloud/authContext';
+import { useUser } from '../user/UserProvider';
+import { readEntryParams } from '../app/roles';
+import { getTimeTracker, type StopOptions, type TimeTracker } from './engine/timeTracker';
+import { type ActivityStatus } from './engine/accounting';
+import { idlePromptModeFromProfile, type IdleChoice, type IdleOrigin } from './idle/idleReturn';
+import { useIdleReturn } from './idle/useIdleReturn';
+import { liveCounters, reanchor, type LiveBaseline, type LiveStatus } from './liveCounters';
+import {
+  isFinishedEntry,
+  plausibleTotals,
+  readTotalsCache,
+  reconcileTrackerDailyBaseline,
+  totalsOfEntries,
+  TOTALS_CACHE_KEY,
+  TOTALS_CACHE_SPACING_MS,
+  ZERO_TOTALS,
+  type Totals,
+} from './totals';
+import { dispatchFocusSessionAction, TimeTrackingContext, type LiveTrackingSnapshot, type RecentActivityEvent, type TimeTrackingValue } from './trackingContext';
+import { useTrackerSignals } from './useTrackerSignals';
+import { useAuxiliaryMirror } from './useAuxiliaryMirror';
+import { useAutoStart } from './useAutoStart';
+
+const TAG = '[TIME_TRACKING_CONTEXT]';
+export const DEFAULT_IDLE_THRESHOLD_S = 120;
+export const DEFAULT_GOAL_HOURS = 8;
+const DAY_CHECK_MS = 30_000;
+const SNAPSHOT_REFRESH_MS = 3_000;
+const VISIBLE_TICK_MS = 250;
+// A hidden popup renders at most once a second; the snapshot for the other
+// windows is computed from the anchors, not from renders.
+const HIDDEN_TICK_MS = 1_000;
+
+const num = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
+const asStatus = (s: ActivityStatus | string): LiveStatus => (s === 'active' || s === 'idle' ? s : 'away');
+
+export function TimeTrackingProvider({ children }: { children: ReactNode }) {
+  const role = useMemo(() => readEntryParams().view, []);
+  const isMain = role === 'main';
+  const { currentUser, updateUserData } = useUser();
+  const profileId = currentUser?.id ?? null;
+
+  const engineRef = useRef<TimeTracker | null>(null);
+  if (isMain && !engineRef.current) engineRef.current = getTimeTracker({ idleThresholdSeconds: DEFAULT_IDLE_THRESHOLD_S });
+  const engine = engineRef.current;
+
+  const [isTracking, setIsTracking] = useState(false);
+  const [activityStatus, setActivityStatus] = useState<LiveStatus>('away');
+  const [currentEntry, setCurrentEntry] = useState<TimeEntry | null>(null);
+  const [engineTotals, setEngineTotals] = useState<Totals>(ZERO_TOTALS);
+  const [totalsDate, setTotalsDate] = useState(() => todayKey());
+  const [projects, setProjects] = useState<Project[]>([]);
+  const [activeProject, setActiveProjectState] = useState<Project | null>(null);
+  const [dailyGoalHours, setDailyGoal] = useState(DEFAULT_GOAL_HOURS);
+  const [idleThresholdSeconds, setThreshold] = useState(DEFAULT_IDLE_THRESHOLD_S);
+  const [activeTemplateId, setActiveTemplate] = useState<string | null>(null);
+  const [templateBreakActive, setTemplateBreak] = useState(false);
+  const [baseline, setBaseline] = useState<LiveBaseline>({ ...ZERO_TOTALS, atMs: Date.now(), entryId: null, isTracking: false, activityStatus: 'away', onBreak: false });
+  const [tick, setTick] = useState(() => Date.now());
+  const [switches, setSwitches] = useState({ raw: 0, effective: 0, at: null as number | null, app: null as string | null });
+  const [recentActivityEvents, setRecent] = useState<RecentActivityEvent[]>([]);
+  const [focusSessionInfo, setFocusSessionInfo] = useState<unknown>(null);
+  const [lastActivityTime, setLastActivity] = useState(() => Date.now());
+  const [micHeldAt, setMicHeldAt] = useState(0);
+  const [idleAnchorAt, setIdleAnchorAt] = useState(0);
+
+  // Refs the callbacks read without re-subscribing.
+  const mutation = useRef<{ label: string; done: Promise<unknown> } | null>(null);
+  const trackingRef = useRef(false);
+  trackingRef.current = isTracking;
+  const activeProjectRef = useRef<Project | null>(null);
+  activeProjectRef.current = activeProject;
+  const templateRef = useRef<string | null>(null);
+  templateRef.current = activeTemplateId;
+  const profileRef = useRef(currentUser);
+  profileRef.current = currentUser;
+  const seenProfile = useRef<string | null | undefined>(undefined);
+
+  const displayed = engineTotals;
+
+  // --- live counters -----------------------------------------------------------
+  const onBreakNow = templateBreakActive || currentEntry?.entry_type === 'break';
+  useEffect(() => {
+    setBaseline((prev) =>
+      reanchor(prev, displayed, { entryId: currentEntry?.id ?? null, isTracking, activityStatus, onBreak: onBreakNow }, Date.now()),
+    );
+  }, [displayed, currentEntry?.id, isTracking, activityStatus, onBreakNow]);
+
+  useEffect(() => {
+    if (!isTracking) {
+      setTick(Date.now());
+      return;
+    }
+    let timer: ReturnType<typeof setInterval> | undefined;
+    const arm = () => {
+      if (timer) clearInterval(timer);
+      timer = setInterval(() => setTick(Date.now()), document.hidden ? HIDDEN_TICK_MS : VISIBLE_TICK_MS);
+    };
+    arm();
+    document.addEventListener('visibilitychange', arm);
+    return () => {
+      if (timer) clearInterval(timer);
+      document.removeEventListener('visibilitychange', arm);
+    };
+  }, [isTracking]);
+
+  const entryStartMs = currentEntry ? Date.parse(currentEntry.start_time) : NaN;
+  const live = liveCounters(baseline, tick, Number.isFinite(entryStartMs) ? entryStartMs : null, Boolean(currentEntry?.is_active));
+
+  // --- projects ------------------------------------------------------------------
+  const refreshProjects = useCallback(async (): Promise<Project[]> => {
+    try {
+      const list = await localData.getProjects();
+      if (list.length === 0) {
+        setProjects([]);
+        setActiveProjectState(null);
+        return [];
+      }
+      setProjects(list);
+      setActiveProjectState((cur) => {
+        if (cur && list.some((p) => p.id === cur.id && p.status === 'active')) return list.find((p) => p.id === cur.id) ?? cur;
+        return list.find((p) => p.status === 'active') ?? list[0];
+      });
+      return list;
+    } catch (err) {
+      console.error(`${TAG} Failed to refresh projects:`, err);
+      return [];
+    }
+  }, []);
+
+  // --- guarded operations ------------------------------------------------------
+  const guarded = useCallback(async <T,>(label: string, run: () => Promise<T>): Promise<{ ran: true; value: T } | { ran: false }> => {
+    if (mutation.current) {
+      console.warn(`${TAG} ${label} ignored — mutation already in flight.`);
+      return { ran: false };
+    }
+    const done = run();
+    mutation.current = { label, done: done.catch(() => undefined) };
+    try {
+      return { ran: true, value: await done };
+    } finally {
+      mutation.current = null;
+    }
+  }, []);
+
+  const isTrackingMutationInFlight = useCallback(() => mutation.current !== null, []);
+  const waitForMutation = useCallback(async () => {
+    await mutation.current?.done;
+  }, []);
+
+  const autoStartHooks = useRef<{ manualStart: () => void; manualStop: () => void; suspendStop: () => void; reset: () => void }>({
+    manualStart: () => {},
+    manualStop: () => {},
+    suspendStop: () => {},
+    reset: () => {},
+  });
+
+  const rebaseBeforeStart = useCallback(async (tracker: TimeTracker) => {
+    try {
+      const today = await localData.getTodayTimeEntries();
+      reconcileTrackerDailyBaseline(tracker, totalsOfEntries(today.filter(isFinishedEntry)));
+    } catch (err) {
+      console.warn(`${TAG} Could not re-base daily totals before start:`, err);
+    }
+  }, []);
+
+  const fromEngine = (tracker: TimeTracker): Totals => ({ productive: tracker.getProductiveTime(), idle: tracker.getIdleTime(), breakTime: tracker.getBreakTime() });
+
+  const doStart = useCallback(
+    async (tracker: TimeTracker, projectId: string | null | undefined, templateId: string | null | undefined, entryType: 'work' | 'break') => {
+      await rebaseBeforeStart(tracker);
+      const entry = await tracker.startTracking(projectId ?? null, entryType, templateId ?? templateRef.current);
+      const totals = fromEngine(tracker);
+      setEngineTotals(totals);
+      setBaseline({ ...totals, atMs: Date.now(), entryId: entry.id, isTracking: true, activityStatus: 'active', onBreak: entryType === 'break' });
+      setCurrentEntry(entry);
+      setIsTracking(true);
+      setActivityStatus('active');
+      setTemplateBreak(false);
+      setLastActivity(Date.now());
+      return entry;
+    },
+    [rebaseBeforeStart],
+  );
+
+  const startTracking = useCallback(
+    async (projectId?: string | null, templateId?: string | null, source?: string) => {
+      const tracker = engine;
+      if (!tracker) return undefined;
+      if (!profileRef.current) throw new Error('Tracking is not ready: no active local profile.');
+      const r = await guarded('startTracking', async () => {
+        console.info(`${TAG} Starting tracking for project:`, projectId ?? null);
+        const entry = await doStart(tracker, projectId ?? activeProjectRef.current?.id ?? null, templateId, 'work');
+        broadcastDataChanged('time-entries');
+        return entry;
+      });
+      if (!r.ran) return undefined;
+      if (source !== 'auto') autoStartHooks.current.manualStart();
+      return r.value;
+    },
+    [engine, guarded, doStart],
+  );
+
+  const doStop = useCallback(async (tracker: TimeTracker, options?: StopOptions) => {
+    console.info(`${TAG} Stopping tracking`);
+    const closed = await tracker.stopTracking(options);
+    const totals = fromEngine(tracker);
+    setEngineTotals(totals);
+    setBaseline({ ...totals, atMs: Date.now(), entryId: closed?.id ?? null, isTracking: false, activityStatus: 'away', onBreak: false });
+    if (closed) setCurrentEntry(closed);
+    setIsTracking(false);
+    setActivityStatus('away');
+    setTemplateBreak(false);
+    broadcastDataChanged('time-entries');
+    return closed;
+  }, []);
+
+  const stopTracking = useCallback(
+    async (options?: StopOptions) => {
+      if (!engine) return undefined;
+      const r = await guarded('stopTracking', () => doStop(engine, options));
+      if (!r.ran) return undefined;
+      autoStartHooks.current.manualStop();
+      return r.value;
+    },
+    [engine, guarded, doStop],
+  );
+
+  const startBreak = useCallback(
+    async (projectId?: string | null, templateId?: string | null) => {
+      const tracker = engine;
+      if (!tracker) return undefined;
+      if (!profileRef.current) throw new Error('Tracking is not ready: no active local profile.');
+      const r = await guarded('startBreak', async () => {
+        console.info(`${TAG} Starting break`);
+        if (tracker.isTracking()) return tracker.getCurrentEntry() ?? undefined;
+        return doStart(tracker, projectId ?? activeProjectRef.current?.id ?? null, templateId, 'break');
+      });
+      return r.ran ? r.value : undefined;
+    },
+    [engine, guarded, doStart],
+  );
+
+  const syncActiveProject = useCallback((project: Project | null) => setActiveProjectState(project), []);
+
+  const setActiveProject = useCallback(
+    async (project: Project) => {
+      const tracker = engine;
+      console.info(`${TAG} Setting active project:`, project.name);
+      if (!tracker || !tracker.isTracking() || tracker.getCurrentEntry()?.project_id === project.id) {
+        setActiveProjectState(project);
+        return;
+      }
+      await guarded('setActiveProject', async () => {
+        console.info(`${TAG} Switching projects - stopping current entry and starting new one`);
+        const template = tracker.getCurrentEntry()?.template_id ?? templateRef.current;
+        await doStop(tracker);
+        setActiveProjectState(project);
+        await doStart(tracker, project.id, template, 'work');
+        broadcastDataChanged('time-entries');
+      });
+    },
+    [engine, guarded, doStop, doStart],
+  );
+
+  const addProject = useCallback((project: Project) => {
+    console.info(`${TAG} Adding project:`, project.name);
+    setProjects((list) => (list.some((p) => p.id === project.id) ? list : [...list, project]));
+  }, []);
+
+  // --- settings from the profile ----------------------------------------------------
+  const setIdleThreshold = useCallback(
+    (s: number) => {
+      const value = Number.isFinite(s) ? Math.max(1, Math.round(s)) : DEFAULT_IDLE_THRESHOLD_S;
+      setThreshold(value);
+      engine?.updateConfig({ idleThresholdSeconds: value });
+      if (isMain && isInsideShell()) void pushMicProbeBoundary(value);
+    },
+    [engine, isMain],
+  );
+
+  const setActiveTemplateId = useCallback(
+    (id: string) => {
+      const trimmed = id.trim();
+      if (!trimmed || trimmed === templateRef.current) return;
+      setActiveTemplate(trimmed);
+      const profile = profileRef.current;
+      if (profile && profile.default_template_id !== trimmed) {
+        updateUserData(profile.id, { default_template_id: trimmed }).catch((err) => console.warn('[TIME_TRACKING] Failed to persist last selected template:', err));
+      }
+    },
+    [updateUserData],
+  );
+
+  useEffect(() => {
+    if (!currentUser) return;
+    setDailyGoal(num(currentUser.daily_goal_hours, DEFAULT_GOAL_HOURS));
+    setIdleThreshold(num(currentUser.idle_threshold_minutes, DEFAULT_IDLE_THRESHOLD_S));
+    const template = currentUser.default_template_id;
+    if (typeof template === 'string' && template.trim()) setActiveTemplate(template.trim());
+  }, [currentUser, setIdleThreshold]);
+
+  // --- tracking snapshot (the store's view of today) ------------------------------------
+  const snapshotRunning = useRef(false);
+  const refreshTrackingSnapshot = useCallback(async () => {
+    if (!isMain || snapshotRunning.current || trackingRef.current) return;
+    snapshotRunning.current = true;
+    try {
+      const today = await localData.getTodayTimeEntries();
+      const finished = today.filter(isFinishedEntry);
+      if (finished.length < today.length) console.warn(`${TAG} Ignoring open/zombie entries in tracking snapshot:`, today.length - finished.length);
+      if (trackingRef.current) return;
+      const j = totalsOfEntries(finished);
+      if (engine) reconcileTrackerDailyBaseline(engine, j);
+      setEngineTotals((cur) => (cur.productive === j.productive && cur.idle === j.idle && cur.breakTime === j.breakTime ? cur : j));
+    } catch (err) {
+      console.error(`${TAG} Failed to refresh tracking snapshot:`, err);
+    } finally {
+      snapshotRunning.current = false;
+    }
+  }, [engine, isMain]);
+
+  const refreshLocalTrackingData = useCallback(async () => {
+    autoStartHooks.current.reset();
+    await Promise.all([refreshProjects(), refreshTrackingSnapshot()]);
+  }, [refreshProjects, refreshTrackingSnapshot]);
+
+  // --- launch and profile switch --------------------------------------------------------
+  useEffect(() => {
+    if (!profileId || seenProfile.current === profileId) return;
+    const previous = seenProfile.current;
+    seenProfile.current = profileId;
+    let cancelled = false;
+    void (async () => {
+      const tracker = engine;
+      if (tracker && previous) {
+        // A switch while tracking saves the running entry with a final checkpoint first.
+        await mutation.current?.done;
+        if (tracker.isTracking()) await tracker.stopTracking().catch((err) => console.error(`${TAG} Failed to stop tracking before a profile switch:`, err));
+      }
+      tracker?.resetRuntimeState(previous ? `profile switch ${previous} -> ${profileId}` : `profile init ${profileId}`);
+      autoStartHooks.current.reset();
+      setProjects([]);
+      setActiveProjectState(null);
+      setCurrentEntry(null);
+      setIsTracking(false);
+      setTemplateBreak(false);
+      setFocusSessionInfo(null);
+      setActivityStatus('away');
+      setSwitches({ raw: 0, effective: 0, at: null, app: null });
+      const cached = readTotalsCache(safeStorageGet(TOTALS_CACHE_KEY), todayKey(), profileId) ?? ZERO_TOTALS;
+      tracker?.initializeDailyTime(cached.productive, cached.idle, cached.breakTime);
+      setEngineTotals(cached);
+      if (!tracker) {
+        await refreshProjects();
+        return;
+      }
+      try {
+        const open = await localData.getActiveTimeEntry();
+        if (open && open.is_active !== false) {
+          console.info(`${TAG} Found lingering active entry on launch, finalizing and keeping tracking OFF:`, open.id);
+          await tracker.closeStoredOpenEntry(open).catch((err) => console.error(`${TAG} Failed to finalize lingering entry on launch:`, err));
+        }
+        const today = await localData.getTodayTimeEntries();
+        const finished = today.filter(isFinishedEntry);
+        if (finished.length < today.length) console.warn(`${TAG} Ignoring open/zombie entries while restoring daily baseline:`, today.length - finished.length);
+        let totals = totalsOfEntries(finished);
+        if (plausibleTotals(totals) !== totals) {
+          console.warn(`${TAG} Detected implausible daily totals, resetting to 0 for display:`, totals);
+          totals = ZERO_TOTALS;
+        }
+        if (cancelled) return;
+        console.info(`${TAG} Restoring daily time:`, totals);
+        tracker.initializeDailyTime(totals.productive, totals.idle, totals.breakTime);
+        setEngineTotals(totals);
+        setTotalsDate(todayKey());
+        await refreshProjects();
+      } catch (err) {
+        console.error(`${TAG} Failed to load today's data:`, err);
+      }
+    })();
+    return () => {
+      cancelled = true;
+    };
+  }, [profileId, engine, refreshProjects]);
+
+  // --- the totals cache -------------------------------------------------------------------
+  const lastCacheWrite = useRef({ at: 0, text: '' });
+  useEffect(() => {
+    if (!isMain || !profileId) return;
+    const text = JSON.stringify({ date: totalsDate, profileId, ...displayed });
+    const now = Date.now();
+    if (text === lastCacheWrite.current.text || now - lastCacheWrite.current.at < TOTALS_CACHE_SPACING_MS) return;
+    lastCacheWrite.current = { at: now, text };
+    try {
+      window.localStorage.setItem(TOTALS_CACHE_KEY, text);
+    } catch {
+      // The cache only speeds up the next launch.
+    }
+  }, [displayed, totalsDate, profileId, isMain]);
+
+  // --- engine callbacks ---------------------------------------------------------------------
+  const idle = useIdleReturn({
+    enabled: isMain,
+    engine,
+    mode: idlePromptModeFromProfile(currentUser),
+    resumeAfterIdle: currentUser?.resume_after_idle == null ? true : Boolean(currentUser.resume_after_idle),
+    guarded,
+    doStop,
+    doStart,
+  });
+  const observeStatus = idle.observeStatus;
+
+  useEffect(() => {
+    const tracker = engine;
+    if (!tracker) return;
+    tracker.onActivity((status) => {
+      console.info(`${TAG} Activity status changed:`, status);
+      setActivityStatus(asStatus(status));
+      observeStatus(asStatus(status));
+    });
+    tracker.onTime((productive, idleSeconds, brk) => {
+      setEngineTotals((cur) => (cur.productive === productive && cur.idle === idleSeconds && cur.breakTime === brk ? cur : { productive, idle: idleSeconds, breakTime: brk }));
+    });
+    tracker.onEntry((entry) => {
+      setCurrentEntry(entry);
+      setIsTracking(Boolean(entry.is_active));
+      setTemplateBreak(tracker.isTemplateBreakActive());
+      const stats = tracker.getContextSwitchStats();
+      setSwitches({ raw: stats.raw ?? 0, effective: stats.effective ?? 0, at: stats.lastSwitchAt ? Date.parse(stats.lastSwitchAt) : null, app: stats.lastSwitchApp ?? null });
+    });
+    tracker.onSuspendStop((endIso) => {
+      autoStartHooks.current.suspendStop();
+      setIsTracking(false);
+      setCurrentEntry(null);
+      setActivityStatus('away');
+      setTemplateBreak(false);
+      broadcastDataChanged('time-entries');
+      const at = Date.parse(endIso);
+      const when = Number.isFinite(at) ? `at ${formatClockHm(at)}` : 'when your computer went to sleep';
+      void showNativeNotification('Tracking stopped', `Your computer went to sleep — the session was saved ${when}. Sleep time was not counted.`);
+    });
+    return () => tracker.clearCallbacks();
+  }, [engine, observeStatus]);
+
+  // --- signals of the backend -------------------------------------------------------------------
+  const noteActivity = useCallback((atMs: number, event: RecentActivityEvent | null) => {
+    setLastActivity((cur) => Math.max(cur, atMs));
+    if (event) setRecent((list) => [event, ...list].slice(0, 50));
+  }, []);
+  const registerActivity = useCallback(() => {
+    const now = Date.now();
+    engine?.registerActivity(now);
+    noteActivity(now, null);
+  }, [engine, noteActivity]);
+
+  useTrackerSignals({
+    enabled: isMain,
+    engine,
+    isTracking,
+    noteActivity,
+    onMicHold: setMicHeldAt,
+    waitForMutation,
+  });
+
+  // The store's view while nothing runs: at once, every 3 s, on focus and when shown.
+  useEffect(() => {
+    if (!isMain || isTracking || !profileId) return;
+    void refreshTrackingSnapshot();
+    const timer = setInterval(() => void refreshTrackingSnapshot(), SNAPSHOT_REFRESH_MS);
+    const onVisible = () => {
+      if (!document.hidden) void refreshTrackingSnapshot();
+    };
+    window.addEventListener('focus', onVisible);
+    document.addEventListener('visibilitychange', onVisible);
+    return () => {
+      clearInterval(timer);
+      window.removeEventListener('focus', onVisible);
+      document.removeEventListener('visibilitychange', onVisible);
+    };
+  }, [isMain, isTracking, profileId, refreshTrackingSnapshot]);
+
+  // Data changed elsewhere.
+  useEffect(
+    () =>
+      listenDataChanged((kind) => {
+        if (kind !== 'projects') return;
+        if (!trackingRef.current) {
+          void refreshProjects();
+          return;
+        }
+        void localData
+          .getProjects()
+          .then((list) => {
+            setProjects(list);
+            setActiveProjectState((cur) => (cur ? (list.find((p) => p.id === cur.id) ?? cur) : cur));
+          })
+          .catch((err) => console.error(`${TAG} Failed to refresh projects:`, err));
+      }, ['projects']),
+    [refreshProjects],
+  );
+
+  // Day change: only while nothing runs.
+  useEffect(() => {
+    const timer = setInterval(() => {
+      const today = todayKey();
+      if (today === totalsDate || trackingRef.current) return;
+      console.info(`${TAG} New day detected, resetting daily totals`);
+      engine?.resetDailyTime();
+      setEngineTotals(ZERO_TOTALS);
+      setTotalsDate(today);
+    }, DAY_CHECK_MS);
+    return () => clearInterval(timer);
+  }, [engine, totalsDate]);
+
+  // Signed-out guard: nothing runs once the session is gone.
+  const auth = useAuth();
+  const signedOut = !auth.loading && !auth.session && auth.sessionStatus === 'none';
+  useEffect(() => {
+    if (!isMain || !signedOut || !isTracking) return;
+    stopTracking().catch((err) => console.error('[AUTH] Failed to stop tracking while signed out:', err));
+  }, [isMain, signedOut, isTracking, stopTracking]);
+
+  // --- auxiliary windows -------------------------------------------------------------------------
+  useAuxiliaryMirror({
+    enabled: !isMain && Boolean(profileId),
+    idleThresholdSeconds,
+    set: { setIsTracking, setActivityStatus, setCurrentEntry, setEngineTotals, setTemplateBreak, setFocusSessionInfo, setMicHeldAt, setIdleAnchorAt, setDailyGoal, setRecent, setSwitches, noteActivity },
+    projects,
+    setActiveProjectState,
+    refreshProjects,
+  });
+
+  // --- auto-start -----------------------------------------------------------------------------------
+  useAutoStart({
+    enabled: isMain && Boolean(profileId),
+    profile: currentUser,
+    isTracking,
+    projects,
+    activeProject,
+    startTracking,
+    syncActiveProject,
+    isTrackingMutationInFlight,
+    hooks: autoStartHooks,
+  });
+
+  const setTemplateBreakActive = useCallback(
+    (flag: boolean) => {
+      engine?.setTemplateBreakActive(flag);
+      setTemplateBreak(flag);
+    },
+    [engine],
+  );
+
+  const resetDailyTime = useCallback(() => {
+    console.info(`${TAG} Resetting daily time`);
+    engine?.resetDailyTime();
+    setEngineTotals(ZERO_TOTALS);
+  }, [engine]);
+
+  const micHoldActive = isMain ? isTracking && micHeldAt > 0 && tick - micHeldAt < 7_000 : micHeldAt > 0;
+  const anchor = isMain ? Math.max(lastActivityTime, micHeldAt) : idleAnchorAt;
+
+  // The live state for the other windows, computed from the anchors at call time.
+  const snapshotInputs = useRef({ baseline, currentEntry, isTracking, activityStatus, templateBreakActive, micHoldActive, anchor, lastActivityTime, dailyGoalHours, switches, recentActivityEvents, focusSessionInfo });
+  snapshotInputs.current = { baseline, currentEntry, isTracking, activityStatus, templateBreakActive, micHoldActive, anchor, lastActivityTime, dailyGoalHours, switches, recentActivityEvents, focusSessionInfo };
+  const liveSnapshot = useCallback((): LiveTrackingSnapshot => {
+    const s = snapshotInputs.current;
+    const e = s.currentEntry;
+    const start = e ? Date.parse(e.start_time) : NaN;
+    const c = liveCounters(s.baseline, Date.now(), Number.isFinite(start) ? start : null, Boolean(e?.is_active));
+    return {
+      isTracking: s.isTracking,
+      activityStatus: s.activityStatus,
+      productiveTime: c.productive,
+      idleTime: c.idle,
+      breakTime: c.breakTime,
+      sessionDuration: c.session,
+      sessionStart: e?.start_time ?? null,
+      entryId: e?.id ?? null,
+      entryType: e?.entry_type ?? null,
+      projectId: e?.project_id ?? null,
+      lastActivityAt: s.lastActivityTime ? new Date(s.lastActivityTime).toISOString() : (e?.last_activity_at ?? null),
+      sessionProductiveTime: e?.productive_time ?? 0,
+      sessionIdleTime: e?.idle_time ?? 0,
+      sessionBreakTime: e?.break_time ?? 0,
+      templateBreakActive: s.templateBreakActive,
+      micHoldActive: s.micHoldActive,
+      idleAnchorAt: s.anchor || null,
+      dailyGoalHours: s.dailyGoalHours,
+      contextSwitchesRaw: s.switches.raw,
+      contextSwitchesEffective: s.switches.effective,
+      lastContextSwitchAt: s.switches.at,
+      lastContextSwitchApp: s.switches.app,
+      recentActivityEvents: s.recentActivityEvents,
+      focusSessionInfo: s.focusSessionInfo,
+    };
+  }, []);
+
+  const resolveIdleReturn = useCallback((offerId: string, choice: IdleChoice, origin: IdleOrigin) => idle.resolve(offerId, choice, origin), [idle]);
+
+  const value: TimeTrackingValue = {
+    isTracking,
+    activityStatus,
+    currentEntry,
+    projects,
+    activeProject,
+    liveSessionSeconds: live.session,
+    liveTotalSeconds: live.total,
+    liveProductiveSeconds: live.productive,
+    liveIdleSeconds: live.idle,
+    liveBreakSeconds: live.breakTime,
+    liveLastTickMs: tick,
+    productivityPercentage: live.total > 0 ? Math.round((live.productive / live.total) * 100) : 0,
+    totalsDate,
+    dailyGoalHours,
+    setDailyGoalHours: (h) => setDailyGoal(Number.isFinite(h) ? Math.max(0, h) : 0),
+    idleThresholdSeconds,
+    setIdleThreshold,
+    idleCountdown: isTracking ? Math.max(0, idleThresholdSeconds - Math.floor((tick - anchor) / 1000)) : 0,
+    lastActivityTime,
+    idleAnchorTime: anchor,
+    micHoldActive,
+    recentActivityEvents,
+    contextSwitchesRaw: switches.raw,
+    contextSwitchesEffective: switches.effective,
+    lastContextSwitchAt: switches.at,
+    lastContextSwitchApp: switches.app,
+    focusSessionInfo,
+    startTracking,
+    stopTracking,
+    startBreak,
+    setActiveProject,
+    syncActiveProject,
+    addProject,
+    refreshProjects,
+    refreshLocalTrackingData,
+    isTrackingMutationInFlight,
+    waitForMutation,
+    registerActivity,
+    templateBreakActive,
+    setTemplateBreakActive,
+    activeTemplateId,
+    setActiveTemplateId,
+    dispatchFocusSessionAction,
+    idleReturnOffer: idle.visibleOffer,
+    idleReturnMode: idlePromptModeFromProfile(currentUser),
+    resolveIdleReturn,
+    resetDailyTime,
+    liveSnapshot,
+  };
+  return <TimeTrackingContext.Provider value={value}>{children}</TimeTrackingContext.Provider>;
+}
+
+function safeStorageGet(key: string): string | null {
+  try {
+    return window.localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+const two = (n: number) => String(n).padStart(2, '0');
+const formatClockHm = (ms: number) => {
+  const d = new Date(ms);
+  return `${two(d.getHours())}:${two(d.getMinutes())}`;
+};
+
+async function pushMicProbeBoundary(seconds: number) {
+  const { invoke } = await import('../shell');
+  try {
+    await invoke('set_mic_probe_boundary', { boundarySeconds: Number.isFinite(seconds) ? Math.max(0, Math.round(seconds)) : 60 });
+  } catch (err) {
+    console.warn('[MIC_ACTIVITY] Failed to push probe boundary:', err);
+  }
+}
+
+async function showNativeNotification(title: string, body: string) {
+  const { invoke } = await import('../shell');
+  try {
+    await invoke('show_simple_notification', { title, message: body, notificationType: 'info' });
+  } catch (err) {
+    console.warn('[TIME_TRACKING_CONTEXT] notification failed:', err);
+  }
+}

@@ -1,0 +1,241 @@
+// The tracker popup: the project and its time today, the day's total against
+// the goal, the session, the core start/stop button and the focus controls.
+import { useEffect, useMemo, useRef, useState } from 'react';
+import type { Project } from '../../data/records';
+import { currentWindow } from '../../shell';
+import { FOCUS_TEMPLATES } from '../focus/templates';
+import { formatShortDuration } from '../idle/idleReturn';
+import { useTimeTracking } from '../trackingContext';
+import { useUser } from '../../user/UserProvider';
+import { formatClock, formatDuration, splitSeconds } from './durationFormat';
+import { templateFor, useFocusSession } from './useFocusSession';
+
+export interface TrackerPopupProps {
+  projectTotals: Record<string, number>;
+  onStartTracking: (projectId: string) => void;
+  onChangeProject: (projectId: string) => void;
+  onStopSession: () => void;
+  onOpenDashboard: () => void;
+  onAddProject?: () => void;
+  onManageProjects?: () => void;
+}
+
+const HIDDEN_STATUSES = new Set(['archived', 'completed']);
+export const CANDLE_STAGE_COUNT = 12;
+
+export function candleStage(totalSeconds: number, goalHours: number, override?: number): number {
+  if (override !== undefined) return Math.min(CANDLE_STAGE_COUNT, Math.max(1, Math.round(override)));
+  const goal = goalHours * 3600;
+  if (!(goal > 0)) return 1;
+  return Math.min(CANDLE_STAGE_COUNT, Math.max(1, Math.floor((totalSeconds / goal) * CANDLE_STAGE_COUNT) + 1));
+}
+
+export function dayTotalText(seconds: number): string {
+  const { h, m, s } = splitSeconds(seconds);
+  return `${h}h ${m}m ${String(s).padStart(2, '0')}s`;
+}
+
+export function TrackerPopup(props: TrackerPopupProps) {
+  const t = useTimeTracking();
+  const { currentUser } = useUser();
+  const items = useMemo(() => t.projects.filter((p) => !HIDDEN_STATUSES.has(p.status)), [t.projects]);
+  const selected: Project | undefined = (t.activeProject && items.find((p) => p.id === t.activeProject!.id)) || items[0];
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const [toggling, setToggling] = useState(false);
+  const [templateId, setTemplateId] = useState<string | null>(null);
+  const pillRef = useRef<HTMLButtonElement>(null);
+
+  // The profile's default decides the template until the user picks one.
+  const effectiveTemplate = templateFor(templateId ?? t.activeTemplateId ?? 'pomodoro');
+  const { setActiveTemplateId } = t;
+  useEffect(() => {
+    if (templateId) setActiveTemplateId(templateId);
+  }, [templateId, setActiveTemplateId]);
+
+  const clock = useMemo(
+    () => ({ seconds: t.liveSessionSeconds, entryId: t.currentEntry?.id ?? null, tracking: t.isTracking, speed: 1, now: new Date(t.liveLastTickMs).toISOString() }),
+    [t.liveSessionSeconds, t.currentEntry?.id, t.isTracking, t.liveLastTickMs],
+  );
+  const focus = useFocusSession(effectiveTemplate, clock, t.setTemplateBreakActive);
+
+  const mutating = toggling || t.isTrackingMutationInFlight();
+  const goal = t.dailyGoalHours;
+  const total = t.liveTotalSeconds;
+  const status = !t.isTracking ? 'Not tracking' : t.templateBreakActive ? 'On a break' : t.activityStatus === 'active' ? 'Live session' : 'Away';
+
+  const toggle = async () => {
+    if (toggling) return;
+    setToggling(true);
+    try {
+      if (t.isTracking) {
+        await t.stopTracking();
+        props.onStopSession();
+      } else {
+        const projectId = selected?.id ?? t.activeProject?.id ?? null;
+        const entry = await t.startTracking(projectId, effectiveTemplate.id);
+        if (entry && projectId) props.onStartTracking(projectId);
+      }
+    } catch (err) {
+      console.error('[TPV2] toggle failed', err);
+    } finally {
+      setToggling(false);
+    }
+  };
+
+  const choose = (p: Project) => {
+    setPickerOpen(false);
+    props.onChangeProject(p.id);
+  };
+
+  const offer = t.idleReturnOffer;
+  const resume = currentUser?.resume_after_idle == null ? true : Boolean(currentUser.resume_after_idle);
+  const discardHint = resume ? 'Drops it from today. The timer keeps going.' : 'Drops it from today and stops the timer.';
+
+  return (
+    <div className="tracker-popup" role="dialog" aria-label="Vantory tracking popup">
+      <header className="tracker-popup__top" onMouseDown={(e) => startDrag(e)}>
+        <span className="tracker-popup__brand">Vantory</span>
+        <span className="tracker-popup__window-buttons">
+          <button type="button" aria-label="Minimize popup" onClick={() => void currentWindow()?.minimize()}>
+            –
+          </button>
+          <button type="button" aria-label="Close popup" onClick={() => void currentWindow()?.close()}>
+            ×
+          </button>
+        </span>
+      </header>
+
+      <div className="tracker-popup__project-row">
+        <button
+          ref={pillRef}
+          type="button"
+          className="tracker-popup__pill"
+          aria-haspopup="menu"
+          aria-expanded={pickerOpen}
+          onClick={() => setPickerOpen((o) => !o)}
+          onKeyDown={(e) => {
+            if (e.key === 'ArrowDown') {
+              e.preventDefault();
+              setPickerOpen(true);
+            }
+          }}
+        >
+          <span className="tracker-popup__dot" style={{ background: selected?.color ?? '#C77D4C' }} />
+          <span className="tracker-popup__project-name">{selected?.name ?? 'Select Project'}</span>
+          <span className="tracker-popup__project-time">{formatDuration(selected ? (props.projectTotals[selected.id] ?? 0) : 0)}</span>
+        </button>
+        <button
+          type="button"
+          aria-label="Open dashboard"
+          title="Dashboard"
+          onClick={() => {
+            setPickerOpen(false);
+            props.onOpenDashboard();
+          }}
+        >
+          ▦
+        </button>
+      </div>
+
+      {pickerOpen && (
+        <div
+          role="menu"
+          aria-label="Switch project"
+          className="tracker-popup__picker"
+          onKeyDown={(e) => {
+            if (e.key === 'Escape') {
+              setPickerOpen(false);
+              pillRef.current?.focus();
+            }
+          }}
+        >
+          {items.map((p) => (
+            <button key={p.id} type="button" role="menuitemradio" aria-checked={p.id === selected?.id} onClick={() => choose(p)}>
+              <span className="tracker-popup__dot" style={{ background: p.color }} />
+              {p.name}
+              <span>{formatDuration(props.projectTotals[p.id] ?? 0)}</span>
+            </button>
+          ))}
+          {props.onAddProject && (
+            <button type="button" role="menuitem" onClick={props.onAddProject}>
+              Add project
+            </button>
+          )}
+          {props.onManageProjects && (
+            <button type="button" role="menuitem" onClick={props.onManageProjects}>
+              Manage projects
+            </button>
+          )}
+        </div>
+      )}
+
+      <section className="tracker-popup__day">
+        <span className="tracker-popup__label">Total hours today</span>
+        {goal > 0 && total >= goal * 3600 && <span className="tracker-popup__chip">Goal Achieved</span>}
+        <strong className="tracker-popup__total" data-testid="day-total">
+          {dayTotalText(total)}
+        </strong>
+        <span className="tracker-popup__goal">of {goal}h</span>
+      </section>
+
+      <section className="tracker-popup__session">
+        <span className="tracker-popup__status">{status}</span>
+        <span className="tracker-popup__elapsed">{formatDuration(t.liveSessionSeconds, { withSeconds: true })}</span>
+        {focus.onBreak ? (
+          <button type="button" aria-label="Resume focus" disabled={!t.isTracking || !focus.isActive || mutating} onClick={focus.skipBreak}>
+            Resume
+          </button>
+        ) : (
+          <button type="button" aria-label="Take a break" disabled={!t.isTracking || !focus.isActive || mutating} onClick={focus.startBreak}>
+            Break
+          </button>
+        )}
+      </section>
+
+      <div className="tracker-popup__dial">
+        <button type="button" className={`tracker-popup__core${t.isTracking ? ' is-live' : ''}`} disabled={mutating} onClick={() => void toggle()}>
+          {t.isTracking ? 'Stop tracking' : 'Start tracking'}
+        </button>
+        <span className="tracker-popup__stage" data-stage={candleStage(total, goal)} />
+      </div>
+
+      {offer && !focus.onBreak ? (
+        <section className="tracker-popup__idle">
+          <span>{`Away ${formatShortDuration(offer.idleSeconds)} · keep this time?`}</span>
+          <button type="button" disabled={mutating} onClick={() => t.resolveIdleReturn(offer.id, 'keep', 'popup')}>
+            Keep
+          </button>
+          <button type="button" disabled={mutating} title={discardHint} aria-label={`Discard — ${discardHint}`} onClick={() => t.resolveIdleReturn(offer.id, 'discard', 'popup')}>
+            Discard
+          </button>
+        </section>
+      ) : (
+        <section className="tracker-popup__focus" aria-label="Focus">
+          <div role="radiogroup" aria-label="Choose focus template">
+            {FOCUS_TEMPLATES.map((p) => (
+              <button
+                key={p.id}
+                type="button"
+                role="radio"
+                aria-checked={p.id === effectiveTemplate.id}
+                aria-label={`${p.name}, ${p.workDuration} minutes focus, ${p.breakDuration} minutes break`}
+                onClick={() => setTemplateId(p.id)}
+              >
+                {p.name} {p.workDuration} / {p.breakDuration}
+              </button>
+            ))}
+          </div>
+          <span className="tracker-popup__capsule">Focus {focus.onBreak ? 'Paused' : focus.isActive && focus.countdown !== null ? formatClock(focus.countdown) : `${effectiveTemplate.workDuration}m`}</span>
+          <span className="tracker-popup__capsule">Break {focus.onBreak && focus.countdown !== null ? formatClock(focus.countdown) : `${effectiveTemplate.breakDuration}m`}</span>
+        </section>
+      )}
+    </div>
+  );
+}
+
+const NOT_A_DRAG_REGION = 'button, input, textarea, select, a, [role="button"], [role="slider"], [data-no-drag]';
+
+function startDrag(e: React.MouseEvent) {
+  if (e.button !== 0 || (e.target as HTMLElement).closest(NOT_A_DRAG_REGION)) return;
+  void currentWindow()?.startDragging();
+}

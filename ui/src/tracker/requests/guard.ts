@@ -1,0 +1,46 @@
+// The one guard every tracking request passes, from the tray, the shortcut,
+// the dashboard, the widget or the palette.
+
+export type TrackingAction = 'toggle' | 'project-switch' | 'break';
+export type GuardRefusal = 'mutation-in-flight' | 'on-break' | 'project-unavailable' | 'not-tracking';
+export type GuardResult = { allow: true } | { allow: false; reason: GuardRefusal };
+
+export interface GuardState {
+  isTracking: boolean;
+  onBreak: boolean;
+  mutationInFlight: boolean;
+  targetProjectAvailable: boolean;
+}
+
+const ALLOW: GuardResult = { allow: true };
+const refuse = (reason: GuardRefusal): GuardResult => ({ allow: false, reason });
+
+/**
+ * Whether a request may run now.
+ *   toggle          refused only while tracking on a break (a stop from the tray
+ *                   on a break is let through by the caller, see `isStopRequest`)
+ *   project-switch  refused for an unavailable target, then on a break
+ *   break           needs a running entry
+ */
+export function guardTrackingAction(action: TrackingAction, s: GuardState): GuardResult {
+  if (s.mutationInFlight) return refuse('mutation-in-flight');
+  switch (action) {
+    case 'project-switch':
+      if (!s.targetProjectAvailable) return refuse('project-unavailable');
+      if (s.onBreak) return refuse('on-break');
+      return ALLOW;
+    case 'break':
+      return s.isTracking ? ALLOW : refuse('not-tracking');
+    case 'toggle':
+      return s.isTracking && s.onBreak ? refuse('on-break') : ALLOW;
+  }
+}
+
+/**
+ * The tray and the shortcut say "Stop tracking · On a break" while a break
+ * runs: their toggle stops. Other senders' toggles keep the break guard.
+ */
+export function toggleGuardAction(source: string | undefined, isTracking: boolean): TrackingAction | 'stop' {
+  if (isTracking && (source === 'tray' || source === 'shortcut')) return 'stop';
+  return 'toggle';
+}

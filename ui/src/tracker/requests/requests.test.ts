@@ -1,0 +1,89 @@
+import { describe, expect, it } from 'vitest';
+import { createNoteIntent, parseDashboardIntent } from './dashboardIntent';
+import { guardTrackingAction, toggleGuardAction, type GuardState, type TrackingAction } from './guard';
+import { buildTrayModel, EMPTY_TRAY_MODEL, pickTrayProjects, quickActionsReady, trayModelKey } from './trayModel';
+
+const s = (p: Partial<GuardState> = {}): GuardState => ({ isTracking: true, onBreak: false, mutationInFlight: false, targetProjectAvailable: true, ...p });
+
+describe('tracking action guard', () => {
+  it.each<[TrackingAction, Partial<GuardState>, string | null]>([
+    ['toggle', { mutationInFlight: true }, 'mutation-in-flight'],
+    ['toggle', { onBreak: true }, 'on-break'],
+    ['toggle', { onBreak: true, isTracking: false }, null],
+    ['toggle', { targetProjectAvailable: false }, null],
+    ['project-switch', { targetProjectAvailable: false, onBreak: true }, 'project-unavailable'],
+    ['project-switch', { onBreak: true }, 'on-break'],
+    ['project-switch', {}, null],
+    ['break', { isTracking: false }, 'not-tracking'],
+    ['break', {}, null],
+    ['break', { mutationInFlight: true }, 'mutation-in-flight'],
+  ])('%s with %o → %s', (action, patch, reason) => {
+    const r = guardTrackingAction(action, s(patch));
+    expect(r.allow ? null : r.reason).toBe(reason);
+  });
+
+  it.each([
+    ['tray', true, 'stop'],
+    ['shortcut', true, 'stop'],
+    ['tray', false, 'toggle'],
+    ['dashboard', true, 'toggle'],
+    [undefined, true, 'toggle'],
+  ])('a toggle from %s while tracking=%s is a %s', (source, tracking, kind) => expect(toggleGuardAction(source, tracking)).toBe(kind));
+});
+
+describe('tray model', () => {
+  const seven = Array.from({ length: 7 }, (_, i) => ({ id: `p${i}`, name: `P${i}` }));
+
+  it('carries the other five of seven projects in read order', () => {
+    const m = buildTrayModel({ ready: true, isTracking: true, onBreak: false, activeProject: seven[2], projects: seven });
+    expect(m).toEqual({ trackingReady: true, isTracking: true, onBreak: false, activeProjectName: 'P2', projects: [seven[0], seven[1], seven[3], seven[4], seven[5]] });
+  });
+
+  it('is empty when not ready', () => {
+    expect(buildTrayModel({ ready: false, isTracking: true, onBreak: true, activeProject: seven[0], projects: seven })).toBe(EMPTY_TRAY_MODEL);
+  });
+
+  it('drops repeats', () => {
+    expect(pickTrayProjects({ projects: [seven[0], seven[0], seven[1]], excludeId: null })).toEqual([seven[0], seven[1]]);
+  });
+
+  it.each([
+    [{ isTracking: false }, true],
+    [{ onBreak: true }, true],
+    [{ activeProjectName: 'other' }, true],
+    [{ projects: [{ id: 'p1', name: 'renamed' }] }, true],
+    [{}, false],
+  ])('a change of %o changes the key: %s', (patch, differs) => {
+    const m = { trackingReady: true, isTracking: true, onBreak: false, activeProjectName: 'A', projects: [{ id: 'p1', name: 'P1' }] };
+    expect(trayModelKey({ ...m, ...patch }) !== trayModelKey(m)).toBe(differs);
+  });
+
+  const ready = { isTrackerWindow: true, insideShell: true, gateResolved: true, screen: 'tracking', identityGate: 'ready', restoreRunning: false, connectRequired: false, forcedAuthScreen: false, teardownActive: false, reconsentShowing: false };
+  it.each([
+    [{}, true],
+    [{ screen: 'hook-0-0' }, false],
+    [{ identityGate: 'auth-recovery' }, false],
+    [{ identityGate: 'waiting' }, true],
+    [{ reconsentShowing: true }, false],
+    [{ teardownActive: true }, false],
+    [{ insideShell: false }, false],
+  ])('ready with %o: %s', (patch, out) => expect(quickActionsReady({ ...ready, ...patch })).toBe(out));
+});
+
+describe('dashboard intents', () => {
+  it('makes a note intent that lives 120 s', () => {
+    const i = createNoteIntent(1_000_000);
+    expect(i.id).toMatch(/^note-[0-9a-z]+-[0-9a-z]{6}$/);
+    expect(i).toMatchObject({ kind: 'note', page: 'calendar', expiresAt: 1_120_000 });
+  });
+
+  it.each([
+    [{ id: 'a', kind: 'note', expiresAt: 2 }, 1, true],
+    [{ id: 'a', kind: 'note', expiresAt: 1 }, 1, false],
+    [{ id: '', kind: 'note', expiresAt: 2 }, 1, false],
+    [{ id: 'a', kind: 'checkin-note', expiresAt: 2 }, 1, false],
+    [{ id: 'a', kind: 'checkin-note', note: {}, expiresAt: 2 }, 1, true],
+    [{ id: 'done', kind: 'note', expiresAt: 2 }, 1, false],
+    ['x', 1, false],
+  ])('parse %o at %s: %s', (value, now, ok) => expect(parseDashboardIntent(value, now, new Set(['done'])) !== null).toBe(ok));
+});

@@ -1,0 +1,147 @@
+// Requests from the tray, the shortcut, the dashboard, the widget and the
+// palette, turned into tracking actions after the common guard; and the fan-out
+// of the live state to the other windows.
+import { useEffect, useRef } from 'react';
+import { localData } from '../../data/localData';
+import type { Project } from '../../data/records';
+import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, type Unlisten } from '../../shell';
+import { LIVE_SNAPSHOT_EVENT } from '../useAuxiliaryMirror';
+import { useTimeTracking } from '../trackingContext';
+import { guardTrackingAction, toggleGuardAction } from './guard';
+
+const LIVE_SNAPSHOT_MS = 1_000;
+
+interface RequestPayload {
+  projectId?: unknown;
+  source?: unknown;
+}
+
+const text = (v: unknown) => (typeof v === 'string' && v ? v : undefined);
+
+export function useTrackingRequests(enabled: boolean) {
+  const t = useTimeTracking();
+  const live = useRef(t);
+  live.current = t;
+
+  useEffect(() => {
+    if (!enabled || !isInsideShell()) return;
+    const onBreak = () => live.current.templateBreakActive || live.current.currentEntry?.entry_type === 'break';
+    const find = async (id: string | undefined): Promise<Project | undefined> => {
+      if (!id) return undefined;
+      const known = live.current.projects.find((p) => p.id === id);
+      if (known) return known;
+      return (await live.current.refreshProjects()).find((p) => p.id === id);
+    };
+
+    const toggle = async (payload: RequestPayload) => {
+      const c = live.current;
+      const projectId = text(payload?.projectId);
+      const source = text(payload?.source) ?? 'dashboard';
+      const project = await find(projectId);
+      const action = toggleGuardAction(source, c.isTracking);
+      const verdict =
+        action === 'stop'
+          ? c.isTrackingMutationInFlight()
+            ? ({ allow: false, reason: 'mutation-in-flight' } as const)
+            : ({ allow: true } as const)
+          : guardTrackingAction('toggle', { isTracking: c.isTracking, onBreak: onBreak(), mutationInFlight: c.isTrackingMutationInFlight(), targetProjectAvailable: !projectId || Boolean(project) });
+      if (!verdict.allow) {
+        console.warn(`[APP] Tracking toggle request refused: ${verdict.reason}`);
+        return;
+      }
+      try {
+        if (c.isTracking) await c.stopTracking();
+        else {
+          const chosen = project ?? c.activeProject;
+          if (chosen) c.syncActiveProject(chosen);
+          await c.startTracking(chosen?.id ?? null, c.activeTemplateId, source);
+        }
+      } catch (err) {
+        console.error('[APP] Failed to toggle tracking from dashboard request:', err);
+      }
+    };
+
+    const projectSwitch = async (payload: RequestPayload) => {
+      const projectId = text(payload?.projectId);
+      if (!projectId) return;
+      const source = text(payload?.source) ?? 'dashboard';
+      let project: Project | undefined;
+      if (source === 'tray') {
+        const fresh = await localData.getProjects().catch(() => [] as Project[]);
+        project = fresh.find((p) => p.id === projectId);
+        if (!project || project.status !== 'active') return;
+      } else {
+        project = await find(projectId);
+      }
+      const c = live.current;
+      const available = Boolean(project) && project!.status !== 'archived';
+      const verdict = guardTrackingAction('project-switch', { isTracking: c.isTracking, onBreak: onBreak(), mutationInFlight: c.isTrackingMutationInFlight(), targetProjectAvailable: available });
+      if (!verdict.allow) {
+        console.warn(`[APP] Project switch request refused: ${verdict.reason}`);
+        return;
+      }
+      try {
+        if (c.isTracking) await c.setActiveProject(project!);
+        else {
+          await c.startTracking(project!.id, c.activeTemplateId, source);
+          c.syncActiveProject(project!);
+        }
+      } catch (err) {
+        console.error('[APP] Failed to switch project from dashboard request:', err);
+      }
+      void emitTo('dashboard', 'tracking:active-project', { projectId }).catch((err) => console.warn('[APP] Unable to notify dashboard window about project switch:', err));
+    };
+
+    const breakRequest = async () => {
+      const c = live.current;
+      const verdict = guardTrackingAction('break', { isTracking: c.isTracking, onBreak: onBreak(), mutationInFlight: c.isTrackingMutationInFlight(), targetProjectAvailable: true });
+      if (!verdict.allow) {
+        console.warn(`[APP] Break request refused: ${verdict.reason}`);
+        return;
+      }
+      try {
+        // While tracking a break is the focus session's: it starts or skips it.
+        const handled = c.dispatchFocusSessionAction(onBreak() ? 'skip-break' : 'start-break');
+        if (!handled) console.warn('[APP] Break request refused: no focus session with a break is running');
+      } catch (err) {
+        console.error('[APP] Failed to handle break request from widget:', err);
+      }
+    };
+
+    const releases: Promise<Unlisten>[] = [
+      listenFrom('tracking:request-toggle', FROM_OWN_WINDOWS, (p) => void toggle((p ?? {}) as RequestPayload)),
+      listenFrom('tracking:request-project-switch', FROM_OWN_WINDOWS, (p) => void projectSwitch((p ?? {}) as RequestPayload)),
+      listenFrom('tracking:request-break', FROM_OWN_WINDOWS, () => void breakRequest()),
+    ];
+    return () => {
+      for (const r of releases) void r.then((u) => u());
+    };
+  }, [enabled]);
+
+  // The active project, to the dashboard.
+  const activeId = t.activeProject?.id ?? null;
+  useEffect(() => {
+    if (!enabled || !isInsideShell()) return;
+    void emitTo('dashboard', 'tracking:active-project', { projectId: activeId }).catch((err) => console.warn('[APP] Unable to sync active project to dashboard window:', err));
+  }, [enabled, activeId]);
+
+  // The live snapshot, every second, to the windows that exist.
+  useEffect(() => {
+    if (!enabled || !isInsideShell()) return;
+    const send = async () => {
+      let labels: string[] = [];
+      try {
+        labels = await invoke<string[]>('plugin:window|get_all_windows');
+      } catch {
+        return;
+      }
+      const targets = ['dashboard', 'mini'].filter((l) => labels.includes(l));
+      if (targets.length === 0) return;
+      const snapshot = live.current.liveSnapshot();
+      for (const label of targets) void emitTo(label, LIVE_SNAPSHOT_EVENT, snapshot).catch(() => undefined);
+    };
+    void send();
+    const timer = setInterval(() => void send(), LIVE_SNAPSHOT_MS);
+    return () => clearInterval(timer);
+  }, [enabled]);
+}

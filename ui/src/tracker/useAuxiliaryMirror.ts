@@ -1,0 +1,149 @@
+// The dashboard and the widget never track: they follow the tracker window's
+// live snapshot, and read the store themselves when snapshots stop.
+import { useEffect, useRef, type Dispatch, type SetStateAction } from 'react';
+import { localData } from '../data/localData';
+import type { Project, TimeEntry } from '../data/records';
+import { FROM_TRACKER_WINDOW, isInsideShell, listenFrom } from '../shell';
+import type { LiveStatus } from './liveCounters';
+import { isFinishedEntry, totalsOfEntries, type Totals } from './totals';
+import type { LiveTrackingSnapshot, RecentActivityEvent } from './trackingContext';
+
+export const LIVE_SNAPSHOT_EVENT = 'tracking:live-snapshot';
+const POLL_MS = 2_000;
+const SNAPSHOT_QUIET_MS = 3_000;
+const AWAY_AFTER_IDLE_S = 60;
+
+interface Setters {
+  setIsTracking: Dispatch<SetStateAction<boolean>>;
+  setActivityStatus: Dispatch<SetStateAction<LiveStatus>>;
+  setCurrentEntry: Dispatch<SetStateAction<TimeEntry | null>>;
+  setEngineTotals: Dispatch<SetStateAction<Totals>>;
+  setTemplateBreak: Dispatch<SetStateAction<boolean>>;
+  setFocusSessionInfo: Dispatch<SetStateAction<unknown>>;
+  setMicHeldAt: Dispatch<SetStateAction<number>>;
+  setIdleAnchorAt: Dispatch<SetStateAction<number>>;
+  setDailyGoal: Dispatch<SetStateAction<number>>;
+  setRecent: Dispatch<SetStateAction<RecentActivityEvent[]>>;
+  setSwitches: Dispatch<SetStateAction<{ raw: number; effective: number; at: number | null; app: string | null }>>;
+  noteActivity: (atMs: number, event: RecentActivityEvent | null) => void;
+}
+
+const n0 = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
+
+export function entryFromSnapshot(p: Partial<LiveTrackingSnapshot>, shown: TimeEntry | null, nowIso: string): TimeEntry {
+  const start = p.sessionStart ?? shown?.start_time ?? nowIso;
+  return {
+    ...(shown ?? ({} as TimeEntry)),
+    id: p.entryId ?? shown?.id ?? 'live-entry',
+    project_id: p.projectId ?? undefined,
+    entry_type: p.entryType ?? shown?.entry_type ?? 'work',
+    start_time: start,
+    is_active: true,
+    last_activity_at: p.lastActivityAt ?? shown?.last_activity_at ?? start,
+    productive_time: p.sessionProductiveTime ?? shown?.productive_time ?? 0,
+    idle_time: p.sessionIdleTime ?? shown?.idle_time ?? 0,
+    break_time: p.sessionBreakTime ?? shown?.break_time ?? 0,
+    context_switches_count: n0(p.contextSwitchesEffective),
+    updated_at: nowIso,
+    synced: shown?.synced ?? 0,
+    sync_version: shown?.sync_version ?? 0,
+  };
+}
+
+export function useAuxiliaryMirror({
+  enabled,
+  idleThresholdSeconds,
+  set,
+  projects,
+  setActiveProjectState,
+  refreshProjects,
+}: {
+  enabled: boolean;
+  idleThresholdSeconds: number;
+  set: Setters;
+  projects: Project[];
+  setActiveProjectState: Dispatch<SetStateAction<Project | null>>;
+  refreshProjects: () => Promise<Project[]>;
+}) {
+  const lastSnapshotAt = useRef(0);
+  const setters = useRef(set);
+  setters.current = set;
+  const projectsRef = useRef(projects);
+  projectsRef.current = projects;
+  const reloading = useRef(false);
+  const thresholdRef = useRef(idleThresholdSeconds);
+  thresholdRef.current = idleThresholdSeconds;
+
+  useEffect(() => {
+    if (!enabled) return;
+    void refreshProjects();
+    const s = () => setters.current;
+    const release = isInsideShell()
+      ? listenFrom(LIVE_SNAPSHOT_EVENT, FROM_TRACKER_WINDOW, (payload) => {
+          if (!payload || typeof payload !== 'object') return;
+          const p = payload as Partial<LiveTrackingSnapshot>;
+          lastSnapshotAt.current = Date.now();
+          const tracking = Boolean(p.isTracking);
+          if (tracking && p.projectId) {
+            const found = projectsRef.current.find((x) => x.id === p.projectId);
+            if (found) setActiveProjectState(found);
+            else if (!reloading.current) {
+              reloading.current = true;
+              void refreshProjects().finally(() => (reloading.current = false));
+            }
+          }
+          s().setEngineTotals({ productive: n0(p.productiveTime), idle: n0(p.idleTime), breakTime: n0(p.breakTime) });
+          s().setIsTracking(tracking);
+          s().setActivityStatus(p.activityStatus === 'active' || p.activityStatus === 'idle' ? p.activityStatus : 'away');
+          s().setMicHeldAt(p.micHoldActive ? Date.now() : 0);
+          s().setIdleAnchorAt(n0(p.idleAnchorAt));
+          s().setTemplateBreak(Boolean(p.templateBreakActive));
+          s().setSwitches({ raw: n0(p.contextSwitchesRaw), effective: n0(p.contextSwitchesEffective), at: p.lastContextSwitchAt ?? null, app: p.lastContextSwitchApp ?? null });
+          s().setFocusSessionInfo(p.focusSessionInfo ?? null);
+          if (Array.isArray(p.recentActivityEvents)) s().setRecent(p.recentActivityEvents);
+          if (typeof p.dailyGoalHours === 'number') s().setDailyGoal(p.dailyGoalHours);
+          const at = p.lastActivityAt ? Date.parse(p.lastActivityAt) : NaN;
+          if (Number.isFinite(at)) s().noteActivity(at, null);
+          const nowIso = new Date().toISOString();
+          s().setCurrentEntry((shown) => (tracking ? entryFromSnapshot(p, shown, nowIso) : null));
+        })
+      : Promise.resolve(() => {});
+
+    let running = false;
+    const poll = async () => {
+      if (running || Date.now() - lastSnapshotAt.current < SNAPSHOT_QUIET_MS) return;
+      running = true;
+      try {
+        const [today, open] = await Promise.all([localData.getTodayTimeEntries(), localData.getActiveTimeEntry()]);
+        let j = totalsOfEntries(today.filter(isFinishedEntry));
+        if (open) {
+          j = totalsOfEntries([...today.filter(isFinishedEntry), { ...open, is_active: false, end_time: open.end_time ?? new Date().toISOString() }]);
+          const last = Date.parse(open.last_activity_at ?? '') || Date.now();
+          s().noteActivity(last, null);
+          const idleFor = (Date.now() - last) / 1000;
+          const threshold = thresholdRef.current;
+          s().setActivityStatus(idleFor >= threshold + AWAY_AFTER_IDLE_S ? 'away' : idleFor >= threshold ? 'idle' : 'active');
+          s().setCurrentEntry(open);
+          s().setIsTracking(true);
+          s().setEngineTotals((cur) => ({ productive: Math.max(cur.productive, j.productive), idle: Math.max(cur.idle, j.idle), breakTime: Math.max(cur.breakTime, j.breakTime) }));
+        } else {
+          s().setCurrentEntry(null);
+          s().setIsTracking(false);
+          s().setActivityStatus('away');
+          s().setEngineTotals(j);
+        }
+        s().setTemplateBreak(false);
+      } catch (err) {
+        console.error('[TIME_TRACKING_CONTEXT] Failed to refresh tracking snapshot:', err);
+      } finally {
+        running = false;
+      }
+    };
+    void poll();
+    const timer = setInterval(() => void poll(), POLL_MS);
+    return () => {
+      clearInterval(timer);
+      void release.then((u) => u());
+    };
+  }, [enabled, refreshProjects, setActiveProjectState]);
+}

@@ -1,0 +1,238 @@
+// The row calls of the desktop (pull pages, profile read and upsert, table upserts, delete
+// markers, the clients probe), through the pinned client, against the local service.
+import type { SupabaseClient } from '@supabase/supabase-js';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+
+import { cloudClient, signedIn } from './client';
+import { startCloudService, type CloudService } from './service';
+
+let cloud: CloudService;
+let ann: { client: SupabaseClient; userId: string };
+let bob: { client: SupabaseClient; userId: string };
+
+beforeAll(async () => {
+  cloud = await startCloudService();
+});
+afterAll(async () => {
+  await cloud?.stop();
+});
+beforeEach(async () => {
+  await cloud.test('POST', '/reset');
+  await cloud.createUser({ email: 'ann@example.com', password: 'password123' });
+  await cloud.createUser({ email: 'bob@example.com', password: 'password123' });
+  ann = await signedIn(cloud, 'ann@example.com');
+  bob = await signedIn(cloud, 'bob@example.com');
+});
+
+const count = async (sql: string) => Number((await cloud.sql(sql))[0][0]);
+
+function project(userId: string, id: string, extra: Record<string, unknown> = {}) {
+  return { id, user_id: userId, name: `Project ${id}`, color: '#C77D4C', created_at: '2026-01-01T00:00:00.000Z', updated_at: '2026-01-01T00:00:00.000Z', deleted: false, ...extra };
+}
+
+// The pull's paged read, exactly as the desktop builds it.
+async function pullAll(client: SupabaseClient, table: string, userId: string, pageSize: number) {
+  const rows: Record<string, unknown>[] = [];
+  let cursor: { at: string; id: string } | null = null;
+  for (let page = 0; page < 100; page += 1) {
+    let query = client.from(table).select('*').eq('user_id', userId).order('updated_at', { ascending: true }).order('id', { ascending: true }).limit(pageSize);
+    if (cursor) query = query.or(`updated_at.gt.${cursor.at},and(updated_at.eq.${cursor.at},id.gt.${cursor.id})`);
+    const { data, error } = await query;
+    expect(error).toBeNull();
+    rows.push(...data!);
+    if (data!.length < pageSize) return rows;
+    const last = data![data!.length - 1] as { updated_at: string; id: string };
+    cursor = { at: last.updated_at, id: last.id };
+  }
+  throw new Error('the pull did not end');
+}
+
+describe('upsert and pull', () => {
+  it('stores a batch on its conflict target, stamps updated_at, and pages through it by keyset', async () => {
+    const rows = Array.from({ length: 7 }, (_, i) => project(ann.userId, `p${i}`));
+    const { error } = await ann.client.from('projects').upsert(rows, { onConflict: 'id' });
+    expect(error).toBeNull();
+    const stamps = await cloud.sql("SELECT updated_at > now() - interval '1 hour' FROM projects");
+    expect(stamps.every(([fresh]) => fresh === 't')).toBe(true);
+
+    // The same ids again merge instead of duplicating.
+    const renamed = rows.map((r) => ({ ...r, name: `${r.name} renamed` }));
+    expect((await ann.client.from('projects').upsert(renamed, { onConflict: 'id' })).error).toBeNull();
+    expect(await count("SELECT count(*) FROM projects WHERE name LIKE '% renamed'")).toBe(7);
+
+    const pulled = await pullAll(ann.client, 'projects', ann.userId, 3);
+    expect(pulled.map((r) => r.id).sort()).toEqual(rows.map((r) => r.id).sort());
+    expect(String(pulled[0].updated_at)).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d+\+00:00$/);
+  });
+
+  it('pages through rows that share one updated_at (the stamp switched off) without losing any', async () => {
+    await cloud.test('POST', '/stamp', { enabled: false });
+    const rows = Array.from({ length: 10 }, (_, i) => project(ann.userId, `same-${String(i).padStart(2, '0')}`, { updated_at: '2026-02-01T10:00:00.000Z' }));
+    expect((await ann.client.from('projects').upsert(rows, { onConflict: 'id' })).error).toBeNull();
+    const pulled = await pullAll(ann.client, 'projects', ann.userId, 4);
+    expect(pulled.map((r) => r.id)).toEqual(rows.map((r) => r.id));
+    expect(pulled[0].updated_at).toBe('2026-02-01T10:00:00+00:00');
+  });
+
+  it('merges natural keys and keeps text ids as sent', async () => {
+    const entry = { id: 'ABCDEF0123456789ABCDEF0123456789', user_id: ann.userId, time_entry_id: 'T1', keystrokes: 5, updated_at: '2026-01-01T00:00:00Z' };
+    expect((await ann.client.from('activity_entries').upsert([entry], { onConflict: 'user_id,time_entry_id' })).error).toBeNull();
+    const other = { ...entry, id: 'other-device-id', keystrokes: 9 };
+    expect((await ann.client.from('activity_entries').upsert([other], { onConflict: 'user_id,time_entry_id' })).error).toBeNull();
+    expect(await cloud.sql('SELECT id, keystrokes FROM activity_entries')).toEqual([['other-device-id', '9']]);
+
+    const icons = [{ id: 'i1', user_id: ann.userId, app_name: 'Code', icon_key: 'k1' }];
+    expect((await ann.client.from('app_icons').upsert(icons, { onConflict: 'user_id,app_name' })).error).toBeNull();
+    const { data } = await ann.client.from('activity_entries').select('*').eq('user_id', ann.userId);
+    expect(data![0].id).toBe('other-device-id');
+  });
+
+  it('reads and writes the profile as one object, and answers PGRST116 for the single form without a row', async () => {
+    const profile = { auth_user_id: ann.userId, email: 'ann@example.com', display_name: 'Ann', onboarding_completed: true, onboarding_data: { goal: 'focus' }, updated_at: new Date().toISOString() };
+    expect((await ann.client.from('profiles').upsert(profile, { onConflict: 'auth_user_id' })).error).toBeNull();
+    const flag = await ann.client.from('profiles').select('onboarding_completed,onboarding_data').eq('auth_user_id', ann.userId).limit(1).maybeSingle();
+    expect(flag.error).toBeNull();
+    expect(flag.data).toEqual({ onboarding_completed: true, onboarding_data: { goal: 'focus' } });
+    const list = await ann.client.from('profiles').select('*').eq('auth_user_id', ann.userId);
+    expect(list.data).toHaveLength(1);
+    expect(list.data![0].display_name).toBe('Ann');
+
+    const single = await bob.client.from('profiles').select('*').eq('auth_user_id', bob.userId).single();
+    expect(single.error?.code).toBe('PGRST116');
+    expect(single.status).toBe(406);
+    const none = await bob.client.from('profiles').select('*').eq('auth_user_id', bob.userId).maybeSingle();
+    expect(none.error).toBeNull();
+    expect(none.data).toBeNull();
+  });
+
+  it('marks a row deleted by filters, and answers success when nothing matched', async () => {
+    await ann.client.from('app_icons').upsert([{ id: 'i1', user_id: ann.userId, app_name: 'Code', icon_key: 'k' }], { onConflict: 'user_id,app_name' });
+    const marker = await ann.client.from('app_icons').update({ deleted: true, updated_at: '2026-03-01T00:00:00Z' }).eq('user_id', ann.userId).eq('app_name', 'Code');
+    expect(marker.error).toBeNull();
+    expect(marker.status).toBe(204);
+    expect(await cloud.sql('SELECT deleted FROM app_icons')).toEqual([['t']]);
+    const nothing = await ann.client.from('app_icons').update({ deleted: true, updated_at: '2026-03-01T00:00:00Z' }).eq('user_id', ann.userId).eq('id', 'missing');
+    expect(nothing.error).toBeNull();
+  });
+});
+
+describe('row-level security', () => {
+  it('keeps every account to its own rows', async () => {
+    await ann.client.from('projects').upsert([project(ann.userId, 'a1')], { onConflict: 'id' });
+
+    const peek = await bob.client.from('projects').select('*').eq('user_id', ann.userId);
+    expect(peek.error).toBeNull();
+    expect(peek.data).toEqual([]);
+
+    const takeover = await bob.client.from('projects').upsert([project(bob.userId, 'a1', { name: 'mine now' })], { onConflict: 'id' });
+    expect(takeover.error?.code).toBe('42501');
+    expect(takeover.status).toBe(403);
+    const forged = await bob.client.from('projects').upsert([project(ann.userId, 'b1')], { onConflict: 'id' });
+    expect(forged.error?.code).toBe('42501');
+
+    const update = await bob.client.from('projects').update({ name: 'vandal' }).eq('user_id', ann.userId).eq('id', 'a1');
+    expect(update.error).toBeNull();
+    expect(await cloud.sql('SELECT id, user_id, name FROM projects')).toEqual([['a1', ann.userId, 'Project a1']]);
+
+    const anonymous = cloudClient(cloud);
+    const anon = await anonymous.from('projects').select('*');
+    expect(anon.error?.code).toBe('42501');
+    expect(anon.status).toBe(401);
+  });
+
+  it('refuses a forged or expired token', async () => {
+    const forged = await fetch(`${cloud.url}/rest/v1/projects?select=*`, {
+      headers: { apikey: cloud.key, Authorization: 'Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ4Iiwicm9sZSI6ImF1dGhlbnRpY2F0ZWQiLCJleHAiOjk5OTk5OTk5OTl9.AAAA' },
+    });
+    expect(forged.status).toBe(401);
+    expect((await forged.json()).code).toBe('PGRST301');
+  });
+});
+
+describe('the missing clients table and database refusals', () => {
+  it('answers PGRST205 (or 42P01 behind the switch) once clients is dropped', async () => {
+    expect((await ann.client.from('clients').select('id').limit(1)).error).toBeNull();
+    await cloud.test('POST', '/drop-table', { table: 'clients' });
+    const probe = await ann.client.from('clients').select('id').limit(1);
+    expect(probe.error?.code).toBe('PGRST205');
+    expect(probe.error?.message).toBe("Could not find the table 'public.clients' in the schema cache");
+    expect(probe.status).toBe(404);
+    await cloud.test('POST', '/missing-table-code', { code: '42P01' });
+    expect((await ann.client.from('clients').select('id').limit(1)).error?.code).toBe('42P01');
+  });
+
+  it('answers a CHECK violation with 23514 and stores nothing of the batch', async () => {
+    const entry = (id: string, durationMs: number) => ({ id, user_id: ann.userId, start_time: '2026-01-01T09:00:00Z', duration_ms: durationMs, updated_at: '2026-01-01T10:00:00Z' });
+    const refused = await ann.client.from('time_entries').upsert([entry('t1', 1000), entry('t2', -5)], { onConflict: 'id' });
+    expect(refused.error?.code).toBe('23514');
+    expect(refused.status).toBe(400);
+    expect(await count('SELECT count(*) FROM time_entries')).toBe(0);
+
+    await cloud.test('POST', '/check', { table: 'projects', column: 'name', value: 'reject me', enabled: true });
+    const checked = await ann.client.from('projects').upsert([project(ann.userId, 'ok'), project(ann.userId, 'bad', { name: 'reject me' })], { onConflict: 'id' });
+    expect(checked.error?.code).toBe('23514');
+    await cloud.test('POST', '/check', { table: 'projects', enabled: false });
+    expect((await ann.client.from('projects').upsert([project(ann.userId, 'bad', { name: 'reject me' })], { onConflict: 'id' })).error).toBeNull();
+    const wrongType = await ann.client.from('time_entries').upsert([{ ...entry('t3', 0), duration_ms: 'lots' }], { onConflict: 'id' });
+    expect(wrongType.error?.code).toBe('22P02');
+  });
+});
+
+describe('bad input', () => {
+  const post = (path: string, body: string, token: string, headers: Record<string, string> = {}) =>
+    fetch(`${cloud.url}/rest/v1/${path}`, {
+      method: 'POST',
+      headers: { apikey: cloud.key, Authorization: `Bearer ${token}`, 'Content-Type': 'application/json', Prefer: 'resolution=merge-duplicates', ...headers },
+      body,
+    });
+
+  it('is answered with an error and writes nothing', async () => {
+    const token = (await ann.client.auth.getSession()).data.session!.access_token;
+    const malformed = await post('projects?on_conflict=id', '[{"id": "x", ', token);
+    expect(malformed.status).toBe(400);
+    expect((await malformed.json()).code).toBe('PGRST102');
+
+    const huge = await post('projects?on_conflict=id', JSON.stringify([project(ann.userId, 'big', { description: 'x'.repeat(9 * 1024 * 1024) })]), token);
+    expect(huge.status).toBe(413);
+
+    const unknownColumn = await ann.client.from('projects').upsert([project(ann.userId, 'u1', { colour: 'red' })], { onConflict: 'id' });
+    expect(unknownColumn.error?.code).toBe('PGRST204');
+    expect(unknownColumn.error?.message).toBe("Could not find the 'colour' column of 'projects' in the schema cache");
+
+    const conflictInjection = await post(`projects?on_conflict=${encodeURIComponent('id) DO NOTHING; DELETE FROM projects; --')}`, JSON.stringify([project(ann.userId, 'c1')]), token);
+    expect(conflictInjection.status).toBe(400);
+    const noIndex = await ann.client.from('projects').upsert([project(ann.userId, 'n1')], { onConflict: 'name' });
+    expect(noIndex.error?.code).toBe('42P10');
+
+    const columnInjection = await ann.client.from('projects').select('*').eq('id; DROP TABLE projects; --', 'x');
+    expect(columnInjection.error?.code).toBe('42703');
+    const orInjection = await ann.client.from('projects').select('*').or("id.eq.x),(SELECT 1");
+    expect(orInjection.error?.code).toBe('PGRST100');
+    const valueInjection = await ann.client.from('projects').select('*').eq('id', "x' OR '1'='1");
+    expect(valueInjection.error).toBeNull();
+    expect(valueInjection.data).toEqual([]);
+    const badOperator = await ann.client.from('projects').select('*').like('name', '%');
+    expect(badOperator.error?.code).toBe('PGRST100');
+    const badUpdate = await ann.client.from('projects').update({ nope: 1 }).eq('id', 'x');
+    expect(badUpdate.error?.code).toBe('PGRST204');
+
+    expect(await count('SELECT count(*) FROM projects')).toBe(0);
+    expect(await count("SELECT count(*) FROM pg_tables WHERE tablename = 'projects'")).toBe(1);
+  });
+});
+
+describe('the request log', () => {
+  it('records method, path, query, Prefer and the row count of each row call', async () => {
+    await cloud.test('DELETE', '/requests');
+    await ann.client.from('projects').upsert([project(ann.userId, 'l1'), project(ann.userId, 'l2')], { onConflict: 'id' });
+    await ann.client.from('projects').select('*').eq('user_id', ann.userId).order('updated_at').limit(200);
+    const log = (await cloud.requests()).filter((r) => r.path === '/rest/v1/projects');
+    expect(log).toHaveLength(2);
+    expect(log[0]).toMatchObject({ method: 'POST', rows: 2, status: 201 });
+    expect(log[0].prefer).toContain('resolution=merge-duplicates');
+    expect(log[0].query).toContain('on_conflict=id');
+    expect(decodeURIComponent(log[0].query)).toContain('columns="id","user_id"');
+    expect(log[1]).toMatchObject({ method: 'GET', rows: 2, status: 200 });
+    expect(log[1].query).toContain(`user_id=eq.${ann.userId}`);
+  });
+});
