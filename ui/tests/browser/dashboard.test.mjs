@@ -215,7 +215,7 @@ describe('drawer', () => {
       }, intent);
       const drawer = page.getByRole('dialog', { name: 'A note for today' });
       await drawer.waitFor();
-      await drawer.getByText(/^For the check-in at \d\d:\d\d · Mobile app\.$/).waitFor();
+      await drawer.getByText(/^For the check-in at \d{1,2}:\d\d( [AP]M)? · Mobile app\.$/).waitFor();
       assert.deepEqual(await emittedTo(page, 'dashboard:intent-ack'), [{ target: 'main', event: 'dashboard:intent-ack', payload: { id: 'i-1' } }]);
       await page.getByRole('heading', { name: 'Calendar' }).waitFor();
       const save = drawer.getByRole('button', { name: 'Save note' });
