@@ -25,7 +25,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ['tests/**/*.{mjs,mts,ts,tsx}', '*.{js,ts}'],
+    files: ['tests/**/*.{mjs,mts,ts,tsx}', 'bench/**/*.{mjs,mts,ts}', '*.{js,ts,mjs,mts}'],
     extends: [tseslint.configs.recommended],
     languageOptions: { globals: globals.node },
   },
