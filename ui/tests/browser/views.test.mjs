@@ -138,6 +138,8 @@ function onboardedBridge() {
       if (cmd === 'get_current_user') return { id: 'p1', auth_user_id: null, onboarding_completed: 0 };
       if (cmd === 'load_onboarding_progress') return { current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] };
       if (cmd === 'get_text_scale_factor') return 1;
+      // Lists the dashboard reads at start (the tracking context's entries of today) are empty.
+      if (cmd === 'get_today_time_entries_local' || cmd === 'get_projects_local') return [];
       return null;
     },
     listen: async () => () => {},
