@@ -30,7 +30,9 @@ using nlohmann::json;
 
 constexpr uint32_t kSeed = 20261216;
 constexpr int kRandomCallsPerCommand = 24;
-constexpr int kDeepNesting = 300;
+// Deep, yet within the depth every JSON reader of the host accepts (kJsonDepthLimit,
+// 256 for the whole line); deeper lines are refused whole and tested with it.
+constexpr int kDeepNesting = 240;
 
 // Commands left out, and why:
 //   restart_app            in the app it ends the process and starts it again
