@@ -43,8 +43,8 @@ test-ui:
 # so a new folder is covered without a change here.
 CPP_FILES = git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.cc' '*.h' '*.hpp' ':!:ui/'
 
-# The C++ format and the interface's lint; clang-tidy (lint-tidy) reads the test build's compile commands.
-lint: lint-format lint-ui
+# The C++ format, the interface's lint, then clang-tidy over the test build's compile commands.
+lint: lint-format lint-ui lint-tidy
 
 lint-format:
 	$(CPP_FILES) | xargs -0 -P $(JOBS) -n 40 clang-format --dry-run --Werror

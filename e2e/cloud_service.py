@@ -10,6 +10,7 @@ vantory-cloud on a free port with its test routes on (through scripts/cloud-serv
     cloud.fault("/auth/v1/token", "503", times=1); cloud.clear_faults()
     cloud.requests()                          # [{method, path, query, prefer, status, rows}]
     cloud.sql("SELECT count(*) FROM projects")  # rows as lists of text, run as the database owner
+    cloud.stop_service(); cloud.start_service()  # the service away and back on the same address
     cloud.stop()                              # stops the service and the cluster, removes the folder
 
 Also: reset(), token_lifetime(s), next_google(email=..., full_name=...) or next_google(error=...),
@@ -33,16 +34,27 @@ class CloudService:
     def __init__(self, binary=None):
         binary = binary or os.environ.get("VANTORY_CLOUD_BIN") or os.path.join(HERE, "..", "build", "test",
                                                                                "vantory-cloud")
+        self.binary = os.path.abspath(binary)
         self.dir = tempfile.mkdtemp(prefix="vantory-cloud-")
         self.key = KEY
-        out = subprocess.run([SCRIPT, "start", self.dir, "--port", "0", "--test-routes", "--fast",
-                              "--binary", os.path.abspath(binary), "--key", KEY],
-                             capture_output=True, text=True)
+        self.url = None
+        self.start_service()
+
+    def start_service(self, port=None):
+        """Starts the service (the first time on a free port, later on the same one again)."""
+        if port is None:
+            port = self.url.rsplit(":", 1)[1] if self.url else "0"
+        out = subprocess.run([SCRIPT, "start", self.dir, "--port", str(port), "--test-routes", "--fast",
+                              "--binary", self.binary, "--key", KEY], capture_output=True, text=True)
         match = re.search(r"listening on (http://\S+)", out.stdout)
         if out.returncode != 0 or not match:
             self.stop()
             raise RuntimeError(f"the cloud service did not start: {out.stdout}{out.stderr}")
         self.url = match.group(1)
+
+    def stop_service(self):
+        """Stops the service alone; the database and its rows stay."""
+        subprocess.run([SCRIPT, "stop-service", self.dir], capture_output=True, check=True)
 
     # --- HTTP ----------------------------------------------------------------------------
     def _call(self, method, path, body=None):

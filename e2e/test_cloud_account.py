@@ -100,8 +100,35 @@ def mailbox_code(email, timeout=15):
     raise AssertionError(f"no code in the mailbox of {email}")
 
 
-TRACKING = "Tracking arrives with the tracker screens."
-ONBOARDING = "Let’s set up Vantory"
+TRACKER = ".tracker-popup"
+ACCOUNT_SCREENS = ("hook-0-0", "authentication-0-0", "cloud-account-0-1")
+
+
+def wait_tracker(app, timeout=45):
+    """Waits for the tracker popup, the tracking screen."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if app.driver.execute("return !!document.querySelector(arguments[0]);", TRACKER):
+            return app.driver.execute(TEXT)
+        time.sleep(0.1)
+    raise AssertionError(f"no tracker popup; the page shows:\n{app.driver.execute(TEXT)}\n{app.app_log()[-3000:]}")
+
+
+def wait_onboarding(app, timeout=45):
+    """Waits until the window left the launch and setup screens for onboarding
+    (neither the door nor the tracker); answers the saved onboarding screen."""
+    deadline = time.monotonic() + timeout
+    text = ""
+    while time.monotonic() < deadline:
+        text = app.driver.execute(TEXT) or ""
+        busy = not text.strip() or "Opening Vantory" in text or "Setting up" in text or "Welcome back" in text
+        if not busy and not app.driver.execute("return !!document.querySelector(arguments[0]);", TRACKER):
+            got = app.driver.invoke("load_onboarding_progress")
+            screen = (got.get("ok") or {}).get("current_screen")
+            if screen and screen not in ACCOUNT_SCREENS and screen != "tracking":
+                return screen, text
+        time.sleep(0.2)
+    raise AssertionError(f"onboarding did not open; the page shows:\n{text}")
 
 
 class SignUpThroughTheDoor(unittest.TestCase):
@@ -125,7 +152,7 @@ class SignUpThroughTheDoor(unittest.TestCase):
             fill(app, "#signin-code", mailbox_code(email))
             click_text(app, "Verify email")
             wait_text(app, "Setting up", "Vantory.", timeout=30)
-            wait_text(app, ONBOARDING, timeout=30)
+            wait_onboarding(app)
             # Linked, and the token stored sealed: neither the file nor the keyring holds it.
             deadline = time.monotonic() + 20
             linked = None
@@ -152,7 +179,7 @@ class SignUpThroughTheDoor(unittest.TestCase):
             app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
             try:
                 # Restored and linked, onboarding not done yet: its first screen, not the door.
-                text = wait_text(app, ONBOARDING)
+                _, text = wait_onboarding(app)
                 self.assertNotIn("Continue with email", text)
                 now = wait_new_token(app, seen[-1])
                 self.assertNotIn(now, seen)
@@ -214,7 +241,7 @@ class SignedInDeviceFixture(unittest.TestCase):
                 started = time.monotonic()
                 app = device.launch(DESKTOP, APP)
                 try:
-                    wait_text(app, TRACKING)
+                    wait_tracker(app)
                     figures.append((time.monotonic() - started) * 1000)
                     loaded = re.search(r"window main loaded (\d+) ms after start", app.app_log())
                     self.assertNotIn("Continue with email", app.driver.execute(TEXT))
@@ -237,7 +264,7 @@ class SignedInDeviceFixture(unittest.TestCase):
             app = device.launch(DESKTOP, APP, env={"VANTORY_CLOUD_URL": f"http://127.0.0.1:{dead}"})
             try:
                 # Offline on a device linked before: its tracking screen, not the offline screen or the door.
-                text = wait_text(app, TRACKING, timeout=45)
+                text = wait_tracker(app)
                 self.assertNotIn("offline.", text)
                 self.assertEqual(read(device.token_file), before)
             finally:

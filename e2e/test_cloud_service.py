@@ -102,8 +102,17 @@ def main():
         assert status == 400 and refused["code"] == "refresh_token_not_found", refused
 
         assert cloud.sql("SELECT count(*) FROM auth.users") == [["2"]]
-        check_configuration(cloud, args.binary)
         assert any(r["path"] == "/auth/v1/token" and r["status"] == 503 for r in cloud.requests())
+        url = cloud.url
+        cloud.stop_service()
+        try:
+            urllib.request.urlopen(url + "/mailbox", timeout=5)
+            raise AssertionError("the service still answers")
+        except urllib.error.URLError as e:
+            assert not isinstance(e, urllib.error.HTTPError), e
+        cloud.start_service()
+        assert cloud.url == url and cloud.last_code("new@example.com") == code
+        check_configuration(cloud, args.binary)
     finally:
         cloud.stop()
     assert not os.path.exists(folder), folder

@@ -222,6 +222,32 @@ class Tracker(unittest.TestCase):
         time.sleep(1.5)
         self.assertEqual(len(self.rows()), 2, "one toggle per press")
 
+    def test_5_open_dashboard_twice_gives_one_window_shown_on_its_ready_signal(self):
+        self.launch()
+        self.app.listen("dashboard:ready")
+        self.app.driver.execute("""
+          window.__seen = [];
+          const b = document.querySelector('button[aria-label="Open dashboard"]'); b.click(); b.click();""")
+        clicked = time.monotonic()
+        shown_at = None
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and shown_at is None:
+            got = self.app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"})
+            if got.get("ok"):
+                shown_at = time.monotonic()
+            time.sleep(0.05)
+        self.assertIsNotNone(shown_at, "the dashboard was never shown")
+        ready_before = [e for e in self.app.seen() if e["name"] == "dashboard:ready"]
+        print(f"\nFIGURE open dashboard to shown: {(shown_at - clicked) * 1000:.0f} ms", file=sys.stderr)
+        ready = self.app.wait_seen("dashboard:ready", timeout=15)
+        self.assertTrue(ready_before, "shown at the 3 s deadline, before its ready signal")
+        self.assertEqual(ready[0]["source"], "dashboard")
+        labels = self.app.driver.invoke("plugin:window|get_all_windows")["ok"]
+        self.assertEqual(labels.count("dashboard"), 1)
+        self.app.driver.execute("document.querySelector('button[aria-label=\"Open dashboard\"]').click();")
+        time.sleep(2)
+        self.assertEqual(self.app.driver.invoke("plugin:window|get_all_windows")["ok"].count("dashboard"), 1)
+
     def test_7_quit_while_tracking_exits_0_within_4_s_with_the_row_finalized(self):
         self.launch()
         self.click("Start tracking")
@@ -237,6 +263,39 @@ class Tracker(unittest.TestCase):
         row = self.rows()[0]
         self.assert_finalized(row)
         self.assertLess(abs((parse_time(row["end_time"]) - quit_at).total_seconds()), 2.0)
+
+    def test_10_an_app_rule_starts_tracking_after_30_s_and_not_again_after_a_manual_stop(self):
+        exe = os.path.realpath(SYSTEM_PYTHON)
+        host_calls(HOST, self.device.env(DESKTOP), [("upsert_app_rule_local", {"appName": os.path.basename(exe), "exePath": exe,
+                                                                                 "triggerEnabled": True})])
+        self.launch()
+        probe = subprocess.Popen([SYSTEM_PYTHON, os.path.join(os.path.dirname(os.path.abspath(__file__)), "probe_window.py"),
+                                  "normal", "200", "200", "400", "300"],
+                                 env=DESKTOP.env, stdout=subprocess.PIPE, text=True)
+        try:
+            probe.stdout.readline()
+            wid = DESKTOP.wait_window("vantory-probe-normal")
+            DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
+            focused = time.monotonic()
+            rows = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING", timeout=50)
+            waited = time.monotonic() - focused
+            self.assertGreaterEqual(waited, 29, "not before the rule matched for 30 s")
+            self.assertLessEqual(waited, 40)
+            print(f"\nFIGURE auto-start after the probe took the foreground: {waited:.1f} s", file=sys.stderr)
+            DESKTOP.run("xdotool", "windowactivate", "--sync", str(DESKTOP.wait_window("Vantory")))
+            self.click("Stop tracking")
+            self.wait_rows(lambda r: r[0]["status"] == "FINALIZED")
+            DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
+            time.sleep(40)
+            self.assertEqual(len(self.rows()), 1, "no start again after a manual stop")
+        finally:
+            probe.terminate()
+            probe.wait(10)
+
+    def test_11_an_offline_launch_on_a_linked_device_shows_the_popup(self):
+        self.extra_env = {"VANTORY_CLOUD_URL": "http://127.0.0.1:9"}
+        self.launch()
+        self.assertNotIn("Continue with email", self.app.driver.execute(TEXT))
 
     def test_8_a_suspend_ends_the_row_at_the_suspend_time_and_says_so(self):
         mock = subprocess.Popen([SYSTEM_PYTHON, "-m", "dbusmock", "--session", "--template", "logind"], env=DESKTOP.env,
@@ -254,13 +313,13 @@ class Tracker(unittest.TestCase):
             suspend_at = datetime.now(timezone.utc)
             DESKTOP.run("gdbus", "call", "--session", "-d", "org.freedesktop.login1", "-o", "/org/freedesktop/login1",
                         "-m", "org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.login1.Manager",
-                        "PrepareForSleep", "b", "[true]")
+                        "PrepareForSleep", "b", "[<true>]")
             row = self.wait_rows(lambda r: r and r[0]["status"] == "FINALIZED")[0]
             self.assert_finalized(row)
             self.assertLess(abs((parse_time(row["end_time"]) - suspend_at).total_seconds()), 2.0)
             DESKTOP.run("gdbus", "call", "--session", "-d", "org.freedesktop.login1", "-o", "/org/freedesktop/login1",
                         "-m", "org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.login1.Manager",
-                        "PrepareForSleep", "b", "[false]")
+                        "PrepareForSleep", "b", "[<false>]")
             self.wait_text("Not tracking")
             deadline = time.monotonic() + 10
             while time.monotonic() < deadline and "Tracking stopped" not in self.app.app_log():

@@ -4,6 +4,7 @@
 #
 #   scripts/cloud-service.sh start DIR [--port N] [--test-routes] [--fast] [--binary PATH] [--key KEY]
 #   scripts/cloud-service.sh stop DIR
+#   scripts/cloud-service.sh stop-service DIR     (the service only; start again resumes it)
 #
 # start prints the service's line "vantory-cloud listening on http://HOST:PORT" and returns once it
 # answers; both stay running in the background. DIR holds:
@@ -14,7 +15,7 @@
 # --fast turns off fsync for throw-away test clusters.
 set -euo pipefail
 
-usage() { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 [ $# -ge 2 ] || usage
 command=$1
 dir=$2
@@ -65,7 +66,7 @@ alive() {
   [[ $stat != Z* ]]
 }
 
-stop() {
+stop_service() {
   if [ -f "$dir/cloud.pid" ]; then
     pid=$(cat "$dir/cloud.pid")
     if alive "$pid"; then
@@ -74,6 +75,10 @@ stop() {
     fi
     rm -f "$dir/cloud.pid"
   fi
+}
+
+stop() {
+  stop_service
   # Only a cluster this script started; one that was already running stays up.
   if [ -f "$dir/started-postgres" ] && [ -f "$dir/pg/postmaster.pid" ]; then
     as_db_user "$pg_bin/pg_ctl" -D "$dir/pg" -m fast -w stop >/dev/null
@@ -141,5 +146,6 @@ start() {
 case $command in
   start) start ;;
   stop) stop ;;
+  stop-service) stop_service ;;
   *) usage ;;
 esac

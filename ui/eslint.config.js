@@ -10,7 +10,7 @@ export default tseslint.config(
   { ignores: ['dist/', 'node_modules/', 'public/'] },
   js.configs.recommended,
   {
-    files: ['src/**/*.{ts,tsx}', 'vite.config.ts'],
+    files: ['src/**/*.{ts,tsx}'],
     extends: [tseslint.configs.recommended],
     languageOptions: {
       globals: globals.browser,
@@ -25,7 +25,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ['tests/**/*.{mjs,mts}', 'eslint.config.js'],
+    files: ['tests/**/*.{mjs,mts,ts,tsx}', 'bench/**/*.{mjs,mts,ts}', '*.{js,ts,mjs,mts}'],
     extends: [tseslint.configs.recommended],
     languageOptions: { globals: globals.node },
   },

@@ -11,6 +11,8 @@ export default defineConfig({
     emptyOutDir: true,
     sourcemap: false,
     rollupOptions: {
+      // The onboarding recap frames a second document of its own.
+      input: { index: 'index.html', 'onboarding-timeline': 'src/onboarding-timeline.html' },
       output: {
         // One shared library chunk, preloaded by the entry document.
         manualChunks: (id) => (id.includes('node_modules') ? 'vendor' : undefined),

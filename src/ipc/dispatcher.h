@@ -13,6 +13,7 @@
 
 namespace vantory::ipc {
 
+// NOLINTNEXTLINE(bugprone-exception-escape): its implicit move only moves a json and a string, both noexcept.
 struct Reply {
   bool ok = true;
   nlohmann::json value;  // when ok

@@ -58,6 +58,8 @@ std::shared_ptr<LockedConnection> root_database();
 // "Active profile database not initialized" then.
 void set_active_profile_connection(std::shared_ptr<LockedConnection> conn);
 void clear_active_profile_connection();
+// Empties the slot and hands over what it held (null when it was empty).
+std::shared_ptr<LockedConnection> take_active_profile_connection();
 std::shared_ptr<LockedConnection> active_profile_connection();
 
 template <typename F>

@@ -7,6 +7,7 @@
 #include "store/access.h"
 #include "store/default_work_schedule.h"
 #include "store/ids.h"
+#include "store/locations.h"
 #include "store/time_text.h"
 #include "store/white_space.h"
 
@@ -72,8 +73,6 @@ ActiveIdentity create_first_identity(db::Connection& conn) {
   return {profile_id, device_id, std::nullopt};
 }
 
-bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
-
 }  // namespace
 
 std::string profile_key(const ActiveIdentity& identity) {
@@ -86,9 +85,9 @@ std::string profile_key(const ActiveIdentity& identity) {
 
 std::string profile_folder_key(const ActiveIdentity& identity) {
   std::string key = profile_key(identity);
-  bool bad = key.empty() || key == "." || key == "..";
-  for (unsigned char c : key) bad = bad || c == '/' || c == '\\' || is_control(c);
-  if (bad) throw AppError::validation(fmt::format("Profile key {:?} cannot name a profile folder", key));
+  if (!can_name_profile_folder(key)) {
+    throw AppError::validation(fmt::format("Profile key {:?} cannot name a profile folder", key));
+  }
   return key;
 }
 

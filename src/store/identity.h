@@ -21,7 +21,8 @@ struct ActiveIdentity {
 // the trimmed account id when present and not blank, else the profile id.
 std::string profile_key(const ActiveIdentity& identity);
 // The profile key checked for use as a folder name under "profiles": empty,
-// "." and "..", a path separator or a control character fail with Validation.
+// "." and "..", a path separator, a control character or more than 255 bytes
+// fail with Validation.
 std::string profile_folder_key(const ActiveIdentity& identity);
 
 // The active identity: from the cache, else from the root database, repairing

@@ -32,14 +32,20 @@ bool kept_in_folder_name(char c) {
 
 // The profile key names one folder: it may not climb out of "profiles".
 fs::path key_component(std::string_view key) {
-  if (key.empty() || key == "." || key == ".." ||
-      key.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) {
-    throw AppError::internal(fmt::format("Invalid profile key: {}", key));
-  }
+  if (!can_name_profile_folder(key)) throw AppError::internal(fmt::format("Invalid profile key: {}", key));
   return fs::path(std::string(key));
 }
 
 }  // namespace
+
+bool can_name_profile_folder(std::string_view key) {
+  if (key.empty() || key == "." || key == ".." || key.size() > kMaxFolderNameBytes) return false;
+  for (char c : key) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f) return false;
+  }
+  return true;
+}
 
 fs::path data_dir() {
   auto base = base_folder();
@@ -84,7 +90,14 @@ fs::path profile_storage_dir(std::string_view owner_id, const std::optional<std:
     throw AppError::internal(fmt::format("Failed to get database config: {}", error.inner()));
   }
   folder = folder / "profiles" / key_component(owner_id);
-  if (auto name = storage_folder_name(kind)) folder /= *name;
+  if (auto name = storage_folder_name(kind)) {
+    // The kind comes from the caller: a name no folder can carry is its error, not the store's.
+    if (name->size() > kMaxFolderNameBytes) {
+      throw AppError::validation(
+          fmt::format("Storage kind is too long for a folder name (at most {} characters)", kMaxFolderNameBytes));
+    }
+    folder /= *name;
+  }
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) throw AppError::internal(fmt::format("Failed to create profile storage dir: {}", ec.message()));

@@ -10,6 +10,7 @@
 //
 // The base folder is LOCALAPPDATA when set, else XDG_DATA_HOME, else
 // $HOME/.local/share.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,13 @@ inline constexpr std::string_view kDataFolderName = "Vantory";
 inline constexpr std::string_view kRootDbFileName = "vantory.db";
 inline constexpr std::string_view kProfileDbFileName = "data.db";
 inline constexpr std::string_view kPreCanonicalBackupName = "vantory.db.pre-canonical.bak";
+// The longest file name the file systems the store runs on take.
+inline constexpr size_t kMaxFolderNameBytes = 255;
+
+// Whether a profile key can name its one folder under "profiles": not empty,
+// not "." or "..", no path separator or control character, at most
+// kMaxFolderNameBytes bytes.
+bool can_name_profile_folder(std::string_view key);
 
 // The base folder (LOCALAPPDATA, XDG_DATA_HOME, $HOME/.local/share), nullopt
 // when none is known. Creates nothing.
@@ -42,8 +50,9 @@ std::filesystem::path profile_dir(std::string_view owner_id);
 std::optional<std::string> storage_folder_name(const std::optional<std::string>& kind);
 // The profile folder, or its storage subfolder for `kind`, created with its
 // parents. Internal "Failed to get database config: {}" when the data folder
-// is unknown, Internal "Failed to create profile storage dir: {}" when the
-// folder cannot be made.
+// is unknown, Validation when the cleaned kind is longer than a folder name
+// can be, Internal "Failed to create profile storage dir: {}" when the folder
+// cannot be made.
 std::filesystem::path profile_storage_dir(std::string_view owner_id, const std::optional<std::string>& kind);
 
 }  // namespace vantory::store

@@ -63,33 +63,46 @@ void carry_over_legacy_file(const fs::path& legacy, const fs::path& target) {
   log::info("[DB] Copied legacy profile cache {} -> {} for auth-owned local storage", legacy.string(), target.string());
 }
 
-void open_locked() {
-  ActiveIdentity identity = read_active_identity_row();
-  fs::path root_path = root_path_for_profiles();
-  clear_active_profile_connection();
+}  // namespace
 
+std::mutex& profile_reopen_mutex() { return g_reopen_mutex; }
+
+ProfileTarget read_profile_target() {
+  ActiveIdentity identity = read_active_identity_row();
+  return {identity, root_path_for_profiles()};
+}
+
+std::filesystem::path profile_file_of(const ProfileTarget& target) {
+  return profile_database_path(target.root_path, profile_folder_key(target.identity));
+}
+
+PreparedProfile prepare_profile_database(const ProfileTarget& target) {
+  const ActiveIdentity& identity = target.identity;
   std::string key = profile_folder_key(identity);
-  fs::path file = profile_database_path(root_path, key);
+  fs::path file = profile_file_of(target);
   if (key != identity.profile_id) {
-    carry_over_legacy_file(profile_database_path(root_path, identity.profile_id), file);
+    carry_over_legacy_file(profile_database_path(target.root_path, identity.profile_id), file);
   }
   db::Connection conn = open_database(file);
   back_up_on_open(conn, file);
   log::info("[DB] Using profile database for {} at: {}", key, file.string());
 
   wrap_step("run active profile migrations", [&] { run_migrations(conn, MigrationTarget::profile); });
-  wrap_step("seed active profile database", [&] { seed_profile_database(conn, root_path, identity); });
+  wrap_step("seed active profile database", [&] { seed_profile_database(conn, target.root_path, identity); });
   wrap_step("validate active profile database", [&] { validate_profile_database(conn, key); });
-  wrap_step("prune root product data", [&] { prune_root_database(identity, file); });
-
-  set_active_profile_connection(std::make_shared<LockedConnection>(std::move(conn)));
+  return {identity, file, std::move(conn)};
 }
 
-}  // namespace
+void install_profile_database(PreparedProfile prepared) {
+  wrap_step("prune root product data", [&] { prune_root_database(prepared.identity, prepared.file); });
+  set_active_profile_connection(std::make_shared<LockedConnection>(std::move(prepared.conn)));
+}
 
 void open_active_profile_database() {
   std::lock_guard lock(g_reopen_mutex);
-  open_locked();
+  ProfileTarget target = read_profile_target();
+  clear_active_profile_connection();
+  install_profile_database(prepare_profile_database(target));
 }
 
 }  // namespace vantory::store

@@ -68,19 +68,31 @@ std::string resolve_root_seed_profile(db::Connection& conn, const std::string& p
   return profile_id;
 }
 
-// Blank names and pictures never replace stored ones; an e-mail or account
-// id is never cleared. updated_at stays, so nothing is queued for upload.
+// The root row only fills what the profile lacks: an empty e-mail or picture,
+// or a name that is empty or still one of the placeholders the store and the
+// account link give a new profile. A value the user set in the profile (with
+// update_user) always wins, so it survives every start; the account's data
+// still reaches a fresh profile after a sign-in. Blank root values never fill
+// anything, and the account id is never cleared. updated_at stays, so nothing
+// is queued for upload.
 void refresh_profile_metadata(db::Connection& conn, const std::string& seed_id, const std::string& key,
                               const std::optional<std::string>& auth_user_id) {
   with_sqlite_message("refresh seeded user profile metadata", [&] {
     conn.execute(R"sql(
 UPDATE user_profile SET
   auth_user_id = COALESCE((SELECT r.auth_user_id FROM rootdb.user_profile r WHERE r.id = ?1), ?3, auth_user_id),
-  email = COALESCE((SELECT r.email FROM rootdb.user_profile r WHERE r.id = ?1), email),
-  display_name = COALESCE((SELECT r.display_name FROM rootdb.user_profile r
-                           WHERE r.id = ?1 AND trim(COALESCE(r.display_name, '')) <> ''), display_name),
-  avatar_url = COALESCE((SELECT r.avatar_url FROM rootdb.user_profile r
-                         WHERE r.id = ?1 AND trim(COALESCE(r.avatar_url, '')) <> ''), avatar_url)
+  email = CASE WHEN trim(COALESCE(email, '')) = '' THEN
+            COALESCE((SELECT r.email FROM rootdb.user_profile r
+                      WHERE r.id = ?1 AND trim(COALESCE(r.email, '')) <> ''), email)
+          ELSE email END,
+  display_name = CASE WHEN trim(COALESCE(display_name, '')) = '' OR display_name IN ('Local User', 'Vantory User') THEN
+                   COALESCE((SELECT r.display_name FROM rootdb.user_profile r
+                             WHERE r.id = ?1 AND trim(COALESCE(r.display_name, '')) <> ''), display_name)
+                 ELSE display_name END,
+  avatar_url = CASE WHEN trim(COALESCE(avatar_url, '')) = '' THEN
+                 COALESCE((SELECT r.avatar_url FROM rootdb.user_profile r
+                           WHERE r.id = ?1 AND trim(COALESCE(r.avatar_url, '')) <> ''), avatar_url)
+               ELSE avatar_url END
 WHERE id = ?2)sql",
                  seed_id, key, auth_user_id);
   });

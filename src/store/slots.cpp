@@ -1,5 +1,6 @@
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 #include "store/access.h"
 
@@ -38,6 +39,11 @@ void set_active_profile_connection(std::shared_ptr<LockedConnection> conn) {
 void clear_active_profile_connection() {
   std::lock_guard lock(g_profile_slot_mutex);
   g_profile.reset();
+}
+
+std::shared_ptr<LockedConnection> take_active_profile_connection() {
+  std::lock_guard lock(g_profile_slot_mutex);
+  return std::exchange(g_profile, nullptr);
 }
 
 std::shared_ptr<LockedConnection> active_profile_connection() {

@@ -167,6 +167,21 @@ TEST(StoreStartup, UserIdGuardUnlinkedThenLinked) {
   EXPECT_EQ(host.finish(), 0);
 }
 
+// A storage kind is one folder name: one the file system cannot hold is the caller's error.
+TEST(StoreStartup, StorageKindLongerThanAFolderNameIsRefused) {
+  TempDir dir;
+  HostProcess host(dir.path());
+  std::string key = host.call("get_canonical_user_id").value.get<std::string>();
+  for (size_t length : {256u, 5000u}) {
+    HostReply r = host.call("get_profile_storage_dir", {{"kind", std::string(length, 'k')}});
+    EXPECT_EQ(r.error.rfind("Validation error: ", 0), 0u) << length << ": " << r.error;
+  }
+  HostReply longest = host.call("get_profile_storage_dir", {{"kind", std::string(255, 'k')}});
+  ASSERT_TRUE(longest.ok) << longest.error;
+  EXPECT_EQ(longest.value, (data_folder(dir) / "profiles" / key / std::string(255, 'k')).string());
+  EXPECT_EQ(host.finish(), 0);
+}
+
 TEST(StoreStartup, OpenEntriesAreClosedAtStartAndAnUnreadableOneIsLeftAsItIs) {
   TempDir dir;
   ASSERT_EQ(start(dir).exit_code, 0);

@@ -57,7 +57,7 @@ TEST(AssetServer, MimeTypesByExtension) {
 TEST(AssetServer, ThePolicyKeepsThePageToItsOwnFiles) {
   std::string policy = content_security_policy(CloudConfig{"http://127.0.0.1:54321", "key"});
   std::string_view csp = policy;
-  for (const char* part : {"default-src 'self'", "script-src 'self';", "object-src 'none'", "frame-ancestors 'none'",
+  for (const char* part : {"default-src 'self'", "script-src 'self';", "object-src 'none'", "frame-ancestors 'self'",
                            "img-src 'self' vantory-icon:"}) {
     EXPECT_NE(csp.find(part), std::string_view::npos) << part;
   }

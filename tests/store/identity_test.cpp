@@ -175,8 +175,9 @@ TEST_F(IdentityTest, GuardLinkedProfileOwnsRowsUnderTheAccount) {
 }
 
 TEST_F(IdentityTest, FolderKeyRefusesNamesThatLeaveTheProfilesFolder) {
-  for (const char* bad : {".", "..", "a/b", "a\\b", "x\ny", "\x7f"}) {
-    ActiveIdentity id{"p1", "d1", std::string(bad)};
+  for (const std::string& bad : {std::string("."), std::string(".."), std::string("a/b"), std::string("a\\b"),
+                                 std::string("x\ny"), std::string("\x7f"), std::string(256, 'k')}) {
+    ActiveIdentity id{"p1", "d1", bad};
     try {
       profile_folder_key(id);
       ADD_FAILURE() << bad;
@@ -186,6 +187,7 @@ TEST_F(IdentityTest, FolderKeyRefusesNamesThatLeaveTheProfilesFolder) {
     }
   }
   EXPECT_EQ(profile_folder_key({"p1", "d1", std::string(" a.b ")}), "a.b");
+  EXPECT_EQ(profile_folder_key({"p1", "d1", std::string(255, 'k')}), std::string(255, 'k'));
   EXPECT_EQ(profile_folder_key({"p1", "d1", std::string(" ")}), "p1");
   EXPECT_THROW(profile_folder_key({"", "d1", std::nullopt}), AppError);
 }

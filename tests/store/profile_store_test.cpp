@@ -2,6 +2,10 @@
 // real store files made by the migrations (no slots involved).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+#include <string>
+
 #include "store/dirty_profile_upsert.h"
 #include "store/migration_runner.h"
 #include "store/open.h"
@@ -179,6 +183,42 @@ TEST_F(ProfileStoreTest, SeedingCopiesOnceThenOnlyRefreshesAndRebuildsTheIdentit
             1);
   EXPECT_EQ(count(profile, "SELECT COUNT(*) FROM canonical_identity"), 1);
   EXPECT_EQ(count(profile, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'rootdb'"), 0);
+}
+
+// On every later start the root row only fills what the profile lacks: a
+// value the user set in the profile stays, placeholders and blanks are filled,
+// and a blank root value fills nothing.
+TEST_F(ProfileStoreTest, RefreshFillsOnlyWhatTheProfileLacks) {
+  auto root = open_migrated("vantory.db", MigrationTarget::root);
+  auto root_identity = root.prepare("SELECT profile_id, device_id FROM canonical_identity WHERE is_active = 1");
+  ASSERT_TRUE(root_identity.step());
+  ActiveIdentity identity{root_identity.get_text(0), root_identity.get_text(1), std::nullopt};
+  seed_profile_database(profile, dir.path() / "vantory.db", identity);
+
+  using Row = std::array<std::optional<std::string>, 3>;  // display_name, email, avatar_url
+  const std::optional<std::string> none;
+  struct Case {
+    Row profile, root, expected;
+  } cases[] = {
+      {{"Local User", none, none}, {"Ann", "a@x.io", "https://a"}, {"Ann", "a@x.io", "https://a"}},
+      {{"Vantory User", "", " "}, {"Ann", "a@x.io", "https://a"}, {"Ann", "a@x.io", "https://a"}},
+      {{"  ", none, none}, {"Ann", none, none}, {"Ann", none, none}},
+      {{"Ada", "ada@x.io", "https://ada"}, {"Ann", "a@x.io", "https://a"}, {"Ada", "ada@x.io", "https://ada"}},
+      {{"local user", none, none}, {"Ann", none, none}, {"local user", none, none}},
+      {{"Local User", none, none}, {"  ", " ", ""}, {"Local User", none, none}},
+  };
+  for (const auto& c : cases) {
+    profile.execute("UPDATE user_profile SET display_name = ?2, email = ?3, avatar_url = ?4 WHERE id = ?1",
+                    identity.profile_id, c.profile[0], c.profile[1], c.profile[2]);
+    root.execute("UPDATE user_profile SET display_name = ?2, email = ?3, avatar_url = ?4 WHERE id = ?1",
+                 identity.profile_id, c.root[0].value_or("  "), c.root[1], c.root[2]);
+    seed_profile_database(profile, dir.path() / "vantory.db", identity);
+    auto row = profile.prepare("SELECT display_name, email, avatar_url FROM user_profile WHERE id = ?1");
+    row.bind(1, identity.profile_id);
+    ASSERT_TRUE(row.step());
+    Row stored = {row.get_opt_text(0), row.get_opt_text(1), row.get_opt_text(2)};
+    EXPECT_EQ(stored, c.expected) << c.profile[0].value_or("NULL") << " / " << c.root[0].value_or("NULL");
+  }
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include "store/access.h"
 #include "store/default_work_schedule.h"
 #include "store/identity.h"
+#include "store/identity_switch.h"
 #include "store/locations.h"
 #include "store/open_entry_probe.h"
-#include "store/profile_open.h"
 #include "store/time_text.h"
 #include "store/white_space.h"
 
@@ -152,9 +152,9 @@ void ensure_switch_allowed(db::Connection& root, const store::ActiveIdentity& ac
   }
 }
 
+// Runs inside the identity switch's root transaction, which commits it.
 void link_in_root(db::Connection& root, const store::ActiveIdentity& active, const LinkRequest& req,
                   const std::string& now) {
-  db::Transaction tx(root, /*immediate=*/false);
   auto existing = find_existing_link(root, req.account_id);
   auto last_auth = find_last_auth_user_id(root, active.profile_id);
   auto active_auth =
@@ -205,7 +205,19 @@ void link_in_root(db::Connection& root, const store::ActiveIdentity& active, con
     }
   }
   log::info("[AUTH_LINK] committing root identity changes");
-  tx.commit();
+}
+
+// From the link on, the account id names the profile's folder and owns its
+// rows. It is refused before anything is written when no folder can carry it,
+// or when it is "local-user", which every user-id guard reads as "whoever is
+// active" and the root's checks take for a leftover of the old single profile.
+void check_account_id(const std::string& account_id) {
+  if (account_id == "local-user") {
+    throw AppError::validation("auth_user_id \"local-user\" is reserved for the local profile");
+  }
+  if (!store::can_name_profile_folder(account_id)) {
+    throw AppError::validation("auth_user_id cannot name a profile folder");
+  }
 }
 
 json link_auth_user(ipc::Call& call) {
@@ -213,19 +225,23 @@ json link_auth_user(ipc::Call& call) {
   LinkRequest req = normalize_link_request(call.args.text("authUserId"), call.args.opt_text("email"),
                                            call.args.opt_text("displayName"), call.args.opt_text("avatarUrl"));
   if (req.account_id.empty()) throw ipc::ErrorText{"auth_user_id is required"};
+  check_account_id(req.account_id);
   log::info("[AUTH_LINK] start auth={} email_present={}", short_id(req.account_id), req.email.has_value());
+  // One link at a time: the switch holds the reopen lock from here to the end.
+  store::IdentitySwitch identity_switch;
   store::ActiveIdentity active = store::resolve_active_identity();
   log::info("[AUTH_LINK] resolved active profile={} active_auth={}", short_id(active.profile_id),
             active.auth_user_id ? short_id(*active.auth_user_id) : "none");
   std::string now = store::now_rfc3339();
   try {
-    store::root_database()->with([&](db::Connection& root) { link_in_root(root, active, req, now); });
+    identity_switch.change_root([&](db::Connection& root) { link_in_root(root, active, req, now); });
   } catch (const AppError& error) {
     answer_root_failure(error);
   }
+  // A failure from here on puts the root rows back and keeps the previous
+  // profile database open, so the previous identity stays active.
   log::info("[AUTH_LINK] reopening active profile database");
-  store::reset_identity_cache();
-  store::open_active_profile_database();
+  identity_switch.open_new_profile();
   log::info("[AUTH_LINK] complete auth={}", short_id(req.account_id));
   return nullptr;
 }

@@ -18,6 +18,9 @@ using users::UserProfile;
 
 json reply(const UserProfile& profile) { return json(users::user_profile_json(profile)); }
 
+constexpr const char* kOneProfilePerDatabase =
+    "The active profile's database holds one profile only: a new profile cannot be stored beside it";
+
 // Record arguments are read here, so a bad one is answered as an argument error.
 template <typename Reader>
 auto read_request(const ipc::Call& call, Reader reader) {
@@ -47,10 +50,12 @@ json create_user(ipc::Call& call) {
   users::validate_timezone(request.timezone);
   if (request.daily_goal_hours) users::validate_daily_goal(*request.daily_goal_hours);
 
-  // Build the profile from the defaults and store it; answer what was stored.
-  UserProfile profile = users::default_user_settings(request.display_name, request.email, request.timezone);
-  if (request.daily_goal_hours) profile.daily_goal_hours = *request.daily_goal_hours;
-  return reply(users::insert_user_profile(profile));
+  // A profile database holds its one profile, and every start checks that it
+  // holds no row of another owner: a second profile row stored beside it
+  // would stop every later start. Each profile gets a database of its own
+  // through the account link, so the request is refused once it is known to
+  // be well formed, and nothing is written.
+  throw AppError::validation(kOneProfilePerDatabase);
 }
 
 json get_user(ipc::Call& call) {

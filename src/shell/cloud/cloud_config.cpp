@@ -77,7 +77,7 @@ std::string content_security_policy(const CloudConfig& cloud) {
          "connect-src " +
          connect +
          "; media-src 'self' data: blob:; worker-src 'self' blob:; "
-         "object-src 'none'; base-uri 'none'; frame-ancestors 'none'; form-action 'none'";
+         "object-src 'none'; base-uri 'none'; frame-ancestors 'self'; form-action 'none'";
 }
 
 }  // namespace vantory::shell

@@ -32,7 +32,8 @@ CloudConfig resolve_cloud_config(std::optional<std::string_view> env_url, std::o
 const CloudConfig& cloud_config();
 
 // The document policy: the interface talks to its own files and to the
-// configured cloud service (and its websocket form) only.
+// configured cloud service (and its websocket form) only. Only its own
+// documents may frame it (the onboarding recap frames the timeline page).
 std::string content_security_policy(const CloudConfig& cloud);
 
 }  // namespace vantory::shell

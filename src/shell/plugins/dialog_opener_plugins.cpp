@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "shell/plugins/plugin.h"
+#include "shell/save_path.h"
 #include "shell/windows.h"
 
 namespace vantory::shell {
@@ -17,6 +18,7 @@ struct ChooserJob {
   GtkFileChooserNative* chooser;
   bool multiple;
   bool save;
+  std::vector<std::string> extensions;
   ExportGrants& grants;
   Respond respond;
 };
@@ -32,6 +34,8 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
       g_free(f->data);
     }
     g_slist_free(files);
+    // The chooser does not add the filter's extension; the export writer needs it.
+    if (job->save && !list.empty()) list[0] = with_filter_extension(list[0].get<std::string>(), job->extensions);
     if (job->multiple)
       result = list;
     else if (!list.empty())
@@ -57,6 +61,9 @@ void run_chooser(ShellServices& s, const PluginCall& c, Respond respond, GtkFile
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), multiple && action != GTK_FILE_CHOOSER_ACTION_SAVE);
   if (action == GTK_FILE_CHOOSER_ACTION_SAVE)
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+  // A save starts in the Downloads folder unless the caller names a folder.
+  if (action == GTK_FILE_CHOOSER_ACTION_SAVE)
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), default_save_folder().c_str());
   if (auto it = options.find("defaultPath"); it != options.end() && it->is_string()) {
     std::filesystem::path p = it->get<std::string>();
     if (std::filesystem::is_directory(p))
@@ -66,19 +73,23 @@ void run_chooser(ShellServices& s, const PluginCall& c, Respond respond, GtkFile
       gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), p.filename().c_str());
     }
   }
+  std::vector<std::string> extensions;
   if (auto it = options.find("filters"); it != options.end() && it->is_array()) {
     for (const json& f : *it) {
       if (!f.is_object()) continue;
       GtkFileFilter* filter = gtk_file_filter_new();
       gtk_file_filter_set_name(filter, f.value("name", std::string("Files")).c_str());
       for (const json& ext : f.value("extensions", json::array())) {
-        if (ext.is_string()) gtk_file_filter_add_pattern(filter, ("*." + ext.get<std::string>()).c_str());
+        if (!ext.is_string()) continue;
+        gtk_file_filter_add_pattern(filter, ("*." + ext.get<std::string>()).c_str());
+        extensions.push_back(ext.get<std::string>());
       }
       gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
     }
   }
   auto* job =
-      new ChooserJob{chooser, multiple, action == GTK_FILE_CHOOSER_ACTION_SAVE, s.export_grants, std::move(respond)};
+      new ChooserJob{chooser,         multiple,          action == GTK_FILE_CHOOSER_ACTION_SAVE, std::move(extensions),
+                     s.export_grants, std::move(respond)};
   g_signal_connect(chooser, "response", G_CALLBACK(on_chooser_response), job);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "store/db.h"
 #include "support/host_process.h"
+#include "support/store_file.h"
 
 namespace vantory::test {
 namespace {
@@ -52,10 +54,29 @@ class UserCommands : public ::testing::Test {
   HostReply update(json request, const std::string& id = "local-user") {
     return host.call("update_user", {{"id", id}, {"request", std::move(request)}});
   }
+  // A row of another owner written straight into the active profile's file,
+  // as an older build's create_user left it. The test removes it again, so
+  // the folder stays one that starts.
+  db::Connection profile_file() {
+    std::string key = current()["id"].get<std::string>();
+    return open_store_file(dir.path() / "Vantory" / "profiles" / key / "data.db");
+  }
+  void add_foreign_row(const std::string& id, const std::string& created_at, const char* email = nullptr) {
+    profile_file().execute(
+        "INSERT INTO user_profile (id, display_name, email, work_schedule, timezone, created_at, updated_at) "
+        "VALUES (?1, ?1, ?2, '{}', 'UTC', ?3, ?3)",
+        id, email ? std::optional<std::string>(email) : std::nullopt, created_at);
+  }
+  void remove_foreign_rows() {
+    profile_file().execute("DELETE FROM user_profile WHERE id <> ?1", current()["id"].get<std::string>());
+  }
 };
 
+const char* kOneProfile =
+    "Validation error: The active profile's database holds one profile only: a new profile cannot be stored beside it";
+
 TEST_F(UserCommands, CreateChecksEachValueInOrderAndWritesNothingOnFailure) {
-  ASSERT_TRUE(create({{"display_name", "Taken"}, {"timezone", "UTC"}, {"email", "taken@example.com"}}).ok);
+  ASSERT_TRUE(update({{"email", "taken@example.com"}}).ok);
   size_t before = all_users().size();
   std::string long_name(101, 'n');
   std::string three_byte_34;
@@ -102,42 +123,24 @@ TEST_F(UserCommands, CreateChecksEachValueInOrderAndWritesNothingOnFailure) {
   EXPECT_EQ(all_users().size(), before);
 }
 
-TEST_F(UserCommands, CreateRepliesWithWhatItStored) {
-  HostReply made = create({{"display_name", "  Ann  "},
-                           {"timezone", "Europe/Berlin"},
-                           {"email", "Taken@example.com"},
-                           {"language", "German"},
-                           {"displayName", "ignored"}});
-  ASSERT_TRUE(made.ok) << made.error;
-  json p = made.value;
-  EXPECT_EQ(p.size(), 75u);
-  EXPECT_FALSE(p.contains("privacy_consent_data"));
-  EXPECT_EQ(p["display_name"], "  Ann  ");
-  EXPECT_EQ(p["timezone"], "Europe/Berlin");
-  EXPECT_EQ(p["language"], "English");
-  EXPECT_EQ(p["daily_goal_hours"], 8.0);
-  EXPECT_EQ(p["idle_threshold_minutes"], 120);
-  EXPECT_EQ(p["bill_idle_time"], true);
-  EXPECT_EQ(p["work_schedule"]["monday"], json({{"enabled", true}, {"start", "09:00"}, {"end", "17:00"}}));
-  EXPECT_EQ(p["created_at"], p["updated_at"]);
-  EXPECT_EQ(p["sync_version"], 1);
-
-  json listed;
-  for (const auto& row : all_users()) {
-    if (row["id"] == p["id"]) listed = row;
+// A well-formed request is refused: the profile database holds its one
+// profile, and a second row beside it would stop every later start.
+TEST_F(UserCommands, CreateRefusesAWellFormedRequestAndWritesNothing) {
+  // E-mails compare exactly: another letter case passes the check and meets the refusal.
+  ASSERT_TRUE(update({{"email", "taken@example.com"}}).ok);
+  json before = all_users();
+  ASSERT_EQ(before.size(), 1u);
+  for (const json& request :
+       {json{{"display_name", "  Ann  "},
+             {"timezone", "Europe/Berlin"},
+             {"email", "Taken@example.com"},
+             {"language", "German"},
+             {"displayName", "ignored"}},
+        json{{"display_name", "C"}, {"timezone", "UTC"}, {"email", nullptr}, {"daily_goal_hours", 24}},
+        json::array({"D", nullptr, "UTC", 6})}) {
+    EXPECT_EQ(create(request).error, kOneProfile) << request.dump();
   }
-  EXPECT_EQ(listed, p);  // the reply is the stored row, bill_idle_time included
-
-  // E-mails compare exactly: another letter case is another address.
-  EXPECT_TRUE(create({{"display_name", "B"}, {"timezone", "UTC"}, {"email", "taken@example.com"}}).ok);
-  HostReply no_email =
-      create({{"display_name", "C"}, {"timezone", "UTC"}, {"email", nullptr}, {"daily_goal_hours", 24}});
-  ASSERT_TRUE(no_email.ok) << no_email.error;
-  EXPECT_TRUE(no_email.value["email"].is_null());
-  EXPECT_EQ(no_email.value["daily_goal_hours"], 24.0);
-  HostReply array_form = create(json::array({"D", nullptr, "UTC", 6}));
-  ASSERT_TRUE(array_form.ok) << array_form.error;
-  EXPECT_EQ(array_form.value["daily_goal_hours"], 6.0);
+  EXPECT_EQ(all_users(), before);
 }
 
 TEST_F(UserCommands, ReadsTheActiveProfileAndListsEveryRowNewestFirst) {
@@ -150,26 +153,27 @@ TEST_F(UserCommands, ReadsTheActiveProfileAndListsEveryRowNewestFirst) {
   }
   EXPECT_EQ(host.call("get_user", {{"id", me["id"]}}).value, me);
 
-  json other = create({{"display_name", "Other"}, {"timezone", "UTC"}}).value;
-  json newest = create({{"display_name", "Newest"}, {"timezone", "UTC"}}).value;
+  add_foreign_row("other", "2030-01-01T00:00:00+00:00");
+  add_foreign_row("newest", "2031-01-01T00:00:00+00:00");
   const std::string guard = "Validation error: Requested user_id does not match the active product identity";
-  EXPECT_EQ(host.call("get_user", {{"id", other["id"]}}).error, guard);
-  EXPECT_EQ(current(), me);  // a created profile never becomes the active one
+  EXPECT_EQ(host.call("get_user", {{"id", "other"}}).error, guard);
+  EXPECT_EQ(current(), me);  // another row never becomes the active profile
 
   json list = all_users();
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0]["id"], newest["id"]);
-  EXPECT_EQ(list[1]["id"], other["id"]);
+  EXPECT_EQ(list[0]["id"], "newest");
+  EXPECT_EQ(list[1]["id"], "other");
   for (size_t i = 1; i < list.size(); ++i) {
     EXPECT_GE(list[i - 1]["created_at"].get<std::string>(), list[i]["created_at"].get<std::string>());
   }
 
   for (const char* cmd : {"update_onboarding_step", "complete_onboarding"}) {
-    EXPECT_EQ(host.call(cmd, {{"id", other["id"]}, {"step", "x"}}).error, guard) << cmd;
+    EXPECT_EQ(host.call(cmd, {{"id", "other"}, {"step", "x"}}).error, guard) << cmd;
   }
-  EXPECT_EQ(update({{"theme", "dark"}}, other["id"]).error, guard);
-  EXPECT_EQ(host.call("delete_user", {{"id", other["id"]}}).error, guard);
+  EXPECT_EQ(update({{"theme", "dark"}}, "other").error, guard);
+  EXPECT_EQ(host.call("delete_user", {{"id", "other"}}).error, guard);
   EXPECT_EQ(all_users().size(), 3u);
+  remove_foreign_rows();
 }
 
 TEST_F(UserCommands, PartialUpdateChangesOnlyTheNamedMembers) {
@@ -207,7 +211,7 @@ TEST_F(UserCommands, PartialUpdateChangesOnlyTheNamedMembers) {
 }
 
 TEST_F(UserCommands, UpdateChecksWithTheirTextsAndWritesNothingOnFailure) {
-  ASSERT_TRUE(create({{"display_name", "Other"}, {"timezone", "UTC"}, {"email", "other@example.com"}}).ok);
+  add_foreign_row("other", "2030-01-01T00:00:00+00:00", "other@example.com");
   ASSERT_TRUE(update({{"email", "me@example.com"}}).ok);
   json before = current();
   const std::string args = "invalid args `request` for command `update_user`: ";
@@ -259,6 +263,7 @@ TEST_F(UserCommands, UpdateChecksWithTheirTextsAndWritesNothingOnFailure) {
   EXPECT_EQ(ok["idle_threshold_minutes"], 3600);
   EXPECT_EQ(ok["data_retention_days"], 1);
   EXPECT_EQ(ok["daily_goal_hours"], 24.0);
+  remove_foreign_rows();
 }
 
 TEST_F(UserCommands, CheckInIntervalIsClampedAndTheChoiceStamped) {

@@ -2,6 +2,7 @@
 import { lazy, Suspense } from 'react';
 import { useAuth } from '../cloud/authContext';
 import { CloudLaunch } from '../cloud/launch/CloudLaunch';
+import { OnboardingEntry } from '../onboarding/OnboardingEntry';
 import { LaunchShell, StartupCanvas } from '../cloud/screens/LaunchShell';
 import { useUser } from '../user/UserProvider';
 import { TrackerWindow } from './TrackerWindow';
@@ -47,7 +48,7 @@ export function MainApp() {
   }
 
   return (
-    <CloudLaunch>
+    <CloudLaunch onboarding={(_screen, done) => <OnboardingEntry onDone={done} />}>
       <TrackerWindow />
     </CloudLaunch>
   );

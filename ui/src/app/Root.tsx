@@ -2,7 +2,7 @@
 import { StrictMode } from 'react';
 import { AuthProvider } from '../cloud/authContext';
 import { DebugProvider } from '../dev/DebugProvider';
-import { OnboardingDataProvider } from '../onboarding/onboardingStandIn';
+import { OnboardingDataProvider } from '../onboarding/OnboardingDataProvider';
 import { TimeTrackingProvider } from '../tracker/TimeTrackingProvider';
 import { UserProvider } from '../user/UserProvider';
 import { CrashCard } from './CrashCard';

@@ -1,9 +1,7 @@
-// Stand-in for the current dashboard, loaded lazily in the dashboard window.
-// The dashboard issue replaces this file.
+// The dashboard window, loaded lazily by the app root for the "dashboard" view.
+import './dashboard.css';
+import { DashboardApp } from './shell/DashboardApp';
+
 export default function DashboardRoot({ page }: { page?: string }) {
-  return (
-    <main className="dashboard-standin" data-page={page ?? 'dashboard'}>
-      <h1>Dashboard</h1>
-    </main>
-  );
+  return <DashboardApp initialPage={page} />;
 }

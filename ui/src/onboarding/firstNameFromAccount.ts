@@ -35,3 +35,12 @@ export function firstNameFromAccount(a: AccountNames): string {
   }
   return '';
 }
+
+/** Whether a display name is a placeholder or only the account's e-mail local part. */
+export function isEmailLikeDisplayName(name: unknown, email: string | null | undefined): boolean {
+  if (typeof name !== 'string' || isPlaceholderName(name)) return true;
+  const local = (email ?? '').split('@')[0]?.trim() ?? '';
+  if (!local) return false;
+  const first = name.trim().split(/\s+/)[0] ?? '';
+  return squash(name) === squash(local) || squash(first) === squash(local);
+}

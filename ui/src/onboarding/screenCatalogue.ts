@@ -80,3 +80,10 @@ export function replacementScreen(id: string): string {
 }
 
 export const isAccountScreen = (id: string | null | undefined) => Boolean(id && ACCOUNT_SCREENS.includes(id));
+
+/**
+ * Whether the re-consent screen is due: the gates are on and the consent check
+ * did not find the current version. The check fails closed, so a failed read
+ * arrives here as `false` too.
+ */
+export const needsReconsent = (gatesEnabled: boolean, consentAnswer: boolean): boolean => gatesEnabled && consentAnswer === false;

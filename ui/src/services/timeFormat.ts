@@ -111,8 +111,10 @@ export function formatHour(hour: number, format: TimeFormat | string): string {
   return `${h % 12 === 0 ? 12 : h % 12} ${h < 12 ? 'AM' : 'PM'}`;
 }
 
+/** Hours past midnight wrap onto the next day's clock: (23, 25) reads 23:00–01:00. */
 export function formatHourRange(h1: number, h2: number, format: TimeFormat | string): string {
-  if (normalizeTimeFormat(format) === '24h') return `${pad(h1)}:00–${pad(h2)}:00`;
+  const wrap = (h: number) => pad(((h % 24) + 24) % 24);
+  if (normalizeTimeFormat(format) === '24h') return `${wrap(h1)}:00–${wrap(h2)}:00`;
   return formatMinutesRange(h1 * 60, h2 * 60, '12h');
 }
 

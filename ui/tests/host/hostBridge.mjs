@@ -10,8 +10,13 @@ import { createInterface } from 'node:readline';
 export const HOST_PATH = process.env.VANTORY_HOST || resolve(process.cwd(), '..', 'build', 'test', 'vantory-host');
 export const hostAvailable = () => existsSync(HOST_PATH);
 
-export async function startHost(hostPath = HOST_PATH, { label = 'main' } = {}) {
-  const dataDir = mkdtempSync(join(tmpdir(), 'vantory-ui-host-'));
+/** A data folder of its own, for runs that restart the host on the same data. */
+export const makeDataDir = () => mkdtempSync(join(tmpdir(), 'vantory-ui-host-'));
+export const removeDataDir = (dir) => rmSync(dir, { recursive: true, force: true });
+
+/** `dataDir` runs the host on an existing data folder (a restart), which close() then keeps. */
+export async function startHost(hostPath = HOST_PATH, { label = 'main', dataDir: reuse } = {}) {
+  const dataDir = reuse ?? mkdtempSync(join(tmpdir(), 'vantory-ui-host-'));
   const child = spawn(hostPath, [], { env: { ...process.env, LOCALAPPDATA: dataDir }, stdio: ['pipe', 'pipe', 'pipe'] });
   const pending = new Map();
   const events = [];
@@ -73,10 +78,11 @@ export async function startHost(hostPath = HOST_PATH, { label = 'main' } = {}) {
         quiet = pending.size === 0 ? quiet + 1 : 0;
       }
     },
+    dataDir,
     async close() {
       child.stdin.end();
       const code = await exited;
-      rmSync(dataDir, { recursive: true, force: true });
+      if (!reuse) rmSync(dataDir, { recursive: true, force: true });
       return code;
     },
   };

@@ -2,6 +2,7 @@
 // build, the offline screen, the account screens with the setup screen after
 // a sign-in, the onboarding stand-in, or the tracker itself (`children`).
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { ReconsentScreen } from '../../onboarding/consent/ReconsentScreen';
 import { isAccountScreen } from '../../onboarding/screenCatalogue';
 import { useUser } from '../../user/UserProvider';
 import { useAuth } from '../authContext';
@@ -27,7 +28,8 @@ interface Route {
 
 export interface CloudLaunchProps {
   children: ReactNode;
-  onboarding?: (screen: string) => ReactNode;
+  /** The onboarding journey for a saved screen; `done` shows the tracker. */
+  onboarding?: (screen: string, done: () => void) => ReactNode;
 }
 
 function OnboardingPending({ screen }: { screen: string }) {
@@ -129,9 +131,24 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
   if (setup) return <SetupScreen setup={setup} onRetry={abandonSetup} />;
   if (route?.connectRequired) return <ConnectedOfflineScreen retry={auth.retryRestore} />;
   if (!route) return opening ? <LaunchShell surface="float" title="Opening Vantory" detail="Connecting to your account." progress="working" /> : null;
-  if (route.screen === 'tracking') return <>{children}</>;
+  if (route.screen === 'tracking')
+    return (
+      <>
+        {children}
+        {route.reconsent && (
+          <div className="onb-over">
+            <ReconsentScreen
+              email={session?.user.email ?? null}
+              onAgreed={() => setRoute((r) => (r ? { ...r, reconsent: false } : r))}
+              onSignOut={() => void auth.signOut()}
+            />
+          </div>
+        )}
+      </>
+    );
   if (isAccountScreen(route.screen)) {
     return <AccountScreen onAuthenticated={onAuthenticated} initialEmail={route.initialEmail} />;
   }
-  return <>{onboarding ? onboarding(route.screen) : <OnboardingPending screen={route.screen} />}</>;
+  const finished = () => setRoute((r) => (r ? { ...r, screen: 'tracking', onboarded: true, reconsent: false } : r));
+  return <>{onboarding ? onboarding(route.screen, finished) : <OnboardingPending screen={route.screen} />}</>;
 }

@@ -2,6 +2,7 @@
 // backend's commands; the screens they lead to are chosen by the launch gates.
 import type { Session } from '@supabase/supabase-js';
 import { invoke } from '../../shell';
+import { hasCurrentPrivacyConsent } from '../../onboarding/consent/consentRecord';
 import { readCloudProfile } from '../cloudProfile';
 import {
   isFirstLaunch,
@@ -28,11 +29,8 @@ async function validProgress(warn: string): Promise<OnboardingProgress | null> {
   return progress;
 }
 
-const consentCurrent = () =>
-  invoke<boolean>('has_privacy_consent', { version: CONSENT_POLICY_VERSION }).then(
-    (v) => v !== false,
-    () => true, // a failing check counts as consent given
-  );
+// Only an answer of exactly true is consent; a read that fails twice asks again.
+const consentCurrent = () => hasCurrentPrivacyConsent();
 
 export interface LaunchDecision {
   gate: LaunchGate;

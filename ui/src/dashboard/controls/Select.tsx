@@ -1,0 +1,92 @@
+// A menu button with one radio item per option.
+import { useEffect, useRef, type KeyboardEvent, type ReactNode } from 'react';
+import { DashIcon } from './DashIcon';
+import { usePopover } from './usePopover';
+
+export interface SelectOption {
+  key: string;
+  label: string;
+  detail?: string;
+}
+
+export interface SelectProps {
+  value: string;
+  onChange: (key: string) => void;
+  options: readonly SelectOption[];
+  label: string;
+  heading?: string;
+  note?: ReactNode;
+  icon?: string;
+  variant?: 'plain' | 'field';
+  align?: 'end' | 'start';
+  fit?: boolean;
+  className?: string;
+}
+
+export function Select({ value, onChange, options, label, heading, note, icon, variant = 'plain', align = 'end', fit = true, className }: SelectProps) {
+  const pop = usePopover<HTMLButtonElement>();
+  const items = useRef<(HTMLButtonElement | null)[]>([]);
+  const current = options.find((o) => o.key === value) ?? options[0];
+  const open = pop.open;
+  const panel = pop.panel;
+  useEffect(() => {
+    if (!open) return;
+    panel.current?.scrollIntoView?.({ block: 'nearest' });
+    const i = Math.max(0, options.findIndex((o) => o.key === value));
+    items.current[i]?.focus({ preventScroll: true });
+  }, [open, options, value, panel]);
+  const onKey = (e: KeyboardEvent) => {
+    const n = options.length;
+    const at = items.current.findIndex((el) => el === document.activeElement);
+    const go = (i: number) => {
+      e.preventDefault();
+      items.current[((i % n) + n) % n]?.focus();
+    };
+    if (e.key === 'ArrowDown') go(at + 1);
+    else if (e.key === 'ArrowUp') go(at - 1);
+    else if (e.key === 'Home') go(0);
+    else if (e.key === 'End') go(n - 1);
+  };
+  const classes = ['date-control', 'range-control', 'menu-select', variant === 'field' ? 'is-field' : '', className].filter(Boolean).join(' ');
+  return (
+    <div
+      className={classes}
+      ref={pop.container}
+      onBlur={(e) => {
+        if (open && !e.currentTarget.contains(e.relatedTarget as Node | null)) pop.close(false);
+      }}
+    >
+      <button type="button" ref={pop.trigger} className="menu-select-trigger" aria-haspopup="menu" aria-expanded={open} aria-label={label} onClick={() => pop.setOpen(!open)}>
+        {icon ? <DashIcon name={icon} size={16} /> : null}
+        <span>{current?.label}</span>
+        <DashIcon name="chevron-right" size={14} className="menu-select-chevron" />
+      </button>
+      {open ? (
+        <div ref={panel} role="menu" aria-label={label} className={['date-popover', 'range-popover', 'menu-popover', fit ? 'is-fit' : '', align === 'start' ? 'is-start' : ''].filter(Boolean).join(' ')} onKeyDown={onKey}>
+          {heading ? <div className="menu-heading">{heading}</div> : null}
+          {options.map((o, i) => (
+            <button
+              key={o.key}
+              type="button"
+              role="menuitemradio"
+              aria-checked={o.key === current?.key}
+              className={['menu-item', o.detail ? '' : 'is-single'].filter(Boolean).join(' ')}
+              ref={(el) => {
+                items.current[i] = el;
+              }}
+              onClick={() => {
+                onChange(o.key);
+                pop.close(true);
+              }}
+            >
+              <span className="menu-item-label">{o.label}</span>
+              {o.detail ? <span className="menu-item-detail">{o.detail}</span> : null}
+              {o.key === current?.key ? <DashIcon name="check" size={14} /> : null}
+            </button>
+          ))}
+          {note ? <div className="menu-note">{note}</div> : null}
+        </div>
+      ) : null}
+    </div>
+  );
+}

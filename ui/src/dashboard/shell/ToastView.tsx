@@ -1,0 +1,89 @@
+// The dashboard's toast: a manual popover in the top layer, shown again above
+// whichever modal dialog is open so that it is never hidden behind the drawer.
+import { useEffect, useRef, useState } from 'react';
+import { createPortal } from 'react-dom';
+import { DashIcon } from '../controls/DashIcon';
+import { prefersReducedMotion } from '../data/dashboardFormat';
+import { useToastText } from '../relay/useDashboard';
+
+const FAILURE = /could not|couldn['’]t|failed|try again|did not finish/i;
+const DONE =
+  /\b(saved|created|added|deleted|removed|restored|archived|issued|paid|voided|exported|copied|sent|updated|started|stopped|switched|tracking)\b|back to work|is back|now starts|is on for|is off for|saying it/i;
+
+export function toastTone(text: string): 'failure' | 'done' | 'notice' {
+  if (FAILURE.test(text)) return 'failure';
+  return DONE.test(text) ? 'done' : 'notice';
+}
+
+const topDialog = () => {
+  const open = [...document.querySelectorAll('dialog[open]')];
+  return (open[open.length - 1] as HTMLDialogElement | undefined) ?? null;
+};
+
+export function ToastView() {
+  const text = useToastText();
+  const [shown, setShown] = useState(text);
+  const [leaving, setLeaving] = useState(false);
+  const [fresh, setFresh] = useState(false);
+  const [status, setStatus] = useState('');
+  const el = useRef<HTMLDivElement>(null);
+  const lastDialog = useRef<Element | null>(null);
+  const shownRef = useRef(text);
+
+  useEffect(() => {
+    if (text) {
+      setFresh(!!shownRef.current && shownRef.current !== text);
+      shownRef.current = text;
+      setShown(text);
+      setLeaving(false);
+      const pop = el.current as (HTMLDivElement & { showPopover?: () => void; hidePopover?: () => void }) | null;
+      const dialog = topDialog();
+      try {
+        const open = pop?.matches(':popover-open');
+        if (pop?.showPopover && (!open || dialog !== lastDialog.current)) {
+          if (open) pop.hidePopover?.();
+          pop.showPopover();
+        }
+      } catch {
+        // Without popovers the toast is a fixed layer of the page.
+      }
+      lastDialog.current = dialog;
+      const t = window.setTimeout(() => setStatus(text), 100);
+      return () => window.clearTimeout(t);
+    }
+    setStatus('');
+    shownRef.current = '';
+    if (prefersReducedMotion()) {
+      setShown('');
+      return;
+    }
+    setLeaving(true);
+    const t = window.setTimeout(() => {
+      setShown('');
+      setLeaving(false);
+    }, 150);
+    return () => window.clearTimeout(t);
+  }, [text]);
+
+  const tone = toastTone(shown);
+  const region = (
+    <div role="status" aria-live="polite" aria-atomic="true" className="nl-visually-hidden">
+      {status}
+    </div>
+  );
+  return (
+    <>
+      <div
+        ref={el}
+        popover="manual"
+        className={['nl-toast', shown ? 'is-visible' : '', leaving ? 'is-leaving' : '', fresh ? 'is-new' : '', tone === 'done' ? '' : `is-${tone}`].filter(Boolean).join(' ')}
+        data-tone={tone}
+        hidden={!shown}
+      >
+        <DashIcon name={tone === 'done' ? 'circle-check' : 'info'} size={16} />
+        <span>{shown}</span>
+      </div>
+      {createPortal(region, topDialog() ?? document.body)}
+    </>
+  );
+}

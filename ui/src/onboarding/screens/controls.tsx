@@ -1,0 +1,115 @@
+// The choice controls the steps and the re-consent screen share.
+import { Check } from 'lucide-react';
+import { useRef, type KeyboardEvent, type ReactNode } from 'react';
+import type { Choice } from '../model/journeyConstants';
+
+export function ChoiceChip({ choice, selected, onClick, id }: { choice: Choice; selected: boolean; onClick: () => void; id?: string }) {
+  return (
+    <button type="button" id={id} className="onb-chip" aria-pressed={selected} onClick={onClick}>
+      <span>{choice.label}</span>
+      {choice.soon && <span className="onb-soon">Soon</span>}
+      {selected && <Check size={14} aria-hidden />}
+    </button>
+  );
+}
+
+interface GridProps {
+  label: string;
+  choices: readonly Choice[];
+  value: string | string[];
+  onChange: (value: string | string[]) => void;
+  variant?: 'brands' | 'list' | 'pills';
+  firstId?: string;
+}
+
+/** A labelled group of chips: one value selects one, a list toggles several. */
+export function ChoiceGrid({ label, choices, value, onChange, variant = 'brands', firstId }: GridProps) {
+  const many = Array.isArray(value);
+  return (
+    <div role="group" aria-label={label} className={`onb-grid onb-grid--${variant}`}>
+      {choices.map((c, i) => {
+        const selected = many ? value.includes(c.id) : value === c.id;
+        const toggle = () => onChange(many ? (selected ? value.filter((v) => v !== c.id) : [...value, c.id]) : c.id);
+        return <ChoiceChip key={c.id} id={i === 0 ? firstId : undefined} choice={c} selected={selected} onClick={toggle} />;
+      })}
+    </div>
+  );
+}
+
+export const pills = (labels: readonly string[]): Choice[] => labels.map((l) => ({ id: l, label: l }));
+
+/** A labelled radio group of cards moved through with the arrow keys, Home and End. */
+export function ChoiceCards({ label, choices, value, onChange, firstId, render }: {
+  label: string;
+  choices: readonly Choice[];
+  value: string;
+  onChange: (id: string, how: 'pointer' | 'keyboard') => void;
+  firstId?: string;
+  render?: (c: Choice, selected: boolean) => ReactNode;
+}) {
+  const refs = useRef<(HTMLButtonElement | null)[]>([]);
+  const at = choices.findIndex((c) => c.id === value);
+  const move = (event: KeyboardEvent) => {
+    const n = choices.length;
+    const keys: Record<string, number> = {
+      ArrowDown: at < 0 ? 0 : (at + 1) % n,
+      ArrowRight: at < 0 ? 0 : (at + 1) % n,
+      ArrowUp: at < 0 ? n - 1 : (at - 1 + n) % n,
+      ArrowLeft: at < 0 ? n - 1 : (at - 1 + n) % n,
+      Home: 0,
+      End: n - 1,
+    };
+    if (!(event.key in keys)) return;
+    event.preventDefault();
+    const next = keys[event.key];
+    onChange(choices[next].id, 'keyboard');
+    refs.current[next]?.focus();
+  };
+  return (
+    <div role="radiogroup" aria-label={label} className="onb-cards" onKeyDown={move}>
+      {choices.map((c, i) => {
+        const selected = c.id === value;
+        return (
+          <button
+            key={c.id}
+            ref={(el) => {
+              refs.current[i] = el;
+            }}
+            id={i === 0 ? firstId : undefined}
+            type="button"
+            role="radio"
+            aria-checked={selected}
+            tabIndex={selected || (at < 0 && i === 0) ? 0 : -1}
+            className="onb-card"
+            onClick={() => onChange(c.id, 'pointer')}
+          >
+            <strong>{c.label}</strong>
+            {c.soon && <span className="onb-soon"> Soon</span>}
+            {c.note && <span className="onb-card__note"> {c.note}</span>}
+            {render?.(c, selected)}
+          </button>
+        );
+      })}
+    </div>
+  );
+}
+
+export const checkboxId = (label: string) => `checkbox-${label.toLowerCase().replace(/ /g, '-')}`;
+
+export function Checkbox({ label, checked, onChange, id, describedBy, children }: {
+  label: string;
+  checked: boolean;
+  onChange: (checked: boolean) => void;
+  id?: string;
+  describedBy?: string;
+  children?: ReactNode;
+}) {
+  const boxId = id ?? checkboxId(label);
+  return (
+    <div className="onb-checkbox">
+      <input type="checkbox" id={boxId} checked={checked} aria-describedby={describedBy} onChange={(e) => onChange(e.target.checked)} />
+      <label htmlFor={boxId}>{label}</label>
+      {children}
+    </div>
+  );
+}

@@ -1,0 +1,94 @@
+// The "Get started" steps: name, source, help, work, tracker, planner, frustrations.
+import { CHANNEL_SOURCES, FRUSTRATIONS, PLANNERS, REASONS, ROLES, SOURCES, TRACKERS, visibleIntents, WORK_STYLES } from '../model/journeyConstants';
+import { ChoiceGrid, pills } from '../screens/controls';
+import { FIELD, type StepProps, type StepRender } from './stepTypes';
+
+export function nameStep({ answers, update }: StepProps): StepRender {
+  return {
+    body: (
+      <label className="onb-field">
+        First name
+        <input
+          id={FIELD.firstName}
+          data-autofocus
+          placeholder="Your first name"
+          maxLength={60}
+          autoComplete="given-name"
+          value={answers.firstName}
+          onChange={(e) => update({ firstName: e.target.value })}
+        />
+      </label>
+    ),
+    stage: <p className="onb-stage-caption">One click to start.</p>,
+    errorTarget: FIELD.firstName,
+  };
+}
+
+export function sourceStep({ answers, update }: StepProps): StepRender {
+  return {
+    body: (
+      <>
+        <ChoiceGrid label="Where you found Vantory" choices={SOURCES} value={answers.source} onChange={(v) => update({ source: v as string })} />
+        {CHANNEL_SOURCES.includes(answers.source) && (
+          <label className="onb-field">
+            Which channel?
+            <input id={FIELD.channel} placeholder="Optional: a name or a little detail" maxLength={120} value={answers.channel} onChange={(e) => update({ channel: e.target.value })} />
+          </label>
+        )}
+      </>
+    ),
+    stage: <p className="onb-stage-caption">{answers.source ? 'And here you are.' : 'However you found me, welcome.'}</p>,
+  };
+}
+
+export function helpStep({ answers, update }: StepProps): StepRender {
+  return {
+    body: <ChoiceGrid variant="list" label="What you would like help with" choices={visibleIntents()} value={answers.intents} onChange={(v) => update({ intents: v as string[] })} />,
+    stage: <p className="onb-stage-caption">{answers.intents.length ? 'What Vantory will do for you.' : 'Pick on the left. Your picks come forward.'}</p>,
+  };
+}
+
+export function workStep({ answers, update }: StepProps): StepRender {
+  return {
+    body: (
+      <>
+        <ChoiceGrid variant="pills" label="What do you do?" choices={pills(ROLES)} value={answers.role} onChange={(v) => update({ role: v as string })} />
+        <ChoiceGrid variant="pills" label="And how do you work?" choices={pills(WORK_STYLES)} value={answers.style} onChange={(v) => update({ style: v as string })} />
+      </>
+    ),
+  };
+}
+
+export function trackerStep({ answers, update }: StepProps): StepRender {
+  const tools = TRACKERS.filter((t) => t.id !== 'nothing');
+  return {
+    body: (
+      <>
+        <ChoiceGrid label="The tool you track time with today" choices={tools} value={answers.tracker} onChange={(v) => update({ tracker: v as string })} />
+        <button type="button" className="onb-chip" aria-pressed={answers.tracker === 'nothing'} onClick={() => update({ tracker: 'nothing', reason: '' })}>
+          Nothing yet <span className="onb-card__note">Vantory will be my first time tracker.</span>
+        </button>
+        {answers.tracker && answers.tracker !== 'nothing' && (
+          <ChoiceGrid variant="pills" label="What made you look elsewhere?" choices={pills(REASONS)} value={answers.reason} onChange={(v) => update({ reason: v as string })} />
+        )}
+      </>
+    ),
+    stage: <p className="onb-stage-caption">Every app, and the time you stepped away.</p>,
+  };
+}
+
+export function plannerStep({ answers, update }: StepProps): StepRender {
+  return {
+    body: <ChoiceGrid label="What you plan in" choices={PLANNERS} value={answers.planner} onChange={(v) => update({ planner: v as string })} />,
+    stage: <p className="onb-stage-caption">Your plan beside the time it really took.</p>,
+  };
+}
+
+export function frustrationsStep({ answers, update }: StepProps): StepRender {
+  return {
+    body: (
+      <ChoiceGrid variant="list" label="What gets in the way of a good workday" choices={FRUSTRATIONS} value={answers.frustrations} onChange={(v) => update({ frustrations: v as string[] })} />
+    ),
+    stage: <p className="onb-stage-caption">{answers.frustrations.length ? 'How Vantory helps with what you picked.' : 'Pick what gets in the way. See how Vantory helps.'}</p>,
+  };
+}

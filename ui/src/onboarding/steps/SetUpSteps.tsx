@@ -1,0 +1,153 @@
+// The privacy step and the "Set up" steps: schedule, workspace, project.
+import { useLegalReader } from '../consent/LegalReader';
+import { ConsentBox, PrivacyNoticeView } from '../consent/PrivacyNotice';
+import { dailyGoalHours } from '../model/goals';
+import { formatHHMM, minutesOf } from '../model/journeyAnswers';
+import { BILLING_METHODS, DAYS, PRIVACY_CHOICES, PRIVACY_POLICY_VERSION, PROJECT_COLORS, TIME_GRID } from '../model/journeyConstants';
+import { effectiveBilling } from '../model/moves';
+import { ChoiceCards } from '../screens/controls';
+import { FIELD, type StepProps, type StepRender } from './stepTypes';
+
+function PrivacyBody({ answers, update }: StepProps) {
+  const legal = useLegalReader();
+  return (
+    <>
+      <ChoiceCards label="How your data is used" firstId={FIELD.privacyFirst} choices={PRIVACY_CHOICES} value={answers.privacy} onChange={(id) => update({ privacy: id as 'private' | 'improve' })} />
+      <div className="onb-narrow-only">
+        <PrivacyNoticeView />
+      </div>
+      <ConsentBox
+        id={FIELD.consent}
+        detailId={FIELD.consentDetail}
+        checked={answers.consent}
+        onChange={(consent) => update({ consent, consentVersion: PRIVACY_POLICY_VERSION })}
+        linkTo={legal.linkTo}
+      />
+      {legal.node}
+    </>
+  );
+}
+
+export function privacyStep(props: StepProps): StepRender {
+  return {
+    body: <PrivacyBody {...props} />,
+    stage: <PrivacyNoticeView />,
+    errorTarget: props.answers.privacy ? FIELD.consent : FIELD.privacyFirst,
+  };
+}
+
+function TimeSlider({ id, label, value, min, max, onChange }: { id?: string; label: string; value: string; min: number; max: number; onChange: (v: string) => void }) {
+  const minutes = minutesOf(value) ?? min;
+  return (
+    <label className="onb-field">
+      {label}
+      <input id={id} type="range" min={min} max={max} step={TIME_GRID.step} value={minutes} aria-valuetext={value} onChange={(e) => onChange(formatHHMM(Number(e.target.value)))} />
+      <span>{value}</span>
+    </label>
+  );
+}
+
+export function scheduleStep({ answers, update }: StepProps): StepRender {
+  const start = minutesOf(answers.start) ?? 540;
+  const end = minutesOf(answers.end) ?? 1020;
+  const toggle = (id: (typeof DAYS)[number]['id']) =>
+    update((a) => ({ ...a, days: a.days.includes(id) ? a.days.filter((d) => d !== id) : DAYS.map((d) => d.id).filter((d) => d === id || a.days.includes(d)) }));
+  const goal = dailyGoalHours(answers);
+  return {
+    body: (
+      <>
+        <div role="group" aria-label="Working days" className="onb-grid">
+          {DAYS.map((d, i) => (
+            <button key={d.id} id={i === 0 ? FIELD.days : undefined} type="button" className="onb-chip" aria-pressed={answers.days.includes(d.id)} onClick={() => toggle(d.id)}>
+              {d.label}
+            </button>
+          ))}
+        </div>
+        <TimeSlider label="Start around" value={answers.start} min={TIME_GRID.first} max={end - 15} onChange={(v) => update({ start: v })} />
+        <TimeSlider id={FIELD.finish} label="Finish around" value={answers.end} min={start + 15} max={TIME_GRID.last} onChange={(v) => update({ end: v })} />
+        <p className="onb-card__note">Drag either end. Adjust in 15-minute steps.</p>
+      </>
+    ),
+    stage: (
+      <div className="onb-week">
+        <p>Your daily goal</p>
+        <strong>
+          {goal} {goal === 1 ? 'hour' : 'hours a day'}
+        </strong>
+        <p>Your working hours set the goal. Change them any time.</p>
+      </div>
+    ),
+    errorTarget: answers.days.length ? FIELD.finish : FIELD.days,
+  };
+}
+
+function ProjectTree({ answers, focus }: { answers: StepProps['answers']; focus: 'workspace' | 'project' }) {
+  return (
+    <ul className="onb-tree">
+      <li>Workspace: {answers.workspaceName.trim() || 'Your workspace'}</li>
+      <li className={answers.client ? '' : 'onb-faint'}>{answers.client || 'Optional'}</li>
+      <li>
+        <span className="onb-dot" style={{ background: answers.color }} /> {answers.project.trim() || 'Your first project'}
+      </li>
+      <li className="onb-faint">Coming later</li>
+      <li>{focus === 'workspace' ? 'Your projects, clients and hours all live here.' : 'Clients group projects. Tasks come later.'}</li>
+    </ul>
+  );
+}
+
+export function workspaceStep({ answers, update }: StepProps): StepRender {
+  return {
+    body: (
+      <label className="onb-field">
+        Workspace name
+        <input id={FIELD.workspace} data-autofocus maxLength={60} value={answers.workspaceName} onChange={(e) => update({ workspaceName: e.target.value })} />
+      </label>
+    ),
+    stage: <ProjectTree answers={answers} focus="workspace" />,
+    errorTarget: FIELD.workspace,
+  };
+}
+
+export function projectStep({ answers, update }: StepProps): StepRender {
+  const billing = effectiveBilling(answers);
+  const amountLabel = billing === 'hourly' ? `Hourly rate, ${answers.currency}` : `Project price, ${answers.currency}`;
+  const billingError = billing !== 'none';
+  return {
+    body: (
+      <>
+        <label className="onb-field">
+          Project name
+          <input id={FIELD.project} data-autofocus maxLength={80} placeholder="Client website redesign" value={answers.project} onChange={(e) => update({ project: e.target.value })} />
+        </label>
+        <label className="onb-field">
+          Client (optional)
+          <input maxLength={80} placeholder="Leave empty for your own work" value={answers.client} onChange={(e) => update({ client: e.target.value })} />
+        </label>
+        <ChoiceCards
+          label="Colour"
+          choices={PROJECT_COLORS.map((c) => ({ id: c, label: `Use ${c}` }))}
+          value={answers.color}
+          onChange={(id) => update({ color: id })}
+        />
+        <ChoiceCards
+          label="Billing"
+          choices={BILLING_METHODS}
+          value={billing}
+          onChange={(id, how) => {
+            update({ billing: id as 'none' | 'hourly' | 'fixed', ...(id === 'none' ? { rate: '' } : {}) });
+            if (how === 'pointer' && id !== 'none') setTimeout(() => document.getElementById(FIELD.amount)?.focus(), 0);
+          }}
+        />
+        {billing !== 'none' && (
+          <label className="onb-field">
+            {amountLabel}
+            <input id={FIELD.amount} inputMode="decimal" placeholder="0" value={answers.rate} onChange={(e) => update({ rate: e.target.value })} />
+            <span>{billing === 'hourly' ? 'an hour' : 'in total'}</span>
+          </label>
+        )}
+      </>
+    ),
+    stage: <ProjectTree answers={answers} focus="project" />,
+    errorTarget: billingError && answers.project.trim() ? FIELD.amount : FIELD.project,
+  };
+}

@@ -1,0 +1,111 @@
+// The "Your time" steps: the recap of today and the savings estimate.
+import { useCallback, useEffect, useState } from 'react';
+import { worthChips } from '../model/currency';
+import { dailyGoalHours } from '../model/goals';
+import { PRACTICE_SECONDS, SLIPPING } from '../model/journeyConstants';
+import { practised } from '../model/moves';
+import { RecapFrame } from '../recap/RecapFrame';
+import { recapNote, type TimelineRecord } from '../recap/recapDay';
+import type { TimelineDay } from '../recap/timelineBridge';
+import { useLessons } from './practiceContext';
+import type { StepProps, StepRender } from './stepTypes';
+
+type RecapState = { kind: 'loading' } | { kind: 'failed' } | { kind: 'shown'; day: TimelineDay };
+
+function RecapBody({ answers, jump }: StepProps) {
+  const { loadRecap } = useLessons();
+  const [state, setState] = useState<RecapState>({ kind: 'loading' });
+  const has = practised(answers);
+  const load = useCallback(() => {
+    setState({ kind: 'loading' });
+    loadRecap()
+      .then((day) => setState({ kind: 'shown', day }))
+      .catch((err) => {
+        console.error("[ONBOARDING] Couldn't read today's timeline:", err);
+        setState({ kind: 'failed' });
+      });
+  }, [loadRecap]);
+  useEffect(() => {
+    if (has) load();
+  }, [has, load]);
+  if (!has)
+    return (
+      <>
+        <p>Nothing recorded yet.</p>
+        <p>This step shows your own time. It takes {PRACTICE_SECONDS} seconds: light the candle, then work somewhere else.</p>
+        <button type="button" onClick={() => jump('timer')}>
+          Do the {PRACTICE_SECONDS}-second practice
+        </button>
+      </>
+    );
+  if (state.kind === 'loading') return <p role="status">Reading today’s timeline…</p>;
+  if (state.kind === 'failed')
+    return (
+      <>
+        <p>Couldn’t read today’s timeline. Your time is still recorded.</p>
+        <button type="button" onClick={load}>
+          Try again
+        </button>
+      </>
+    );
+  return (
+    <>
+      <p className="onb-recap-note">{recapNote(state.day.records as TimelineRecord[], answers.practiceSeconds)}</p>
+      <RecapFrame day={state.day} />
+    </>
+  );
+}
+
+export function recapStep(props: StepProps): StepRender {
+  return { body: <RecapBody {...props} /> };
+}
+
+const money = (n: number, currency: string, decimals = 0) => {
+  try {
+    return new Intl.NumberFormat(undefined, { style: 'currency', currency, currencyDisplay: 'narrowSymbol', maximumFractionDigits: decimals, minimumFractionDigits: decimals }).format(n);
+  } catch {
+    return `${n.toFixed(decimals)} ${currency}`;
+  }
+};
+
+function SavingsBody({ answers, update }: StepProps) {
+  const chips = worthChips(answers.currency);
+  const hoursWeek = Math.round(((answers.slipping * answers.days.length) / 60) * 10) / 10;
+  const yearly = Math.round(hoursWeek * 52 * answers.worth);
+  const fill = Math.min(1, answers.slipping / Math.max(60, dailyGoalHours(answers) * 60));
+  return (
+    <>
+      <label className="onb-field">
+        Time that slips away each day
+        <input type="range" min={SLIPPING.min} max={SLIPPING.max} step={SLIPPING.step} value={answers.slipping} onChange={(e) => update({ slipping: Number(e.target.value) })} />
+        <span>{answers.slipping} min</span>
+      </label>
+      <div role="group" aria-label="An hour of your time" className="onb-grid">
+        {chips.map((c) => (
+          <button key={c} type="button" className="onb-chip" aria-pressed={answers.worth === c} onClick={() => update({ worth: c, worthSet: true })}>
+            {money(c, answers.currency)}
+          </button>
+        ))}
+      </div>
+      <p>
+        <strong>{hoursWeek}h</strong> a week you could win back
+      </p>
+      <p>
+        <strong>{money(yearly, answers.currency)}</strong> a year, at {money(answers.worth, answers.currency, Number.isInteger(answers.worth) ? 0 : 2)} an hour
+      </p>
+      <div className="onb-bars" aria-hidden>
+        {answers.days.map((d) => (
+          <span key={d} style={{ height: `${Math.round(fill * 100)}%` }} />
+        ))}
+      </div>
+      <p className="onb-card__note">The amber is the time that slips away. Your estimate, from your {answers.days.length}-day week, not a promise.</p>
+    </>
+  );
+}
+
+export function savingsStep(props: StepProps): StepRender {
+  return {
+    body: <SavingsBody {...props} />,
+    footerNote: 'Vantory now opens when your computer starts. Turn it off any time in Settings → General → Launch on startup.',
+  };
+}

@@ -1,0 +1,31 @@
+import { describe, expect, it } from 'vitest';
+import { clockMinutesOfDay, instantAtClockMinutes } from './clockMinutes';
+import { formatDateLabel } from './dateLabels';
+import { formatHourRange } from './timeFormat';
+
+// The test zone is Europe/Berlin: clocks go forward on 2026-03-29 and back on 2026-10-25.
+describe('clock minutes of a day', () => {
+  it.each([
+    ['an ordinary day', '2026-03-04T09:00:00.000Z', '2026-03-04', 600],
+    ['the day clocks go forward', '2026-03-29T08:00:00.000Z', '2026-03-29', 600],
+    ['the day clocks go back', '2026-10-25T09:00:00.000Z', '2026-10-25', 600],
+    ['past midnight of the next day', '2026-03-04T23:30:00.000Z', '2026-03-04', 1440 + 30],
+    ['the evening before', '2026-03-03T22:00:00.000Z', '2026-03-04', -60],
+  ])('%s', (_name, iso, key, minutes) => {
+    expect(clockMinutesOfDay(Date.parse(iso), key)).toBe(minutes);
+    expect(instantAtClockMinutes(key, minutes)).toBe(Date.parse(iso));
+  });
+
+  it.each([
+    [23, 25, '24h', '23:00–01:00'],
+    [9, 17, '24h', '09:00–17:00'],
+    [23, 25, '12h', '11:00 PM–1:00 AM'],
+  ])('formatHourRange(%d, %d, %s) = %s', (a, b, f, text) => expect(formatHourRange(a, b, f)).toBe(text));
+
+  it('every date label writes Sep, not Sept', () => {
+    expect(formatDateLabel('2026-09-14', 'en-GB', { day: 'numeric', month: 'short' })).toBe('14 Sep');
+    expect(formatDateLabel('2026-09-14', 'en-GB', { weekday: 'short', day: 'numeric', month: 'short' })).toBe('Mon 14 Sep');
+    expect(formatDateLabel('2026-09-14', 'en-US', { month: 'short', day: 'numeric' })).toBe('Sep 14');
+    expect(formatDateLabel('2026-09-14', 'en-GB', { month: 'long' })).toBe('September');
+  });
+});

@@ -1,0 +1,299 @@
+// The dashboard frame in headless Chromium with a fake shell bridge: routes
+// and the rail, the palette's keys and filter, the drawer's close rules and
+// focus return, a check-in intent from the tracker window, the toast above
+// the open drawer and a tooltip's placement.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { colourCounts, decodePng } from './png.mjs';
+import { serveDist } from './server.mjs';
+
+const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
+const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+
+let server;
+let browser;
+
+before(async () => {
+  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
+  server = await serveDist(DIST);
+  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// A shell bridge for a signed-in, onboarded dashboard window. Commands answer
+// from small tables; events reach listeners stamped with their sender.
+function dashboardBridge() {
+  const listeners = new Map();
+  const calls = [];
+  const emitted = [];
+  const notes = [];
+  const projects = [
+    { id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', billing_method: 'none', status: 'active', created_at: '2026-01-01T00:00:00Z' },
+    { id: 'p2', user_id: 'u', name: 'Mobile app', color: '#60bb98', billing_method: 'hourly', rate: 80, status: 'active', created_at: '2026-01-01T00:00:00Z' },
+  ];
+  const answers = {
+    get_current_user: () => ({ id: 'u', auth_user_id: null, onboarding_completed: 0, time_format: '24h', display_name: 'Ada' }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
+    get_projects_local: () => projects,
+    get_clients_local: () => [],
+    get_time_entries_range_local: () => [],
+    get_today_time_entries_local: () => [],
+    get_active_time_entry_local: () => null,
+    get_app_entries_range_local: () => [],
+    get_app_entries_summary_local: () => [],
+    get_app_icons_dir_local: () => '/icons',
+    get_workbook_notes_range_local: () => notes,
+    get_text_scale_factor: () => 1,
+    create_workbook_note_local: (a) => {
+      if (a.body === 'fail') throw new Error('database is locked');
+      const row = { id: `n${notes.length + 1}`, user_id: 'u', body: a.body, note_time: a.noteTime ?? new Date().toISOString(), date_local: '2026-03-04', source: a.source, time_entry_id: a.timeEntryId, project_id: a.projectId, created_at: '', updated_at: '' };
+      notes.push(row);
+      return row;
+    },
+  };
+  const deliver = (event, payload, source) => {
+    for (const h of [...(listeners.get(event) ?? [])]) h(payload, { event, source });
+  };
+  window.__test = { calls, emitted, deliver, notes };
+  window.__vantory = {
+    label: 'dashboard',
+    invoke: async (cmd, args) => {
+      calls.push({ cmd, args });
+      const answer = answers[cmd];
+      return answer ? answer(args ?? {}) : null;
+    },
+    listen: async (event, handler) => {
+      if (!listeners.has(event)) listeners.set(event, new Set());
+      listeners.get(event).add(handler);
+      return () => listeners.get(event)?.delete(handler);
+    },
+    emit: async (event, payload) => {
+      emitted.push({ target: '*', event, payload });
+      deliver(event, payload, 'dashboard');
+    },
+    emitTo: async (target, event, payload) => {
+      emitted.push({ target, event, payload });
+    },
+  };
+}
+
+async function openDashboard(page = 'dashboard', { reducedMotion } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, reducedMotion: reducedMotion ? 'reduce' : 'no-preference' });
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+  tab.on('pageerror', (e) => errors.push(String(e)));
+  await tab.addInitScript(dashboardBridge);
+  await tab.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(page)}`, { waitUntil: 'networkidle' });
+  await tab.locator('.nl-shell').waitFor();
+  return { context, page: tab, errors };
+}
+
+const emittedTo = (page, event) => page.evaluate((e) => window.__test.emitted.filter((x) => x.event === e), event);
+
+describe('dashboard frame', () => {
+  test('opens on the route of its page parameter with the rail item active', async () => {
+    const { context, page, errors } = await openDashboard('reports');
+    try {
+      await page.getByRole('heading', { name: 'Time reports' }).waitFor();
+      const analytics = page.locator('.nl-rail-item.is-active');
+      assert.equal((await analytics.textContent()).trim(), 'Analytics');
+      assert.equal(await page.getByRole('button', { name: 'Time reports' }).getAttribute('aria-current'), 'page');
+      await page.getByRole('button', { name: 'Calendar' }).first().click();
+      await page.getByRole('heading', { name: 'Calendar' }).waitFor();
+      assert.equal(await page.locator('.nl-rail-item[aria-current="page"]').textContent(), 'Calendar');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('navigation events are taken from the tracker window only', async () => {
+    const { context, page } = await openDashboard();
+    try {
+      await page.evaluate(() => window.__test.deliver('dashboard:navigate', 'projects', 'mini'));
+      await page.evaluate(() => window.__test.deliver('dashboard:navigate', 'leaderboard', 'main'));
+      await page.getByRole('heading', { name: 'Leaderboard' }).waitFor();
+      assert.equal(await page.getByRole('heading', { name: 'Projects' }).count(), 0);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('command palette', () => {
+  test('Ctrl+K opens and closes it; keys and filter', async () => {
+    const { context, page, errors } = await openDashboard();
+    try {
+      const search = page.getByRole('button', { name: 'Search or run a command' });
+      await search.focus();
+      await page.keyboard.press('Control+k');
+      const palette = page.getByRole('dialog', { name: 'Command palette' });
+      await palette.waitFor();
+      const field = page.getByRole('combobox', { name: 'Search commands' });
+      await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Search commands');
+      const options = page.getByRole('option');
+      assert.equal(await options.first().textContent(), 'Start tracking WebsiteCtrl Alt Shift L');
+      assert.equal(await page.getByRole('option', { name: 'Take a break' }).count(), 0, 'no break while not tracking');
+
+      await field.fill('go');
+      const labels = await options.allTextContents();
+      assert.deepEqual(labels, ['Dashboard', 'Calendar', 'Time reports', 'Focus & productivity', 'Your rhythm', 'Projects', 'Leaderboard', 'Desktop widget']);
+      for (let i = 0; i < 12; i++) await page.keyboard.press('ArrowDown');
+      assert.equal(await page.locator('[role="option"][aria-selected="true"]').textContent(), 'Desktop widget', 'Arrow Down stops at the last');
+
+      await field.fill('switch');
+      assert.deepEqual(await options.allTextContents(), ['Switch to Mobile app', 'Switch to dark'], 'the current project is not offered');
+      await field.fill('zzz');
+      await page.getByText('Nothing matches “zzz”.').waitFor();
+      await page.keyboard.press('Enter');
+      assert.equal(await palette.count(), 1, 'Enter with no match does nothing');
+
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Search commands', 'Tab stays in the field');
+
+      await page.keyboard.press('Control+k');
+      await palette.waitFor({ state: 'detached' });
+      assert.equal(await page.evaluate(() => document.activeElement?.textContent?.includes('Search or run a command')), true, 'focus returns');
+
+      await page.keyboard.press('Control+K');
+      await palette.waitFor();
+      await field.fill('start');
+      await page.keyboard.press('Enter');
+      await palette.waitFor({ state: 'detached' });
+      // Not tracking, "start" asks the tracker window to start the current project.
+      const sent = await emittedTo(page, 'tracking:request-project-switch');
+      assert.deepEqual(sent, [{ target: 'main', event: 'tracking:request-project-switch', payload: { source: 'dashboard', projectId: 'p1' } }]);
+      await page.locator('.nl-toast', { hasText: 'Tracking Website' }).waitFor();
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('Escape and the backdrop close it; with reduced motion at once', async () => {
+    const { context, page } = await openDashboard('dashboard', { reducedMotion: true });
+    try {
+      await page.keyboard.press('Control+k');
+      const palette = page.getByRole('dialog', { name: 'Command palette' });
+      await palette.waitFor();
+      await page.keyboard.press('Escape');
+      assert.equal(await palette.count(), 0, 'removed without a closing frame');
+      await page.getByRole('button', { name: 'Search or run a command' }).click();
+      await palette.waitFor();
+      await page.mouse.click(20, 800);
+      await palette.waitFor({ state: 'detached' });
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('drawer', () => {
+  test('a check-in intent from main opens the composer, is acknowledged once and stores the prompt time, entry and project', async () => {
+    const { context, page, errors } = await openDashboard();
+    try {
+      await page.waitForFunction(() => window.__test.emitted.some((e) => e.event === 'dashboard:intent-pull'));
+      const intent = {
+        id: 'i-1',
+        kind: 'checkin-note',
+        page: 'workbook',
+        expiresAt: Date.now() + 120_000,
+        note: { source: 'check_in', notedAt: '2026-03-04T09:15:00.000Z', dateLocal: '2026-03-04', projectId: 'p2', timeEntryId: 'e-7' },
+      };
+      await page.evaluate((i) => {
+        window.__test.deliver('dashboard:intent', i, 'dashboard');
+        window.__test.deliver('dashboard:intent', i, 'main');
+        window.__test.deliver('dashboard:intent', i, 'main');
+      }, intent);
+      const drawer = page.getByRole('dialog', { name: 'A note for today' });
+      await drawer.waitFor();
+      await drawer.getByText(/^For the check-in at \d{1,2}:\d\d( [AP]M)? · Mobile app\.$/).waitFor();
+      assert.deepEqual(await emittedTo(page, 'dashboard:intent-ack'), [{ target: 'main', event: 'dashboard:intent-ack', payload: { id: 'i-1' } }]);
+      await page.getByRole('heading', { name: 'Calendar' }).waitFor();
+      const save = drawer.getByRole('button', { name: 'Save note' });
+      assert.equal(await save.isDisabled(), true);
+      await drawer.getByLabel('Your note').fill('  Reviewed the sign-up flow ');
+      await save.click();
+      await drawer.waitFor({ state: 'detached' });
+      const call = await page.evaluate(() => window.__test.calls.find((c) => c.cmd === 'create_workbook_note_local').args);
+      assert.deepEqual(call, { body: 'Reviewed the sign-up flow', noteTime: '2026-03-04T09:15:00.000Z', source: 'check_in', timeEntryId: 'e-7', projectId: 'p2' });
+      await page.locator('.nl-toast', { hasText: 'Note saved' }).waitFor();
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('Escape, the close button and the backdrop close it and focus returns to the opener', async () => {
+    const { context, page } = await openDashboard();
+    try {
+      const bell = page.getByRole('button', { name: 'Notifications' });
+      await bell.click();
+      const drawer = page.getByRole('dialog', { name: 'Your updates' });
+      await drawer.waitFor();
+      await drawer.getByText('All quiet.').waitFor();
+      await page.keyboard.press('Escape');
+      await drawer.waitFor({ state: 'detached' });
+      await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Notifications');
+
+      await bell.click();
+      await drawer.waitFor();
+      await page.keyboard.press('Control+k');
+      assert.equal(await page.getByRole('dialog', { name: 'Command palette' }).count(), 0, 'Ctrl+K does nothing over a modal dialog');
+      await page.getByRole('button', { name: 'Close panel' }).hover();
+      const tip = page.getByRole('tooltip');
+      await tip.waitFor();
+      const box = await tip.boundingBox();
+      const button = await page.getByRole('button', { name: 'Close panel' }).boundingBox();
+      assert.ok(box.x >= 8 && box.x + box.width <= 1280 - 8, 'the tooltip stays inside the margins');
+      assert.ok(box.y >= button.y + button.height, 'placed below its button');
+      assert.equal(await tip.evaluate((el) => !!el.closest('dialog')), true, 'drawn inside the open dialog');
+
+      await page.getByRole('button', { name: 'Close panel' }).click();
+      await drawer.waitFor({ state: 'detached' });
+      await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Notifications');
+
+      await bell.click();
+      await drawer.waitFor();
+      await page.mouse.click(100, 400);
+      await drawer.waitFor({ state: 'detached' });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a toast is drawn above the open drawer', async () => {
+    const { context, page } = await openDashboard();
+    try {
+      await page.keyboard.press('Control+k');
+      await page.getByRole('combobox', { name: 'Search commands' }).fill('note');
+      await page.keyboard.press('Enter');
+      const drawer = page.getByRole('dialog', { name: 'A note for today' });
+      await drawer.waitFor();
+      await drawer.getByLabel('Your note').fill('fail');
+      await drawer.getByRole('button', { name: 'Save note' }).click();
+      const toast = page.locator('.nl-toast', { hasText: 'The note could not be saved' });
+      await toast.waitFor();
+      assert.equal(await drawer.count(), 1, 'a failed save keeps the drawer open');
+      await page.waitForFunction(() => document.activeElement?.id === 'note-body');
+      assert.equal(await toast.evaluate((el) => el.matches(':popover-open') && el.classList.contains('is-failure')), true);
+      // Drawn in the top layer after the modal drawer: its own colour, not dimmed by the drawer's backdrop.
+      await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
+      const box = await toast.boundingBox();
+      const strip = decodePng(await page.screenshot({ clip: { x: box.x + 3, y: box.y + box.height / 2 - 2, width: 6, height: 4 } }));
+      const [[mostly]] = colourCounts(strip);
+      assert.equal(mostly, '42,33,27,255', 'the toast shows in its own ink colour above the backdrop');
+      assert.equal(await drawer.getByRole('status').textContent(), 'The note could not be saved', 'announced inside the dialog');
+    } finally {
+      await context.close();
+    }
+  });
+});

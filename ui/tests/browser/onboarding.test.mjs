@@ -1,0 +1,205 @@
+// The onboarding screens in headless Chromium: where the focus goes with an
+// error, when Enter submits, the legal reader, the re-consent screen and the
+// recap frame's message protocol with the real timeline page.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'vite';
+import react from '@vitejs/plugin-react';
+import { chromium } from 'playwright-core';
+import { serveDist } from './server.mjs';
+
+const UI = fileURLToPath(new URL('../..', import.meta.url));
+const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+
+let out;
+let server;
+let other;
+let browser;
+
+before(async () => {
+  out = mkdtempSync(join(tmpdir(), 'vantory-onboarding-screens-'));
+  await build({
+    root: UI,
+    configFile: false,
+    logLevel: 'error',
+    plugins: [react()],
+    define: { __APP_VERSION__: '"test"' },
+    build: {
+      outDir: out,
+      emptyOutDir: true,
+      rollupOptions: { input: { harness: join(UI, 'tests/browser/onboarding/harness.html'), timeline: join(UI, 'src/onboarding-timeline.html') } },
+    },
+  });
+  server = await serveDist(out);
+  other = await serveDist(out);
+  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  await other?.close();
+  if (out) rmSync(out, { recursive: true, force: true });
+});
+
+async function open(query, viewport = { width: 1280, height: 820 }) {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`${server.url}/tests/browser/onboarding/harness.html?${query}`);
+  return { page, errors, close: () => context.close() };
+}
+
+const focusedId = (page) => page.evaluate(() => document.activeElement?.id ?? '');
+const heading = (page) => page.locator('h1').innerText();
+const alert = (page) => page.getByRole('alert').innerText();
+
+describe('error targets', () => {
+  test('a missing name focuses the first-name field', async () => {
+    const { page, errors, close } = await open('case=journey&step=name');
+    await page.getByRole('button', { name: 'Continue' }).click();
+    assert.match(await alert(page), /Enter your first name\./);
+    assert.equal(await focusedId(page), 'onb-first-name');
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test('privacy focuses the first choice, then the consent box once a choice is made', async () => {
+    const { page, close } = await open('case=journey&step=privacy&named=1');
+    const next = page.getByRole('button', { name: 'Agree and continue' });
+    await next.click();
+    assert.match(await alert(page), /Choose your privacy preference and accept the collection notice\./);
+    assert.equal(await focusedId(page), 'onb-privacy-first');
+    await page.getByRole('radio', { name: /Keep it to myself/ }).click();
+    await next.click();
+    assert.equal(await focusedId(page), 'onb-consent');
+    await close();
+  });
+
+  test('a billable project without an amount focuses the amount field', async () => {
+    const { page, close } = await open('case=journey&step=project&named=1');
+    await page.getByRole('radio', { name: /Hourly rate/ }).click();
+    await page.getByRole('button', { name: 'Continue' }).click();
+    assert.match(await alert(page), /Add your hourly rate, or choose another billing method\./);
+    assert.equal(await focusedId(page), 'onb-amount');
+    await close();
+  });
+});
+
+describe('Enter', () => {
+  test('submits from a text field, not with Shift, not on a button', async () => {
+    const { page, close } = await open('case=journey&step=name');
+    const field = page.locator('#onb-first-name');
+    await field.fill('Ada');
+    await field.press('Shift+Enter');
+    assert.equal(await heading(page), 'What should we call you?');
+    await page.getByRole('button', { name: 'Use another account' }).focus();
+    await page.keyboard.press('Enter');
+    assert.equal(await heading(page), 'What should we call you?');
+    await field.press('Enter');
+    await page.getByRole('heading', { name: /Welcome, Ada\./ }).waitFor();
+    // On the next step Enter on a choice chip picks it and does not move on.
+    await page.getByRole('button', { name: 'A friend' }).press('Enter');
+    assert.equal(await page.getByRole('button', { name: 'A friend' }).getAttribute('aria-pressed'), 'true');
+    assert.match(await heading(page), /Welcome, Ada\./);
+    await close();
+  });
+});
+
+describe('the legal reader', () => {
+  test('opens from the consent links; Escape closes only it and gives the focus back', async () => {
+    const { page, close } = await open('case=journey&step=privacy&named=1');
+    const link = page.getByRole('link', { name: 'Privacy Policy' });
+    await link.click();
+    const dialog = page.getByRole('dialog', { name: 'Privacy Policy' });
+    await dialog.waitFor();
+    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('role')), 'region');
+    assert.ok((await dialog.innerText()).includes('What the app records on your computer'));
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    assert.match(await heading(page), /Your work\. Your boundaries\./);
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Privacy Policy');
+    assert.deepEqual(await page.evaluate(() => window.__saves), []);
+    await close();
+  });
+});
+
+describe('re-consent', () => {
+  test('an unticked submit asks for the box and focuses it; ticking clears it; agreeing reports', async () => {
+    const { page, close } = await open('case=reconsent');
+    await page.getByRole('button', { name: 'Agree and continue' }).click();
+    assert.equal(await alert(page), 'Tick the box to agree, or sign out.');
+    assert.equal(await focusedId(page), 'reconsent-agree');
+    await page.locator('#reconsent-agree').check();
+    assert.equal(await page.getByRole('alert').count(), 0);
+    await page.getByRole('button', { name: 'Agree and continue' }).click();
+    await page.waitForFunction(() => window.__agreed === 1);
+    await close();
+  });
+
+  test('a failed save keeps the screen with Try again', async () => {
+    const { page, close } = await open('case=reconsent&save=fail');
+    await page.locator('#reconsent-agree').check();
+    await page.getByRole('button', { name: 'Agree and continue' }).click();
+    assert.equal(await alert(page), 'Couldn’t save your agreement. Try again.');
+    await page.getByRole('button', { name: 'Try again' }).waitFor();
+    assert.equal(await page.evaluate(() => window.__agreed), 0);
+    await close();
+  });
+});
+
+describe('the recap frame', () => {
+  test('sends the day once the page is ready, and takes only the frame’s own size messages', async () => {
+    const { page, errors, close } = await open('case=recap');
+    const frameEl = page.locator('iframe.onb-recap-frame');
+    const frame = page.frameLocator('iframe.onb-recap-frame');
+    await frame.getByText('Personal Projects').waitFor();
+    const height = () => frameEl.evaluate((el) => el.getBoundingClientRect().height);
+    await page.waitForFunction(() => document.querySelector('iframe')?.classList.contains('onb-recap-frame--ready'));
+    const settled = await height();
+    assert.ok(settled > 160 && settled < 2160, `frame height ${settled}`);
+
+    // From the frame itself: 5,000 is taken as 2,000 (plus 160 in a tall window).
+    const child = await (await frameEl.elementHandle()).contentFrame();
+    await child.evaluate(() => parent.postMessage({ type: 'vantory-onboarding-timeline:size', height: 5000 }, location.origin));
+    await page.waitForFunction(() => document.querySelector('iframe.onb-recap-frame').getBoundingClientRect().height === 2160);
+
+    // The parent's own window, and a frame of another (opaque) origin, are ignored.
+    await page.evaluate(() => window.postMessage({ type: 'vantory-onboarding-timeline:size', height: 300 }, location.origin));
+    await page.evaluate(() => {
+      const f = document.createElement('iframe');
+      f.name = 'stranger';
+      f.sandbox = 'allow-scripts';
+      f.srcdoc = '<p>another origin</p>';
+      document.body.append(f);
+      return new Promise((r) => (f.onload = r));
+    });
+    const stranger = await (await page.waitForSelector('iframe[name=stranger]')).contentFrame();
+    assert.equal(await stranger.evaluate(() => origin), 'null');
+    await stranger.evaluate(() => parent.postMessage({ type: 'vantory-onboarding-timeline:size', height: 400 }, '*'));
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+    assert.equal(await height(), 2160);
+    // A negative height is ignored too.
+    await child.evaluate(() => parent.postMessage({ type: 'vantory-onboarding-timeline:size', height: -4 }, location.origin));
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
+    assert.equal(await height(), 2160);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test('a theme change re-sends the day in the new theme', async () => {
+    const { page, close } = await open('case=recap');
+    const frame = page.frameLocator('iframe.onb-recap-frame');
+    await frame.getByText('Personal Projects').waitFor();
+    await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'dark'));
+    const child = page.frames().find((f) => f.url().includes('onboarding-timeline'));
+    await child.waitForFunction(() => document.documentElement.getAttribute('data-theme') === 'dark');
+    await close();
+  });
+});
