@@ -98,7 +98,7 @@ class MainWindowAndBridge(unittest.TestCase):
             "'{\"cmd\":\"screen_capture_status\",\"args\":{\"value\":' + deep + '}}')"
             ".then(raw => done({raw: raw}), e => done({error: String(e)}));")
         self.assertEqual(json.loads(got.get("raw", "null")),
-                         {"err": "bridge message refused: JSON nested deeper than 256 levels"}, got)
+                         {"err": "bridge message refused: JSON nested deeper than 512 levels"}, got)
         self.assertEqual(self.app.driver.invoke("screen_capture_status"), {"ok": "not_required"})
         shallow = "[" * 200 + "]" * 200
         got = self.app.driver.execute_async(

@@ -20,7 +20,7 @@ namespace vantory {
 // The nesting allowed in a message from outside: far deeper than anything the
 // interface, the cloud rows or a release manifest hold, and shallow enough for
 // every recursive walk over the value.
-inline constexpr size_t kJsonDepthLimit = 256;
+inline constexpr size_t kJsonDepthLimit = 512;
 
 struct JsonTextRules {
   size_t max_depth = 0;            // 0: no limit; else arrays and objects nested deeper fail
@@ -32,7 +32,7 @@ enum class JsonRefusal { none, syntax, too_deep, repeated_name };
 struct JsonReading {
   std::optional<nlohmann::json> value;  // the whole text's value, when read
   JsonRefusal refusal = JsonRefusal::none;
-  std::string error;  // why it was refused ("JSON nested deeper than 256 levels", the parser's message, ...)
+  std::string error;  // why it was refused ("JSON nested deeper than 512 levels", the parser's message, ...)
 };
 
 // Reads the whole text (white space around it allowed) in one pass; stops at

@@ -52,7 +52,8 @@ int Program::start_store() {
     AppError failure = AppError::internal("store start-up failed");
     if (!current_exception_as_app_error(failure)) failure = AppError::internal("store start-up failed unexpectedly");
     store_failure_ = "Failed to initialize database: " + failure.text();
-    // Copies already taken finish first, so the failure is the last line said.
+    // The copy of the file as this start found it is written before the
+    // failure is told, so the failure stays the last word.
     store::finish_backups();
     log::error("Failed to initialize application: {}", store_failure_);
     return 1;

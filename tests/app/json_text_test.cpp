@@ -68,7 +68,7 @@ TEST(JsonText, AnOutsideLineNested200000DeepIsRefusedNotFollowed) {
   std::string line = R"({"id": 1, "cmd": "x", "args": {"value": )" + nested(200000) + "}}";
   JsonReading read = read_json_text(line, {.max_depth = kJsonDepthLimit});
   EXPECT_EQ(read.refusal, JsonRefusal::too_deep);
-  EXPECT_EQ(read.error, "JSON nested deeper than 256 levels");
+  EXPECT_EQ(read.error, "JSON nested deeper than 512 levels");
   EXPECT_FALSE(read.value);
 
   JsonReading at_limit = read_json_text(nested(kJsonDepthLimit), {.max_depth = kJsonDepthLimit});

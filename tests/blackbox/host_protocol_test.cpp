@@ -85,11 +85,11 @@ TEST(HostProtocol, ALineNested200000DeepIsRefusedAndTheNextIsAnswered) {
                       "}}\n" + deep + "\n" + deep_object + "\n" +
                       json({{"id", 2}, {"cmd", "screen_capture_status"}}).dump() + "\n" +
                       // Within the limit, the same line is a call like any other.
-                      R"({"id": 3, "cmd": "screen_capture_status", "args": {"value": )" + std::string(250, '[') +
-                      std::string(250, ']') + "}}\n";
+                      R"({"id": 3, "cmd": "screen_capture_status", "args": {"value": )" + std::string(500, '[') +
+                      std::string(500, ']') + "}}\n";
   auto result = HostProcess::run_once(dir.path(), input);
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  json refused = {{"id", nullptr}, {"err", "request refused: JSON nested deeper than 256 levels"}};
+  json refused = {{"id", nullptr}, {"err", "request refused: JSON nested deeper than 512 levels"}};
   std::vector<json> want = {
       refused, refused, refused, {{"id", 2}, {"ok", "not_required"}}, {{"id", 3}, {"ok", "not_required"}}};
   EXPECT_EQ(reply_lines(result.out), want) << result.out.substr(0, 2000);

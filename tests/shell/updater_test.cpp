@@ -88,7 +88,7 @@ TEST(Updater, ADownloadedManifestIsReadWithANestingLimit) {
   };
   EXPECT_EQ(read_manifest_text(R"({"version": "0.5.0", "platforms": {}})")["version"], "0.5.0");
   std::string deep = "{\"version\": \"0.5.0\", \"notes\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
-  EXPECT_EQ(refusal(deep), "the release manifest is refused: JSON nested deeper than 256 levels");
+  EXPECT_EQ(refusal(deep), "the release manifest is refused: JSON nested deeper than 512 levels");
   EXPECT_EQ(refusal("<html>moved</html>"), "the release manifest is not JSON");
 }
 
