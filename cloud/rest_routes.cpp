@@ -168,8 +168,7 @@ void insert_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
                                   : prefers(prefer, "resolution=ignore-duplicates") ? Resolution::ignore
                                                                                     : Resolution::none;
     if (resolution != Resolution::none && conflict.empty() && table.primary_key.empty()) {
-      throw RestError(400, "42P10",
-                      "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+      throw RestError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT columns");
     }
     const bool representation = prefers(prefer, "return=representation");
     res.status = 201;
