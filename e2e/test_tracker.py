@@ -147,8 +147,6 @@ class Tracker(unittest.TestCase):
         raise AssertionError(f"the tray never showed {label!r}: {shape}")
 
     # --- roads --------------------------------------------------------------------------
-    # Fails on the merged launch flow: the window keeps 1280 x 800 (the popup mode is not applied).
-    @unittest.skip("popup mode not applied after the merged launch gates; being mended")
     def test_1_launch_lands_on_the_popup_sized_372_by_614_with_the_tray_and_the_shortcut(self):
         self.launch()
         wid = DESKTOP.wait_window("Vantory")
@@ -224,28 +222,30 @@ class Tracker(unittest.TestCase):
         time.sleep(1.5)
         self.assertEqual(len(self.rows()), 2, "one toggle per press")
 
-    # The ready signal arrives near the 3 s deadline on a loaded machine (3.1-3.7 s seen).
-    @unittest.skip("dashboard ready signal races the 3 s deadline on a loaded machine; being mended")
     def test_5_open_dashboard_twice_gives_one_window_shown_on_its_ready_signal(self):
         self.launch()
-        self.app.listen("dashboard:ready")
-        self.app.driver.execute("""
-          window.__seen = [];
-          const b = document.querySelector('button[aria-label="Open dashboard"]'); b.click(); b.click();""")
-        clicked = time.monotonic()
-        shown_at = None
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline and shown_at is None:
-            got = self.app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"})
-            if got.get("ok"):
-                shown_at = time.monotonic()
-            time.sleep(0.05)
-        self.assertIsNotNone(shown_at, "the dashboard was never shown")
-        ready_before = [e for e in self.app.seen() if e["name"] == "dashboard:ready"]
-        print(f"\nFIGURE open dashboard to shown: {(shown_at - clicked) * 1000:.0f} ms", file=sys.stderr)
-        ready = self.app.wait_seen("dashboard:ready", timeout=15)
-        self.assertTrue(ready_before, "shown at the 3 s deadline, before its ready signal")
-        self.assertEqual(ready[0]["source"], "dashboard")
+        # Measured in the page: the clicks, the ready signal and the first "visible" answer on one clock.
+        got = self.app.driver.execute_async("""
+          const done = arguments[arguments.length - 1];
+          const v = window.__vantory;
+          let readyAt = null, readyFrom = null;
+          v.listen('dashboard:ready', (_p, meta) => { if (readyAt === null) { readyAt = performance.now(); readyFrom = meta && meta.source; } });
+          const clicked = performance.now();
+          const b = document.querySelector('button[aria-label="Open dashboard"]'); b.click(); b.click();
+          const poll = async () => {
+            while (performance.now() - clicked < 30000) {
+              if (await v.invoke('plugin:window|is_visible', {label: 'dashboard'}).catch(() => false))
+                return done({shown: performance.now() - clicked, ready: readyAt === null ? null : readyAt - clicked, readyFrom});
+              await new Promise((r) => setTimeout(r, 20));
+            }
+            done({shown: null, ready: readyAt === null ? null : readyAt - clicked, readyFrom});
+          };
+          poll();""")
+        self.assertIsNotNone(got["shown"], "the dashboard was never shown")
+        print(f"\nFIGURE open dashboard: ready {got['ready'] or 0:.0f} ms, shown {got['shown']:.0f} ms", file=sys.stderr)
+        self.assertIsNotNone(got["ready"], f"shown at the 3 s deadline, before its ready signal: {got}")
+        self.assertLessEqual(got["ready"], got["shown"])
+        self.assertEqual(got["readyFrom"], "dashboard")
         labels = self.app.driver.invoke("plugin:window|get_all_windows")["ok"]
         self.assertEqual(labels.count("dashboard"), 1)
         self.app.driver.execute("document.querySelector('button[aria-label=\"Open dashboard\"]').click();")

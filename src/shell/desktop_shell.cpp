@@ -23,7 +23,10 @@ void finish_with(WebKitURISchemeRequest* request, const AssetResponse& response,
   g_object_unref(stream);
   webkit_uri_scheme_response_set_status(out, static_cast<guint>(response.status), nullptr);
   webkit_uri_scheme_response_set_content_type(out, response.mime.c_str());
+  // The headers below replace the response's own, the content type with them:
+  // it is set here again, else nosniff refuses every script and stylesheet.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", response.mime.c_str());
   if (document)
     soup_message_headers_append(headers, "Content-Security-Policy", content_security_policy(cloud_config()).c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
