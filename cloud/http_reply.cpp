@@ -1,5 +1,7 @@
 #include "http_reply.h"
 
+#include "app/json_text.h"
+
 namespace vantory::cloud {
 
 void reply_json(httplib::Response& res, int status, const nlohmann::json& body) {
@@ -43,9 +45,9 @@ RestError rest_error_from_pg(const PgError& error, bool signed_in) {
 }
 
 std::optional<nlohmann::json> parse_body(const httplib::Request& req) {
-  auto body = nlohmann::json::parse(req.body, nullptr, false);
-  if (body.is_discarded()) return std::nullopt;
-  return body;
+  // Bodies come from anyone who can reach the port: a value nested deeper than the limit is refused
+  // before anything walks it (printing a row or a claim recurses once per level).
+  return read_json_text(req.body, {.max_depth = kJsonDepthLimit}).value;
 }
 
 std::string bearer_token(const httplib::Request& req) {
