@@ -29,13 +29,11 @@ RestError rest_error_from_pg(const PgError& error, bool signed_in) {
   int status = 500;
   if (s == "23505" || s == "23503") {
     status = 409;
-  } else if (s.rfind("22", 0) == 0 || s.rfind("23", 0) == 0) {
-    status = 400;
   } else if (s == "42501") {
     status = signed_in ? 403 : 401;
   } else if (s == "42P01") {
     status = 404;
-  } else if (s.rfind("42", 0) == 0) {
+  } else if (s.rfind("22", 0) == 0 || s.rfind("23", 0) == 0 || s.rfind("42", 0) == 0) {
     status = 400;
   } else if (s.rfind("08", 0) == 0 || s.rfind("53", 0) == 0 || s.rfind("57P", 0) == 0) {
     status = 503;
