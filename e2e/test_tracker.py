@@ -18,22 +18,7 @@ from datetime import datetime, timezone
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
 from keyring import Keyring  # noqa: E402
-import signed_in_device as fixture  # noqa: E402
-from signed_in_device import host_calls  # noqa: E402
-
-
-def one_call_at_a_time(host, env, calls):
-    """The fixture's commands, each answered before the next is sent: the profile
-    database reopens after the link, and a command sent meanwhile finds it closed."""
-    return [reply for call in calls for reply in host_calls(host, env, [call])]
-
-
-def signed_in_device(cloud, host, env):
-    fixture.host_calls = one_call_at_a_time
-    try:
-        return fixture.signed_in_device(cloud, host, env)
-    finally:
-        fixture.host_calls = host_calls
+from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -64,7 +49,7 @@ def parse_time(text):
     return datetime.fromisoformat(text.replace("Z", "+00:00"))
 
 
-class Tracker(unittest.TestCase):
+class TrackerRoads(unittest.TestCase):
     """One signed-in device with two projects; each test launches the app on it."""
 
     def setUp(self):
@@ -110,19 +95,20 @@ class Tracker(unittest.TestCase):
             time.sleep(0.1)
         raise AssertionError(f"no enabled button {label!r}:\n{self.app.driver.execute(TEXT)}")
 
-    def rows(self):
-        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+    def rows(self, device=None):
+        device = device or self.device
+        path = os.path.join(device.root, "data", "Vantory", "profiles", device.user_id, "data.db")
         with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
             db.row_factory = sqlite3.Row
             return [dict(r) for r in db.execute(
                 "SELECT id, project_id, template_id, status, start_time, end_time, duration, productive_time, "
                 "idle_time, break_time FROM time_entries ORDER BY start_time")]
 
-    def wait_rows(self, pred, timeout=15):
+    def wait_rows(self, pred, timeout=15, device=None):
         deadline = time.monotonic() + timeout
         got = []
         while time.monotonic() < deadline:
-            got = self.rows()
+            got = self.rows(device)
             if pred(got):
                 return got
             time.sleep(0.2)
@@ -146,6 +132,9 @@ class Tracker(unittest.TestCase):
             time.sleep(0.2)
         raise AssertionError(f"the tray never showed {label!r}: {shape}")
 
+
+
+class Tracker(TrackerRoads):
     # --- roads --------------------------------------------------------------------------
     def test_1_launch_lands_on_the_popup_sized_372_by_614_with_the_tray_and_the_shortcut(self):
         self.launch()
@@ -292,6 +281,56 @@ class Tracker(unittest.TestCase):
             DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
             time.sleep(40)
             self.assertEqual(len(self.rows()), 1, "no start again after a manual stop")
+        finally:
+            probe.terminate()
+            probe.wait(10)
+
+    def app_entries(self):
+        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            db.row_factory = sqlite3.Row
+            return [dict(r) for r in db.execute(
+                "SELECT time_entry_id, app_name, window_title, duration FROM app_entries ORDER BY start_time")]
+
+    def track_a_while_in(self, wid, seconds):
+        """Tracks with the window `wid` in front for `seconds`; the finalised row."""
+        DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
+        before = len(self.rows())
+        self.click("Start tracking")
+        self.wait_rows(lambda r: len(r) == before + 1 and r[-1]["status"] == "RUNNING")
+        time.sleep(seconds)
+        self.click("Stop tracking")
+        return self.wait_rows(lambda r: len(r) == before + 1 and r[-1]["status"] == "FINALIZED")[-1]
+
+    def test_12_read_window_titles_off_stores_no_window_titles_in_usage_segments(self):
+        self.launch()
+        profile = self.app.driver.invoke("get_current_user")["ok"]
+        self.assertFalse(profile["screen_monitoring_allowed"], "the device starts with titles off")
+        probe = subprocess.Popen([SYSTEM_PYTHON, os.path.join(os.path.dirname(os.path.abspath(__file__)), "probe_window.py"),
+                                  "normal", "200", "200", "400", "300"],
+                                 env=DESKTOP.env, stdout=subprocess.PIPE, text=True)
+        try:
+            probe.stdout.readline()
+            wid = DESKTOP.wait_window("vantory-probe-normal")
+            off = self.track_a_while_in(wid, 7)
+            segments = []
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and not segments:
+                segments = [e for e in self.app_entries() if e["time_entry_id"] == off["id"]]
+                time.sleep(0.2)
+            self.assertTrue(segments, "the entry was cut into usage segments")
+            self.assertEqual([e["window_title"] for e in segments], [None] * len(segments), segments)
+            self.assertTrue(all(e["app_name"] for e in segments), segments)
+            # Turned on, the next segments keep the probe's title.
+            self.assertIn("ok", self.app.driver.invoke("update_user", {"id": profile["id"],
+                                                                       "request": {"screen_monitoring_allowed": True}}))
+            on = self.track_a_while_in(wid, 7)
+            deadline = time.monotonic() + 10
+            titles = []
+            while time.monotonic() < deadline and "vantory-probe-normal" not in titles:
+                titles = [e["window_title"] for e in self.app_entries() if e["time_entry_id"] == on["id"]]
+                time.sleep(0.2)
+            self.assertIn("vantory-probe-normal", titles)
         finally:
             probe.terminate()
             probe.wait(10)
