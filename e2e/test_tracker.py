@@ -7,6 +7,7 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker.py --app build/test/v
          --host build/test/vantory-host --cloud build/test/vantory-cloud
 """
 import argparse
+import contextlib
 import os
 import sqlite3
 import subprocess
@@ -43,6 +44,21 @@ def tearDownModule():
     for thing in (CLOUD, KEYRING, DESKTOP):
         if thing:
             thing.close() if hasattr(thing, "close") else thing.stop()
+
+
+@contextlib.contextmanager
+def probe_window():
+    """A normal window of another program (system python3), mapped; yields its X id."""
+    probe = subprocess.Popen([SYSTEM_PYTHON, os.path.join(os.path.dirname(os.path.abspath(__file__)), "probe_window.py"),
+                              "normal", "200", "200", "400", "300"],
+                             env=DESKTOP.env, stdout=subprocess.PIPE, text=True)
+    try:
+        probe.stdout.readline()
+        yield DESKTOP.wait_window("vantory-probe-normal")
+    finally:
+        probe.terminate()
+        probe.wait(10)
+        probe.stdout.close()
 
 
 def parse_time(text):
@@ -262,12 +278,7 @@ class Tracker(TrackerRoads):
         host_calls(HOST, self.device.env(DESKTOP), [("upsert_app_rule_local", {"appName": os.path.basename(exe), "exePath": exe,
                                                                                  "triggerEnabled": True})])
         self.launch()
-        probe = subprocess.Popen([SYSTEM_PYTHON, os.path.join(os.path.dirname(os.path.abspath(__file__)), "probe_window.py"),
-                                  "normal", "200", "200", "400", "300"],
-                                 env=DESKTOP.env, stdout=subprocess.PIPE, text=True)
-        try:
-            probe.stdout.readline()
-            wid = DESKTOP.wait_window("vantory-probe-normal")
+        with probe_window() as wid:
             DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
             focused = time.monotonic()
             rows = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING", timeout=50)
@@ -281,9 +292,6 @@ class Tracker(TrackerRoads):
             DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
             time.sleep(40)
             self.assertEqual(len(self.rows()), 1, "no start again after a manual stop")
-        finally:
-            probe.terminate()
-            probe.wait(10)
 
     def app_entries(self):
         path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
@@ -306,12 +314,7 @@ class Tracker(TrackerRoads):
         self.launch()
         profile = self.app.driver.invoke("get_current_user")["ok"]
         self.assertFalse(profile["screen_monitoring_allowed"], "the device starts with titles off")
-        probe = subprocess.Popen([SYSTEM_PYTHON, os.path.join(os.path.dirname(os.path.abspath(__file__)), "probe_window.py"),
-                                  "normal", "200", "200", "400", "300"],
-                                 env=DESKTOP.env, stdout=subprocess.PIPE, text=True)
-        try:
-            probe.stdout.readline()
-            wid = DESKTOP.wait_window("vantory-probe-normal")
+        with probe_window() as wid:
             off = self.track_a_while_in(wid, 7)
             segments = []
             deadline = time.monotonic() + 10
@@ -331,9 +334,6 @@ class Tracker(TrackerRoads):
                 titles = [e["window_title"] for e in self.app_entries() if e["time_entry_id"] == on["id"]]
                 time.sleep(0.2)
             self.assertIn("vantory-probe-normal", titles)
-        finally:
-            probe.terminate()
-            probe.wait(10)
 
     def test_11_an_offline_launch_on_a_linked_device_shows_the_popup(self):
         self.extra_env = {"VANTORY_CLOUD_URL": "http://127.0.0.1:9"}
@@ -374,7 +374,8 @@ class Tracker(TrackerRoads):
                 p.wait(10)
 
 
-def main():
+def main(script=__file__, what="tracker end-to-end tests", default=()):
+    """Runs the tests of `script` (this file, or one that uses its roads) on a private session bus."""
     global APP, HOST, CLOUD_BIN
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
@@ -384,12 +385,12 @@ def main():
     APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
     missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
     if missing:
-        print(f"SKIPPED: tracker end-to-end tests need {', '.join(missing)}")
+        print(f"SKIPPED: {what} need {', '.join(missing)}")
         return 0
     if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(script),
                                         *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
+    program = unittest.main(module="__main__", argv=[sys.argv[0], "-v", *(rest or default)], exit=False)
     return 0 if program.result.wasSuccessful() else 1
 
 

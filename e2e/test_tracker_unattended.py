@@ -6,7 +6,6 @@ back with sqlite3.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker_unattended.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
-import argparse
 import contextlib
 import os
 import sys
@@ -14,13 +13,12 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
+from desktop import Desktop  # noqa: E402
 from keyring import Keyring  # noqa: E402
-from signed_in_device import host_calls, signed_in_device  # noqa: E402
+from signed_in_device import host_calls  # noqa: E402
 import test_tracker  # noqa: E402
 
-APP = HOST = CLOUD_BIN = None
-DESKTOP = KEYRING = CLOUD = None
+DESKTOP = KEYRING = CLOUD = HOST = APP = None
 
 # Every live snapshot the dashboard gets, with its arrival time.
 RECORD_SNAPSHOTS = """
@@ -31,12 +29,13 @@ window.__vantory.listen('tracking:live-snapshot', (p, meta) =>
 
 
 def setUpModule():
-    global DESKTOP, KEYRING, CLOUD
+    global DESKTOP, KEYRING, CLOUD, HOST, APP
     from cloud_service import CloudService
     DESKTOP = Desktop()
     KEYRING = Keyring(DESKTOP.env)
-    CLOUD = CloudService(CLOUD_BIN)
-    test_tracker.DESKTOP, test_tracker.CLOUD, test_tracker.HOST, test_tracker.APP = DESKTOP, CLOUD, HOST, APP
+    CLOUD = CloudService(test_tracker.CLOUD_BIN)
+    HOST, APP = test_tracker.HOST, test_tracker.APP
+    test_tracker.DESKTOP, test_tracker.CLOUD = DESKTOP, CLOUD
 
 
 def tearDownModule():
@@ -145,24 +144,5 @@ class Unattended(test_tracker.TrackerRoads):
               f"productive {first['productive_time']} s", file=sys.stderr)
 
 
-def main():
-    global APP, HOST, CLOUD_BIN
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--cloud", required=True)
-    args, rest = parser.parse_known_args()
-    APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
-    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
-    if missing:
-        print(f"SKIPPED: unattended tracker tests need {', '.join(missing)}")
-        return 0
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(argv=[sys.argv[0], "-v", *(rest or ["Unattended"])], exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(test_tracker.main(__file__, "unattended tracker tests", ["Unattended"]))
