@@ -1,6 +1,6 @@
 // The dashboard's frame: top bar, rail, one page at a time, the drawer, the
 // palette, the settings dialog and the toast.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useUser } from '../../user/UserProvider';
 import { prefersReducedMotion } from '../data/dashboardFormat';
 import { markAllRead, say } from '../relay/dashboardActions';
@@ -171,7 +171,9 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
         <NavigationRail expanded={rail.expanded} root={root} navigate={navigate} openSettings={openSettings} openSession={(record) => openDrawer({ kind: 'session', value: record })} />
         <main className="nl-page-card">
           <div id="page-content" className={['nl-page-content', navCount === 0 ? 'is-first' : ''].filter(Boolean).join(' ')} ref={page} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 8)}>
-            <Page key={navCount} {...pageProps} />
+            <Suspense fallback={<p className="nl-pending">Loading…</p>}>
+              <Page key={navCount} {...pageProps} />
+            </Suspense>
           </div>
         </main>
       </div>
