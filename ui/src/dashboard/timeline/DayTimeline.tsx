@@ -2,7 +2,7 @@
 // axis and the now marker. Clicking a slot opens its session.
 import { useMemo, useState } from 'react';
 import { formatClockString, formatHour, formatMinutes, formatMinutesRange, type TimeFormat } from '../../services/timeFormat';
-import { dateKeyStartMs } from '../../services/timeFormat';
+import { clockMinutesOfDay, instantAtClockMinutes } from '../../services/clockMinutes';
 import type { SessionRecord } from '../data/sessionRecord';
 import { useViewer } from '../data/hooks';
 import { formatMinutesShort } from '../data/ranges';
@@ -19,9 +19,8 @@ export function formatSlotMinutes(minutes: number): string {
 }
 
 function spanRange(startMs: number, endMs: number, day: string, format: TimeFormat, live: boolean): string {
-  const base = dateKeyStartMs(day);
-  const a = (startMs - base) / 60_000;
-  const b = (endMs - base) / 60_000;
+  const a = clockMinutesOfDay(startMs, day);
+  const b = clockMinutesOfDay(endMs, day);
   return live ? `${formatMinutes(a, format)}–now` : formatMinutesRange(a, b, format);
 }
 
@@ -121,7 +120,7 @@ export function DayTimeline({ records, today, spans, openSession, goCalendar, mi
       </div>
       <div className="nl-timeline-axis" aria-hidden="true">
         {frame.ticks.map((h) => {
-          const p = ((h * 60 - frame.start) / (frame.end - frame.start)) * 100;
+          const p = pct(instantAtClockMinutes(today, h * 60));
           return (
             <span key={h} className={[p <= 0 ? 'is-first' : '', p >= 100 ? 'is-last' : ''].filter(Boolean).join(' ') || undefined} style={{ left: `${p}%` }}>
               {formatHour(h, timeFormat)}

@@ -1,7 +1,7 @@
 // The day timeline's model: the visible frame of the day, the slots of tracked
 // time (a session cut at its check-in notes, short pieces merged into their
 // neighbours) and the untracked gaps between them. Pure: now and the day are inputs.
-import { dateKeyStartMs } from '../../services/timeFormat';
+import { clockMinutesOfDay, instantAtClockMinutes } from '../../services/clockMinutes';
 import type { SessionApp, SessionRecord } from '../data/sessionRecord';
 import { MAX_JOIN_GAP_MS, MIN_SESSION_MS, recordSegments, splitVisibleSessions, type Segment } from './geometry';
 import type { NoteSpan } from './noteSpans';
@@ -68,8 +68,8 @@ export interface WorkWindow {
 
 /** The visible stretch of the day in whole hours, at least three. */
 export function timelineFrame(activity: { startMs: number; endMs: number } | null, work: WorkWindow | null, nowMs: number, day: string): TimelineFrame {
-  const dayMs = dateKeyStartMs(day);
-  const toMin = (ms: number) => (ms - dayMs) / MINUTE;
+  // Clock minutes, so that on a daylight-saving day 10:00 still reads 10:00.
+  const toMin = (ms: number) => clockMinutesOfDay(ms, day);
   const now = Math.min(1440, Math.max(0, toMin(nowMs)));
   let c: number;
   let u: number;
@@ -100,10 +100,11 @@ export function timelineFrame(activity: { startMs: number; endMs: number } | nul
   const step = hours <= 12 ? 1 : hours <= 18 ? 2 : 3;
   const ticks: number[] = [];
   for (let h = start / 60; h <= end / 60; h += step) ticks.push(h);
-  return { start, end, hours, startMs: dayMs + start * MINUTE, endMs: dayMs + end * MINUTE, ticks };
+  return { start, end, hours, startMs: instantAtClockMinutes(day, start), endMs: instantAtClockMinutes(day, end), ticks };
 }
 
-const sameText = (a: string, b: string) => a.replace(/\s+/g, ' ').trim().toLowerCase() === b.replace(/\s+/g, ' ').trim().toLowerCase();
+const normalized = (t: string) => t.replace(/\s+/g, ' ').trim().toLowerCase();
+const sameText = (a: string, b: string) => normalized(a) === normalized(b);
 
 interface Piece {
   startMs: number;
@@ -217,14 +218,23 @@ function summarizeSlot(piece: Piece, spans: readonly NoteSpan[], hidden: readonl
   const hiddenHomes = hidden.filter((r) => r.startMs >= piece.startMs && r.startMs < piece.endMs).map((r) => r.entryId);
   const homes = new Set([...entryIds, ...hiddenHomes]);
   const notes = spans.filter((s) => s.endMs >= piece.startMs && s.startMs <= piece.endMs && (!s.homeId || homes.has(s.homeId) || (s.reachIds ?? []).some((id) => homes.has(id))));
-  let description: string | null = null;
-  let best = 0;
+  // Check-ins of the same words count as one; the first one's text names the slot.
+  const byText = new Map<string, { text: string; overlap: number }>();
   for (const s of notes) {
     if (s.kind !== 'check_in' || !noteText(s).trim()) continue;
     const overlap = Math.min(s.endMs, piece.endMs) - Math.max(s.startMs, piece.startMs);
-    if (overlap > best) {
-      best = overlap;
-      description = noteText(s).trim();
+    if (overlap <= 0) continue;
+    const k = normalized(noteText(s));
+    const t = byText.get(k) ?? { text: noteText(s).trim(), overlap: 0 };
+    t.overlap += overlap;
+    byText.set(k, t);
+  }
+  let description: string | null = null;
+  let best = 0;
+  for (const t of byText.values()) {
+    if (t.overlap > best) {
+      best = t.overlap;
+      description = t.text;
     }
   }
   const app = sums.active >= 1 && sums.active >= 0.2 * minutes ? (appList.find((a) => a.minutes > 0) ?? null) : null;

@@ -1,5 +1,6 @@
 // The latest three of today's sessions, titled by their last check-in note.
-import { formatMinutesRange, minutesSinceDayStart, type TimeFormat } from '../../../services/timeFormat';
+import { clockMinutesOfDay } from '../../../services/clockMinutes';
+import { formatMinutesRange, type TimeFormat } from '../../../services/timeFormat';
 import type { SessionRecord } from '../../data/sessionRecord';
 import { formatMinutesShort } from '../../data/ranges';
 import { projectById } from '../../data/viewModels';
@@ -42,8 +43,8 @@ export function RecentSessions({
             const noted = !!last;
             const headline = last ? noteText(last).trim() : r.title;
             const project = projectById(r.projectId);
-            const start = minutesSinceDayStart(r.startMs, day);
-            const end = r.isLive ? minutesSinceDayStart(nowMs, day) : minutesSinceDayStart(r.endMs, day);
+            const start = clockMinutesOfDay(r.startMs, day);
+            const end = r.isLive ? clockMinutesOfDay(nowMs, day) : clockMinutesOfDay(r.endMs, day);
             const parts = [formatMinutesRange(start, end, timeFormat), project.name];
             if (noted && r.title !== project.name) parts.push(r.title);
             return (
