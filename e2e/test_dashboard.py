@@ -223,13 +223,17 @@ class Dashboard(unittest.TestCase):
         raise AssertionError(f"stored rows never matched: {got}\n--- log:\n{self.app.app_log()[-3000:]}")
 
     def palette(self, query):
-        self.app.driver.execute("document.body.focus();")
-        DESKTOP.run("xdotool", "key", "ctrl+k")
-        self.wait_js("return !!document.querySelector('[role=combobox], .nl-palette input');")
+        """Ctrl+K, then the query typed into the palette's search field."""
+        self.app.driver.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'k', ctrlKey: true, bubbles: true}));")
+        self.wait_js("return !!document.querySelector('.nl-palette input[role=combobox]');")
         self.app.driver.execute("""
-          const input = document.querySelector('.nl-palette input, [role=combobox]');
+          const input = document.querySelector('.nl-palette input[role=combobox]');
           const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
           set.call(input, arguments[0]); input.dispatchEvent(new Event('input', {bubbles: true}));""", query)
+
+    def palette_enter(self):
+        self.app.driver.execute("""document.querySelector('.nl-palette input[role=combobox]').dispatchEvent(
+          new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}));""")
 
     # --- the frame --------------------------------------------------------------------
     def test_1_opens_on_the_home_route_with_its_rail_item_active(self):
@@ -264,11 +268,11 @@ class Dashboard(unittest.TestCase):
         self.launch_dashboard()
         running = "SELECT status FROM time_entries WHERE end_time IS NULL OR status = 'RUNNING'"
         self.palette("start")
-        DESKTOP.run("xdotool", "key", "Return")
+        self.palette_enter()
         self.wait_rows(running, lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
         time.sleep(2)
         self.palette("stop")
-        DESKTOP.run("xdotool", "key", "Return")
+        self.palette_enter()
         self.wait_rows(running, lambda r: not r)
 
     def test_4_a_project_made_in_the_tracker_window_shows_in_the_palette_without_a_reload(self):
@@ -288,18 +292,18 @@ class Dashboard(unittest.TestCase):
 
     def test_6_the_theme_button_changes_both_windows_and_the_stored_theme(self):
         self.launch_dashboard()
-        before = self.app.driver.execute("return document.documentElement.dataset.theme || document.documentElement.className;")
-        dark = "dark" not in (before or "")
-        self.click("Switch to dark theme" if dark else "Switch to light theme")
+        dark = self.app.driver.execute("return document.querySelector('button[aria-label=\"Dark theme\"]').getAttribute('aria-pressed') !== 'true';")
         want = "dark" if dark else "light"
-        self.wait_js("return (document.documentElement.dataset.theme || document.documentElement.className).includes(arguments[0]);", want)
+        self.click("Dark theme" if dark else "Light theme")
+        shown = "return (document.documentElement.dataset.theme || document.documentElement.className).includes(arguments[0]);"
+        self.wait_js(shown, want)
         self.on(self.main)
-        self.wait_js("return (document.documentElement.dataset.theme || document.documentElement.className).includes(arguments[0]);", want)
+        self.wait_js(shown, want)
         self.wait_rows("SELECT theme FROM users", lambda r: any(x["theme"] == want for x in r))
 
-    def send_check_in(self, entry, project, intent_id):
+    def send_check_in(self, entry, project, intent_id, ahead=timedelta(0)):
         self.on(self.main)
-        noted = datetime.now(timezone.utc).replace(microsecond=0).isoformat().replace("+00:00", "Z")
+        noted = (datetime.now(timezone.utc) + ahead).replace(microsecond=0).isoformat().replace("+00:00", "Z")
         intent = {"id": intent_id, "kind": "checkin-note", "page": "workbook",
                   "expiresAt": int(time.time() * 1000) + 120_000,
                   "note": {"source": "check_in", "notedAt": noted, "dateLocal": self.today, "projectId": project,
@@ -317,8 +321,8 @@ class Dashboard(unittest.TestCase):
 
     def test_7_a_toast_shows_above_the_open_drawer(self):
         self.launch_dashboard()
-        # A check-in for an entry this device does not hold: the store refuses the note and the drawer stays.
-        self.send_check_in("no-such-entry", self.ops, "checkin-refused")
+        # A check-in an hour ahead of the clock: the store refuses the note and the drawer stays.
+        self.send_check_in(self.second, self.ops, "checkin-refused", ahead=timedelta(hours=1))
         self.type_note("Kept in the drawer")
         self.click("Save note")
         on_top = self.wait_js("""
@@ -345,11 +349,13 @@ class Dashboard(unittest.TestCase):
         self.launch_dashboard()
         started = time.monotonic()
         self.app.tray.click(self.start_label())
-        self.wait_js("return document.querySelector('.nl-hero .nl-status')?.textContent === 'Tracking';", timeout=3)
+        self.wait_js("return document.querySelector('.nl-hero .nl-status')?.textContent === 'Tracking';", timeout=10)
         first = self.app.driver.execute("return document.querySelector('[data-testid=hero-total]').textContent;")
         self.wait_js("return document.querySelector('[data-testid=hero-total]').textContent !== arguments[0];", first,
-                     timeout=max(0.5, 3 - (time.monotonic() - started)))
-        print(f"\nFIGURE tray start to a moving hero: {(time.monotonic() - started) * 1000:.0f} ms", file=sys.stderr)
+                     timeout=10)
+        elapsed = time.monotonic() - started
+        print(f"\nFIGURE tray start to a moving hero: {elapsed * 1000:.0f} ms", file=sys.stderr)
+        self.assertLessEqual(elapsed, 3.0)
         self.wait_rows("SELECT status FROM time_entries WHERE status = 'RUNNING'", lambda r: len(r) == 1)
 
     def start_label(self):
@@ -368,7 +374,7 @@ class Dashboard(unittest.TestCase):
         self.wait_text("Time reports", "Session log")
         self.wait_js("return document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'false';")
         self.app.driver.execute("document.querySelector('button[aria-label=\"Export time report\"]').click();")
-        dialog = DESKTOP.wait_window("Save File", timeout=20)
+        dialog = DESKTOP.wait_window("Save", timeout=20)
         DESKTOP.run("xdotool", "windowactivate", "--sync", str(dialog), check=False)
         time.sleep(0.5)
         DESKTOP.run("xdotool", "key", "Return")
