@@ -213,23 +213,45 @@ describe('your rhythm', () => {
 });
 
 describe('first render over a heavy month', { skip: !process.env.BENCH }, () => {
-  for (const [route, ready] of [
-    ['dashboard', '.nl-timeline-band'],
-    ['reports', '.nl-session-log'],
-    ['analytics', '.nl-heatmap-grid'],
-    ['rhythm', '.nl-rhythm [role=tabpanel]'],
-  ]) {
-    test(route, async () => {
-      // About 1,430 application rows a day over 31 days.
-      const { context, page, started } = await openPage(route, { days: 31, segments: 715, holdDays: 0 });
-      try {
-        await page.locator(ready).waitFor({ timeout: 60_000 });
-        const total = Date.now() - started;
-        const longest = await page.evaluate(() => Math.max(0, ...performance.getEntriesByType('longtask').map((t) => t.duration)));
-        console.log(`FIGURE ${route}: first render ${total} ms from navigation (heavy month), longest task ${Math.round(longest)} ms`);
-      } finally {
-        await context.close();
+  test('each page, from the frame already open', async () => {
+    // About 1,430 application rows a day over 31 days; the reports and focus pages over 28 days.
+    const { context, page } = await openPage('widget', { days: 31, segments: 715, holdDays: 0 });
+    try {
+      await page.evaluate(() => {
+        window.__long = [];
+        new PerformanceObserver((l) => window.__long.push(...l.getEntries().map((e) => e.duration))).observe({ type: 'longtask', buffered: true });
+      });
+      await page.locator('.nl-shell').waitFor();
+      for (const [route, ready] of [
+        ['dashboard', '.nl-home .nl-allocation .nl-legend .dot'],
+        ['reports', '.nl-reports[aria-busy=false] .nl-session-log'],
+        ['analytics', '.nl-focus[aria-busy=false] .nl-heatmap-grid'],
+        ['rhythm', '.nl-rhythm[aria-busy=false] [role=tabpanel]'],
+      ]) {
+        const cold = await measure(page, route, ready);
+        await page.evaluate(() => window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: 'widget' })));
+        const warm = await measure(page, route, ready);
+        console.log(`FIGURE ${route}: first visit ${cold.ms} ms (rows read through the bridge), again ${warm.ms} ms (cached), longest task ${cold.longest} ms`);
+        if (route === 'dashboard') {
+          await page.evaluate(() => window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: 'reports' })));
+          await page.locator('.nl-reports[aria-busy=false]').waitFor();
+          await page.getByRole('button', { name: /Report date range/ }).click();
+          await page.getByRole('menuitemradio', { name: /Last 28 days/ }).click();
+          await page.locator('.nl-reports[aria-busy=false] .nl-session-log').waitFor({ timeout: 60_000 });
+        }
       }
-    });
-  }
+    } finally {
+      await context.close();
+    }
+  });
 });
+
+async function measure(page, route, ready) {
+  await page.evaluate(() => {
+    window.__long = [];
+    window.__t0 = performance.now();
+  });
+  await page.evaluate((r) => window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: r })), route);
+  await page.locator(ready).first().waitFor({ timeout: 60_000 });
+  return page.evaluate(() => ({ ms: Math.round(performance.now() - window.__t0), longest: Math.round(Math.max(0, ...window.__long)) }));
+}
