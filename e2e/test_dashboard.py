@@ -296,7 +296,9 @@ class Dashboard(unittest.TestCase):
         self.launch_dashboard()
         dark = self.app.driver.execute("return document.querySelector('button[aria-label=\"Dark theme\"]').getAttribute('aria-pressed') !== 'true';")
         want = "dark" if dark else "light"
-        self.click("Dark theme" if dark else "Light theme")
+        # Clicked after the script returns: the theme switch reloads the page's styles under the driver's call.
+        self.app.driver.execute("""const b = document.querySelector(`button[aria-label="${arguments[0]}"]`);
+          setTimeout(() => b.click(), 0);""", "Dark theme" if dark else "Light theme")
         shown = "return (document.documentElement.dataset.theme || document.documentElement.className).includes(arguments[0]);"
         self.wait_js(shown, want)
         self.on(self.main)
