@@ -12,7 +12,7 @@ import { DashboardReadySignal } from './DashboardReadySignal';
 import { legacyInitialPage, readEntryParams } from './roles';
 
 const DashboardRoot = lazy(() => import('../dashboard/DashboardRoot'));
-const LegacyShell = lazy(() => import('../legacy/LegacyShell'));
+const LegacyShell = lazy(() => import('../legacy/AppShell'));
 
 export function MainApp() {
   const { view, page, shell } = readEntryParams();

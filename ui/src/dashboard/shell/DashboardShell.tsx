@@ -12,6 +12,7 @@ import { DashboardTopBar } from './DashboardTopBar';
 import { NEWLOOK_NAVIGATE, NEWLOOK_OPEN_DRAWER, NEWLOOK_OPEN_SETTINGS, type DrawerRequest, type PageProps } from './drawerRequest';
 import { NavigationRail } from './NavigationRail';
 import { PagePlaceholder } from './PagePlaceholder';
+import { DevPage, isDevPage } from '../../dev/DevPage';
 import { useRailState } from './railState';
 import { SettingsDialog } from './SettingsDialog';
 import { applyThemeChoice, useDocumentTheme } from './theme';
@@ -170,7 +171,7 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
         <NavigationRail expanded={rail.expanded} root={root} navigate={navigate} openSettings={openSettings} openSession={(record) => openDrawer({ kind: 'session', value: record })} />
         <main className="nl-page-card">
           <div id="page-content" className={['nl-page-content', navCount === 0 ? 'is-first' : ''].filter(Boolean).join(' ')} ref={page} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 8)}>
-            <PagePlaceholder key={navCount} {...pageProps} />
+            {isDevPage(root) ? <DevPage key={navCount} root={root} navigate={navigate} /> : <PagePlaceholder key={navCount} {...pageProps} />}
           </div>
         </main>
       </div>
