@@ -3,6 +3,7 @@
 import { useEffect, useState } from 'react';
 import { FROM_BACKEND, listenFrom, type Unlisten } from '../../shell';
 import { useTimeTracking } from '../../tracker/trackingContext';
+import { Pills } from './Pills';
 
 type Metrics = Record<string, unknown>;
 const num = (m: Metrics | null, ...keys: string[]) => {
@@ -46,13 +47,7 @@ export function ActivityStream() {
         {wanted ? 'Stop stream' : 'Start stream'}
       </button>
       <span className="dev-tag">{streaming ? (metrics ? 'Streaming' : 'Waiting…') : 'Inactive'}</span>
-      <ul className="dev-pills">
-        {chips.map(([label, value]) => (
-          <li key={label}>
-            <span>{label}</span> <strong>{value}</strong>
-          </li>
-        ))}
-      </ul>
+      <Pills items={chips} />
     </section>
   );
 }

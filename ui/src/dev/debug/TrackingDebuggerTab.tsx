@@ -6,6 +6,7 @@ import { useEffect, useState } from 'react';
 import type { AppRule, TimeEntry } from '../../data/records';
 import { localData } from '../../data/localData';
 import { useTimeTracking } from '../../tracker/trackingContext';
+import { Pills } from './Pills';
 import { legacyDuration } from '../../legacy/legacyFigures';
 import { ActivityStream } from './ActivityStream';
 import { TableBrowser } from './TableBrowser';
@@ -73,13 +74,7 @@ export function TrackingDebuggerTab() {
       </h2>
       {open && (
         <>
-          <ul className="dev-pills">
-            {pills.map(([label, value]) => (
-              <li key={label}>
-                <span>{label}</span> <strong>{value}</strong>
-              </li>
-            ))}
-          </ul>
+              <Pills items={pills} />
           <section className="dev-card">
             <h3>Auto-start diagnostics</h3>
             <span className="dev-tag">

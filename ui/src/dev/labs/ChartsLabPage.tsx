@@ -29,6 +29,37 @@ function SeriesTooltip({ active, payload, label }: Partial<TooltipContentProps<V
 }
 const tip = <Tooltip content={(props) => <SeriesTooltip {...props} />} />;
 
+// Chart elements several cards draw with other data (elements, not components:
+// the responsive container sizes its direct child).
+const slices = (data: { name: string; value: number; color: string }[], inner: number) => (
+  <PieChart>
+    {tip}
+    <Pie data={data} dataKey="value" nameKey="name" innerRadius={inner} outerRadius={80}>
+      {data.map((p) => (
+        <Cell key={p.name} fill={p.color} />
+      ))}
+    </Pie>
+  </PieChart>
+);
+
+const radar = (series: { key: 'you' | 'team'; name: string; color: string }[]) => (
+  <RadarChart data={skills}>
+    <PolarGrid />
+    <PolarAngleAxis dataKey="skill" />
+    {tip}
+    {series.map((r) => (
+      <Radar key={r.key} dataKey={r.key} name={r.name} stroke={r.color} fill={r.color} fillOpacity={0.35} />
+    ))}
+  </RadarChart>
+);
+
+const radial = (data: { name: string; value: number; fill: string }[], inner: string) => (
+  <RadialBarChart innerRadius={inner} outerRadius="100%" data={data} startAngle={90} endAngle={-270}>
+    {tip}
+    <RadialBar dataKey="value" background />
+  </RadialBarChart>
+);
+
 function Card({ title, subtitle, children, actions }: { title: string; subtitle?: string; children: ReactElement; actions?: ReactElement }) {
   return (
     <section className="dev-card dev-chart-card" aria-label={title}>
@@ -184,53 +215,28 @@ function Gallery() {
         </BarChart>
       </Card>
       <Card title="Donut Chart" subtitle="Project split">
-        <PieChart>
-          {tip}
-          <Pie data={projectSplit} dataKey="value" nameKey="name" innerRadius={50} outerRadius={80}>
-            {projectSplit.map((p) => (
-              <Cell key={p.name} fill={p.color} />
-            ))}
-          </Pie>
-        </PieChart>
+        {slices(projectSplit, 50)}
       </Card>
       <Card title="Pie Chart" subtitle="App distribution">
-        <PieChart>
-          {tip}
-          <Pie data={appDistribution} dataKey="value" nameKey="name" outerRadius={80}>
-            {appDistribution.map((p) => (
-              <Cell key={p.name} fill={p.color} />
-            ))}
-          </Pie>
-        </PieChart>
+        {slices(appDistribution, 0)}
       </Card>
       <Card title="Radar Chart" subtitle="Skill balance">
-        <RadarChart data={skills}>
-          <PolarGrid />
-          <PolarAngleAxis dataKey="skill" />
-          {tip}
-          <Radar dataKey="you" name="You" stroke={C.a} fill={C.a} fillOpacity={0.4} />
-        </RadarChart>
+        {radar([{ key: 'you', name: 'You', color: C.a }])}
       </Card>
       <Card title="Radar Chart (Dual)" subtitle="You vs team">
-        <RadarChart data={skills}>
-          <PolarGrid />
-          <PolarAngleAxis dataKey="skill" />
-          {tip}
-          <Radar dataKey="you" name="You" stroke={C.a} fill={C.a} fillOpacity={0.4} />
-          <Radar dataKey="team" name="Team" stroke={C.b} fill={C.b} fillOpacity={0.3} />
-        </RadarChart>
+        {radar([
+          { key: 'you', name: 'You', color: C.a },
+          { key: 'team', name: 'Team', color: C.b },
+        ])}
       </Card>
       <Card title="Radial Progress" subtitle="Weekly focus score">
-        <RadialBarChart innerRadius="70%" outerRadius="100%" data={[{ name: 'Focus score', value: 78, fill: C.a }]} startAngle={90} endAngle={-270}>
-          {tip}
-          <RadialBar dataKey="value" background />
-        </RadialBarChart>
+        {radial([{ name: 'Focus score', value: 78, fill: C.a }], '70%')}
       </Card>
       <Card title="Radial Rings" subtitle="Top apps share">
-        <RadialBarChart innerRadius="30%" outerRadius="100%" data={appDistribution.map((a) => ({ ...a, fill: a.color }))}>
-          {tip}
-          <RadialBar dataKey="value" background />
-        </RadialBarChart>
+        {radial(
+          appDistribution.map((a) => ({ ...a, fill: a.color })),
+          '30%',
+        )}
       </Card>
       <Card title="Sparkline" subtitle="Daily micro trend">
         <LineChart data={weekly}>
