@@ -13,9 +13,6 @@ export default defineConfig({
     outDir: 'dist',
     emptyOutDir: true,
     sourcemap: false,
-    // One stylesheet with the entry: WebKitGTK fails every stylesheet link added
-    // after load on the app:// scheme, so a lazy chunk's own CSS would never arrive.
-    cssCodeSplit: false,
     rollupOptions: {
       // The onboarding recap frames a second document of its own.
       input: { index: 'index.html', 'onboarding-timeline': 'src/onboarding-timeline.html' },
