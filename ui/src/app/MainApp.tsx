@@ -12,7 +12,7 @@ import { DashboardReadySignal } from './DashboardReadySignal';
 import { legacyInitialPage, readEntryParams } from './roles';
 
 const loadDashboard = () => import('../dashboard/DashboardRoot');
-const loadLegacyShell = () => import('../legacy/LegacyShell');
+const loadLegacyShell = () => import('../legacy/AppShell');
 const DashboardRoot = lazy(loadDashboard);
 const LegacyShell = lazy(loadLegacyShell);
 

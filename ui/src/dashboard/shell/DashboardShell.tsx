@@ -12,6 +12,7 @@ import { DashboardTopBar } from './DashboardTopBar';
 import { NEWLOOK_NAVIGATE, NEWLOOK_OPEN_DRAWER, NEWLOOK_OPEN_SETTINGS, type DrawerRequest, type PageProps } from './drawerRequest';
 import { NavigationRail } from './NavigationRail';
 import { pageFor } from './pages';
+import { DevPage, isDevPage } from '../../dev/DevPage';
 import { useRailState } from './railState';
 import { SettingsDialog } from './SettingsDialog';
 import { applyThemeChoice, useDocumentTheme } from './theme';
@@ -171,9 +172,13 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
         <NavigationRail expanded={rail.expanded} root={root} navigate={navigate} openSettings={openSettings} openSession={(record) => openDrawer({ kind: 'session', value: record })} />
         <main className="nl-page-card">
           <div id="page-content" className={['nl-page-content', navCount === 0 ? 'is-first' : ''].filter(Boolean).join(' ')} ref={page} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 8)}>
-            <Suspense fallback={<p className="nl-pending">Loading…</p>}>
-              <Page key={navCount} {...pageProps} />
-            </Suspense>
+            {isDevPage(root) ? (
+              <DevPage key={navCount} root={root} navigate={navigate} />
+            ) : (
+              <Suspense fallback={<p className="nl-pending">Loading…</p>}>
+                <Page key={navCount} {...pageProps} />
+              </Suspense>
+            )}
           </div>
         </main>
       </div>
