@@ -11,7 +11,7 @@ import { DashboardDrawer } from '../drawer/DashboardDrawer';
 import { DashboardTopBar } from './DashboardTopBar';
 import { NEWLOOK_NAVIGATE, NEWLOOK_OPEN_DRAWER, NEWLOOK_OPEN_SETTINGS, type DrawerRequest, type PageProps } from './drawerRequest';
 import { NavigationRail } from './NavigationRail';
-import { PagePlaceholder } from './PagePlaceholder';
+import { RoutePage } from './routePages';
 import { useRailState } from './railState';
 import { SettingsDialog } from './SettingsDialog';
 import { applyThemeChoice, useDocumentTheme } from './theme';
@@ -170,7 +170,7 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
         <NavigationRail expanded={rail.expanded} root={root} navigate={navigate} openSettings={openSettings} openSession={(record) => openDrawer({ kind: 'session', value: record })} />
         <main className="nl-page-card">
           <div id="page-content" className={['nl-page-content', navCount === 0 ? 'is-first' : ''].filter(Boolean).join(' ')} ref={page} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 8)}>
-            <PagePlaceholder key={navCount} {...pageProps} />
+            <RoutePage key={navCount} {...pageProps} />
           </div>
         </main>
       </div>
