@@ -246,15 +246,18 @@ class Calendar(unittest.TestCase):
         self.wait_tasks(lambda r: r[0]["status"] == "doing")
 
         # Tick: done with done_at; untick: back to do.
-        tick = f"document.querySelector('[data-task-id=\"{task['id']}\"] input[type=checkbox]').click();"
-        self.app.driver.execute(tick)
+        checkbox = f"[data-task-id='{task['id']}'] input[type=checkbox]"
+
+        def tick():
+            self.app.driver.cmd("POST", f"/element/{self.element(checkbox)}/click", {})
+        tick()
         done = self.wait_tasks(lambda r: r[0]["status"] == "done")[0]
         self.assertIsNotNone(done["done_at"])
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline and not self.app.driver.execute(
                 f"return document.querySelector('[data-task-id=\"{task['id']}\"]')?.closest('[data-status]')?.dataset.status === 'done';"):
             time.sleep(0.1)
-        self.app.driver.execute(tick)
+        tick()
         undone = self.wait_tasks(lambda r: r[0]["status"] == "todo")[0]
         self.assertIsNone(undone["done_at"])
 
