@@ -126,3 +126,9 @@ test('moveRange and resizeEnd keep lengths and order', () => {
   expect(moveRange(r(600, 615), 60, frame)).toEqual(r(660, 675));
   expect(resizeEnd(r(600, 615), 0, frame)).toEqual(r(600, 615));
 });
+
+test('a block drawn at 10:00 on the day the clocks go forward is stored at 10:00 local', () => {
+  expect(timeTextAt('2026-03-29', 600)).toBe('2026-03-29T08:00:00.000Z');
+  expect(timeTextAt('2026-10-25', 600)).toBe('2026-10-25T09:00:00.000Z');
+  expect(minuteOf('2026-10-25T09:00:00.000Z', '2026-10-25')).toBe(600);
+});
