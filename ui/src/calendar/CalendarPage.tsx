@@ -2,13 +2,12 @@
 // entries" mode (the workbook) and the board. The calendar's state lives here,
 // outside the page, so it survives switching to the workbook and back.
 import { useSyncExternalStore } from 'react';
-import { ArrowLeft } from 'lucide-react';
 import { createStore } from '../dashboard/data/store';
 import type { PageProps } from '../dashboard/shell/drawerRequest';
 import { initialCalendarState, type CalendarState } from './calendarModel';
 import { CalendarView } from './CalendarView';
 import { TasksPanel } from './tasks/TasksPanel';
-import { WorkbookPage } from './workbook/WorkbookPage';
+import { EditEntriesPage } from './EditEntriesPage';
 import './calendar.css';
 
 const calendarState = createStore<CalendarState>(initialCalendarState());
@@ -17,14 +16,7 @@ const setCalendarState = (update: (s: CalendarState) => CalendarState) => calend
 export function CalendarPage({ route, navigate, openDrawer, say }: PageProps) {
   const state = useSyncExternalStore(calendarState.subscribe, calendarState.get);
   if (route === 'calendar/edit') {
-    return (
-      <div className="cal-edit-entries">
-        <button type="button" className="cal-link" onClick={() => navigate('calendar')}>
-          <ArrowLeft size={14} aria-hidden /> Back to the calendar
-        </button>
-        <WorkbookPage initialDateKey={state.date} onDateChange={(date) => setCalendarState((s) => (s.date === date ? s : { ...s, date }))} />
-      </div>
-    );
+    return <EditEntriesPage day={state.date} setDay={(date) => setCalendarState((s) => (s.date === date ? s : { ...s, date }))} navigate={navigate} say={say} />;
   }
   return <CalendarView state={state} setState={setCalendarState} openDrawer={openDrawer} say={say} onEditEntries={() => navigate('calendar/edit')} onOpenDashboard={() => navigate('dashboard')} />;
 }
@@ -39,4 +31,3 @@ export function BoardPage({ say }: PageProps) {
   );
 }
 
-export default CalendarPage;
