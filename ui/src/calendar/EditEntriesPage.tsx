@@ -49,7 +49,9 @@ export function EditEntriesPage({ day, setDay, navigate, say }: EditEntriesPageP
           </button>
         ) : null}
       </div>
-      <WorkbookPage initialDateKey={shown} onDateChange={(d) => d !== shown && setDay(d)} />
+      <WorkbookPage initialDateKey={shown} onDateChange={(d) => {
+          if (d !== shown) setDay(d);
+        }} />
     </section>
   );
 }

@@ -21,7 +21,7 @@ export function calendarBridge(seed) {
     load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
     get_projects_local: () => projects,
     get_clients_local: () => [],
-    get_time_entries_range_local: () => state.entries ?? [],
+    get_time_entries_range_local: (a) => (state.entries ?? []).filter((e) => e.date_local >= a.startDate && e.date_local <= a.endDate),
     get_today_time_entries_local: () => [],
     get_active_time_entry_local: () => null,
     get_app_entries_range_local: () => [],

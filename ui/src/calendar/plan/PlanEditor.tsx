@@ -26,7 +26,9 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
   const focusTitle = target?.focusTitle;
   const itemTitle = item?.title;
 
-  useEffect(() => setTitle(itemTitle ?? ''), [itemTitle, blockId]);
+  useEffect(() => {
+    setTitle(itemTitle ?? '');
+  }, [itemTitle, blockId]);
 
   // Follow the item on the page; close on a press outside it and the panel, or Escape.
   useEffect(() => {

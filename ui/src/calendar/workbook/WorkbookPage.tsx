@@ -63,7 +63,9 @@ export function WorkbookPage({ initialDateKey, onDateChange, composeIntent, onCo
   }, [follow, day, today]);
   const dateChange = useRef(onDateChange);
   dateChange.current = onDateChange;
-  useEffect(() => dateChange.current?.(day), [day]);
+  useEffect(() => {
+    dateChange.current?.(day);
+  }, [day]);
 
   const choose = useCallback(
     (next: string) => {
