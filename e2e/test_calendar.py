@@ -181,7 +181,15 @@ class Calendar(unittest.TestCase):
         self.open_dashboard("calendar")
         self.wait_text("Drag down on the day to plan a block")
         self.app.driver.execute(f"document.querySelector('.plan-layer[data-date=\"{key}\"]').scrollIntoView({{block: 'center'}});")
-        x, y_from, ppm = self.app.driver.execute(LAYER_POINT, key, 10 * 60 + 20)
+        # The page settles (the week's data, the heading's fonts) before the press.
+        point, deadline = None, time.monotonic() + 10
+        while time.monotonic() < deadline:
+            time.sleep(0.4)
+            again = self.app.driver.execute(LAYER_POINT, key, 10 * 60 + 20)
+            if again == point:
+                break
+            point = again
+        x, y_from, ppm = point
         _, y_to, _ = self.app.driver.execute(LAYER_POINT, key, 10 * 60 + 25)
         self.pointer_drag(x, y_from, y_to)
         rows = self.wait_tasks(lambda r: len(r) == 1 and r[0]["start_time"])

@@ -8,7 +8,6 @@ import { serveDist } from '../tests/browser/server.mjs';
 import { calendarBridge } from '../tests/browser/calendarBridge.mjs';
 
 const DIST = fileURLToPath(new URL('../dist', import.meta.url));
-const MONDAY = '2026-11-30';
 const days = Array.from({ length: 7 }, (_, i) => new Date(Date.UTC(2026, 10, 30 + i)).toISOString().slice(0, 10));
 const at = (day, minute) => new Date(Date.parse(`${day}T00:00:00.000Z`) + minute * 60_000).toISOString();
 
