@@ -49,11 +49,12 @@ try {
     await page.getByRole('button', { name: 'Day', exact: true }).click();
     await page.waitForTimeout(150);
     renders.push(
-      await page.evaluate(() => {
+      await page.evaluate(async () => {
         const week = [...document.querySelectorAll('[aria-label="Calendar view"] button')].find((b) => b.textContent === 'Week');
         const t0 = performance.now();
         week.click();
-        void document.querySelector('.cal-grid').offsetHeight;
+        await new Promise((res) => setTimeout(res, 0));
+        void document.querySelector('.cal-grid.is-week').offsetHeight;
         return performance.now() - t0;
       }),
     );
@@ -87,7 +88,7 @@ try {
     return { out, idle };
   });
   const idle = median(frames.idle);
-  console.log(`calendar week grid: ${blocks} session blocks drawn, 100 plan items`);
+  console.log(`calendar week grid: 500 sessions (${blocks} blocks once short runs fold), 100 plan items`);
   console.log(`switch to Week, render and layout: median ${median(renders).toFixed(1)} ms, p95 ${p95(renders).toFixed(1)} ms (aim 100 ms)`);
   console.log(`drag frame on a plan item (pointermove to laid out): median ${(median(frames.out) - idle).toFixed(2)} ms, p95 ${(p95(frames.out) - idle).toFixed(2)} ms over an empty task turn of ${idle.toFixed(2)} ms (aim 8 ms)`);
   await context.close();
