@@ -6,11 +6,12 @@ import { Float, visibleRect } from '../../dashboard/controls/Float';
 import { deleteTask, scheduleTask, TASK_STATUSES, updateTask, type TaskStatus } from '../../dashboard/data/planWrappers';
 import { formatMinutesRange } from '../../services/timeFormat';
 import { ProjectSelect } from '../ProjectSelect';
-import { STATUS_LABELS } from '../tasks/taskBoard';
 import { messageOf, type PlanApi } from './planApi';
 import { fitPlanRange, itemsOfDay, rangeOf, timeTextAt, type FitKind, type Range, type TimeBarEdge } from './planRange';
 import { TimeBar } from './TimeBar';
 
+// The plan editor's own status words (the board says "In progress").
+const STATUS_WORDS = { todo: 'To do', doing: 'Doing', done: 'Done' } as const;
 const FIT_OF: Record<TimeBarEdge, FitKind> = { move: 'move', start: 'resize-start', end: 'resize-end' };
 
 export function PlanEditor({ plan }: { plan: PlanApi }) {
@@ -154,7 +155,7 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
           <div role="radiogroup" aria-label="Status" className="plan-editor-status">
             {TASK_STATUSES.map((s) => (
               <button key={s} type="button" role="radio" aria-checked={task.status === s} disabled={busy} onClick={() => setStatus(s)}>
-                {STATUS_LABELS[s]}
+                {STATUS_WORDS[s]}
               </button>
             ))}
           </div>

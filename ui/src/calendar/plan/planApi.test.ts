@@ -2,6 +2,7 @@ import { afterEach, describe, expect, test } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
 import { planWrites } from './planApi';
 import { newTaskProject, tickStatus } from '../tasks/taskBoard';
+import { coverFacts, fillShare } from './planCovers';
 
 let fake: FakeBridge | null = null;
 afterEach(() => {
@@ -64,4 +65,21 @@ describe('the board', () => {
     ['todo', 'done'],
     ['done', 'todo'],
   ] as const)('ticking a %s card asks for %s', (from, to) => expect(tickStatus({ status: from })).toBe(to));
+});
+
+describe('how much of an item was tracked', () => {
+  const item = { startTime: '2026-12-16T09:00:00.000Z', endTime: '2026-12-16T10:00:00.000Z', projectId: 'p1' };
+  const cover = (from: string, to: string, projectId = 'p1') => ({ startMs: Date.parse(`2026-12-16T${from}:00.000Z`), endMs: Date.parse(`2026-12-16T${to}:00.000Z`), projectId });
+  test('45 minutes of its project fill 75%', () => {
+    const f = coverFacts(item, [cover('09:00', '09:45'), cover('09:45', '10:00', 'p2')], 0);
+    expect([f.trackedMinutes, fillShare(f), f.covered]).toEqual([45, 0.75, true]);
+  });
+  test('overlapping sessions count once', () => {
+    const f = coverFacts(item, [cover('08:50', '09:40'), cover('09:20', '09:50')], 0);
+    expect([f.trackedMinutes, f.overMinutes]).toEqual([50, 10]);
+  });
+  test('an item nothing touched is missed once it is over', () => {
+    expect(coverFacts(item, [], Date.parse('2026-12-16T11:00:00.000Z')).missed).toBe(true);
+    expect(coverFacts(item, [], Date.parse('2026-12-16T09:30:00.000Z')).missed).toBe(false);
+  });
 });

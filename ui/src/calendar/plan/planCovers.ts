@@ -25,9 +25,16 @@ export function coverFacts(item: { startTime: string; endTime: string; projectId
   const b = Date.parse(item.endTime);
   const touching = covers.filter((c) => c.startMs < b && c.endMs > a);
   const own = item.projectId && item.projectId !== UNASSIGNED_ID ? touching.filter((c) => c.projectId === item.projectId) : touching;
+  // Overlapping sessions count once: their spans are merged first.
+  const merged: { startMs: number; endMs: number }[] = [];
+  for (const c of [...own].sort((x, y) => x.startMs - y.startMs)) {
+    const last = merged[merged.length - 1];
+    if (last && c.startMs <= last.endMs) last.endMs = Math.max(last.endMs, c.endMs);
+    else merged.push({ startMs: c.startMs, endMs: c.endMs });
+  }
   let tracked = 0;
   let over = 0;
-  for (const c of own) {
+  for (const c of merged) {
     tracked += Math.max(0, Math.min(b, c.endMs) - Math.max(a, c.startMs));
     over += Math.max(0, Math.min(c.endMs, a) - c.startMs) + Math.max(0, c.endMs - Math.max(c.startMs, b));
   }
