@@ -31,7 +31,7 @@ describe('routes', () => {
   });
 
   it.each([
-    ['board', true],
+    ['board', false],
     ['projects/invoices', true],
     ['projects/invoice-12', true],
     ['projects/abc', false],

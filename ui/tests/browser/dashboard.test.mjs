@@ -228,7 +228,7 @@ describe('drawer', () => {
       await drawer.waitFor();
       await drawer.getByText(/^For the check-in at \d{1,2}:\d\d( [AP]M)? · Mobile app\.$/).waitFor();
       assert.deepEqual(await emittedTo(page, 'dashboard:intent-ack'), [{ target: 'main', event: 'dashboard:intent-ack', payload: { id: 'i-1' } }]);
-      await page.getByRole('heading', { name: 'Calendar' }).waitFor();
+      await page.getByRole('heading', { name: 'Edit entries' }).waitFor();
       const save = drawer.getByRole('button', { name: 'Save note' });
       assert.equal(await save.isDisabled(), true);
       await drawer.getByLabel('Your note').fill('  Reviewed the sign-up flow ');

@@ -1,7 +1,8 @@
 // Which page each route shows: one line per page, keyed by the route's first
 // part, each loaded when first shown. A route without a page here shows the
-// placeholder.
+// placeholder. The calendar and board ride in the dashboard window's own chunk.
 import { lazy, type ComponentType } from 'react';
+import { BoardPage, CalendarPage } from '../../calendar/CalendarPage';
 import type { PageProps } from './drawerRequest';
 import { PagePlaceholder } from './PagePlaceholder';
 
@@ -12,6 +13,8 @@ export const PAGES: Readonly<Record<string, ComponentType<PageProps>>> = {
   reports: page(async () => (await import('../pages/reports/ReportsPage')).ReportsPage),
   analytics: page(async () => (await import('../pages/focus/FocusPage')).FocusPage),
   rhythm: page(async () => (await import('../pages/rhythm/RhythmPage')).RhythmPage),
+  calendar: CalendarPage,
+  board: BoardPage,
 };
 
 export const pageFor = (root: string): ComponentType<PageProps> => PAGES[root] ?? PagePlaceholder;

@@ -1,0 +1,57 @@
+// The calendar's "Edit entries" mode: the workbook for a day picked here.
+import { ArrowLeft, ChevronLeft, ChevronRight } from 'lucide-react';
+import { DatePicker } from '../dashboard/controls/DatePicker';
+import { currentDayKey } from '../dashboard/data/ranges';
+import { addDaysToKey } from '../services/timeFormat';
+import { WorkbookPage } from './workbook/WorkbookPage';
+
+export interface EditEntriesPageProps {
+  day: string;
+  setDay: (day: string) => void;
+  navigate: (route: string, options?: { replace?: boolean }) => void;
+  say: (text: string) => void;
+}
+
+export function EditEntriesPage({ day, setDay, navigate, say }: EditEntriesPageProps) {
+  const today = currentDayKey();
+  const shown = day > today ? today : day;
+  const choose = (next: string) => {
+    if (next > today) {
+      say('Entries can be edited up to today.');
+      setDay(today);
+    } else setDay(next);
+  };
+  return (
+    <section className="cal-page cal-edit-entries" aria-label="Edit entries">
+      <button
+        type="button"
+        className="cal-link"
+        onClick={() => {
+          navigate('calendar', { replace: true });
+          document.getElementById('page-content')?.scrollTo?.({ top: 0 });
+        }}
+      >
+        <ArrowLeft size={14} aria-hidden /> Back to calendar
+      </button>
+      <h1>Edit entries</h1>
+      <p>Notes, the timeline and the timesheet, day by day. Saved on this device.</p>
+      <div className="cal-toolbar-left">
+        <DatePicker value={shown} onChange={choose} label="Day to edit" today={today} />
+        <button type="button" aria-label="Previous day" onClick={() => choose(addDaysToKey(shown, -1))}>
+          <ChevronLeft size={16} aria-hidden />
+        </button>
+        <button type="button" aria-label="Next day" disabled={shown >= today} onClick={() => choose(addDaysToKey(shown, 1))}>
+          <ChevronRight size={16} aria-hidden />
+        </button>
+        {shown !== today ? (
+          <button type="button" onClick={() => choose(today)}>
+            Today
+          </button>
+        ) : null}
+      </div>
+      <WorkbookPage initialDateKey={shown} onDateChange={(d) => {
+          if (d !== shown) setDay(d);
+        }} />
+    </section>
+  );
+}

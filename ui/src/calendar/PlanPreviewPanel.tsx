@@ -1,0 +1,64 @@
+// "Your plan": a design preview with sample tasks. It reads and writes nothing.
+import { useState } from 'react';
+import { X } from 'lucide-react';
+import { formatMinutesShort } from '../dashboard/data/ranges';
+import { formatDateLabel } from '../services/dateLabels';
+
+const SAMPLE = [
+  { title: 'Shape the launch checklist', project: 'Launch', colour: 0, planned: 90, actual: 117 },
+  { title: 'Review the onboarding copy', project: 'Website', colour: 1, planned: 60, actual: 78 },
+  { title: 'Plan next week', project: 'Studio', colour: 2, planned: 90, actual: 90 },
+];
+
+export function PlanPreviewPanel({ date, today, close }: { date: string; today: string; close: () => void }) {
+  const [ticked, setTicked] = useState([true, false, false]);
+  const planned = SAMPLE.reduce((s, t) => s + t.planned, 0);
+  const actual = SAMPLE.reduce((s, t) => s + t.actual, 0);
+  const done = ticked.filter(Boolean).length;
+  return (
+    <aside className="cal-plan-preview" aria-label="Today plan">
+      <header>
+        <span>YOUR PLAN</span>
+        <span className="cal-chip" title="A design preview with sample tasks. Plans arrive with V3.8.">
+          Preview
+        </span>
+        <button type="button" aria-label="Hide Today plan" onClick={close}>
+          <X size={14} aria-hidden />
+        </button>
+      </header>
+      <h2>{date === today ? 'A little direction.' : formatDateLabel(date, 'en-GB', { day: 'numeric', month: 'short' })}</h2>
+      {date === today ? (
+        <>
+          <p>Three things to move forward. Your time finds its way here.</p>
+          <p>
+            {done} of 3 complete · {formatMinutesShort(planned)} planned
+          </p>
+          <progress max={3} value={done} />
+          <ul>
+            {SAMPLE.map((t, i) => (
+              <li key={t.title} data-colour={t.colour}>
+                <label>
+                  <input type="checkbox" checked={ticked[i]} onChange={() => setTicked((old) => old.map((v, j) => (j === i ? !v : v)))} /> {t.title}
+                </label>
+                <small>
+                  {t.project} · {formatMinutesShort(t.planned)} planned · {formatMinutesShort(t.actual)} actual
+                </small>
+              </li>
+            ))}
+          </ul>
+          <p>
+            These tasks, so far: {formatMinutesShort(actual)} of {formatMinutesShort(planned)} planned
+          </p>
+          <p>{formatMinutesShort(actual - planned)} beyond the estimate. The plan adapts to your day.</p>
+          <small>Planning concept · sample tasks</small>
+          <small>Tracking works with or without a plan.</small>
+        </>
+      ) : (
+        <>
+          <p>No sample plan for this day.</p>
+          <p>Switch to Today to explore a plan alongside tracked time.</p>
+        </>
+      )}
+    </aside>
+  );
+}

@@ -1,0 +1,96 @@
+import { describe, expect, test } from 'vitest';
+import { sessionRecord as makeRecord } from '../../testing/sessionRecords';
+import { gridFrame, layoutSessions, noteLines, sizeClass, squeezeLane } from './gridLayout';
+import { workWindowForDay } from '../../services/workWindow';
+
+const at = (day: string, clock: string) => new Date(`${day}T${clock}:00`).getTime();
+
+describe('gridFrame', () => {
+  test.each([
+    ['sessions 10:00–11:00 inside a 09:00–17:00 window', [{ startMinute: 600, wallMinutes: 60 }], [{ startMinutes: 540, endMinutes: 1020 }], { startHour: 9, endHour: 18, span: 540, height: 608 }],
+    ['22:30–23:50 with no window keeps the default', [{ startMinute: 1350, wallMinutes: 80 }], [], { startHour: 9, endHour: 24, span: 900, height: 1013 }],
+    ['an early start widens down to it', [{ startMinute: 380, wallMinutes: 30 }], [], { startHour: 6, endHour: 17, span: 660, height: 743 }],
+    ['nothing drawn: the default nine hours', [], [], { startHour: 9, endHour: 18, span: 540, height: 608 }],
+    ['a late window keeps nine hours within the day', [], [{ startMinutes: 1200, endMinutes: 1440 }], { startHour: 15, endHour: 24, span: 540, height: 608 }],
+  ])('%s', (_name, items, windows, want) => {
+    expect(gridFrame(items, windows)).toEqual(want);
+  });
+});
+
+test.each([
+  [30, false, 'slim'],
+  [48, false, 'short'],
+  [72, false, 'medium'],
+  [98, false, 'tall'],
+  [44, true, 'short'],
+  [89, true, 'medium'],
+  [90, true, 'tall'],
+])('a %i px block in %s week view is %s', (height, week, want) => {
+  expect(sizeClass(height, week)).toBe(want);
+});
+
+test.each([
+  [97, false, 0],
+  [136, false, 2],
+  [120, true, 1],
+])('note lines of a %i px block (week %s): %i', (height, week, want) => {
+  expect(noteLines(height, week)).toBe(want);
+});
+
+describe('layoutSessions', () => {
+  const day = '2026-12-14';
+  const frame = gridFrame([], []);
+  const session = (id: string, from: string, to: string) => makeRecord({ id, date: day, startMs: at(day, from), endMs: at(day, to), duration: (at(day, to) - at(day, from)) / 60_000 });
+
+  test('a 6-minute session is drawn at least 28 px high', () => {
+    const [b] = layoutSessions([session('a', '10:00', '10:06')], frame, day, false);
+    expect(b.height).toBe(28);
+  });
+  test('four 2-minute sessions 3 minutes apart fold into one group; a lone one stays', () => {
+    const run = ['10:00', '10:05', '10:10', '10:15'].map((t, i) => session(`s${i}`, t, `10:${String(Number(t.slice(3)) + 2).padStart(2, '0')}`));
+    const blocks = layoutSessions([...run, session('lone', '14:00', '14:02')], frame, day, false);
+    expect(blocks.map((b) => [b.kind, b.kind === 'group' ? b.count : b.key])).toEqual([
+      ['group', 4],
+      ['session', 'lone'],
+    ]);
+  });
+  test('overlapping sessions side by side; a later one takes the full width again', () => {
+    const blocks = layoutSessions([session('a', '10:00', '11:00'), session('b', '10:30', '11:30'), session('c', '12:00', '13:00')], frame, day, false);
+    expect(blocks.map((b) => [b.key, b.lane, b.lanes])).toEqual([
+      ['a', 0, 2],
+      ['b', 1, 2],
+      ['c', 0, 1],
+    ]);
+  });
+  test('blocks are placed on the clock minutes of their day', () => {
+    const [b] = layoutSessions([session('a', '10:00', '11:00')], frame, day, false);
+    expect(b.top).toBeCloseTo((60 * 608) / 540, 5);
+  });
+});
+
+test('squeezeLane pushes a block up and squeezes it above the next one', () => {
+  const out = squeezeLane([
+    { key: 'a', lane: 0, lanes: 1, top: 100, height: 40 },
+    { key: 'b', lane: 0, lanes: 1, top: 120, height: 28 },
+  ]);
+  expect(out.map((b) => [b.top, b.height])).toEqual([
+    [76, 40],
+    [120, 28],
+  ]);
+});
+
+describe('workWindowForDay', () => {
+  const schedule = { monday: { enabled: true, start: '09:00', end: '17:30' }, tuesday: { enabled: true, start: '8 am', end: '4:30 PM' }, wednesday: { enabled: false, start: '09:00', end: '17:00' }, thursday: { enabled: true, start: '18:00', end: '00:00' }, friday: { enabled: true, start: 'soon', end: '17:00' } };
+  test.each([
+    ['2026-12-14', { startMinutes: 540, endMinutes: 1050 }],
+    ['2026-12-15', { startMinutes: 480, endMinutes: 990 }],
+    ['2026-12-16', null],
+    ['2026-12-17', { startMinutes: 1080, endMinutes: 1440 }],
+    ['2026-12-18', null],
+    ['2026-12-19', null],
+  ])('%s', (day, want) => expect(workWindowForDay(schedule, day)).toEqual(want));
+  test('stored as JSON text, or unreadable', () => {
+    expect(workWindowForDay(JSON.stringify(schedule), '2026-12-14')).toEqual({ startMinutes: 540, endMinutes: 1050 });
+    expect(workWindowForDay('{', '2026-12-14')).toBeNull();
+  });
+});

@@ -1,0 +1,176 @@
+// The small editor of one plan item: its name, project, time and status, or
+// for a block from the user's calendar only what it is.
+import { useEffect, useRef, useState } from 'react';
+import { CalendarDays } from 'lucide-react';
+import { Float, visibleRect } from '../../dashboard/controls/Float';
+import { deleteTask, scheduleTask, TASK_STATUSES, updateTask, type TaskStatus } from '../../dashboard/data/planWrappers';
+import { formatMinutesRange } from '../../services/timeFormat';
+import { ProjectSelect } from '../ProjectSelect';
+import { messageOf, type PlanApi } from './planApi';
+import { fitPlanRange, itemsOfDay, rangeOf, timeTextAt, type FitKind, type Range, type TimeBarEdge } from './planRange';
+import { TimeBar } from './TimeBar';
+
+// The plan editor's own status words (the board says "In progress").
+const STATUS_WORDS = { todo: 'To do', doing: 'Doing', done: 'Done' } as const;
+const FIT_OF: Record<TimeBarEdge, FitKind> = { move: 'move', start: 'resize-start', end: 'resize-end' };
+
+export function PlanEditor({ plan }: { plan: PlanApi }) {
+  const target = plan.editor;
+  const item = target ? plan.blocks.find((b) => b.id === target.blockId) : undefined;
+  const panel = useRef<HTMLDivElement | null>(null);
+  const name = useRef<HTMLInputElement>(null);
+  const [title, setTitle] = useState(item?.title ?? '');
+  const [busy, setBusy] = useState(false);
+  const [anchor, setAnchor] = useState(target?.anchor ?? null);
+  const { setEditor } = plan;
+  const blockId = target?.blockId;
+  const focusTitle = target?.focusTitle;
+  const itemTitle = item?.title;
+
+  useEffect(() => {
+    setTitle(itemTitle ?? '');
+  }, [itemTitle, blockId]);
+
+  // Follow the item on the page; close on a press outside it and the panel, or Escape.
+  useEffect(() => {
+    if (!blockId) return;
+    const follow = () => {
+      const el = document.querySelector(`[data-plan-id="${CSS.escape(blockId)}"]`);
+      const r = el ? visibleRect(el) : null;
+      if (r) setAnchor((old) => (old && old.left === r.left && old.top === r.top && old.right === r.right && old.bottom === r.bottom ? old : r));
+    };
+    follow();
+    const onDown = (e: PointerEvent) => {
+      const t = e.target as Element;
+      if (panel.current?.contains(t) || t.closest?.('[data-plan-id]') || t.closest?.('.project-select-list')) return;
+      setEditor(null);
+    };
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape') return;
+      e.stopPropagation();
+      setEditor(null);
+    };
+    window.addEventListener('scroll', follow, true);
+    window.addEventListener('resize', follow);
+    document.addEventListener('pointerdown', onDown, true);
+    document.addEventListener('keydown', onKey);
+    return () => {
+      window.removeEventListener('scroll', follow, true);
+      window.removeEventListener('resize', follow);
+      document.removeEventListener('pointerdown', onDown, true);
+      document.removeEventListener('keydown', onKey);
+    };
+  }, [blockId, setEditor]);
+
+  useEffect(() => {
+    if (!focusTitle || !blockId) return;
+    const id = requestAnimationFrame(() => {
+      name.current?.focus();
+      name.current?.select();
+    });
+    return () => cancelAnimationFrame(id);
+  }, [focusTitle, blockId]);
+
+  if (!target || !item) return null;
+  const range = rangeOf(item, target.date);
+  const time = formatMinutesRange(range.startMinute, range.endMinute, plan.timeFormat);
+  const task = item.task;
+  const save = async (failure: string, write: () => Promise<unknown>) => {
+    setBusy(true);
+    try {
+      await write();
+      await plan.refresh();
+    } catch (err) {
+      plan.say(`${failure}: ${messageOf(err)}`);
+    } finally {
+      setBusy(false);
+    }
+  };
+  const saveName = () => {
+    if (!task) return;
+    const next = title.trim();
+    if (!next || next === task.title) {
+      setTitle(task.title);
+      return;
+    }
+    void save('The name could not be saved', () => updateTask({ id: task.id, title: next, projectId: task.projectId, done: task.status === 'done', estimateMinutes: task.estimateMinutes }));
+  };
+  const commitTime = (next: Range, edge: TimeBarEdge) => {
+    const others = itemsOfDay(plan.blocks, target.date)
+      .filter((b) => b.id !== item.id)
+      .map((b) => rangeOf(b, target.date));
+    const fitted = fitPlanRange(FIT_OF[edge], next, others);
+    if (!fitted) {
+      plan.say('That time is already planned');
+      return;
+    }
+    void save('The time could not be saved', () => plan.moveTo(item, timeTextAt(target.date, fitted.startMinute), timeTextAt(target.date, fitted.endMinute)));
+  };
+  const setStatus = (status: TaskStatus) => {
+    if (!task || status === task.status) return;
+    void save('The status could not be saved', () => scheduleTask({ id: task.id, plannedDate: task.plannedDate, startTime: task.startTime, endTime: task.endTime, status }));
+  };
+  const remove = async () => {
+    if (!task) return;
+    setEditor(null);
+    try {
+      await deleteTask(task.id);
+      await plan.refresh();
+      plan.say('Task deleted');
+    } catch {
+      // A failed deletion says only that it failed.
+      plan.say('The task could not be deleted');
+    }
+  };
+  const project = plan.projectOf(item.projectId);
+  const options = project.real && !plan.projects.some((p) => p.id === project.id) ? [...plan.projects, project] : plan.projects;
+  return (
+    <Float open anchor={anchor} variant="panel" role="dialog" aria-label={`Edit ${item.title}`} sides={['right', 'left', 'bottom', 'top']} floatRef={panel} className="plan-editor" style={{ width: 344 }}>
+      {task ? (
+        <>
+          <input
+            ref={name}
+            className="plan-editor-name"
+            aria-label="Task"
+            placeholder="What is the task?"
+            maxLength={200}
+            value={title}
+            onChange={(e) => setTitle(e.target.value)}
+            onBlur={saveName}
+            onKeyDown={(e) => {
+              if (e.key === 'Enter') {
+                e.preventDefault();
+                e.currentTarget.blur();
+              }
+            }}
+          />
+          <ProjectSelect
+            value={task.projectId}
+            options={options}
+            allowNone={false}
+            disabled={busy}
+            onChange={(id) => void save('The project could not be saved', () => updateTask({ id: task.id, title: task.title, projectId: id, done: task.status === 'done', estimateMinutes: task.estimateMinutes }))}
+          />
+          <TimeBar key={`${item.startTime}|${item.endTime}`} range={range} date={target.date} format={plan.timeFormat} color={project.real ? project.color : null} disabled={busy} onCommit={commitTime} />
+          <div role="radiogroup" aria-label="Status" className="plan-editor-status">
+            {TASK_STATUSES.map((s) => (
+              <button key={s} type="button" role="radio" aria-checked={task.status === s} disabled={busy} onClick={() => setStatus(s)}>
+                {STATUS_WORDS[s]}
+              </button>
+            ))}
+          </div>
+          <button type="button" className="plan-editor-delete" onClick={() => void remove()}>
+            Delete task
+          </button>
+        </>
+      ) : (
+        <>
+          <strong>{item.title || 'Calendar event'}</strong>
+          <p className="plan-editor-note">
+            <CalendarDays size={14} aria-hidden /> {time}, from your calendar. It changes there.
+          </p>
+        </>
+      )}
+    </Float>
+  );
+}

@@ -1,0 +1,165 @@
+// The board of tasks: "To do", "In progress" and "Done", one card per task.
+// Cards are ticked, dragged between columns and opened in a small editor.
+import { useRef, useState, type DragEvent, type KeyboardEvent } from 'react';
+import { Plus } from 'lucide-react';
+import { visibleRect } from '../../dashboard/controls/Float';
+import type { Rect } from '../../dashboard/controls/placeFloat';
+import { useProjects, useTasks } from '../../dashboard/data/hooks';
+import { createTask, scheduleTask, TASK_STATUSES, type TaskStatus, type TaskView } from '../../dashboard/data/planWrappers';
+import { addDaysToKey } from '../../services/timeFormat';
+import { currentDayKey } from '../../dashboard/data/ranges';
+import { TASK_DRAG_TYPE } from '../plan/PlanLayer';
+import { newTaskProject, STATUS_LABELS, TASKS_PROJECT_KEY, tasksOf, tickStatus } from './taskBoard';
+import { TaskEditor } from './TaskEditor';
+
+const nothing = () => {};
+
+export function TasksPanel({ project = 'all', say = nothing }: { project?: string; say?: (text: string) => void }) {
+  const { tasks, refresh } = useTasks();
+  const projects = useProjects();
+  const [selected, setSelected] = useState<{ id: string; rect: Rect } | null>(null);
+  const [adding, setAdding] = useState(false);
+  const [text, setText] = useState('');
+  const field = useRef<HTMLInputElement>(null);
+  const shown = tasksOf(tasks, project);
+  const today = currentDayKey();
+
+  const changeStatus = async (task: TaskView, status: TaskStatus) => {
+    if (status === task.status) return;
+    try {
+      await scheduleTask({ id: task.id, plannedDate: task.plannedDate, startTime: task.startTime, endTime: task.endTime, status });
+      await refresh();
+    } catch {
+      say('The task could not be saved');
+    }
+  };
+
+  const add = async () => {
+    const title = text.trim();
+    if (!title) {
+      setAdding(false);
+      return;
+    }
+    setText('');
+    const projectId = newTaskProject(project, projects.active, () => window.localStorage.getItem(TASKS_PROJECT_KEY));
+    try {
+      await createTask({ title, projectId });
+      if (projectId) {
+        try {
+          window.localStorage.setItem(TASKS_PROJECT_KEY, projectId);
+        } catch {
+          // Unwritable storage: the next task falls back to the first active project.
+        }
+      }
+      await refresh();
+    } catch {
+      say('The task could not be added');
+    }
+  };
+
+  const openCard = (task: TaskView, el: HTMLElement) => {
+    const r = visibleRect(el) ?? el.getBoundingClientRect();
+    setSelected({ id: task.id, rect: { left: r.left, top: r.top, right: r.right, bottom: r.bottom } });
+  };
+
+  const onDragOver = (e: DragEvent) => {
+    if (!e.dataTransfer.types.includes(TASK_DRAG_TYPE)) return;
+    e.preventDefault();
+    e.dataTransfer.dropEffect = 'move';
+  };
+  const onDrop = (status: TaskStatus) => (e: DragEvent) => {
+    if (!e.dataTransfer.types.includes(TASK_DRAG_TYPE)) return;
+    e.preventDefault();
+    const task = tasks.find((t) => t.id === e.dataTransfer.getData(TASK_DRAG_TYPE));
+    if (task) void changeStatus(task, status);
+  };
+
+  const selectedTask = selected ? tasks.find((t) => t.id === selected.id) : undefined;
+  return (
+    <div className="tasks-board">
+      <div className="tasks-columns">
+        {TASK_STATUSES.map((status, column) => {
+          const cards = shown.filter((t) => t.status === status);
+          return (
+            <section key={status} className="tasks-column" data-status={status} aria-label={STATUS_LABELS[status]} style={{ ['--column-delay' as string]: `${column * 40}ms` }} onDragOver={onDragOver} onDrop={onDrop(status)}>
+              <h2>
+                <span className={`tasks-dot is-${status}`} aria-hidden />
+                {STATUS_LABELS[status]}
+                <span className="tasks-count">{cards.length}</span>
+              </h2>
+              {cards.map((t, i) => {
+                const p = t.projectId ? projects.byId(t.projectId) : null;
+                const real = !!p?.real;
+                const done = t.status === 'done';
+                return (
+                  <div
+                    key={t.id}
+                    role="button"
+                    tabIndex={0}
+                    draggable
+                    data-task-id={t.id}
+                    className={['task-card', done ? 'is-done' : '', selected?.id === t.id ? 'is-selected' : ''].filter(Boolean).join(' ')}
+                    style={{ ['--card-delay' as string]: `${column * 40 + Math.min(i, 4) * 30}ms` }}
+                    onDragStart={(e) => {
+                      e.dataTransfer.setData(TASK_DRAG_TYPE, t.id);
+                      e.dataTransfer.effectAllowed = 'move';
+                    }}
+                    onClick={(e) => openCard(t, e.currentTarget)}
+                    onKeyDown={(e: KeyboardEvent<HTMLDivElement>) => {
+                      if (e.target !== e.currentTarget || (e.key !== 'Enter' && e.key !== ' ')) return;
+                      e.preventDefault();
+                      openCard(t, e.currentTarget);
+                    }}
+                  >
+                    <span className="task-project" title={real ? p?.name : undefined}>
+                      <span className="nl-dot" style={real ? { background: p?.color } : undefined} />
+                      {real ? p?.name : 'No project yet'}
+                    </span>
+                    <label className="task-title" onClick={(e) => e.stopPropagation()}>
+                      <input type="checkbox" checked={done} aria-label={`${done ? 'Reopen' : 'Finish'} ${t.title}`} onChange={() => void changeStatus(t, tickStatus(t))} />
+                      <span>{t.title}</span>
+                    </label>
+                  </div>
+                );
+              })}
+              {cards.length === 0 && !(status === 'todo' && adding) ? <p className="tasks-empty">Nothing here.</p> : null}
+              {status === 'todo' ? (
+                adding ? (
+                  <input
+                    ref={field}
+                    autoFocus
+                    className="tasks-add-field"
+                    aria-label="New task"
+                    placeholder="What is the task?"
+                    maxLength={200}
+                    value={text}
+                    onChange={(e) => setText(e.target.value)}
+                    onKeyDown={(e) => {
+                      if (e.key === 'Enter') {
+                        e.preventDefault();
+                        void add();
+                      } else if (e.key === 'Escape') {
+                        setText('');
+                        setAdding(false);
+                      }
+                    }}
+                    onBlur={() => {
+                      if (!text.trim()) setAdding(false);
+                    }}
+                  />
+                ) : (
+                  <button type="button" className="tasks-add" onClick={() => setAdding(true)}>
+                    <Plus size={14} aria-hidden /> Add a task
+                  </button>
+                )
+              ) : null}
+            </section>
+          );
+        })}
+      </div>
+      {selected && selectedTask ? (
+        <TaskEditor key={selectedTask.id} task={selectedTask} anchor={selected.rect} projects={projects.active} today={today} tomorrow={addDaysToKey(today, 1)} onClose={() => setSelected(null)} refresh={refresh} say={say} />
+      ) : null}
+    </div>
+  );
+}

@@ -1,0 +1,228 @@
+// The calendar's plan and the board in headless Chromium with a fake shell
+// bridge that keeps tasks the way the backend does: creating over an item,
+// moving onto one, resizing into the next, refusals, the time bar's and the
+// editor's keys, a task dropped on the grid, and the board refusing drags
+// that carry no task.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serveDist } from './server.mjs';
+import { calendarBridge } from './calendarBridge.mjs';
+
+const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
+const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+const TODAY = new Date().toISOString().slice(0, 10);
+const at = (clock) => `${TODAY}T${clock}:00.000Z`;
+const task = (id, title, from, to, over = {}) => ({
+  id, user_id: 'u', title, project_id: 'p1', done_at: null, estimate_minutes: null, created_at: '', updated_at: '',
+  planned_date: from ? TODAY : null, start_time: from ? at(from) : null, end_time: to ? at(to) : null, status: 'todo', position: 0, ...over,
+});
+
+let server;
+let browser;
+
+before(async () => {
+  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
+  server = await serveDist(DIST);
+  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function open(route, seed) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, timezoneId: 'UTC' });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.addInitScript(calendarBridge, seed);
+  await page.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(route)}`, { waitUntil: 'networkidle' });
+  return { context, page, errors };
+}
+
+const tasks = (page) => page.evaluate(() => window.__test.state.tasks.map((t) => ({ id: t.id, start: t.start_time, end: t.end_time, status: t.status, title: t.title })));
+const toast = (page) => page.locator('.nl-toast').textContent();
+
+/** Viewport y of a clock minute on today's plan layer. */
+async function yOf(page, minute) {
+  return page.evaluate(([day, m]) => {
+    const layer = document.querySelector(`.plan-layer[data-date="${day}"]`);
+    const r = layer.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + (m - Number(layer.dataset.frameStart)) * Number(layer.dataset.pxPerMinute), ppm: Number(layer.dataset.pxPerMinute) };
+  }, [TODAY, minute]);
+}
+
+async function drag(page, x, y1, y2) {
+  await page.mouse.move(x, y1);
+  await page.mouse.down();
+  await page.mouse.move(x, y1 + (y2 - y1) / 2, { steps: 4 });
+  await page.mouse.move(x, y2, { steps: 4 });
+  await page.mouse.up();
+}
+
+async function centre(page, id) {
+  const box = await page.locator(`[data-plan-id="${id}"]`).boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2, bottom: box.y + box.height - 2 };
+}
+
+async function until(fn, what) {
+  const deadline = Date.now() + 5000;
+  let last;
+  while (Date.now() < deadline) {
+    last = await fn();
+    if (last) return last;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.fail(`${what} never happened (last: ${JSON.stringify(last)})`);
+}
+
+describe('plan on the grid', () => {
+  test('drawing into an item starts at its end; where nothing is free it is refused', async () => {
+    const { context, page, errors } = await open('calendar', { tasks: [task('a', 'Alpha', '10:00', '11:00'), task('b', 'Beta', '11:15', '12:00')] });
+    try {
+      await page.locator('[data-plan-id="a"]').waitFor();
+      // Drawn upwards from the free 11:10 into Alpha: the new item starts at Alpha's end and stops at Beta.
+      const from = await yOf(page, 11 * 60 + 10);
+      const to = await yOf(page, 10 * 60 + 30);
+      await drag(page, from.x, from.y, to.y);
+      const all = await until(async () => ((await tasks(page)).length === 3 ? tasks(page) : null), 'the new task');
+      const fresh = all.find((t) => !['a', 'b'].includes(t.id));
+      assert.deepEqual([fresh.start, fresh.end, fresh.title], [at('11:00'), at('11:15'), 'New task'], JSON.stringify(all));
+      await page.keyboard.press('Escape');
+      await page.locator('.plan-editor').waitFor({ state: 'detached' });
+      // From 12:30 up into Alpha again: nothing is free from Alpha's end.
+      const low = await yOf(page, 12 * 60 + 30);
+      await drag(page, low.x, low.y, to.y);
+      await until(async () => (await toast(page))?.includes('That time is already planned'), 'the refusal');
+      assert.equal((await tasks(page)).length, 3);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('an item dragged onto another moves to the nearest free gap; a resize stops at the next item', async () => {
+    const { context, page } = await open('calendar', { tasks: [task('a', 'Alpha', '10:00', '11:00'), task('b', 'Beta', '12:00', '13:00')] });
+    try {
+      await page.locator('[data-plan-id="a"]').waitFor();
+      const { ppm } = await yOf(page, 600);
+      const a = await centre(page, 'a');
+      await drag(page, a.x, a.y, a.y + 105 * ppm);
+      await until(async () => (await tasks(page)).find((t) => t.id === 'a').start === at('11:00'), 'the move');
+      assert.equal((await tasks(page)).find((t) => t.id === 'a').end, at('12:00'));
+      await page.waitForTimeout(200);
+      const b = await centre(page, 'b');
+      await drag(page, b.x, b.bottom, b.bottom + 90 * ppm);
+      await until(async () => (await tasks(page)).find((t) => t.id === 'b').end === at('14:30'), 'the resize');
+      // Alpha, now 11:00–12:00, resized down into Beta stops at Beta's start.
+      await page.keyboard.press('Escape');
+      const a2 = await centre(page, 'a');
+      const before = (await page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'schedule_task_local').length));
+      await drag(page, a2.x, a2.bottom, a2.bottom + 60 * ppm);
+      await page.waitForTimeout(400);
+      const after = await page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'schedule_task_local').length);
+      assert.equal(after, before, 'a resize that cannot move the end past the next item sends nothing');
+      assert.equal((await tasks(page)).find((t) => t.id === 'a').end, at('12:00'));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the editor opens with Enter, the time bar steps by 15 and 60 minutes, Escape closes it', async () => {
+    const { context, page } = await open('calendar', { tasks: [task('a', 'Alpha', '10:00', '11:00'), task('b', 'Beta', '12:00', '13:00')] });
+    try {
+      await page.locator('[data-plan-id="a"]').focus();
+      await page.keyboard.press('Enter');
+      const editor = page.getByRole('dialog', { name: 'Edit Alpha' });
+      await editor.waitFor();
+      const ends = editor.getByRole('slider', { name: 'Ends' });
+      await ends.focus();
+      await page.keyboard.press('ArrowRight');
+      await until(async () => (await tasks(page)).find((t) => t.id === 'a').end === at('11:15'), 'the 15-minute step');
+      await ends.focus();
+      await page.keyboard.press('Shift+ArrowRight');
+      await until(async () => (await tasks(page)).find((t) => t.id === 'a').end === at('12:00'), 'the hour step, stopped at the next item');
+      const starts = editor.getByRole('slider', { name: 'Starts' });
+      await starts.focus();
+      await page.keyboard.press('ArrowLeft');
+      await until(async () => (await tasks(page)).find((t) => t.id === 'a').start === at('09:45'), 'the start step');
+      assert.match(await starts.getAttribute('aria-valuetext'), /^0?9:45/);
+      await page.keyboard.press('Escape');
+      await editor.waitFor({ state: 'detached' });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a task dropped on the day gets the hour from the drop point', async () => {
+    const { context, page } = await open('calendar', { tasks: [task('a', 'Alpha', '10:00', '11:00'), task('loose', 'Loose', null, null)] });
+    try {
+      await page.locator('[data-plan-id="a"]').waitFor();
+      const p = await yOf(page, 14 * 60 + 12);
+      await page.evaluate(({ x, y, day }) => {
+        const layer = document.querySelector(`.plan-layer[data-date="${day}"]`);
+        const data = new DataTransfer();
+        data.setData('application/x-vantory-task', 'loose');
+        const over = new DragEvent('dragover', { dataTransfer: data, clientX: x, clientY: y, bubbles: true, cancelable: true });
+        layer.dispatchEvent(over);
+        window.__accepted = over.defaultPrevented;
+        layer.dispatchEvent(new DragEvent('drop', { dataTransfer: data, clientX: x, clientY: y, bubbles: true, cancelable: true }));
+      }, { x: p.x, y: p.y, day: TODAY });
+      assert.equal(await page.evaluate(() => window.__accepted), true);
+      await until(async () => (await tasks(page)).find((t) => t.id === 'loose').start === at('14:15'), 'the drop');
+      assert.equal((await tasks(page)).find((t) => t.id === 'loose').end, at('15:15'), JSON.stringify(await page.evaluate(() => window.__test.calls.filter((c) => c.cmd.includes('task')))));
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the board', () => {
+  test('plain text and files are refused; a task card is taken', async () => {
+    const { context, page, errors } = await open('board', { tasks: [task('a', 'Alpha', null, null)] });
+    try {
+      await page.locator('[data-task-id="a"]').waitFor();
+      const accepted = await page.evaluate(() => {
+        const column = document.querySelector('.tasks-column[data-status="doing"]');
+        const tryDrop = (fill) => {
+          const data = new DataTransfer();
+          fill(data);
+          const over = new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true });
+          column.dispatchEvent(over);
+          column.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+          return over.defaultPrevented;
+        };
+        return [
+          tryDrop((d) => d.setData('text/plain', 'a')),
+          tryDrop((d) => d.items.add(new File(['x'], 'a.txt', { type: 'text/plain' }))),
+          tryDrop((d) => d.setData('application/x-vantory-task', 'a')),
+        ];
+      });
+      assert.deepEqual(accepted, [false, false, true]);
+      await until(async () => (await tasks(page))[0].status === 'doing', 'the status change');
+      const schedules = await page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'schedule_task_local').length);
+      assert.equal(schedules, 1, 'only the task drop wrote');
+      assert.equal(await page.locator('.nl-shell').getAttribute('class').then((c) => c.includes('is-sample-data')), false);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a failed deletion in the plan editor says only that it failed', async () => {
+    const { context, page } = await open('calendar', { tasks: [task('a', 'Alpha', '10:00', '11:00')], failDelete: true });
+    try {
+      await page.locator('[data-plan-id="a"]').focus();
+      await page.keyboard.press('Enter');
+      await page.getByRole('button', { name: 'Delete task' }).click();
+      await until(async () => ((await toast(page)) === 'The task could not be deleted' ? true : await toast(page)), 'the failure text');
+      assert.equal((await tasks(page)).length, 1);
+    } finally {
+      await context.close();
+    }
+  });
+});
