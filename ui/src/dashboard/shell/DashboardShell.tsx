@@ -1,6 +1,6 @@
 // The dashboard's frame: top bar, rail, one page at a time, the drawer, the
 // palette, the settings dialog and the toast.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { createElement, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useUser } from '../../user/UserProvider';
 import { prefersReducedMotion } from '../data/dashboardFormat';
 import { markAllRead, say } from '../relay/dashboardActions';
@@ -12,6 +12,8 @@ import { DashboardTopBar } from './DashboardTopBar';
 import { NEWLOOK_NAVIGATE, NEWLOOK_OPEN_DRAWER, NEWLOOK_OPEN_SETTINGS, type DrawerRequest, type PageProps } from './drawerRequest';
 import { NavigationRail } from './NavigationRail';
 import { PagePlaceholder } from './PagePlaceholder';
+import { ROUTED_PAGES } from './routedPages';
+import { LeaderboardAutoSubmit } from '../../leaderboard/LeaderboardAutoSubmit';
 import { useRailState } from './railState';
 import { SettingsDialog } from './SettingsDialog';
 import { applyThemeChoice, useDocumentTheme } from './theme';
@@ -170,7 +172,13 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
         <NavigationRail expanded={rail.expanded} root={root} navigate={navigate} openSettings={openSettings} openSession={(record) => openDrawer({ kind: 'session', value: record })} />
         <main className="nl-page-card">
           <div id="page-content" className={['nl-page-content', navCount === 0 ? 'is-first' : ''].filter(Boolean).join(' ')} ref={page} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 8)}>
-            <PagePlaceholder key={navCount} {...pageProps} />
+            {ROUTED_PAGES[root] ? (
+              <Suspense fallback={null}>
+                {createElement(ROUTED_PAGES[root], { key: navCount, ...pageProps })}
+              </Suspense>
+            ) : (
+              <PagePlaceholder key={navCount} {...pageProps} />
+            )}
           </div>
         </main>
       </div>
@@ -195,6 +203,7 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
         />
       ) : null}
       <ToastView />
+      <LeaderboardAutoSubmit />
     </div>
   );
 }

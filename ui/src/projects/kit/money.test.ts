@@ -57,3 +57,17 @@ describe('project facts', () => {
     expect(projectSubtitleParts({ ...base, real: false, org: 'Studio' })).toEqual(['Internal', 'Studio']);
   });
 });
+
+describe('parseProjectsRoute', async () => {
+  const { parseProjectsRoute } = await import('../ProjectsRoute');
+  it.each([
+    ['', { kind: 'workspace', segment: '' }],
+    ['clients', { kind: 'workspace', segment: 'clients' }],
+    ['new-client', { kind: 'workspace', segment: 'new-client' }],
+    ['invoices', { kind: 'stray' }],
+    ['invoice-new', { kind: 'stray' }],
+    ['client-c1', { kind: 'client', id: 'c1' }],
+    ['unassigned', { kind: 'project', id: 'unassigned' }],
+    ['p1/extra', { kind: 'project', id: 'p1/extra' }],
+  ])('%j', (rest, kind) => expect(parseProjectsRoute(rest)).toEqual(kind));
+});
