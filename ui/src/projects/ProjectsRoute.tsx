@@ -1,6 +1,6 @@
 // The "projects" route family: the workspace with its tabs and dialogs, a client's page, or a
-import './projects.css';
 // project's page, by the text after "projects/".
+import './projects.css';
 import { useEffect } from 'react';
 import { ClientDetailPage } from '../clients/ClientDetailPage';
 import type { PageProps } from '../dashboard/shell/drawerRequest';
