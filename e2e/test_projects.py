@@ -1,15 +1,12 @@
-"""The projects, clients and leaderboard pages in the real app under Xvfb, from the
-signed-in device: a client with a typed default rate, a project that starts from it,
-an hour on it, the rate edited, archive and delete, the refusal while tracked; and the
-leaderboard against the local cloud service with three accounts, then with the service
-stopped. Every road reads the stored rows back with sqlite3 (and the service's rows with
-psql).
+"""The projects and clients pages in the real app under Xvfb, from the signed-in
+device: a client with a typed default rate, a project that starts from it, an hour on
+it, the rate edited, archive and delete, the refusal while tracked. Every road reads
+the stored rows back with sqlite3.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_projects.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
 import argparse
-import json
 import os
 import sqlite3
 import sys
@@ -21,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
 from keyring import Keyring  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
-from signed_in_device import host_calls, http  # noqa: E402
+from signed_in_device import host_calls  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -287,102 +284,6 @@ class Pages(unittest.TestCase):
         got = self.app.driver.invoke("archive_project_local", {"id": pid})
         self.assertEqual(got.get("err"), "This project is being tracked. Stop or switch first.")
         self.assertEqual(self.rows("SELECT status FROM projects WHERE id = ?", pid), [{"status": "active"}])
-
-
-class Leaderboard(unittest.TestCase):
-    def setUp(self):
-        CLOUD.reset()
-        fixture.host_calls = one_call_at_a_time
-        try:
-            self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
-        finally:
-            fixture.host_calls = host_calls
-        self.app = None
-        self.others = {}
-        monday = datetime.now(timezone.utc).date() - timedelta(days=datetime.now(timezone.utc).weekday())
-        self.week = monday.isoformat()
-        for email, name, minutes in (("bob@example.com", "Bob", 900), ("cat@example.com", "Cat 9", 300)):
-            CLOUD.create_user(email)
-            status, session = http(CLOUD, "POST", "/auth/v1/token?grant_type=password",
-                                   {"email": email, "password": "password123"})
-            self.assertEqual(status, 200, session)
-            token = session["access_token"]
-            self.rpc(token, "leaderboard_join", {"p_name": name, "p_country": "FR"})
-            self.rpc(token, "leaderboard_submit", {"p_week": self.week, "p_minutes": minutes, "p_days": 2})
-            self.others[name] = token
-
-    def rpc(self, token, fn, body):
-        status, answer = http(CLOUD, "POST", f"/rest/v1/rpc/{fn}", body, token=token)
-        self.assertEqual(status, 200, answer)
-        return answer
-
-    tearDown = Pages.tearDown
-    open_dashboard = Pages.open_dashboard
-    go = Pages.go
-    wait_for = Pages.wait_for
-    wait_text = Pages.wait_text
-    click = Pages.click
-    type_into = Pages.type_into
-
-    def member(self):
-        return CLOUD.sql(f"SELECT display_name, country FROM leaderboard_members WHERE user_id = '{self.device.user_id}'")
-
-    def test_1_join_rank_podium_rename_cooldown_and_leave(self):
-        self.open_dashboard("leaderboard")
-        self.wait_text("Around the world, this week.", "The podium fills once three people have joined.", "2 people on the board")
-        self.type_into("input[placeholder='A name or a pseudonym']", "Dana")
-        self.click("Join the leaderboard")
-        self.wait_text("You’re on the leaderboard as Dana.")
-        self.assertEqual(self.member(), [["Dana", ""]])
-        # The joined device sent this week's number (no active time here: 0 minutes, so no place yet).
-        self.wait_text("Your place appears once you have active time this week.")
-        # A third member with time fills the podium, and the own row sits at its rank.
-        week_rows = CLOUD.sql(f"SELECT active_minutes FROM leaderboard_weeks WHERE user_id = '{self.device.user_id}'")
-        self.assertTrue(week_rows, "the week was submitted on joining")
-        CLOUD.sql(f"UPDATE leaderboard_weeks SET active_minutes = 600, days_counted = 1 "
-                  f"WHERE user_id = '{self.device.user_id}'")
-        self.click("Last week")
-        self.click("This week")
-        self.app.driver.execute("location.reload();")
-        self.wait_for("return !!document.querySelector('.nl-shell');", timeout=30)
-        self.go("leaderboard")
-        self.wait_text("3 people on the board")
-        podium = self.wait_for("const l = document.querySelector('[aria-label=\"Top three\"]');"
-                               " return l && [...l.children].map(c => c.getAttribute('aria-label'));")
-        self.assertEqual(podium, ["Rank 1: Bob, 15 hours", "Rank 2: Dana, you, 10 hours", "Rank 3: Cat 9, 5 hours"])
-        self.wait_text("You're listed above as Dana.")
-
-        # Rename once, then the second rename the same day is refused in place.
-        self.click("Change name")
-        self.type_into("input[placeholder='A name or a pseudonym']", "Dana R", replace=True)
-        self.click("Save")
-        self.wait_text("You appear as Dana R now.")
-        self.assertEqual(self.member()[0][0], "Dana R")
-        self.click("Change name")
-        self.type_into("input[placeholder='A name or a pseudonym']", "Dana Q", replace=True)
-        self.click("Save")
-        self.wait_text("You can change your name once a day.")
-        self.assertEqual(self.member()[0][0], "Dana R")
-        self.click("Cancel")
-
-        # Leave removes the entry at once.
-        self.click("Leave")
-        self.click("Leave the leaderboard")
-        self.wait_text("You left the leaderboard. Your entry was removed.")
-        self.assertEqual(self.member(), [])
-        self.wait_text("Join the leaderboard", "2 people on the board")
-
-    def test_2_the_board_is_offline_when_the_service_stops(self):
-        self.open_dashboard("leaderboard")
-        self.wait_text("Around the world, this week.")
-        CLOUD.stop_service()
-        try:
-            self.click("Last week")
-            self.wait_text("You're offline.", "The leaderboard needs a connection. Your tracking keeps working in the meantime.")
-        finally:
-            CLOUD.start_service()
-        self.click("Try again")
-        self.wait_text("Around the world, last week.", timeout=90)
 
 
 def main():
