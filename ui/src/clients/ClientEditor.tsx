@@ -56,7 +56,7 @@ export function ClientEditor({ client, currency, onClose, onSaved }: { client?: 
     >
       <label className="pr-field">
         <span>Name</span>
-        <input autoFocus value={name} maxLength={48} placeholder="e.g. Northwind Studio" onChange={(e) => setName(e.target.value)} aria-invalid={missingName} />
+        <input data-autofocus value={name} maxLength={48} placeholder="e.g. Northwind Studio" onChange={(e) => setName(e.target.value)} aria-invalid={missingName} />
         <small className={missingName ? 'is-problem' : ''}>{missingName ? 'Give the client a name.' : 'Shown on the Clients tab and in the project pickers.'}</small>
       </label>
       <label className="pr-field">

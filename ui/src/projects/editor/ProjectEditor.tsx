@@ -98,7 +98,7 @@ export function ProjectEditor({ project, projects, clients, currency, defaultRat
     >
       <label className="pr-field">
         <span>Name</span>
-        <input autoFocus value={name} maxLength={48} placeholder="e.g. Brand refresh" onChange={(e) => setName(e.target.value)} aria-invalid={!!problem} />
+        <input data-autofocus value={name} maxLength={48} placeholder="e.g. Brand refresh" onChange={(e) => setName(e.target.value)} aria-invalid={!!problem} />
         <small className={problem ? 'is-problem' : ''}>{problem ?? 'Shown in every picker, the Calendar and reports.'}</small>
       </label>
       <div className="pr-field">

@@ -50,6 +50,8 @@ export function PrDialog({ title, eyebrow, onClose, onSubmit, children, footer, 
       } catch {
         el.setAttribute('open', '');
       }
+      // The field marked for it takes focus, not the first button the dialog would pick.
+      el.querySelector<HTMLElement>('[data-autofocus]')?.focus();
     }
     return () => {
       window.clearTimeout(timer.current);
