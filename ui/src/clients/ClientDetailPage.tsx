@@ -11,6 +11,7 @@ import { appTotals, filterRecords, summarizeRecords } from '../dashboard/data/su
 import { getBillingPrefs } from '../dashboard/data/viewModels';
 import { localData } from '../data/localData';
 import { ClientMonogram, StatusChip } from '../projects/kit/chips';
+import { confirmFooter } from '../projects/kit/confirmFooter';
 import { PrDialog } from '../projects/kit/PrDialog';
 import { PrMenu } from '../projects/kit/PrMenu';
 import { PrTabs } from '../projects/kit/PrTabs';
@@ -66,29 +67,6 @@ export function ClientDetailPage({ clientId, navigate, say }: { clientId: string
       say(fail);
     }
   };
-  const footer = (verb: string, danger = false) => (close: () => void, submit: () => void) => (
-    <>
-      <button type="button" className="pr-button" onClick={close}>
-        Cancel
-      </button>
-      {danger && !archived ? (
-        <button
-          type="button"
-          className="pr-button"
-          onClick={() => {
-            close();
-            window.setTimeout(() => setDialog('archive'), 200);
-          }}
-        >
-          Archive instead
-        </button>
-      ) : null}
-      <button type="button" className={`pr-button ${danger ? 'is-danger' : 'is-primary'}`} onClick={submit}>
-        {verb}
-      </button>
-    </>
-  );
-
   return (
     <section className="pr-page pr-detail" data-page="client" data-client-id={client.id}>
       <button type="button" className="pr-back" onClick={() => navigate('projects/clients')}>
@@ -211,7 +189,7 @@ export function ClientDetailPage({ clientId, navigate, say }: { clientId: string
             close();
             void act(() => localData.archiveClient(client.id), `${name} archived. Its projects keep every hour.`, `${name} could not be archived`);
           }}
-          footer={footer('Archive')}
+          footer={confirmFooter('Archive')}
         >
           <p>{`It leaves the client pickers. Its ${own.length} ${own.length === 1 ? 'project keeps' : 'projects keep'} the client and every hour. You can restore it any time.`}</p>
         </PrDialog>
@@ -226,7 +204,7 @@ export function ClientDetailPage({ clientId, navigate, say }: { clientId: string
             close();
             void act(() => localData.deleteClient(client.id), `${name} deleted.`, `${name} could not be deleted`, () => navigate('projects/clients'));
           }}
-          footer={footer('Delete', true)}
+          footer={confirmFooter('Delete', { danger: true, archiveInstead: archived ? undefined : () => setDialog('archive') })}
         >
           <p>{own.length ? `Its ${own.length} ${own.length === 1 ? 'project stays' : 'projects stay'} with every hour, and no client. This cannot be undone.` : 'It has no projects, so nothing else changes. This cannot be undone.'}</p>
         </PrDialog>

@@ -7,6 +7,7 @@ import type { SessionRecord } from '../dashboard/data/sessionRecord';
 import { filterRecords, summarizeRecords } from '../dashboard/data/summaries';
 import type { ClientView, ProjectView } from '../dashboard/data/viewModels';
 import { ClientMonogram } from '../projects/kit/chips';
+import { STATUS_OPTIONS } from '../projects/kit/confirmFooter';
 import { Segment } from '../projects/kit/Segment';
 import { clientsWithProjects, projectsWithoutClient } from './clientFigures';
 
@@ -68,10 +69,7 @@ export function ClientsList({ range, records, clients, projects, currency, navig
           label="Client status"
           value={status}
           onChange={setStatus}
-          options={[
-            { key: 'active', label: 'Active' },
-            { key: 'archived', label: 'Archived' },
-          ]}
+          options={STATUS_OPTIONS}
         />
       ) : null}
       <div className="pr-list-head pr-clients-grid" aria-hidden>

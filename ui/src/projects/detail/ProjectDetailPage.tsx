@@ -14,6 +14,7 @@ import { useDashboard } from '../../dashboard/relay/useDashboard';
 import { localData } from '../../data/localData';
 import { ProjectEditor } from '../editor/ProjectEditor';
 import { StatusChip } from '../kit/chips';
+import { confirmFooter } from '../kit/confirmFooter';
 import { PrDialog } from '../kit/PrDialog';
 import { PrMenu, type PrMenuItem } from '../kit/PrMenu';
 import { PrTabs } from '../kit/PrTabs';
@@ -263,16 +264,7 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
             close();
             void archive();
           }}
-          footer={(close, submit) => (
-            <>
-              <button type="button" className="pr-button" onClick={close}>
-                Cancel
-              </button>
-              <button type="button" className="pr-button is-primary" onClick={submit}>
-                Archive
-              </button>
-            </>
-          )}
+          footer={confirmFooter('Archive')}
         >
           <p>{archiveText(hours)}</p>
         </PrDialog>
@@ -284,28 +276,7 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
           title={`Delete ${name}?`}
           onClose={() => setDialog(null)}
           onSubmit={(close) => void remove(close)}
-          footer={(close, submit) => (
-            <>
-              <button type="button" className="pr-button" onClick={close}>
-                Cancel
-              </button>
-              {!archived ? (
-                <button
-                  type="button"
-                  className="pr-button"
-                  onClick={() => {
-                    close();
-                    window.setTimeout(() => setDialog('archive'), 200);
-                  }}
-                >
-                  Archive instead
-                </button>
-              ) : null}
-              <button type="button" className="pr-button is-danger" disabled={deleting || !loaded} onClick={submit}>
-                Delete
-              </button>
-            </>
-          )}
+          footer={confirmFooter('Delete', { danger: true, disabled: deleting || !loaded, archiveInstead: archived ? undefined : () => setDialog('archive') })}
         >
           <p>{deleteText(hours, archived)}</p>
         </PrDialog>

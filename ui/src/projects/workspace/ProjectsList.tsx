@@ -7,6 +7,7 @@ import type { SessionRecord } from '../../dashboard/data/sessionRecord';
 import { appTotals, filterRecords, summarizeRecords } from '../../dashboard/data/summaries';
 import { getBillingPrefs, UNASSIGNED_ID, type ClientView, type ProjectView } from '../../dashboard/data/viewModels';
 import { ProjectRow } from '../kit/ProjectRow';
+import { STATUS_OPTIONS } from '../kit/confirmFooter';
 import { Segment } from '../kit/Segment';
 
 export const billableValueNote = (billIdle: boolean) =>
@@ -79,10 +80,7 @@ export function ProjectsList({ range, records, projects, clients, onProject, fre
           label="Project status"
           value={status}
           onChange={setStatus}
-          options={[
-            { key: 'active', label: 'Active' },
-            { key: 'archived', label: 'Archived' },
-          ]}
+          options={STATUS_OPTIONS}
         />
         <select aria-label="Filter projects by client" value={effectiveFilter} onChange={(e) => setClientFilter(e.target.value)}>
           <option value="all">All clients</option>
