@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
   install_gateway(server, *state);
   install_auth_routes(server, *state);
   install_oauth_routes(server, *state);
+  install_rpc_routes(server, *state);
   install_rest_routes(server, *state);
   install_mailbox_routes(server, *state);
   if (config.test_routes) install_test_routes(server, *state);

@@ -9,6 +9,7 @@ namespace vantory::cloud {
 void install_auth_routes(httplib::Server& server, ServiceState& state);
 void install_oauth_routes(httplib::Server& server, ServiceState& state);
 void install_rest_routes(httplib::Server& server, ServiceState& state);
+void install_rpc_routes(httplib::Server& server, ServiceState& state);
 void install_mailbox_routes(httplib::Server& server, ServiceState& state);
 void install_test_routes(httplib::Server& server, ServiceState& state);
 

@@ -355,3 +355,213 @@ CREATE FUNCTION auth.user_json(uid text) RETURNS jsonb LANGUAGE sql STABLE AS $$
     'created_at', u.created_at, 'updated_at', u.updated_at, 'is_anonymous', false)
   FROM auth.users u WHERE u.id = uid
 $$;
+
+-- ---------------------------------------------------------------------------------------------
+-- The weekly leaderboard. The tables are reached only through the six leaderboard_* functions
+-- (the row interface's RPC route); row-level security lets an account read its own rows and no
+-- one else's, and no account may write them directly.
+
+CREATE TABLE public.leaderboard_members (
+  user_id text PRIMARY KEY,
+  -- Changes with every rename, so that a report made on an old board row no longer matches.
+  row_key text NOT NULL UNIQUE DEFAULT gen_random_uuid()::text,
+  display_name text NOT NULL,
+  country text CHECK (country IS NULL OR country ~ '^[A-Z]{2}$'),
+  renamed_at timestamptz,
+  hidden_by_moderator boolean NOT NULL DEFAULT false,
+  joined_at timestamptz NOT NULL DEFAULT now()
+);
+
+CREATE TABLE public.leaderboard_weeks (
+  user_id text NOT NULL REFERENCES public.leaderboard_members (user_id) ON DELETE CASCADE,
+  week date NOT NULL CHECK (extract(isodow FROM week) = 1),
+  active_minutes integer NOT NULL CHECK (active_minutes BETWEEN 0 AND 4200),
+  days_counted integer NOT NULL CHECK (days_counted BETWEEN 0 AND 7),
+  submitted_at timestamptz NOT NULL DEFAULT now(),
+  PRIMARY KEY (user_id, week),
+  CHECK (active_minutes <= days_counted * 600)
+);
+
+-- One report per reporter and member; a member that three people reported is hidden, whatever
+-- name it takes later.
+CREATE TABLE public.leaderboard_reports (
+  reporter_id text NOT NULL,
+  member_id text NOT NULL REFERENCES public.leaderboard_members (user_id) ON DELETE CASCADE,
+  display_name text NOT NULL,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  PRIMARY KEY (reporter_id, member_id)
+);
+
+DO $$
+DECLARE
+  t text;
+  owner_column text;
+BEGIN
+  FOREACH t IN ARRAY ARRAY['leaderboard_members', 'leaderboard_weeks', 'leaderboard_reports'] LOOP
+    owner_column := CASE WHEN t = 'leaderboard_reports' THEN 'reporter_id' ELSE 'user_id' END;
+    EXECUTE format('ALTER TABLE public.%I ENABLE ROW LEVEL SECURITY', t);
+    EXECUTE format('GRANT SELECT ON public.%I TO authenticated', t);
+    EXECUTE format('CREATE POLICY own_rows ON public.%I FOR SELECT TO authenticated USING (%I = auth.uid())',
+                   t, owner_column);
+  END LOOP;
+END $$;
+
+-- The signed-in account, or 42501 for a caller without one.
+CREATE FUNCTION public.leaderboard_caller() RETURNS text LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  uid text := auth.uid();
+BEGIN
+  IF uid IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = '42501', MESSAGE = 'Sign in to use the leaderboard.';
+  END IF;
+  RETURN uid;
+END $$;
+
+CREATE FUNCTION public.leaderboard_hidden(member text) RETURNS boolean LANGUAGE sql STABLE AS $$
+  SELECT coalesce((SELECT m.hidden_by_moderator FROM public.leaderboard_members m WHERE m.user_id = member), false)
+      OR (SELECT count(*) FROM public.leaderboard_reports r WHERE r.member_id = member) >= 3
+$$;
+
+-- The visible members with active time in a week, ranked; equal minutes share a place.
+CREATE FUNCTION public.leaderboard_ranking(p_week date)
+RETURNS TABLE (user_id text, row_key text, rank bigint, tied boolean, display_name text, country text,
+               active_minutes integer, days_counted integer)
+LANGUAGE sql STABLE AS $$
+  SELECT s.user_id, s.row_key, rank() OVER (ORDER BY s.active_minutes DESC),
+         count(*) OVER (PARTITION BY s.active_minutes) > 1, s.display_name, s.country, s.active_minutes,
+         s.days_counted
+  FROM (SELECT m.user_id, m.row_key, m.display_name, m.country, w.active_minutes, w.days_counted
+        FROM public.leaderboard_members m
+        JOIN public.leaderboard_weeks w ON w.user_id = m.user_id AND w.week = p_week
+        WHERE w.active_minutes > 0 AND NOT public.leaderboard_hidden(m.user_id)) s
+$$;
+
+CREATE FUNCTION public.leaderboard_join(p_name text, p_country text) RETURNS boolean
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+DECLARE
+  uid text := public.leaderboard_caller();
+  clean text := btrim(regexp_replace(coalesce(p_name, ''), '\s+', ' ', 'g'));
+  existing public.leaderboard_members;
+BEGIN
+  IF clean ~ '[[:cntrl:]\u00AD\u115F\u1160\u200B\u200C\u200E\u200F\u202A-\u202E\u2060-\u2064\u2066-\u2069\u3164\uFEFF\uFFA0]'
+     OR char_length(clean) NOT BETWEEN 2 AND 24
+     OR char_length(regexp_replace(clean, '[^[:alnum:]]', '', 'g')) < 2 THEN
+    RAISE EXCEPTION USING ERRCODE = '23514', MESSAGE = 'That name can''t be used.';
+  END IF;
+  IF p_country IS NOT NULL AND p_country !~ '^[A-Z]{2}$' THEN
+    RAISE EXCEPTION USING ERRCODE = '23514', MESSAGE = 'That country can''t be used.';
+  END IF;
+  SELECT * INTO existing FROM public.leaderboard_members WHERE user_id = uid FOR UPDATE;
+  IF NOT FOUND THEN
+    INSERT INTO public.leaderboard_members (user_id, display_name, country) VALUES (uid, clean, p_country);
+    RETURN true;
+  END IF;
+  IF existing.display_name <> clean THEN
+    IF existing.renamed_at > now() - interval '1 day' THEN
+      RAISE EXCEPTION USING ERRCODE = '22023', MESSAGE = 'You can change your name once a day.';
+    END IF;
+    UPDATE public.leaderboard_members
+       SET display_name = clean, country = p_country, renamed_at = now(), row_key = gen_random_uuid()::text
+     WHERE user_id = uid;
+  ELSE
+    UPDATE public.leaderboard_members SET country = p_country WHERE user_id = uid;
+  END IF;
+  RETURN true;
+END $$;
+
+CREATE FUNCTION public.leaderboard_leave() RETURNS boolean
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+BEGIN
+  DELETE FROM public.leaderboard_members WHERE user_id = public.leaderboard_caller();
+  RETURN true;
+END $$;
+
+-- Refused (false): not joined, hidden, a day that is not a Monday, a week outside the last two,
+-- or figures beyond the daily cap.
+CREATE FUNCTION public.leaderboard_submit(p_week date, p_minutes integer, p_days integer) RETURNS boolean
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+DECLARE
+  uid text := public.leaderboard_caller();
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM public.leaderboard_members WHERE user_id = uid) OR public.leaderboard_hidden(uid)
+     OR p_week IS NULL OR extract(isodow FROM p_week) <> 1
+     OR p_week NOT BETWEEN current_date - 15 AND current_date + 1
+     OR p_days IS NULL OR p_days NOT BETWEEN 0 AND 7
+     OR p_minutes IS NULL OR p_minutes < 0 OR p_minutes > p_days * 600 THEN
+    RETURN false;
+  END IF;
+  INSERT INTO public.leaderboard_weeks (user_id, week, active_minutes, days_counted)
+  VALUES (uid, p_week, p_minutes, p_days)
+  ON CONFLICT (user_id, week) DO UPDATE
+    SET active_minutes = EXCLUDED.active_minutes, days_counted = EXCLUDED.days_counted, submitted_at = now();
+  RETURN true;
+END $$;
+
+CREATE FUNCTION public.leaderboard_top(p_week date, p_limit integer)
+RETURNS TABLE (row_key text, rank bigint, tied boolean, display_name text, country text, active_minutes integer,
+               days_counted integer, is_me boolean)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+DECLARE
+  uid text := public.leaderboard_caller();
+BEGIN
+  RETURN QUERY
+  SELECT r.row_key, r.rank, r.tied, r.display_name, r.country, r.active_minutes, r.days_counted, r.user_id = uid
+  FROM public.leaderboard_ranking(p_week) r
+  ORDER BY r.rank, r.display_name
+  LIMIT least(greatest(coalesce(p_limit, 10), 0), 10);
+END $$;
+
+CREATE FUNCTION public.leaderboard_me(p_week date) RETURNS json
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+DECLARE
+  uid text := public.leaderboard_caller();
+  m public.leaderboard_members;
+  w public.leaderboard_weeks;
+  place bigint;
+  people bigint;
+  hidden boolean;
+BEGIN
+  SELECT count(*) INTO people FROM public.leaderboard_ranking(p_week);
+  SELECT * INTO m FROM public.leaderboard_members WHERE user_id = uid;
+  IF NOT FOUND THEN
+    RETURN json_build_object('joined', false, 'display_name', '', 'country', NULL, 'hidden', false,
+                             'hidden_reason', NULL, 'rank', NULL, 'active_minutes', 0, 'days_counted', 0,
+                             'people', people);
+  END IF;
+  SELECT * INTO w FROM public.leaderboard_weeks WHERE user_id = uid AND week = p_week;
+  SELECT r.rank INTO place FROM public.leaderboard_ranking(p_week) r WHERE r.user_id = uid;
+  hidden := public.leaderboard_hidden(uid);
+  RETURN json_build_object(
+    'joined', true, 'display_name', m.display_name, 'country', m.country, 'hidden', hidden,
+    'hidden_reason', CASE WHEN m.hidden_by_moderator THEN 'moderator' WHEN hidden THEN 'reports' END,
+    'rank', place, 'active_minutes', coalesce(w.active_minutes, 0), 'days_counted', coalesce(w.days_counted, 0),
+    'people', people);
+END $$;
+
+-- False: the reporter has not joined, the key is unknown (the name changed) or the reporter's own,
+-- the member was reported by this reporter already, or ten reports were sent in the last day.
+CREATE FUNCTION public.leaderboard_report(p_row_key text) RETURNS boolean
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+DECLARE
+  uid text := public.leaderboard_caller();
+  target public.leaderboard_members;
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM public.leaderboard_members WHERE user_id = uid) THEN RETURN false; END IF;
+  SELECT * INTO target FROM public.leaderboard_members WHERE row_key = p_row_key;
+  IF NOT FOUND OR target.user_id = uid THEN RETURN false; END IF;
+  IF (SELECT count(*) FROM public.leaderboard_reports
+      WHERE reporter_id = uid AND created_at > now() - interval '1 day') >= 10 THEN
+    RETURN false;
+  END IF;
+  INSERT INTO public.leaderboard_reports (reporter_id, member_id, display_name)
+  VALUES (uid, target.user_id, target.display_name)
+  ON CONFLICT DO NOTHING;
+  RETURN FOUND;
+END $$;
+
+-- Only the six calls are offered to signed-in accounts; the helpers stay the service's own.
+REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA public FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION public.stamp_updated_at() TO anon, authenticated;
+GRANT EXECUTE ON FUNCTION public.leaderboard_join(text, text), public.leaderboard_leave(),
+  public.leaderboard_submit(date, integer, integer), public.leaderboard_top(date, integer),
+  public.leaderboard_me(date), public.leaderboard_report(text) TO authenticated;

@@ -131,7 +131,7 @@ describe('dashboard frame', () => {
     try {
       await page.evaluate(() => window.__test.deliver('dashboard:navigate', 'projects', 'mini'));
       await page.evaluate(() => window.__test.deliver('dashboard:navigate', 'leaderboard', 'main'));
-      await page.getByRole('heading', { name: 'Leaderboard' }).waitFor();
+      await page.getByRole('heading', { name: 'Leaderboard', exact: true }).waitFor();
       assert.equal(await page.getByRole('heading', { name: 'Projects' }).count(), 0);
     } finally {
       await context.close();

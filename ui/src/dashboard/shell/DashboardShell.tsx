@@ -13,6 +13,7 @@ import { NEWLOOK_NAVIGATE, NEWLOOK_OPEN_DRAWER, NEWLOOK_OPEN_SETTINGS, type Draw
 import { NavigationRail } from './NavigationRail';
 import { pageFor } from './pages';
 import { DevPage, isDevPage } from '../../dev/DevPage';
+import { LeaderboardAutoSubmit } from '../../leaderboard/LeaderboardAutoSubmit';
 import { useRailState } from './railState';
 import { SettingsDialog } from './SettingsDialog';
 import { applyThemeChoice, useDocumentTheme } from './theme';
@@ -203,6 +204,7 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
         />
       ) : null}
       <ToastView />
+      <LeaderboardAutoSubmit />
     </div>
   );
 }

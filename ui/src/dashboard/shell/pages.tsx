@@ -14,6 +14,8 @@ export const PAGES: Readonly<Record<string, ComponentType<PageProps>>> = {
   analytics: page(async () => (await import('../pages/focus/FocusPage')).FocusPage),
   rhythm: page(async () => (await import('../pages/rhythm/RhythmPage')).RhythmPage),
   calendar: CalendarPage,
+  projects: lazy(() => import('../../projects/ProjectsRoute')),
+  leaderboard: lazy(() => import('../../leaderboard/LeaderboardPage')),
   board: BoardPage,
 };
 

@@ -1,0 +1,36 @@
+#include "rest_caller.h"
+
+#include <chrono>
+
+#include "http_reply.h"
+#include "jwt.h"
+#include "rest_error.h"
+
+namespace vantory::cloud {
+
+using nlohmann::json;
+
+Caller caller_of(const ServiceState& state, const httplib::Request& req) {
+  const std::string token = bearer_token(req);
+  if (token.empty() || token == state.config.publishable_key) return {false, {{"role", "anon"}}};
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  auto verified = jwt_verify(token, state.config.jwt_secret, now);
+  if (auto* fault = std::get_if<JwtFault>(&verified)) {
+    if (*fault == JwtFault::expired) throw RestError(401, "PGRST303", "JWT expired");
+    throw RestError(401, "PGRST301",
+                    *fault == JwtFault::malformed ? "Expected 3 parts in JWT; got 1" : "JWSError JWSInvalidSignature");
+  }
+  json claims = std::get<json>(verified);
+  const std::string role = claims.value("role", "");
+  if (role != "authenticated" && role != "anon") throw RestError(401, "PGRST301", "JWT role is not allowed");
+  return {role == "authenticated", claims};
+}
+
+void enter_role(ServiceState& state, PgConnection& conn, const Caller& caller) {
+  conn.exec(caller.signed_in ? "SET LOCAL ROLE authenticated" : "SET LOCAL ROLE anon");
+  conn.exec("SELECT set_config('request.jwt.claims', $1, true)", {caller.claims.dump()});
+  if (!state.stamp_updated_at) conn.exec("SELECT set_config('vantory.stamp_updated_at', 'off', true)");
+}
+
+}  // namespace vantory::cloud

@@ -1,0 +1,309 @@
+"""The projects and clients pages in the real app under Xvfb, from the signed-in
+device: a client with a typed default rate, a project that starts from it, an hour on
+it, the rate edited, archive and delete, the refusal while tracked. Every road reads
+the stored rows back with sqlite3.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/test_projects.py --app build/rel/vantory \
+         --host build/rel/vantory-host --cloud build/rel/vantory-cloud
+"""
+import argparse
+import os
+import sqlite3
+import sys
+import time
+import unittest
+from datetime import datetime, timedelta, timezone
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
+from keyring import Keyring  # noqa: E402
+import signed_in_device as fixture  # noqa: E402
+from signed_in_device import host_calls  # noqa: E402
+
+APP = HOST = CLOUD_BIN = None
+DESKTOP = KEYRING = CLOUD = None
+TEXT = "return document.body ? document.body.innerText : '';"
+ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+CLICK = """
+const [label, scope] = arguments;
+const root = scope ? document.querySelector(scope) : document;
+const el = root && [...root.querySelectorAll('button, [role="menuitem"], [role="option"]')].find(
+  (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label
+    || b.querySelector('.pr-menu-label')?.textContent === label));
+if (!el) return false; el.click(); return true;
+"""
+SELECT = """
+const [selector, text] = arguments;
+const el = document.querySelector(selector);
+const option = el && [...el.options].find((o) => o.textContent.trim() === text);
+if (!option) return false;
+Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(el, option.value);
+el.dispatchEvent(new Event('change', { bubbles: true }));
+return true;
+"""
+NAVIGATE = "window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: arguments[0] }));"
+
+
+def one_call_at_a_time(host, env, calls):
+    return [reply for call in calls for reply in host_calls(host, env, [call])]
+
+
+def setUpModule():
+    global DESKTOP, KEYRING, CLOUD
+    from cloud_service import CloudService
+    DESKTOP = Desktop()
+    KEYRING = Keyring(DESKTOP.env)
+    CLOUD = CloudService(CLOUD_BIN)
+
+
+def tearDownModule():
+    for thing in (CLOUD, KEYRING, DESKTOP):
+        if thing:
+            thing.close() if hasattr(thing, "close") else thing.stop()
+
+
+def iso(moment):
+    return moment.astimezone(timezone.utc).strftime("%Y-%m-%dT%H:%M:%S.000Z")
+
+
+class Pages(unittest.TestCase):
+    def setUp(self):
+        fixture.host_calls = one_call_at_a_time
+        try:
+            self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
+        finally:
+            fixture.host_calls = host_calls
+        self.app = None
+
+    def tearDown(self):
+        if self.app:
+            self.app.close()
+        self.device.remove()
+
+    # --- the app and its dashboard --------------------------------------------------------
+    def open_dashboard(self, route):
+        self.app = self.device.launch(DESKTOP, APP)
+        self.wait_text("Not tracking")
+        before = set(self.app.driver.window_handles())
+        self.click("Open dashboard")
+        self.app.switch_to_new_window(before)
+        self.wait_for("return !!document.querySelector('.nl-shell');", timeout=30)
+        self.go(route, expect="[data-page]")
+
+    def go(self, route, expect=None):
+        """Navigates the frame; with `expect` (a selector) repeats until the page shows it,
+        since a reloaded frame listens a moment after it first paints."""
+        deadline = time.monotonic() + 20
+        while True:
+            self.app.driver.execute(NAVIGATE, route)
+            if not expect or self.app.driver.execute("return !!document.querySelector(arguments[0]);", expect):
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{route} never showed {expect}:\n{self.app.driver.execute(TEXT)}")
+            time.sleep(0.5)
+
+    def menu_items(self, label):
+        """Opens the menu `label`, answers its items as [text, disabled], and closes it."""
+        button = f'[aria-label="{label}"]'
+        self.wait_for("return !!document.querySelector(arguments[0]);", button)
+        if self.app.driver.execute("return document.querySelector(arguments[0]).getAttribute('aria-expanded');", button) != "true":
+            self.app.driver.execute("document.querySelector(arguments[0]).click();", button)
+        items = self.wait_for("const i = [...document.querySelectorAll('[role=menuitem]')];"
+                              " return i.length && i.map(b => [b.innerText, b.disabled]);")
+        self.app.driver.execute("document.querySelector(arguments[0]).click();", button)
+        return items
+
+    def wait_for(self, script, *args, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            got = self.app.driver.execute(script, *args)
+            if got:
+                return got
+            time.sleep(0.1)
+        raise AssertionError(f"never true: {script}\n{self.app.driver.execute(TEXT)}")
+
+    def wait_text(self, *needles, timeout=30):
+        deadline = time.monotonic() + timeout
+        text = ""
+        while time.monotonic() < deadline:
+            text = self.app.driver.execute(TEXT) or ""
+            if all(n in text for n in needles):
+                return text
+            time.sleep(0.1)
+        raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-3000:]}")
+
+    def click(self, label, scope=None):
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            if self.app.driver.execute(CLICK, label, scope):
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"no enabled control {label!r}:\n{self.app.driver.execute(TEXT)}")
+
+    def type_into(self, selector, text, replace=False):
+        """Real key presses into a field (WebDriver's element send keys); `replace` selects
+        what the field holds first (Backspace over it), as a person would."""
+        self.wait_for("return !!document.querySelector(arguments[0]);", selector)
+        found = self.app.driver.cmd("POST", "/element", {"using": "css selector", "value": selector})
+        element = found[ELEMENT]
+        held = self.app.driver.execute("return document.querySelector(arguments[0]).value.length;", selector) if replace else 0
+        self.app.driver.cmd("POST", f"/element/{element}/value", {"text": "\ue010" + "\ue003" * held + text})
+
+    def choose(self, selector, text):
+        self.wait_for(SELECT, selector, text)
+
+    def rows(self, sql, *params):
+        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            db.row_factory = sqlite3.Row
+            return [dict(r) for r in db.execute(sql, params)]
+
+    def wait_rows(self, sql, pred, *params, timeout=15):
+        deadline = time.monotonic() + timeout
+        got = []
+        while time.monotonic() < deadline:
+            got = self.rows(sql, *params)
+            if pred(got):
+                return got
+            time.sleep(0.2)
+        raise AssertionError(f"rows never matched: {got}")
+
+    def invoke(self, cmd, args):
+        got = self.app.driver.invoke(cmd, args)
+        self.assertIn("ok", got, f"{cmd}: {got}")
+        return got["ok"]
+
+    # --- the roads ---------------------------------------------------------------------------
+    def test_1_client_project_hour_rate_archive_and_delete(self):
+        self.open_dashboard("projects/clients")
+        self.wait_text("No clients yet")
+        self.click("New client")
+        self.type_into("dialog[open] input[placeholder='e.g. Northwind Studio']", "Acme")
+        self.type_into("dialog[open] input[placeholder='85.00']", "85,5")
+        self.click("Create client", "dialog[open]")
+        self.wait_text("Acme added. Pick it as the client when you create or edit a project.")
+        client = self.wait_rows("SELECT id, name, default_rate FROM clients", lambda r: len(r) == 1)[0]
+        self.assertEqual((client["name"], client["default_rate"]), ("Acme", 85.5))
+
+        # A new project with client Acme starts Hourly at the client's rate.
+        self.go("projects", expect='[data-page="projects"]')
+        self.click("New project")
+        self.type_into("dialog[open] input[placeholder='e.g. Brand refresh']", "Website")
+        self.choose("dialog[open] select", "Acme")
+        rate = self.wait_for("const i = document.querySelector('dialog[open] input[inputmode=decimal]');"
+                             " return i && i.value === '85.50' && i.value;")
+        self.assertEqual(rate, "85.50")
+        self.assertTrue(self.app.driver.execute(
+            "return [...document.querySelectorAll('dialog[open] [aria-label=\"Billing method\"] button')]"
+            ".find(b => b.textContent === 'Hourly').getAttribute('aria-pressed') === 'true';"))
+        self.click("Create project", "dialog[open]")
+        self.wait_text("Website created. It appears in every picker.")
+        project = self.wait_rows("SELECT id, billing_method, rate, client_id FROM projects WHERE name = 'Website'",
+                                 lambda r: len(r) == 1)[0]
+        self.assertEqual((project["billing_method"], project["rate"], project["client_id"]), ("hourly", 85.5, client["id"]))
+        pid = project["id"]
+
+        # An hour tracked on it, written through the tracker's own commands.
+        end = datetime.now(timezone.utc) - timedelta(minutes=5)
+        start = end - timedelta(hours=1)
+        if start.astimezone().date() != end.astimezone().date():
+            start, end = end - timedelta(minutes=1), end + timedelta(minutes=59)
+        entry = self.invoke("create_time_entry_local", {"projectId": pid, "startTime": iso(start)})
+        self.invoke("checkpoint_tracking_local", {"id": entry["id"], "duration": 3600, "productiveTime": 3600,
+                                                  "idleTime": 0, "breakTime": 0, "endTime": iso(end)})
+        self.invoke("update_time_entry_local", {"id": entry["id"], "endTime": iso(end), "duration": 3600,
+                                                "productiveTime": 3600, "idleTime": 0, "breakTime": 0,
+                                                "status": "FINALIZED", "isActive": False})
+        self.app.driver.execute("location.reload();")
+        self.wait_for("return !!document.querySelector('.nl-shell');", timeout=30)
+        self.go(f"projects/{pid}", expect='[data-page="project"]')
+        text = self.wait_text("Tracked", "$85.50", "1h")
+        self.assertIn("Billable value", text)
+        self.assertIn("$85.50", self.app.driver.execute(
+            "return document.querySelector('[aria-label=\"Website summary\"]').innerText;"))
+        self.assertIn("1h", self.app.driver.execute(
+            "return document.querySelector('[aria-label=\"Website summary\"]').innerText;"))
+
+        # The rate edited to 60 reprices the all-time totals.
+        self.click("Edit")
+        self.type_into("dialog[open] input[inputmode=decimal]", "60", replace=True)
+        self.click("Save changes", "dialog[open]")
+        self.wait_rows("SELECT rate FROM projects WHERE id = ?", lambda r: r[0]["rate"] == 60, pid)
+        totals = self.wait_rows("SELECT duration, revenue FROM project_entries WHERE project_id = ?",
+                                lambda r: len(r) == 1 and abs((r[0]["revenue"] or 0) - 60.0) < 1e-6, pid)
+        self.assertEqual(totals[0]["duration"], 3600)
+        self.wait_for("return document.querySelector('[aria-label=\"Website summary\"]').innerText.includes('$60.00');")
+
+        # Archive says the time is kept and lists it under Archived.
+        self.click("More project actions")
+        self.click("Archive project")
+        self.wait_text("It has 1h tracked. Archiving hides it from pickers and keeps every record")
+        self.click("Archive", "dialog[open]")
+        self.wait_text("Website archived. Every hour is kept.")
+        self.wait_rows("SELECT status FROM projects WHERE id = ?", lambda r: r[0]["status"] == "archived", pid)
+        self.go("projects", expect='[data-page="projects"]')
+        self.click("Archived")
+        self.wait_for("return !!document.querySelector('button[aria-label=\"Open Website\"].is-archived');")
+
+        # Delete moves its hour to Unassigned, with one delete event queued.
+        self.go(f"projects/{pid}", expect='[data-page="project"]')
+        self.click("More project actions")
+        self.click("Delete project")
+        self.wait_text("Its 1h stay in your totals as Unassigned and stop counting as billable. This cannot be undone.")
+        self.click("Delete", "dialog[open]")
+        self.wait_text("Website deleted. 1h moved to Unassigned.")
+        self.assertEqual(self.rows("SELECT id FROM projects WHERE id = ?", pid), [])
+        self.assertEqual(self.rows("SELECT project_id FROM time_entries WHERE id = ?", entry["id"]), [{"project_id": None}])
+        events = self.rows("SELECT operation FROM sync_outbox WHERE entity_type = 'project' AND entity_id = ? "
+                           "AND operation = 'delete'", pid)
+        self.assertEqual(len(events), 1, events)
+        self.wait_text("Projects", "Time and billable value")
+
+    def test_2_archiving_the_tracked_project_is_refused(self):
+        self.open_dashboard("projects")
+        self.click("New project")
+        self.type_into("dialog[open] input[placeholder='e.g. Brand refresh']", "Live")
+        self.click("Create project", "dialog[open]")
+        pid = self.wait_rows("SELECT id FROM projects WHERE name = 'Live'", lambda r: len(r) == 1)[0]["id"]
+        self.go(f"projects/{pid}", expect='[data-page="project"]')
+        self.click("More project actions")
+        self.click("Start tracking")
+        self.wait_rows("SELECT status FROM time_entries WHERE project_id = ?",
+                       lambda r: len(r) == 1 and r[0]["status"] == "RUNNING", pid, timeout=20)
+        # The menu offers neither archive nor delete while it runs (once the relay says so).
+        deadline = time.monotonic() + 20
+        hints = []
+        while time.monotonic() < deadline:
+            hints = self.menu_items("More project actions")
+            if any("Tracking now" in h[0] for h in hints):
+                break
+            time.sleep(0.5)
+        self.assertTrue(any("Archive project" in h[0] and "Stop or switch first" in h[0] and h[1] for h in hints), hints)
+        self.assertTrue(any("Delete project" in h[0] and "Stop or switch first" in h[0] and h[1] for h in hints), hints)
+        # And the store itself refuses it with the text the page recognises.
+        got = self.app.driver.invoke("archive_project_local", {"id": pid})
+        self.assertEqual(got.get("err"), "This project is being tracked. Stop or switch first.")
+        self.assertEqual(self.rows("SELECT status FROM projects WHERE id = ?", pid), [{"status": "active"}])
+
+
+def main():
+    global APP, HOST, CLOUD_BIN
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--cloud", required=True)
+    args, rest = parser.parse_known_args()
+    APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
+    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
+    if missing:
+        print(f"SKIPPED: projects end-to-end tests need {', '.join(missing)}")
+        return 0
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
+                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
+    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

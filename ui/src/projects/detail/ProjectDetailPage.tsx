@@ -1,0 +1,286 @@
+// The page of one project (or of the time without one): its figures over the report range, its
+// sessions, the details sheet and the project actions.
+import { Archive, ArrowLeft, Download, Folder } from 'lucide-react';
+import { useEffect, useRef, useState } from 'react';
+import { RangePicker } from '../../dashboard/controls/RangePicker';
+import { refreshQueries, useCachedQuery } from '../../dashboard/data/cache';
+import { formatMoney, formatRangeLabel } from '../../dashboard/data/dashboardFormat';
+import { useClients, useProjects, useViewer } from '../../dashboard/data/hooks';
+import { formatMinutesShort } from '../../dashboard/data/ranges';
+import { appTotals, filterRecords, summarizeRecords } from '../../dashboard/data/summaries';
+import { UNASSIGNED_ID, UNASSIGNED_PROJECT } from '../../dashboard/data/viewModels';
+import { exportCsv } from '../../dashboard/export/sessionsCsv';
+import { useDashboard } from '../../dashboard/relay/useDashboard';
+import { localData } from '../../data/localData';
+import { ProjectEditor } from '../editor/ProjectEditor';
+import { StatusChip } from '../kit/chips';
+import { confirmFooter } from '../kit/confirmFooter';
+import { PrDialog } from '../kit/PrDialog';
+import { PrMenu, type PrMenuItem } from '../kit/PrMenu';
+import { PrTabs } from '../kit/PrTabs';
+import { isBillableProject, projectSubtitleParts } from '../kit/projectFacts';
+import { useHeldRecords, useReportRange } from '../reportRangeStandIn';
+import { exportFileName } from './fileSlug';
+import { ProjectDetailsSheet } from './ProjectDetailsSheet';
+import { archiveText, deletedText, deleteText, stopOrSwitch } from './projectTexts';
+import { SessionList } from './SessionList';
+
+const loadEntries = () => localData.getProjectEntries();
+
+export interface ProjectDetailProps {
+  projectId: string;
+  navigate: (route: string, options?: { replace?: boolean }) => void;
+  openSettings: (tab?: string) => void;
+  say: (text: string) => void;
+}
+
+export function ProjectDetailPage({ projectId, navigate, openSettings, say }: ProjectDetailProps) {
+  const { projects, loading, refresh } = useProjects();
+  const { active } = useClients();
+  const viewer = useViewer();
+  const dash = useDashboard();
+  const { key, range, setKey } = useReportRange();
+  const { records } = useHeldRecords(range);
+  const entries = useCachedQuery('project-entries', loadEntries, { kinds: ['time-entries', 'projects'] });
+  const [tab, setTab] = useState<'overview' | 'sessions'>('overview');
+  const [sheet, setSheet] = useState(false);
+  const [dialog, setDialog] = useState<'edit' | 'archive' | 'delete' | null>(null);
+  const [deleting, setDeleting] = useState(false);
+  const toggle = useRef<HTMLButtonElement>(null);
+
+  useEffect(() => {
+    setTab('overview');
+    setSheet(false);
+  }, [projectId]);
+
+  const project = projectId === UNASSIGNED_ID ? UNASSIGNED_PROJECT : projects.find((p) => p.id === projectId);
+  if (!project) {
+    if (loading) return <section className="pr-page" aria-busy="true" />;
+    return (
+      <section className="pr-page pr-gone">
+        <h1>This project is gone</h1>
+        <p>It is not on this device. Archived projects stay in the Archived list.</p>
+        <button type="button" className="pr-button" onClick={() => navigate('projects')}>
+          Back to projects
+        </button>
+      </section>
+    );
+  }
+
+  const own = filterRecords(records, range, project.id);
+  const totals = summarizeRecords(own);
+  const apps = appTotals(own);
+  const archived = project.status === 'Archived';
+  const loaded = entries.data !== undefined;
+  const allTimeSeconds = (entries.data ?? []).filter((e) => e.project_id === project.id).reduce((s, e) => s + e.duration, 0);
+  const hours = { loaded, allTimeSeconds, hasTime: allTimeSeconds > 0 || own.length > 0 };
+  const tracked = dash.tracking && dash.project.id === project.id;
+  const name = project.name;
+
+  const afterWrite = async () => {
+    await refresh();
+    refreshQueries('projects');
+  };
+  const restore = async () => {
+    try {
+      await localData.restoreProject(project.id);
+      await afterWrite();
+      say(`${name} is back in every picker.`);
+    } catch {
+      say(`${name} could not be restored`);
+    }
+  };
+  const archive = async () => {
+    try {
+      await localData.archiveProject(project.id);
+      await afterWrite();
+      say(`${name} archived. Every hour is kept.`);
+    } catch (e) {
+      say(stopOrSwitch(e) ? `${name} is being tracked. Stop or switch first.` : `${name} could not be archived`);
+    }
+  };
+  const remove = async (close: () => void) => {
+    if (deleting || !loaded) return;
+    setDeleting(true);
+    try {
+      const moved = await localData.deleteProject(project.id);
+      refreshQueries('projects');
+      refreshQueries('project-entries');
+      say(deletedText(name, moved));
+      close();
+      navigate('projects');
+    } catch (e) {
+      setDeleting(false);
+      say(stopOrSwitch(e) ? `${name} is being tracked. Stop or switch first.` : `${name} could not be deleted`);
+      close();
+    }
+  };
+  const exportReport = async () => {
+    const result = await exportCsv(own, exportFileName(name, range));
+    if (result.ok) say(`${result.rows} ${result.rows === 1 ? 'session' : 'sessions'} exported`);
+    else if (!result.cancelled) say('The export did not finish');
+  };
+
+  const deleteItem: PrMenuItem = tracked
+    ? { label: 'Delete project', hint: 'Stop or switch first', disabled: true, danger: true }
+    : !loaded
+      ? { label: 'Delete project', hint: 'Counting its hours…', disabled: true, danger: true }
+      : { label: 'Delete project', hint: hours.hasTime ? 'Its time moves to Unassigned' : 'It has no tracked time', danger: true, onSelect: () => setDialog('delete') };
+  const trackItem: PrMenuItem = tracked
+    ? { label: 'Tracking now', hint: 'This project is running', disabled: true }
+    : dash.tracking
+      ? { label: `Switch to ${name}`, hint: `From ${dash.project.name}`, onSelect: () => void dash.switchProject(project.id) }
+      : { label: 'Start tracking', hint: 'On this project, now', onSelect: () => void dash.start(project.id) };
+  const items: PrMenuItem[] = !project.real
+    ? []
+    : archived
+      ? [{ label: 'Restore project', onSelect: () => void restore() }, deleteItem]
+      : [trackItem, tracked ? { label: 'Archive project', hint: 'Stop or switch first', disabled: true } : { label: 'Archive project', hint: 'Keeps every hour', onSelect: () => setDialog('archive') }, deleteItem];
+  const Symbol = archived ? Archive : Folder;
+
+  return (
+    <section className="pr-page pr-detail" data-page="project" data-project-id={project.id}>
+      <button type="button" className="pr-back" onClick={() => navigate('projects')}>
+        <ArrowLeft size={15} aria-hidden /> All projects
+      </button>
+      <header className="pr-heading">
+        <div className="pr-title">
+          <Symbol size={26} color={project.color} aria-hidden />
+          <div>
+            <h1>
+              {name} {archived ? <StatusChip status="Archived" /> : null}
+            </h1>
+            <p className="pr-subtitle">{`${projectSubtitleParts(project)[0]} · ${formatRangeLabel(range)}`}</p>
+          </div>
+        </div>
+        <div className="pr-actions">
+          <RangePicker value={key} onChange={setKey} label="Project date range" />
+          <button type="button" className="pr-icon-button" aria-label="Export project report" title="Export project report" disabled={own.length === 0} onClick={() => void exportReport()}>
+            <Download size={16} aria-hidden />
+          </button>
+          {project.real ? (
+            archived ? (
+              <button type="button" className="pr-button" onClick={() => void restore()}>
+                Restore
+              </button>
+            ) : (
+              <button type="button" className="pr-button" onClick={() => setDialog('edit')}>
+                Edit
+              </button>
+            )
+          ) : null}
+          {items.length ? <PrMenu label="More project actions" items={items} /> : null}
+        </div>
+      </header>
+      <section className="pr-metrics" aria-label={`${name} summary`}>
+        <div>
+          <span>Tracked</span>
+          <strong>{formatMinutesShort(totals.total)}</strong>
+        </div>
+        <div>
+          <span>Active %</span>
+          <strong>{totals.total > 0 ? `${totals.activePercent}%` : '—'}</strong>
+          <small>{formatMinutesShort(totals.active)}</small>
+        </div>
+        <div>
+          <span>Sessions</span>
+          <strong>{own.length}</strong>
+        </div>
+        {isBillableProject(project) ? (
+          <div>
+            <span>Billable value</span>
+            <strong>{formatMoney(totals.earnings, viewer.currency)}</strong>
+            <small>{formatMinutesShort(totals.billable)}</small>
+          </div>
+        ) : null}
+      </section>
+      <div className="pr-tab-row">
+        <PrTabs
+          prefix="project-tab"
+          label="Project views"
+          value={tab}
+          onChange={(k) => setTab(k as 'overview' | 'sessions')}
+          tabs={[
+            { key: 'overview', label: 'Overview' },
+            { key: 'sessions', label: 'Time entries', count: own.length },
+          ]}
+        />
+        <button type="button" ref={toggle} className="pr-button" aria-controls="project-context" aria-expanded={sheet} onClick={() => setSheet((s) => !s)}>
+          {sheet ? 'Hide details' : 'Show details'}
+        </button>
+      </div>
+      <div id="project-tab-panel" role="tabpanel" aria-labelledby={`project-tab-${tab}`}>
+        {tab === 'overview' ? (
+          <div className="pr-band">
+            <div>
+              <h3>The time behind the totals</h3>
+              <p>Dates, applications and where each entry stands.</p>
+            </div>
+            <button type="button" className="pr-button" onClick={() => setTab('sessions')}>
+              View time entries
+            </button>
+          </div>
+        ) : (
+          <>
+            {project.real ? <p className="pr-band">Your time is private: nothing here is shared or invoiced.</p> : null}
+            <SessionList records={own} />
+          </>
+        )}
+      </div>
+      {sheet ? (
+        <ProjectDetailsSheet
+          project={project}
+          currency={viewer.currency}
+          topApps={apps.slice(0, 2).map((a) => a.name)}
+          onClient={(id) => navigate(`projects/client-${id}`)}
+          openSettings={openSettings}
+          say={say}
+          toggle={toggle}
+          onClose={() => setSheet(false)}
+        />
+      ) : null}
+      {dialog === 'edit' ? (
+        <ProjectEditor
+          project={project}
+          projects={projects}
+          clients={active}
+          currency={viewer.currency}
+          defaultRate={Number(viewer.user?.default_hourly_rate) || 0}
+          onClose={() => setDialog(null)}
+          onSaved={({ name: saved }) => {
+            void afterWrite();
+            void refreshQueries('project-entries');
+            say(`${saved} saved.`);
+          }}
+        />
+      ) : null}
+      {dialog === 'archive' ? (
+        <PrDialog
+          size="sm"
+          eyebrow={name}
+          title={`Archive ${name}?`}
+          onClose={() => setDialog(null)}
+          onSubmit={(close) => {
+            close();
+            void archive();
+          }}
+          footer={confirmFooter('Archive')}
+        >
+          <p>{archiveText(hours)}</p>
+        </PrDialog>
+      ) : null}
+      {dialog === 'delete' ? (
+        <PrDialog
+          size="sm"
+          danger
+          title={`Delete ${name}?`}
+          onClose={() => setDialog(null)}
+          onSubmit={(close) => void remove(close)}
+          footer={confirmFooter('Delete', { danger: true, disabled: deleting || !loaded, archiveInstead: archived ? undefined : () => setDialog('archive') })}
+        >
+          <p>{deleteText(hours, archived)}</p>
+        </PrDialog>
+      ) : null}
+    </section>
+  );
+}

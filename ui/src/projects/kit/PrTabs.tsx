@@ -1,0 +1,50 @@
+// A row of tabs with one panel: arrows, Home and End move the selection; only the selected tab is
+// in the tab order.
+import { useRef, type KeyboardEvent } from 'react';
+
+export interface PrTab {
+  key: string;
+  label: string;
+  count?: number;
+  beta?: boolean;
+}
+
+export function PrTabs({ tabs, value, onChange, label, prefix }: { tabs: readonly PrTab[]; value: string; onChange: (key: string) => void; label: string; prefix: string }) {
+  const row = useRef<HTMLDivElement>(null);
+  const select = (index: number) => {
+    const tab = tabs[(index + tabs.length) % tabs.length];
+    onChange(tab.key);
+    row.current?.querySelector<HTMLButtonElement>(`#${CSS.escape(`${prefix}-${tab.key}`)}`)?.focus();
+  };
+  const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
+    const at = tabs.findIndex((t) => t.key === value);
+    const moves: Record<string, number> = { ArrowRight: at + 1, ArrowLeft: at - 1, Home: 0, End: tabs.length - 1 };
+    if (!(e.key in moves)) return;
+    e.preventDefault();
+    select(moves[e.key]);
+  };
+  return (
+    <div className="pr-tabs" role="tablist" aria-label={label} ref={row} onKeyDown={onKeyDown}>
+      {tabs.map((t) => {
+        const selected = t.key === value;
+        return (
+          <button
+            key={t.key}
+            id={`${prefix}-${t.key}`}
+            type="button"
+            role="tab"
+            aria-selected={selected}
+            aria-controls={`${prefix}-panel`}
+            tabIndex={selected ? 0 : -1}
+            className={['pr-tab', selected ? 'is-active' : ''].filter(Boolean).join(' ')}
+            onClick={() => onChange(t.key)}
+          >
+            {t.label}
+            {t.count !== undefined ? <span className="pr-tab-count">{t.count}</span> : null}
+            {t.beta ? <span className="pr-tab-beta">Beta</span> : null}
+          </button>
+        );
+      })}
+    </div>
+  );
+}

@@ -1,0 +1,206 @@
+// The projects pages and the leaderboard in headless Chromium with a fake shell bridge: the
+// dialog's Escape, backdrop, Enter and focus return; the action menu and the tabs by keyboard;
+// the route-opened dialog; and the leaderboard of a build without a cloud address.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serveDist } from './server.mjs';
+
+const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
+const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+let server;
+let browser;
+
+before(async () => {
+  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
+  server = await serveDist(DIST);
+  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+function projectsBridge() {
+  const calls = [];
+  const clients = [];
+  const projects = [{ id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', billing_method: 'hourly', rate: 80, status: 'active', created_at: '2026-01-01T00:00:00Z' }];
+  const answers = {
+    get_current_user: () => ({ id: 'u', auth_user_id: null, onboarding_completed: 1, time_format: '24h', display_name: 'Ada', currency: 'USD' }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
+    get_projects_local: () => projects,
+    get_clients_local: () => clients,
+    get_project_entries_local: () => [],
+    create_client_local: (a) => {
+      const row = { id: `c${clients.length + 1}`, user_id: 'u', name: a.name, default_rate: a.defaultRate, status: 'active' };
+      clients.push(row);
+      return row;
+    },
+  };
+  window.__test = { calls };
+  window.__vantory = {
+    label: 'dashboard',
+    invoke: async (cmd, args) => {
+      calls.push({ cmd, args });
+      const answer = answers[cmd];
+      return answer ? answer(args ?? {}) : cmd.startsWith('get_') ? [] : null;
+    },
+    listen: async () => () => {},
+    emit: async () => {},
+    emitTo: async () => {},
+  };
+}
+
+async function open(page, { reducedMotion = true } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, reducedMotion: reducedMotion ? 'reduce' : 'no-preference' });
+  const tab = await context.newPage();
+  const errors = [];
+  const requests = [];
+  tab.on('pageerror', (e) => errors.push(String(e)));
+  tab.on('request', (r) => requests.push(r.url()));
+  await tab.addInitScript(projectsBridge);
+  await tab.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(page)}`, { waitUntil: 'networkidle' });
+  await tab.locator('.nl-shell').waitFor();
+  return { context, page: tab, errors, requests };
+}
+
+const calls = (page, cmd) => page.evaluate((c) => window.__test.calls.filter((x) => x.cmd === c), cmd);
+const focusedLabel = (page) => page.evaluate(() => document.activeElement?.getAttribute('aria-label') || document.activeElement?.textContent?.trim());
+
+describe('project dialogs', () => {
+  test('Escape and the backdrop close the dialog and focus returns to the opener; Enter in a field submits', async () => {
+    const { context, page, errors } = await open('projects/clients');
+    try {
+      const opener = page.getByRole('button', { name: 'New client' }).first();
+      await opener.click();
+      const dialog = page.getByRole('dialog', { name: 'New client' });
+      await dialog.waitFor();
+      assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('placeholder')), 'e.g. Northwind Studio');
+      await page.keyboard.press('Escape');
+      await dialog.waitFor({ state: 'detached' });
+      await page.waitForFunction(() => document.activeElement?.textContent?.includes('New client'));
+
+      await opener.click();
+      await dialog.waitFor();
+      const box = await dialog.boundingBox();
+      await page.mouse.click(box.x - 20, box.y + 10);
+      await dialog.waitFor({ state: 'detached' });
+
+      await opener.click();
+      await dialog.waitFor();
+      await page.keyboard.type('Acme');
+      await dialog.getByPlaceholder('85.00').fill('85,5');
+      await dialog.getByPlaceholder('85.00').press('Enter');
+      await dialog.waitFor({ state: 'detached' });
+      const [created] = await calls(page, 'create_client_local');
+      assert.equal(created.args.name, 'Acme');
+      assert.equal(created.args.defaultRate, 85.5);
+      await page.getByText('Acme added. Pick it as the client when you create or edit a project.').first().waitFor();
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the route projects/new-client opens the dialog; closing it leaves projects/clients; a second close does nothing', async () => {
+    const { context, page } = await open('projects/new-client', { reducedMotion: false });
+    try {
+      const dialog = page.getByRole('dialog', { name: 'New client' });
+      await dialog.waitFor();
+      await page.getByRole('tab', { name: /Clients/ }).waitFor();
+      assert.equal(await page.getByRole('tab', { name: /Clients/ }).getAttribute('aria-selected'), 'true');
+      await page.keyboard.press('Escape');
+      await page.keyboard.press('Escape');
+      assert.equal(await dialog.getAttribute('class').then((c) => c.includes('is-closing')), true);
+      await dialog.waitFor({ state: 'detached' });
+      assert.equal(await page.getByRole('tab', { name: /Clients/ }).getAttribute('aria-selected'), 'true');
+      assert.equal(await page.getByRole('dialog').count(), 0);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a duplicate name is refused before saving and an empty rate only after the first save', async () => {
+    const { context, page } = await open('projects');
+    try {
+      await page.getByRole('button', { name: 'New project' }).click();
+      const dialog = page.getByRole('dialog', { name: 'New project' });
+      await page.keyboard.type('  website ');
+      await dialog.getByText('You already have a project with this name.').waitFor();
+      await dialog.getByRole('textbox').first().fill('Landing');
+      await dialog.getByRole('button', { name: 'Hourly' }).click();
+      assert.equal(await dialog.getByText('Give the project a rate above zero.').count(), 0);
+      await dialog.getByRole('button', { name: 'Create project' }).click();
+      await dialog.getByText('Give the project a rate above zero.').waitFor();
+      assert.equal((await calls(page, 'create_project_local')).length, 0);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('menus and tabs by keyboard', () => {
+  test('the project menu focuses its first item, wraps with the arrows and Escape returns to the trigger', async () => {
+    const { context, page } = await open('projects/p1');
+    try {
+      const trigger = page.getByRole('button', { name: 'More project actions' });
+      await trigger.click();
+      const menu = page.getByRole('menu', { name: 'More project actions' });
+      await menu.waitFor();
+      await page.waitForFunction(() => document.activeElement?.getAttribute('role') === 'menuitem');
+      const label = () => page.evaluate(() => document.activeElement?.querySelector('.pr-menu-label')?.textContent);
+      // The tracking item comes first: "Start tracking", or "Switch to Website" while another runs.
+      const first = await label();
+      assert.match(first, /^(Start tracking|Switch to Website)$/);
+      await page.keyboard.press('ArrowUp');
+      assert.equal(await label(), 'Delete project');
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await label(), first);
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await label(), 'Archive project');
+      await page.keyboard.press('Escape');
+      await menu.waitFor({ state: 'detached' });
+      assert.equal(await focusedLabel(page), 'More project actions');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('arrows, Home and End move the tabs; only the selected tab is in the tab order', async () => {
+    const { context, page } = await open('projects');
+    try {
+      const projectsTab = page.getByRole('tab', { name: /Projects/ });
+      await projectsTab.focus();
+      await page.keyboard.press('ArrowRight');
+      await page.waitForFunction(() => document.activeElement?.id === 'pr-ws-tab-clients');
+      assert.equal(await page.getByRole('tab', { name: /Clients/ }).getAttribute('aria-selected'), 'true');
+      assert.equal(await page.getByRole('tab', { name: /Projects/ }).getAttribute('tabindex'), '-1');
+      await page.keyboard.press('Home');
+      await page.waitForFunction(() => document.activeElement?.id === 'pr-ws-tab-projects');
+      await page.keyboard.press('End');
+      await page.waitForFunction(() => document.activeElement?.id === 'pr-ws-tab-clients');
+      await page.keyboard.press('ArrowRight');
+      await page.waitForFunction(() => document.activeElement?.id === 'pr-ws-tab-projects');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('leaderboard', () => {
+  test('a build without a cloud address says so and asks nothing of any service', async () => {
+    const { context, page, requests, errors } = await open('leaderboard');
+    try {
+      await page.getByRole('heading', { name: "The leaderboard isn't available here." }).waitFor();
+      await page.getByText("This copy of Vantory isn't connected to Vantory's servers, which the board needs. Your tracking works either way.").waitFor();
+      const origin = new URL(server.url).origin;
+      assert.deepEqual(requests.filter((u) => !u.startsWith(origin) && !u.startsWith('data:')), []);
+      assert.equal(await page.getByRole('button', { name: 'This week' }).count(), 0);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
