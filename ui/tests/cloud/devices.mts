@@ -67,7 +67,7 @@ export async function startDevice(service: CloudService, name: string, email: st
     logs,
     call,
     sql<T>(query: string) {
-      const out = execFileSync('sqlite3', ['-json', database, query], { encoding: 'utf8' });
+      const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 10000', database, query], { encoding: 'utf8', maxBuffer: 256 * 1024 * 1024 });
       return (out.trim() ? JSON.parse(out) : []) as T[];
     },
     async close() {
@@ -90,4 +90,23 @@ export async function syncedState(device: Device): Promise<Record<string, Row[]>
     out[push.entityType] = rows.map((row) => push.mapper(true)(row, ctx)).sort((x, y) => String(x.id).localeCompare(String(y.id)));
   }
   return out;
+}
+
+/**
+ * `count` finished entries of the project, written straight into the store (its
+ * triggers queue one upload each), one minute apart from 2026-11-01 08:00 UTC;
+ * ids `entry-00000`…, the first with `firstNote` when given.
+ */
+export function seedFinishedEntries(device: Device, projectId: string, count: number, firstNote: string | null = null) {
+  device.sql(`
+    WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ${count})
+    INSERT INTO time_entries (id, user_id, project_id, start_time, end_time, duration, productive_time, is_active,
+                              status, date_local, note, tags, created_at, updated_at)
+    SELECT printf('entry-%05d', i), '${device.userId}', '${projectId}',
+           strftime('%Y-%m-%dT%H:%M:%fZ', '2026-11-01 08:00:00', '+' || i || ' minutes'),
+           strftime('%Y-%m-%dT%H:%M:%fZ', '2026-11-01 08:00:30', '+' || i || ' minutes'),
+           30, 30, 0, 'FINALIZED', '2026-11-01', CASE WHEN i = 0 THEN ${firstNote === null ? 'NULL' : `'${firstNote}'`} END, '[]',
+           strftime('%Y-%m-%dT%H:%M:%fZ', '2026-11-01 08:00:30', '+' || i || ' minutes'),
+           strftime('%Y-%m-%dT%H:%M:%fZ', '2026-11-01 08:00:30', '+' || i || ' minutes')
+    FROM n;`);
 }
