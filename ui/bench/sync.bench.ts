@@ -70,14 +70,16 @@ async function pushWithAYear(cloud: Awaited<ReturnType<typeof startCloudService>
     const keyedBytes = JSON.stringify(keyed).length;
     await d.commands.markFailed(events.map((e) => e.id), 'bench', false);
     d.sql("UPDATE sync_outbox SET last_attempt_at = NULL WHERE status = 'failed'");
-    gc();
-    const heapBefore = process.memoryUsage().heapUsed;
-    t0 = performance.now();
-    const whole = await d.commands.snapshot();
-    const wholeMs = ms(t0);
-    const wholeBytes = JSON.stringify(whole).length;
-    const wholeHeap = process.memoryUsage().heapUsed - heapBefore;
-    console.log(`snapshot of one claim: ${(keyedBytes / 1024).toFixed(1)} KiB in ${keyedMs.toFixed(1)} ms; the whole snapshot: ${mib(wholeBytes)} in ${wholeMs.toFixed(0)} ms, heap +${mib(wholeHeap)}`);
+    console.log(`snapshot of one claim of 200: ${(keyedBytes / 1024).toFixed(1)} KiB in ${keyedMs.toFixed(1)} ms`);
+    // The whole snapshot, as every run read it before the key filter (minutes on a loaded machine).
+    if (process.env.BENCH_WHOLE_SNAPSHOT === '1') {
+      gc();
+      const heapBefore = process.memoryUsage().heapUsed;
+      t0 = performance.now();
+      const whole = await d.commands.snapshot();
+      const wholeMs = ms(t0);
+      console.log(`the whole snapshot: ${mib(JSON.stringify(whole).length)} in ${(wholeMs / 1000).toFixed(1)} s, heap +${mib(process.memoryUsage().heapUsed - heapBefore)}`);
+    }
 
     const times: number[] = [];
     const heaps: number[] = [];
@@ -89,8 +91,9 @@ async function pushWithAYear(cloud: Awaited<ReturnType<typeof startCloudService>
       const run = await d.push.run('bench', { force: true });
       times.push(ms(t0));
       heaps.push(process.memoryUsage().heapUsed - before);
-      const [pass] = run.passes;
-      if (!pass || pass.synced !== 200 || run.passes.length !== 1) throw new Error(`unexpected push: ${JSON.stringify(run.passes)}`);
+      // A full claim is followed at once by another, which finds nothing here.
+      const claims = run.passes.map((p) => [p.claimed, p.synced]);
+      if (JSON.stringify(claims) !== '[[200,200],[0,0]]') throw new Error(`unexpected push: ${JSON.stringify(run.passes)}`);
     }
     console.log(
       `push of 200 events with a year of data (25 runs): median ${percentile(times, 50).toFixed(0)} ms, p95 ${percentile(times, 95).toFixed(0)} ms, ` +

@@ -54,12 +54,21 @@ json row_to_json_object(const db::Statement& stmt, const std::vector<std::string
   return row;
 }
 
-// The whole table, or with `filtered` only the ids of the JSON array bound as ?2.
-std::string table_query(const SyncEntity& entity, bool filtered) {
-  std::string keys = filtered ? " AND id IN (SELECT value FROM json_each(?2))" : "";
-  if (entity.owner_column == "id") return fmt::format("SELECT * FROM {} WHERE id = ?1{}", entity.table, keys);
-  return fmt::format("SELECT * FROM {} WHERE {} = ?1{} ORDER BY {} ASC", entity.table, entity.owner_column, keys,
+std::string table_query(const SyncEntity& entity) {
+  if (entity.owner_column == "id") return fmt::format("SELECT * FROM {} WHERE id = ?1", entity.table);
+  return fmt::format("SELECT * FROM {} WHERE {} = ?1 ORDER BY {} ASC", entity.table, entity.owner_column,
                      entity.stamp_column);
+}
+
+// Only the ids of the JSON array bound as ?2. The listed ids drive the join
+// (CROSS JOIN keeps that order), so the cost is one primary-key look-up per id
+// however large the table, and an empty list reads nothing.
+std::string keyed_table_query(const SyncEntity& entity) {
+  std::string order = entity.owner_column == "id" ? "" : fmt::format(" ORDER BY t.{} ASC", entity.stamp_column);
+  return fmt::format(
+      "SELECT t.* FROM (SELECT DISTINCT value AS id FROM json_each(?2)) AS k CROSS JOIN {} AS t ON t.id = k.id "
+      "WHERE t.{} = ?1{}",
+      entity.table, entity.owner_column, order);
 }
 
 json table_rows(db::Connection& conn, std::string_view entity_type, const std::string& sql, const std::string& user_id,
@@ -106,7 +115,8 @@ json sync_snapshot(db::Connection& conn, const store::ActiveIdentity& identity, 
       auto named = keys->find(entity.type);
       if (named != keys->end()) ids = &named->second;
     }
-    tables.push_back(table_rows(conn, entity.type, table_query(entity, ids != nullptr), user, ids));
+    std::string sql = ids ? keyed_table_query(entity) : table_query(entity);
+    tables.push_back(table_rows(conn, entity.type, sql, user, ids));
   }
   return {{"localCacheProfileId", user},
           {"auth_user_id", identity.auth_user_id ? json(*identity.auth_user_id) : json(nullptr)},
