@@ -17,6 +17,7 @@ enum class ArgKind {
   OptBool,           // true/false, optional
   TextList,          // array of strings, required
   AnyJson,           // any JSON value, null included; only a missing key fails
+  OptJson,           // any JSON value, optional (absent when missing or null)
   JsonList,          // array of any JSON values, required
   Record,            // an object the body reads by the record's own rules, required
   NotificationType,  // "info" | "success" | "warning" | "error" | "progress"
@@ -30,7 +31,7 @@ struct ArgSpec {
 
 constexpr bool is_optional(ArgKind kind) {
   return kind == ArgKind::OptText || kind == ArgKind::OptInt || kind == ArgKind::OptUint32 ||
-         kind == ArgKind::OptNumber || kind == ArgKind::OptBool;
+         kind == ArgKind::OptNumber || kind == ArgKind::OptBool || kind == ArgKind::OptJson;
 }
 
 }  // namespace vantory::ipc

@@ -81,7 +81,8 @@ bool convert(const json& v, const ArgSpec& spec, ArgValue& out, std::string& mes
       out = std::move(items);
       return true;
     }
-    case ArgKind::AnyJson: out = v; return true;
+    case ArgKind::AnyJson:
+    case ArgKind::OptJson: out = v; return true;
     case ArgKind::JsonList:
       if (!v.is_array()) return message = invalid_type_message(v, "a sequence"), false;
       out = v;
@@ -192,5 +193,11 @@ const std::vector<std::string>& Args::texts(std::string_view key) const {
   return must<std::vector<std::string>>(value(key), key);
 }
 const json& Args::json(std::string_view key) const { return must<nlohmann::json>(value(key), key); }
+
+const json* Args::opt_json(std::string_view key) const {
+  const ArgValue& v = value(key);
+  if (std::holds_alternative<std::monostate>(v)) return nullptr;
+  return &must<nlohmann::json>(v, key);
+}
 
 }  // namespace vantory::ipc

@@ -45,6 +45,8 @@ class Args {
   const std::vector<std::string>& texts(std::string_view key) const;
   // AnyJson, JsonList and Record values.
   const nlohmann::json& json(std::string_view key) const;
+  // An OptJson value, or nullptr when absent.
+  const nlohmann::json* opt_json(std::string_view key) const;
 
  private:
   const ArgValue& value(std::string_view key) const;

@@ -165,6 +165,7 @@ constexpr ArgSpec a_apply_cloud_sync_batch[] = {{"authUserId", K::Text},
                                                 {"cursorId", K::OptText}};
 constexpr ArgSpec a_claim_sync_outbox_events[] = {{"limit", K::OptInt}};
 constexpr ArgSpec a_get_cloud_pull_state_local[] = {{"authUserId", K::Text}};
+constexpr ArgSpec a_get_sync_snapshot_local[] = {{"keys", K::OptJson}};
 constexpr ArgSpec a_link_auth_user[] = {
     {"authUserId", K::Text}, {"email", K::OptText}, {"displayName", K::OptText}, {"avatarUrl", K::OptText}};
 constexpr ArgSpec a_mark_sync_outbox_events_failed[] = {
@@ -282,7 +283,7 @@ constexpr CommandSpec kCommands[] = {
     {"get_canonical_user_id", Mode::Blocking, {}, "canonical user"},
     {"get_cloud_pull_state_local", Mode::Blocking, a_get_cloud_pull_state_local, "cloud pull state"},
     {"get_sync_outbox_status", Mode::Blocking, {}, "sync outbox status"},
-    {"get_sync_snapshot_local", Mode::Blocking, {}, "sync snapshot"},
+    {"get_sync_snapshot_local", Mode::Blocking, a_get_sync_snapshot_local, "sync snapshot"},
     {"link_auth_user", Mode::Blocking, a_link_auth_user, "link auth"},
     {"mark_sync_outbox_events_failed", Mode::Blocking, a_mark_sync_outbox_events_failed,
      "sync outbox event failure mark"},

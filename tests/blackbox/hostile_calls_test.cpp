@@ -203,6 +203,7 @@ class HostileValues {
         return out;
       }
       case ArgKind::AnyJson:
+      case ArgKind::OptJson:
       case ArgKind::JsonList: return pick(2) ? list(0) : anything();
       case ArgKind::Record: return record(0);
       case ArgKind::NotificationType: return text();

@@ -20,7 +20,10 @@ constexpr const char* kBackOffElapsed =
 std::string select_claimable() {
   return std::string(
              "SELECT so.id, so.entity_type, so.entity_id, so.operation, so.created_at, so.attempt_count, "
-             "so.last_error, so.payload_json FROM sync_outbox so WHERE so.local_profile_id = ?1 AND ("
+             "so.last_error, so.payload_json FROM sync_outbox so WHERE so.local_profile_id = ?1 "
+             // Open events only, so the index range skips the acknowledged history (a year's is
+             // hundreds of thousands of rows); the terms below decide which of them are due.
+             "AND so.status IN ('pending', 'failed', 'syncing') AND ("
              "so.status = 'pending' "
              "OR (so.status = 'failed' AND COALESCE(so.attempt_count, 0) < ?3 AND ") +
          kBackOffElapsed + ") OR (so.status = 'syncing' AND " + kStaleClaim + ")) AND NOT " + kHeldBackUpsert +

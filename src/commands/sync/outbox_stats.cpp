@@ -22,7 +22,10 @@ SyncOutboxStats load_outbox_stats(db::Connection& conn, const std::string& owner
                            "COUNT(CASE WHEN so.status = 'failed' AND COALESCE(so.attempt_count, 0) < ?2 THEN 1 END), "
                            "COUNT(CASE WHEN so.status = 'failed' AND COALESCE(so.attempt_count, 0) >= ?2 THEN 1 END), "
                            "MIN(CASE WHEN so.status = 'pending' THEN so.created_at END) "
-                           "FROM sync_outbox so WHERE so.local_profile_id = ?1");
+                           "FROM sync_outbox so WHERE so.local_profile_id = ?1 "
+                           // Only pending and failed events are counted: the index range
+                           // skips the acknowledged history.
+                           "AND so.status IN ('pending', 'failed')");
   stmt.bind_all(owner, kAttemptLimit);
   stmt.step();
   SyncOutboxStats stats;

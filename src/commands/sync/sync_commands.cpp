@@ -78,9 +78,14 @@ json mark_sync_snapshot_failed(ipc::Call& call) {
   return nullptr;
 }
 
-json get_sync_snapshot_local(ipc::Call&) {
+json get_sync_snapshot_local(ipc::Call& call) {
   store::ActiveIdentity identity = store::resolve_active_identity();
-  return with_profile_bare_errors([&](db::Connection& conn) { return sync::sync_snapshot(conn, identity); });
+  const json* keys = call.args.opt_json("keys");
+  return with_profile_bare_errors([&](db::Connection& conn) {
+    if (!keys) return sync::sync_snapshot(conn, identity);
+    sync::SnapshotKeys filter = sync::read_snapshot_keys(*keys);
+    return sync::sync_snapshot(conn, identity, &filter);
+  });
 }
 
 }  // namespace

@@ -113,6 +113,67 @@ TEST_F(SyncSnapshot, ALinkedAccountWithBlanksIsQueriedTrimmed) {
   EXPECT_EQ(rows_of(snap, "project")[0]["user_id"], "acct-9");
 }
 
+TEST_F(SyncSnapshot, AKeyFilterReadsOnlyTheListedRowsOfTheNamedTables) {
+  std::vector<std::string> ids;
+  for (const char* name : {"A", "B", "C"}) ids.push_back(ok("create_project_local", {{"name", name}})["id"]);
+  db.execute("UPDATE projects SET updated_at = '2026-03-03T10:00:00+00:00' WHERE id = ?1", ids[0]);
+  db.execute("UPDATE projects SET updated_at = '2026-03-01T10:00:00+00:00' WHERE id = ?1", ids[2]);
+  db.execute(
+      "INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) "
+      "VALUES ('stranger', 'S', '{}', 'UTC', 'x', 'x')");
+  db.execute(
+      "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('theirs', 'stranger', 'T', "
+      "'2026-01-01', '2026-01-01')");
+  ASSERT_TRUE(host.call("save_onboarding_response", {{"questionKey", "role"}, {"value", "solo"}}).ok);
+
+  json snap = ok("get_sync_snapshot_local",
+                 {{"keys", {{"project", {ids[0], ids[2], "theirs", "nowhere"}}, {"time_entry", json::array()}}}});
+  EXPECT_EQ(table_order(snap), kTableOrder);
+  const json& projects = rows_of(snap, "project");
+  ASSERT_EQ(projects.size(), 2u);        // not B, not another owner's row, not an unknown id
+  EXPECT_EQ(projects[0]["id"], ids[2]);  // still in stamp order
+  EXPECT_EQ(projects[1]["id"], ids[0]);
+  EXPECT_EQ(static_cast<int64_t>(projects[0].size()),
+            db.query_int64("SELECT COUNT(*) FROM pragma_table_info('projects')"));
+  // Tables not named are read whole.
+  EXPECT_EQ(rows_of(snap, "profile").size(), 1u);
+  EXPECT_EQ(rows_of(snap, "onboarding_response").size(), 1u);
+  EXPECT_EQ(snap["outbox"], ok("get_sync_outbox_status"));
+
+  // The profile row is matched by its id like any other.
+  json profile_only =
+      ok("get_sync_snapshot_local", {{"keys", {{"profile", json::array({owner})}, {"project", json::array()}}}});
+  EXPECT_EQ(rows_of(profile_only, "profile").size(), 1u);
+  EXPECT_EQ(rows_of(profile_only, "project"), json::array());
+  json no_profile = ok("get_sync_snapshot_local", {{"keys", {{"profile", json::array({"someone-else"})}}}});
+  EXPECT_EQ(rows_of(no_profile, "profile"), json::array());
+  EXPECT_EQ(rows_of(no_profile, "project").size(), 3u);
+
+  // Without keys, or with null, the snapshot is whole as before.
+  for (const json& args : {json::object(), json{{"keys", nullptr}}}) {
+    json whole = ok("get_sync_snapshot_local", args);
+    EXPECT_EQ(rows_of(whole, "project").size(), 3u) << args.dump();
+  }
+}
+
+TEST_F(SyncSnapshot, AKeyFilterOfAnotherShapeIsRefusedInPlainWords) {
+  const std::pair<json, std::string> cases[] = {
+      {json::array({"project"}), "keys must be an object of id lists by entity type"},
+      {"project", "keys must be an object of id lists by entity type"},
+      {{{"projects", json::array()}}, "unknown sync entity type in keys: projects"},
+      {{{"tombstone", json::array()}}, "unknown sync entity type in keys: tombstone"},
+      {{{"project", "p1"}}, "keys of project must be a list of ids"},
+      {{{"project", {"p1", 2}}}, "keys of project must be a list of ids"},
+  };
+  for (const auto& [keys, error] : cases) {
+    HostReply reply = host.call("get_sync_snapshot_local", {{"keys", keys}});
+    EXPECT_FALSE(reply.ok) << keys.dump();
+    EXPECT_EQ(reply.error, error) << keys.dump();
+  }
+  // The connection is still usable after a refusal.
+  EXPECT_TRUE(host.call("get_sync_snapshot_local").ok);
+}
+
 TEST(SyncSnapshotWire, RowMembersAreWrittenInByteOrderOfTheirNames) {
   TempDir dir;
   auto result = HostProcess::run_once(dir.path(), R"({"id":1,"cmd":"get_sync_snapshot_local","args":{}})"

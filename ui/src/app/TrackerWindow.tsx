@@ -20,6 +20,7 @@ import { identityReadiness } from '../cloud/launchGates';
 import { dropPendingIntent, openDashboardWindow, takePendingIntent } from './windows/dashboardWindow';
 import { applyPopupSize, applyWindowMode } from './windows/popupWindowMode';
 import { startUpdaterService } from './updater/updater';
+import { useSyncSchedule } from '../sync/useSyncSchedule';
 
 const IDENTITY_RECOVERY_WAIT_MS = 1_800;
 
@@ -149,6 +150,7 @@ export function TrackerWindow() {
   useEffect(() => () => setTrackingReady(false), []);
 
   useTrayQuickActions({ active: inShell, trackingReady });
+  useSyncSchedule({ active: trackingReady, userId: sessionUserId });
   useTrackingRequests(inShell);
 
   // --- the window's frame ----------------------------------------------------------------------

@@ -1,0 +1,110 @@
+// The pull's run rules over a faked hosted backend and backend: what fails a
+// run, what is skipped, what is shared. (Paging over the real service is in
+// tests/cloud/syncExamples.)
+import { describe, expect, it, vi } from 'vitest';
+import type { CloudError } from './cloudErrors';
+import type { CloudRead, PageQuery, SyncCloud } from './cloudRows';
+import type { ApplyBatchRequest, SyncCommands } from './syncCommands';
+import { CLOUD_REQUEST_TIMEOUT_MS, createCloudPull } from './syncPull';
+import type { Row } from './syncTypes';
+
+type Pages = Record<string, Row[][] | CloudError>;
+
+function setup(pages: Pages, opts: { refuse?: string } = {}) {
+  const reads: PageQuery[] = [];
+  const applied: ApplyBatchRequest[] = [];
+  const logs: unknown[][] = [];
+  const cloud = {
+    readSession: async () => ({ userId: 'acct', email: null }),
+    readSingle: async (table: string): Promise<CloudRead> => {
+      const p = pages[table];
+      return p && !Array.isArray(p) ? { error: p } : { rows: p?.[0] ?? [] };
+    },
+    readPage: async (q: PageQuery): Promise<CloudRead> => {
+      const page = reads.filter((r) => r.table === q.table).length;
+      reads.push(q);
+      const p = pages[q.table];
+      if (p && !Array.isArray(p)) return { error: p };
+      return { rows: p?.[page] ?? [] };
+    },
+  } as unknown as SyncCloud;
+  const commands = {
+    pullState: async () => ({ productUserId: 'acct', auth_user_id: 'acct', generated_at: 'now', cursors: [] }),
+    applyBatch: async (req: ApplyBatchRequest) => {
+      if (req.entityType === opts.refuse) throw new Error('cloud sync row must be a JSON object');
+      applied.push(req);
+      return { entity_type: req.entityType, applied_count: req.rows.length, skipped_count: 0, deleted_count: 0, cursor_updated_at: null, cursor_id: null };
+    },
+  } as unknown as SyncCommands;
+  const pull = createCloudPull({ commands, cloud, inShell: () => true, cloudConfigured: true, now: () => Date.UTC(2026, 11, 1), log: { info: (...a) => void logs.push(a), warn: (...a) => void logs.push(a) } });
+  return { pull, reads, applied, logs };
+}
+
+const rows = (n: number, time: string | null = 'T') => Array.from({ length: n }, (_, i) => ({ id: `r${String(i).padStart(3, '0')}`, ...(time ? { updated_at: time } : {}) }));
+
+describe('a pull run', () => {
+  it('hands each entity type with rows to the backend once, with the last row as cursor, and skips the empty ones', async () => {
+    const s = setup({ profiles: [[{ auth_user_id: 'acct', updated_at: 'P' }]], projects: [rows(3)] });
+    const summary = await s.pull.runCloudPull('test');
+    expect(s.applied.map((a) => [a.entityType, a.rows.length, a.cursorUpdatedAt, a.cursorId])).toEqual([
+      ['profile', 1, 'P', 'acct'],
+      ['project', 3, 'T', 'r002'],
+    ]);
+    expect(summary).toMatchObject({ reason: 'test', authUserId: 'acct', appliedCount: 4, startedAt: '2026-12-01T00:00:00.000Z' });
+    expect(s.logs).toContainEqual(['[SYNC_PULL] Pulled remote changes (test)', { authUserId: 'acct', appliedCount: 4, skippedCount: 0, deletedCount: 0, batchCount: 2 }]);
+  });
+
+  it('fails on a full page that does not move the cursor, also on a first pull', async () => {
+    const s = setup({ projects: [rows(200, null)] });
+    await expect(s.pull.runCloudPull('test')).rejects.toThrow('projects pull cursor did not advance after page 1; aborting to avoid an infinite restore loop.');
+  });
+
+  it('skips a missing clients table and fails on a missing projects table', async () => {
+    const missing = { code: 'PGRST205', message: "Could not find the table 'public.clients' in the schema cache" };
+    expect(await setup({ clients: missing }).pull.runCloudPull('test')).not.toBeNull();
+    const old = { code: '42P01', message: 'relation "public.clients" does not exist' };
+    expect(await setup({ clients: old }).pull.runCloudPull('test')).not.toBeNull();
+    await expect(setup({ projects: { code: 'PGRST205', message: 'gone' } }).pull.runCloudPull('test')).rejects.toMatchObject({ message: 'projects pull failed: gone', code: 'PGRST205' });
+  });
+
+  it('leaves the batches before a refused one applied and makes no summary', async () => {
+    const s = setup({ profiles: [[{ auth_user_id: 'acct' }]], onboarding_responses: [rows(1)], projects: [rows(1)], focus_templates: [rows(1)], autostart_rules: [rows(1)], time_entries: [rows(2)] }, { refuse: 'time_entry' });
+    expect(await s.pull.startCloudPull('test')).toBeNull();
+    expect(s.applied.map((a) => a.entityType)).toEqual(['profile', 'onboarding_response', 'project', 'focus_template', 'autostart_rule']);
+    expect(s.logs).toContainEqual(['[SYNC_PULL] Pull failed:', 'cloud sync row must be a JSON object']);
+    expect(s.reads.map((r) => r.table)).not.toContain('activity_entries');
+  });
+
+  it('gives two callers during one run the same summary with the first caller’s reason', async () => {
+    const s = setup({ projects: [rows(1)] });
+    const [one, two] = [s.pull.startCloudPull('interval'), s.pull.startCloudPull('manual')];
+    expect(await one).toBe(await two);
+    expect((await one)!.reason).toBe('interval');
+    const later = await s.pull.startCloudPull('manual');
+    expect(later!.reason).toBe('manual');
+  });
+
+  it('fails a read slower than 15 s with its label', async () => {
+    vi.useFakeTimers();
+    try {
+      const cloud = { readSession: async () => ({ userId: 'acct', email: null }), readSingle: () => new Promise(() => {}) } as unknown as SyncCloud;
+      const commands = { pullState: async () => ({ cursors: [] }) } as unknown as SyncCommands;
+      const pull = createCloudPull({ commands, cloud, inShell: () => true, cloudConfigured: true, now: () => 0, log: { info: () => {}, warn: () => {} } });
+      const run = pull.runCloudPull('test');
+      const failed = expect(run).rejects.toThrow(`cloud restore profiles timed out after ${CLOUD_REQUEST_TIMEOUT_MS}ms`);
+      await vi.advanceTimersByTimeAsync(CLOUD_REQUEST_TIMEOUT_MS);
+      await failed;
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('answers null outside the shell, without a cloud and without a session', async () => {
+    const commands = {} as SyncCommands;
+    const cloud = { readSession: async () => null } as unknown as SyncCloud;
+    const base = { commands, cloud, now: () => 0, log: { info: () => {}, warn: () => {} } };
+    expect(await createCloudPull({ ...base, inShell: () => false, cloudConfigured: true }).runCloudPull('x')).toBeNull();
+    expect(await createCloudPull({ ...base, inShell: () => true, cloudConfigured: false }).runCloudPull('x')).toBeNull();
+    expect(await createCloudPull({ ...base, inShell: () => true, cloudConfigured: true }).runCloudPull('x')).toBeNull();
+  });
+});
