@@ -20,6 +20,7 @@ import { identityReadiness } from '../cloud/launchGates';
 import { dropPendingIntent, openDashboardWindow, takePendingIntent } from './windows/dashboardWindow';
 import { applyPopupSize, applyWindowMode } from './windows/popupWindowMode';
 import { startUpdaterService } from './updater/updater';
+import { WidgetHost } from '../widget/host';
 
 const IDENTITY_RECOVERY_WAIT_MS = 1_800;
 
@@ -218,6 +219,8 @@ export function TrackerWindow() {
   if (screen === 'tracking' && !forcedAuthScreen) {
     const projectById = (id: string) => tracking.projects.find((p) => p.id === id);
     return (
+      <>
+      <WidgetHost active={trackingReady} />
       <TrackerPopup
         projectTotals={today.totals}
         onStartTracking={(id) => {
@@ -233,6 +236,7 @@ export function TrackerWindow() {
         onAddProject={() => void openDashboardWindow('projects/new-project')}
         onManageProjects={() => void openDashboardWindow('projects')}
       />
+      </>
     );
   }
   // After a sign-out here the launch's account screens take over once the session is gone.

@@ -1,7 +1,7 @@
 // A page asks the real widget to say a moment: the tracker window shows the
 // widget if it must, sends a sample and answers the page with the outcome.
 import type { TrackerClock } from '../../tracker/engine/clock';
-import { MOMENT_CHIMES, type ChimeKind } from '../candle/chimes';
+import { MOMENT_CHIMES } from '../candle/chimes';
 import { isWidgetMoment, WIDGET_EVENTS, type WidgetMoment } from '../protocol/messages';
 import type { WidgetPrefs } from '../protocol/prefs';
 import type { WidgetTransport } from '../protocol/transport';
@@ -39,7 +39,8 @@ export interface TryMomentDeps {
   prefs: () => WidgetPrefs;
   rebuildWidget: () => Promise<void>;
   sample: (moment: WidgetMoment) => SampleMessage;
-  chime: (kind: ChimeKind) => void;
+  /** Plays the moment's chime when the preferences allow (a try ignores the spacing). */
+  chime: (moment: WidgetMoment) => void;
   log: (text: string) => void;
 }
 
@@ -79,8 +80,7 @@ export function createTryMomentHandler(d: TryMomentDeps) {
       const disposition = r.ack?.disposition;
       return answer(false, disposition === 'dropped-busy' ? 'busy' : disposition === 'dropped-hidden' ? 'hidden' : 'no-answer');
     }
-    const chime = MOMENT_CHIMES[key];
-    if (chime) d.chime(chime);
+    if (MOMENT_CHIMES[key]) d.chime(key);
     answer(true, null);
   };
 }
