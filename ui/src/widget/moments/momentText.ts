@@ -100,8 +100,8 @@ export function awayLabel(seconds: number): string {
 const escape = (s: string) => s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 function pattern(template: string): RegExp {
-  let i = 0;
-  const body = template.split('{}').map(escape).join('\u0000').replace(/\u0000/g, () => (i++ === 0 ? '(.+?)' : '(.+)'));
+  const parts = template.split('{}').map(escape);
+  const body = parts.reduce((acc, part, i) => acc + (i === 1 ? '(.+?)' : i > 1 ? '(.+)' : '') + part, '');
   return new RegExp(`^${body}$`);
 }
 
