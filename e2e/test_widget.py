@@ -63,7 +63,7 @@ def wait_for(pred, timeout=15, what="the condition", step=0.1):
 
 
 class WidgetRoads(unittest.TestCase):
-    """One signed-in device with two projects; each test launches the app on it."""
+    """Helpers: one signed-in device with two projects; each test launches the app on it."""
 
     prefs = None
 
@@ -172,7 +172,11 @@ class WidgetRoads(unittest.TestCase):
     def main_visible(self):
         return self.app.driver.invoke("plugin:window|is_visible", {"label": "main"}).get("ok") is True
 
-    # --- roads --------------------------------------------------------------------------
+
+
+class WidgetWindow(WidgetRoads):
+    """The widget window itself: shown on hide, click-through, the candle."""
+
     def test_1_hiding_the_tracker_shows_the_click_through_widget_and_the_candle_opens_the_tracker(self):
         self.launch()
         self.hide_tracker()
@@ -202,6 +206,303 @@ class WidgetRoads(unittest.TestCase):
         DESKTOP.run("xdotool", "click", "1")
         wait_for(self.main_visible, 10, "the tracker window shown")
         self.assertIn("created on screen:0,0:1920x1080", self.widget_log())
+
+
+CLICK = """
+const [label] = arguments;
+const el = [...document.querySelectorAll('button')].find(
+  (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
+if (!el) return false; el.click(); return true;
+"""
+TRY = """
+const [key, requestId, done] = [arguments[0], arguments[1], arguments[arguments.length - 1]];
+const stop = window.__vantory.listen('widget:try-moment-result', (p) => { if (p && p.requestId === requestId) done(p); });
+window.__vantory.emitTo('main', 'widget:try-moment', {key, requestId});
+"""
+
+
+class WidgetNudges(WidgetRoads):
+    """Roads that track for real: the check-in and the try of a moment."""
+
+    def profile(self):
+        env = self.device.env(DESKTOP)
+        return host_calls(HOST, env, [("get_current_user", {})])[0]
+
+    def seed_day(self, productive, interval=5):
+        """A finished entry of today with `productive` seconds, and check-ins every `interval` minutes."""
+        env = self.device.env(DESKTOP)
+        start = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(time.time() - productive - 120))
+        end = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(time.time() - 60))
+        entry = host_calls(HOST, env, [("create_time_entry_local", {"projectId": self.beta, "startTime": start})])[0]
+        host_calls(HOST, env, [("update_time_entry_local", {"id": entry["id"], "endTime": end, "duration": productive,
+                                                            "productiveTime": productive, "idleTime": 0, "breakTime": 0,
+                                                            "isActive": False, "status": "FINALIZED"}),
+                               ("update_user", {"id": self.profile()["id"], "request": {
+                                   "project_check_in_enabled": True, "project_check_in_interval_minutes": interval}})])
+
+    def open_dashboard(self):
+        """Opens the dashboard from the popup; its driver handle."""
+        before = set(self.app.driver.window_handles())
+        self.app.driver.switch_to(self.main)
+        self.click_in_main("Open dashboard")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            for h in set(self.app.driver.window_handles()) - before:
+                self.app.driver.switch_to(h)
+                if self.app.driver.execute("return window.__vantory && window.__vantory.label;") == "dashboard":
+                    self.app.driver.switch_to(self.main)
+                    return h
+            time.sleep(0.3)
+        raise AssertionError("no dashboard window")
+
+    def click_in_main(self, label):
+        wait_for(lambda: self.app.driver.execute(CLICK, label), 15, f"an enabled button {label!r}")
+
+    def start_alpha(self):
+        """Starts tracking from the popup on Alpha; returns the running entry."""
+        self.app.driver.execute("""const p = [...document.querySelectorAll('.tracker-popup__project-name')][0];
+          return p && p.textContent;""")
+        self.click_in_main("Start tracking")
+        rows = wait_for(lambda: [r for r in self.entries() if r["status"] == "RUNNING"], 15, "a running entry")
+        return rows[0]
+
+    def keep_active(self, seconds):
+        """Moves the pointer now and then, away from the widget, so the tracker counts active time."""
+        deadline = time.monotonic() + seconds
+        x = 1200
+        while time.monotonic() < deadline:
+            x = 1200 if x == 1300 else 1300
+            DESKTOP.run("xdotool", "mousemove", str(x), "300")
+            time.sleep(5)
+
+    def test_2_a_try_from_the_dashboard_is_shown_and_refused_as_busy_while_the_menu_is_open(self):
+        self.launch()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        dashboard = self.open_dashboard()
+        self.app.driver.switch_to(dashboard)
+        got = self.app.driver.execute_async(TRY, "idle", "try-e2e-1", timeout=30)
+        self.assertEqual(got, {"key": "idle", "requestId": "try-e2e-1", "delivered": True, "reason": None})
+        text = self.in_widget(lambda: self.app.driver.execute(TEXT))
+        self.assertIn("Quiet here — still counting.", text)
+        self.assertIn("Take a break", text)
+
+        # The project menu open: the widget is busy and says so.
+        self.hide_tracker()
+        px, py = self.widget_point(".mini-pill")
+        self.hide_tracker()
+        DESKTOP.run("xdotool", "mousemove", str(px), str(py))
+        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
+        DESKTOP.run("xdotool", "click", "1")
+        wait_for(lambda: "All projects" in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 10, "the menu")
+        self.app.driver.switch_to(dashboard)
+        got = self.app.driver.execute_async(TRY, "goal-reached", "try-e2e-2", timeout=30)
+        self.assertEqual(got, {"key": "goal-reached", "requestId": "try-e2e-2", "delivered": False, "reason": "busy"})
+        self.app.driver.switch_to(self.main)
+        self.assertIn("try goal-reached: not shown (dropped-busy)", self.widget_log())
+
+    def test_3_a_check_in_after_the_interval_becomes_a_workbook_note_typed_on_the_widget(self):
+        self.seed_day(1_000)
+        self.launch()
+        user = self.profile()["id"]
+        today = time.strftime("%Y-%m-%d")
+        state = {"dateKey": today, "askedAtWorkSeconds": 700, "intervalSeconds": 300, "lastAskAtMs": None, "startedAtMs": None}
+        self.app.driver.execute("localStorage.setItem(arguments[0], arguments[1]);", f"vantory:check-ins:{user}:note-ask",
+                                json.dumps(state))
+        running = self.start_alpha()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        started = time.monotonic()
+        # The first step after a load is a jump: the question comes 120 s of work later.
+        deadline = time.monotonic() + 240
+        card = None
+        while time.monotonic() < deadline and not card:
+            self.keep_active(10)
+            card = self.in_widget(lambda: self.app.driver.execute(
+                "return document.querySelector('input[aria-label=\"What you did\"]') !== null;"))
+            self.hide_tracker()
+        self.assertTrue(card, f"no check-in card after {time.monotonic() - started:.0f} s:\n{self.log()}")
+        question = self.in_widget(lambda: self.app.driver.execute("return document.querySelector('.mini-card__title').textContent;"))
+        self.assertRegex(question, r"^What did you do since \d{1,2}:\d{2}( [AP]M)?\?$")
+        ix, iy = self.widget_point('input[aria-label="What you did"]')
+        self.hide_tracker()
+        DESKTOP.run("xdotool", "mousemove", str(ix), str(iy))
+        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
+        DESKTOP.run("xdotool", "click", "1")
+        time.sleep(0.5)
+        DESKTOP.run("xdotool", "type", "--delay", "40", "Wrote the intro")
+        DESKTOP.run("xdotool", "key", "Return")
+        notes = wait_for(lambda: self.notes(), 15, "a stored note")
+        self.assertEqual(notes, [{"body": "Wrote the intro", "source": "check_in", "time_entry_id": running["id"],
+                                  "project_id": running["project_id"]}])
+        chip = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+            "const c = document.querySelector('.mini-chip'); return c && c.textContent;")), 10, "the chip")
+        self.assertRegex(chip, r"^Pinned to .+\.$")
+
+
+MOCK_CALL = r"""
+import json, sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+def call(method, params, sig):
+    return bus.call_sync("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                         "org.freedesktop.DBus.Mock", method, params, GLib.VariantType(sig) if sig else None,
+                         0, 5000, None)
+if sys.argv[1] == "calls":
+    calls = call("GetCalls", None, "(a(tsav))").unpack()[0]
+    print(json.dumps([[c[1], c[2]] for c in calls]))
+else:
+    call("EmitSignal", GLib.Variant("(sssav)", ("org.freedesktop.Notifications", "ActionInvoked", "us",
+         [GLib.Variant("u", int(sys.argv[2])), GLib.Variant("s", sys.argv[3])])), None)
+    print("[]")
+"""
+
+
+class CheckinNotification(WidgetNudges):
+    """With the widget switched off, the check-in goes to the desktop's notification service."""
+
+    def setUp(self):
+        super().setUp()
+        self.server = subprocess.Popen(
+            [SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon", "-p",
+             json.dumps({"capabilities": "actions body body-markup"})], env=DESKTOP.env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: self.mock("calls") is not None, 15, "the notification service")
+
+    def tearDown(self):
+        super().tearDown()
+        self.server.terminate()
+        self.server.wait(10)
+
+    @staticmethod
+    def mock(*args):
+        r = subprocess.run([SYSTEM_PYTHON, "-c", MOCK_CALL, *map(str, args)], env=DESKTOP.env, capture_output=True,
+                           text=True, timeout=30)
+        return json.loads(r.stdout) if r.returncode == 0 else None
+
+    def test_4_the_check_in_reaches_the_notification_service_and_note_opens_the_workbook(self):
+        self.seed_day(1_000)
+        self.launch()
+        user = self.profile()["id"]
+        state = {"dateKey": time.strftime("%Y-%m-%d"), "askedAtWorkSeconds": 700, "intervalSeconds": 300,
+                 "lastAskAtMs": None, "startedAtMs": None}
+        self.app.driver.execute("""localStorage.setItem(arguments[0], arguments[1]);
+          window.__vantory.emit('widget:prefs-changed', {enabled: false, chime: false, mutedMoments: [], side: 'left'});
+          localStorage.setItem('vantory:widget-prefs', JSON.stringify({enabled: false}));""",
+                                f"vantory:check-ins:{user}:note-ask", json.dumps(state))
+        self.start_alpha()
+        self.hide_tracker()
+        notify = []
+        deadline = time.monotonic() + 240
+        while time.monotonic() < deadline and not notify:
+            self.keep_active(10)
+            notify = [c for c in (self.mock("calls") or []) if c[0] == "Notify"]
+        self.assertTrue(notify, f"no notification:\n{self.log()}")
+        _, _, _, summary, body, actions, hints, _ = notify[0][1]
+        self.assertRegex(summary, r"^What did you do since \d{1,2}:\d{2}( [AP]M)?\?$")
+        self.assertEqual(body, "A few words become a note on your Calendar.")
+        keys = actions[0::2]
+        labels = actions[1::2]
+        self.assertEqual(labels[1:], ["Skip", "Note"])
+        self.assertTrue(keys[2].startswith("action=checkin-note&notificationId="), keys)
+        self.assertTrue(hints.get("suppress-sound"), "a check-in notification is silent")
+        self.assertEqual(self.app.driver.invoke("plugin:window|get_all_windows")["ok"].count("dashboard"), 0)
+        self.mock("emit", 1, keys[2])
+        wait_for(lambda: self.app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"}).get("ok"), 30,
+                 "the dashboard shown on the workbook")
+        self.assertEqual([w for w in self.app.driver.invoke("plugin:window|get_all_windows")["ok"] if w == "mini"], [],
+                         "the widget stays off")
+
+
+class Chime(WidgetNudges):
+    """The chime of a delivered line, recorded on a PulseAudio null sink."""
+
+    def setUp(self):
+        super().setUp()
+        self.pulse_dir = tempfile.mkdtemp(prefix="vantory-pulse-")
+        socket = os.path.join(self.pulse_dir, "native")
+        env = dict(DESKTOP.env, PULSE_RUNTIME_PATH=self.pulse_dir, HOME=self.pulse_dir)
+        self.pulse = subprocess.Popen(
+            ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--load=module-null-sink sink_name=vantory_null", f"--load=module-native-protocol-unix socket={socket}"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.pulse_env = dict(DESKTOP.env, PULSE_SERVER=f"unix:{socket}")
+        wait_for(lambda: subprocess.run(["pactl", "info"], env=self.pulse_env, capture_output=True).returncode == 0,
+                 15, "the sound server")
+        self.extra_env = {"PULSE_SERVER": f"unix:{socket}"}
+
+    def tearDown(self):
+        super().tearDown()
+        self.pulse.terminate()
+        self.pulse.wait(10)
+
+    def record_peak(self, action, seconds=4):
+        """Runs `action` while recording the null sink; the loudest 16-bit sample."""
+        out = os.path.join(self.pulse_dir, "take.raw")
+        rec = subprocess.Popen(["parec", "-d", "vantory_null.monitor", "--format=s16le", "--channels=1",
+                                "--rate=22050", out], env=self.pulse_env)
+        time.sleep(1)
+        action()
+        time.sleep(seconds)
+        rec.terminate()
+        rec.wait(5)
+        with open(out, "rb") as f:
+            raw = f.read()
+        samples = [int.from_bytes(raw[i:i + 2], "little", signed=True) for i in range(0, len(raw) - 1, 2)]
+        return max((abs(v) for v in samples), default=0)
+
+    def chime_take(self, request_id):
+        """The loudest sample while the candle says the idle line (its chime is "soft")."""
+        self.launch({"vantory:widget-prefs": json.dumps({"enabled": True, "chime": True})})
+        self.hide_tracker()
+        self.widget_xid()
+        dashboard = self.open_dashboard()
+        got = {}
+
+        def speak():
+            self.app.driver.switch_to(dashboard)
+            got.update(self.app.driver.execute_async(TRY, "idle", request_id, timeout=30))
+        peak = self.record_peak(speak)
+        self.assertTrue(got.get("delivered"), got)
+        return peak
+
+    def test_5_a_chime_sounds_on_the_null_sink_and_keeps_quiet_with_sounds_off(self):
+        loud = self.chime_take("try-chime-1")
+        self.assertGreater(loud, 300, f"the chime was not heard:\n{self.log()}")
+        self.assertIn("[WIDGET_CHIME] soft for idle", self.app.app_log())
+        self.app.close()
+        self.app = None
+        host_calls(HOST, self.device.env(DESKTOP), [("update_user", {"id": self.profile()["id"], "request": {"play_sounds": False}})])
+        quiet = self.chime_take("try-chime-2")
+        self.assertLess(quiet, 50, "sounds off keeps the chime quiet")
+        self.assertNotIn("[WIDGET_CHIME]", self.app.app_log())
+
+
+class SideSwipe(WidgetRoads):
+    def test_6_a_side_swipe_moves_the_widget_and_the_side_survives_a_restart(self):
+        self.launch()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        cx, cy = self.widget_point('[data-region="candle"]')
+        self.hide_tracker()
+        DESKTOP.run("xdotool", "mousemove", str(cx), str(cy))
+        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
+        DESKTOP.run("xdotool", "mousedown", "1")
+        for dx in range(10, 110, 10):
+            DESKTOP.run("xdotool", "mousemove", str(cx + dx), str(cy))
+            time.sleep(0.02)
+        DESKTOP.run("xdotool", "mouseup", "1")
+        wait_for(lambda: DESKTOP.geometry(wid)[0] == Desktop.WIDTH - 400, 10, "the widget on the right")
+        time.sleep(1)
+        self.app.close()
+        self.app = None
+        self.launch()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        x, y, _, _ = DESKTOP.geometry(wid)
+        self.assertEqual((x, y), (Desktop.WIDTH - 400, Desktop.HEIGHT - 476), "the side survived the restart")
 
 
 def main():

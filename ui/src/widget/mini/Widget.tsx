@@ -65,7 +65,10 @@ export function Widget() {
     return () => s.dispose();
   }, []);
   const message: WidgetMessage | null = slot?.message ?? null;
-  useEffect(() => setChip(null), [message?.id]);
+  // An arriving message removes the chip.
+  useEffect(() => {
+    if (message?.id) setChip(null);
+  }, [message?.id]);
 
   // A chip lasts its own time.
   const showChip = useCallback((c: Chip, ms = 5_000) => {
