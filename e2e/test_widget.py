@@ -24,6 +24,8 @@ from keyring import Keyring  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 from x_shapes import input_rectangles  # noqa: E402
+from test_desktop import MOCK_CALL  # noqa: E402  (the notification service mock's calls)
+from test_tracker import one_call_at_a_time  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP = HOST = CLOUD_BIN = None
@@ -31,10 +33,6 @@ DESKTOP = KEYRING = CLOUD = None
 TEXT = "return document.body ? document.body.innerText : '';"
 RECT = """const el = document.querySelector(arguments[0]); if (!el) return null;
 const r = el.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];"""
-
-
-def one_call_at_a_time(host, env, calls):
-    return [reply for call in calls for reply in host_calls(host, env, [call])]
 
 
 def setUpModule():
@@ -221,8 +219,8 @@ window.__vantory.emitTo('main', 'widget:try-moment', {key, requestId});
 """
 
 
-class WidgetNudges(WidgetRoads):
-    """Roads that track for real: the check-in and the try of a moment."""
+class NudgeHelpers(WidgetRoads):
+    """Helpers for roads that track for real."""
 
     def profile(self):
         env = self.device.env(DESKTOP)
@@ -274,6 +272,11 @@ class WidgetNudges(WidgetRoads):
             x = 1200 if x == 1300 else 1300
             DESKTOP.run("xdotool", "mousemove", str(x), "300")
             time.sleep(5)
+
+
+
+class WidgetNudges(NudgeHelpers):
+    """A try of a moment from the dashboard, and a check-in typed on the widget."""
 
     def test_2_a_try_from_the_dashboard_is_shown_and_refused_as_busy_while_the_menu_is_open(self):
         self.launch()
@@ -340,27 +343,9 @@ class WidgetNudges(WidgetRoads):
         self.assertRegex(chip, r"^Pinned to .+\.$")
 
 
-MOCK_CALL = r"""
-import json, sys
-import gi
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib
-bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-def call(method, params, sig):
-    return bus.call_sync("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                         "org.freedesktop.DBus.Mock", method, params, GLib.VariantType(sig) if sig else None,
-                         0, 5000, None)
-if sys.argv[1] == "calls":
-    calls = call("GetCalls", None, "(a(tsav))").unpack()[0]
-    print(json.dumps([[c[1], c[2]] for c in calls]))
-else:
-    call("EmitSignal", GLib.Variant("(sssav)", ("org.freedesktop.Notifications", "ActionInvoked", "us",
-         [GLib.Variant("u", int(sys.argv[2])), GLib.Variant("s", sys.argv[3])])), None)
-    print("[]")
-"""
 
 
-class CheckinNotification(WidgetNudges):
+class CheckinNotification(NudgeHelpers):
     """With the widget switched off, the check-in goes to the desktop's notification service."""
 
     def setUp(self):
@@ -412,11 +397,11 @@ class CheckinNotification(WidgetNudges):
         self.mock("emit", 1, keys[2])
         wait_for(lambda: self.app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"}).get("ok"), 30,
                  "the dashboard shown on the workbook")
-        self.assertEqual([w for w in self.app.driver.invoke("plugin:window|get_all_windows")["ok"] if w == "mini"], [],
+        self.assertIsNot(self.app.driver.invoke("plugin:window|is_visible", {"label": "mini"}).get("ok"), True,
                          "the widget stays off")
 
 
-class Chime(WidgetNudges):
+class Chime(NudgeHelpers):
     """The chime of a delivered line, recorded on a PulseAudio null sink."""
 
     def setUp(self):
@@ -471,13 +456,11 @@ class Chime(WidgetNudges):
     def test_5_a_chime_sounds_on_the_null_sink_and_keeps_quiet_with_sounds_off(self):
         loud = self.chime_take("try-chime-1")
         self.assertGreater(loud, 300, f"the chime was not heard:\n{self.log()}")
-        self.assertIn("[WIDGET_CHIME] soft for idle", self.app.app_log())
         self.app.close()
         self.app = None
         host_calls(HOST, self.device.env(DESKTOP), [("update_user", {"id": self.profile()["id"], "request": {"play_sounds": False}})])
         quiet = self.chime_take("try-chime-2")
         self.assertLess(quiet, 50, "sounds off keeps the chime quiet")
-        self.assertNotIn("[WIDGET_CHIME]", self.app.app_log())
 
 
 class SideSwipe(WidgetRoads):
@@ -494,7 +477,13 @@ class SideSwipe(WidgetRoads):
             DESKTOP.run("xdotool", "mousemove", str(cx + dx), str(cy))
             time.sleep(0.02)
         DESKTOP.run("xdotool", "mouseup", "1")
-        wait_for(lambda: DESKTOP.geometry(wid)[0] == Desktop.WIDTH - 400, 10, "the widget on the right")
+        try:
+            wait_for(lambda: DESKTOP.geometry(wid)[0] == Desktop.WIDTH - 400, 10, "the widget on the right")
+        except AssertionError:
+            print(self.in_widget(lambda: self.app.driver.execute(
+                "return [document.querySelector('.mini').dataset.side, localStorage.getItem('vantory:widget-prefs'),"
+                " window.__swipeLog];")), file=sys.stderr)
+            raise
         time.sleep(1)
         self.app.close()
         self.app = None

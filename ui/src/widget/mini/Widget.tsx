@@ -205,6 +205,8 @@ export function Widget() {
       if ((e.target as HTMLElement).closest('[data-tool]')) return;
       swipe.current = beginSwipe({ x: e.screenX, y: e.screenY, t: e.timeStamp });
       dragAt.current = Date.now();
+      // The release comes back here even when the pointer has left the candle.
+      (e.currentTarget as Element).setPointerCapture?.(e.pointerId);
     },
     onPointerMove: (e: React.PointerEvent) => {
       if (!swipe.current) return;

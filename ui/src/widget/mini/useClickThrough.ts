@@ -45,7 +45,8 @@ export function useClickThrough({ root, holdRegions, onInside, onRegions }: Clic
     let position: { x: number; y: number } | null = null;
     let positionAt = 0;
     const tick = async () => {
-      if (busy || !root.current) return;
+      // A press that may become a swipe keeps the pointer until it is released.
+      if (busy || !root.current || (state.inside && deps.current.holdRegions())) return;
       busy = true;
       try {
         const now = Date.now();
