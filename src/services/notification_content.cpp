@@ -138,6 +138,8 @@ NotificationContent build_notification_content(const NotificationConfig& c) {
   for (const auto& a : c.actions) out.actions.emplace_back(action_arguments(a.id, c.id), a.label);
   if (c.progress) out.progress_percent = progress_percent(*c.progress);
   out.silent = !c.sound;
+  // The desktop plays a sound only when asked for one by name.
+  if (c.sound) out.sound_name = std::string(kNotificationSoundName);
   return out;
 }
 

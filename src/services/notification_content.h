@@ -38,6 +38,9 @@ NotificationConfig read_notification_config(const nlohmann::json& value);
 nlohmann::json notification_config_json(const NotificationConfig& config);
 bool is_valid_notification_id(std::string_view id);
 
+// The freedesktop sound theme's name for a notification that may sound.
+inline constexpr std::string_view kNotificationSoundName = "message-new-instant";
+
 // What goes to the server: summary, body, icon, the actions (key, label) and
 // the hints. The default action (a click on the body) carries the launch text.
 struct NotificationContent {
@@ -47,6 +50,7 @@ struct NotificationContent {
   std::vector<std::pair<std::string, std::string>> actions;  // key, label
   std::optional<int32_t> progress_percent;                   // "value" hint, 0..100
   bool silent = false;                                       // "suppress-sound" hint
+  std::string sound_name;                                    // "sound-name" hint: what the desktop plays
 };
 NotificationContent build_notification_content(const NotificationConfig& config);
 

@@ -62,6 +62,8 @@ std::optional<std::string> NotificationService::send(const services::Notificatio
   notify_notification_set_hint(n, "desktop-entry", g_variant_new_string("app.vantory"));
   notify_notification_set_app_name(n, "Vantory");
   if (content.silent) notify_notification_set_hint(n, "suppress-sound", g_variant_new_boolean(TRUE));
+  if (!content.sound_name.empty())
+    notify_notification_set_hint(n, "sound-name", g_variant_new_string(content.sound_name.c_str()));
   if (content.progress_percent) {
     notify_notification_set_hint(n, "value", g_variant_new_int32(std::clamp(*content.progress_percent, 0, 100)));
   }

@@ -74,6 +74,8 @@ WebKitSettings* view_settings() {
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("VANTORY_DEVTOOLS") != nullptr);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // Chimes: without this an audio context stays suspended until a click.
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   // The tracker window is hidden most of the day and counts seconds with
   // timers: hidden pages must keep their 1 s ticks.
   WebKitFeatureList* features = webkit_settings_get_all_features();
@@ -135,12 +137,19 @@ WebKitWebView* create_web_view(WebKitWebContext* context, std::string_view label
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(), nullptr);
 
   WebKitSettings* settings = view_settings();
+  // Every view may play sound without a gesture: the tracker window chimes
+  // when the candle speaks, long after the user last clicked it.
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   // A related view takes its context from the view it shares a process with.
-  auto* view = WEBKIT_WEB_VIEW(
-      related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", manager, "settings",
-                             settings, "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr)
-              : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, "settings",
-                             settings, "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
+  auto* view =
+      WEBKIT_WEB_VIEW(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                                             manager, "settings", settings, "website-policies", policies,
+                                             "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr)
+                              : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                             manager, "settings", settings, "website-policies", policies,
+                                             "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
+  g_object_unref(policies);
   g_object_unref(settings);
   using Entry = std::pair<WebKitWebView*, BridgeMessageFn>;
   std::string signal = "script-message-with-reply-received::" + handler;

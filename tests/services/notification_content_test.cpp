@@ -52,10 +52,16 @@ TEST(NotificationContent, BuildsTheServersView) {
   EXPECT_EQ(n.body, "x &lt; y &amp; z");
   EXPECT_TRUE(n.icon.empty());
   EXPECT_TRUE(n.silent);
+  EXPECT_EQ(n.sound_name, "") << "a silent notification names no sound";
   EXPECT_EQ(n.progress_percent, 12) << "0.125 gives 12 (ties to even)";
   ASSERT_EQ(n.actions.size(), 2u);
   EXPECT_EQ(n.actions[0], (std::pair<std::string, std::string>{"default", "notificationId=demo-1"}));
   EXPECT_EQ(n.actions[1], (std::pair<std::string, std::string>{"action=checkin-yes&notificationId=demo-1", "Yes"}));
+  json loud = config_json();
+  loud["sound"] = true;
+  NotificationContent l = build_notification_content(read_notification_config(loud));
+  EXPECT_FALSE(l.silent);
+  EXPECT_EQ(l.sound_name, "message-new-instant");
   EXPECT_EQ(progress_percent(0.25f), 25);
   EXPECT_EQ(progress_percent(0.5f), 50);
   EXPECT_EQ(progress_percent(1.0f), 100);

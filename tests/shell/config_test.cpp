@@ -42,6 +42,8 @@ TEST(Capability, WindowsAndCommands) {
       {"main", "window", "show", true},
       {"dashboard", "window", "create", true},
       {"mini", "event", "emit_to", true},
+      {"mini", "window", "take_keyboard_focus", true},
+      {"mini", "window", "release_keyboard_focus", true},
       {"main", "opener", "open_url", true},
       {"main", "oauth", "start", true},
       {"main", "oauth", "finish", true},

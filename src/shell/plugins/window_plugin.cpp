@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 #include <gtk/gtk.h>
 
+#include "shell/keyboard_focus.h"
+#include "shell/pixel_units.h"
 #include "shell/plugins/plugin.h"
 #include "shell/plugins/window_options.h"
 #include "shell/windows.h"
@@ -34,6 +36,14 @@ json monitor_json(GdkMonitor* monitor) {
            {{"position", {{"x", work.x * scale}, {"y", work.y * scale}}},
             {"size", {{"width", work.width * scale}, {"height", work.height * scale}}}}},
           {"scaleFactor", scale}};
+}
+
+// GDK's scale on X11 is one for the whole display (GDK_SCALE).
+int display_scale() {
+  GdkDisplay* d = gdk_display_get_default();
+  GdkMonitor* m = gdk_display_get_primary_monitor(d);
+  if (!m && gdk_display_get_n_monitors(d) > 0) m = gdk_display_get_monitor(d, 0);
+  return m ? gdk_monitor_get_scale_factor(m) : 1;
 }
 
 GdkMonitor* monitor_of(const ShellWindow& w) {
@@ -123,17 +133,21 @@ void add_state_queries(PluginTable& t) {
     for (int i = 0; i < gdk_display_get_n_monitors(d); ++i) out.push_back(monitor_json(gdk_display_get_monitor(d, i)));
     return out;
   });
+  // Points in device pixels, as cursor_position and outer_position answer them.
   t.add("window", "monitor_from_point", [](auto&, const PluginCall& c) {
     double x = c.args.value("x", 0.0), y = c.args.value("y", 0.0);
+    int scale = display_scale();
     GdkDisplay* d = gdk_display_get_default();
-    GdkMonitor* m = gdk_display_get_monitor_at_point(d, static_cast<int>(x), static_cast<int>(y));
+    GdkMonitor* m =
+        gdk_display_get_monitor_at_point(d, to_application_pixels(x, scale), to_application_pixels(y, scale));
     return monitor_json(m);
   });
   t.add("window", "cursor_position", [](auto&, auto&) {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
     int x = 0, y = 0;
     gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
-    return json{{"x", x}, {"y", y}};
+    int scale = display_scale();
+    return json{{"x", to_device_pixels(x, scale)}, {"y", to_device_pixels(y, scale)}};
   });
   t.add("window", "get_all_windows", [](ShellServices& shell, auto&) {
     json out = json::array();
@@ -153,6 +167,7 @@ void add_actions(PluginTable& t) {
     return json(nullptr);
   });
   on_window(t, "hide", [](auto&, ShellWindow& w, auto&) {
+    (void)release_keyboard_focus(w.window);
     gtk_widget_hide(GTK_WIDGET(w.window));
     return json(nullptr);
   });
@@ -195,6 +210,16 @@ void add_actions(PluginTable& t) {
   });
   on_window(t, "unminimize", [](auto&, ShellWindow& w, auto&) {
     gtk_window_deiconify(w.window);
+    return json(nullptr);
+  });
+  // The widget takes typing only while a card asks for it, and gives the
+  // keyboard back afterwards (pin, Escape, close, hide).
+  on_window(t, "take_keyboard_focus", [](auto&, ShellWindow& w, auto&) {
+    if (auto error = take_keyboard_focus(w.window)) fail(*error);
+    return json(nullptr);
+  });
+  on_window(t, "release_keyboard_focus", [](auto&, ShellWindow& w, auto&) {
+    if (auto error = release_keyboard_focus(w.window)) fail(*error);
     return json(nullptr);
   });
   on_window(t, "start_dragging", [](auto&, ShellWindow& w, auto&) {

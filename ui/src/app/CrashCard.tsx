@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { Button } from '../components/Button';
 import { ChromeStrip, useLiveChrome } from '../components/WindowControls';
-import { Candle } from '../widget/candleStandIn';
+import { Candle } from '../widget/candle/Candle';
 import { getCurrentWindowSafe } from '../services/windowChrome';
 import { crashDetails } from './crashDetails';
 
@@ -61,7 +61,7 @@ export function CrashCard({ scope, error }: { scope: string; error: Error | null
             ×
           </button>
         )}
-        <Candle size={40} stage={3} lit={false} animated={false} />
+        <Candle size={40} stage={3} lit={false} animate={false} />
         <h1 className="crash-card__title">
           Vantory hit a <em>snag.</em>
         </h1>

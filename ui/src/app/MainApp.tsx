@@ -6,7 +6,7 @@ import { OnboardingEntry } from '../onboarding/OnboardingEntry';
 import { LaunchShell, StartupCanvas } from '../cloud/screens/LaunchShell';
 import { useUser } from '../user/UserProvider';
 import { TrackerWindow } from './TrackerWindow';
-import { MiniApp } from '../widget/miniStandIn';
+import { MiniApp } from '../widget/mini/MiniApp';
 import { useAuxiliaryAccess } from './auxiliaryAccess';
 import { DashboardReadySignal } from './DashboardReadySignal';
 import { legacyInitialPage, readEntryParams } from './roles';
@@ -34,7 +34,7 @@ export function MainApp() {
     currentUser: user.currentUser,
   });
 
-  if (view === 'mini') return access === 'allowed' ? <MiniApp /> : null;
+  if (view === 'mini') return <MiniApp allowed={access === 'allowed'} />;
 
   if (view === 'dashboard') {
     if (access === 'checking') return <StartupCanvas />;

@@ -21,6 +21,7 @@ import { dropPendingIntent, openDashboardWindow, takePendingIntent } from './win
 import { applyPopupSize, applyWindowMode } from './windows/popupWindowMode';
 import { startUpdaterService } from './updater/updater';
 import { useSyncSchedule } from '../sync/useSyncSchedule';
+import { WidgetHost } from '../widget/host';
 
 const IDENTITY_RECOVERY_WAIT_MS = 1_800;
 
@@ -220,6 +221,8 @@ export function TrackerWindow() {
   if (screen === 'tracking' && !forcedAuthScreen) {
     const projectById = (id: string) => tracking.projects.find((p) => p.id === id);
     return (
+      <>
+      <WidgetHost active={trackingReady} />
       <TrackerPopup
         projectTotals={today.totals}
         onStartTracking={(id) => {
@@ -235,6 +238,7 @@ export function TrackerWindow() {
         onAddProject={() => void openDashboardWindow('projects/new-project')}
         onManageProjects={() => void openDashboardWindow('projects')}
       />
+      </>
     );
   }
   // After a sign-out here the launch's account screens take over once the session is gone.

@@ -1,6 +1,6 @@
 // The launch card with its unlit candle, and the blank busy canvas.
 import './cloudScreens.css';
-import { Candle } from '../../widget/candleStandIn';
+import { Candle } from '../../widget/candle/Candle';
 
 export type LaunchProgress = 'working' | number | null | undefined;
 
@@ -29,7 +29,7 @@ export function LaunchShell({ title, detail, progress, surface }: LaunchShellPro
     <div className={`launch-shell launch-shell--${surface}`}>
       <div className="launch-card" role="status" aria-live="polite">
         <div className="launch-card__head">
-          <Candle size={40} stage={3} lit={false} animated={false} />
+          <Candle size={40} stage={3} lit={false} animate={false} />
           <h1 className="launch-card__title">{title}</h1>
         </div>
         {detail && <p className="launch-card__detail">{detail}</p>}

@@ -1,7 +1,7 @@
 // Greets the user right after a sign-in while local data is prepared.
 import './cloudScreens.css';
 import { useEffect, useRef, useState } from 'react';
-import { Candle } from '../../widget/candleStandIn';
+import { Candle } from '../../widget/candle/Candle';
 import type { SetupView } from '../setupView';
 import { ProgressBar } from './LaunchShell';
 
@@ -92,7 +92,7 @@ export function SetupScreen({ setup, restore, onRetry }: SetupScreenProps) {
 
   return (
     <div className="setup-screen" role="status" aria-live="polite">
-      <Candle size={112} stage={2} lit={lit} animated={!reduced} />
+      <Candle size={112} stage={2} lit={lit} animate={!reduced} />
       <h1 className="setup-screen__title">
         {title} <em>{emphasis}</em>
       </h1>

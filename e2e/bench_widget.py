@@ -1,0 +1,136 @@
+"""Widget figures, printed and never asserted: on the signed-in device with the
+tracker window hidden and the widget shown, the CPU of the app's processes
+over a minute lit (tracking) and a minute unlit, the bridge calls per second of
+each window, the memory of each process, and the bridge calls of one upkeep
+tick of the tracker window.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/bench_widget.py --app build/rel/vantory \
+         --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--seconds 60]
+"""
+import argparse
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_desktop import cpu_ticks, memory_kib, name_of, process_tree  # noqa: E402
+from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
+from keyring import Keyring  # noqa: E402
+import signed_in_device as fixture  # noqa: E402
+from signed_in_device import host_calls  # noqa: E402
+
+COUNT = """
+if (!window.__calls) {
+  window.__calls = [];
+  const invoke = window.__vantory.invoke.bind(window.__vantory);
+  window.__vantory.invoke = (cmd, args) => { window.__calls.push([performance.now(), cmd]); return invoke(cmd, args); };
+}
+window.__calls.length = 0;
+"""
+READ = "return window.__calls.map((c) => c[1]);"
+
+
+def app_pid(root):
+    with open(os.path.join(root, "exit-code.pid")) as f:
+        return int(f.read().strip())
+
+
+def cpu_over(pid, seconds):
+    hz = os.sysconf("SC_CLK_TCK")
+    before = {p: cpu_ticks(p) for p in process_tree(pid)}
+    time.sleep(seconds)
+    after = {p: cpu_ticks(p) for p in process_tree(pid)}
+    return sum(after.get(p, 0) - before.get(p, 0) for p in after) / hz
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("app", "host", "cloud"):
+        parser.add_argument(f"--{name}", required=True)
+    parser.add_argument("--seconds", type=int, default=60)
+    args = parser.parse_args()
+    if missing_tools():
+        print(f"SKIPPED: widget figures need {', '.join(missing_tools())}")
+        return 0
+    if os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
+                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
+    from cloud_service import CloudService
+    desktop = Desktop()
+    keyring = Keyring(desktop.env)
+    cloud = CloudService(os.path.abspath(args.cloud))
+    host = os.path.abspath(args.host)
+    fixture.host_calls = lambda h, env, calls: [r for c in calls for r in host_calls(h, env, [c])]
+    device = fixture.signed_in_device(cloud, host, desktop.env)
+    fixture.host_calls = host_calls
+    app = None
+    try:
+        host_calls(host, device.env(desktop), [("create_project_local", {"name": "Alpha", "color": "#EF4444"})])
+        app = device.launch(desktop, os.path.abspath(args.app))
+        d = app.driver
+        main_handle = d.cmd("GET", "/window")
+        deadline = time.monotonic() + 30
+        while "Not tracking" not in (d.execute("return document.body.innerText;") or "") and time.monotonic() < deadline:
+            time.sleep(0.2)
+        d.invoke("plugin:window|close", {"label": "main"})
+        while not [w for w in desktop.windows_named("Vantory")] and time.monotonic() < deadline + 30:
+            time.sleep(0.2)
+        time.sleep(5)
+        handles = {}
+        for h in d.window_handles():
+            d.switch_to(h)
+            handles[d.execute("return window.__vantory.label;")] = h
+        d.switch_to(main_handle)
+        pid = app_pid(device.root)
+
+        def count_calls(seconds):
+            for label in ("main", "mini"):
+                d.switch_to(handles[label])
+                d.execute(COUNT)
+            time.sleep(seconds)
+            out = {}
+            for label in ("main", "mini"):
+                d.switch_to(handles[label])
+                out[label] = d.execute(READ)
+            d.switch_to(main_handle)
+            d.invoke("plugin:window|close", {"label": "main"})
+            return out
+
+        print(f"widget figures over {args.seconds} s, tracker window hidden, widget shown")
+        used = cpu_over(pid, args.seconds)
+        print(f"  unlit (not tracking): {used:.2f} s of CPU = {100 * used / args.seconds:.2f} % of one core")
+        d.switch_to(main_handle)
+        d.execute("""const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim() === 'Start tracking');
+                     b && b.click();""")
+        d.invoke("plugin:window|close", {"label": "main"})
+        time.sleep(3)
+        used = cpu_over(pid, args.seconds)
+        print(f"  lit (tracking):       {used:.2f} s of CPU = {100 * used / args.seconds:.2f} % of one core")
+        calls = count_calls(20)
+        for label, names in calls.items():
+            counts = {}
+            for n in names:
+                counts[n] = counts.get(n, 0) + 1
+            top = ", ".join(f"{n} {c}" for n, c in sorted(counts.items(), key=lambda x: -x[1])[:6])
+            print(f"  bridge calls of {label:<4}: {len(names) / 20:.1f} per second ({top})")
+        upkeep = [n for n in calls["main"] if n.startswith("plugin:window|") or n in (
+            "get_foreground_window_anchor", "widget_zorder_report", "raise_widget_window")]
+        print(f"  one upkeep tick of the tracker window: {len(upkeep) / 20:.1f} bridge calls")
+        total = 0
+        for p in process_tree(pid):
+            pss, rss = memory_kib(p)
+            total += pss
+            print(f"  {name_of(p):<22} pid {p:<7} PSS {pss / 1024:7.1f} MiB  RSS {rss / 1024:7.1f} MiB")
+        print(f"  memory, popup hidden and widget shown: PSS {total / 1024:.1f} MiB over all processes")
+    finally:
+        if app:
+            app.close()
+        device.remove()
+        cloud.stop() if hasattr(cloud, "stop") else cloud.close()
+        keyring.close() if hasattr(keyring, "close") else keyring.stop()
+        desktop.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

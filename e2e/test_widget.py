@@ -1,0 +1,520 @@
+"""The candle widget and its nudges in the real app under Xvfb, from the
+signed-in device: the widget shown when the tracker window hides (override-
+redirect, depth 32, click-through), the candle click, a try from the
+dashboard, a check-in stored as a workbook note, the desktop-notification
+fallback, a chime on a PulseAudio null sink and the side swipe. Pointer roads
+use xdotool: WebDriver clicks would bypass the X input shape.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/test_widget.py --app build/rel/vantory \
+         --host build/rel/vantory-host --cloud build/rel/vantory-cloud
+"""
+import argparse
+import json
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
+from keyring import Keyring  # noqa: E402
+import signed_in_device as fixture  # noqa: E402
+from signed_in_device import host_calls  # noqa: E402
+from x_shapes import input_rectangles  # noqa: E402
+from test_desktop import MOCK_CALL  # noqa: E402  (the notification service mock's calls)
+from test_tracker import one_call_at_a_time  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+APP = HOST = CLOUD_BIN = None
+DESKTOP = KEYRING = CLOUD = None
+TEXT = "return document.body ? document.body.innerText : '';"
+RECT = """const el = document.querySelector(arguments[0]); if (!el) return null;
+const r = el.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];"""
+
+
+def setUpModule():
+    global DESKTOP, KEYRING, CLOUD
+    from cloud_service import CloudService
+    DESKTOP = Desktop()
+    KEYRING = Keyring(DESKTOP.env)
+    CLOUD = CloudService(CLOUD_BIN)
+
+
+def tearDownModule():
+    for thing in (CLOUD, KEYRING, DESKTOP):
+        if thing:
+            thing.close() if hasattr(thing, "close") else thing.stop()
+
+
+def wait_for(pred, timeout=15, what="the condition", step=0.1):
+    deadline = time.monotonic() + timeout
+    got = None
+    while time.monotonic() < deadline:
+        got = pred()
+        if got:
+            return got
+        time.sleep(step)
+    raise AssertionError(f"{what} never held (last: {got!r})")
+
+
+class WidgetRoads(unittest.TestCase):
+    """Helpers: one signed-in device with two projects; each test launches the app on it."""
+
+    prefs = None
+
+    def setUp(self):
+        fixture.host_calls = one_call_at_a_time
+        try:
+            self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
+        finally:
+            fixture.host_calls = host_calls
+        env = self.device.env(DESKTOP)
+        alpha, beta = host_calls(HOST, env, [("create_project_local", {"name": "Alpha", "color": "#EF4444"}),
+                                             ("create_project_local", {"name": "Beta", "color": "#3B82F6"})])
+        self.alpha, self.beta = alpha["id"], beta["id"]
+        self.app = None
+        self.extra_env = {}
+        self.probes = []
+
+    def tearDown(self):
+        for p in self.probes:
+            p.terminate()
+            p.wait(5)
+            p.stdout.close()
+        if self.app:
+            self.app.close()
+        self.device.remove()
+
+    # --- helpers ---------------------------------------------------------------------
+    def launch(self, storage=None):
+        self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
+        self.main = self.app.driver.cmd("GET", "/window")
+        wait_for(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 30, "the tracker popup")
+        if storage:
+            self.app.driver.execute("for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);", storage)
+        return self.app
+
+    def log(self):
+        return self.app.app_log()[-4000:]
+
+    def hide_tracker(self):
+        self.assertEqual(self.app.driver.invoke("plugin:window|close", {"label": "main"}), {"ok": None})
+
+    def widget_xid(self, timeout=20):
+        """The widget's X window: the visible window whose WM_WINDOW_ROLE is "mini"."""
+        def find():
+            for wid in DESKTOP.windows_named("Vantory"):
+                if '"mini"' in DESKTOP.run("xprop", "-id", str(wid), "WM_WINDOW_ROLE", check=False):
+                    return wid
+            return None
+        try:
+            return wait_for(find, timeout, "the widget window")
+        except AssertionError:
+            print(DESKTOP.run("xwininfo", "-root", "-tree", check=False)[-3000:], file=sys.stderr)
+            raise
+
+    def xwininfo(self, wid):
+        out = DESKTOP.run("xwininfo", "-id", str(wid))
+        return {k.strip(): v.strip() for k, v in (line.split(":", 1) for line in out.splitlines() if ":" in line)}
+
+    def in_widget(self, fn):
+        """Runs fn with the driver on the widget window's document."""
+        handles = self.app.driver.window_handles()
+        for h in handles:
+            self.app.driver.switch_to(h)
+            if self.app.driver.execute("return window.__vantory && window.__vantory.label;") == "mini":
+                try:
+                    return fn()
+                finally:
+                    self.app.driver.switch_to(self.main)
+        self.app.driver.switch_to(self.main)
+        raise AssertionError(f"no widget document among {len(handles)} windows")
+
+    def widget_point(self, selector):
+        """The screen point at the middle of an element of the widget."""
+        x, y, _, _ = DESKTOP.geometry(self.widget_xid())
+        rect = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(RECT, selector)), 15, selector)
+        return int(x + rect[0] + rect[2] / 2), int(y + rect[1] + rect[3] / 2)
+
+    def probe(self, kind, x, y, width, height):
+        p = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "probe_window.py"), kind, str(x), str(y), str(width),
+                              str(height)], env=DESKTOP.env, stdout=subprocess.PIPE, text=True)
+        self.probes.append(p)
+        int(p.stdout.readline())
+        return p
+
+    def db(self):
+        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        return sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+
+    def notes(self):
+        with self.db() as db:
+            db.row_factory = sqlite3.Row
+            return [dict(r) for r in db.execute("SELECT body, source, time_entry_id, project_id FROM workbook_notes")]
+
+    def entries(self):
+        with self.db() as db:
+            db.row_factory = sqlite3.Row
+            return [dict(r) for r in db.execute("SELECT id, project_id, status FROM time_entries ORDER BY start_time")]
+
+    def widget_log(self):
+        try:
+            with open(os.path.join(self.device.root, "data", "app.vantory.desktop", "logs", "widget.log")) as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def main_visible(self):
+        return self.app.driver.invoke("plugin:window|is_visible", {"label": "main"}).get("ok") is True
+
+
+
+class WidgetWindow(WidgetRoads):
+    """The widget window itself: shown on hide, click-through, the candle."""
+
+    def test_1_hiding_the_tracker_shows_the_click_through_widget_and_the_candle_opens_the_tracker(self):
+        self.launch()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        info = self.xwininfo(wid)
+        self.assertEqual(info.get("Override Redirect State"), "yes")
+        self.assertEqual(info.get("Depth"), "32")
+        x, y, w, h = DESKTOP.geometry(wid)
+        self.assertEqual((x, y, w, h), (0, Desktop.HEIGHT - 556 + 80, 400, 556), "bottom-left, its lowest 80 px below")
+        DESKTOP.run("xdotool", "mousemove", "1500", "200")
+        wait_for(lambda: input_rectangles(DESKTOP.display, wid) == [], 10, "an empty input region")
+
+        # A transparent point of the widget: the click reaches the window below.
+        probe = self.probe("popup", 0, y, 400, 300)
+        DESKTOP.run("xdotool", "windowraise", str(wid))
+        time.sleep(0.5)
+        DESKTOP.run("xdotool", "mousemove", "300", str(y + 40), "click", "1")
+        line = wait_for(lambda: probe.stdout.readline().strip(), 10, "a press on the probe")
+        self.assertEqual(line, f"press 300 {y + 40}")
+
+        # The candle takes the pointer and its click brings the tracker window up.
+        cx, cy = self.widget_point('[data-region="candle"]')
+        self.hide_tracker()  # switching the driver between windows presents them
+        wait_for(lambda: not self.main_visible(), 10, "the tracker window hidden")
+        DESKTOP.run("xdotool", "mousemove", str(cx), str(cy))
+        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
+        DESKTOP.run("xdotool", "click", "1")
+        wait_for(self.main_visible, 10, "the tracker window shown")
+        self.assertIn("created on screen:0,0:1920x1080", self.widget_log())
+
+
+CLICK = """
+const [label] = arguments;
+const el = [...document.querySelectorAll('button')].find(
+  (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
+if (!el) return false; el.click(); return true;
+"""
+TRY = """
+const [key, requestId, done] = [arguments[0], arguments[1], arguments[arguments.length - 1]];
+const stop = window.__vantory.listen('widget:try-moment-result', (p) => { if (p && p.requestId === requestId) done(p); });
+window.__vantory.emitTo('main', 'widget:try-moment', {key, requestId});
+"""
+
+
+class NudgeHelpers(WidgetRoads):
+    """Helpers for roads that track for real."""
+
+    def profile(self):
+        env = self.device.env(DESKTOP)
+        return host_calls(HOST, env, [("get_current_user", {})])[0]
+
+    def seed_day(self, productive, interval=5):
+        """A finished entry of today with `productive` seconds, and check-ins every `interval` minutes."""
+        env = self.device.env(DESKTOP)
+        start = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(time.time() - productive - 120))
+        end = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(time.time() - 60))
+        entry = host_calls(HOST, env, [("create_time_entry_local", {"projectId": self.beta, "startTime": start})])[0]
+        host_calls(HOST, env, [("update_time_entry_local", {"id": entry["id"], "endTime": end, "duration": productive,
+                                                            "productiveTime": productive, "idleTime": 0, "breakTime": 0,
+                                                            "isActive": False, "status": "FINALIZED"}),
+                               ("update_user", {"id": self.profile()["id"], "request": {
+                                   "project_check_in_enabled": True, "project_check_in_interval_minutes": interval}})])
+
+    def open_dashboard(self):
+        """Opens the dashboard from the popup; its driver handle."""
+        before = set(self.app.driver.window_handles())
+        self.app.driver.switch_to(self.main)
+        self.click_in_main("Open dashboard")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            for h in set(self.app.driver.window_handles()) - before:
+                self.app.driver.switch_to(h)
+                if self.app.driver.execute("return window.__vantory && window.__vantory.label;") == "dashboard":
+                    self.app.driver.switch_to(self.main)
+                    return h
+            time.sleep(0.3)
+        raise AssertionError("no dashboard window")
+
+    def click_in_main(self, label):
+        wait_for(lambda: self.app.driver.execute(CLICK, label), 15, f"an enabled button {label!r}")
+
+    def start_alpha(self):
+        """Starts tracking from the popup on Alpha; returns the running entry."""
+        self.app.driver.execute("""const p = [...document.querySelectorAll('.tracker-popup__project-name')][0];
+          return p && p.textContent;""")
+        self.click_in_main("Start tracking")
+        rows = wait_for(lambda: [r for r in self.entries() if r["status"] == "RUNNING"], 15, "a running entry")
+        return rows[0]
+
+    def keep_active(self, seconds):
+        """Moves the pointer now and then, away from the widget, so the tracker counts active time."""
+        deadline = time.monotonic() + seconds
+        x = 1200
+        while time.monotonic() < deadline:
+            x = 1200 if x == 1300 else 1300
+            DESKTOP.run("xdotool", "mousemove", str(x), "300")
+            time.sleep(5)
+
+
+
+class WidgetNudges(NudgeHelpers):
+    """A try of a moment from the dashboard, and a check-in typed on the widget."""
+
+    def test_2_a_try_from_the_dashboard_is_shown_and_refused_as_busy_while_the_menu_is_open(self):
+        self.launch()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        dashboard = self.open_dashboard()
+        self.app.driver.switch_to(dashboard)
+        got = self.app.driver.execute_async(TRY, "idle", "try-e2e-1", timeout=30)
+        self.assertEqual(got, {"key": "idle", "requestId": "try-e2e-1", "delivered": True, "reason": None})
+        text = self.in_widget(lambda: self.app.driver.execute(TEXT))
+        self.assertIn("Quiet here — still counting.", text)
+        self.assertIn("Take a break", text)
+
+        # The project menu open: the widget is busy and says so.
+        self.hide_tracker()
+        px, py = self.widget_point(".mini-pill")
+        self.hide_tracker()
+        DESKTOP.run("xdotool", "mousemove", str(px), str(py))
+        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
+        DESKTOP.run("xdotool", "click", "1")
+        wait_for(lambda: "All projects" in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 10, "the menu")
+        self.app.driver.switch_to(dashboard)
+        got = self.app.driver.execute_async(TRY, "goal-reached", "try-e2e-2", timeout=30)
+        self.assertEqual(got, {"key": "goal-reached", "requestId": "try-e2e-2", "delivered": False, "reason": "busy"})
+        self.app.driver.switch_to(self.main)
+        self.assertIn("try goal-reached: not shown (dropped-busy)", self.widget_log())
+
+    def test_3_a_check_in_after_the_interval_becomes_a_workbook_note_typed_on_the_widget(self):
+        self.seed_day(1_000)
+        self.launch()
+        user = self.profile()["id"]
+        today = time.strftime("%Y-%m-%d")
+        state = {"dateKey": today, "askedAtWorkSeconds": 700, "intervalSeconds": 300, "lastAskAtMs": None, "startedAtMs": None}
+        self.app.driver.execute("localStorage.setItem(arguments[0], arguments[1]);", f"vantory:check-ins:{user}:note-ask",
+                                json.dumps(state))
+        running = self.start_alpha()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        started = time.monotonic()
+        # The first step after a load is a jump: the question comes 120 s of work later.
+        deadline = time.monotonic() + 240
+        card = None
+        while time.monotonic() < deadline and not card:
+            self.keep_active(10)
+            card = self.in_widget(lambda: self.app.driver.execute(
+                "return document.querySelector('input[aria-label=\"What you did\"]') !== null;"))
+            self.hide_tracker()
+        self.assertTrue(card, f"no check-in card after {time.monotonic() - started:.0f} s:\n{self.log()}")
+        question = self.in_widget(lambda: self.app.driver.execute("return document.querySelector('.mini-card__title').textContent;"))
+        self.assertRegex(question, r"^What did you do since \d{1,2}:\d{2}( [AP]M)?\?$")
+        ix, iy = self.widget_point('input[aria-label="What you did"]')
+        self.hide_tracker()
+        DESKTOP.run("xdotool", "mousemove", str(ix), str(iy))
+        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
+        DESKTOP.run("xdotool", "click", "1")
+        time.sleep(0.5)
+        DESKTOP.run("xdotool", "type", "--delay", "40", "Wrote the intro")
+        DESKTOP.run("xdotool", "key", "Return")
+        notes = wait_for(lambda: self.notes(), 15, "a stored note")
+        self.assertEqual(notes, [{"body": "Wrote the intro", "source": "check_in", "time_entry_id": running["id"],
+                                  "project_id": running["project_id"]}])
+        chip = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+            "const c = document.querySelector('.mini-chip'); return c && c.textContent;")), 10, "the chip")
+        self.assertRegex(chip, r"^Pinned to .+\.$")
+
+
+
+
+class CheckinNotification(NudgeHelpers):
+    """With the widget switched off, the check-in goes to the desktop's notification service."""
+
+    def setUp(self):
+        super().setUp()
+        self.server = subprocess.Popen(
+            [SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon", "-p",
+             json.dumps({"capabilities": "actions body body-markup"})], env=DESKTOP.env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: self.mock("calls") is not None, 15, "the notification service")
+
+    def tearDown(self):
+        super().tearDown()
+        self.server.terminate()
+        self.server.wait(10)
+
+    @staticmethod
+    def mock(*args):
+        r = subprocess.run([SYSTEM_PYTHON, "-c", MOCK_CALL, *map(str, args)], env=DESKTOP.env, capture_output=True,
+                           text=True, timeout=30)
+        return json.loads(r.stdout) if r.returncode == 0 else None
+
+    def test_4_the_check_in_reaches_the_notification_service_and_note_opens_the_workbook(self):
+        self.seed_day(1_000)
+        self.launch()
+        user = self.profile()["id"]
+        state = {"dateKey": time.strftime("%Y-%m-%d"), "askedAtWorkSeconds": 700, "intervalSeconds": 300,
+                 "lastAskAtMs": None, "startedAtMs": None}
+        self.app.driver.execute("""localStorage.setItem(arguments[0], arguments[1]);
+          window.__vantory.emit('widget:prefs-changed', {enabled: false, chime: false, mutedMoments: [], side: 'left'});
+          localStorage.setItem('vantory:widget-prefs', JSON.stringify({enabled: false}));""",
+                                f"vantory:check-ins:{user}:note-ask", json.dumps(state))
+        self.start_alpha()
+        self.hide_tracker()
+        notify = []
+        deadline = time.monotonic() + 240
+        while time.monotonic() < deadline and not notify:
+            self.keep_active(10)
+            notify = [c for c in (self.mock("calls") or []) if c[0] == "Notify"]
+        self.assertTrue(notify, f"no notification:\n{self.log()}")
+        _, _, _, summary, body, actions, hints, _ = notify[0][1]
+        self.assertRegex(summary, r"^What did you do since \d{1,2}:\d{2}( [AP]M)?\?$")
+        self.assertEqual(body, "A few words become a note on your Calendar.")
+        keys = actions[0::2]
+        labels = actions[1::2]
+        self.assertEqual(labels[1:], ["Skip", "Note"])
+        self.assertTrue(keys[2].startswith("action=checkin-note&notificationId="), keys)
+        self.assertTrue(hints.get("suppress-sound"), "a check-in notification is silent")
+        self.assertEqual(self.app.driver.invoke("plugin:window|get_all_windows")["ok"].count("dashboard"), 0)
+        self.mock("emit", 1, keys[2])
+        wait_for(lambda: self.app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"}).get("ok"), 30,
+                 "the dashboard shown on the workbook")
+        self.assertIsNot(self.app.driver.invoke("plugin:window|is_visible", {"label": "mini"}).get("ok"), True,
+                         "the widget stays off")
+
+
+class Chime(NudgeHelpers):
+    """The chime of a delivered line, recorded on a PulseAudio null sink."""
+
+    def setUp(self):
+        super().setUp()
+        self.pulse_dir = tempfile.mkdtemp(prefix="vantory-pulse-")
+        socket = os.path.join(self.pulse_dir, "native")
+        env = dict(DESKTOP.env, PULSE_RUNTIME_PATH=self.pulse_dir, HOME=self.pulse_dir)
+        self.pulse = subprocess.Popen(
+            ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--load=module-null-sink sink_name=vantory_null", f"--load=module-native-protocol-unix socket={socket}"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.pulse_env = dict(DESKTOP.env, PULSE_SERVER=f"unix:{socket}")
+        wait_for(lambda: subprocess.run(["pactl", "info"], env=self.pulse_env, capture_output=True).returncode == 0,
+                 15, "the sound server")
+        self.extra_env = {"PULSE_SERVER": f"unix:{socket}"}
+
+    def tearDown(self):
+        super().tearDown()
+        self.pulse.terminate()
+        self.pulse.wait(10)
+
+    def record_peak(self, action, seconds=4):
+        """Runs `action` while recording the null sink; the loudest 16-bit sample."""
+        out = os.path.join(self.pulse_dir, "take.raw")
+        rec = subprocess.Popen(["parec", "-d", "vantory_null.monitor", "--format=s16le", "--channels=1",
+                                "--rate=22050", out], env=self.pulse_env)
+        time.sleep(1)
+        action()
+        time.sleep(seconds)
+        rec.terminate()
+        rec.wait(5)
+        with open(out, "rb") as f:
+            raw = f.read()
+        samples = [int.from_bytes(raw[i:i + 2], "little", signed=True) for i in range(0, len(raw) - 1, 2)]
+        return max((abs(v) for v in samples), default=0)
+
+    def chime_take(self, request_id):
+        """The loudest sample while the candle says the idle line (its chime is "soft")."""
+        self.launch({"vantory:widget-prefs": json.dumps({"enabled": True, "chime": True})})
+        self.hide_tracker()
+        self.widget_xid()
+        dashboard = self.open_dashboard()
+        got = {}
+
+        def speak():
+            self.app.driver.switch_to(dashboard)
+            got.update(self.app.driver.execute_async(TRY, "idle", request_id, timeout=30))
+        peak = self.record_peak(speak)
+        self.assertTrue(got.get("delivered"), got)
+        return peak
+
+    def test_5_a_chime_sounds_on_the_null_sink_and_keeps_quiet_with_sounds_off(self):
+        loud = self.chime_take("try-chime-1")
+        self.assertGreater(loud, 300, f"the chime was not heard:\n{self.log()}")
+        self.app.close()
+        self.app = None
+        host_calls(HOST, self.device.env(DESKTOP), [("update_user", {"id": self.profile()["id"], "request": {"play_sounds": False}})])
+        quiet = self.chime_take("try-chime-2")
+        self.assertLess(quiet, 50, "sounds off keeps the chime quiet")
+
+
+class SideSwipe(WidgetRoads):
+    def test_6_a_side_swipe_moves_the_widget_and_the_side_survives_a_restart(self):
+        self.launch()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        cx, cy = self.widget_point('[data-region="candle"]')
+        self.hide_tracker()
+        DESKTOP.run("xdotool", "mousemove", str(cx), str(cy))
+        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
+        DESKTOP.run("xdotool", "mousedown", "1")
+        for dx in range(10, 110, 10):
+            DESKTOP.run("xdotool", "mousemove", str(cx + dx), str(cy))
+            time.sleep(0.02)
+        DESKTOP.run("xdotool", "mouseup", "1")
+        try:
+            wait_for(lambda: DESKTOP.geometry(wid)[0] == Desktop.WIDTH - 400, 10, "the widget on the right")
+        except AssertionError:
+            print(self.in_widget(lambda: self.app.driver.execute(
+                "return [document.querySelector('.mini').dataset.side, localStorage.getItem('vantory:widget-prefs'),"
+                " window.__swipeLog];")), file=sys.stderr)
+            raise
+        time.sleep(1)
+        self.app.close()
+        self.app = None
+        self.launch()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        x, y, _, _ = DESKTOP.geometry(wid)
+        self.assertEqual((x, y), (Desktop.WIDTH - 400, Desktop.HEIGHT - 476), "the side survived the restart")
+
+
+def main():
+    global APP, HOST, CLOUD_BIN
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--cloud", required=True)
+    args, rest = parser.parse_known_args()
+    APP, HOST, CLOUD_BIN = (os.path.abspath(p) for p in (args.app, args.host, args.cloud))
+    missing = missing_tools()
+    if missing:
+        print(f"SKIPPED: desktop end-to-end tests need {', '.join(missing)}")
+        return 0
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
+                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
+    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
+    result = program.result
+    print(f"e2e: {result.testsRun - len(result.failures) - len(result.errors) - len(result.skipped)} passed, "
+          f"{len(result.failures) + len(result.errors)} failed, {len(result.skipped)} skipped")
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

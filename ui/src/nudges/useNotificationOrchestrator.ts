@@ -1,0 +1,201 @@
+// The tracker window's nudges: check-ins, idle notices, goal milestones and the
+// break-over line, each through the one send path, and the routing of answers
+// from the widget and from desktop notifications.
+import { useEffect, useMemo, useRef } from 'react';
+import { emitTo, isInsideShell } from '../shell';
+import { systemClock } from '../tracker/engine/clock';
+import { useTimeTracking } from '../tracker/trackingContext';
+import { useUser } from '../user/UserProvider';
+import { todayKey } from '../services/timeFormat';
+import { chimeFor, getWidgetBridge } from '../widget/host/hostServices';
+import { momentText, goalLabel, shortProject, createVariantCounter } from '../widget/moments/momentText';
+import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig } from './checkIns';
+import { createCheckinRunner } from './checkinRunner';
+import { goalStep, type GoalState } from './goalRules';
+import { getNotificationManager } from './notificationManager';
+import { NotificationTemplates } from './notificationTemplates';
+import { createRuleSender, type RuleRequest } from './sendRule';
+
+export const CHECKIN_NOTE_REQUEST = 'candle:checkin-note-request';
+export const FOCUS_LIFECYCLE_EVENT = 'candle:focus-session-lifecycle';
+
+const isFrontmost = () => typeof document !== 'undefined' && document.visibilityState === 'visible' && document.hasFocus();
+const flag = (v: unknown, fallback: boolean) => (v === undefined || v === null ? fallback : v === true || v === 1);
+
+function storageWithKeys() {
+  const s = window.localStorage;
+  return {
+    getItem: (k: string) => s.getItem(k),
+    setItem: (k: string, v: string) => s.setItem(k, v),
+    removeItem: (k: string) => s.removeItem(k),
+    keys: () => Array.from({ length: s.length }, (_, i) => s.key(i) ?? ''),
+  };
+}
+
+export function useNotificationOrchestrator({ active }: { active: boolean }) {
+  const tracking = useTimeTracking();
+  const { currentUser } = useUser();
+  const inShell = isInsideShell();
+  const bridge = getWidgetBridge();
+  const live = useRef({ tracking, currentUser });
+  live.current = { tracking, currentUser };
+
+  const onBreak = (t = live.current.tracking) =>
+    t.isTracking && (t.currentEntry?.entry_type === 'break' || t.templateBreakActive || (t.focusSessionInfo as { state?: string } | null)?.state === 'break');
+
+  const core = useMemo(() => {
+    const manager = getNotificationManager();
+    const variant = createVariantCounter();
+    const sender = createRuleSender({
+      clock: systemClock,
+      bridge,
+      showFromTemplate: (t) => manager.showFromTemplate(t),
+      logDecision: (detail, o) => manager.logDecision(detail, o),
+      onWidgetDelivered: (id, moment) => {
+        if (bridge.currentMessageId() === id) chimeFor(moment, live.current.currentUser?.play_sounds);
+      },
+    });
+    const ctx = () => ({
+      isAuxWindow: false, profile: live.current.currentUser, insideShell: isInsideShell(), isAppFrontmost: isFrontmost,
+      isTracking: live.current.tracking.isTracking, totalsDate: live.current.tracking.totalsDate,
+    });
+    const send = (req: RuleRequest) => sender.sendRuleNotification(req, ctx());
+    /** The idle, break-over and goal rules go to the widget first while the coach is on and the popup is behind. */
+    const coachAware = (own: RuleRequest['surfacePolicy']): RuleRequest['surfacePolicy'] =>
+      flag(live.current.currentUser?.widget_coach_enabled, true) && !isFrontmost() ? 'widget-first' : own;
+    const checkins = createCheckinRunner({
+      clock: systemClock,
+      storage: storageWithKeys(),
+      send,
+      cancelWidgetMessage: (id) => bridge.cancelWidgetMessage(id),
+      routeNote: (detail) => {
+        const event = new CustomEvent(CHECKIN_NOTE_REQUEST, { detail, cancelable: true });
+        window.dispatchEvent(event);
+        return event.defaultPrevented;
+      },
+      openSwitcher: () => window.dispatchEvent(new CustomEvent('candle:open-project-switcher')),
+      logSkipped: (detail, status = 'skipped') => manager.logDecision(detail, { status }),
+      chime: () => chimeFor('check-in', live.current.currentUser?.play_sounds),
+    });
+    const startTracking = () => {
+      const t = live.current.tracking;
+      if (t.isTracking) return manager.logDecision('rule:nudge-start:already-tracking', { status: 'skipped' });
+      const projectId = t.activeProject?.id;
+      void (projectId ? emitTo('main', 'tracking:request-project-switch', { source: 'widget', projectId }) : emitTo('main', 'tracking:request-toggle', { source: 'widget' })).catch(() =>
+        manager.logDecision('rule:nudge-start:no-bridge', { status: 'failure' }));
+    };
+    const startBreak = () => {
+      const t = live.current.tracking;
+      if (!t.dispatchFocusSessionAction('start-break')) void t.startBreak(t.activeProject?.id ?? null, t.activeTemplateId);
+    };
+    return { manager, variant, send, coachAware, checkins, startTracking, startBreak };
+  }, [bridge]);
+
+  // Answers from desktop notifications, and late widget outcomes.
+  useEffect(() => {
+    if (!active) return;
+    const entryId = () => live.current.tracking.currentEntry?.id ?? null;
+    const off = core.manager.onAction((p) => {
+      const actionId = p.actionId ?? '';
+      if (core.checkins.answerToast(p.notificationId, actionId, entryId())) return;
+      const t = live.current.tracking;
+      if (actionId === 'idle-start-break') core.startBreak();
+      else if (actionId === 'break-keep-working' || actionId === 'break-continue') t.dispatchFocusSessionAction('skip-break');
+      else if (actionId === 'break-extend') t.dispatchFocusSessionAction('extend-break', { minutes: 10 });
+      else if (actionId === 'nudge-start') core.startTracking();
+      else core.manager.logDecision(`rule:${actionId || 'activate'}:unhandled`, { status: 'skipped', notificationId: p.notificationId });
+    });
+    bridge.setFallbackListener((o) => {
+      if (o.kind === 'action' && o.actionId === 'nudge-start') core.startTracking();
+      core.checkins.lateOutcome(o.messageId, o.kind === 'expire' ? { kind: 'expire' } : { kind: 'action', actionId: o.actionId });
+    });
+    return () => {
+      off();
+      bridge.setFallbackListener(null);
+    };
+  }, [active, core, bridge]);
+
+  // Check-ins: a step on every change of the work seconds.
+  const userId = currentUser?.id ?? null;
+  const checkinConfig = useMemo(() => {
+    if (!currentUser) return null;
+    return resolveCheckinConfig(currentUser, { legacyOptOut: readCheckinSuppressions(), choiceMirror: hasCheckinChoice(currentUser.id) });
+  }, [currentUser]);
+  const projectId = tracking.currentEntry?.project_id ?? tracking.activeProject?.id ?? null;
+  const wasOn = useRef(false);
+  useEffect(() => {
+    const on = Boolean(checkinConfig?.enabled);
+    if (wasOn.current && !on) core.checkins.withdrawAll();
+    wasOn.current = on;
+  }, [checkinConfig, core]);
+  useEffect(() => {
+    if (!active || !inShell || !userId || !checkinConfig?.enabled) return;
+    if (!tracking.isTracking || onBreak(tracking) || tracking.activityStatus !== 'active') return;
+    if (projectId && readCheckinSuppressions()[projectId]) return;
+    void core.checkins.step({
+      userId, dateKey: tracking.totalsDate || todayKey(), workSeconds: tracking.liveProductiveSeconds, intervalMinutes: checkinConfig.intervalMinutes,
+      entryId: tracking.currentEntry?.id ?? null, projectId, sessionStartMs: tracking.currentEntry ? Date.parse(tracking.currentEntry.start_time) : null,
+      timeFormat: String(currentUser?.time_format ?? '12h'),
+    });
+    // The step runs on each new reading of the work seconds; the rest is read with it.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [active, inShell, userId, checkinConfig, tracking.liveProductiveSeconds, tracking.isTracking, tracking.activityStatus, projectId]);
+
+  // Idle at the threshold.
+  const status = tracking.activityStatus;
+  useEffect(() => {
+    if (!active || !live.current.tracking.isTracking) return;
+    const t = live.current.tracking;
+    if (status !== 'idle' || onBreak(t)) return;
+    const idleSeconds = Math.max(t.idleThresholdSeconds, Math.floor((Date.now() - t.idleAnchorTime) / 1000));
+    void core.send({
+      ruleId: 'idle-threshold', template: NotificationTemplates.IDLE_THRESHOLD_HIT(idleSeconds), enabled: flag(live.current.currentUser?.idle_reminder_enabled, true),
+      throttleKey: 'idle-threshold', urgency: 'interruptive', surfacePolicy: core.coachAware('desktop-first'),
+      widget: { priority: 'coach', text: momentText('idle', {}, core.variant('idle')), actions: [{ id: 'idle-start-break', label: 'Break' }], ttlMs: 8_000, onAction: (a) => a === 'idle-start-break' && core.startBreak() },
+    });
+  }, [active, status, core]);
+
+  // The daily goal's milestones.
+  const goal = useRef<GoalState | null>(null);
+  const total = tracking.liveTotalSeconds;
+  useEffect(() => {
+    if (!active) return;
+    const t = live.current.tracking;
+    const profile: Record<string, unknown> = live.current.currentUser ?? {};
+    const r = goalStep(goal.current, { goalHours: t.dailyGoalHours, date: t.totalsDate, total, tracking: t.isTracking });
+    goal.current = r.state;
+    for (const m of r.due) {
+      const target = r.state.target;
+      if (m === 'goal-halfway') {
+        void core.send({ ruleId: m, template: NotificationTemplates.DAILY_GOAL_50_PERCENT(), enabled: flag(profile.goal_milestone_notifications_enabled, false), throttleKey: `goal-halfway:${r.state.date}`,
+          surfacePolicy: core.coachAware('prefer-in-app-when-frontmost'), widget: { priority: 'coach', text: momentText('goal-halfway', {}, core.variant('goal-halfway')), ttlMs: 8_000 } });
+      } else if (m === 'goal-achieved') {
+        void core.send({ ruleId: m, template: NotificationTemplates.DAILY_GOAL_ACHIEVED(), enabled: flag(profile.goal_completion_notification_enabled, true), throttleKey: `goal-achieved:${r.state.date}`,
+          surfacePolicy: core.coachAware('desktop-first'), widget: { priority: 'coach', text: momentText('goal-reached', { totalLabel: goalLabel(total) }, core.variant('goal-reached')), ttlMs: 8_000 } });
+      } else {
+        void core.send({ ruleId: m, template: NotificationTemplates.DAILY_GOAL_EXCEEDED(Math.round((total / target - 1) * 100)), enabled: flag(profile.goal_milestone_notifications_enabled, false),
+          throttleKey: `goal-exceeded:${r.state.date}`, surfacePolicy: core.coachAware('desktop-first'), widget: { priority: 'coach', text: momentText('goal-exceeded', {}, core.variant('goal-exceeded')), ttlMs: 8_000 } });
+      }
+    }
+  }, [active, total, core]);
+
+  // The break-over line when a focus break completes.
+  useEffect(() => {
+    if (!active) return;
+    const onLifecycle = (e: Event) => {
+      const d = (e as CustomEvent).detail as { type?: string; templateId?: string; blockNumber?: number; totalSessionSeconds?: number } | null;
+      if (d?.type !== 'break-complete') return;
+      const t = live.current.tracking;
+      void core.send({
+        ruleId: 'break-ending', template: NotificationTemplates.BREAK_ENDING(), enabled: flag(live.current.currentUser?.break_over_notification_enabled, true),
+        throttleKey: `break-ending:${d.templateId}:${d.blockNumber}:${d.totalSessionSeconds}`, throttleIntervalMs: 1_000, urgency: 'interruptive', surfacePolicy: core.coachAware('desktop-first'),
+        widget: { priority: 'coach', text: momentText('break-over', { project: shortProject(t.activeProject?.name) }, core.variant('break-over')), actions: [{ id: 'break-extend', label: '+10 min' }], ttlMs: 12_000,
+          onAction: (a) => a === 'break-extend' && live.current.tracking.dispatchFocusSessionAction('extend-break', { minutes: 10 }) },
+      });
+    };
+    window.addEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
+    return () => window.removeEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
+  }, [active, core]);
+
+  return { sendRuleNotification: core.send };
+}

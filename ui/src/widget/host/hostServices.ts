@@ -1,0 +1,27 @@
+// The tracker window's single widget bridge and chime keeper, shared by the
+// host and the nudges.
+import { systemClock } from '../../tracker/engine/clock';
+import { mayChime, MOMENT_CHIMES, playChime } from '../candle/chimes';
+import type { WidgetMoment } from '../protocol/messages';
+import { isMomentMuted, readWidgetPrefs } from '../protocol/prefs';
+import { shellTransport } from '../protocol/transport';
+import { createWidgetBridge, type WidgetBridge } from '../protocol/widgetBridge';
+
+let bridge: WidgetBridge | null = null;
+let lastChimeAt = 0;
+
+export function getWidgetBridge(): WidgetBridge {
+  bridge ??= createWidgetBridge({ clock: systemClock, transport: shellTransport, isMuted: (m) => isMomentMuted(m) });
+  return bridge;
+}
+
+/** Plays the moment's chime when the preferences allow; a try ignores the spacing. */
+export function chimeFor(moment: WidgetMoment | undefined, playSounds: unknown, options: { ignoreSpacing?: boolean } = {}): void {
+  const chime = moment ? MOMENT_CHIMES[moment] : undefined;
+  const now = Date.now();
+  if (!mayChime({ chimePref: readWidgetPrefs().chime, playSounds, chime, lastChimeAt: options.ignoreSpacing ? 0 : lastChimeAt, now })) return;
+  lastChimeAt = now;
+  void playChime(chime!).then((played) => {
+    if (played) console.info(`[WIDGET_CHIME] ${chime} for ${moment}`);
+  });
+}

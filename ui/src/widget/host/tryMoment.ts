@@ -1,0 +1,86 @@
+// A page asks the real widget to say a moment: the tracker window shows the
+// widget if it must, sends a sample and answers the page with the outcome.
+import type { TrackerClock } from '../../tracker/engine/clock';
+import { MOMENT_CHIMES } from '../candle/chimes';
+import { isWidgetMoment, WIDGET_EVENTS, type WidgetMoment } from '../protocol/messages';
+import type { WidgetPrefs } from '../protocol/prefs';
+import type { WidgetTransport } from '../protocol/transport';
+import type { WidgetBridge } from '../protocol/widgetBridge';
+import type { SampleMessage } from '../moments/previewMoment';
+
+export type TryReason = null | 'switched-off' | 'hidden' | 'busy' | 'no-answer' | 'not-desktop';
+
+export interface TryMomentResult {
+  key: string;
+  requestId?: string;
+  delivered: boolean;
+  reason: TryReason;
+}
+
+export const TRY_RESULT_TEXTS: Record<Exclude<TryReason, null> | 'delivered', string> = {
+  delivered: 'The candle is saying it on your desktop',
+  'switched-off': 'The widget is off. Turn on Show the widget first.',
+  hidden: 'The widget is hidden and could not be shown',
+  busy: 'The candle is busy with a note, menu or card. Close it, then try again.',
+  'not-desktop': 'Try it works in the desktop app',
+  'no-answer': 'The candle did not answer. Try again.',
+};
+
+export function tryMomentResultText(result: Pick<TryMomentResult, 'delivered' | 'reason'>): string {
+  if (result.delivered) return TRY_RESULT_TEXTS.delivered;
+  const r = result.reason;
+  return r && r in TRY_RESULT_TEXTS ? TRY_RESULT_TEXTS[r] : TRY_RESULT_TEXTS['no-answer'];
+}
+
+export interface TryMomentDeps {
+  clock: TrackerClock;
+  transport: WidgetTransport;
+  bridge: WidgetBridge;
+  prefs: () => WidgetPrefs;
+  rebuildWidget: () => Promise<void>;
+  sample: (moment: WidgetMoment) => SampleMessage;
+  /** Plays the moment's chime when the preferences allow (a try ignores the spacing). */
+  chime: (moment: WidgetMoment) => void;
+  log: (text: string) => void;
+}
+
+const sleep = (clock: TrackerClock, ms: number) => new Promise<void>((r) => clock.setTimeout(r, ms));
+
+export function createTryMomentHandler(d: TryMomentDeps) {
+  let lastSampleId: string | null = null;
+
+  async function waitForHeartbeat(since: number): Promise<void> {
+    const until = d.clock.now() + 8_000;
+    while (d.bridge.heartbeatAt() <= since && d.clock.now() < until) await sleep(d.clock, 150);
+    await sleep(d.clock, 400);
+  }
+
+  return async function handleTry(payload: unknown): Promise<void> {
+    const p = (payload ?? {}) as { key?: unknown; requestId?: unknown };
+    if (!isWidgetMoment(p.key)) return;
+    const key = p.key;
+    const requestId = typeof p.requestId === 'string' ? p.requestId : undefined;
+    const answer = (delivered: boolean, reason: TryReason) =>
+      void d.transport.emitTo('dashboard', WIDGET_EVENTS.tryMomentResult, { key, requestId, delivered, reason } satisfies TryMomentResult).catch(() => undefined);
+
+    if (!d.bridge.isPresent()) {
+      if (!d.prefs().enabled) {
+        d.log(`try ${key}: not shown (the widget is switched off)`);
+        return answer(false, 'switched-off');
+      }
+      const askedAt = d.clock.now();
+      await d.rebuildWidget();
+      await waitForHeartbeat(askedAt);
+    }
+    if (lastSampleId && d.bridge.currentMessageId() === lastSampleId) d.bridge.cancelWidgetMessage(lastSampleId);
+    const r = await d.bridge.sendWidgetMessage(d.sample(key), { onAction: () => {} }, { ignoreMute: true });
+    lastSampleId = r.id;
+    if (!r.delivered) {
+      d.log(`try ${key}: not shown (${r.ack?.disposition ?? 'timeout'})`);
+      const disposition = r.ack?.disposition;
+      return answer(false, disposition === 'dropped-busy' ? 'busy' : disposition === 'dropped-hidden' ? 'hidden' : 'no-answer');
+    }
+    if (MOMENT_CHIMES[key]) d.chime(key);
+    answer(true, null);
+  };
+}

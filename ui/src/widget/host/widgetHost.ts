@@ -1,0 +1,218 @@
+// The widget window's life, run by the tracker window: open (create, place,
+// show, click-through), close, the tray's rebuild, the one-second upkeep that
+// follows the monitor, raises a demoted widget and rebuilds a silent one.
+import type { TrackerClock } from '../../tracker/engine/clock';
+import { WIDGET_EVENTS } from '../protocol/messages';
+import type { WidgetPrefs } from '../protocol/prefs';
+import type { WidgetTransport } from '../protocol/transport';
+import type { WidgetBridge } from '../protocol/widgetBridge';
+import { computeWidgetPosition, decideWidgetRaise, followMonitor, monitorKey, WIDGET_SIZE, type FollowState } from './placement';
+import type { MonitorInfo, WidgetWindowOps } from './windowOps';
+
+export interface WidgetHostDeps {
+  clock: TrackerClock;
+  transport: WidgetTransport;
+  bridge: WidgetBridge;
+  ops: WidgetWindowOps;
+  prefs: () => WidgetPrefs;
+  log: (text: string) => void;
+  warn: (text: string, err?: unknown) => void;
+}
+
+const REBUILD_EVERY_MS = 60_000;
+
+export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, warn }: WidgetHostDeps) {
+  const s = {
+    opening: false,
+    exists: false,
+    visible: false,
+    appliedSize: false,
+    lastRecreateAt: 0,
+    lastRaiseAt: 0,
+    follow: { key: null, candidate: null, candidateSince: 0 } as FollowState,
+    movingUntil: 0,
+    shownFromTray: false,
+    pointerInside: false,
+    noCompositorLogged: false,
+    ticking: false,
+  };
+
+  const moving = () => clock.now() < s.movingUntil;
+
+  async function chooseMonitor(): Promise<MonitorInfo | null> {
+    const anchor = await ops.foregroundAnchor().catch(() => null);
+    const point = anchor ? { x: anchor[0], y: anchor[1] } : await ops.cursorPosition().catch(() => null);
+    const at = point ? await ops.monitorAt(point).catch(() => null) : null;
+    return at ?? (await ops.currentMonitor().catch(() => null)) ?? (await ops.primaryMonitor().catch(() => null));
+  }
+
+  function placeOn(monitor: MonitorInfo | null) {
+    const area = monitor?.workArea ?? { x: 0, y: 0, width: WIDGET_SIZE.width, height: WIDGET_SIZE.height };
+    const scale = monitor?.scaleFactor ?? 1;
+    return { ...computeWidgetPosition(area, scale, prefs().side), key: monitorKey(monitor?.name, area) };
+  }
+
+  /** Whether a compositing manager draws the widget see-through; logged once when not. */
+  async function compositorReady(): Promise<boolean> {
+    const problem = await ops.transparencyProblem();
+    if (!problem || !/compositing manager/i.test(problem)) return true;
+    if (!s.noCompositorLogged) {
+      s.noCompositorLogged = true;
+      log('not shown: no compositing manager draws the widget see-through');
+      warn(`[WIDGET] ${problem}; the widget stays hidden`);
+    }
+    return false;
+  }
+
+  async function openMiniWindow(force = false): Promise<void> {
+    if (s.opening || !(prefs().enabled || s.shownFromTray || force)) return;
+    s.opening = true;
+    try {
+      if (!s.visible && !(await compositorReady())) return;
+      const monitor = await chooseMonitor();
+      const place = placeOn(monitor);
+      if (s.exists) {
+        try {
+          if (!moving()) {
+            if (!s.appliedSize) {
+              await ops.setSize();
+              s.appliedSize = true;
+            }
+            const f = followMonitor(s.follow, place.key, clock.now(), s.visible);
+            s.follow = f.state;
+            if (f.move) {
+              await ops.setPosition(place.physical);
+              log(`moved to ${place.key}`);
+            }
+          }
+          if (!s.visible) {
+            if (!s.pointerInside) await ops.setIgnoreCursor(true);
+            await ops.show();
+            s.visible = true;
+            bridge.setWidgetPresent(true);
+            await transport.emitTo('mini', WIDGET_EVENTS.shown, null).catch(() => undefined);
+          }
+          return;
+        } catch (err) {
+          warn('[APP] Mini window handle is dead — recreating:', err);
+          await ops.destroy().catch(() => undefined);
+          s.exists = false;
+        }
+      }
+      try {
+        await ops.create(place.logical);
+        s.exists = true;
+        s.visible = true;
+        s.appliedSize = true;
+        s.follow = { key: place.key, candidate: null, candidateSince: 0 };
+        bridge.noteWidgetStarted(clock.now());
+        log(`created on ${place.key}`);
+        await ops.setIgnoreCursor(true).catch((err) => warn('[APP] Unable to set mini click-through:', err));
+      } catch (err) {
+        warn('[APP] Failed to create mini window', err);
+      }
+    } finally {
+      s.opening = false;
+    }
+  }
+
+  async function destroyWidget(): Promise<void> {
+    if (s.exists) await ops.destroy().catch(() => undefined);
+    s.exists = false;
+    s.visible = false;
+    s.appliedSize = false;
+    bridge.setWidgetPresent(false);
+  }
+
+  async function closeMiniWindow(): Promise<void> {
+    try {
+      if (s.exists) {
+        await ops.hide();
+        if (s.visible) await transport.emitTo('mini', WIDGET_EVENTS.hidden, null).catch(() => undefined);
+      }
+    } catch (err) {
+      warn('[APP] Unable to close mini window:', err);
+    }
+    s.visible = false;
+    s.shownFromTray = false;
+    s.pointerInside = false;
+    bridge.setWidgetPresent(false);
+    if (s.exists) await ops.setIgnoreCursor(true).catch(() => undefined);
+  }
+
+  async function showWidgetFromTray(): Promise<void> {
+    s.shownFromTray = true;
+    log('tray: show widget requested; rebuilding');
+    await destroyWidget();
+    await openMiniWindow(true);
+    try {
+      await ops.raise();
+      s.lastRaiseAt = clock.now();
+    } catch (err) {
+      warn('[APP] raise_widget_window failed:', err);
+    }
+  }
+
+  async function upkeep(): Promise<void> {
+    if (s.ticking) return;
+    s.ticking = true;
+    try {
+      await openMiniWindow();
+      const now = clock.now();
+      if (bridge.isWidgetReachable(now)) {
+        const report = await ops.zorderReport().catch(() => null);
+        const line = decideWidgetRaise(report, s.lastRaiseAt, clock.now());
+        if (line) {
+          await ops.raise().catch(() => undefined);
+          s.lastRaiseAt = clock.now();
+          log(line);
+        }
+      }
+      if (bridge.isWidgetStale(clock.now()) && clock.now() - s.lastRecreateAt > REBUILD_EVERY_MS) {
+        s.lastRecreateAt = clock.now();
+        warn('[APP] Widget webview went silent — recreating it');
+        log('heartbeat silent for 20s; destroying and recreating');
+        await destroyWidget();
+        await openMiniWindow();
+      }
+    } catch (err) {
+      warn('[APP] Unable to sync mini window state:', err);
+    } finally {
+      s.ticking = false;
+    }
+  }
+
+  /** A side change: re-place the visible widget when it is more than 2 physical pixels off. */
+  async function replaceForSide(): Promise<void> {
+    if (!s.visible || moving()) return;
+    try {
+      const at = await ops.outerPosition();
+      const monitor = (await ops.monitorAt({ x: at.x + WIDGET_SIZE.width / 2, y: at.y + WIDGET_SIZE.height / 2 })) ?? (await chooseMonitor());
+      const place = placeOn(monitor);
+      if (Math.abs(at.x - place.physical.x) > 2 || Math.abs(at.y - place.physical.y) > 2) {
+        await ops.setPosition(place.physical);
+        log(`placed on the ${prefs().side} side`);
+      }
+    } catch (err) {
+      warn('[APP] Unable to place the widget:', err);
+    }
+  }
+
+  return {
+    openMiniWindow,
+    closeMiniWindow,
+    showWidgetFromTray,
+    upkeep,
+    replaceForSide,
+    destroy: destroyWidget,
+    notePointer(inside: boolean) {
+      s.pointerInside = inside;
+    },
+    noteMoving(movingNow: boolean, until: number) {
+      s.movingUntil = movingNow ? Math.min(until, clock.now() + 5_000) : 0;
+    },
+    state: () => ({ ...s }),
+  };
+}
+
+export type WidgetHost = ReturnType<typeof createWidgetHost>;

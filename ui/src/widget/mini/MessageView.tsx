@@ -1,0 +1,130 @@
+// The message slot's content: a status chip, a card with its buttons, or the
+// check-in card that takes a few typed words.
+import { AlarmClock, AppWindow, ArrowLeftRight, BellOff, CalendarClock, CalendarDays, Check, CircleCheck, CircleCheckBig, Clock, Coffee, Flag, Flame, Folder, Gauge, Hourglass, MessageCircle, Play, Plus, StickyNote, Sunrise, Sunset, Target, Timer, Video, X, Zap, type LucideIcon } from 'lucide-react';
+import type { WidgetMessage } from '../protocol/messages';
+import { parseSuggestion } from '../moments/momentText';
+import { messageLook, orderedButtons, secondLine, type Tone } from './messageLook';
+
+export const ICONS: Record<string, LucideIcon> = {
+  'alarm-clock': AlarmClock, 'app-window': AppWindow, 'arrow-left-right': ArrowLeftRight, 'bell-off': BellOff, 'calendar-clock': CalendarClock,
+  'calendar-days': CalendarDays, check: Check, 'circle-check': CircleCheck, 'circle-check-big': CircleCheckBig, clock: Clock, coffee: Coffee,
+  flag: Flag, flame: Flame, folder: Folder, gauge: Gauge, hourglass: Hourglass, 'message-circle': MessageCircle, play: Play, plus: Plus,
+  'sticky-note': StickyNote, sunrise: Sunrise, sunset: Sunset, target: Target, timer: Timer, video: Video, zap: Zap,
+};
+
+const BUTTON_ICONS: Record<string, string> = { 'checkin-switch': 'arrow-left-right', 'checkin-note': 'sticky-note', 'nudge-pick': 'folder', 'break-extend': 'plus', switch: 'arrow-left-right' };
+
+export interface Chip {
+  icon: string;
+  tone: Tone;
+  text: string;
+}
+
+export function StatusChip({ chip }: { chip: Chip }) {
+  const Icon = ICONS[chip.icon] ?? Flame;
+  return (
+    <div className={`mini-chip mini-tone--${chip.tone}`} role="status" data-region="popover">
+      <Icon size={14} aria-hidden="true" />
+      <span>{chip.text}</span>
+    </div>
+  );
+}
+
+export interface CardProps {
+  message: WidgetMessage;
+  project: string;
+  idleMode: 'ask' | 'off' | 'keep';
+  onAction: (id: string) => void;
+  onDismiss: () => void;
+  onHover: (over: boolean) => void;
+}
+
+export function MessageCard({ message, project, idleMode, onAction, onDismiss, onHover }: CardProps) {
+  const look = messageLook(message, true);
+  if (look.kind === 'chip') return <StatusChip chip={{ icon: look.icon, tone: look.tone, text: message.text }} />;
+  const Icon = ICONS[look.icon] ?? Flame;
+  const line = secondLine(message, { project, idleMode });
+  const suggested = message.moment === 'app-suggest' ? parseSuggestion(message.text)?.project : undefined;
+  const buttons = orderedButtons(message.actions, suggested);
+  return (
+    <div className={`mini-card mini-tone--${look.tone}`} data-region="popover" role={buttons.length ? 'alertdialog' : 'status'} aria-label={message.text}
+      onPointerEnter={() => buttons.length && onHover(true)} onPointerLeave={() => onHover(false)}>
+      <div className="mini-card__head">
+        <span className="mini-card__badge"><Icon size={13} aria-hidden="true" />{look.badge}</span>
+        <button type="button" className="mini-card__close" aria-label="Dismiss" onClick={onDismiss}><X size={14} aria-hidden="true" /></button>
+      </div>
+      <p className="mini-card__title">{message.text}</p>
+      {line ? <p className="mini-card__line">{line}</p> : null}
+      {buttons.length ? (
+        <div className="mini-card__actions">
+          {buttons.map((b) => {
+            const BIcon = b.iconOnly ? BellOff : !b.primary && BUTTON_ICONS[b.id] ? ICONS[BUTTON_ICONS[b.id]] : null;
+            return (
+              <button key={b.id} type="button" className={b.primary ? 'mini-btn mini-btn--primary' : 'mini-btn'} onClick={() => onAction(b.id)}
+                aria-label={b.iconOnly ? 'Mute suggestions for this app' : undefined} title={b.iconOnly ? 'Mute suggestions for this app' : undefined}>
+                {BIcon ? <BIcon size={13} aria-hidden="true" /> : null}
+                {b.iconOnly ? null : b.label}
+              </button>
+            );
+          })}
+        </div>
+      ) : null}
+      <div className="mini-card__timer" style={{ animationDuration: `${message.ttlMs}ms` }} />
+    </div>
+  );
+}
+
+export interface CheckinCardProps {
+  message: WidgetMessage;
+  draft: string;
+  previous: string | null;
+  error: string | null;
+  saving: boolean;
+  onDraft: (text: string) => void;
+  onPin: (text: string) => void;
+  onAction: (id: string) => void;
+  onInputFocus: (focused: boolean) => void;
+  onTakeKeys: () => void;
+  onLeaveInput: () => void;
+  onHover: (over: boolean) => void;
+}
+
+export function CheckinCard(p: CheckinCardProps) {
+  const blank = !p.draft.trim();
+  const same = blank && p.previous;
+  return (
+    <div className="mini-card mini-card--checkin mini-tone--focus" data-region="popover" role="alertdialog" aria-label={p.message.text}
+      onPointerEnter={() => p.onHover(true)} onPointerLeave={() => p.onHover(false)}>
+      <div className="mini-card__head">
+        <span className="mini-card__badge"><MessageCircle size={13} aria-hidden="true" />Check-in</span>
+      </div>
+      <p className="mini-card__title">{p.message.text}</p>
+      <input className="mini-input" maxLength={140} value={p.draft} aria-label="What you did" placeholder={p.previous ?? 'A few words on what got done'}
+        onPointerDown={p.onTakeKeys} onFocus={() => p.onInputFocus(true)} onBlur={() => p.onInputFocus(false)}
+        onChange={(e) => p.onDraft(e.target.value)}
+        onKeyDown={(e) => {
+          if (e.key === 'Enter') {
+            e.preventDefault();
+            if (!blank) p.onPin(p.draft);
+            else if (p.previous) p.onPin(p.previous);
+          } else if (e.key === 'Escape') {
+            e.preventDefault();
+            (e.target as HTMLInputElement).blur();
+            p.onLeaveInput();
+          }
+        }} />
+      <div className="mini-card__actions">
+        {p.error ? <span className="mini-card__error" role="alert">{p.error}</span> : (
+          <button type="button" className="mini-btn mini-btn--icon" aria-label="Switch project" onClick={() => p.onAction('checkin-switch')}><ArrowLeftRight size={13} aria-hidden="true" /></button>
+        )}
+        <button type="button" className="mini-btn" onClick={() => p.onAction('checkin-skip')}>Skip</button>
+        {same ? (
+          <button type="button" className="mini-btn mini-btn--primary" aria-label={`Same as before: ${p.previous}`} disabled={p.saving} onClick={() => p.onPin(p.previous!)}>Same as before</button>
+        ) : (
+          <button type="button" className="mini-btn mini-btn--primary" disabled={blank || p.saving} onClick={() => p.onPin(p.draft)}>Pin note</button>
+        )}
+      </div>
+      <div className="mini-card__timer" style={{ animationDuration: `${p.message.ttlMs}ms` }} />
+    </div>
+  );
+}

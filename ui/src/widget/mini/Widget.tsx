@@ -1,0 +1,339 @@
+// The candle widget: the candle, the pill with the project and today's total,
+// the tracking controls on hover, one message at a time, the project menu and
+// the note cards. Every tracking change goes to the tracker window as a request.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { emitTo, FROM_TRACKER_WINDOW, invoke } from '../../shell';
+import { systemClock } from '../../tracker/engine/clock';
+import { useTimeTracking } from '../../tracker/trackingContext';
+import { useUser } from '../../user/UserProvider';
+import { formatMinutes } from '../../services/timeFormat';
+import { Candle } from '../candle/Candle';
+import { cutText } from '../moments/momentText';
+import { WIDGET_EVENTS, type WidgetMessage } from '../protocol/messages';
+import { readWidgetPrefs, subscribeWidgetPrefs, updateWidgetPrefs } from '../protocol/prefs';
+import { shellTransport } from '../protocol/transport';
+import type { Slot } from '../protocol/slot';
+import { createWidgetSlot, type WidgetSlot } from '../protocol/widgetSlot';
+import { CheckinCard, MessageCard, StatusChip, type Chip } from './MessageView';
+import { breakLeft, menuProjects, pillTime } from './menuProjects';
+import { moveWindowToSide } from './sideMove';
+import { beginSwipe, moveSwipe, releaseSwipe, swipeOffset, wheelStep, initialWheel, type Side, type Swipe } from './swipe';
+import { useClickThrough } from './useClickThrough';
+import { pinNote, previousCheckinNote, readDayNotes } from './widgetNotes';
+import './mini.css';
+
+const DEFAULT_COLOUR = '#c77d4c';
+const clockText = (ms: number, format: string) => {
+  const d = new Date(ms);
+  return formatMinutes(d.getHours() * 60 + d.getMinutes(), format);
+};
+const request = (event: string, payload: Record<string, unknown>) => void emitTo('main', event, { source: 'widget', ...payload }).catch(() => undefined);
+const keyboardFocus = (take: boolean) => void invoke(`plugin:window|${take ? 'take_keyboard_focus' : 'release_keyboard_focus'}`, { label: 'mini' }).catch(() => undefined);
+
+export function Widget() {
+  const t = useTimeTracking();
+  const { currentUser } = useUser();
+  const format = String(currentUser?.time_format ?? '12h');
+  const root = useRef<HTMLDivElement>(null);
+  const [slot, setSlot] = useState<Slot>(null);
+  const [surface, setSurface] = useState<null | 'menu' | 'note'>(null);
+  const [chip, setChip] = useState<Chip | null>(null);
+  const [draft, setDraft] = useState<{ id: string; text: string }>({ id: '', text: '' });
+  const [inputFocused, setInputFocused] = useState(false);
+  const [previous, setPrevious] = useState<{ id: string; text: string | null }>({ id: '', text: null });
+  const [error, setError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const [side, setSide] = useState<Side>(() => readWidgetPrefs().side);
+  const [hover, setHover] = useState(false);
+  const [offset, setOffset] = useState(0);
+  const [noteDraft, setNoteDraft] = useState('');
+
+  const onBreak = t.isTracking && (t.currentEntry?.entry_type === 'break' || t.templateBreakActive || (t.focusSessionInfo as { state?: string } | null)?.state === 'break');
+  const project = t.activeProject;
+  const projectName = project?.name ?? 'your work';
+  const goal = (t.dailyGoalHours > 0 ? t.dailyGoalHours : 8) * 3600;
+  const stage = Math.min(9, Math.floor((t.liveTotalSeconds / goal) * 12) + 1);
+  const lit = t.isTracking && !onBreak;
+  const countdown = (t.focusSessionInfo as { blockCountdown?: number } | null)?.blockCountdown;
+
+  const busy = useRef(false);
+  busy.current = surface !== null || (slot?.message.moment === 'check-in' && (inputFocused || draft.text.trim() !== ''));
+  const widgetSlot = useRef<WidgetSlot | null>(null);
+  useEffect(() => {
+    const s = createWidgetSlot({ clock: systemClock, transport: shellTransport, isBusy: () => busy.current, onChange: setSlot });
+    widgetSlot.current = s;
+    return () => s.dispose();
+  }, []);
+  const message: WidgetMessage | null = slot?.message ?? null;
+  // An arriving message removes the chip.
+  useEffect(() => {
+    if (message?.id) setChip(null);
+  }, [message?.id]);
+
+  // A chip lasts its own time.
+  const showChip = useCallback((c: Chip, ms = 5_000) => {
+    setChip(c);
+    setTimeout(() => setChip((now) => (now === c ? null : now)), ms);
+  }, []);
+
+  // The card is held while the pointer is over its buttons or a note is being written.
+  const holdCard = useCallback((over: boolean) => widgetSlot.current?.hold(over || busy.current), []);
+  useEffect(() => widgetSlot.current?.hold(inputFocused), [inputFocused]);
+
+  // The previous check-in note of the day, once per check-in message.
+  useEffect(() => {
+    if (!slot || message?.moment !== 'check-in' || previous.id === message.id) return;
+    const id = message.id;
+    const checkIn = message.checkIn;
+    readDayNotes(slot.receivedAt)
+      .then((notes) => setPrevious({ id, text: previousCheckinNote(notes, slot.receivedAt, checkIn?.entryId ?? null, checkIn?.projectId ?? null)?.body ?? null }))
+      .catch(() => {
+        console.warn('[WIDGET] check-in notes not read');
+        setPrevious({ id, text: null });
+      });
+  }, [slot, message, previous.id]);
+
+  // Heartbeat-independent housekeeping: preferences, hidden, transparency.
+  useEffect(() => subscribeWidgetPrefs((p) => setSide(p.side), shellTransport), []);
+  useEffect(() => {
+    void invoke('repair_window_transparency').catch(() => undefined);
+    const hidden = shellTransport.listen(WIDGET_EVENTS.hidden, FROM_TRACKER_WINDOW, () => {
+      setSurface(null);
+      setError(null);
+      setChip(null);
+      keyboardFocus(false);
+    });
+    return () => void hidden.then((u) => u());
+  }, []);
+
+  const act = (actionId: string) => {
+    if (actionId === 'checkin-switch' || actionId === 'nudge-pick') {
+      widgetSlot.current?.act(actionId);
+      setChip(null);
+      setError(null);
+      setSurface('menu');
+      return;
+    }
+    widgetSlot.current?.act(actionId);
+  };
+
+  const openSurface = (kind: 'menu' | 'note') => {
+    if (message?.moment === 'check-in' && message.actions.length) widgetSlot.current?.act('checkin-skip');
+    else if (message) widgetSlot.current?.dismiss();
+    setChip(null);
+    setError(null);
+    setSurface((s) => (s === kind ? null : kind));
+  };
+
+  const pinCheckin = async (text: string) => {
+    const body = text.trim();
+    if (!body || saving || !slot || message?.moment !== 'check-in') return;
+    if (message.preview) {
+      setDraft({ id: '', text: '' });
+      act('checkin-noted');
+      keyboardFocus(false);
+      return showChip({ icon: 'check', tone: 'productive', text: 'Tried it: nothing was pinned.' }, 6_000);
+    }
+    setSaving(true);
+    try {
+      const entryId = message.checkIn?.entryId ?? (t.currentEntry && t.currentEntry.id !== 'live-entry' ? t.currentEntry.id : null);
+      await pinNote({ body, source: 'check_in', noteTime: new Date(slot.receivedAt).toISOString(), timeEntryId: entryId, projectId: message.checkIn?.projectId ?? (t.isTracking ? project?.id : null) ?? null });
+      setDraft({ id: '', text: '' });
+      const since = message.checkIn?.sinceMs;
+      const chipText = since && since < slot.receivedAt ? `Pinned to ${clockText(since, format)}–${clockText(slot.receivedAt, format)}.` : `Pinned at ${clockText(slot.receivedAt, format)}.`;
+      act('checkin-noted');
+      keyboardFocus(false);
+      showChip({ icon: 'check', tone: 'productive', text: chipText }, 8_000);
+    } catch {
+      console.warn('[WIDGET] check-in note not saved');
+      setError('Not saved. Try again.');
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const pinQuickNote = async () => {
+    const body = noteDraft.trim();
+    if (!body || saving) return;
+    setSaving(true);
+    try {
+      await pinNote({ body, source: 'manual', timeEntryId: t.currentEntry?.id !== 'live-entry' ? t.currentEntry?.id : null, projectId: t.isTracking ? project?.id : null });
+      setNoteDraft('');
+      setSurface(null);
+      keyboardFocus(false);
+      showChip({ icon: 'check', tone: 'productive', text: `Pinned to ${cutText(projectName, 20)} at ${clockText(Date.now(), format)}.` }, 8_000);
+    } catch {
+      console.warn('[WIDGET] note not saved');
+      setError('Not saved. Try again.');
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  // Candle clicks, swipes and wheel moves.
+  const lastClick = useRef(0);
+  const swipeUntil = useRef(0);
+  const swipe = useRef<Swipe | null>(null);
+  const wheel = useRef(initialWheel());
+  const moving = useRef(false);
+  const pendingSide = useRef<Side | null>(null);
+  const dragAt = useRef(0);
+  const goSide = useCallback(async (target: Side) => {
+    if (moving.current) {
+      pendingSide.current = target;
+      return;
+    }
+    if (target === readWidgetPrefs().side) return;
+    moving.current = true;
+    try {
+      await moveWindowToSide(target, window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false);
+      setSide(target);
+      await updateWidgetPrefs({ side: target }, shellTransport);
+    } catch {
+      console.warn('[WIDGET] side move failed');
+    } finally {
+      moving.current = false;
+      setOffset(0);
+      const next = pendingSide.current;
+      pendingSide.current = null;
+      if (next) void goSide(next);
+    }
+  }, []);
+  const other: Side = side === 'left' ? 'right' : 'left';
+  const gestureHandlers = {
+    onPointerDown: (e: React.PointerEvent) => {
+      if ((e.target as HTMLElement).closest('[data-tool]')) return;
+      swipe.current = beginSwipe({ x: e.screenX, y: e.screenY, t: e.timeStamp });
+      dragAt.current = Date.now();
+      // The release comes back here even when the pointer has left the candle.
+      (e.currentTarget as Element).setPointerCapture?.(e.pointerId);
+    },
+    onPointerMove: (e: React.PointerEvent) => {
+      if (!swipe.current) return;
+      swipe.current = moveSwipe(swipe.current, { x: e.screenX, y: e.screenY, t: e.timeStamp });
+      setOffset(swipeOffset(swipe.current, side, e.screenX));
+    },
+    onPointerUp: (e: React.PointerEvent) => {
+      const s = swipe.current;
+      swipe.current = null;
+      if (!s) return;
+      if (s.mode === 'swipe') swipeUntil.current = Date.now() + 400;
+      if (releaseSwipe(s, side, { x: e.screenX, y: e.screenY, t: e.timeStamp })) void goSide(other);
+      else setOffset(0);
+    },
+    onWheel: (e: React.WheelEvent) => {
+      const r = wheelStep(wheel.current, e.deltaX, e.deltaY, Date.now());
+      wheel.current = r.state;
+      if (r.commit && r.commit !== side) void goSide(r.commit);
+    },
+  };
+  const onCandleClick = () => {
+    const now = Date.now();
+    if (now < swipeUntil.current || now - lastClick.current < 600) return;
+    lastClick.current = now;
+    setSurface(null);
+    request(WIDGET_EVENTS.request, { kind: 'open-popup', toggle: true });
+  };
+
+  useClickThrough({
+    root,
+    holdRegions: () => moving.current || Date.now() - dragAt.current < 2_000,
+    onInside: (inside) => {
+      if (!inside) setHover(false);
+    },
+    onRegions: () => undefined,
+  });
+
+  const expanded = hover || surface === 'menu';
+  const projects = useMemo(() => menuProjects(t.projects, t.isTracking, project?.id ?? null), [t.projects, t.isTracking, project?.id]);
+  const checkinCard = message && message.moment === 'check-in' && message.actions.length > 0;
+  const idleMode = currentUser?.idle_discard_enabled ? 'ask' : currentUser?.idle_pause_enabled ? 'off' : 'keep';
+  const pillName = onBreak ? 'Break' : t.isTracking ? projectName : 'Not tracking';
+  const pillTimeText = onBreak && typeof countdown === 'number' && countdown >= 0 ? breakLeft(countdown) : t.isTracking ? pillTime(t.liveTotalSeconds) : null;
+  const dotColour = onBreak ? 'var(--mini-break)' : t.isTracking ? project?.color ?? DEFAULT_COLOUR : 'var(--mini-muted)';
+
+  return (
+    <div ref={root} className={`mini mini--${side}`} data-side={side}>
+      <div className="mini__column" style={{ transform: offset ? `translateX(${offset}px)` : undefined }}>
+        <div className="mini__slot">
+          {surface === 'menu' ? (
+            <div className="mini-menu" role="menu" data-region="menu" aria-label={t.isTracking || onBreak ? 'Switch project' : 'Start on a project'}>
+              {!t.isTracking && projects.length ? <p className="mini-menu__caption">Start on…</p> : null}
+              {projects.length ? projects.map((p) => (
+                <button key={p.id} type="button" role="menuitem" className="mini-menu__item" onClick={() => {
+                  setSurface(null);
+                  if (t.isTracking && p.id === project?.id) return;
+                  if (onBreak) return showChip({ icon: 'coffee', tone: 'break', text: 'On a break. End it to switch.' }, 6_000);
+                  request('tracking:request-project-switch', { projectId: p.id });
+                }}>
+                  <span className="mini-dot" style={{ background: p.color || DEFAULT_COLOUR }} />
+                  {p.name}
+                  {t.isTracking && p.id === project?.id ? <span className="mini-menu__check" aria-label="current">✓</span> : null}
+                </button>
+              )) : <p className="mini-menu__caption">No projects yet</p>}
+              <hr />
+              {t.isTracking ? <button type="button" role="menuitem" className="mini-menu__item" onClick={() => openSurface('note')}>Add a note</button> : null}
+              <button type="button" role="menuitem" className="mini-menu__item" onClick={() => {
+                setSurface(null);
+                request(WIDGET_EVENTS.request, { kind: 'open-dashboard', page: 'projects' });
+              }}>All projects</button>
+            </div>
+          ) : surface === 'note' ? (
+            <div className="mini-card mini-card--note" data-region="note" role="dialog" aria-label="Note">
+              <div className="mini-card__head"><span className="mini-card__badge">Note</span></div>
+              <p className="mini-card__title">On {cutText(projectName, 18)}</p>
+              <textarea className="mini-input" rows={2} maxLength={140} value={noteDraft} placeholder="What are you on right now?"
+                onPointerDown={() => keyboardFocus(true)} onChange={(e) => setNoteDraft(e.target.value)}
+                onKeyDown={(e) => {
+                  if (e.key === 'Enter' && !e.shiftKey) {
+                    e.preventDefault();
+                    void pinQuickNote();
+                  } else if (e.key === 'Escape') {
+                    setSurface(null);
+                    keyboardFocus(false);
+                  }
+                }} />
+              <div className="mini-card__actions">
+                <span className="mini-card__count">{noteDraft.length}/140</span>
+                {error ? <span className="mini-card__error" role="alert">{error}</span> : null}
+                <button type="button" className="mini-btn mini-btn--primary" disabled={!noteDraft.trim() || saving} onClick={() => void pinQuickNote()}>Pin note</button>
+              </div>
+            </div>
+          ) : checkinCard && slot ? (
+            <CheckinCard message={message} draft={draft.id === message.id ? draft.text : ''} previous={previous.id === message.id ? previous.text : null} error={error} saving={saving}
+              onDraft={(text) => setDraft({ id: message.id, text })} onPin={(text) => void pinCheckin(text)} onAction={act}
+              onInputFocus={setInputFocused} onTakeKeys={() => keyboardFocus(true)} onLeaveInput={() => keyboardFocus(false)} onHover={holdCard} />
+          ) : message ? (
+            <MessageCard message={message} project={cutText(projectName, 16)} idleMode={idleMode} onAction={act} onDismiss={() => widgetSlot.current?.dismiss()} onHover={holdCard} />
+          ) : chip ? (
+            <StatusChip chip={chip} />
+          ) : null}
+        </div>
+        <button type="button" className="mini__candle" aria-label="Open Vantory" data-region="candle" onClick={onCandleClick}
+          onPointerEnter={() => setHover(true)} {...gestureHandlers}>
+          <Candle size={52} stage={stage} lit={lit} />
+        </button>
+        <div className="mini__stack" data-region="capsule" onPointerEnter={() => setHover(true)} onPointerLeave={() => setHover(false)}>
+          <button type="button" className="mini-pill" {...gestureHandlers} onClick={() => openSurface('menu')}
+            aria-label={[pillName, pillTimeText, t.isTracking || onBreak ? 'Switch project' : 'Start on a project'].filter(Boolean).join(', ')}>
+            <span className="mini-dot" style={{ background: dotColour }} />
+            <span className="mini-pill__name">{pillName}</span>
+            {pillTimeText ? <span className="mini-pill__time">{pillTimeText}</span> : null}
+          </button>
+          {expanded ? (
+            <div className="mini-controls" role="toolbar" aria-label="Tracking controls">
+              <button type="button" data-tool className="mini-btn" disabled={onBreak} title={onBreak ? 'End the break first' : undefined}
+                aria-label={t.isTracking ? 'Stop tracking' : 'Start tracking'} onClick={() => request('tracking:request-toggle', {})}>
+                {t.isTracking ? 'Stop' : 'Start'}
+              </button>
+              <button type="button" data-tool className="mini-btn" disabled={!t.isTracking && !onBreak} title={!t.isTracking ? 'Start tracking first' : undefined}
+                aria-label={onBreak ? 'Back to work' : 'Take a break'} onClick={() => request('tracking:request-break', {})}>
+                {onBreak ? 'Resume' : 'Break'}
+              </button>
+            </div>
+          ) : null}
+        </div>
+      </div>
+    </div>
+  );
+}

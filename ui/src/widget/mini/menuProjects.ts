@@ -1,0 +1,23 @@
+// Which projects the widget's menu lists: the active ones in list order, at most
+// 5 when not tracking and 4 when tracking, the active project always among them.
+import type { Project } from '../../data/records';
+
+export function menuProjects(projects: Project[], tracking: boolean, activeId: string | null): Project[] {
+  const active = projects.filter((p) => (p.status ?? 'active') === 'active');
+  const list = active.slice(0, tracking ? 4 : 5);
+  if (tracking && activeId && !list.some((p) => p.id === activeId)) {
+    const current = active.find((p) => p.id === activeId);
+    if (current) list[list.length - 1] = current;
+  }
+  return list;
+}
+
+/** The pill's time: "2h 5m", or minutes alone under an hour. */
+export function pillTime(seconds: number): string {
+  const s = Math.max(0, Math.floor(seconds));
+  const h = Math.floor(s / 3600);
+  const m = Math.floor((s % 3600) / 60);
+  return h > 0 ? `${h}h ${m}m` : `${m}m`;
+}
+
+export const breakLeft = (seconds: number) => `${Math.floor(seconds / 60)}:${String(Math.floor(seconds % 60)).padStart(2, '0')} left`;

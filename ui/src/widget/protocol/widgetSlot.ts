@@ -1,0 +1,79 @@
+// The widget window's side of the protocol: it takes `widget:message`, answers
+// each with an acknowledgement, runs the shown message's lifetime every 500 ms
+// and sends the outcome (an action or an expiry) back to the tracker window.
+import type { TrackerClock } from '../../tracker/engine/clock';
+import { FROM_TRACKER_WINDOW, type Unlisten } from '../../shell';
+import { WIDGET_EVENTS, type WidgetMessage } from './messages';
+import { cancelSlot, holdSlot, offerMessage, slotExpired, type Slot } from './slot';
+import type { WidgetTransport } from './transport';
+
+export interface WidgetSlotDeps {
+  clock: TrackerClock;
+  transport: WidgetTransport;
+  /** A surface is open or the check-in card is in use. */
+  isBusy: () => boolean;
+  onChange: (slot: Slot) => void;
+}
+
+const MAIN = 'main';
+
+export function createWidgetSlot({ clock, transport, isBusy, onChange }: WidgetSlotDeps) {
+  let slot: Slot = null;
+  const releases: Unlisten[] = [];
+  let disposed = false;
+  const set = (next: Slot) => {
+    if (next === slot) return;
+    slot = next;
+    onChange(slot);
+  };
+  const send = (event: string, payload: unknown) => void transport.emitTo(MAIN, event, payload).catch(() => undefined);
+
+  const listen = (event: string, handler: (p: unknown) => void) =>
+    transport
+      .listen(event, FROM_TRACKER_WINDOW, handler)
+      .then((u) => (disposed ? u() : releases.push(u)))
+      .catch(() => undefined);
+
+  void listen(WIDGET_EVENTS.message, (p) => {
+    const offer = offerMessage(slot, p as Partial<WidgetMessage> | null, clock.now(), isBusy());
+    if (!offer) return;
+    set(offer.slot);
+    send(WIDGET_EVENTS.ack, { id: (p as WidgetMessage).id, disposition: offer.disposition });
+  });
+  void listen(WIDGET_EVENTS.cancel, (p) => set(cancelSlot(slot, (p as { id?: unknown } | null)?.id)));
+
+  const timer = clock.setInterval(() => {
+    if (!slotExpired(slot, clock.now())) return;
+    const id = slot!.message.id;
+    set(null);
+    send(WIDGET_EVENTS.expired, { id });
+  }, 500);
+
+  return {
+    current: () => slot,
+    hold(held: boolean) {
+      set(holdSlot(slot, held, clock.now()));
+    },
+    /** A button of the shown message. */
+    act(actionId: string) {
+      if (!slot) return;
+      const messageId = slot.message.id;
+      set(null);
+      send(WIDGET_EVENTS.action, { messageId, actionId, source: 'widget' });
+    },
+    /** The close button, or a surface opening over the message. */
+    dismiss() {
+      if (!slot) return;
+      const id = slot.message.id;
+      set(null);
+      send(WIDGET_EVENTS.expired, { id });
+    },
+    dispose() {
+      disposed = true;
+      clock.clearInterval(timer);
+      for (const u of releases.splice(0)) u();
+    },
+  };
+}
+
+export type WidgetSlot = ReturnType<typeof createWidgetSlot>;
