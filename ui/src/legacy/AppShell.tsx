@@ -5,7 +5,7 @@ import type { LegacyPage } from '../app/roles';
 import { isDevToolsOn } from '../dashboard/routes';
 import { emitTo, FROM_APP_WINDOWS, FROM_TRACKER_WINDOW, invoke, isInsideShell, listenFrom, type Unlisten } from '../shell';
 import { useTimeTracking } from '../tracker/trackingContext';
-import { Candle } from '../widget/candleStandIn';
+import { Candle } from '../widget/candle/Candle';
 import { DevPage, isDevPage } from '../dev/DevPage';
 import { legacyDuration, sidebarCandleStage } from './legacyFigures';
 import { LegacyDashboardPage } from './LegacyDashboardPage';
@@ -60,7 +60,7 @@ function SessionCard({ onOpen }: { onOpen: () => void }) {
   const onBreak = t.currentEntry?.entry_type === 'break' || t.templateBreakActive;
   return (
     <button type="button" className="legacy-session" onClick={onOpen}>
-      <Candle size={30} stage={sidebarCandleStage(t.liveTotalSeconds, t.dailyGoalHours)} lit animated />
+      <Candle size={30} stage={sidebarCandleStage(t.liveTotalSeconds, t.dailyGoalHours)} lit animate />
       <span>{onBreak ? 'Break Session' : 'Session Active'}</span>
       <strong>{legacyDuration(t.liveSessionSeconds)}</strong>
     </button>
@@ -119,7 +119,7 @@ export default function AppShell({ initialPage = 'dashboard' }: { initialPage?: 
     <div className={`legacy-shell${collapsed ? ' is-collapsed' : ''}`}>
       <aside className="legacy-sidebar">
         <div className="legacy-brand">
-          <Candle size={22} stage={sidebarCandleStage(t.liveTotalSeconds, t.dailyGoalHours)} lit animated={t.isTracking} />
+          <Candle size={22} stage={sidebarCandleStage(t.liveTotalSeconds, t.dailyGoalHours)} lit animate={t.isTracking} />
           {!collapsed && <span>Vantory</span>}
           <button type="button" aria-label={collapsed ? 'Expand sidebar' : 'Collapse sidebar'} onClick={toggle}>
             {collapsed ? '›' : '‹'}

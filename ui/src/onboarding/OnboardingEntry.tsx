@@ -3,6 +3,7 @@
 import { useCallback } from 'react';
 import { useAuth } from '../cloud/authContext';
 import { upsertCloudProfile } from '../cloud/cloudProfile';
+import { requestSyncPush } from '../sync';
 import { useUser } from '../user/UserProvider';
 import type { CompletionResult } from './journey/journeyAdapter';
 import { OnboardingFlow } from './OnboardingFlow';
@@ -26,7 +27,8 @@ export function OnboardingEntry({ onDone }: { onDone: () => void }) {
           onboardingData: { ...older.getFullData(), accountType: result.accountType, v4: result.answers },
         });
       }
-      // Completion should also force a sync push; that waits for the sync engine's "sync now" request.
+      // What the journey stored (consent, answers, the first project) goes up now, not at the next cycle.
+      if (user) void requestSyncPush('onboarding-complete');
       void refreshUser(user?.id).finally(onDone);
     },
     [user, older, refreshUser, onDone],

@@ -1,6 +1,6 @@
 // The candle lab: the global candle offsets and a preview of all twelve stages
 // drawn with them.
-import { Candle } from '../../widget/candleStandIn';
+import { Candle } from '../../widget/candle/Candle';
 import { useDebugControls } from '../DebugProvider';
 import type { CandleTuning } from '../candleTuning';
 import '../dev.css';
@@ -51,7 +51,7 @@ export default function CandleLabPage({ onNavigate }: { onNavigate: (page: strin
       <div className="dev-stage-grid">
         {STAGES.map((stage) => (
           <figure key={stage} className="dev-stage-card" data-stage={stage}>
-            <Candle size={140} stage={stage} lit animated />
+            <Candle size={140} stage={stage} lit animate />
             <figcaption>Stage {stage}</figcaption>
           </figure>
         ))}
