@@ -1,6 +1,6 @@
 // The dashboard's frame: top bar, rail, one page at a time, the drawer, the
 // palette, the settings dialog and the toast.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useUser } from '../../user/UserProvider';
 import { prefersReducedMotion } from '../data/dashboardFormat';
 import { markAllRead, say } from '../relay/dashboardActions';
@@ -13,11 +13,13 @@ import { NEWLOOK_NAVIGATE, NEWLOOK_OPEN_DRAWER, NEWLOOK_OPEN_SETTINGS, type Draw
 import { NavigationRail } from './NavigationRail';
 import { PagePlaceholder } from './PagePlaceholder';
 import { useRailState } from './railState';
-import { SettingsDialog } from './SettingsDialog';
 import { applyThemeChoice, useDocumentTheme } from './theme';
 import { ToastView } from './ToastView';
 import { useDashboardWindowEvents } from './windowEvents';
 import { BELL_READ_KEY, useWhatsNewVersion } from './whatsNew';
+
+// The settings load on first use.
+const SettingsModal = lazy(() => import('../../settings/SettingsModal'));
 
 const afterFrame = (fn: () => void) => requestAnimationFrame(() => fn());
 
@@ -185,14 +187,16 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
         openSettings={openSettings}
       />
       {settings.mounted ? (
-        <SettingsDialog
-          open={settings.open}
-          tab={settings.tab}
-          onClose={() => {
-            setSettings((s) => ({ ...s, open: false }));
-            afterFrame(() => (settingsFocus.current as HTMLElement | null)?.focus?.());
-          }}
-        />
+        <Suspense fallback={null}>
+          <SettingsModal
+            open={settings.open}
+            initialTab={settings.tab}
+            onClose={() => {
+              setSettings((s) => ({ ...s, open: false }));
+              afterFrame(() => (settingsFocus.current as HTMLElement | null)?.focus?.());
+            }}
+          />
+        </Suspense>
       ) : null}
       <ToastView />
     </div>
