@@ -1,6 +1,6 @@
 // The one settings screen: a modal with the tab list, the chosen tab's panel
 // and a footer that reports saving.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { Bell, Briefcase, Check, CircleHelp, Flame, Settings, Sun, Timer, UserRound, X } from 'lucide-react';
 import { prefersReducedMotion } from '../dashboard/data/dashboardFormat';
 import { ConfirmDialog, type ConfirmRequest } from './ConfirmDialog';
@@ -114,7 +114,8 @@ function OpenSettings({ initialTab, onClose }: { initialTab: string; onClose: ()
   }, [initialTab]);
 
   // The requested section sits 4 px under the panel's top; feedback also takes the focus.
-  useLayoutEffect(() => {
+  // (After the opening effect above, so the dialog is shown and laid out.)
+  useEffect(() => {
     if (!section) return;
     const p = panel.current;
     const target = p?.querySelector<HTMLElement>(`[data-section="${CSS.escape(section)}"]`);

@@ -47,6 +47,12 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
     setSettings({ mounted: true, open: true, tab: typeof tab === 'string' && tab ? tab : 'general' });
   }, []);
 
+  // A window opened on a settings page opens the dialog on that tab.
+  const [initialSettings] = useState(() => resolveDashboardRoute(initialRoute).settingsTab);
+  useEffect(() => {
+    if (initialSettings) openSettings(initialSettings);
+  }, [initialSettings, openSettings]);
+
   const navigate = useCallback(
     (text: string, options: { replace?: boolean } = {}) => {
       const resolved = resolveDashboardRoute(text);

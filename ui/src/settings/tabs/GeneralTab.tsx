@@ -25,7 +25,8 @@ export function ToggleRow({ model, k, title, description, disabled, hint }: TabP
 
 export function GeneralTab(props: TabProps) {
   const { model } = props;
-  const { platform, platformName, windowsBranch } = platformInfo();
+  // The dashboard draws its own frame on Windows only, so the switch shows there only.
+  const { platform, platformName, windowsOnly } = platformInfo();
   const [systemBar, setSystemBar] = useState(() => !isCustomFrameEnabled(platform));
   return (
     <>
@@ -34,7 +35,7 @@ export function GeneralTab(props: TabProps) {
         <ToggleRow {...props} k="startTrackingOnLaunch" title="Start tracking on launch" description="Begin tracking as soon as Vantory opens." />
         <ToggleRow {...props} k="minimizeToTray" title="Minimize to tray" description="Hide the window without stopping the app." />
         <ToggleRow {...props} k="showInMenuBar" title="Show in menu bar" description="Keep Vantory visible in the desktop menu area." />
-        {windowsBranch ? (
+        {windowsOnly ? (
           <Row title="Use the Windows title bar" description="Instead of Vantory’s own top bar. Applies the next time the dashboard opens.">
             <Switch
               on={systemBar}
