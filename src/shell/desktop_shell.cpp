@@ -24,6 +24,9 @@ void finish_with(WebKitURISchemeRequest* request, const AssetResponse& response,
   webkit_uri_scheme_response_set_status(out, static_cast<guint>(response.status), nullptr);
   webkit_uri_scheme_response_set_content_type(out, response.mime.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // Setting the headers drops the content type given above; with "nosniff" a
+  // stylesheet or module without one is refused, so it is sent here too.
+  soup_message_headers_append(headers, "Content-Type", response.mime.c_str());
   if (document)
     soup_message_headers_append(headers, "Content-Security-Policy", content_security_policy(cloud_config()).c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
