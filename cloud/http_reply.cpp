@@ -1,5 +1,7 @@
 #include "http_reply.h"
 
+#include "app/json_text.h"
+
 namespace vantory::cloud {
 
 void reply_json(httplib::Response& res, int status, const nlohmann::json& body) {
@@ -27,13 +29,11 @@ RestError rest_error_from_pg(const PgError& error, bool signed_in) {
   int status = 500;
   if (s == "23505" || s == "23503") {
     status = 409;
-  } else if (s.rfind("22", 0) == 0 || s.rfind("23", 0) == 0) {
-    status = 400;
   } else if (s == "42501") {
     status = signed_in ? 403 : 401;
   } else if (s == "42P01") {
     status = 404;
-  } else if (s.rfind("42", 0) == 0) {
+  } else if (s.rfind("22", 0) == 0 || s.rfind("23", 0) == 0 || s.rfind("42", 0) == 0) {
     status = 400;
   } else if (s.rfind("08", 0) == 0 || s.rfind("53", 0) == 0 || s.rfind("57P", 0) == 0) {
     status = 503;
@@ -43,9 +43,9 @@ RestError rest_error_from_pg(const PgError& error, bool signed_in) {
 }
 
 std::optional<nlohmann::json> parse_body(const httplib::Request& req) {
-  auto body = nlohmann::json::parse(req.body, nullptr, false);
-  if (body.is_discarded()) return std::nullopt;
-  return body;
+  // Bodies come from anyone who can reach the port: a value nested deeper than the limit is refused
+  // before anything walks it (printing a row or a claim recurses once per level).
+  return read_json_text(req.body, {.max_depth = kJsonDepthLimit}).value;
 }
 
 std::string bearer_token(const httplib::Request& req) {

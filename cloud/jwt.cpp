@@ -1,5 +1,6 @@
 #include "jwt.h"
 
+#include "app/json_text.h"
 #include "crypto.h"
 
 namespace vantory::cloud {
@@ -19,14 +20,15 @@ std::variant<nlohmann::json, JwtFault> jwt_verify(const std::string& token, cons
   auto body = base64url_decode(std::string_view(token).substr(first + 1, second - first - 1));
   auto signature = base64url_decode(std::string_view(token).substr(second + 1));
   if (!header || !body || !signature) return JwtFault::malformed;
-  auto header_json = nlohmann::json::parse(*header, nullptr, false);
-  if (!header_json.is_object() || header_json.value("alg", "") != "HS256") return JwtFault::malformed;
+  auto header_json = read_json_text(*header, {.max_depth = kJsonDepthLimit}).value;
+  if (!header_json || !header_json->is_object() || header_json->value("alg", "") != "HS256") return JwtFault::malformed;
   if (!equal_constant_time(*signature, hmac_sha256(secret, token.substr(0, second)))) return JwtFault::bad_signature;
-  auto claims = nlohmann::json::parse(*body, nullptr, false);
-  if (!claims.is_object()) return JwtFault::malformed;
-  if (!claims.contains("exp") || !claims["exp"].is_number() || claims["exp"].get<double>() <= static_cast<double>(now))
+  auto claims = read_json_text(*body, {.max_depth = kJsonDepthLimit}).value;
+  if (!claims || !claims->is_object()) return JwtFault::malformed;
+  auto exp = claims->find("exp");
+  if (exp == claims->end() || !exp->is_number() || exp->get<double>() <= static_cast<double>(now))
     return JwtFault::expired;
-  return claims;
+  return std::move(*claims);
 }
 
 }  // namespace vantory::cloud

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # clang-tidy (Debian's 14, checks in .clang-tidy) over the C++ sources, with the
 # compile commands of a configured build. Fails on any finding.
-#   scripts/lint-tidy.sh BUILD_DIR JOBS [DIR...]   (DIRs default to src tools)
+#   scripts/lint-tidy.sh BUILD_DIR JOBS [DIR...]   (DIRs default to src tools cloud)
 # tests/ is left to an explicit run (scripts/lint-tidy.sh build/test N tests): it
 # adds half again to the time and has not yet been swept clean.
 set -euo pipefail
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 build=$1 jobs=$2
 shift 2
 dirs=("$@")
-[ ${#dirs[@]} -gt 0 ] || dirs=(src tools)
+[ ${#dirs[@]} -gt 0 ] || dirs=(src tools cloud)
 
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "lint-tidy: no $build/compile_commands.json (run make test-build first)" >&2
