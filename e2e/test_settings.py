@@ -194,34 +194,39 @@ class Settings(unittest.TestCase):
         self.assertNotEqual(before["time_format"], "24h")
         start = before["idle_threshold_minutes"]
         # WebDriver input is slow here (seconds between two keys on a loaded
-        # machine), so the edits run in the page as the real Escape arrives: its
-        # capture listener clicks first, then the dialog takes the same key and
-        # starts closing; "24h" lands in the next task, inside the 200 ms close.
+        # machine), so the edits run in the page as the real Escape arrives: the
+        # dialog takes the key and starts its 200 ms close while the edits land.
         self.driver.execute("""
           const byLabel = (sel, l) => [...document.querySelectorAll(sel)].find((b) => b.getAttribute('aria-label') === l || b.textContent.trim() === l);
           window.__t = {};
+          const flush = async () => { for (let i = 0; i < 3; i++) await Promise.resolve(); };
           window.addEventListener('keydown', (e) => {
             if (e.key !== 'Escape' || window.__t.start) return;
             window.__t.start = performance.now();
-            for (let i = 0; i < 3; i++) byLabel('button', 'Increase idle threshold').click();
-            window.__t.lastStep = performance.now();
-            byLabel('[role=switch]', 'Blur window titles').click();
-            byLabel('[role=tab]', 'General').click();
             window.__t.escape = performance.now();
-            setTimeout(() => { byLabel('button', '24h')?.click(); window.__t.h24 = performance.now(); }, 0);
+            // Each step renders before the next (as separate clicks do); all of it
+            // runs in microtasks, ahead of every timer, so inside the close.
+            (async () => {
+              for (let i = 0; i < 3; i++) { byLabel('button', 'Increase idle threshold').click(); await flush(); }
+              window.__t.lastStep = performance.now();
+              byLabel('[role=switch]', 'Blur window titles').click(); await flush();
+              byLabel('[role=tab]', 'General').click(); await flush();
+              byLabel('button', '24h')?.click();
+              window.__t.h24 = performance.now();
+            })();
           }, true);""")
         self.key(ESCAPE)
         t = self.wait(lambda: self.driver.execute("return window.__t && window.__t.h24 ? window.__t : null;"), "the edits and the key")
         took = t["h24"] - t["start"]
-        pause = t["escape"] - t["lastStep"]
-        self.assertLess(pause, 450, "Escape came inside the idle threshold's settling pause")
+        pause = t["lastStep"] - t["escape"]
+        self.assertLess(pause, 450, "the idle steps inside one settling pause of the Escape")
         self.wait(lambda: not self.driver.execute("return !!document.querySelector('dialog.st-modal');"), "the dialog closed")
         time.sleep(1)
         row = self.profile()
         self.assertEqual(row["idle_threshold_minutes"], min(3600, (start // 30) * 30 + 90))
         self.assertEqual(row["blur_window_titles"], 1)
         self.assertEqual(row["time_format"], "24h")
-        print(f"\nFIGURE three steps, blur and 24h clicked in {took:.0f} ms; Escape {pause:.0f} ms after the last step",
+        print(f"\nFIGURE three steps, blur and 24h clicked in {took:.0f} ms; the last step {pause:.0f} ms after Escape",
               file=sys.stderr)
 
     def test_3_work_window_end_to_18_and_saturday_in_one_pause_store_mon_to_sat(self):
