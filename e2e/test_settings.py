@@ -263,11 +263,12 @@ class Settings(unittest.TestCase):
         self.assertEqual((row["daily_goal_hours"], row["weekly_goal_hours"], row["monthly_goal_hours"]), (9, 54, 216))
         print(f"\nFIGURE Saturday clicked {gap:.0f} ms after the drag's last change", file=sys.stderr)
 
-    # The app ends with SIGSEGV (exit 139) as soon as a window's native theme
-    # switches to dark ("plugin:window|set_theme" sets GTK's prefer-dark-theme).
-    @unittest.skip("the app crashes when the native window theme switches to dark; being mended")
+    # The test desktop runs WebKit without compositing, where a view transition
+    # crashed the app (SIGSEGV): the shell turns them off there, and the switch
+    # to Dark applies at once.
     def test_4_dark_reaches_both_windows_and_the_stored_theme(self):
         self.open_settings("appearance")
+        self.assertEqual(self.driver.execute("return typeof document.startViewTransition;"), "undefined")
         self.click("Dark")
         self.wait(lambda: self.driver.execute("return document.documentElement.getAttribute('data-theme');") == "dark",
                   "the dashboard dark")
