@@ -82,6 +82,18 @@ class MainWindowAndBridge(unittest.TestCase):
         self.assertIn("default-src 'self'", got["csp"] or "")
         self.assertIn("object-src 'none'", got["csp"])
 
+    def test_app_scheme_files_carry_their_content_type_and_the_pre_paint_script_ran(self):
+        # With nosniff, a file without its type is refused: the pre-paint script and the stylesheet never apply.
+        got = self.app.driver.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "const css = document.querySelector('link[rel=stylesheet]').href;"
+            "Promise.all(['/index.html', '/boot.js', css].map((u) => fetch(u).then((r) => r.headers.get('content-type'))))"
+            ".then((types) => done({types, view: document.documentElement.getAttribute('data-window-view')}),"
+            " e => done({error: String(e)}));")
+        self.assertEqual(got.get("types"), ["text/html; charset=utf-8", "text/javascript; charset=utf-8",
+                                            "text/css; charset=utf-8"], got)
+        self.assertEqual(got["view"], "main", "boot.js set the window's role before the first paint")
+
     def test_invoke_reaches_the_dispatcher_and_unknown_commands_reject(self):
         self.assertEqual(self.app.driver.invoke("screen_capture_status"), {"ok": "not_required"})
         self.assertEqual(self.app.driver.invoke("open_screen_capture_settings"), {"ok": False})

@@ -7,6 +7,7 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker.py --app build/test/v
          --host build/test/vantory-host --cloud build/test/vantory-cloud
 """
 import argparse
+import contextlib
 import os
 import sqlite3
 import subprocess
@@ -18,22 +19,7 @@ from datetime import datetime, timezone
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
 from keyring import Keyring  # noqa: E402
-import signed_in_device as fixture  # noqa: E402
-from signed_in_device import host_calls  # noqa: E402
-
-
-def one_call_at_a_time(host, env, calls):
-    """The fixture's commands, each answered before the next is sent: the profile
-    database reopens after the link, and a command sent meanwhile finds it closed."""
-    return [reply for call in calls for reply in host_calls(host, env, [call])]
-
-
-def signed_in_device(cloud, host, env):
-    fixture.host_calls = one_call_at_a_time
-    try:
-        return fixture.signed_in_device(cloud, host, env)
-    finally:
-        fixture.host_calls = host_calls
+from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -60,11 +46,26 @@ def tearDownModule():
             thing.close() if hasattr(thing, "close") else thing.stop()
 
 
+@contextlib.contextmanager
+def probe_window():
+    """A normal window of another program (system python3), mapped; yields its X id."""
+    probe = subprocess.Popen([SYSTEM_PYTHON, os.path.join(os.path.dirname(os.path.abspath(__file__)), "probe_window.py"),
+                              "normal", "200", "200", "400", "300"],
+                             env=DESKTOP.env, stdout=subprocess.PIPE, text=True)
+    try:
+        probe.stdout.readline()
+        yield DESKTOP.wait_window("vantory-probe-normal")
+    finally:
+        probe.terminate()
+        probe.wait(10)
+        probe.stdout.close()
+
+
 def parse_time(text):
     return datetime.fromisoformat(text.replace("Z", "+00:00"))
 
 
-class Tracker(unittest.TestCase):
+class TrackerRoads(unittest.TestCase):
     """One signed-in device with two projects; each test launches the app on it."""
 
     def setUp(self):
@@ -110,19 +111,20 @@ class Tracker(unittest.TestCase):
             time.sleep(0.1)
         raise AssertionError(f"no enabled button {label!r}:\n{self.app.driver.execute(TEXT)}")
 
-    def rows(self):
-        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+    def rows(self, device=None):
+        device = device or self.device
+        path = os.path.join(device.root, "data", "Vantory", "profiles", device.user_id, "data.db")
         with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
             db.row_factory = sqlite3.Row
             return [dict(r) for r in db.execute(
                 "SELECT id, project_id, template_id, status, start_time, end_time, duration, productive_time, "
                 "idle_time, break_time FROM time_entries ORDER BY start_time")]
 
-    def wait_rows(self, pred, timeout=15):
+    def wait_rows(self, pred, timeout=15, device=None):
         deadline = time.monotonic() + timeout
         got = []
         while time.monotonic() < deadline:
-            got = self.rows()
+            got = self.rows(device)
             if pred(got):
                 return got
             time.sleep(0.2)
@@ -146,9 +148,10 @@ class Tracker(unittest.TestCase):
             time.sleep(0.2)
         raise AssertionError(f"the tray never showed {label!r}: {shape}")
 
+
+
+class Tracker(TrackerRoads):
     # --- roads --------------------------------------------------------------------------
-    # Fails on the merged launch flow: the window keeps 1280 x 800 (the popup mode is not applied).
-    @unittest.skip("popup mode not applied after the merged launch gates; being mended")
     def test_1_launch_lands_on_the_popup_sized_372_by_614_with_the_tray_and_the_shortcut(self):
         self.launch()
         wid = DESKTOP.wait_window("Vantory")
@@ -224,28 +227,30 @@ class Tracker(unittest.TestCase):
         time.sleep(1.5)
         self.assertEqual(len(self.rows()), 2, "one toggle per press")
 
-    # The ready signal arrives near the 3 s deadline on a loaded machine (3.1-3.7 s seen).
-    @unittest.skip("dashboard ready signal races the 3 s deadline on a loaded machine; being mended")
     def test_5_open_dashboard_twice_gives_one_window_shown_on_its_ready_signal(self):
         self.launch()
-        self.app.listen("dashboard:ready")
-        self.app.driver.execute("""
-          window.__seen = [];
-          const b = document.querySelector('button[aria-label="Open dashboard"]'); b.click(); b.click();""")
-        clicked = time.monotonic()
-        shown_at = None
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline and shown_at is None:
-            got = self.app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"})
-            if got.get("ok"):
-                shown_at = time.monotonic()
-            time.sleep(0.05)
-        self.assertIsNotNone(shown_at, "the dashboard was never shown")
-        ready_before = [e for e in self.app.seen() if e["name"] == "dashboard:ready"]
-        print(f"\nFIGURE open dashboard to shown: {(shown_at - clicked) * 1000:.0f} ms", file=sys.stderr)
-        ready = self.app.wait_seen("dashboard:ready", timeout=15)
-        self.assertTrue(ready_before, "shown at the 3 s deadline, before its ready signal")
-        self.assertEqual(ready[0]["source"], "dashboard")
+        # Measured in the page: the clicks, the ready signal and the first "visible" answer on one clock.
+        got = self.app.driver.execute_async("""
+          const done = arguments[arguments.length - 1];
+          const v = window.__vantory;
+          let readyAt = null, readyFrom = null;
+          v.listen('dashboard:ready', (_p, meta) => { if (readyAt === null) { readyAt = performance.now(); readyFrom = meta && meta.source; } });
+          const clicked = performance.now();
+          const b = document.querySelector('button[aria-label="Open dashboard"]'); b.click(); b.click();
+          const poll = async () => {
+            while (performance.now() - clicked < 30000) {
+              if (await v.invoke('plugin:window|is_visible', {label: 'dashboard'}).catch(() => false))
+                return done({shown: performance.now() - clicked, ready: readyAt === null ? null : readyAt - clicked, readyFrom});
+              await new Promise((r) => setTimeout(r, 20));
+            }
+            done({shown: null, ready: readyAt === null ? null : readyAt - clicked, readyFrom});
+          };
+          poll();""")
+        self.assertIsNotNone(got["shown"], "the dashboard was never shown")
+        print(f"\nFIGURE open dashboard: ready {got['ready'] or 0:.0f} ms, shown {got['shown']:.0f} ms", file=sys.stderr)
+        self.assertIsNotNone(got["ready"], f"shown at the 3 s deadline, before its ready signal: {got}")
+        self.assertLessEqual(got["ready"], got["shown"])
+        self.assertEqual(got["readyFrom"], "dashboard")
         labels = self.app.driver.invoke("plugin:window|get_all_windows")["ok"]
         self.assertEqual(labels.count("dashboard"), 1)
         self.app.driver.execute("document.querySelector('button[aria-label=\"Open dashboard\"]').click();")
@@ -273,12 +278,7 @@ class Tracker(unittest.TestCase):
         host_calls(HOST, self.device.env(DESKTOP), [("upsert_app_rule_local", {"appName": os.path.basename(exe), "exePath": exe,
                                                                                  "triggerEnabled": True})])
         self.launch()
-        probe = subprocess.Popen([SYSTEM_PYTHON, os.path.join(os.path.dirname(os.path.abspath(__file__)), "probe_window.py"),
-                                  "normal", "200", "200", "400", "300"],
-                                 env=DESKTOP.env, stdout=subprocess.PIPE, text=True)
-        try:
-            probe.stdout.readline()
-            wid = DESKTOP.wait_window("vantory-probe-normal")
+        with probe_window() as wid:
             DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
             focused = time.monotonic()
             rows = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING", timeout=50)
@@ -292,9 +292,48 @@ class Tracker(unittest.TestCase):
             DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
             time.sleep(40)
             self.assertEqual(len(self.rows()), 1, "no start again after a manual stop")
-        finally:
-            probe.terminate()
-            probe.wait(10)
+
+    def app_entries(self):
+        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            db.row_factory = sqlite3.Row
+            return [dict(r) for r in db.execute(
+                "SELECT time_entry_id, app_name, window_title, duration FROM app_entries ORDER BY start_time")]
+
+    def track_a_while_in(self, wid, seconds):
+        """Tracks with the window `wid` in front for `seconds`; the finalised row."""
+        DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
+        before = len(self.rows())
+        self.click("Start tracking")
+        self.wait_rows(lambda r: len(r) == before + 1 and r[-1]["status"] == "RUNNING")
+        time.sleep(seconds)
+        self.click("Stop tracking")
+        return self.wait_rows(lambda r: len(r) == before + 1 and r[-1]["status"] == "FINALIZED")[-1]
+
+    def test_12_read_window_titles_off_stores_no_window_titles_in_usage_segments(self):
+        self.launch()
+        profile = self.app.driver.invoke("get_current_user")["ok"]
+        self.assertFalse(profile["screen_monitoring_allowed"], "the device starts with titles off")
+        with probe_window() as wid:
+            off = self.track_a_while_in(wid, 7)
+            segments = []
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and not segments:
+                segments = [e for e in self.app_entries() if e["time_entry_id"] == off["id"]]
+                time.sleep(0.2)
+            self.assertTrue(segments, "the entry was cut into usage segments")
+            self.assertEqual([e["window_title"] for e in segments], [None] * len(segments), segments)
+            self.assertTrue(all(e["app_name"] for e in segments), segments)
+            # Turned on, the next segments keep the probe's title.
+            self.assertIn("ok", self.app.driver.invoke("update_user", {"id": profile["id"],
+                                                                       "request": {"screen_monitoring_allowed": True}}))
+            on = self.track_a_while_in(wid, 7)
+            deadline = time.monotonic() + 10
+            titles = []
+            while time.monotonic() < deadline and "vantory-probe-normal" not in titles:
+                titles = [e["window_title"] for e in self.app_entries() if e["time_entry_id"] == on["id"]]
+                time.sleep(0.2)
+            self.assertIn("vantory-probe-normal", titles)
 
     def test_11_an_offline_launch_on_a_linked_device_shows_the_popup(self):
         self.extra_env = {"VANTORY_CLOUD_URL": "http://127.0.0.1:9"}
@@ -335,7 +374,8 @@ class Tracker(unittest.TestCase):
                 p.wait(10)
 
 
-def main():
+def main(script=__file__, what="tracker end-to-end tests", default=()):
+    """Runs the tests of `script` (this file, or one that uses its roads) on a private session bus."""
     global APP, HOST, CLOUD_BIN
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
@@ -345,12 +385,12 @@ def main():
     APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
     missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
     if missing:
-        print(f"SKIPPED: tracker end-to-end tests need {', '.join(missing)}")
+        print(f"SKIPPED: {what} need {', '.join(missing)}")
         return 0
     if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(script),
                                         *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
+    program = unittest.main(module="__main__", argv=[sys.argv[0], "-v", *(rest or default)], exit=False)
     return 0 if program.result.wasSuccessful() else 1
 
 

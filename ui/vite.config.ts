@@ -2,6 +2,9 @@ import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import pkg from './package.json';
 
+// Packages only the charts lab's library brings in.
+const CHART_ONLY = /node_modules\/(recharts|victory-vendor|d3-[a-z-]+|internmap|@reduxjs|redux|redux-thunk|react-redux|reselect|immer|decimal\.js-light|es-toolkit|eventemitter3|tiny-invariant|@standard-schema|use-sync-external-store)\//;
+
 export default defineConfig({
   plugins: [react()],
   base: '/',
@@ -15,7 +18,8 @@ export default defineConfig({
       input: { index: 'index.html', 'onboarding-timeline': 'src/onboarding-timeline.html' },
       output: {
         // One shared library chunk, preloaded by the entry document.
-        manualChunks: (id) => (id.includes('node_modules') ? 'vendor' : undefined),
+        // The charting library and what only it uses stay with the charts lab that loads them.
+        manualChunks: (id) => (id.includes('node_modules') && !CHART_ONLY.test(id) ? 'vendor' : undefined),
       },
     },
   },

@@ -78,6 +78,7 @@ bool compositing_disabled(WebKitSettings* settings) {
 WebKitSettings* view_settings() {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, g_getenv("VANTORY_DEVTOOLS") != nullptr);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("VANTORY_DEVTOOLS") != nullptr);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   // The tracker window is hidden most of the day and counts seconds with
@@ -137,7 +138,7 @@ WebKitWebContext* create_web_context(WebContextHooks hooks, bool automation) {
 }
 
 WebKitWebView* create_web_view(WebKitWebContext* context, std::string_view label, bool automation,
-                               BridgeMessageFn on_message_fn) {
+                               BridgeMessageFn on_message_fn, WebKitWebView* related) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   std::string source = bridge_script(label, cloud_config());
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -148,9 +149,12 @@ WebKitWebView* create_web_view(WebKitWebContext* context, std::string_view label
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(), nullptr);
 
   WebKitSettings* settings = view_settings();
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            manager, "settings", settings, "is-controlled-by-automation",
-                                            automation ? TRUE : FALSE, nullptr));
+  // A related view takes its context from the view it shares a process with.
+  auto* view = WEBKIT_WEB_VIEW(
+      related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", manager, "settings",
+                             settings, "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr)
+              : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, "settings",
+                             settings, "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
   using Entry = std::pair<WebKitWebView*, BridgeMessageFn>;
   std::string signal = "script-message-with-reply-received::" + handler;

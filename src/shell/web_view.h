@@ -27,9 +27,9 @@ struct WebContextHooks {
 WebKitWebContext* create_web_context(WebContextHooks hooks, bool automation);
 
 // A view with the bridge for `label`, timer throttling of hidden pages off,
-// navigation kept on app:// pages.
+// navigation kept on app:// pages; in the web process of `related` when given.
 WebKitWebView* create_web_view(WebKitWebContext* context, std::string_view label, bool automation,
-                               BridgeMessageFn on_message);
+                               BridgeMessageFn on_message, WebKitWebView* related = nullptr);
 
 // True for a page the bridge may serve: the embedded interface only.
 bool is_app_uri(std::string_view uri);

@@ -62,7 +62,12 @@ ShellWindow* WindowRegistry::create(const WindowOptions& options) {
     gtk_window_move(w.window, *options.x, *options.y);
   if (options.transparent) use_rgba_visual(w.window);
 
-  w.view = create_web_view(context_, options.label, automation_, hooks_.on_message);
+  // Later windows share the tracker window's web process: a new process takes
+  // 0.6-2.5 s to start on a loaded machine (the dashboard waits for it before
+  // its first byte) and holds its own copy of the interface's code.
+  auto main = windows_.find("main");
+  WebKitWebView* related = main == windows_.end() ? nullptr : main->second->view;
+  w.view = create_web_view(context_, options.label, automation_, hooks_.on_message, related);
   gtk_container_add(GTK_CONTAINER(w.window), GTK_WIDGET(w.view));
   gtk_widget_show(GTK_WIDGET(w.view));
   apply_background(w);

@@ -23,6 +23,11 @@ std::string AppUsageHost::time_entry(const std::string& start_time, const json& 
   return ok("create_time_entry_local", args).at("id").get<std::string>();
 }
 
+void AppUsageHost::read_window_titles(bool on) {
+  std::string id = ok("get_current_user", json::object()).at("id").get<std::string>();
+  ok("update_user", {{"id", id}, {"request", {{"screen_monitoring_allowed", on}}}});
+}
+
 HostReply AppUsageHost::segment(const std::string& time_entry_id, const json& keys) {
   json args = {{"timeEntryId", time_entry_id},
                {"appName", "Editor"},

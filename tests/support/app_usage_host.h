@@ -24,6 +24,8 @@ class AppUsageHost {
   nlohmann::json ok(const std::string& cmd, const nlohmann::json& args);
   // A time entry starting at `start_time`; returns its id.
   std::string time_entry(const std::string& start_time, const nlohmann::json& extra = nlohmann::json::object());
+  // Turns the profile's "Read window titles" (screen_monitoring_allowed) on or off.
+  void read_window_titles(bool on);
   // A segment of `time_entry_id`: these keys over a default 60-second segment.
   HostReply segment(const std::string& time_entry_id, const nlohmann::json& keys);
   // The active profile's database file, opened by the test itself.

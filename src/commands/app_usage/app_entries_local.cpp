@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "commands/app_usage/app_usage_commands.h"
 #include "commands/app_usage/segment_reads.h"
@@ -23,6 +25,13 @@ std::optional<double> finite(std::optional<double> value) {
   return value && std::isfinite(*value) ? value : std::nullopt;
 }
 
+// "Read window titles" (the profile's screen_monitoring_allowed): a segment
+// keeps its title only while it is on; otherwise the title is never stored.
+bool window_titles_allowed(db::Connection& conn, const std::string& owner) {
+  return conn.query_int64("SELECT EXISTS (SELECT 1 FROM user_profile WHERE id = ?1 AND screen_monitoring_allowed = 1)",
+                          owner) == 1;
+}
+
 json insert_app_entry_local(ipc::Call& call) {
   const auto& a = call.args;
   std::string owner = store::require_active_user_id(a.opt_text("userId"));
@@ -31,13 +40,15 @@ json insert_app_entry_local(ipc::Call& call) {
   au::SegmentSeconds seconds = au::normalize_segment_seconds(
       {a.integer("duration"), a.integer("productiveTime"), a.integer("idleTime"), a.integer("breakTime")});
   return with_profile_bare_errors([&](db::Connection& conn) -> json {
+    std::optional<std::string> title = a.opt_text("windowTitle");
+    if (title && !window_titles_allowed(conn, owner)) title.reset();
     conn.execute(
         "INSERT INTO app_entries (id, user_id, time_entry_id, app_name, window_title, start_time, end_time, duration,"
         " productive_time, idle_time, break_time, avg_intensity, peak_intensity, created_at, updated_at, synced,"
         " sync_version, project_id, icon_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
         " ?14, 0, 1, ?15, ?16)",
-        store::new_uuid_v4(), owner, a.text("timeEntryId"), a.text("appName"), a.opt_text("windowTitle"),
-        a.text("startTime"), a.opt_text("endTime"), seconds.duration, seconds.productive, seconds.idle, seconds.breaks,
+        store::new_uuid_v4(), owner, a.text("timeEntryId"), a.text("appName"), title, a.text("startTime"),
+        a.opt_text("endTime"), seconds.duration, seconds.productive, seconds.idle, seconds.breaks,
         finite(a.opt_number("avgIntensity")), finite(a.opt_number("peakIntensity")), now, a.opt_text("projectId"),
         a.opt_text("iconKey"));
     return nullptr;

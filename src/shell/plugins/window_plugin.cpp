@@ -215,6 +215,10 @@ void add_setters(PluginTable& t) {
   on_window(t, "set_size", [logical](auto&, ShellWindow& w, const PluginCall& c) {
     auto [width, height] = logical(w, size_from_json(value_arg(c)));
     if (width <= 0 || height <= 0) fail("invalid size");
+    // Kept as the window's size at once: a hidden window gets no configure
+    // event, and set_resizable(false) pins the size held here.
+    w.options.width = width;
+    w.options.height = height;
     if (!w.options.resizable) gtk_widget_set_size_request(GTK_WIDGET(w.window), width, height);
     gtk_window_resize(w.window, width, height);
     return json(nullptr);

@@ -1,6 +1,9 @@
 // Usage segments and categories through vantory-host.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "support/app_usage_host.h"
 
 namespace vantory::test {
@@ -68,6 +71,7 @@ TEST(AppEntriesHost, SecondsAreNormalisedAndOptionalsReadBackAsNull) {
 
 TEST(AppEntriesHost, GivenValuesAreStoredAsSent) {
   AppUsageHost h;
+  h.read_window_titles(true);
   std::string te = h.time_entry("2026-03-10T08:00:00.000Z");
   ASSERT_TRUE(h.segment(te, {{"projectId", "p1"},
                              {"windowTitle", "notes.txt"},
@@ -86,6 +90,38 @@ TEST(AppEntriesHost, GivenValuesAreStoredAsSent) {
   EXPECT_EQ(rows[0]["avg_intensity"], 0.25);
   EXPECT_EQ(rows[0]["peak_intensity"], 0.75);
   EXPECT_EQ(rows[0]["app_name"], "");
+}
+
+// "Read window titles" off: the segment is stored, its title never is; turned
+// on again, the next title is kept.
+TEST(AppEntriesHost, WindowTitlesAreStoredOnlyWhileReadingThemIsOn) {
+  AppUsageHost h;
+  std::string te = h.time_entry("2026-03-10T08:00:00.000Z");
+  struct Case {
+    const char* when;
+    std::optional<bool> turn;  // the switch set before the segment, if at all
+    const char* title;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a fresh profile (off)", std::nullopt, "secret plan.txt", false},
+      {"turned on", true, "notes.txt", true},
+      {"turned off again", false, "bank - statement", false},
+  };
+  int minute = 0;
+  for (const auto& c : cases) {
+    if (c.turn) h.read_window_titles(*c.turn);
+    std::string start = "2026-03-10T09:0" + std::to_string(minute++) + ":00.000Z";
+    ASSERT_TRUE(h.segment(te, {{"startTime", start}, {"windowTitle", c.title}}).ok) << c.when;
+  }
+  auto db = h.profile_db();
+  auto stmt = db.prepare("SELECT window_title, app_name FROM app_entries ORDER BY start_time");
+  for (const auto& c : cases) {
+    ASSERT_TRUE(stmt.step()) << c.when;
+    EXPECT_EQ(stmt.get_opt_text(0), c.kept ? std::optional<std::string>(c.title) : std::nullopt) << c.when;
+    EXPECT_EQ(stmt.get_text(1), "Editor") << c.when;
+  }
+  EXPECT_FALSE(stmt.step());
 }
 
 TEST(AppEntriesHost, AnUnknownTimeEntryIsRefusedAndNothingIsStored) {

@@ -38,6 +38,7 @@ std::string local_day(time_t at) {
 
 TEST(AppSummaryHost, GroupsByProjectAndApplicationWithCategoryAndPlainAverageIntensity) {
   AppUsageHost h;
+  h.read_window_titles(true);
   std::string te = h.time_entry("2026-03-10T08:00:00.000Z");
   auto seg = [&](const json& keys) { ASSERT_TRUE(h.segment(te, keys).ok); };
   seg({{"appName", "Editor"},

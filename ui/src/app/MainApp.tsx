@@ -11,8 +11,15 @@ import { useAuxiliaryAccess } from './auxiliaryAccess';
 import { DashboardReadySignal } from './DashboardReadySignal';
 import { legacyInitialPage, readEntryParams } from './roles';
 
-const DashboardRoot = lazy(() => import('../dashboard/DashboardRoot'));
-const LegacyShell = lazy(() => import('../legacy/LegacyShell'));
+const loadDashboard = () => import('../dashboard/DashboardRoot');
+const loadLegacyShell = () => import('../legacy/AppShell');
+const DashboardRoot = lazy(loadDashboard);
+const LegacyShell = lazy(loadLegacyShell);
+
+// The dashboard window fetches its code while its access is still being
+// checked, so that the page (and its ready signal) follow the check at once.
+const entry = readEntryParams();
+if (entry.view === 'dashboard') void (entry.shell === 'legacy' ? loadLegacyShell() : loadDashboard()).catch(() => undefined);
 
 export function MainApp() {
   const { view, page, shell } = readEntryParams();

@@ -149,7 +149,8 @@ describe('roles', () => {
     fake.handlers.set('load_onboarding_progress', () => ({ completed: true, responses: [{ question_key: 'q' }] }));
     setView('?view=dashboard&shell=legacy&page=reports');
     const { container } = render(<Root view="dashboard" />);
-    await vi.waitFor(() => expect(container.querySelector('.legacy-standin')?.getAttribute('data-page')).toBe('reports'));
+    await vi.waitFor(() => expect(container.querySelector('.legacy-content')?.getAttribute('data-page')).toBe('reports'));
+    await vi.waitFor(() => expect(container.querySelector('.legacy-content h1')?.textContent).toBe('Analytics'));
   });
 
   it('the widget shows nothing until access is allowed', async () => {

@@ -26,6 +26,7 @@ export function OnboardingEntry({ onDone }: { onDone: () => void }) {
           onboardingData: { ...older.getFullData(), accountType: result.accountType, v4: result.answers },
         });
       }
+      // Completion should also force a sync push; that waits for the sync engine's "sync now" request.
       void refreshUser(user?.id).finally(onDone);
     },
     [user, older, refreshUser, onDone],

@@ -99,13 +99,24 @@ async function openDashboard(page = 'dashboard', { reducedMotion } = {}) {
 const emittedTo = (page, event) => page.evaluate((e) => window.__test.emitted.filter((x) => x.event === e), event);
 
 describe('dashboard frame', () => {
+  test('the home page draws without an error', async () => {
+    const { context, page, errors } = await openDashboard('dashboard');
+    try {
+      await page.getByRole('heading', { name: 'Recent sessions' }).waitFor({ timeout: 5000 }).catch(() => {});
+      assert.deepEqual(errors, []);
+      await page.getByRole('heading', { name: 'Recent sessions' }).waitFor();
+    } finally {
+      await context.close();
+    }
+  });
+
   test('opens on the route of its page parameter with the rail item active', async () => {
     const { context, page, errors } = await openDashboard('reports');
     try {
       await page.getByRole('heading', { name: 'Time reports' }).waitFor();
       const analytics = page.locator('.nl-rail-item.is-active');
       assert.equal((await analytics.textContent()).trim(), 'Analytics');
-      assert.equal(await page.getByRole('button', { name: 'Time reports' }).getAttribute('aria-current'), 'page');
+      assert.equal(await page.getByRole('navigation', { name: 'Main navigation' }).getByRole('button', { name: 'Time reports' }).getAttribute('aria-current'), 'page');
       await page.getByRole('button', { name: 'Calendar' }).first().click();
       await page.getByRole('heading', { name: 'Calendar' }).waitFor();
       assert.equal(await page.locator('.nl-rail-item[aria-current="page"]').textContent(), 'Calendar');

@@ -7,13 +7,13 @@ import { useTimeFormat } from '../data/hooks';
 import { isRealProject, projectById } from '../data/viewModels';
 import { createWorkbookNote } from '../data/workbookNotes';
 import { addNote } from '../relay/dashboardActions';
-import type { DashboardIntent } from '../relay/intents';
+import type { CheckInIntent } from '../relay/intents';
 import { useDashboardSelector } from '../relay/useDashboard';
 import type { DashboardState } from '../relay/dashboardStores';
 
 const selectNotes = (s: DashboardState) => s.notes;
 
-export function NoteComposer({ intent, close, closing, say }: { intent: DashboardIntent | null; close: () => void; closing: boolean; say: (t: string) => void }) {
+export function NoteComposer({ intent, close, closing, say }: { intent: CheckInIntent | null; close: () => void; closing: boolean; say: (t: string) => void }) {
   const [text, setText] = useState('');
   const [saving, setSaving] = useState(false);
   const area = useRef<HTMLTextAreaElement>(null);

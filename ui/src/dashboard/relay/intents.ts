@@ -1,4 +1,9 @@
-// Note requests the tracker window sends the dashboard window.
+// Note requests the tracker window sends the dashboard window. The intent's
+// shape and its one-shot check are the tracker's own; the drawer reads the
+// check-in note it may carry.
+import type { DashboardIntent } from '../../tracker/requests/dashboardIntent';
+
+export { parseDashboardIntent, type DashboardIntent } from '../../tracker/requests/dashboardIntent';
 
 export interface CheckInNote {
   source: 'check_in';
@@ -8,32 +13,23 @@ export interface CheckInNote {
   timeEntryId: string;
 }
 
-export interface DashboardIntent {
-  id: string;
-  kind: 'note' | 'checkin-note';
-  page: 'calendar' | 'workbook';
-  expiresAt: number;
-  note?: CheckInNote;
-}
+export type CheckInIntent = DashboardIntent & { kind: 'checkin-note'; note: CheckInNote };
 
-export function parseDashboardIntent(value: unknown, nowMs: number, handled: ReadonlySet<string>): DashboardIntent | null {
-  if (!value || typeof value !== 'object') return null;
-  const v = value as Partial<DashboardIntent>;
-  if (typeof v.id !== 'string' || !v.id || handled.has(v.id)) return null;
-  if (typeof v.expiresAt !== 'number' || !(v.expiresAt > nowMs)) return null;
-  if (v.kind === 'note') return v as DashboardIntent;
-  if (v.kind === 'checkin-note' && v.note && typeof v.note === 'object') return v as DashboardIntent;
-  return null;
-}
+const text = (v: unknown) => (typeof v === 'string' ? v : '');
 
 /**
  * The check-in intent a note drawer request carries: either `{intent}` or the
  * intent itself, since both shapes reach the drawer.
  */
-export function drawerIntent(value: unknown): DashboardIntent | null {
+export function drawerIntent(value: unknown): CheckInIntent | null {
   if (!value || typeof value !== 'object') return null;
   const inner = (value as { intent?: unknown }).intent;
-  const candidate = inner && typeof inner === 'object' ? inner : value;
-  const c = candidate as Partial<DashboardIntent>;
-  return c.kind === 'checkin-note' && c.note && typeof c.note === 'object' ? (c as DashboardIntent) : null;
+  const candidate = (inner && typeof inner === 'object' ? inner : value) as Partial<DashboardIntent>;
+  const note = candidate.note;
+  if (candidate.kind !== 'checkin-note' || !note || typeof note !== 'object') return null;
+  return {
+    ...(candidate as DashboardIntent),
+    kind: 'checkin-note',
+    note: { source: 'check_in', notedAt: text(note.notedAt), dateLocal: text(note.dateLocal), projectId: text(note.projectId), timeEntryId: text(note.timeEntryId) },
+  };
 }

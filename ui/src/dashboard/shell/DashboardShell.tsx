@@ -11,7 +11,8 @@ import { DashboardDrawer } from '../drawer/DashboardDrawer';
 import { DashboardTopBar } from './DashboardTopBar';
 import { NEWLOOK_NAVIGATE, NEWLOOK_OPEN_DRAWER, NEWLOOK_OPEN_SETTINGS, type DrawerRequest, type PageProps } from './drawerRequest';
 import { NavigationRail } from './NavigationRail';
-import { PagePlaceholder } from './PagePlaceholder';
+import { pageFor } from './pages';
+import { DevPage, isDevPage } from '../../dev/DevPage';
 import { useRailState } from './railState';
 import { applyThemeChoice, useDocumentTheme } from './theme';
 import { ToastView } from './ToastView';
@@ -153,6 +154,7 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
 
   const pageProps: PageProps = useMemo(() => ({ route, navigate, openDrawer, openSettings, say }), [route, navigate, openDrawer, openSettings]);
   const root = routeRoot(route);
+  const Page = pageFor(root);
   return (
     <div className={['nl-shell', rail.expanded ? 'is-rail-expanded' : 'is-rail-collapsed', rail.first ? 'is-rail-first' : '', scrolled ? 'is-scrolled' : '', isSampleDataRoute(route) ? 'is-sample-data' : ''].filter(Boolean).join(' ')}>
       <DashboardTopBar
@@ -178,7 +180,13 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
         <NavigationRail expanded={rail.expanded} root={root} navigate={navigate} openSettings={openSettings} openSession={(record) => openDrawer({ kind: 'session', value: record })} />
         <main className="nl-page-card">
           <div id="page-content" className={['nl-page-content', navCount === 0 ? 'is-first' : ''].filter(Boolean).join(' ')} ref={page} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 8)}>
-            <PagePlaceholder key={navCount} {...pageProps} />
+            {isDevPage(root) ? (
+              <DevPage key={navCount} root={root} navigate={navigate} />
+            ) : (
+              <Suspense fallback={<p className="nl-pending">Loading…</p>}>
+                <Page key={navCount} {...pageProps} />
+              </Suspense>
+            )}
           </div>
         </main>
       </div>

@@ -75,8 +75,9 @@ describe('toasts and intents', () => {
   ])('an intent that is %s', (_n, value, ok) => expect(parseDashboardIntent(value, 1500, new Set(['seen'])) !== null).toBe(ok));
 
   it('the drawer takes both intent shapes', () => {
-    expect(drawerIntent({ intent })).toBe(intent);
-    expect(drawerIntent(intent)).toBe(intent);
+    expect(drawerIntent({ intent })).toEqual(intent);
+    expect(drawerIntent(intent)).toEqual(intent);
+    expect(drawerIntent({ ...intent, note: { notedAt: 5 } })?.note).toEqual({ source: 'check_in', notedAt: '', dateLocal: '', projectId: '', timeEntryId: '' });
     expect(drawerIntent({ kind: 'note' })).toBeNull();
     expect(drawerIntent(null)).toBeNull();
   });

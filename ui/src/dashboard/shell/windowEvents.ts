@@ -50,7 +50,7 @@ export function useDashboardWindowEvents(handlers: WindowEventHandlers): void {
         const intent = parseDashboardIntent(payload, Date.now(), handled);
         if (!intent) return;
         handled.add(intent.id);
-        h().navigate(intent.page === 'workbook' ? 'workbook' : intent.page);
+        h().navigate(intent.page === 'workbook' ? 'workbook' : (intent.page ?? 'calendar'));
         h().openDrawer(intent.kind === 'checkin-note' ? { kind: 'note', value: intent } : { kind: 'note' });
         emitTo('main', 'dashboard:intent-ack', { id: intent.id }).catch(() => {});
       }),

@@ -1,21 +1,33 @@
 // The "Learn" steps: lighting the candle, being followed, the widget and the
 // shortcut. Each lesson drives the journey's practice session.
-import { useEffect, useState } from 'react';
-import { PRACTICE_SECONDS } from '../model/journeyConstants';
+import { useEffect, useRef, useState } from 'react';
+import { LIGHTING_ADVANCE_MS, PRACTICE_SECONDS } from '../model/journeyConstants';
 import { TRACKING_PANEL_ATTR } from '../model/enterRule';
 import { userMessage } from '../journey/journeyErrors';
 import { parseShortcut, shortcutMatches, type ParsedShortcut } from './shortcutLabel';
 import { useLessons, usePracticeView } from './practiceContext';
 import type { StepProps, StepRender } from './stepTypes';
 
-function PracticeControls({ projectId, fallback }: { projectId: string | null; fallback: string }) {
+const prefersReducedMotion = () => typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
+
+interface PracticeControlsProps {
+  projectId: string | null;
+  fallback: string;
+  /** Called once the practice this control started is running. */
+  onLit?: () => void;
+}
+
+function PracticeControls({ projectId, fallback, onLit }: PracticeControlsProps) {
   const { practice, afterPractice } = useLessons();
   const view = usePracticeView();
   const [note, setNote] = useState<string | null>(null);
-  const run = (op: () => Promise<void>, failure: string) => () => {
+  const run = (op: () => Promise<void>, failure: string, then?: () => void) => () => {
     setNote(null);
     op()
-      .then(afterPractice)
+      .then(() => {
+        afterPractice();
+        if (practice.view().running) then?.();
+      })
       .catch((err) => setNote(userMessage(err, failure)));
   };
   return (
@@ -24,7 +36,7 @@ function PracticeControls({ projectId, fallback }: { projectId: string | null; f
         <>
           <p>Another session is running.</p>
           <p>The practice starts its own. Your session is saved when it stops.</p>
-          <button type="button" disabled={view.busy} onClick={run(() => practice.takeOver({ projectId }), 'Couldn’t start the practice. Please try again.')}>
+          <button type="button" disabled={view.busy} onClick={run(() => practice.takeOver({ projectId }), 'Couldn’t start the practice. Please try again.', onLit)}>
             Stop it and start the practice
           </button>
         </>
@@ -33,7 +45,7 @@ function PracticeControls({ projectId, fallback }: { projectId: string | null; f
           {view.seconds}s
         </button>
       ) : (
-        <button type="button" className="onb-candle" aria-label="Light the candle" disabled={view.busy} onClick={run(() => practice.start({ projectId }), 'Couldn’t start the practice. Please try again.')}>
+        <button type="button" className="onb-candle" aria-label="Light the candle" disabled={view.busy} onClick={run(() => practice.start({ projectId }), 'Couldn’t start the practice. Please try again.', onLit)}>
           {fallback}
         </button>
       )}
@@ -42,10 +54,26 @@ function PracticeControls({ projectId, fallback }: { projectId: string | null; f
   );
 }
 
-export function timerStep({ answers }: StepProps): StepRender {
+/** The timer lesson: once the candle is lit the journey moves on by itself. */
+function TimerStage({ projectId, next }: { projectId: string | null; next: () => void }) {
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  useEffect(
+    () => () => {
+      if (timer.current) clearTimeout(timer.current);
+    },
+    [],
+  );
+  const lit = () => {
+    if (timer.current) return;
+    timer.current = setTimeout(next, prefersReducedMotion() ? LIGHTING_ADVANCE_MS.reduced : LIGHTING_ADVANCE_MS.full);
+  };
+  return <PracticeControls projectId={projectId} fallback="Light" onLit={lit} />;
+}
+
+export function timerStep({ answers, next }: StepProps): StepRender {
   return {
     body: <p>Click the candle to light it.</p>,
-    stage: <PracticeControls projectId={answers.projectId} fallback="Light" />,
+    stage: <TimerStage projectId={answers.projectId} next={next} />,
   };
 }
 

@@ -1,0 +1,118 @@
+"""Tracker window figures, printed and never asserted, from the signed-in device
+in the real app: launch to the sized popup; over a minute of tracking with the
+popup hidden, the CPU of the app and its WebKit processes, the bridge messages
+per second and the DOM updates of the hidden popup per second; the memory
+(PSS) of the process tree while it stays hidden and tracking.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/bench_tracker.py --app build/rel/vantory \
+         --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--track 60] [--hidden-minutes 30]
+"""
+import argparse
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_desktop import cpu_ticks, memory_kib, process_tree  # noqa: E402
+from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
+from keyring import Keyring  # noqa: E402
+from signed_in_device import host_calls, signed_in_device  # noqa: E402
+
+# Counts what the page sends over the bridge and how often the popup's DOM changes.
+COUNT = """
+const h = window.webkit.messageHandlers.vantory;
+const post = h.postMessage.bind(h);
+window.__bridgeMessages = 0;
+try { h.postMessage = (m) => { window.__bridgeMessages++; return post(m); }; } catch (e) { window.__bridgeMessages = -1; }
+window.__domUpdates = 0;
+new MutationObserver(() => { window.__domUpdates++; })
+  .observe(document.getElementById('root'), {subtree: true, childList: true, characterData: true, attributes: true});
+"""
+READ = "return [window.__bridgeMessages, window.__domUpdates];"
+
+
+def app_pid(session):
+    with open(session.exit_file + ".pid") as f:
+        return int(f.read().strip())
+
+
+def tree_pss_mib(pid):
+    return sum(memory_kib(p)[0] for p in process_tree(pid)) / 1024
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--cloud", required=True)
+    parser.add_argument("--track", type=int, default=60, help="seconds of hidden tracking for CPU and bridge figures")
+    parser.add_argument("--hidden-minutes", type=float, default=30, help="how long the memory is followed")
+    args = parser.parse_args()
+    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
+    if missing:
+        print(f"SKIPPED: tracker figures need {', '.join(missing)}")
+        return 0
+    if os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
+                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
+    from cloud_service import CloudService
+    desktop = Desktop()
+    keyring = Keyring(desktop.env)
+    cloud = CloudService(os.path.abspath(args.cloud))
+    host = os.path.abspath(args.host)
+    device = app = None
+    try:
+        device = signed_in_device(cloud, host, desktop.env)
+        host_calls(host, device.env(desktop), [("create_project_local", {"name": "Alpha", "color": "#EF4444"})])
+        spawned = time.monotonic()
+        app = device.launch(desktop, os.path.abspath(args.app))
+        wid = desktop.wait_window("Vantory")
+        while time.monotonic() - spawned < 60 and desktop.geometry(wid)[2:] != (372, 614):
+            time.sleep(0.05)
+        sized = time.monotonic() - spawned
+        loaded = [line for line in app.app_log().splitlines() if "window main loaded" in line]
+        print(f"launch to the sized popup: {sized * 1000:.0f} ms (wall, from the driver's launch; "
+              f"{loaded[0].split('loaded ')[1] if loaded else 'no load line'})")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not app.driver.execute(
+                "return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Start tracking');"):
+            time.sleep(0.2)
+        app.driver.execute("[...document.querySelectorAll('button')].find((b) => "
+                           "b.textContent.trim() === 'Start tracking').click();")
+        time.sleep(3)
+        app.driver.invoke("plugin:window|hide", {"label": "main"})
+        time.sleep(2)
+        pid = app_pid(app)
+        app.driver.execute(COUNT)
+        hz = os.sysconf("SC_CLK_TCK")
+        before = {p: cpu_ticks(p) for p in process_tree(pid)}
+        time.sleep(args.track)
+        after = {p: cpu_ticks(p) for p in process_tree(pid)}
+        messages, updates = app.driver.execute(READ)
+        used = sum(after.get(p, 0) - before.get(p, 0) for p in after) / hz
+        print(f"tracking with the popup hidden, {args.track} s: CPU {used:.2f} s = {100 * used / args.track:.2f} % of "
+              f"one core ({len(after)} processes)")
+        print("  bridge messages from the tracker window: "
+              + (f"{messages / args.track:.2f} per second" if messages >= 0 else "not countable here"))
+        print(f"  DOM updates of the hidden popup: {updates / args.track:.2f} per second")
+        start_pss = tree_pss_mib(pid)
+        print(f"memory hidden and tracking: PSS {start_pss:.1f} MiB at the start")
+        followed = time.monotonic()
+        end = followed + args.hidden_minutes * 60
+        while time.monotonic() < end:
+            time.sleep(min(60, max(0, end - time.monotonic())))
+            print(f"  after {(time.monotonic() - followed) / 60:4.1f} min: PSS {tree_pss_mib(pid):.1f} MiB")
+        print(f"PSS growth over {args.hidden_minutes:g} min hidden: {tree_pss_mib(pid) - start_pss:+.1f} MiB")
+    finally:
+        if app:
+            app.close()
+        if device:
+            device.remove()
+        cloud.stop()
+        keyring.close()
+        desktop.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,232 @@
+"""The developer pages and the older dashboard shell in the real app under Xvfb,
+from the signed-in device: without the developer flag the developer routes
+show the home page; with it the diagnostics page opens, its table browser and
+overlay answer with the release texts, the refused unlink leaves the stored
+session in place; the older shell opened on its reports page shows Analytics,
+and its time-entries export through the save dialog writes the table's rows.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/test_developer_pages.py --app build/rel/vantory \
+         --host build/rel/vantory-host --cloud build/rel/vantory-cloud
+"""
+import argparse
+import csv
+import os
+import sqlite3
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
+from keyring import Keyring  # noqa: E402
+import signed_in_device as fixture  # noqa: E402
+from signed_in_device import host_calls  # noqa: E402
+
+APP = HOST = CLOUD_BIN = None
+DESKTOP = KEYRING = CLOUD = None
+TEXT = "return document.body ? document.body.innerText : '';"
+RELEASE_TEXT = "Debug commands are disabled in release builds."
+OPEN_DASHBOARD = """
+const [query] = arguments;
+const url = new URL(window.location.href);
+url.search = query;
+return window.__vantory.invoke('plugin:window|create', {options: {label: 'dashboard', url: url.toString(),
+  title: 'Vantory Dashboard', width: 1280, height: 820, resizable: true, visible: true, focus: true}})
+  .then(() => true, (e) => String(e));
+"""
+
+
+def one_call_at_a_time(host, env, calls):
+    return [reply for call in calls for reply in host_calls(host, env, [call])]
+
+
+def signed_in_device(cloud, host, env):
+    fixture.host_calls = one_call_at_a_time
+    try:
+        return fixture.signed_in_device(cloud, host, env)
+    finally:
+        fixture.host_calls = host_calls
+
+
+def setUpModule():
+    global DESKTOP, KEYRING, CLOUD
+    from cloud_service import CloudService
+    DESKTOP = Desktop()
+    KEYRING = Keyring(DESKTOP.env)
+    CLOUD = CloudService(CLOUD_BIN)
+
+
+def tearDownModule():
+    if CLOUD:
+        CLOUD.stop()
+    for thing in (KEYRING, DESKTOP):
+        if thing:
+            thing.close()
+
+
+class DeveloperPages(unittest.TestCase):
+    def setUp(self):
+        self.device = signed_in_device(CLOUD, HOST, DESKTOP.env)
+        self.app = None
+        self.main = None
+
+    def tearDown(self):
+        if self.app:
+            self.app.close()
+        self.device.remove()
+
+    # --- helpers ---------------------------------------------------------------------
+    def launch(self):
+        self.app = self.device.launch(DESKTOP, APP)
+        deadline = time.monotonic() + 45
+        while time.monotonic() < deadline and not self.app.driver.execute("return !!document.querySelector('.tracker-popup');"):
+            time.sleep(0.1)
+        self.wait_text("Total hours today")
+        self.main = self.app.driver.cmd("GET", "/window")
+
+    def text(self):
+        return self.app.driver.execute(TEXT) or ""
+
+    def wait_text(self, *needles, timeout=30):
+        deadline = time.monotonic() + timeout
+        text = ""
+        while time.monotonic() < deadline:
+            text = self.text()
+            if all(n in text for n in needles):
+                return text
+            time.sleep(0.1)
+        href = self.app.driver.execute("return location.href;")
+        raise AssertionError(f"the page at {href} never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-3000:]}")
+
+    def click(self, label, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.app.driver.execute(
+                    "const [label] = arguments;"
+                    "const el = [...document.querySelectorAll('button')].find((b) => !b.disabled &&"
+                    " (b.getAttribute('aria-label') === label || b.textContent.trim() === label));"
+                    "if (!el) return false; el.click(); return true;", label):
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"no enabled button {label!r}:\n{self.text()}")
+
+    def open_dashboard(self, query):
+        """The dashboard window at this address; the driver moves into it."""
+        self.app.driver.switch_to(self.main)
+        before = set(self.app.driver.window_handles())
+        ok = self.app.driver.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "(function () {" + OPEN_DASHBOARD + "}).apply(null, arguments).then(done);", query)
+        self.assertIs(ok, True, ok)
+        self.app.switch_to_new_window(before)
+        self.app.wait_loaded()
+
+    def close_dashboard(self):
+        self.app.driver.switch_to(self.main)
+        self.app.driver.invoke("plugin:window|close", {"label": "dashboard"})
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and "dashboard" in self.app.driver.invoke("plugin:window|get_all_windows")["ok"]:
+            time.sleep(0.2)
+
+    def set_dev_flag(self, on):
+        self.app.driver.switch_to(self.main)
+        self.app.driver.execute("arguments[0] ? localStorage.setItem('candle:devTools', '1')"
+                                " : localStorage.removeItem('candle:devTools');", on)
+
+    # --- roads --------------------------------------------------------------------------
+    def test_developer_routes_need_the_flag_and_answer_with_the_release_texts(self):
+        self.launch()
+        # Without the flag: the route is the home page, and the rail offers no developer page.
+        self.set_dev_flag(False)
+        self.open_dashboard("?view=dashboard&page=debug")
+        text = self.wait_text("Dashboard")
+        self.assertNotIn("Developer tools and popup tuning are isolated here.", text)
+        self.assertNotIn("Diagnostics", text)
+        self.close_dashboard()
+
+        # With it: the diagnostics page.
+        self.set_dev_flag(True)
+        self.open_dashboard("?view=dashboard&page=debug")
+        self.wait_text("Diagnostics", "Developer tools and popup tuning are isolated here.", "Matrix Debugger")
+        # The table browser: the release build refuses both commands.
+        self.wait_text("Failed to load table")
+        tables = self.app.driver.execute(
+            "return [...document.querySelectorAll('select[aria-label=Table] option')].map((o) => o.value);")
+        self.assertEqual(tables, ["time_entries"])
+        self.assertEqual(self.app.driver.invoke("list_tables").get("err"), RELEASE_TEXT)
+        # The overlay: unlinking is refused with the release text, and the session stays stored.
+        token_before = open(self.device.token_file, "rb").read()
+        self.click("Debug Overlay")
+        self.click("🗄️ Database")
+        self.click("🔓 Unlink cloud account (dev)")
+        # Refused (this window may not unlink, and the release build would refuse it too).
+        self.wait_text("Unlink Failed")
+        self.assertTrue(os.path.exists(self.device.token_file), "the stored session was removed")
+        self.assertEqual(open(self.device.token_file, "rb").read(), token_before)
+        self.assertEqual(self.device.linked_account(), self.device.user_id)
+        self.app.driver.switch_to(self.main)
+        self.assertTrue(self.app.driver.invoke("session_load").get("ok"), "the tracker window lost its session")
+
+    def test_the_older_shell_shows_analytics_and_exports_the_time_entries(self):
+        env = self.device.env(DESKTOP)
+        [project] = host_calls(HOST, env, [("create_project_local", {"name": "Alpha", "color": "#EF4444"})])
+        self.seed(env, project["id"], int(time.time()))
+        self.launch()
+        self.open_dashboard("?view=dashboard&shell=legacy&page=reports")
+        self.wait_text("Analytics", "This Week", "Export")
+        self.assertIn("Local-first. Private by default.", self.text())
+        self.click("Export")
+        self.click("Time entries")
+        target = os.path.join(tempfile.mkdtemp(prefix="vantory-export-"), "entries.csv")
+        chooser = DESKTOP.wait_window("Save", timeout=20)
+        # The chooser's name field holds the proposed name: replace it with a full path, then save.
+        DESKTOP.run("xdotool", "windowactivate", "--sync", str(chooser), check=False)
+        DESKTOP.run("xdotool", "windowfocus", "--sync", str(chooser), check=False)
+        time.sleep(0.5)
+        DESKTOP.run("xdotool", "key", "--clearmodifiers", "ctrl+a")
+        DESKTOP.run("xdotool", "type", "--delay", "20", target)
+        time.sleep(0.3)
+        DESKTOP.run("xdotool", "key", "Return")
+        text = self.wait_text("Exported ", timeout=20)
+        stored = self.count_entries()
+        self.assertIn(f"Exported {stored} rows.", text)
+        with open(target, newline="", encoding="utf-8-sig") as f:
+            rows = list(csv.reader(f))
+        self.assertEqual(len(rows) - 1, stored, rows[:3])
+        self.assertGreaterEqual(stored, 3)
+
+    def seed(self, env, project_id, now):
+        """Three entries earlier today, through the product's own commands."""
+        for i in range(3):
+            start = time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(now - 600 * (3 - i)))
+            host_calls(HOST, env, [("create_time_entry_local", {"projectId": project_id, "entryType": "work",
+                                                                "startTime": start})])
+
+    def count_entries(self):
+        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            return db.execute("SELECT COUNT(*) FROM time_entries").fetchone()[0]
+
+
+def main():
+    global APP, HOST, CLOUD_BIN
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--cloud", required=True)
+    args, rest = parser.parse_known_args()
+    APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
+    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
+    if missing:
+        print(f"SKIPPED: developer page end-to-end tests need {', '.join(missing)}")
+        return 0
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
+                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
+    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,406 @@
+"""Onboarding in the real app under Xvfb, against the local cloud service on a
+fresh PostgreSQL: a new account signs up through the door, walks the whole
+journey (the timer lesson lights the candle and tracks 15 s, the recap frame
+shows that session, "Open my day") and lands on the tracker with the rows
+stored; the autostart entry is written; a relaunch goes straight to the
+tracker; an older consent version shows the re-consent screen over the
+tracker; signing out and in again lands on the tracker, not onboarding.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/test_onboarding.py --app build/rel/vantory \
+         --host build/rel/vantory-host --cloud build/rel/vantory-cloud
+"""
+import argparse
+import json
+import os
+import re
+import sqlite3
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import AppSession  # noqa: E402
+from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
+from keyring import Keyring  # noqa: E402
+from signed_in_device import CONSENT_VERSION, cloud_env, host_calls, http  # noqa: E402
+
+APP = HOST = CLOUD_BIN = None
+DESKTOP = KEYRING = CLOUD = None
+
+TEXT = "return document.body ? document.body.innerText : '';"
+PASSWORD = "a long enough passphrase"
+PRACTICE_SECONDS = 15
+OLDER_CONSENT = "2025-01-01-v3"
+AUTOSTART = os.path.join("config", "autostart", "app.vantory.desktop")
+
+
+def setUpModule():
+    global DESKTOP, KEYRING, CLOUD
+    from cloud_service import CloudService
+    DESKTOP = Desktop()
+    KEYRING = Keyring(DESKTOP.env)
+    CLOUD = CloudService(CLOUD_BIN)
+
+
+def tearDownModule():
+    if CLOUD:
+        CLOUD.stop()
+    for thing in (KEYRING, DESKTOP):
+        if thing:
+            thing.close()
+
+
+class Page:
+    """What the test does with the app's page: read it, click, type."""
+
+    def __init__(self, app):
+        self.app = app
+
+    def text(self):
+        return self.app.driver.execute(TEXT) or ""
+
+    def wait(self, *needles, timeout=30):
+        deadline = time.monotonic() + timeout
+        text = ""
+        while time.monotonic() < deadline:
+            text = self.text()
+            if all(n in text for n in needles):
+                return text
+            time.sleep(0.1)
+        raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-3000:]}")
+
+    def heading(self):
+        return self.app.driver.execute("return document.querySelector('h1')?.innerText ?? '';") or ""
+
+    def wait_heading(self, text, timeout=30):
+        deadline = time.monotonic() + timeout
+        got = ""
+        while time.monotonic() < deadline:
+            got = self.heading()
+            if got.strip().startswith(text):
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"the heading never read {text!r} (it reads {got!r}):\n{self.text()}\n"
+                             f"--- log:\n{self.app.app_log()[-3000:]}")
+
+    def click(self, label, timeout=10):
+        """Clicks the enabled button whose text or accessible label starts with `label`."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.app.driver.execute(
+                    "const [label] = arguments;"
+                    "const el = [...document.querySelectorAll('button,[role=radio]')].find((b) => !b.disabled &&"
+                    " ((b.getAttribute('aria-label') || '') === label || b.textContent.trim().startsWith(label)));"
+                    "if (!el) return false; el.click(); return true;", label):
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"no enabled button {label!r}:\n{self.text()}")
+
+    def fill(self, selector, value):
+        """Types into a React-controlled field as a user would (value setter, then input)."""
+        ok = self.app.driver.execute(
+            "const [sel, value] = arguments; const el = document.querySelector(sel); if (!el) return false;"
+            "const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;"
+            "set.call(el, value); el.dispatchEvent(new Event('input', {bubbles: true})); return true;", selector, value)
+        if not ok:
+            raise AssertionError(f"no field {selector}:\n{self.text()}")
+
+    def tick(self, selector):
+        ok = self.app.driver.execute(
+            "const el = document.querySelector(arguments[0]); if (!el) return false; el.click(); return true;", selector)
+        if not ok:
+            raise AssertionError(f"no box {selector}")
+
+    def focused_id(self):
+        return self.app.driver.execute("return document.activeElement ? document.activeElement.id : '';")
+
+    def is_tracker(self):
+        return self.app.driver.execute("return !!document.querySelector('.tracker-popup');")
+
+    def wait_tracker(self, timeout=45):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.is_tracker():
+                return self.text()
+            time.sleep(0.1)
+        raise AssertionError(f"no tracker popup; the page shows:\n{self.text()}\n{self.app.app_log()[-3000:]}")
+
+    def frame_text(self):
+        """The recap frame's page (same origin, so its document is readable)."""
+        return self.app.driver.execute(
+            "const f = document.querySelector('iframe.onb-recap-frame');"
+            "return f && f.contentDocument && f.contentDocument.body ? f.contentDocument.body.innerText : '';") or ""
+
+
+def mailbox_code(email, timeout=15):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        code = CLOUD.last_code(email)
+        if code:
+            return code
+        time.sleep(0.2)
+    raise AssertionError(f"no code in the mailbox of {email}")
+
+
+class Device:
+    """The data folder of the account under test and what it stores."""
+
+    def __init__(self, root):
+        self.root = root
+        self.user_id = None
+
+    def env(self):
+        env = dict(DESKTOP.env)
+        for key, sub in (("LOCALAPPDATA", "data"), ("XDG_DATA_HOME", "share"), ("XDG_CONFIG_HOME", "config")):
+            env[key] = os.path.join(self.root, sub)
+        return env
+
+    def launch(self):
+        return AppSession(DESKTOP, APP, root=self.root, env=cloud_env(CLOUD))
+
+    def linked_account(self):
+        path = os.path.join(self.root, "data", "Vantory", "vantory.db")
+        if not os.path.exists(path):
+            return None
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            row = db.execute("SELECT auth_user_id FROM canonical_identity LIMIT 1").fetchone()
+        return row[0] if row else None
+
+    def query(self, sql, *args):
+        path = os.path.join(self.root, "data", "Vantory", "profiles", self.user_id, "data.db")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            db.row_factory = sqlite3.Row
+            return [dict(r) for r in db.execute(sql, args)]
+
+
+class OnboardingRoad(unittest.TestCase):
+    """One account from sign-up to its second sign-in; the steps run in order."""
+
+    def setUp(self):
+        self.device = Device(tempfile.mkdtemp(prefix="vantory-onboarding-"))
+        self.email = f"onboard-{os.getpid()}-{int(time.time())}@example.com"
+        self.app = None
+
+    def tearDown(self):
+        if self.app:
+            self.app.close()
+
+    def launch(self):
+        if self.app:
+            self.app.close()
+        self.app = self.device.launch()
+        return Page(self.app)
+
+    # --- the journey --------------------------------------------------------------------
+    def sign_up(self, page):
+        page.wait("Let’s get you", "Continue with email")
+        page.click("Continue with email")
+        page.wait("Sign in with", "email.")
+        page.click("Create an account")
+        page.wait("Create your", "account.")
+        page.fill("#signin-email", self.email)
+        page.fill("#signup-password", PASSWORD)
+        page.fill("#signup-confirmation", PASSWORD)
+        page.click("Create account")
+        page.wait("Check your", "Enter the six-digit code sent to")
+        page.fill("#signin-code", mailbox_code(self.email))
+        page.click("Verify email")
+        page.wait_heading("What should we call you?", timeout=60)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and not self.device.user_id:
+            self.device.user_id = self.device.linked_account()
+            time.sleep(0.2)
+        self.assertTrue(self.device.user_id, "the data folder was not linked to the new account")
+
+    def walk_the_journey(self, page):
+        page.fill("#onb-first-name", "Robin")
+        page.click("Continue")
+        page.wait_heading("Welcome, Robin")
+        page.click("A friend")
+        page.click("Continue")
+        page.wait_heading("How can I help?")
+        page.click("See where time goes")
+        page.click("Continue")
+        page.wait_heading("Made for your work.")
+        page.click("Design")
+        page.click("Freelancer")
+        page.click("Continue")
+        page.wait_heading("What feels familiar?")
+        page.click("Nothing yet")
+        page.click("Continue")
+        # With no tracker today the planner question is left out.
+        page.wait_heading("Make a little space.")
+        page.click("Skip for now")
+        page.wait_heading("Your work. Your boundaries.")
+        page.click("Keep it to myself")
+        page.tick("#onb-consent")
+        page.click("Agree and continue")
+        page.wait_heading("A day that fits.")
+        page.click("Continue")
+        page.wait_heading("Your workspace.")
+        page.click("Continue")
+        page.wait_heading("Your first project.")
+        page.fill("#onb-project", "Personal Projects")
+        page.click("Non-billable")
+        page.click("Continue")
+        # The timer lesson: the candle lit, 15 s of practice tracked.
+        page.wait_heading("Light your candle.")
+        page.click("Light the candle")
+        entry = self.wait_rows("SELECT id, status FROM time_entries", lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
+        # Lit, the lesson moves on by itself; the practice keeps running.
+        page.wait_heading("Go on. I’ll follow.")
+        page.wait("Your candle is running.", f"Go work anywhere for {PRACTICE_SECONDS} seconds.")
+        time.sleep(PRACTICE_SECONDS + 1)
+        return entry
+
+    def wait_rows(self, sql, pred, timeout=20):
+        deadline = time.monotonic() + timeout
+        got = []
+        while time.monotonic() < deadline:
+            got = self.device.query(sql)
+            if pred(got):
+                return got
+            time.sleep(0.2)
+        raise AssertionError(f"stored rows never matched: {got}\n--- log:\n{self.app.app_log()[-3000:]}")
+
+    def answers(self):
+        return {r["question_key"]: json.loads(r["response_value"]) if r["response_value"] else None
+                for r in self.device.query("SELECT question_key, response_value FROM onboarding_responses_local")}
+
+    # --- the road -----------------------------------------------------------------------
+    def test_sign_up_journey_relaunch_reconsent_and_second_sign_in(self):
+        page = self.launch()
+        self.sign_up(page)
+        entry = self.walk_the_journey(page)
+        self.finish_the_lessons(page)
+        self.recap_shows_the_practice(page, entry)
+        page.click("Open my day")
+        page.wait_tracker()
+        self.check_the_stored_journey(entry)
+
+        # Relaunch: straight to the tracker.
+        page = self.launch()
+        page.wait_tracker()
+        self.assertNotIn("What should we", page.text())
+
+        self.reconsent_over_the_tracker()
+        self.sign_out_and_in_again()
+
+    def finish_the_lessons(self, page):
+        # The lesson moves on by itself once lit; the rest are optional lessons.
+        for heading in ("Go on. I’ll follow.", "Meet your widget.", "One small shortcut."):
+            page.wait_heading(heading)
+            page.click("Skip for now")
+
+    def recap_shows_the_practice(self, page, entry):
+        page.wait_heading("Look at your day.")
+        # Reaching the recap stops the practice: one finalized row of at least 15 s.
+        row = self.wait_rows("SELECT id, status, duration FROM time_entries",
+                             lambda r: len(r) == 1 and r[0]["status"] == "FINALIZED")[0]
+        self.assertEqual(row["id"], entry["id"])
+        self.assertGreaterEqual(row["duration"], PRACTICE_SECONDS)
+        text = page.wait("The last slot is your practice run:")
+        self.assertRegex(text, r"The last slot is your practice run:\s*\d+s")
+        deadline = time.monotonic() + 20
+        framed = ""
+        while time.monotonic() < deadline and "Personal Projects" not in framed:
+            framed = page.frame_text()
+            time.sleep(0.2)
+        self.assertIn("Personal Projects", framed, f"the recap frame shows:\n{framed}")
+        self.assertRegex(framed, r"\d+s")
+        page.click("Continue")
+        page.wait_heading("More time for you.")
+
+    def check_the_stored_journey(self, entry):
+        [consent] = self.device.query("SELECT policy_version, consent_text_hash FROM privacy_consents_local")
+        self.assertEqual(consent["policy_version"], CONSENT_VERSION)
+        self.assertRegex(consent["consent_text_hash"], r"^sha256:[0-9a-f]{64}$")
+        projects = self.device.query("SELECT id, name FROM projects WHERE name = 'Personal Projects'")
+        self.assertEqual(len(projects), 1, projects)
+        [row] = self.device.query("SELECT project_id FROM time_entries WHERE id = ?", entry["id"])
+        self.assertEqual(row["project_id"], projects[0]["id"])
+        answers = self.answers()
+        self.assertEqual(answers["onboarding-v3"]["answers"]["firstName"], "Robin")
+        [progress] = self.device.query("SELECT current_screen, completed FROM onboarding_progress")
+        self.assertEqual(progress["completed"], 1, progress)
+        [user] = self.device.query("SELECT display_name, onboarding_completed, launch_on_startup FROM user_profile")
+        self.assertEqual((user["onboarding_completed"], user["launch_on_startup"]), (1, 1), user)
+        self.assertEqual(user["display_name"], "Robin")
+        autostart = os.path.join(self.device.root, AUTOSTART)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and not os.path.exists(autostart):
+            time.sleep(0.2)
+        with open(autostart) as f:
+            text = f.read()
+        self.assertIn("Exec=", text)
+        self.assertIn("X-GNOME-Autostart-enabled=true", text)
+
+    def reconsent_over_the_tracker(self):
+        self.app.close()
+        self.app = None
+        # The device's agreement is to an older notice, as an earlier release stored it.
+        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        with sqlite3.connect(path) as db:
+            db.execute("UPDATE privacy_consents_local SET policy_version = ?", (OLDER_CONSENT,))
+            db.execute("UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', ?)",
+                       (OLDER_CONSENT,))
+        page = self.launch()
+        page.wait("We’ve updated our privacy notice.", "Agree and continue", "Sign out", timeout=45)
+        self.assertTrue(page.is_tracker(), "the re-consent screen shows over the tracker")
+        # Unticked: the message, and the box takes the focus.
+        page.click("Agree and continue")
+        page.wait("Tick the box to agree, or sign out.")
+        self.assertEqual(page.focused_id(), "reconsent-agree")
+        self.assertEqual(self.consent_versions(), [OLDER_CONSENT])
+        page.tick("#reconsent-agree")
+        page.click("Agree and continue")
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and "We’ve updated our privacy notice." in page.text():
+            time.sleep(0.1)
+        self.assertNotIn("We’ve updated our privacy notice.", page.text())
+        self.assertTrue(page.is_tracker())
+        self.assertEqual(sorted(self.consent_versions()), sorted([OLDER_CONSENT, CONSENT_VERSION]))
+
+    def consent_versions(self):
+        return [r["policy_version"] for r in self.device.query("SELECT policy_version FROM privacy_consents_local")]
+
+    def sign_out_and_in_again(self):
+        page = Page(self.app)
+        # The sign-out the dashboard's account page asks the tracker window for.
+        self.app.driver.execute("window.__vantory.emitTo('main', 'auth:request-signout', null);")
+        page.wait("Let’s get you", "Continue with email", timeout=45)
+        page.click("Continue with email")
+        page.wait("Sign in with", "email.")
+        page.fill("#signin-email", self.email)
+        page.fill("#signin-password", PASSWORD)
+        page.click("Sign in")
+        page.wait_tracker(timeout=60)
+        self.assertNotIn("What should we", page.text())
+        [progress] = self.device.query("SELECT completed FROM onboarding_progress")
+        self.assertEqual(progress["completed"], 1)
+        [user] = self.device.query("SELECT onboarding_completed, launch_on_startup FROM user_profile")
+        self.assertEqual((user["onboarding_completed"], user["launch_on_startup"]), (1, 1), user)
+
+
+def main():
+    global APP, HOST, CLOUD_BIN
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--cloud", required=True)
+    args, rest = parser.parse_known_args()
+    APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
+    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
+    if missing:
+        print(f"SKIPPED: onboarding end-to-end tests need {', '.join(missing)}")
+        return 0
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
+                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
+    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,148 @@
+"""The tracker window left alone in the real app under Xvfb, from the signed-in
+device: the popup hidden for 90 s with the dashboard open, and an absence of
+more than five minutes answered with Keep or Discard. Stored rows are read
+back with sqlite3.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker_unattended.py --app build/rel/vantory \
+         --host build/rel/vantory-host --cloud build/rel/vantory-cloud
+"""
+import contextlib
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import Desktop  # noqa: E402
+from keyring import Keyring  # noqa: E402
+from signed_in_device import host_calls  # noqa: E402
+import test_tracker  # noqa: E402
+
+DESKTOP = KEYRING = CLOUD = HOST = APP = None
+
+# Every live snapshot the dashboard gets, with its arrival time.
+RECORD_SNAPSHOTS = """
+window.__snapshots = [];
+window.__vantory.listen('tracking:live-snapshot', (p, meta) =>
+  window.__snapshots.push({at: performance.now(), from: meta && meta.source, tracking: p && p.isTracking}));
+"""
+
+
+def setUpModule():
+    global DESKTOP, KEYRING, CLOUD, HOST, APP
+    from cloud_service import CloudService
+    DESKTOP = Desktop()
+    KEYRING = Keyring(DESKTOP.env)
+    CLOUD = CloudService(test_tracker.CLOUD_BIN)
+    HOST, APP = test_tracker.HOST, test_tracker.APP
+    test_tracker.DESKTOP, test_tracker.CLOUD = DESKTOP, CLOUD
+
+
+def tearDownModule():
+    for thing in (CLOUD, KEYRING, DESKTOP):
+        if thing:
+            thing.close() if hasattr(thing, "close") else thing.stop()
+
+
+def seconds_between(a, b):
+    return (test_tracker.parse_time(b) - test_tracker.parse_time(a)).total_seconds()
+
+
+class Unattended(test_tracker.TrackerRoads):
+    """The tracker roads' device and helpers; each test launches the app on it."""
+
+    @contextlib.contextmanager
+    def on(self, app):
+        """The helpers drive `app` for a while."""
+        saved, self.app = self.app, app
+        try:
+            yield
+        finally:
+            self.app = saved
+
+    def test_6_hidden_90_s_with_the_dashboard_open(self):
+        app = self.launch()
+        self.click("Start tracking")
+        started = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
+        wall_start = time.monotonic()
+        before = set(app.driver.window_handles())
+        app.driver.execute("document.querySelector('button[aria-label=\"Open dashboard\"]').click();")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not app.driver.invoke("plugin:window|is_visible",
+                                                                    {"label": "dashboard"}).get("ok"):
+            time.sleep(0.2)
+        self.assertIn("ok", app.driver.invoke("plugin:window|hide", {"label": "main"}))
+        self.assertFalse(app.driver.invoke("plugin:window|is_visible", {"label": "main"})["ok"])
+        main_handle = app.switch_to_new_window(before)
+        app.driver.execute(RECORD_SNAPSHOTS)
+        heartbeats = []
+        t0 = time.monotonic()
+        while time.monotonic() - t0 < 90:
+            row = self.rows()[0]
+            if not heartbeats or heartbeats[-1] != (row["duration"], row["productive_time"], row["idle_time"]):
+                heartbeats.append((row["duration"], row["productive_time"], row["idle_time"]))
+            self.assertEqual(row["status"], "RUNNING", "no suspend or stop while hidden")
+            time.sleep(2)
+        snaps = app.driver.execute("return window.__snapshots;")
+        app.driver.switch_to(main_handle)
+        self.assertIn("ok", app.driver.invoke("plugin:window|show", {"label": "main"}))
+        self.click("Stop tracking")
+        wall = time.monotonic() - wall_start
+        row = self.wait_rows(lambda r: r[0]["status"] == "FINALIZED")[0]
+        self.assertEqual(row["id"], started["id"])
+        self.assert_finalized(row)
+        gaps = [b["at"] - a["at"] for a, b in zip(snaps, snaps[1:])]
+        print(f"\nFIGURE hidden 90 s: {len(snaps)} snapshots in the dashboard, largest gap {max(gaps):.0f} ms, "
+              f"{len(heartbeats)} stored heartbeats, duration {row['duration']} s, wall {wall:.1f} s", file=sys.stderr)
+        self.assertTrue(all(s["from"] == "main" and s["tracking"] for s in snaps), snaps[:3])
+        # About one a second (a hidden page throttled to 2 s ticks would give 45); the load of the machine may
+        # delay a few.
+        self.assertGreaterEqual(len(snaps), 60, "about one snapshot a second")
+        self.assertGreaterEqual(len(heartbeats), 3, f"heartbeats stored while hidden: {heartbeats}")
+        self.assertEqual([h[0] for h in heartbeats], sorted(h[0] for h in heartbeats))
+        self.assertEqual(len(self.rows()), 1, "one entry: no suspend stopped and restarted it")
+        self.assertLessEqual(abs(row["duration"] - seconds_between(row["start_time"], row["end_time"])), 2)
+        self.assertLessEqual(abs(row["duration"] - wall), 2, f"duration {row['duration']} s for {wall:.1f} s")
+
+    def away_and_back(self):
+        """Nothing touches the input for six minutes; then the pointer moves and the offer shows."""
+        time.sleep(360)
+        DESKTOP.run("xdotool", "mousemove", "300", "300")
+        time.sleep(0.5)
+        DESKTOP.run("xdotool", "mousemove", "320", "310")
+        self.wait_text("keep this time?", timeout=30)
+
+    def test_9_an_absence_of_six_minutes_offers_keep_and_then_discard(self):
+        # A 30 s idle threshold, the offer asks ("ask" mode), and after a discard the timer keeps going.
+        profile = host_calls(HOST, self.device.env(DESKTOP), [("get_current_user", {})])[0]
+        host_calls(HOST, self.device.env(DESKTOP), [("update_user", {"id": profile["id"], "request": {
+            "idle_threshold_minutes": 30, "prompt_discard_idle": True, "auto_pause_on_idle": False,
+            "resume_after_idle": True}})])
+        self.launch()
+        self.click("Start tracking")
+        entry = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
+        # Keep: the entry runs on, the away time counted as idle.
+        self.away_and_back()
+        self.click("Keep")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and "keep this time?" in self.app.driver.execute(test_tracker.TEXT):
+            time.sleep(0.2)
+        self.assertNotIn("keep this time?", self.app.driver.execute(test_tracker.TEXT))
+        self.assertEqual([r["status"] for r in self.rows()], ["RUNNING"])
+        # Discard: the entry ends without the second absence; a new one runs on.
+        self.away_and_back()
+        self.click("Discard")
+        rows = self.wait_rows(lambda r: len(r) == 2 and r[0]["status"] == "FINALIZED" and r[1]["status"] == "RUNNING")
+        first = rows[0]
+        self.assertEqual(first["id"], entry["id"])
+        self.assert_finalized(first)
+        self.assertGreaterEqual(first["idle_time"], 300, f"the kept absence stays: {first}")
+        self.assertLess(first["idle_time"], 420, f"the discarded absence goes: {first}")
+        self.assertLess(first["duration"], 540, first)
+        self.assertLessEqual(abs(first["duration"] - seconds_between(first["start_time"], first["end_time"])), 1)
+        print(f"\nFIGURE absences: entry {first['duration']} s, idle {first['idle_time']} s (one kept absence), "
+              f"productive {first['productive_time']} s", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    sys.exit(test_tracker.main(__file__, "unattended tracker tests", ["Unattended"]))

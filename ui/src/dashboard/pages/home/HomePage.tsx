@@ -1,0 +1,67 @@
+// The day at a glance: greeting, today's total and split, the day's timeline,
+// the concept score and peak hours, projects, the week by project,
+// applications and the latest sessions.
+import { useMemo } from 'react';
+import type { PageProps } from '../../shell/drawerRequest';
+import { useAppUsage, useNotes, useProjects, useRecords, useViewer } from '../../data/hooks';
+import { currentDayKey, resolveRange } from '../../data/ranges';
+import { dailyBreakdown, greeting } from '../../data/summaries';
+import { useLiveSelector } from '../../relay/useDashboard';
+import { attachNotesToSessions } from '../../timeline/noteSpans';
+import { DayTimeline } from '../../timeline/DayTimeline';
+import { formatDateLabel } from '../../../services/dateLabels';
+import { goalMinutesOf } from '../shared/productivity';
+import { DailyAllocation } from '../reports/DailyAllocation';
+import { HomeInsights, weekInsights } from './HomeInsights';
+import { RecentSessions } from './RecentSessions';
+import { TodayApps } from './TodayApps';
+import { TodayBreakdown, TodayHero } from './TodayHero';
+import { TodayProjectDonut } from './TodayProjectDonut';
+
+const selectClock = (c: { clock: string }) => c.clock;
+
+export function HomePage({ navigate, openDrawer }: PageProps) {
+  const clock = useLiveSelector(selectClock);
+  // Read again on every live tick, so the page rolls over at local midnight.
+  const today = useMemo(() => currentDayKey(), [clock]); // eslint-disable-line react-hooks/exhaustive-deps -- the clock text is the tick
+  const nowMs = useMemo(() => Date.now(), [clock]); // eslint-disable-line react-hooks/exhaustive-deps -- the clock text is the tick
+  const range = useMemo(() => resolveRange('last7', today), [today]);
+  const viewer = useViewer();
+  useProjects();
+  const { records } = useRecords({ start: range.start, end: range.end });
+  const { notes } = useNotes(today);
+  const apps = useAppUsage(today);
+  const todays = useMemo(() => records.filter((r) => r.date === today), [records, today]);
+  const spans = useMemo(
+    () => attachNotesToSessions(notes, todays, { checkInIntervalMin: viewer.user?.project_check_in_interval_minutes }),
+    [notes, todays, viewer.user?.project_check_in_interval_minutes],
+  );
+  const goal = goalMinutesOf(viewer.goalHours);
+  const days = useMemo(() => dailyBreakdown(records, range), [records, range]);
+  const trends = useMemo(() => ({ active: days.map((d) => d.active), idle: days.map((d) => d.idle), break: days.map((d) => d.break) }), [days]);
+  const insights = useMemo(() => weekInsights(records, range, goal), [records, range, goal]);
+  const openSession = (record: unknown) => openDrawer({ kind: 'session', value: record });
+  return (
+    <div className="nl-page nl-home">
+      <header className="nl-page-head">
+        <p className="nl-eyebrow">{formatDateLabel(today, 'en-US', { weekday: 'long', month: 'long', day: 'numeric' })}</p>
+        <h1>
+          {greeting(new Date(nowMs))}, {viewer.name}
+        </h1>
+        <span className="nl-pill">Today</span>
+      </header>
+      <TodayHero openProjects={() => openDrawer({ kind: 'projects' })} />
+      <TodayBreakdown today={todays} trends={trends} />
+      <DayTimeline records={todays} today={today} spans={spans} openSession={openSession} goCalendar={() => navigate('calendar')} />
+      <div className="nl-row-two">
+        <HomeInsights {...insights} timeFormat={viewer.timeFormat} openAnalytics={() => navigate('analytics')} />
+        <TodayProjectDonut openProject={(s) => openDrawer(s.other ? { kind: 'projects' } : { kind: 'projects', value: { id: s.id } })} />
+      </div>
+      <DailyAllocation records={records} range={range} />
+      <div className="nl-row-two">
+        <TodayApps apps={apps.apps} loading={apps.loading} iconsDir={apps.iconsDir} openApps={(row) => openDrawer(row ? { kind: 'apps', value: row } : { kind: 'apps' })} />
+        <RecentSessions today={todays} day={today} spans={spans} nowMs={nowMs} timeFormat={viewer.timeFormat} openSession={openSession} openCalendar={() => navigate('calendar')} />
+      </div>
+    </div>
+  );
+}

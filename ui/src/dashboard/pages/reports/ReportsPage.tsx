@@ -1,0 +1,162 @@
+// Time reports: totals of the chosen range, its panels and the CSV export.
+import { useMemo, useState } from 'react';
+import type { PageProps } from '../../shell/drawerRequest';
+import { RangePicker } from '../../controls/RangePicker';
+import { formatMoney, monthDay } from '../../data/dashboardFormat';
+import { useNotes, useProjects, useViewer } from '../../data/hooks';
+import { currentDayKey, formatMinutesShort, resolveRange } from '../../data/ranges';
+import { exportCsv } from '../../export/sessionsCsv';
+import { attachNotesToSessions } from '../../timeline/noteSpans';
+import { DayTimeline } from '../../timeline/DayTimeline';
+import { formatDateLabel } from '../../../services/dateLabels';
+import { AnalyticsNav } from '../shared/AnalyticsNav';
+import { useHeldRecords } from '../shared/heldRecords';
+import { useReportRange } from '../shared/reportRange';
+import { hoursText } from '../shared/words';
+import { DailyAllocation } from './DailyAllocation';
+import { ProjectBreakdown } from './ProjectBreakdown';
+import { reportSummary, timelineDay } from './reportSummary';
+import { SessionLog } from './SessionLog';
+
+const SECTIONS = [
+  ['allocation', 'Daily allocation'],
+  ['breakdown', 'Projects & apps'],
+  ['activity', 'Active % over time'],
+  ['sessions', 'Session log'],
+] as const;
+type Section = (typeof SECTIONS)[number][0];
+
+export function exportedText(rows: number) {
+  return `Exported ${rows} ${rows === 1 ? 'session' : 'sessions'}`;
+}
+
+export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
+  const [key, setKey] = useReportRange();
+  const today = currentDayKey();
+  const range = useMemo(() => resolveRange(key, today), [key, today]);
+  const held = useHeldRecords(range);
+  const viewer = useViewer();
+  useProjects();
+  const [visible, setVisible] = useState<Record<Section, boolean>>({ allocation: true, breakdown: true, activity: true, sessions: true });
+  const [sectionsOpen, setSectionsOpen] = useState(false);
+  const [selected, setSelected] = useState<string | null>(null);
+  const ready = held.ready && !held.stale;
+  const records = held.records;
+  const goalMinutes = viewer.user?.daily_goal_hours ? viewer.goalHours * 60 : null;
+  const summary = useMemo(() => reportSummary(records, held.range, goalMinutes), [records, held.range, goalMinutes]);
+  const day = timelineDay(selected, held.range, records);
+  const dayRecords = useMemo(() => records.filter((r) => r.date === day), [records, day]);
+  const { notes } = useNotes(day ?? today);
+  const spans = useMemo(() => attachNotesToSessions(notes, dayRecords, { checkInIntervalMin: viewer.user?.project_check_in_interval_minutes }), [notes, dayRecords, viewer.user?.project_check_in_interval_minutes]);
+  const runExport = async () => {
+    const result = await exportCsv(records, `vantory-${range.start}-${range.end}.csv`);
+    if (result.ok) say(exportedText(result.rows));
+    else if (!result.cancelled) say('Could not export the report');
+  };
+  const share = (m: number) => (summary.total > 0 ? `${Math.round((m / summary.total) * 100)}% of tracked time` : 'Nothing tracked in this period');
+  const tile = (label: string, m: number) => (
+    <div className="nl-metric" key={label}>
+      <span className="nl-metric-label">{label}</span>
+      <strong>{ready ? formatMinutesShort(m) : '—'}</strong>
+      <span className="nl-caption">{ready ? share(m) : ''}</span>
+    </div>
+  );
+  const anyVisible = SECTIONS.some(([id]) => visible[id]);
+  return (
+    <div className="nl-page nl-reports" aria-busy={!ready}>
+      <header className="nl-page-head">
+        <AnalyticsNav current="reports" navigate={navigate} />
+        <h1>Time reports</h1>
+        <div className="nl-toolbar">
+          <RangePicker value={key} onChange={setKey} label="Report date range" />
+          <button type="button" className="nl-button" aria-label="Export time report" title="Export as CSV" onClick={() => void runExport()}>
+            Export
+          </button>
+          <button type="button" className="nl-button" aria-label="Choose the sections on this page" title="Choose sections" aria-expanded={sectionsOpen} onClick={() => setSectionsOpen(!sectionsOpen)}>
+            Sections
+          </button>
+          {sectionsOpen ? (
+            <div className="nl-popover" role="dialog" aria-label="Sections on this page">
+              <strong>On this page</strong>
+              <p>Show or hide sections.</p>
+              {SECTIONS.map(([id, label]) => (
+                <label key={id} className="nl-switch">
+                  <input type="checkbox" role="switch" checked={visible[id]} onChange={(e) => setVisible({ ...visible, [id]: e.target.checked })} />
+                  {label}
+                </label>
+              ))}
+            </div>
+          ) : null}
+        </div>
+      </header>
+      <section className="nl-card nl-summary" aria-label="Selected period summary">
+        <p>
+          {monthDay(held.range.start)} – {monthDay(held.range.end)} · Tracked time
+        </p>
+        <strong>{ready ? formatMinutesShort(summary.total) : '—'}</strong>
+        <div className="nl-split-bar">
+          {(['active', 'idle', 'break'] as const).map((t) => (
+            <span key={t} className={`is-${t === 'active' ? 'productive' : t}`} style={{ width: `${summary.total > 0 ? (summary[t] / summary.total) * 100 : 0}%` }} />
+          ))}
+        </div>
+      </section>
+      <section className="nl-metrics" aria-label={`${range.label}: active, idle, break and sessions`}>
+        {tile('Active', summary.active)}
+        {tile('Idle', summary.idle)}
+        {tile('Break', summary.break)}
+        <div className="nl-metric">
+          <span className="nl-metric-label">Sessions</span>
+          <strong>{ready ? summary.sessions : '—'}</strong>
+          <span className="nl-caption">
+            {!ready ? '' : summary.blockMinutes > 0 ? `${formatMinutesShort(summary.blockMinutes)} in sessions of 45m or more` : summary.sessions > 0 ? 'No session reached 45m active yet' : 'No sessions in this period'}
+          </span>
+        </div>
+        {summary.goalDays !== null ? (
+          <div className="nl-metric">
+            <span className="nl-metric-label">Goal days</span>
+            <strong>{ready ? `${summary.goalDays} of ${summary.days}` : '—'}</strong>
+            <span className="nl-caption">{ready ? `days reached your ${hoursText(viewer.goalHours)} goal` : ''}</span>
+          </div>
+        ) : null}
+      </section>
+      {ready && summary.billable > 0 ? (
+        <p className="nl-billable">
+          {formatMinutesShort(summary.billable)} billable activity · {formatMoney(summary.earnings, viewer.currency)} estimated value · {viewer.currency} · Active time at project rates
+        </p>
+      ) : null}
+      {!ready && records.length === 0 ? (
+        <p className="nl-pending">Loading this period…</p>
+      ) : anyVisible ? (
+        <>
+          {visible.allocation ? <DailyAllocation records={records} range={held.range} selected={selected} onSelect={setSelected} /> : null}
+          {visible.allocation && day ? (
+            <DayTimeline
+              records={dayRecords}
+              today={day}
+              spans={spans}
+              openSession={(r) => openDrawer({ kind: 'session', value: r })}
+              goCalendar={day === today ? () => navigate('calendar') : undefined}
+              title={day === today ? "Today's timeline" : formatDateLabel(day, 'en-GB', { weekday: 'long', day: 'numeric', month: 'short' })}
+              emptyText={day === today ? 'Nothing tracked yet today.' : 'Nothing tracked on this day.'}
+              nowMs={day === today ? undefined : pastDayNow(dayRecords, day)}
+            />
+          ) : null}
+          {visible.breakdown ? <ProjectBreakdown records={records} openProject={(id) => navigate(`projects/${id}`)} /> : null}
+          {visible.sessions ? <SessionLog records={records} /> : null}
+        </>
+      ) : (
+        <div className="nl-empty">
+          <p>Your summary is still here. Add sections with the sections button.</p>
+          <button type="button" className="nl-button" onClick={() => setSectionsOpen(true)}>
+            Choose sections
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}
+
+function pastDayNow(records: readonly { endMs: number }[], day: string): number {
+  const ends = records.map((r) => r.endMs).filter(Number.isFinite);
+  return ends.length ? Math.max(...ends) : new Date(`${day}T23:59:59`).getTime();
+}

@@ -1,0 +1,163 @@
+// The debug overlay: timer speed, tracking and break controls, the candle
+// stage override, the device's cloud link and the sync state.
+import { useState } from 'react';
+import { clearRefreshToken } from '../../cloud/storedSession';
+import { invoke } from '../../shell';
+import { useTimeTracking } from '../../tracker/trackingContext';
+import { useDebugControls } from '../DebugProvider';
+import { stageLabel, stepStage } from './candleStage';
+
+const SPEEDS = [1, 5, 100];
+const TABS = ['⏱️ Tracking', '🔔 Notifications', '🗄️ Database', '☁️ Sync'] as const;
+type Tab = (typeof TABS)[number];
+
+function TrackingPanel() {
+  const t = useTimeTracking();
+  const debug = useDebugControls();
+  const onBreak = t.currentEntry?.entry_type === 'break' || t.templateBreakActive;
+  const idleIn = Math.max(0, Math.round(t.idleCountdown));
+  const run = (op: () => Promise<unknown>) => () => void op().catch((err: unknown) => console.error('[DEBUG_OVERLAY] break control failed:', err));
+  return (
+    <div>
+      <p>
+        {t.isTracking ? (
+          <>
+            {t.activityStatus} · Idle in: {Math.floor(idleIn / 60)}m {idleIn % 60}s · {onBreak ? '☕ ON BREAK' : '💼 WORKING'}
+          </>
+        ) : (
+          'Not tracking'
+        )}
+      </p>
+      <h4>Break Controls</h4>
+      <div className="dev-row">
+        {!t.isTracking ? (
+          <>
+            <button type="button" onClick={run(() => t.startTracking(t.activeProject?.id ?? null, t.activeTemplateId))}>
+              ▶️ Start Work
+            </button>
+            <button type="button" onClick={run(() => t.startBreak(t.activeProject?.id ?? null, t.activeTemplateId))}>
+              ☕ Start Break
+            </button>
+          </>
+        ) : onBreak ? (
+          <button
+            type="button"
+            onClick={run(async () => {
+              if (t.currentEntry?.entry_type !== 'break') return t.setTemplateBreakActive(false);
+              await t.stopTracking();
+              await t.startTracking(t.activeProject?.id ?? null, t.activeTemplateId);
+            })}
+          >
+            💼 Resume Work
+          </button>
+        ) : (
+          <button
+            type="button"
+            onClick={run(async () => {
+              await t.stopTracking();
+              await t.startBreak(t.activeProject?.id ?? null, t.activeTemplateId);
+            })}
+          >
+            ☕ Start Break
+          </button>
+        )}
+      </div>
+      <h4>Candle stage</h4>
+      <div className="dev-row">
+        <span data-testid="candle-stage">{stageLabel(debug.candleStageOverride)}</span>
+        <button type="button" onClick={() => debug.setCandleStageOverride(stepStage(debug.candleStageOverride, -1))}>
+          Prev
+        </button>
+        <button type="button" onClick={() => debug.setCandleStageOverride(stepStage(debug.candleStageOverride, 1))}>
+          Next
+        </button>
+        <button type="button" onClick={() => debug.setCandleStageOverride(undefined)}>
+          Auto
+        </button>
+      </div>
+    </div>
+  );
+}
+
+type Outcome = { title: string; message: string; ok: boolean } | null;
+
+function DatabasePanel() {
+  const [busy, setBusy] = useState(false);
+  const [outcome, setOutcome] = useState<Outcome>(null);
+  // The stored session is cleared only once the unlink succeeded: clearing it
+  // after a refused unlink would sign the user out while the link stays.
+  const unlink = async () => {
+    setBusy(true);
+    try {
+      await invoke('unlink_auth_user');
+      await clearRefreshToken();
+      setOutcome({ ok: true, title: 'Unlinked', message: 'Device unlinked from cloud account. Restart to re-run auth.' });
+    } catch (err) {
+      setOutcome({ ok: false, title: 'Unlink Failed', message: err instanceof Error ? err.message : String(err) });
+    } finally {
+      setBusy(false);
+    }
+  };
+  return (
+    <div>
+      <p>✅ Authenticated</p>
+      <button type="button" disabled={busy} onClick={() => void unlink()}>
+        {busy ? '⏳ Working...' : '🔓 Unlink cloud account (dev)'}
+      </button>
+      {outcome && (
+        <p role={outcome.ok ? 'status' : 'alert'} className="dev-outcome">
+          <strong>{outcome.title}</strong> {outcome.message}
+        </p>
+      )}
+    </div>
+  );
+}
+
+function SyncPanel() {
+  // The sync engine's diagnostics are not reachable from this window yet.
+  return (
+    <div>
+      <h4>Cloud Sync</h4>
+      <p>Sync service unavailable in this runtime.</p>
+    </div>
+  );
+}
+
+export function DebugOverlayTab() {
+  const debug = useDebugControls();
+  const [tab, setTab] = useState<Tab>('⏱️ Tracking');
+  const [open, setOpen] = useState(true);
+  return (
+    <section className="dev-card" aria-labelledby="dev-overlay">
+      <h2 id="dev-overlay">
+        DEBUG{' '}
+        <button type="button" aria-label={open ? 'Fold' : 'Unfold'} onClick={() => setOpen((o) => !o)}>
+          {open ? '-' : '+'}
+        </button>
+      </h2>
+      <div className="dev-row" role="group" aria-label="Timer speed">
+        {SPEEDS.map((s) => (
+          <button key={s} type="button" aria-pressed={debug.timerSpeed === s} onClick={() => debug.setTimerSpeed(s)}>
+            {s}x
+          </button>
+        ))}
+      </div>
+      {open && (
+        <>
+          <div role="tablist" className="dev-tabs">
+            {TABS.filter((t) => t !== '🔔 Notifications').map((t) => (
+              <button key={t} type="button" role="tab" aria-selected={tab === t} onClick={() => setTab(t)}>
+                {t}
+              </button>
+            ))}
+          </div>
+          <div role="tabpanel">
+            {tab === '⏱️ Tracking' && <TrackingPanel />}
+            {tab === '🗄️ Database' && <DatabasePanel />}
+            {tab === '☁️ Sync' && <SyncPanel />}
+          </div>
+        </>
+      )}
+    </section>
+  );
+}

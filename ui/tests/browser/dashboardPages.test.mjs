@@ -1,0 +1,257 @@
+// The dashboard pages in headless Chromium with a fake shell bridge that
+// answers a few tracked days: a range change keeps the old figures marked
+// busy, the session log's search, sort and expand, the hidden-sections
+// message, the heatmap's keys and the share states of the rhythm page.
+// BENCH=1 also prints each page's first render over a heavy month.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serveDist } from './server.mjs';
+
+const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
+const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+
+let server;
+let browser;
+
+before(async () => {
+  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
+  server = await serveDist(DIST);
+  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Entries on the `days` days before today (and today), at 09:00 and 14:00
+// local; `segments` app rows per entry. A range whose start is before
+// `holdBefore` waits for window.__release().
+function pagesBridge({ days, segments, holdDays }) {
+  const pad = (n) => String(n).padStart(2, '0');
+  const key = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+  const today = new Date();
+  const entries = [];
+  const apps = [];
+  for (let back = 0; back < days; back++) {
+    const d = new Date(today.getFullYear(), today.getMonth(), today.getDate() - back);
+    for (const [hour, minutes, project, title] of [
+      [9, 50, 'p1', back === 1 ? 'Morning review' : 'Planning'],
+      [14, 30, 'p2', 'Build screens'],
+    ]) {
+      const start = new Date(d.getFullYear(), d.getMonth(), d.getDate(), hour, 0, 0);
+      if (start.getTime() > Date.now()) continue;
+      const id = `e${entries.length + 1}`;
+      const seconds = minutes * 60;
+      entries.push({ id, user_id: 'u', project_id: project, entry_type: 'work', date_local: key(d), start_time: start.toISOString(), end_time: new Date(start.getTime() + seconds * 1000).toISOString(), productive_time: seconds - 300, idle_time: 300, break_time: 0, duration: seconds, is_active: false, note: title, context_switches_count: 0, created_at: '', updated_at: '', synced: 1, sync_version: 1 });
+      const step = seconds / segments;
+      for (let i = 0; i < segments; i++) {
+        const s = new Date(start.getTime() + i * step * 1000);
+        apps.push({ id: `a${apps.length}`, user_id: 'u', time_entry_id: id, app_name: i % 3 ? 'code' : 'firefox', icon_key: '', start_time: s.toISOString(), end_time: new Date(s.getTime() + step * 1000).toISOString(), duration: Math.round(step), productive_time: Math.round(step * 0.9), idle_time: Math.round(step * 0.1), break_time: 0 });
+      }
+    }
+  }
+  const inRange = (rows, field, a) => rows.filter((r) => {
+    const k = r.date_local ?? key(new Date(r[field]));
+    return k >= a.startDate && k <= a.endDate;
+  });
+  let release;
+  const held = new Promise((r) => (release = r));
+  window.__release = () => release();
+  const holdFrom = holdDays ? key(new Date(today.getFullYear(), today.getMonth(), today.getDate() - holdDays)) : null;
+  const answers = {
+    get_current_user: () => ({ id: 'u', auth_user_id: null, onboarding_completed: 0, time_format: '24h', display_name: 'Ada', daily_goal_hours: 1 }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
+    get_projects_local: () => [
+      { id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', billing_method: 'none', status: 'active', created_at: '2026-01-01T00:00:00Z' },
+      { id: 'p2', user_id: 'u', name: 'Mobile app', color: '#60bb98', billing_method: 'hourly', rate: 80, status: 'active', created_at: '2026-01-01T00:00:00Z' },
+    ],
+    get_clients_local: () => [],
+    get_time_entries_range_local: async (a) => {
+      if (holdFrom && a.startDate <= holdFrom) await held;
+      return inRange(entries, 'start_time', a);
+    },
+    get_today_time_entries_local: () => inRange(entries, 'start_time', { startDate: key(today), endDate: key(today) }),
+    get_active_time_entry_local: () => null,
+    get_app_entries_range_local: (a) => apps.filter((r) => { const k = key(new Date(r.start_time)); return k >= a.startDate && k <= a.endDate; }),
+    get_app_entries_summary_local: () => [],
+    get_app_icons_dir_local: () => '/icons',
+    get_workbook_notes_range_local: () => [],
+    get_text_scale_factor: () => 1,
+  };
+  window.__vantory = {
+    label: 'dashboard',
+    invoke: async (cmd, args) => (answers[cmd] ? answers[cmd](args ?? {}) : null),
+    listen: async () => () => {},
+    emit: async () => {},
+    emitTo: async () => {},
+  };
+}
+
+async function openPage(route, data = { days: 8, segments: 3, holdDays: 0 }) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.addInitScript(pagesBridge, data);
+  const started = Date.now();
+  await page.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(route)}`, { waitUntil: 'domcontentloaded' });
+  return { context, page, errors, started };
+}
+
+describe('time reports', () => {
+  test('a range change keeps the old figures on screen, marked busy, until the new ones load', async () => {
+    const { context, page, errors } = await openPage('reports', { days: 20, segments: 2, holdDays: 10 });
+    try {
+      const report = page.locator('.nl-reports');
+      await page.waitForFunction(() => document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'false');
+      const before = await page.locator('.nl-summary strong').textContent();
+      assert.notEqual(before, '—');
+      await page.getByRole('button', { name: /Report date range/ }).click();
+      await page.getByRole('menuitemradio', { name: /Last 28 days/ }).click();
+      await page.waitForFunction(() => document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'true');
+      assert.equal(await page.locator('.nl-summary strong').textContent(), '—', 'the figures wait for the new range');
+      assert.ok(await page.locator('.nl-session-log').count(), 'the old panels stay on screen');
+      await page.evaluate(() => window.__release());
+      await page.waitForFunction(() => document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'false');
+      assert.notEqual(await page.locator('.nl-summary strong').textContent(), before);
+      assert.equal(await report.count(), 1);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the session log searches, sorts and opens one row at a time', async () => {
+    const { context, page } = await openPage('reports');
+    try {
+      const log = page.locator('.nl-session-log');
+      await log.getByText('Show all sessions').waitFor();
+      await log.getByRole('searchbox', { name: 'Search sessions' }).fill('review');
+      await log.getByText('1 session · open a row for the details').waitFor();
+      await log.getByRole('searchbox', { name: 'Search sessions' }).fill('nothing like this');
+      await log.getByText('No sessions match this search.').waitFor();
+      await log.getByRole('searchbox', { name: 'Search sessions' }).fill('');
+      await log.getByRole('button', { name: 'Show details for Planning' }).first().click();
+      await log.getByText('No other note on this session.').waitFor();
+      await log.getByRole('button', { name: 'Show details for Build screens' }).first().click();
+      assert.equal(await log.locator('.nl-session-detail').count(), 1, 'one row open at a time');
+      await log.getByText('Show all sessions').click();
+      await log.getByText('Show fewer').waitFor();
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('with every section hidden the summary stays and says how to bring them back', async () => {
+    const { context, page } = await openPage('reports');
+    try {
+      await page.getByRole('button', { name: 'Choose the sections on this page' }).click();
+      const pop = page.getByRole('dialog', { name: 'Sections on this page' });
+      for (const name of ['Daily allocation', 'Projects & apps', 'Active % over time', 'Session log']) await pop.getByLabel(name).uncheck();
+      await page.getByText('Your summary is still here. Add sections with the sections button.').waitFor();
+      assert.equal(await page.getByRole('region', { name: 'Selected period summary' }).count(), 1);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('focus and productivity', () => {
+  test('the heatmap moves with the arrow keys, Home and End, and reads the cell out', async () => {
+    const { context, page } = await openPage('analytics');
+    try {
+      const first = page.locator('[data-cell="0-9"]');
+      await first.waitFor();
+      assert.equal(await first.getAttribute('tabindex'), '0');
+      await first.focus();
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await page.evaluate(() => document.activeElement?.dataset.cell), '1-10');
+      await page.keyboard.press('End');
+      assert.equal(await page.evaluate(() => document.activeElement?.dataset.cell), '1-23');
+      await page.keyboard.press('Home');
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.press('ArrowUp');
+      assert.equal(await page.evaluate(() => document.activeElement?.dataset.cell), '0-0');
+      await page.locator('[aria-live=polite]', { hasText: /^Mon .+: \d+ active minutes per hour on average$/ }).waitFor();
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('your rhythm', () => {
+  test('Share waits for the seventh tracked day', async () => {
+    const { context, page } = await openPage('rhythm', { days: 4, segments: 2, holdDays: 0 });
+    try {
+      await page.getByText('Your rhythm is taking shape').waitFor();
+      assert.equal(await page.getByRole('button', { name: 'Share' }).isDisabled(), true);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('from the seventh day Share opens the picture of 1200 × 630 and Copy image reports', async () => {
+    const { context, page } = await openPage('rhythm', { days: 9, segments: 2, holdDays: 0 });
+    try {
+      await page.getByRole('heading', { name: 'Your own rhythm' }).waitFor();
+      await page.getByRole('button', { name: 'Share' }).click();
+      const pop = page.getByRole('dialog', { name: 'Share your portrait' });
+      await pop.getByText('No project, app or hour totals are included.').waitFor();
+      await page.waitForFunction(() => document.querySelector('.nl-share canvas')?.width === 1200);
+      assert.equal(await page.evaluate(() => document.querySelector('.nl-share canvas').height), 630);
+      await pop.getByRole('button', { name: 'Copy image' }).click();
+      await pop.getByText(/Copied\. Paste it wherever you like\.|This browser would not copy an image\. Save it instead\./).waitFor();
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('first render over a heavy month', { skip: !process.env.BENCH }, () => {
+  test('each page, from the frame already open', async () => {
+    // About 1,430 application rows a day over 31 days; the reports and focus pages over 28 days.
+    const { context, page } = await openPage('widget', { days: 31, segments: 715, holdDays: 0 });
+    try {
+      await page.evaluate(() => {
+        window.__long = [];
+        new PerformanceObserver((l) => window.__long.push(...l.getEntries().map((e) => e.duration))).observe({ type: 'longtask', buffered: true });
+      });
+      await page.locator('.nl-shell').waitFor();
+      for (const [route, ready] of [
+        ['dashboard', '.nl-home .nl-allocation .nl-legend .dot'],
+        ['reports', '.nl-reports[aria-busy=false] .nl-session-log'],
+        ['analytics', '.nl-focus[aria-busy=false] .nl-heatmap-grid'],
+        ['rhythm', '.nl-rhythm[aria-busy=false] [role=tabpanel]'],
+      ]) {
+        const cold = await measure(page, route, ready);
+        await page.evaluate(() => window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: 'widget' })));
+        const warm = await measure(page, route, ready);
+        console.log(`FIGURE ${route}: first visit ${cold.ms} ms (rows read through the bridge), again ${warm.ms} ms (cached), longest task ${cold.longest} ms`);
+        if (route === 'dashboard') {
+          await page.evaluate(() => window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: 'reports' })));
+          await page.locator('.nl-reports[aria-busy=false]').waitFor();
+          await page.getByRole('button', { name: /Report date range/ }).click();
+          await page.getByRole('menuitemradio', { name: /Last 28 days/ }).click();
+          await page.locator('.nl-reports[aria-busy=false] .nl-session-log').waitFor({ timeout: 60_000 });
+        }
+      }
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+async function measure(page, route, ready) {
+  await page.evaluate(() => {
+    window.__long = [];
+    window.__t0 = performance.now();
+  });
+  await page.evaluate((r) => window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: r })), route);
+  await page.locator(ready).first().waitFor({ timeout: 60_000 });
+  return page.evaluate(() => ({ ms: Math.round(performance.now() - window.__t0), longest: Math.round(Math.max(0, ...window.__long)) }));
+}
