@@ -68,6 +68,13 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
+// WebKit's own reading of its switch: set and not "0" turns compositing off.
+bool compositing_disabled(WebKitSettings* settings) {
+  const char* env = g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+  if (env && g_strcmp0(env, "0") != 0) return true;
+  return webkit_settings_get_hardware_acceleration_policy(settings) == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+}
+
 WebKitSettings* view_settings() {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, g_getenv("VANTORY_DEVTOOLS") != nullptr);
@@ -78,14 +85,21 @@ WebKitSettings* view_settings() {
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   // The tracker window is hidden most of the day and counts seconds with
   // timers: hidden pages must keep their 1 s ticks.
+  // With compositing off, starting a view transition (the animated theme
+  // switch) crashes WebKitGTK 2.50's UI process on a null pointer in its
+  // compositing code; there the theme switches without one.
+  const bool no_view_transitions = compositing_disabled(settings);
   WebKitFeatureList* features = webkit_settings_get_all_features();
   bool found = false;
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
     WebKitFeature* feature = webkit_feature_list_get(features, i);
-    if (g_strcmp0(webkit_feature_get_identifier(feature), "HiddenPageDOMTimerThrottling") == 0) {
+    const char* id = webkit_feature_get_identifier(feature);
+    if (g_strcmp0(id, "HiddenPageDOMTimerThrottling") == 0) {
       webkit_settings_set_feature_enabled(settings, feature, FALSE);
       found = true;
     }
+    if (no_view_transitions && g_strcmp0(id, "ViewTransitions") == 0)
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
   }
   webkit_feature_list_unref(features);
   if (!found) log::error("[shell] feature HiddenPageDOMTimerThrottling not found: hidden windows tick slower");

@@ -1,6 +1,6 @@
 // The dashboard's frame: top bar, rail, one page at a time, the drawer, the
 // palette, the settings dialog and the toast.
-import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useUser } from '../../user/UserProvider';
 import { prefersReducedMotion } from '../data/dashboardFormat';
 import { markAllRead, say } from '../relay/dashboardActions';
@@ -15,11 +15,13 @@ import { pageFor } from './pages';
 import { DevPage, isDevPage } from '../../dev/DevPage';
 import { LeaderboardAutoSubmit } from '../../leaderboard/LeaderboardAutoSubmit';
 import { useRailState } from './railState';
-import { SettingsDialog } from './SettingsDialog';
 import { applyThemeChoice, useDocumentTheme } from './theme';
 import { ToastView } from './ToastView';
 import { useDashboardWindowEvents } from './windowEvents';
 import { BELL_READ_KEY, useWhatsNewVersion } from './whatsNew';
+
+// The settings load on first use.
+const SettingsModal = lazy(() => import('../../settings/SettingsModal'));
 
 const afterFrame = (fn: () => void) => requestAnimationFrame(() => fn());
 
@@ -46,6 +48,12 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
     settingsFocus.current = document.activeElement;
     setSettings({ mounted: true, open: true, tab: typeof tab === 'string' && tab ? tab : 'general' });
   }, []);
+
+  // A window opened on a settings page opens the dialog on that tab.
+  const [initialSettings] = useState(() => resolveDashboardRoute(initialRoute).settingsTab);
+  useEffect(() => {
+    if (initialSettings) openSettings(initialSettings);
+  }, [initialSettings, openSettings]);
 
   const navigate = useCallback(
     (text: string, options: { replace?: boolean } = {}) => {
@@ -194,14 +202,16 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
         openSettings={openSettings}
       />
       {settings.mounted ? (
-        <SettingsDialog
-          open={settings.open}
-          tab={settings.tab}
-          onClose={() => {
-            setSettings((s) => ({ ...s, open: false }));
-            afterFrame(() => (settingsFocus.current as HTMLElement | null)?.focus?.());
-          }}
-        />
+        <Suspense fallback={null}>
+          <SettingsModal
+            open={settings.open}
+            initialTab={settings.tab}
+            onClose={() => {
+              setSettings((s) => ({ ...s, open: false }));
+              afterFrame(() => (settingsFocus.current as HTMLElement | null)?.focus?.());
+            }}
+          />
+        </Suspense>
       ) : null}
       <ToastView />
       <LeaderboardAutoSubmit />

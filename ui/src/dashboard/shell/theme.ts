@@ -1,11 +1,11 @@
 // The theme switch of the top bar, the palette and the settings dialog.
 import { useEffect, useState } from 'react';
-import { setThemePreference } from '../../services/theme';
+import { setThemePreference, type ThemePreference } from '../../services/theme';
 import { prefersReducedMotion } from '../data/dashboardFormat';
 
 let switching: number | undefined;
 
-export async function applyThemeChoice(theme: 'light' | 'dark', save: (theme: 'light' | 'dark') => unknown): Promise<void> {
+export async function applyThemeChoice<T extends ThemePreference>(theme: T, save: (theme: T) => unknown): Promise<void> {
   const root = document.documentElement;
   if (!prefersReducedMotion()) {
     root.classList.add('theme-switching');

@@ -1,0 +1,17 @@
+// The platform the settings name, and whether it takes the Windows branch
+// (the Linux desktop stands in for Windows).
+import { detectPlatform, type Platform } from '../services/platform';
+
+const NAMES: Record<Platform, string> = { windows: 'Windows', linux: 'Linux', macos: 'macOS', unknown: 'Windows' };
+
+export function platformInfo(): { platform: Platform; platformName: string; windowsBranch: boolean;
+  windowsOnly: boolean; feedbackPlatform: 'macos' | 'windows' | 'linux' } {
+  const platform = detectPlatform();
+  return {
+    platform,
+    platformName: NAMES[platform],
+    windowsBranch: platform !== 'macos',
+    windowsOnly: platform === 'windows',
+    feedbackPlatform: platform === 'macos' ? 'macos' : platform === 'linux' ? 'linux' : 'windows',
+  };
+}

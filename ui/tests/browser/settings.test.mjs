@@ -1,0 +1,368 @@
+// The settings dialog in headless Chromium with a fake shell bridge: every
+// switch writes exactly its column, a requested section is scrolled to (and
+// the feedback title focused), Escape closes once, the version line's five
+// taps, the workspace tab signed out, and feedback against a stand-in of the
+// hosted backend answering 429 and then hanging.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serveDist } from './server.mjs';
+
+const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
+const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+
+let server;
+let browser;
+
+before(async () => {
+  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
+  server = await serveDist(DIST);
+  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// A signed-out dashboard window on a loaded profile; the cloud address is the
+// page's own origin, where the test answers the feedback function.
+function settingsBridge(cloudUrl) {
+  const listeners = new Map();
+  const calls = [];
+  const emitted = [];
+  let profile = {
+    id: 'u',
+    auth_user_id: null,
+    onboarding_completed: 1,
+    display_name: 'Ada',
+    email: 'ada@example.com',
+    time_format: '24h',
+    work_schedule: {
+      monday: { enabled: true, start: '09:00', end: '17:00' },
+      tuesday: { enabled: true, start: '09:00', end: '17:00' },
+      wednesday: { enabled: true, start: '09:00', end: '17:00' },
+      thursday: { enabled: true, start: '09:00', end: '17:00' },
+      friday: { enabled: true, start: '09:00', end: '17:00' },
+      saturday: { enabled: false, start: null, end: null },
+      sunday: { enabled: false, start: null, end: null },
+    },
+    daily_goal_hours: 8,
+    weekly_goal_hours: 40,
+    monthly_goal_hours: 160,
+    default_hourly_rate: 80,
+    currency: 'eur',
+  };
+  const answers = {
+    get_current_user: () => profile,
+    update_user: (a) => {
+      profile = { ...profile, ...a.request };
+      return profile;
+    },
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
+    get_projects_local: () => [],
+    get_clients_local: () => [],
+    get_time_entries_range_local: () => [],
+    get_today_time_entries_local: () => [],
+    get_active_time_entry_local: () => null,
+    get_app_entries_range_local: () => [],
+    get_app_entries_summary_local: () => [],
+    get_app_rules_local: () => [],
+    get_app_icons_dir_local: () => '/icons',
+    get_workbook_notes_range_local: () => [],
+    get_text_scale_factor: () => 1,
+    set_mic_activity_enabled: (a) => a.enabled,
+  };
+  const deliver = (event, payload, source) => {
+    for (const h of [...(listeners.get(event) ?? [])]) h(payload, { event, source });
+  };
+  window.__test = { calls, emitted, deliver, writes: () => calls.filter((c) => c.cmd === 'update_user').map((c) => c.args.request) };
+  window.__vantory = {
+    label: 'dashboard',
+    cloud: { url: cloudUrl, publishableKey: 'pk-test' },
+    invoke: async (cmd, args) => {
+      calls.push({ cmd, args });
+      const answer = answers[cmd];
+      return answer ? answer(args ?? {}) : null;
+    },
+    listen: async (event, handler) => {
+      if (!listeners.has(event)) listeners.set(event, new Set());
+      listeners.get(event).add(handler);
+      return () => listeners.get(event)?.delete(handler);
+    },
+    emit: async (event, payload) => {
+      emitted.push({ target: '*', event, payload });
+      deliver(event, payload, 'dashboard');
+    },
+    emitTo: async (target, event, payload) => {
+      emitted.push({ target, event, payload });
+    },
+  };
+}
+
+async function openSettings(tab = 'general', { reducedMotion = true } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, reducedMotion: reducedMotion ? 'reduce' : 'no-preference' });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.addInitScript(settingsBridge, server.url);
+  await page.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(`settings/${tab}`)}`, { waitUntil: 'networkidle' });
+  await page.getByRole('dialog', { name: 'Settings' }).waitFor();
+  await page.waitForFunction(() => !document.querySelector('.st-inert')?.disabled);
+  return { context, page, errors };
+}
+
+const writes = (page) => page.evaluate(() => window.__test.writes());
+const tab = (page, name) => page.getByRole('tab', { name, exact: true }).click();
+
+// Every switch of the dialog: its tab, its label, and the one column it writes
+// (null: a device preference, nothing goes to the profile).
+const SWITCHES = [
+  ['General', 'Launch on startup', 'launch_on_startup'],
+  ['General', 'Start tracking on launch', 'start_tracking_on_launch'],
+  ['General', 'Minimize to tray', 'minimize_to_tray'],
+  ['General', 'Show in menu bar', 'show_in_menu_bar'],
+  ['General', 'Crash reports', 'crash_reporting'],
+  ['General', 'Share anonymous usage', 'anonymous_usage'],
+  ['Tracking', 'Global shortcut', null],
+  ['Tracking', 'Count voice & calls as activity', null],
+  ['Tracking', 'Count idle time as billable', 'bill_idle_time'],
+  ['Tracking', 'Read window titles', 'screen_monitoring_allowed'],
+  ['Tracking', 'Blur window titles', 'blur_window_titles'],
+  ['Tracking', 'Show app icons', 'show_app_icons'],
+  ['Tracking', 'Suggest a project when an app says otherwise', null],
+  ['Tracking', 'Monitor active applications', 'app_tracking_allowed'],
+  ['Notifications', 'Let the candle speak first', 'widget_coach_enabled'],
+  ['Notifications', 'Check-ins', 'project_check_in_enabled'],
+  ['Notifications', 'Chime', null],
+  ['Notifications', 'Idle reminders', 'idle_reminder_enabled'],
+  ['Notifications', 'Workday started, not tracking', 'schedule_reminder_enabled'],
+  ['Notifications', 'Behind pace today', 'goal_pacing_alert_enabled'],
+  ['Notifications', 'Goal reached', 'goal_completion_notification_enabled'],
+  ['Notifications', 'Extra goal milestones', 'goal_milestone_notifications_enabled'],
+  ['Notifications', 'Long-session break nudges', 'break_reminder_enabled'],
+  ['Notifications', 'Break over alerts', 'break_over_notification_enabled'],
+  ['Notifications', 'Focus session alerts', 'focus_notifications_enabled'],
+  ['Notifications', 'Daily summary', 'daily_summary_enabled'],
+  ['Notifications', 'Weekly report', 'weekly_report_enabled'],
+  ['Notifications', 'Play notification sounds', 'play_sounds'],
+  ['Notifications', 'Do Not Disturb', 'dnd_enabled'],
+  ['Notifications', 'Notifications', 'notifications_enabled'],
+  ['Widget', 'Show the widget', null],
+  ['Account', 'Background sync', 'background_sync'],
+];
+
+describe('settings switches', () => {
+  test('every switch writes exactly its own column, once per click', async () => {
+    const { context, page, errors } = await openSettings('general');
+    try {
+      await page.getByRole('switch', { name: 'Launch on startup' }).waitFor();
+      assert.equal(await page.getByRole('switch', { name: 'Use the Windows title bar' }).count(), 0, 'no Windows title bar switch on Linux');
+      let shownTab = 'General';
+      for (const [tabName, label, column] of SWITCHES) {
+        if (tabName !== shownTab) {
+          await tab(page, tabName);
+          shownTab = tabName;
+        }
+        const sw = page.getByRole('switch', { name: label, exact: true }).first();
+        const before = await sw.getAttribute('aria-checked');
+        const count = (await writes(page)).length;
+        await sw.click();
+        await page.waitForFunction(([l, b]) => [...document.querySelectorAll('[role="switch"]')].find((s) => s.getAttribute('aria-label') === l)?.getAttribute('aria-checked') !== b, [label, before]);
+        if (column) {
+          await page.waitForFunction((n) => window.__test.writes().length > n, count);
+          const all = await writes(page);
+          assert.equal(all.length, count + 1, `${label}: one write`);
+          assert.deepEqual(all.at(-1), { [column]: before !== 'true' }, `${label} writes only ${column}`);
+        } else {
+          await page.waitForTimeout(50);
+          assert.equal((await writes(page)).length, count, `${label} writes nothing to the profile`);
+        }
+      }
+      // The idle return mode writes its two columns together; in ask mode the resume switch opens.
+      await tab(page, 'Tracking');
+      await page.getByRole('button', { name: 'Ask me' }).click();
+      await page.waitForFunction(() => window.__test.writes().some((w) => 'prompt_discard_idle' in w));
+      assert.deepEqual((await writes(page)).at(-1), { prompt_discard_idle: true, auto_pause_on_idle: false });
+      await page.getByRole('switch', { name: 'Keep tracking after discarding' }).click();
+      await page.waitForFunction(() => 'resume_after_idle' in window.__test.writes().at(-1));
+      assert.deepEqual((await writes(page)).at(-1), { resume_after_idle: false });
+      // Device switches landed in local storage.
+      const local = await page.evaluate(() => ({ shortcut: localStorage.getItem('vantory:global-shortcut-enabled'), widget: JSON.parse(localStorage.getItem('vantory:widget-prefs')) }));
+      assert.equal(local.shortcut, '0');
+      assert.equal(local.widget.enabled, false);
+      assert.equal(local.widget.chime, false);
+      const relayed = await page.evaluate(() => window.__test.emitted.filter((e) => e.event === 'quick-actions:shortcut-preference'));
+      assert.deepEqual(relayed, [{ target: 'main', event: 'quick-actions:shortcut-preference', payload: { enabled: false } }]);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('with notifications off only the master, the widget and its corner stay usable', async () => {
+    const { context, page } = await openSettings('notifications');
+    try {
+      await page.getByRole('switch', { name: 'Notifications', exact: true }).click();
+      await page.waitForFunction(() => window.__test.writes().length > 0);
+      const enabled = await page.$$eval('#st-panel [role="switch"]', (list) => list.filter((s) => !s.disabled).map((s) => s.getAttribute('aria-label')));
+      assert.deepEqual(enabled, ['Notifications']);
+      await tab(page, 'Widget');
+      const widgetEnabled = await page.$$eval('#st-panel [role="switch"], #st-panel [role="group"] button', (list) => list.filter((s) => !s.disabled).map((s) => s.getAttribute('aria-label') || s.textContent));
+      assert.deepEqual(widgetEnabled, ['Show the widget', 'Left', 'Right']);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('settings frame', () => {
+  test('a requested section is scrolled to; feedback focuses its title', async () => {
+    const { context, page } = await openSettings('feedback');
+    try {
+      await page.waitForFunction(() => document.activeElement?.getAttribute('placeholder') === 'What went wrong, in one line');
+      assert.equal(await page.getByRole('tab', { name: 'Help' }).getAttribute('aria-selected'), 'true');
+      const gap = await page.evaluate(() => document.querySelector('[data-section="feedback"]').getBoundingClientRect().top - document.querySelector('#st-panel').getBoundingClientRect().top);
+      assert.ok(Math.abs(gap - 4) <= 1, `feedback sits 4 px under the top (${gap})`);
+    } finally {
+      await context.close();
+    }
+    const second = await openSettings('tracking/idle');
+    try {
+      assert.equal(await second.page.getByRole('tab', { name: 'Tracking' }).getAttribute('aria-selected'), 'true');
+      const gap = await second.page.evaluate(() => document.querySelector('[data-section="idle"]').getBoundingClientRect().top - document.querySelector('#st-panel').getBoundingClientRect().top);
+      assert.ok(Math.abs(gap - 4) <= 1, `idle sits 4 px under the top (${gap})`);
+      assert.equal(await second.page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Close settings', 'the close button has the focus');
+    } finally {
+      await second.context.close();
+    }
+  });
+
+  test('arrow keys move through the tabs; Escape closes once and flushes a pending step', async () => {
+    const { context, page } = await openSettings('general', { reducedMotion: false });
+    try {
+      await page.getByRole('tab', { name: 'General' }).focus();
+      await page.keyboard.press('ArrowUp');
+      assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Help');
+      await page.keyboard.press('Home');
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Tracking');
+      await page.getByRole('button', { name: 'Increase idle threshold' }).click();
+      await page.getByRole('button', { name: 'Increase idle threshold' }).click();
+      await page.keyboard.press('Escape');
+      await page.waitForTimeout(60);
+      await page.keyboard.press('Escape');
+      await page.getByRole('dialog', { name: 'Settings' }).waitFor({ state: 'detached' });
+      await page.waitForFunction(() => window.__test.writes().some((w) => 'idle_threshold_minutes' in w));
+      assert.deepEqual((await writes(page)).filter((w) => 'idle_threshold_minutes' in w), [{ idle_threshold_minutes: 180 }]);
+      assert.equal(await page.locator('.nl-shell').count(), 1, 'the second Escape did not reach anything else');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('five quick taps on the version line flip the developer flag; a pause starts over', async () => {
+    const { context, page } = await openSettings('general');
+    try {
+      const version = page.locator('.st-version');
+      for (let i = 0; i < 4; i++) await version.click();
+      await page.waitForTimeout(2000);
+      await version.click();
+      assert.equal(await page.evaluate(() => localStorage.getItem('candle:devTools')), null);
+      assert.match(await version.textContent(), /Private beta/);
+      for (let i = 0; i < 4; i++) await version.click();
+      assert.equal(await page.evaluate(() => localStorage.getItem('candle:devTools')), '1');
+      assert.match(await version.textContent(), /Dev tools on\. Reopen the dashboard\./);
+      for (let i = 0; i < 5; i++) await version.click();
+      assert.equal(await page.evaluate(() => localStorage.getItem('candle:devTools')), null);
+      assert.match(await version.textContent(), /Dev tools hidden\. Reopen the dashboard\./);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('workspace and feedback', () => {
+  test('signed out: no workspace, no rename; billing defaults write their columns', async () => {
+    const { context, page } = await openSettings('currency');
+    try {
+      await page.getByText('Sign in to see your workspace.').waitFor();
+      assert.equal(await page.getByRole('button', { name: 'Rename' }).isDisabled(), true);
+      await page.getByText('Sign in to rename').waitFor();
+      assert.equal(await page.getByRole('combobox', { name: 'Currency' }).inputValue(), 'EUR');
+      const rate = page.getByRole('textbox', { name: 'Default hourly rate in EUR' });
+      assert.equal(await rate.inputValue(), '80');
+      await rate.fill('12.345');
+      await rate.press('Enter');
+      await page.getByText('Type an amount like 85 or 85.50.').waitFor();
+      assert.equal((await writes(page)).filter((w) => 'default_hourly_rate' in w).length, 0, 'a refused rate writes nothing');
+      await rate.fill('1.234,50');
+      await rate.press('Enter');
+      await page.waitForFunction(() => window.__test.writes().some((w) => 'default_hourly_rate' in w));
+      assert.deepEqual((await writes(page)).at(-1), { default_hourly_rate: 1234.5 });
+      await page.getByRole('combobox', { name: 'Currency' }).selectOption('CHF');
+      await page.waitForFunction(() => 'currency' in window.__test.writes().at(-1));
+      assert.deepEqual((await writes(page)).at(-1), { currency: 'CHF' });
+      await page.getByRole('combobox', { name: 'Rounding' }).selectOption('up-15');
+      await page.waitForFunction(() => 'rounding_rule' in window.__test.writes().at(-1));
+      assert.deepEqual((await writes(page)).at(-1), { rounding_rule: 'up-15' });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('feedback: checks first, 429 keeps the entry, a hang ends at 20 s, the form survives a reopen', async () => {
+    const { context, page } = await openSettings('feedback');
+    const requests = [];
+    let mode = 'limit';
+    await page.route('**/functions/v1/feedback_submit_v2', async (route) => {
+      requests.push({ headers: route.request().headers(), body: JSON.parse(route.request().postData()) });
+      if (mode === 'limit') await route.fulfill({ status: 429, body: '{}' });
+      // 'hang': never answered.
+    });
+    try {
+      const status = page.getByRole('status').filter({ hasText: /./ });
+      await page.getByRole('button', { name: 'Report bug' }).click();
+      await status.filter({ hasText: 'Give it a short title.' }).waitFor();
+      assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('placeholder')), 'What went wrong, in one line');
+      await page.getByPlaceholder('What went wrong, in one line').fill('Timer stops');
+      await page.getByPlaceholder(/What happened/).fill('  123456789  ');
+      await page.getByRole('button', { name: 'Report bug' }).click();
+      await status.filter({ hasText: 'Say a little more, at least ten characters.' }).waitFor();
+      assert.equal(requests.length, 0, 'refused entries never reach the network');
+      await page.getByPlaceholder(/What happened/).fill('It stopped at noon.');
+      await page.getByRole('button', { name: 'Report bug' }).click();
+      await status.filter({ hasText: 'Too many reports for now. Try again in an hour.' }).waitFor();
+      assert.equal(requests.length, 1);
+      assert.equal(requests[0].headers.apikey, 'pk-test');
+      assert.equal(requests[0].headers.authorization, 'Bearer pk-test');
+      assert.equal(requests[0].body.board, 'bugs');
+      assert.equal(requests[0].body.platform, 'linux');
+      assert.equal(requests[0].body.author_name, 'Ada');
+      assert.equal(requests[0].body.email, 'ada@example.com');
+      assert.match(requests[0].body.body, /^It stopped at noon\.\n\nVantory \S+ · Linux$/);
+      assert.equal(await page.getByPlaceholder('What went wrong, in one line').inputValue(), 'Timer stops', 'the entry stays');
+
+      mode = 'hang';
+      const sentAt = Date.now();
+      await page.getByRole('button', { name: 'Report bug' }).click();
+      await page.getByRole('button', { name: 'Sending…' }).waitFor();
+      await status.filter({ hasText: 'No connection. Try again when you are back online.' }).waitFor({ timeout: 30_000 });
+      const waited = Date.now() - sentAt;
+      assert.ok(waited >= 19_500, `aborted after about 20 s (${waited} ms)`);
+      console.log(`feedback hang aborted after ${waited} ms`);
+
+      // Close and reopen: the unsent title and body are still there.
+      await page.keyboard.press('Escape');
+      await page.getByRole('dialog', { name: 'Settings' }).waitFor({ state: 'detached' });
+      await page.evaluate(() => window.dispatchEvent(new CustomEvent('newlook:open-settings', { detail: 'feedback' })));
+      await page.getByRole('dialog', { name: 'Settings' }).waitFor();
+      assert.equal(await page.getByPlaceholder('What went wrong, in one line').inputValue(), 'Timer stops');
+      assert.equal(await page.getByPlaceholder(/What happened/).inputValue(), 'It stopped at noon.');
+    } finally {
+      await context.close();
+    }
+  });
+});
