@@ -37,7 +37,8 @@ RestError no_such_call(const RpcSignature& signature, const nlohmann::json& args
 
 std::string build_rpc_sql(const RpcSignature& signature, const nlohmann::json& args, std::vector<PgParam>& params) {
   if (!args.is_object()) throw RestError(400, "PGRST102", "Empty or invalid json");
-  for (const auto& [key, value] : args.items()) {
+  for (const auto& item : args.items()) {
+    const std::string& key = item.key();
     const bool known = std::any_of(signature.arguments.begin(), signature.arguments.end(),
                                    [&](const RpcArgument& a) { return a.name == key; });
     if (!known) throw no_such_call(signature, args);
