@@ -81,19 +81,30 @@ class AppSession:
             time.sleep(0.1)
         raise AssertionError(f"event {name} did not arrive")
 
-    def switch_to_new_window(self, before, timeout=20):
+    def switch_to_new_window(self, before, timeout=20, label=None):
         """Points the driver at a window not among the handles `before`; returns
-        the handle of the window it was on."""
-        deadline = time.monotonic() + timeout
-        new = set()
-        while time.monotonic() < deadline and not new:
-            new = set(self.driver.window_handles()) - before
-            time.sleep(0.2)
-        if not new:
-            raise AssertionError("the new window is not reachable by the driver")
+        the handle of the window it was on. With `label`, the new window of that
+        label; without, any new window but the widget ("mini"), which the
+        tracking screen opens on its own."""
         current = self.driver.cmd("GET", "/window")
-        self.driver.switch_to(new.pop())
-        return current
+        deadline = time.monotonic() + timeout
+        passed = set(before)
+        while time.monotonic() < deadline:
+            for handle in set(self.driver.window_handles()) - passed:
+                self.driver.switch_to(handle)
+                try:
+                    got = self.driver.execute("return window.__vantory ? window.__vantory.label : null;")
+                except Exception:  # noqa: BLE001 - a page still loading answers later
+                    got = None
+                if got is None:
+                    self.driver.switch_to(current)
+                    continue
+                if got == label or (label is None and got != "mini"):
+                    return current
+                passed.add(handle)
+                self.driver.switch_to(current)
+            time.sleep(0.2)
+        raise AssertionError("the new window is not reachable by the driver")
 
     def exit_code(self, timeout=15):
         deadline = time.monotonic() + timeout

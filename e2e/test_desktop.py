@@ -175,7 +175,7 @@ class MainWindowAndBridge(unittest.TestCase):
         created = self.app.driver.invoke("plugin:window|create", {"options": {
             "label": "intruder", "url": "index.html?view=main", "width": 300, "height": 200, "visible": False}})
         self.assertEqual(created, {"ok": None})
-        main = self.app.switch_to_new_window(before)
+        main = self.app.switch_to_new_window(before, label="mini")
         try:
             self.app.wait_loaded()
             self.assertEqual(self.app.driver.execute("return window.__vantory.label;"), "intruder")
@@ -403,7 +403,13 @@ class QuickActions(unittest.TestCase):
         self.assertIn("invalid args `model` for command `set_tray_quick_actions`", bad.get("err", ""))
 
     def test_global_shortcut_gives_one_toggle_per_press_debounced(self):
-        status = self.app.driver.invoke("set_global_shortcut_enabled", {"enabled": True})
+        # The app of an earlier test may still hold the key grab while it closes on the same display.
+        deadline = time.monotonic() + 20
+        while True:
+            status = self.app.driver.invoke("set_global_shortcut_enabled", {"enabled": True})
+            if status.get("ok", {}).get("registered") or time.monotonic() > deadline:
+                break
+            time.sleep(0.5)
         self.assertEqual(status, {"ok": {"wanted": True, "registered": True, "acceleratorLabel": "Ctrl+Alt+Shift+L",
                                          "error": None}})
         self.app.listen("tracking:request-toggle")
@@ -514,7 +520,7 @@ class WidgetWindowServices(unittest.TestCase):
         self.open_widget()
         self.app.listen("widget:alive")
         self.app.driver.execute("window.__seen = [];")
-        main = self.app.switch_to_new_window(before)
+        main = self.app.switch_to_new_window(before, label="mini")
         try:
             self.app.wait_loaded()
             self.assertEqual(self.app.driver.execute("return window.__vantory.label;"), "mini")
@@ -523,8 +529,15 @@ class WidgetWindowServices(unittest.TestCase):
             self.assertEqual(got, {"ok": None})
         finally:
             self.app.driver.switch_to(main)
-        seen = self.app.wait_seen("widget:alive")
-        self.assertEqual([(e["payload"], e["source"]) for e in seen], [({"at": 1}, "mini")])
+        # The widget page sends its own heartbeats under the same name: look for ours among them.
+        deadline = time.monotonic() + 10
+        while True:
+            seen = [e for e in self.app.seen() if e["name"] == "widget:alive"]
+            if {"at": 1} in [e["payload"] for e in seen] or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        self.assertIn({"at": 1}, [e["payload"] for e in seen])
+        self.assertEqual({e["source"] for e in seen}, {"mini"})
 
     def test_a_full_screen_window_above_the_widget_is_marked(self):
         self.open_widget()

@@ -154,7 +154,15 @@ class Tracker(TrackerRoads):
     # --- roads --------------------------------------------------------------------------
     def test_1_launch_lands_on_the_popup_sized_372_by_614_with_the_tray_and_the_shortcut(self):
         self.launch()
-        wid = DESKTOP.wait_window("Vantory")
+        DESKTOP.wait_window("Vantory")
+        # The widget window may carry the same title: the popup is the one whose role is "main".
+        deadline = time.monotonic() + 10
+        wid = None
+        while wid is None and time.monotonic() < deadline:
+            wid = next((w for w in DESKTOP.windows_named("Vantory")
+                        if '"main"' in DESKTOP.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)), None)
+            time.sleep(0.2)
+        self.assertIsNotNone(wid, "no window with the role main")
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
             size = DESKTOP.geometry(wid)[2:]
