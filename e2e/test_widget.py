@@ -25,7 +25,6 @@ import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 from x_shapes import input_rectangles  # noqa: E402
 from test_desktop import MOCK_CALL  # noqa: E402  (the notification service mock's calls)
-from test_tracker import one_call_at_a_time  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP = HOST = CLOUD_BIN = None
@@ -66,11 +65,7 @@ class WidgetRoads(unittest.TestCase):
     prefs = None
 
     def setUp(self):
-        fixture.host_calls = one_call_at_a_time
-        try:
-            self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
-        finally:
-            fixture.host_calls = host_calls
+        self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
         env = self.device.env(DESKTOP)
         alpha, beta = host_calls(HOST, env, [("create_project_local", {"name": "Alpha", "color": "#EF4444"}),
                                              ("create_project_local", {"name": "Beta", "color": "#3B82F6"})])
