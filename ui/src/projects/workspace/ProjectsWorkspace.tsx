@@ -9,7 +9,9 @@ import { ClientEditor } from '../../clients/ClientEditor';
 import { ClientsList } from '../../clients/ClientsList';
 import { ProjectEditor } from '../editor/ProjectEditor';
 import { PrTabs } from '../kit/PrTabs';
-import { useHeldRecords, useReportRange } from '../reportRangeStandIn';
+import { resolveRange } from '../../dashboard/data/ranges';
+import { useHeldRecords } from '../../dashboard/pages/shared/heldRecords';
+import { useReportRange } from '../../dashboard/pages/shared/reportRange';
 import { ProjectsList } from './ProjectsList';
 
 type Dialog = { kind: 'project' | 'client'; fromRoute: boolean } | null;
@@ -25,7 +27,8 @@ export function ProjectsWorkspace({ segment, navigate, say }: WorkspaceProps) {
   const { projects, withUnassigned, refresh } = useProjects();
   const { clients, active } = useClients();
   const viewer = useViewer();
-  const { key, range, setKey } = useReportRange();
+  const [key, setKey] = useReportRange();
+  const range = resolveRange(key);
   const { records } = useHeldRecords(range);
   const [fresh, setFresh] = useState<string | null>(null);
   const [dialog, setDialog] = useState<Dialog>(() => (segment === 'new-project' ? { kind: 'project', fromRoute: true } : segment === 'new-client' ? { kind: 'client', fromRoute: true } : null));
