@@ -155,7 +155,7 @@ describe('inside a shell bridge', () => {
     const { context, page, errors } = await openPage({ bridge: onboardedBridge });
     try {
       await page.goto(`${server.url}/?view=dashboard`, { waitUntil: 'networkidle' });
-      await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
+      await page.getByRole('heading', { name: "Today's timeline" }).waitFor();
       await page.waitForFunction(() => window.__vantory.emitted.includes('dashboard:ready'));
       assert.deepEqual(errors, []);
     } finally {
@@ -163,12 +163,14 @@ describe('inside a shell bridge', () => {
     }
   });
 
-  test('a render error shows the crash card, and its details can be copied', async () => {
+  test('a dashboard that fails to load shows the crash card, and its details can be copied', async () => {
     const { context, page, errors } = await openPage({ theme: 'dark', bridge: onboardedBridge });
     try {
       await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+      // The bundler shares the dashboard chunk with the pages and names its exports itself, so
+      // the stand-in chunk throws as it is evaluated rather than exporting a component.
       await page.route(/\/assets\/DashboardRoot-[^/]+\.js$/, (route) =>
-        route.fulfill({ contentType: 'text/javascript', body: "export default function DashboardRoot() { throw new TypeError('dashboard exploded'); }" }),
+        route.fulfill({ contentType: 'text/javascript', body: "throw new TypeError('dashboard exploded');" }),
       );
       await page.goto(`${server.url}/?view=dashboard`, { waitUntil: 'networkidle' });
       await page.getByRole('alert').getByText('Your tracked time is safe on this device.').waitFor();
