@@ -23,12 +23,52 @@ COUNT = """
 const h = window.webkit.messageHandlers.vantory;
 const post = h.postMessage.bind(h);
 window.__bridgeMessages = 0;
-try { h.postMessage = (m) => { window.__bridgeMessages++; return post(m); }; } catch (e) { window.__bridgeMessages = -1; }
+window.__bridgeByKind = {};
+const kindOf = (m) => {
+  try {
+    const o = JSON.parse(m);
+    const a = o.args || {};
+    return o.cmd + (a.event ? ' ' + a.event : '') + (a.target ? ' to ' + a.target : '');
+  } catch (e) { return 'unreadable'; }
+};
+try {
+  h.postMessage = (m) => {
+    window.__bridgeMessages++;
+    const k = kindOf(m);
+    window.__bridgeByKind[k] = (window.__bridgeByKind[k] || 0) + 1;
+    return post(m);
+  };
+} catch (e) { window.__bridgeMessages = -1; }
 window.__domUpdates = 0;
 new MutationObserver(() => { window.__domUpdates++; })
   .observe(document.getElementById('root'), {subtree: true, childList: true, characterData: true, attributes: true});
 """
-READ = "return [window.__bridgeMessages, window.__domUpdates];"
+READ = "return [window.__bridgeMessages, window.__domUpdates, window.__bridgeByKind];"
+
+
+# The widget preference every window shares, turned off or on from the tracker window.
+WIDGET_PREFS = """
+const prefs = {...JSON.parse(localStorage.getItem('vantory:widget-prefs') || '{}'), enabled: arguments[0]};
+localStorage.setItem('vantory:widget-prefs', JSON.stringify(prefs));
+return window.__vantory.emit('widget:prefs-changed', prefs);
+"""
+WINDOWS = "return window.__vantory.invoke('plugin:window|get_all_windows');"
+
+
+def set_widget(driver, enabled):
+    driver.execute(WIDGET_PREFS, enabled)
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline and ("mini" in driver.execute(WINDOWS)) != enabled:
+        time.sleep(0.2)
+    return "mini" in driver.execute(WINDOWS)
+
+
+def process_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return "gone"
 
 
 def app_pid(session):
@@ -47,6 +87,8 @@ def main():
     parser.add_argument("--cloud", required=True)
     parser.add_argument("--track", type=int, default=60, help="seconds of hidden tracking for CPU and bridge figures")
     parser.add_argument("--hidden-minutes", type=float, default=30, help="how long the memory is followed")
+    parser.add_argument("--widget", choices=("off", "on"), default="off",
+                        help="the widget's preference while the figures are taken (the budget is for off)")
     args = parser.parse_args()
     missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
     if missing:
@@ -77,6 +119,8 @@ def main():
         while time.monotonic() < deadline and not app.driver.execute(
                 "return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Start tracking');"):
             time.sleep(0.2)
+        widget_open = set_widget(app.driver, args.widget == "on")
+        print(f"widget {args.widget} (widget window {'open' if widget_open else 'closed'})")
         app.driver.execute("[...document.querySelectorAll('button')].find((b) => "
                            "b.textContent.trim() === 'Start tracking').click();")
         time.sleep(3)
@@ -88,12 +132,16 @@ def main():
         before = {p: cpu_ticks(p) for p in process_tree(pid)}
         time.sleep(args.track)
         after = {p: cpu_ticks(p) for p in process_tree(pid)}
-        messages, updates = app.driver.execute(READ)
+        messages, updates, by_kind = app.driver.execute(READ)
         used = sum(after.get(p, 0) - before.get(p, 0) for p in after) / hz
         print(f"tracking with the popup hidden, {args.track} s: CPU {used:.2f} s = {100 * used / args.track:.2f} % of "
               f"one core ({len(after)} processes)")
+        for p in sorted(after):
+            print(f"  {process_name(p)} ({p}): {100 * (after[p] - before.get(p, 0)) / hz / args.track:.2f} %")
         print("  bridge messages from the tracker window: "
               + (f"{messages / args.track:.2f} per second" if messages >= 0 else "not countable here"))
+        for kind, count in sorted((by_kind or {}).items(), key=lambda kv: -kv[1]):
+            print(f"    {kind}: {count / args.track:.2f} per second")
         print(f"  DOM updates of the hidden popup: {updates / args.track:.2f} per second")
         start_pss = tree_pss_mib(pid)
         print(f"memory hidden and tracking: PSS {start_pss:.1f} MiB at the start")

@@ -6,7 +6,10 @@ import { useAuth } from '../cloud/authContext';
 import { detectPlatform } from '../services/platform';
 import { FROM_APP_WINDOWS, FROM_BACKEND, emitTo, invoke, isInsideShell, listenFrom, type Unlisten } from '../shell';
 import { getPopupSize, watchPopupSize, type PopupSize } from '../tracker/popup/popupLayout';
+import { FrozenWhileHidden } from '../tracker/popup/FrozenWhileHidden';
 import { TrackerPopup } from '../tracker/popup/TrackerPopup';
+import { useTrackerFocus } from '../tracker/popup/useFocusSession';
+import { usePageHidden } from '../tracker/pageVisibility';
 import { setTrackingReady } from '../tracker/readiness';
 import { createNoteIntent } from '../tracker/requests/dashboardIntent';
 import { quickActionsReady } from '../tracker/requests/trayModel';
@@ -212,6 +215,9 @@ export function TrackerWindow() {
   }, [inShell, reconsentShowing]);
 
   const today = useTodayEntries(screen === 'tracking' && gateResolved, user.currentUser?.id ?? null);
+  // Runs whether or not the popup is drawn: breaks begin and end on time while it is hidden.
+  const focus = useTrackerFocus(tracking);
+  const hidden = usePageHidden();
 
   // Leaving the tracker gives the window back its full frame.
   useEffect(() => () => void applyWindowMode({ platform, fullWindow: true, preset: getPopupSize() }), [platform]);
@@ -223,7 +229,9 @@ export function TrackerWindow() {
     return (
       <>
       <WidgetHost active={trackingReady} />
+      <FrozenWhileHidden hidden={hidden} tracking={tracking}>
       <TrackerPopup
+        focus={focus}
         projectTotals={today.totals}
         onStartTracking={(id) => {
           const p = projectById(id);
@@ -238,6 +246,7 @@ export function TrackerWindow() {
         onAddProject={() => void openDashboardWindow('projects/new-project')}
         onManageProjects={() => void openDashboardWindow('projects')}
       />
+      </FrozenWhileHidden>
       </>
     );
   }

@@ -1,7 +1,7 @@
 // The tracking provider of every window. In the tracker window it owns the
 // engine: today's totals, guarded start/stop/break/switch, the backend's
 // signals, idle return and auto-start. The other windows mirror it.
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode, type SetStateAction } from 'react';
 import { localData } from '../data/localData';
 import type { Project, TimeEntry } from '../data/records';
 import { broadcastDataChanged, listenDataChanged } from '../services/dataChanged';
@@ -14,7 +14,8 @@ import { getTimeTracker, type StopOptions, type TimeTracker } from './engine/tim
 import { type ActivityStatus } from './engine/accounting';
 import { idlePromptModeFromProfile, type IdleChoice, type IdleOrigin } from './idle/idleReturn';
 import { useIdleReturn } from './idle/useIdleReturn';
-import { liveCounters, reanchor, type LiveBaseline, type LiveStatus } from './liveCounters';
+import { liveCounters, reanchor, showsTotals, type LiveBaseline, type LiveStatus } from './liveCounters';
+import { isPageHidden, watchPageVisibility } from './pageVisibility';
 import {
   isFinishedEntry,
   plausibleTotals,
@@ -37,9 +38,14 @@ export const DEFAULT_GOAL_HOURS = 8;
 const DAY_CHECK_MS = 30_000;
 const SNAPSHOT_REFRESH_MS = 3_000;
 const VISIBLE_TICK_MS = 250;
-// A hidden popup renders at most once a second; the snapshot for the other
-// windows is computed from the anchors, not from renders.
+// Hidden, the provider renders once a second for what runs on while no one
+// looks (focus sessions, check-ins, goal milestones); the popup's view is held
+// still (FrozenWhileHidden) and the snapshot for the other windows is computed
+// from the anchors, not from renders.
 const HIDDEN_TICK_MS = 1_000;
+// The engine reports the day's seconds every second; a report the live
+// counters already show (to within this) changes nothing on screen.
+const ENGINE_REPORT_SLACK_S = 1;
 
 const num = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
 const asStatus = (s: ActivityStatus | string): LiveStatus => (s === 'active' || s === 'idle' ? s : 'away');
@@ -70,7 +76,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const [switches, setSwitches] = useState({ raw: 0, effective: 0, at: null as number | null, app: null as string | null });
   const [recentActivityEvents, setRecent] = useState<RecentActivityEvent[]>([]);
   const [focusSessionInfo, setFocusSessionInfo] = useState<unknown>(null);
-  const [lastActivityTime, setLastActivity] = useState(() => Date.now());
+  const [lastActivityTime, setLastActivityState] = useState(() => Date.now());
   const [micHeldAt, setMicHeldAt] = useState(0);
   const [idleAnchorAt, setIdleAnchorAt] = useState(0);
 
@@ -88,31 +94,64 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
 
   const displayed = engineTotals;
 
+  // --- activity, taken in at the next tick while tracking -------------------------
+  // Input arrives up to once a second while someone works; it is held here and
+  // shown with the next tick rather than rendering on its own.
+  const activity = useRef({ last: lastActivityTime, recent: recentActivityEvents, lastDirty: false, recentDirty: false });
+  const flushActivity = useCallback(() => {
+    const a = activity.current;
+    if (a.lastDirty) setLastActivityState(a.last);
+    if (a.recentDirty) setRecent(a.recent);
+    a.lastDirty = false;
+    a.recentDirty = false;
+  }, []);
+  /** Sets the known last activity outright (a reset). */
+  const setLastActivity = useCallback((atMs: number) => {
+    activity.current.last = atMs;
+    activity.current.lastDirty = false;
+    setLastActivityState(atMs);
+  }, []);
+
   // --- live counters -----------------------------------------------------------
+  // The baseline is re-anchored in the render that sees the change, not in an
+  // effect after it, so that a change costs one render.
   const onBreakNow = templateBreakActive || currentEntry?.entry_type === 'break';
-  useEffect(() => {
-    setBaseline((prev) =>
-      reanchor(prev, displayed, { entryId: currentEntry?.id ?? null, isTracking, activityStatus, onBreak: onBreakNow }, Date.now()),
-    );
-  }, [displayed, currentEntry?.id, isTracking, activityStatus, onBreakNow]);
+  const anchorState = { entryId: currentEntry?.id ?? null, isTracking, activityStatus, onBreak: onBreakNow };
+  const anchorKey = [displayed.productive, displayed.idle, displayed.breakTime, anchorState.entryId, isTracking, activityStatus, onBreakNow].join('|');
+  const [anchoredKey, setAnchoredKey] = useState(anchorKey);
+  if (anchoredKey !== anchorKey) {
+    setAnchoredKey(anchorKey);
+    setBaseline((prev) => reanchor(prev, displayed, anchorState, Date.now()));
+  }
+  const baselineRef = useRef(baseline);
+  baselineRef.current = baseline;
+  const entryRef = useRef(currentEntry);
+  entryRef.current = currentEntry;
 
   useEffect(() => {
     if (!isTracking) {
+      flushActivity();
       setTick(Date.now());
       return;
     }
     let timer: ReturnType<typeof setInterval> | undefined;
+    const step = () => {
+      flushActivity();
+      setTick(Date.now());
+    };
     const arm = () => {
       if (timer) clearInterval(timer);
-      timer = setInterval(() => setTick(Date.now()), document.hidden ? HIDDEN_TICK_MS : VISIBLE_TICK_MS);
+      const hidden = isPageHidden();
+      timer = setInterval(step, hidden ? HIDDEN_TICK_MS : VISIBLE_TICK_MS);
+      if (!hidden) step();
     };
     arm();
-    document.addEventListener('visibilitychange', arm);
+    const release = watchPageVisibility(arm);
     return () => {
       if (timer) clearInterval(timer);
-      document.removeEventListener('visibilitychange', arm);
+      release();
     };
-  }, [isTracking]);
+  }, [isTracking, flushActivity]);
 
   const entryStartMs = currentEntry ? Date.parse(currentEntry.start_time) : NaN;
   const live = liveCounters(baseline, tick, Number.isFinite(entryStartMs) ? entryStartMs : null, Boolean(currentEntry?.is_active));
@@ -190,7 +229,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
       setLastActivity(Date.now());
       return entry;
     },
-    [rebaseBeforeStart],
+    [rebaseBeforeStart, setLastActivity],
   );
 
   const startTracking = useCallback(
@@ -430,7 +469,13 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
       observeStatus(asStatus(status));
     });
     tracker.onTime((productive, idleSeconds, brk) => {
-      setEngineTotals((cur) => (cur.productive === productive && cur.idle === idleSeconds && cur.breakTime === brk ? cur : { productive, idle: idleSeconds, breakTime: brk }));
+      const reported = { productive, idle: idleSeconds, breakTime: brk };
+      // Between state changes the live counters already move with the engine.
+      const entry = entryRef.current;
+      const start = entry ? Date.parse(entry.start_time) : NaN;
+      const shown = liveCounters(baselineRef.current, Date.now(), Number.isFinite(start) ? start : null, Boolean(entry?.is_active));
+      if (showsTotals(shown, reported, ENGINE_REPORT_SLACK_S)) return;
+      setEngineTotals((cur) => (cur.productive === productive && cur.idle === idleSeconds && cur.breakTime === brk ? cur : reported));
     });
     tracker.onEntry((entry) => {
       setCurrentEntry(entry);
@@ -454,9 +499,26 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   }, [engine, observeStatus]);
 
   // --- signals of the backend -------------------------------------------------------------------
-  const noteActivity = useCallback((atMs: number, event: RecentActivityEvent | null) => {
-    setLastActivity((cur) => Math.max(cur, atMs));
-    if (event) setRecent((list) => [event, ...list].slice(0, 50));
+  const noteActivity = useCallback(
+    (atMs: number, event: RecentActivityEvent | null) => {
+      const a = activity.current;
+      if (atMs > a.last) {
+        a.last = atMs;
+        a.lastDirty = true;
+      }
+      if (event) {
+        a.recent = [event, ...a.recent].slice(0, 50);
+        a.recentDirty = true;
+      }
+      if (!trackingRef.current) flushActivity();
+    },
+    [flushActivity],
+  );
+  const setRecentEvents = useCallback((next: SetStateAction<RecentActivityEvent[]>) => {
+    const a = activity.current;
+    a.recent = typeof next === 'function' ? next(a.recent) : next;
+    a.recentDirty = false;
+    setRecent(a.recent);
   }, []);
   const registerActivity = useCallback(() => {
     const now = Date.now();
@@ -473,20 +535,30 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     waitForMutation,
   });
 
-  // The store's view while nothing runs: at once, every 3 s, on focus and when shown.
+  // The store's view while nothing runs: at once, every 3 s while shown, on
+  // focus, when shown, and when another window changes entries. A hidden
+  // window does not poll: nothing shows it, and a start re-bases on the store.
   useEffect(() => {
     if (!isMain || isTracking || !profileId) return;
     void refreshTrackingSnapshot();
-    const timer = setInterval(() => void refreshTrackingSnapshot(), SNAPSHOT_REFRESH_MS);
-    const onVisible = () => {
-      if (!document.hidden) void refreshTrackingSnapshot();
+    let timer: ReturnType<typeof setInterval> | undefined;
+    const arm = () => {
+      if (timer) clearInterval(timer);
+      timer = undefined;
+      if (isPageHidden()) return;
+      void refreshTrackingSnapshot();
+      timer = setInterval(() => void refreshTrackingSnapshot(), SNAPSHOT_REFRESH_MS);
     };
-    window.addEventListener('focus', onVisible);
-    document.addEventListener('visibilitychange', onVisible);
+    arm();
+    const release = watchPageVisibility(arm);
+    const onFocus = () => void refreshTrackingSnapshot();
+    window.addEventListener('focus', onFocus);
+    const releaseChanges = listenDataChanged(() => void refreshTrackingSnapshot(), ['time-entries']);
     return () => {
-      clearInterval(timer);
-      window.removeEventListener('focus', onVisible);
-      document.removeEventListener('visibilitychange', onVisible);
+      if (timer) clearInterval(timer);
+      release();
+      releaseChanges();
+      window.removeEventListener('focus', onFocus);
     };
   }, [isMain, isTracking, profileId, refreshTrackingSnapshot]);
 
@@ -535,7 +607,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   useAuxiliaryMirror({
     enabled: !isMain && Boolean(profileId),
     idleThresholdSeconds,
-    set: { setIsTracking, setActivityStatus, setCurrentEntry, setEngineTotals, setTemplateBreak, setFocusSessionInfo, setMicHeldAt, setIdleAnchorAt, setDailyGoal, setRecent, setSwitches, noteActivity },
+    set: { setIsTracking, setActivityStatus, setCurrentEntry, setEngineTotals, setTemplateBreak, setFocusSessionInfo, setMicHeldAt, setIdleAnchorAt, setDailyGoal, setRecent: setRecentEvents, setSwitches, noteActivity },
     projects,
     setActiveProjectState,
     refreshProjects,

@@ -53,3 +53,12 @@ export function reanchor(prev: LiveBaseline | null, displayed: Totals, next: Omi
   }
   return { ...next, ...displayed, atMs: nowMs };
 }
+
+/** Whether the counters show the reported totals, each to within `slackSeconds`. */
+export function showsTotals(shown: Totals, reported: Totals, slackSeconds: number): boolean {
+  return (
+    Math.abs(shown.productive - reported.productive) <= slackSeconds &&
+    Math.abs(shown.idle - reported.idle) <= slackSeconds &&
+    Math.abs(shown.breakTime - reported.breakTime) <= slackSeconds
+  );
+}

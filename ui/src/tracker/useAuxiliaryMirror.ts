@@ -1,10 +1,13 @@
 // The dashboard and the widget never track: they follow the tracker window's
-// live snapshot, and read the store themselves when snapshots stop.
+// live snapshot, and read the store themselves when snapshots stop. A hidden
+// window (the widget turned off) only keeps the newest snapshot and takes it in
+// when it is shown again.
 import { useEffect, useRef, type Dispatch, type SetStateAction } from 'react';
 import { localData } from '../data/localData';
 import type { Project, TimeEntry } from '../data/records';
 import { FROM_TRACKER_WINDOW, isInsideShell, listenFrom } from '../shell';
 import type { LiveStatus } from './liveCounters';
+import { isPageHidden, watchPageVisibility } from './pageVisibility';
 import { isFinishedEntry, totalsOfEntries, type Totals } from './totals';
 import type { LiveTrackingSnapshot, RecentActivityEvent } from './trackingContext';
 
@@ -78,11 +81,8 @@ export function useAuxiliaryMirror({
     if (!enabled) return;
     void refreshProjects();
     const s = () => setters.current;
-    const release = isInsideShell()
-      ? listenFrom(LIVE_SNAPSHOT_EVENT, FROM_TRACKER_WINDOW, (payload) => {
-          if (!payload || typeof payload !== 'object') return;
-          const p = payload as Partial<LiveTrackingSnapshot>;
-          lastSnapshotAt.current = Date.now();
+    let held: Partial<LiveTrackingSnapshot> | null = null;
+    const apply = (p: Partial<LiveTrackingSnapshot>) => {
           const tracking = Boolean(p.isTracking);
           if (tracking && p.projectId) {
             const found = projectsRef.current.find((x) => x.id === p.projectId);
@@ -106,12 +106,19 @@ export function useAuxiliaryMirror({
           if (Number.isFinite(at)) s().noteActivity(at, null);
           const nowIso = new Date().toISOString();
           s().setCurrentEntry((shown) => (tracking ? entryFromSnapshot(p, shown, nowIso) : null));
+    };
+    const release = isInsideShell()
+      ? listenFrom(LIVE_SNAPSHOT_EVENT, FROM_TRACKER_WINDOW, (payload) => {
+          if (!payload || typeof payload !== 'object') return;
+          lastSnapshotAt.current = Date.now();
+          if (isPageHidden()) held = payload as Partial<LiveTrackingSnapshot>;
+          else apply(payload as Partial<LiveTrackingSnapshot>);
         })
       : Promise.resolve(() => {});
 
     let running = false;
     const poll = async () => {
-      if (running || Date.now() - lastSnapshotAt.current < SNAPSHOT_QUIET_MS) return;
+      if (running || isPageHidden() || Date.now() - lastSnapshotAt.current < SNAPSHOT_QUIET_MS) return;
       running = true;
       try {
         const [today, open] = await Promise.all([localData.getTodayTimeEntries(), localData.getActiveTimeEntry()]);
@@ -141,8 +148,15 @@ export function useAuxiliaryMirror({
     };
     void poll();
     const timer = setInterval(() => void poll(), POLL_MS);
+    const releaseVisibility = watchPageVisibility((hidden) => {
+      if (hidden) return;
+      if (held) apply(held);
+      held = null;
+      void poll();
+    });
     return () => {
       clearInterval(timer);
+      releaseVisibility();
       void release.then((u) => u());
     };
   }, [enabled, refreshProjects, setActiveProjectState]);

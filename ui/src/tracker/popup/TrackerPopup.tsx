@@ -1,16 +1,18 @@
 // The tracker popup: the project and its time today, the day's total against
 // the goal, the session, the core start/stop button and the focus controls.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import type { Project } from '../../data/records';
 import { currentWindow } from '../../shell';
 import { FOCUS_TEMPLATES } from '../focus/templates';
 import { formatShortDuration } from '../idle/idleReturn';
-import { useTimeTracking } from '../trackingContext';
+import { useTrackingView } from './FrozenWhileHidden';
 import { useUser } from '../../user/UserProvider';
 import { formatClock, formatDuration, splitSeconds } from './durationFormat';
-import { templateFor, useFocusSession } from './useFocusSession';
+import { effectiveTemplateOf, type FocusSessionView } from './useFocusSession';
 
 export interface TrackerPopupProps {
+  /** The focus session, kept by the window so that it runs on while the popup is hidden. */
+  focus: FocusSessionView;
   projectTotals: Record<string, number>;
   onStartTracking: (projectId: string) => void;
   onChangeProject: (projectId: string) => void;
@@ -36,27 +38,17 @@ export function dayTotalText(seconds: number): string {
 }
 
 export function TrackerPopup(props: TrackerPopupProps) {
-  const t = useTimeTracking();
+  const t = useTrackingView();
   const { currentUser } = useUser();
   const items = useMemo(() => t.projects.filter((p) => !HIDDEN_STATUSES.has(p.status)), [t.projects]);
   const selected: Project | undefined = (t.activeProject && items.find((p) => p.id === t.activeProject!.id)) || items[0];
   const [pickerOpen, setPickerOpen] = useState(false);
   const [toggling, setToggling] = useState(false);
-  const [templateId, setTemplateId] = useState<string | null>(null);
   const pillRef = useRef<HTMLButtonElement>(null);
 
   // The profile's default decides the template until the user picks one.
-  const effectiveTemplate = templateFor(templateId ?? t.activeTemplateId ?? 'pomodoro');
-  const { setActiveTemplateId } = t;
-  useEffect(() => {
-    if (templateId) setActiveTemplateId(templateId);
-  }, [templateId, setActiveTemplateId]);
-
-  const clock = useMemo(
-    () => ({ seconds: t.liveSessionSeconds, entryId: t.currentEntry?.id ?? null, tracking: t.isTracking, speed: 1, now: new Date(t.liveLastTickMs).toISOString() }),
-    [t.liveSessionSeconds, t.currentEntry?.id, t.isTracking, t.liveLastTickMs],
-  );
-  const focus = useFocusSession(effectiveTemplate, clock, t.setTemplateBreakActive);
+  const effectiveTemplate = effectiveTemplateOf(t);
+  const { focus } = props;
 
   const mutating = toggling || t.isTrackingMutationInFlight();
   const goal = t.dailyGoalHours;
@@ -219,7 +211,7 @@ export function TrackerPopup(props: TrackerPopupProps) {
                 role="radio"
                 aria-checked={p.id === effectiveTemplate.id}
                 aria-label={`${p.name}, ${p.workDuration} minutes focus, ${p.breakDuration} minutes break`}
-                onClick={() => setTemplateId(p.id)}
+                onClick={() => t.setActiveTemplateId(p.id)}
               >
                 {p.name} {p.workDuration} / {p.breakDuration}
               </button>

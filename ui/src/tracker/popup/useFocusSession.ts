@@ -1,8 +1,10 @@
-// The popup's focus session, bound to the running entry (see focusSession.ts).
-import { useCallback, useEffect, useReducer, useRef } from 'react';
+// The tracker window's focus session, bound to the running entry (see
+// focusSession.ts). It lives beside the popup, not in it, so that breaks begin
+// and end on time while the popup is hidden and drawn still.
+import { useCallback, useEffect, useMemo, useReducer, useRef } from 'react';
 import { defaultFocusTemplate, findFocusTemplate, type FocusTemplate } from '../focus/templates';
 import { countdown, focusSessionReducer, freshSession, sessionInBreak, type SessionClock } from '../focus/focusSession';
-import { FOCUS_SESSION_ACTION_EVENT } from '../trackingContext';
+import { FOCUS_SESSION_ACTION_EVENT, type TimeTrackingValue } from '../trackingContext';
 
 export function useFocusSession(template: FocusTemplate | undefined, clock: SessionClock, setTemplateBreakActive: (on: boolean) => void) {
   const t = template ?? defaultFocusTemplate;
@@ -69,3 +71,17 @@ export function useFocusSession(template: FocusTemplate | undefined, clock: Sess
 }
 
 export const templateFor = (id: string | null | undefined) => findFocusTemplate(id) ?? defaultFocusTemplate;
+
+/** The template the next start uses: the profile's (or the user's pick), else the pomodoro. */
+export const effectiveTemplateOf = (t: Pick<TimeTrackingValue, 'activeTemplateId'>) => templateFor(t.activeTemplateId ?? 'pomodoro');
+
+export type FocusSessionView = ReturnType<typeof useFocusSession>;
+
+/** The focus session on the tracker's live clock. */
+export function useTrackerFocus(t: TimeTrackingValue): FocusSessionView {
+  const clock = useMemo(
+    () => ({ seconds: t.liveSessionSeconds, entryId: t.currentEntry?.id ?? null, tracking: t.isTracking, speed: 1, now: new Date(t.liveLastTickMs).toISOString() }),
+    [t.liveSessionSeconds, t.currentEntry?.id, t.isTracking, t.liveLastTickMs],
+  );
+  return useFocusSession(effectiveTemplateOf(t), clock, t.setTemplateBreakActive);
+}

@@ -4,10 +4,13 @@
 import { useEffect, useRef } from 'react';
 import { localData } from '../../data/localData';
 import type { Project } from '../../data/records';
-import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, type Unlisten } from '../../shell';
+import { emit, emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, type Unlisten } from '../../shell';
 import { LIVE_SNAPSHOT_EVENT } from '../useAuxiliaryMirror';
 import { useTimeTracking } from '../trackingContext';
 import { guardTrackingAction, toggleGuardAction } from './guard';
+import { createWindowPresence } from './windowPresence';
+import { DASHBOARD_READY_EVENT } from '../../cloud/dashboardReady';
+import { WIDGET_EVENTS } from '../../widget/protocol/messages';
 
 const LIVE_SNAPSHOT_MS = 1_000;
 
@@ -125,23 +128,25 @@ export function useTrackingRequests(enabled: boolean) {
     void emitTo('dashboard', 'tracking:active-project', { projectId: activeId }).catch((err) => console.warn('[APP] Unable to sync active project to dashboard window:', err));
   }, [enabled, activeId]);
 
-  // The live snapshot, every second, to the windows that exist.
+  // The live snapshot, every second, in one message to every window while a
+  // dashboard or a widget exists. Which windows exist is read again every few
+  // seconds, and at once when one of them reports in.
   useEffect(() => {
     if (!enabled || !isInsideShell()) return;
+    const windows = createWindowPresence({ now: () => Date.now(), read: () => invoke<string[]>('plugin:window|get_all_windows') });
     const send = async () => {
-      let labels: string[] = [];
-      try {
-        labels = await invoke<string[]>('plugin:window|get_all_windows');
-      } catch {
-        return;
-      }
-      const targets = ['dashboard', 'mini'].filter((l) => labels.includes(l));
-      if (targets.length === 0) return;
-      const snapshot = live.current.liveSnapshot();
-      for (const label of targets) void emitTo(label, LIVE_SNAPSHOT_EVENT, snapshot).catch(() => undefined);
+      if (!(await windows.anyListener())) return;
+      void emit(LIVE_SNAPSHOT_EVENT, live.current.liveSnapshot()).catch(() => undefined);
     };
     void send();
     const timer = setInterval(() => void send(), LIVE_SNAPSHOT_MS);
-    return () => clearInterval(timer);
+    const arrivals: Promise<Unlisten>[] = [
+      listenFrom(DASHBOARD_READY_EVENT, { windows: ['dashboard'] }, () => windows.noteListener('dashboard')),
+      listenFrom(WIDGET_EVENTS.alive, { windows: ['mini'] }, () => windows.noteListener('mini')),
+    ];
+    return () => {
+      clearInterval(timer);
+      for (const r of arrivals) void r.then((u) => u());
+    };
   }, [enabled]);
 }
