@@ -3,12 +3,15 @@
 import { useMemo, useRef, useState } from 'react';
 import type { Project } from '../../data/records';
 import { currentWindow } from '../../shell';
-import { FOCUS_TEMPLATES } from '../focus/templates';
+import { FOCUS_TEMPLATES, findFocusTemplate as findPreset } from '../focus/templates';
 import { formatShortDuration } from '../idle/idleReturn';
 import { useTrackingView } from './FrozenWhileHidden';
 import { useUser } from '../../user/UserProvider';
 import { formatClock, formatDuration, splitSeconds } from './durationFormat';
-import { effectiveTemplateOf, type FocusSessionView } from './useFocusSession';
+import { InlineDurationEditor } from './InlineDurationEditor';
+import { TrackerDial } from './TrackerDial';
+import type { DurationPart } from './durationLimits';
+import { effectiveTemplateOf, type FocusDurations, type FocusSessionView } from './useFocusSession';
 
 export interface TrackerPopupProps {
   /** The focus session, kept by the window so that it runs on while the popup is hidden. */
@@ -46,9 +49,32 @@ export function TrackerPopup(props: TrackerPopupProps) {
   const [toggling, setToggling] = useState(false);
   const pillRef = useRef<HTMLButtonElement>(null);
 
-  // The profile's default decides the template until the user picks one.
-  const effectiveTemplate = effectiveTemplateOf(t);
   const { focus } = props;
+  // The chosen preset with any durations set here.
+  const effectiveTemplate = focus.template;
+  const preset = effectiveTemplateOf(t);
+  const [editing, setEditing] = useState<DurationPart | null>(null);
+  const [pending, setPending] = useState<{ durations: FocusDurations | null; presetId: string | null; part: DurationPart } | null>(null);
+  const sessionState = focus.session.data.sessionState;
+  const entryKey = `${t.currentEntry?.id ?? ''}|${sessionState}`;
+  const [editedFor, setEditedFor] = useState(entryKey);
+  if (editedFor !== entryKey) {
+    setEditedFor(entryKey);
+    setEditing(null);
+    setPending(null);
+  }
+  const durationsOf = (x: { workDuration: number | null; breakDuration: number | null }): FocusDurations => ({ workDuration: x.workDuration ?? 0, breakDuration: x.breakDuration ?? 0 });
+  const change = (next: { durations: FocusDurations | null; presetId: string | null; part: DurationPart }, confirmed: boolean) => {
+    const target = next.durations ?? durationsOf(findPreset(next.presetId) ?? preset);
+    if (!confirmed && focus.wouldEndPhase(target)) {
+      setPending(next);
+      return;
+    }
+    setPending(null);
+    setEditing(null);
+    if (next.presetId) t.setActiveTemplateId(next.presetId);
+    focus.setDurations(next.durations);
+  };
 
   const mutating = toggling || t.isTrackingMutationInFlight();
   const goal = t.dailyGoalHours;
@@ -184,12 +210,19 @@ export function TrackerPopup(props: TrackerPopupProps) {
         )}
       </section>
 
-      <div className="tracker-popup__dial">
+      <TrackerDial
+        parts={{ productive: t.liveProductiveSeconds, idle: t.liveIdleSeconds, breakTime: t.liveBreakSeconds }}
+        goalSeconds={goal * 3600}
+        focusMinutes={effectiveTemplate.workDuration ?? 0}
+        breakMinutes={effectiveTemplate.breakDuration ?? 0}
+        focusProgress={t.isTracking ? focus.focusProgress : 0}
+        breakProgress={t.isTracking ? focus.breakProgress : 0}
+      >
         <button type="button" className={`tracker-popup__core${t.isTracking ? ' is-live' : ''}`} disabled={mutating} onClick={() => void toggle()}>
           {t.isTracking ? 'Stop tracking' : 'Start tracking'}
         </button>
         <span className="tracker-popup__stage" data-stage={candleStage(total, goal)} />
-      </div>
+      </TrackerDial>
 
       {offer && !focus.onBreak ? (
         <section className="tracker-popup__idle">
@@ -209,16 +242,41 @@ export function TrackerPopup(props: TrackerPopupProps) {
                 key={p.id}
                 type="button"
                 role="radio"
-                aria-checked={p.id === effectiveTemplate.id}
+                aria-checked={p.workDuration === effectiveTemplate.workDuration && p.breakDuration === effectiveTemplate.breakDuration}
                 aria-label={`${p.name}, ${p.workDuration} minutes focus, ${p.breakDuration} minutes break`}
-                onClick={() => t.setActiveTemplateId(p.id)}
+                onClick={() => change({ durations: null, presetId: p.id, part: focus.onBreak ? 'break' : 'focus' }, false)}
               >
                 {p.name} {p.workDuration} / {p.breakDuration}
               </button>
             ))}
           </div>
-          <span className="tracker-popup__capsule">Focus {focus.onBreak ? 'Paused' : focus.isActive && focus.countdown !== null ? formatClock(focus.countdown) : `${effectiveTemplate.workDuration}m`}</span>
-          <span className="tracker-popup__capsule">Break {focus.onBreak && focus.countdown !== null ? formatClock(focus.countdown) : `${effectiveTemplate.breakDuration}m`}</span>
+          {pending ? (
+            <div className="tracker-popup__confirm" role="group" aria-label="Confirm the change">
+              <span>{`${pending.part === 'focus' ? 'Focus' : 'Break'} already ran ${formatDuration(pending.part === 'focus' ? focus.session.workElapsed : focus.session.breakElapsed)}`}</span>
+              <button type="button" onClick={() => change(pending, true)}>{`Finish ${pending.part} now`}</button>
+              <button type="button" onClick={() => setPending(null)}>Keep current</button>
+            </div>
+          ) : editing ? (
+            <InlineDurationEditor
+              part={editing}
+              minutes={(editing === 'focus' ? effectiveTemplate.workDuration : effectiveTemplate.breakDuration) ?? 0}
+              onApply={(minutes) => {
+                const current = durationsOf(effectiveTemplate);
+                const durations = editing === 'focus' ? { ...current, workDuration: minutes } : { ...current, breakDuration: minutes };
+                change({ durations, presetId: null, part: editing }, false);
+              }}
+              onClose={() => setEditing(null)}
+            />
+          ) : (
+            <>
+              <button type="button" className="tracker-popup__capsule" aria-label="Edit focus minutes" onClick={() => setEditing('focus')}>
+                Focus {focus.onBreak ? (focus.session.workElapsed >= (focus.session.data.plannedWorkDuration ?? Infinity) ? 'Done' : 'Paused') : focus.isActive ? (focus.countdown !== null ? formatClock(focus.countdown) : '--:--') : `${effectiveTemplate.workDuration}m`}
+              </button>
+              <button type="button" className="tracker-popup__capsule" aria-label="Edit break minutes" onClick={() => setEditing('break')}>
+                Break {focus.onBreak ? (focus.countdown !== null ? formatClock(focus.countdown) : '--:--') : `${effectiveTemplate.breakDuration}m`}
+              </button>
+            </>
+          )}
         </section>
       )}
     </div>

@@ -1,9 +1,9 @@
 // The tracker window's focus session, bound to the running entry (see
 // focusSession.ts). It lives beside the popup, not in it, so that breaks begin
 // and end on time while the popup is hidden and drawn still.
-import { useCallback, useEffect, useMemo, useReducer, useRef } from 'react';
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { defaultFocusTemplate, findFocusTemplate, type FocusTemplate } from '../focus/templates';
-import { countdown, focusSessionReducer, freshSession, sessionInBreak, type SessionClock } from '../focus/focusSession';
+import { countdown, focusSessionReducer, freshSession, requiresConfirmation, sessionInBreak, type SessionClock } from '../focus/focusSession';
 import { FOCUS_SESSION_ACTION_EVENT, type TimeTrackingValue } from '../trackingContext';
 
 export function useFocusSession(template: FocusTemplate | undefined, clock: SessionClock, setTemplateBreakActive: (on: boolean) => void) {
@@ -75,13 +75,30 @@ export const templateFor = (id: string | null | undefined) => findFocusTemplate(
 /** The template the next start uses: the profile's (or the user's pick), else the pomodoro. */
 export const effectiveTemplateOf = (t: Pick<TimeTrackingValue, 'activeTemplateId'>) => templateFor(t.activeTemplateId ?? 'pomodoro');
 
-export type FocusSessionView = ReturnType<typeof useFocusSession>;
+export interface FocusDurations {
+  workDuration: number;
+  breakDuration: number;
+}
 
-/** The focus session on the tracker's live clock. */
+export type FocusSessionView = ReturnType<typeof useFocusSession> & {
+  /** The template the session follows: the chosen preset with any durations set in the popup. */
+  template: FocusTemplate;
+  /** Whether changing to these durations would end the running phase at once. */
+  wouldEndPhase: (durations: FocusDurations) => boolean;
+  setDurations: (durations: FocusDurations | null) => void;
+};
+
+/** The focus session on the tracker's live clock, with the popup's own durations over the preset's. */
 export function useTrackerFocus(t: TimeTrackingValue): FocusSessionView {
   const clock = useMemo(
     () => ({ seconds: t.liveSessionSeconds, entryId: t.currentEntry?.id ?? null, tracking: t.isTracking, speed: 1, now: new Date(t.liveLastTickMs).toISOString() }),
     [t.liveSessionSeconds, t.currentEntry?.id, t.isTracking, t.liveLastTickMs],
   );
-  return useFocusSession(effectiveTemplateOf(t), clock, t.setTemplateBreakActive);
+  const preset = effectiveTemplateOf(t);
+  const [durations, setDurations] = useState<FocusDurations | null>(null);
+  const template = useMemo(() => (durations ? { ...preset, ...durations } : preset), [preset, durations]);
+  const focus = useFocusSession(template, clock, t.setTemplateBreakActive);
+  const { session } = focus;
+  const wouldEndPhase = useCallback((d: FocusDurations) => requiresConfirmation(session, d), [session]);
+  return { ...focus, template, wouldEndPhase, setDurations };
 }
