@@ -81,3 +81,5 @@ export function projectEarnings(project: { billing_method?: string; rate?: numbe
   if (method === 'fixed') return { seconds: sum.seconds, amount: typeof project.rate === 'number' && Number.isFinite(project.rate) ? project.rate : 0 };
   return sum;
 }
+
+export { findReleaseNote, RELEASE_NOTES, shouldShowWhatsNew, type ReleaseChange, type ReleaseNote } from './releaseNotes';
