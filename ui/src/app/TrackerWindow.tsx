@@ -25,8 +25,13 @@ import { applyPopupSize, applyWindowMode } from './windows/popupWindowMode';
 import { startUpdaterService } from './updater/updater';
 import { useSyncSchedule } from '../sync/useSyncSchedule';
 import { WidgetHost } from '../widget/host';
+import { SyncChip } from '../cloud/screens/SyncChip';
+import { useBackgroundRestore, type PendingRestore } from './useBackgroundRestore';
 
 const IDENTITY_RECOVERY_WAIT_MS = 1_800;
+
+// The first tracker of a document follows a launch; a later one follows a sign-in.
+let trackerMounted = false;
 
 export function TrackerWindow() {
   const auth = useAuth();
@@ -219,6 +224,21 @@ export function TrackerWindow() {
   const focus = useTrackerFocus(tracking);
   const hidden = usePageHidden();
 
+  // A signed-in device on the tracker restores from the cloud in the background.
+  const [pendingRestore] = useState<PendingRestore | null>(() =>
+    sessionUserId && session?.user.email_confirmed_at ? { accountId: sessionUserId, reason: trackerMounted ? 'post-auth-restore' : 'startup-restore' } : null,
+  );
+  useEffect(() => {
+    trackerMounted = true;
+  }, []);
+  const syncChip = useBackgroundRestore({
+    pending: pendingRestore,
+    sessionAccountId: sessionUserId,
+    ready: trackingReady && identityGate === 'ready',
+    refreshTracking: tracking.refreshLocalTrackingData,
+    refreshTotals: today.refresh,
+  });
+
   // Leaving the tracker gives the window back its full frame.
   useEffect(() => () => void applyWindowMode({ platform, fullWindow: true, preset: getPopupSize() }), [platform]);
 
@@ -247,6 +267,7 @@ export function TrackerWindow() {
         onManageProjects={() => void openDashboardWindow('projects')}
       />
       </FrozenWhileHidden>
+      <SyncChip view={syncChip} />
       </>
     );
   }
