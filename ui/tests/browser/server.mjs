@@ -1,7 +1,9 @@
 // A tiny static server for the built interface, on a free loopback port.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
 import { extname, join, normalize, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -39,4 +41,25 @@ export async function serveDist(root) {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
   return { url: `http://127.0.0.1:${port}`, close: () => new Promise((r) => server.close(r)) };
+}
+
+/**
+ * For a suite: the built interface served and a headless Chromium, both up
+ * before its tests and closed after them. Answers an object whose `server` and
+ * `browser` are set once `before` has run.
+ */
+export function builtInterface({ before, after }) {
+  const dist = fileURLToPath(new URL('../../dist', import.meta.url));
+  const held = { server: null, browser: null };
+  before(async () => {
+    if (!existsSync(`${dist}/index.html`)) throw new Error('build the interface first (npm run build)');
+    held.server = await serveDist(dist);
+    const { chromium } = await import('playwright-core');
+    held.browser = await chromium.launch({ executablePath: process.env.CHROMIUM_PATH || '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+  });
+  after(async () => {
+    await held.browser?.close();
+    await held.server?.close();
+  });
+  return held;
 }

@@ -6,29 +6,11 @@
 // hosted backend's token route.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serveDist } from './server.mjs';
+import { builtInterface } from './server.mjs';
 
-const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
-const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
 const ACCOUNT = '7b1e2a3c-0000-4000-8000-00000000000a';
 const OTHER_ACCOUNT = '7b1e2a3c-0000-4000-8000-00000000000b';
-
-let server;
-let browser;
-
-before(async () => {
-  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
-  server = await serveDist(DIST);
-  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const suite = builtInterface({ before, after });
 
 // The tracker window's shell: a stored session, a linked, onboarded device
 // whose profile row names `profileAccount`.
@@ -86,7 +68,7 @@ function sessionFor(account) {
 }
 
 async function openTracker(profileAccount) {
-  const context = await browser.newContext({ viewport: { width: 372, height: 614 } });
+  const context = await suite.browser.newContext({ viewport: { width: 372, height: 614 } });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -98,8 +80,8 @@ async function openTracker(profileAccount) {
     return route.fulfill({ json: {} });
   });
   await page.route('**/rest/v1/**', (route) => route.fulfill({ json: [] }));
-  await page.addInitScript(trackerBridge, { origin: server.url, profileAccount });
-  await page.goto(`${server.url}/?view=main`, { waitUntil: 'commit' });
+  await page.addInitScript(trackerBridge, { origin: suite.server.url, profileAccount });
+  await page.goto(`${suite.server.url}/?view=main`, { waitUntil: 'commit' });
   return { context, page, errors };
 }
 
