@@ -276,7 +276,7 @@ describe('the candle and the shortcut', () => {
       assert.equal(sent.payload.key, 'idle');
       assert.match(sent.payload.requestId, /^try-[0-9a-z]+-[0-9a-z]{6}$/);
       assert.equal(await section.getByRole('button', { name: 'Try it: Goal reached' }).isDisabled(), true, 'one try at a time');
-      await page.evaluate((id) => window.__test.deliver('widget:try-moment-result', { key: 'idle', requestId: 'try-someone-else', delivered: false, reason: 'busy' }, 'main'), sent.payload.requestId);
+      await page.evaluate(() => window.__test.deliver('widget:try-moment-result', { key: 'idle', requestId: 'try-someone-else', delivered: false, reason: 'busy' }, 'main'));
       await page.evaluate((id) => window.__test.deliver('widget:try-moment-result', { key: 'idle', requestId: id, delivered: true, reason: null }, 'main'), sent.payload.requestId);
       await page.locator('.st-toast').filter({ hasText: 'The candle is saying it on your desktop' }).waitFor();
 
