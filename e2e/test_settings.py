@@ -3,8 +3,9 @@ the dashboard opened on a settings tab; "Launch on startup" and the XDG
 autostart entry; three quick idle steps, "Blur window titles" and "24h" inside
 one settling pause, then Escape; the work window's end dragged 17:00 -> 18:00
 with Saturday switched on inside the pause; Dark in both windows; a custom
-autopilot rule for a program path. Every road reads the stored row back with
-sqlite3.
+autopilot rule for a program path; check-ins on by default and the stored
+choice off, then Try it saying a line on the real widget. Every road reads the
+stored row back with sqlite3.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_settings.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
@@ -297,6 +298,33 @@ class Settings(unittest.TestCase):
         self.wait(lambda: self.rules() and self.rules()[0]["trigger_enabled"] == 0, "the trigger off")
         self.click("Remove focus-writer")
         self.wait(lambda: self.rules() == [], "the rule removed")
+
+    def test_6_check_ins_on_by_default_then_try_it_speaks_on_the_real_widget(self):
+        self.open_settings("widget")
+        row = self.profile()
+        self.assertEqual((row["project_check_in_enabled"], row["project_check_in_choice_at"]), (0, None), "never chosen")
+        on = "return document.querySelector('[role=switch][aria-label=\"Check-ins\"]').getAttribute('aria-checked');"
+        self.assertEqual(self.driver.execute(on), "true", "check-ins on by default")
+        self.assertEqual(self.driver.execute(CLICK_SWITCH, "Check-ins"), "true")
+        self.wait(lambda: self.driver.execute(on) == "false", "the switch off after the choice")
+        self.assertEqual(self.driver.execute(f"return localStorage.getItem('vantory:checkin-choice:{row['id']}');"), "0")
+        stored = self.wait_profile(lambda r: r["project_check_in_choice_at"] is not None, "the choice recorded")
+        self.assertEqual(stored["project_check_in_enabled"], 0)
+
+        # The widget shows while the tracker window is hidden; Try it asks the tracker window for the line.
+        here = self.driver.cmd("GET", "/window")
+        self.assertEqual(self.driver.invoke("plugin:window|close", {"label": "main"}), {"ok": None})
+        self.driver.switch_to(here)
+        self.click("Try it: Idle")
+        self.wait(lambda: "The candle is saying it on your desktop" in (self.driver.execute(
+            "const t = document.querySelector('.st-toast'); return t ? t.textContent : '';") or ""), "the delivered toast", timeout=40)
+        said = None
+        for handle in self.driver.window_handles():
+            self.driver.switch_to(handle)
+            if self.driver.execute("return window.__vantory && window.__vantory.label;") == "mini":
+                said = self.driver.execute(TEXT)
+        self.driver.switch_to(here)
+        self.assertIn("Quiet here — still counting.", said or "")
 
 
 def main():
