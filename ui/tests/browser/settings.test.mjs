@@ -254,6 +254,7 @@ describe('the candle and the shortcut', () => {
       // Lines read as the candle would say them, on the placeholder project.
       await section.getByText('Break’s over. Ready?').or(section.getByText("Break's over. Ready?")).first().waitFor();
       await section.getByText('Your project opened — candle lit.').waitFor();
+      if (process.env.SETTINGS_SHOTS) await page.locator('#st-panel').screenshot({ path: `${process.env.SETTINGS_SHOTS}/settings-moments.png` });
 
       // A profile line flips its own column; a muted line goes to the widget preferences.
       await section.getByRole('switch', { name: 'Halfway there' }).click();
