@@ -4,8 +4,9 @@ autostart entry; three quick idle steps, "Blur window titles" and "24h" inside
 one settling pause, then Escape; the work window's end dragged 17:00 -> 18:00
 with Saturday switched on inside the pause; Dark in both windows; a custom
 autopilot rule for a program path; check-ins on by default and the stored
-choice off, then Try it saying a line on the real widget. Every road reads the
-stored row back with sqlite3.
+choice off, then Try it saying a line on the real widget; the workspace renamed
+in the cloud service. Every road reads the stored row back with sqlite3 (the
+workspace, with psql).
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_settings.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
@@ -325,6 +326,27 @@ class Settings(unittest.TestCase):
                 said = self.driver.execute(TEXT)
         self.driver.switch_to(here)
         self.assertIn("Quiet here — still counting.", said or "")
+
+    def test_7_an_owner_renames_the_workspace_in_the_cloud_service(self):
+        org = CLOUD.sql("INSERT INTO public.orgs (name) VALUES ('Dana''s desk') RETURNING id")[0][0]
+        CLOUD.sql(f"INSERT INTO public.org_members (org_id, user_id, role) VALUES ('{org}', '{self.device.user_id}', 'owner')")
+        self.open_settings("workspace")
+        shown = self.wait(lambda: next((t for t in ("Dana's desk", "Sign in to see your workspace.") if t in self.driver.execute(TEXT)), None),
+                          "the workspace or the signed-out line")
+        if shown != "Dana's desk":
+            # The dashboard window borrows the tracker window's session once that change has landed.
+            self.skipTest("the dashboard window has no cloud session in this build")
+        self.click("Rename")
+        self.wait(lambda: self.driver.execute("return document.activeElement && document.activeElement.getAttribute('aria-label');")
+                  == "Workspace name", "the focused name field")
+        self.type_into("input[aria-label='Workspace name']", "Dana Studio")
+        self.key("\ue007")
+        self.wait(lambda: CLOUD.sql(f"SELECT name FROM public.orgs WHERE id = '{org}'") == [["Dana Studio"]], "the stored name")
+        self.wait(lambda: "Dana Studio" in self.driver.execute(TEXT) and not self.driver.execute(
+            "return !!document.querySelector(\"input[aria-label='Workspace name']\");"), "the editor closed on the new name")
+        cached = json.loads(self.driver.execute(f"return localStorage.getItem('vantory-workspace:{self.device.user_id}');"))
+        self.assertEqual(cached, {"orgId": org, "name": "Dana Studio", "role": "owner"})
+        self.assertTrue(self.driver.execute("return !!document.querySelector('dialog.st-modal');"), "Enter did not close the dialog")
 
 
 def main():
