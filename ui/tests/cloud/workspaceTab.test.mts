@@ -11,7 +11,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { signedIn } from './client';
 import { startCloudService, type CloudService } from './service';
 
-const holder = vi.hoisted(() => ({ client: null as SupabaseClient | null, session: null as { user: { id: string; email: string } } | null }));
+const holder = vi.hoisted(() => ({ client: null as SupabaseClient | null, session: null as { user: { id: string; email: string } } | null, loading: false }));
 vi.mock('../../src/cloud/cloudClient', () => ({
   isCloudConfigured: true,
   cloudClient: {
@@ -19,7 +19,7 @@ vi.mock('../../src/cloud/cloudClient', () => ({
     rpc: (fn: string, args: Record<string, unknown>) => holder.client!.rpc(fn, args),
   },
 }));
-vi.mock('../../src/cloud/authContext', () => ({ useAuth: () => ({ session: holder.session }) }));
+vi.mock('../../src/cloud/authContext', () => ({ useAuth: () => ({ session: holder.session, loading: holder.loading }) }));
 
 const { WorkspaceTab } = await import('../../src/settings/tabs/WorkspaceTab');
 
@@ -55,6 +55,17 @@ describe('the Workspace tab, signed in', () => {
   beforeEach(async () => {
     await cloud.test('POST', '/reset');
     writes.length = 0;
+    holder.loading = false;
+  });
+
+  it('while the window still learns the account it reads, and says neither signed out nor why not', async () => {
+    holder.session = null;
+    holder.loading = true;
+    show();
+    screen.getByText('Reading your workspace…');
+    expect(screen.queryByText('Sign in to see your workspace.')).toBeNull();
+    expect(screen.queryByText('Sign in to rename')).toBeNull();
+    expect((screen.getByRole('button', { name: 'Rename' }) as HTMLButtonElement).disabled).toBe(true);
   });
 
   it('an owner renames: the name is checked first, saved with Enter, stored and cached', async () => {

@@ -123,8 +123,10 @@ export function WorkspaceTab({ model }: TabProps) {
   const signedIn = !!accountId && isCloudConfigured;
   const role = roleOf(workspace?.role ?? 'owner');
   const canRename = signedIn && online && !!workspace && (role === 'owner' || role === 'admin');
-  const renameHint = !signedIn || !online ? 'Sign in to rename' : workspace && role === 'member' ? 'Only an owner or admin can rename it' : !workspace && !loading ? 'Nothing to rename yet' : undefined;
-  const status = !signedIn ? 'Sign in to see your workspace.' : !online ? 'Your workspace shows here when you are online.' : loading ? 'Reading your workspace…' : 'No workspace found for your account yet.';
+  // While the window still learns who is signed in, it reads rather than says "signed out".
+  const reading = loading || (auth.loading && !accountId);
+  const renameHint = auth.loading && !accountId ? undefined : !signedIn || !online ? 'Sign in to rename' : workspace && role === 'member' ? 'Only an owner or admin can rename it' : !workspace && !loading ? 'Nothing to rename yet' : undefined;
+  const status = reading ? 'Reading your workspace…' : !signedIn ? 'Sign in to see your workspace.' : !online ? 'Your workspace shows here when you are online.' : 'No workspace found for your account yet.';
 
   const profile = model.currentUser;
   const { value: currency, list } = currencyChoices(profile?.currency);
