@@ -146,6 +146,7 @@ export function OnboardingFlow({ onComplete, onSignOut, chrome }: OnboardingFlow
       },
       shortcutLabel: null,
       shortcutEnabled: true,
+      memory: { caught: [] },
     }),
     [practice, afterPractice, adapter],
   );

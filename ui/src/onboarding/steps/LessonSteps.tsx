@@ -1,42 +1,23 @@
 // The "Learn" steps: lighting the candle, being followed, the widget and the
 // shortcut. Each lesson drives the journey's practice session.
 import { useEffect, useState } from 'react';
-import { PRACTICE_SECONDS } from '../model/journeyConstants';
-import { PracticeControls } from '../lessons/PracticeControls';
+import { FollowLesson } from '../lessons/FollowLesson';
 import { TimerLesson } from '../lessons/TimerLesson';
+import { WidgetLesson } from '../lessons/WidgetLesson';
 import { parseShortcut, shortcutMatches, type ParsedShortcut } from './shortcutLabel';
-import { useLessons, usePracticeView } from './practiceContext';
+import { useLessons } from './practiceContext';
 import type { StepProps, StepRender } from './stepTypes';
 
 export function timerStep({ answers, platform, update, checkpoint, next }: StepProps): StepRender {
   return { body: null, stage: <TimerLesson answers={answers} platform={platform} update={update} checkpoint={checkpoint} next={next} /> };
 }
 
-function FollowBody({ answers }: { answers: StepProps['answers'] }) {
-  const view = usePracticeView();
-  return view.running ? (
-    <>
-      <p>Your candle is running.</p>
-      <p>Go work anywhere for {PRACTICE_SECONDS} seconds. I&apos;ll follow you.</p>
-    </>
-  ) : (
-    <>
-      <p>Light the candle first.</p>
-      <p>There&apos;s nothing to follow until your time is running.</p>
-      <PracticeControls intent={{ projectId: answers.projectId }} label="Start the practice" />
-    </>
-  );
-}
-
 export function switchStep({ answers }: StepProps): StepRender {
-  return { body: <FollowBody answers={answers} /> };
+  return { body: null, stage: <FollowLesson answers={answers} /> };
 }
 
-export function widgetStep({ answers }: StepProps): StepRender {
-  return {
-    body: <p>Hover your widget. It stays above every app.</p>,
-    stage: <PracticeControls intent={{ projectId: answers.projectId }} label="Start" />,
-  };
+export function widgetStep({ answers, update, checkpoint }: StepProps): StepRender {
+  return { body: null, stage: <WidgetLesson answers={answers} update={update} checkpoint={checkpoint} /> };
 }
 
 function ShortcutBody({ answers, update, checkpoint }: StepProps) {

@@ -1,6 +1,7 @@
 // The journey's practice session and the recap loader, shared with the lessons.
 import { createContext, useContext, useEffect, useRef, useSyncExternalStore } from 'react';
 import type { PracticeSession, PracticeView } from '../journey/practiceSession';
+import type { Visit } from '../lessons/followTrips';
 import type { TimelineDay } from '../recap/timelineBridge';
 
 export interface LessonServices {
@@ -10,6 +11,12 @@ export interface LessonServices {
   loadRecap: () => Promise<TimelineDay>;
   shortcutLabel: string | null;
   shortcutEnabled: boolean;
+  /** What the lessons keep while the journey runs (the follow lesson's catch). */
+  memory: LessonMemory;
+}
+
+export interface LessonMemory {
+  caught: Visit[];
 }
 
 export const LessonContext = createContext<LessonServices | null>(null);
