@@ -19,15 +19,12 @@ const ICON_RETRY_MS = 4_000;
 // App icon files come through the icon scheme, one PNG per icon key.
 const iconFile = (key: string) => `vantory-icon://localhost/${encodeURIComponent(key)}.png`;
 
-/** Icons of the caught apps: a brand mark, else the file today's usage names. */
+const brandMark = (app: string) => knownAppMark(appIdFromName(app));
+
+/** Icon files of caught apps without a brand mark, as today's usage names them. */
 async function readIcons(apps: string[]): Promise<Record<string, string>> {
   const out: Record<string, string> = {};
-  const unknown: string[] = [];
-  for (const app of apps) {
-    const mark = knownAppMark(appIdFromName(app));
-    if (mark) out[app] = mark;
-    else unknown.push(app);
-  }
+  const unknown = apps.filter((app) => !brandMark(app));
   if (!unknown.length) return out;
   const [dir, rows] = await Promise.all([localData.getAppIconsDir().catch(() => null), localData.getAppEntriesSummary({ scope: 'all', groupByWindow: false, startDate: todayKey(), endDate: todayKey() }).catch(() => [])]);
   if (!dir) return out;
@@ -180,13 +177,16 @@ export function FollowLesson({ answers }: { answers: JourneyAnswers }) {
         )}
         {lines.length > 0 && (
           <ul className="onb-caught" aria-label="What I caught">
-            {lines.map((c) => (
-              <li key={c.app}>
-                {icons[c.app] ? <img src={icons[c.app]} alt="" width={20} height={20} /> : <span className="onb-caught__glyph" aria-hidden="true" />}
-                <span>{c.app}</span>
-                <span className="onb-caught__time">{caughtDuration(c.ms)}</span>
-              </li>
-            ))}
+            {lines.map((c) => {
+              const icon = brandMark(c.app) ?? icons[c.app];
+              return (
+                <li key={c.app}>
+                  {icon ? <img src={icon} alt="" width={20} height={20} /> : <span className="onb-caught__glyph" aria-hidden="true" />}
+                  <span>{c.app}</span>
+                  <span className="onb-caught__time">{caughtDuration(c.ms)}</span>
+                </li>
+              );
+            })}
           </ul>
         )}
         {view.running && (
@@ -198,7 +198,7 @@ export function FollowLesson({ answers }: { answers: JourneyAnswers }) {
           <div className="onb-dock" role="group" aria-label="Apps to switch to">
             {TRY_HERE_APPS.map((app) => (
               <button key={app} type="button" aria-pressed={tryApp?.app === app} onClick={() => pick(app)}>
-                <img src={knownAppMark(appIdFromName(app))} alt="" width={28} height={28} />
+                <img src={brandMark(app)} alt="" width={28} height={28} />
                 {tryHereLabel(app)}
               </button>
             ))}
