@@ -50,8 +50,8 @@ export function newKit(): Kit {
     practice: new PracticeSession(fake, async () => undefined, () => true, { entryId: null, seconds: 0 }),
     afterPractice: () => undefined,
     loadRecap: () => Promise.reject(new Error('not in these tests')),
-    shortcutLabel: null,
-    shortcutEnabled: true,
+    readShortcutLabel: async () => null,
+    shortcutEnabled: () => true,
     memory: { caught: [] },
   };
   return kit;

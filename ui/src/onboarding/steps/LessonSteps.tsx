@@ -20,9 +20,20 @@ export function widgetStep({ answers, update, checkpoint }: StepProps): StepRend
   return { body: null, stage: <WidgetLesson answers={answers} update={update} checkpoint={checkpoint} /> };
 }
 
-function ShortcutBody({ answers, update, checkpoint }: StepProps) {
-  const { shortcutLabel, shortcutEnabled } = useLessons();
-  const [shortcut] = useState<ParsedShortcut>(() => parseShortcut(shortcutLabel, navigator.platform.startsWith('Mac') ? 'macos' : 'other'));
+function ShortcutBody({ answers, platform, update, checkpoint }: StepProps) {
+  const { readShortcutLabel, shortcutEnabled: readEnabled } = useLessons();
+  const os = platform === 'macos' ? 'macos' : 'other';
+  const [shortcut, setShortcut] = useState<ParsedShortcut>(() => parseShortcut(null, os));
+  const [shortcutEnabled] = useState(readEnabled);
+  useEffect(() => {
+    let live = true;
+    void readShortcutLabel().then((label) => {
+      if (live) setShortcut(parseShortcut(label, os));
+    });
+    return () => {
+      live = false;
+    };
+  }, [readShortcutLabel, os]);
   const [held, setHeld] = useState<Set<string>>(new Set());
   const done = answers.lesson.shortcutDone;
   useEffect(() => {

@@ -1,12 +1,13 @@
 // The privacy step and the "Set up" steps: schedule, workspace, project.
 import { useLegalReader } from '../consent/LegalReader';
 import { ConsentBox, PrivacyNoticeView } from '../consent/PrivacyNotice';
-import { dailyGoalHours } from '../model/goals';
+import { dailyGoalHours, weeklyGoalHours } from '../model/goals';
 import { formatHHMM, minutesOf } from '../model/journeyAnswers';
-import { BILLING_METHODS, DAYS, PRIVACY_CHOICES, PRIVACY_POLICY_VERSION, PROJECT_COLORS, TIME_GRID } from '../model/journeyConstants';
+import { BILLING_METHODS, DAYS, PRIVACY_CHOICES, PRIVACY_POLICY_VERSION, PROJECT_COLORS } from '../model/journeyConstants';
 import { effectiveBilling } from '../model/moves';
 import { ChoiceCards } from '../screens/controls';
 import { FIELD, type StepProps, type StepRender } from './stepTypes';
+import { WorkingHoursSlider } from './WorkingHoursSlider';
 
 function PrivacyBody({ answers, update }: StepProps) {
   const legal = useLegalReader();
@@ -36,18 +37,7 @@ export function privacyStep(props: StepProps): StepRender {
   };
 }
 
-function TimeSlider({ id, label, value, min, max, onChange }: { id?: string; label: string; value: string; min: number; max: number; onChange: (v: string) => void }) {
-  const minutes = minutesOf(value) ?? min;
-  return (
-    <label className="onb-field">
-      {label}
-      <input id={id} type="range" min={min} max={max} step={TIME_GRID.step} value={minutes} aria-valuetext={value} onChange={(e) => onChange(formatHHMM(Number(e.target.value)))} />
-      <span>{value}</span>
-    </label>
-  );
-}
-
-export function scheduleStep({ answers, update }: StepProps): StepRender {
+export function scheduleStep({ answers, update, timeFormat }: StepProps): StepRender {
   const start = minutesOf(answers.start) ?? 540;
   const end = minutesOf(answers.end) ?? 1020;
   const toggle = (id: (typeof DAYS)[number]['id']) =>
@@ -63,9 +53,7 @@ export function scheduleStep({ answers, update }: StepProps): StepRender {
             </button>
           ))}
         </div>
-        <TimeSlider label="Start around" value={answers.start} min={TIME_GRID.first} max={end - 15} onChange={(v) => update({ start: v })} />
-        <TimeSlider id={FIELD.finish} label="Finish around" value={answers.end} min={start + 15} max={TIME_GRID.last} onChange={(v) => update({ end: v })} />
-        <p className="onb-card__note">Drag either end. Adjust in 15-minute steps.</p>
+        <WorkingHoursSlider start={start} end={end} finishId={FIELD.finish} timeFormat={timeFormat} onChange={(r) => update({ start: formatHHMM(r.start), end: formatHHMM(r.end) })} />
       </>
     ),
     stage: (
@@ -74,6 +62,12 @@ export function scheduleStep({ answers, update }: StepProps): StepRender {
         <strong>
           {goal} {goal === 1 ? 'hour' : 'hours a day'}
         </strong>
+        <p>{weeklyGoalHours(answers)}h across your week</p>
+        <div className="onb-week__bars" aria-hidden="true">
+          {DAYS.map((d) => (
+            <span key={d.id} className={answers.days.includes(d.id) ? 'onb-week__bar onb-week__bar--on' : 'onb-week__bar'} style={{ height: answers.days.includes(d.id) ? `${Math.min(100, (goal / 12) * 100)}%` : '6%' }} title={d.label} />
+          ))}
+        </div>
         <p>Your working hours set the goal. Change them any time.</p>
       </div>
     ),

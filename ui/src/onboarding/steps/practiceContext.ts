@@ -9,8 +9,10 @@ export interface LessonServices {
   /** Called after each practice operation: lit and seconds go into the answers. */
   afterPractice: () => void;
   loadRecap: () => Promise<TimelineDay>;
-  shortcutLabel: string | null;
-  shortcutEnabled: boolean;
+  /** The global shortcut's label as the tray's shortcut service reports it, or null. */
+  readShortcutLabel: () => Promise<string | null>;
+  /** The shortcut is switched on on this computer. */
+  shortcutEnabled: () => boolean;
   /** What the lessons keep while the journey runs (the follow lesson's catch). */
   memory: LessonMemory;
 }
