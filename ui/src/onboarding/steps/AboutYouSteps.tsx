@@ -1,7 +1,16 @@
 // The "Get started" steps: name, source, help, work, tracker, planner, frustrations.
 import { CHANNEL_SOURCES, FRUSTRATIONS, PLANNERS, REASONS, ROLES, SOURCES, TRACKERS, visibleIntents, WORK_STYLES } from '../model/journeyConstants';
 import { ChoiceGrid, pills } from '../screens/controls';
+import { FeatureShowcase } from './FeatureShowcase';
 import { FIELD, type StepProps, type StepRender } from './stepTypes';
+
+const INTENT_PROMISES: Record<string, string> = {
+  time: 'Every app and hour, on one timeline.',
+  focus: 'Focus sessions, and breaks that remind you.',
+  billing: 'Hours and earnings per client.',
+  planning: 'Your plan beside the time it took.',
+  team: 'Shared projects for your team.',
+};
 
 export function nameStep({ answers, update }: StepProps): StepRender {
   return {
@@ -19,7 +28,7 @@ export function nameStep({ answers, update }: StepProps): StepRender {
         />
       </label>
     ),
-    stage: <p className="onb-stage-caption">One click to start.</p>,
+    stage: <FeatureShowcase />,
     errorTarget: FIELD.firstName,
   };
 }
@@ -44,7 +53,21 @@ export function sourceStep({ answers, update }: StepProps): StepRender {
 export function helpStep({ answers, update }: StepProps): StepRender {
   return {
     body: <ChoiceGrid variant="list" label="What you would like help with" choices={visibleIntents()} value={answers.intents} onChange={(v) => update({ intents: v as string[] })} />,
-    stage: <p className="onb-stage-caption">{answers.intents.length ? 'What Vantory will do for you.' : 'Pick on the left. Your picks come forward.'}</p>,
+    stage: (
+      <div className="onb-intent-cards">
+        <ul>
+          {/* Picked intents come forward, in the list's order. */}
+          {[...visibleIntents()]
+            .sort((a, b) => Number(answers.intents.includes(b.id)) - Number(answers.intents.includes(a.id)))
+            .map((i) => (
+              <li key={i.id} className={answers.intents.includes(i.id) ? 'onb-intent-card onb-intent-card--picked' : 'onb-intent-card'}>
+                <strong>{i.label}</strong> {INTENT_PROMISES[i.id]}
+              </li>
+            ))}
+        </ul>
+        <p className="onb-stage-caption">{answers.intents.length ? 'What Vantory will do for you.' : 'Pick on the left. Your picks come forward.'}</p>
+      </div>
+    ),
   };
 }
 
