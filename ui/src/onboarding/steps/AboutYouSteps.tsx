@@ -2,6 +2,7 @@
 import { CHANNEL_SOURCES, FRUSTRATIONS, PLANNERS, REASONS, ROLES, SOURCES, TRACKERS, visibleIntents, WORK_STYLES } from '../model/journeyConstants';
 import { ChoiceGrid, pills } from '../screens/controls';
 import { FeatureShowcase } from './FeatureShowcase';
+import { FrustrationStage } from './FrustrationStage';
 import { FIELD, type StepProps, type StepRender } from './stepTypes';
 
 const INTENT_PROMISES: Record<string, string> = {
@@ -112,6 +113,6 @@ export function frustrationsStep({ answers, update }: StepProps): StepRender {
     body: (
       <ChoiceGrid variant="list" label="What gets in the way of a good workday" choices={FRUSTRATIONS} value={answers.frustrations} onChange={(v) => update({ frustrations: v as string[] })} />
     ),
-    stage: <p className="onb-stage-caption">{answers.frustrations.length ? 'How Vantory helps with what you picked.' : 'Pick what gets in the way. See how Vantory helps.'}</p>,
+    stage: <FrustrationStage picked={answers.frustrations} />,
   };
 }
