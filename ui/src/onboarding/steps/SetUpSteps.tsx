@@ -5,6 +5,7 @@ import { dailyGoalHours, weeklyGoalHours } from '../model/goals';
 import { formatHHMM, minutesOf } from '../model/journeyAnswers';
 import { BILLING_METHODS, DAYS, PRIVACY_CHOICES, PRIVACY_POLICY_VERSION, PROJECT_COLORS } from '../model/journeyConstants';
 import { effectiveBilling } from '../model/moves';
+import { isPaletteColour, projectTag } from './projectTag';
 import { ChoiceCards } from '../screens/controls';
 import { FIELD, type StepProps, type StepRender } from './stepTypes';
 import { WorkingHoursSlider } from './WorkingHoursSlider';
@@ -78,10 +79,13 @@ export function scheduleStep({ answers, update, timeFormat }: StepProps): StepRe
 function ProjectTree({ answers, focus }: { answers: StepProps['answers']; focus: 'workspace' | 'project' }) {
   return (
     <ul className="onb-tree">
-      <li>Workspace: {answers.workspaceName.trim() || 'Your workspace'}</li>
+      <li>
+        <span className="onb-faint">Workspace</span> {answers.workspaceName.trim() || 'Your workspace'}
+      </li>
       <li className={answers.client ? '' : 'onb-faint'}>{answers.client || 'Optional'}</li>
       <li>
         <span className="onb-dot" style={{ background: answers.color }} /> {answers.project.trim() || 'Your first project'}
+        {focus === 'project' && <span className="onb-tag">{projectTag(answers)}</span>}
       </li>
       <li className="onb-faint">Coming later</li>
       <li>{focus === 'workspace' ? 'Your projects, clients and hours all live here.' : 'Clients group projects. Tasks come later.'}</li>
@@ -122,7 +126,11 @@ export function projectStep({ answers, update }: StepProps): StepRender {
           choices={PROJECT_COLORS.map((c) => ({ id: c, label: `Use ${c}` }))}
           value={answers.color}
           onChange={(id) => update({ color: id })}
+          render={(c) => <span className="onb-dot" style={{ background: c.id }} />}
         />
+        <label className={isPaletteColour(answers.color) ? 'onb-colour-well' : 'onb-colour-well onb-colour-well--active'} title="Any colour">
+          <input type="color" aria-label="Any colour" value={answers.color.toLowerCase()} onChange={(e) => update({ color: e.target.value.toUpperCase() })} />
+        </label>
         <ChoiceCards
           label="Billing"
           choices={BILLING_METHODS}

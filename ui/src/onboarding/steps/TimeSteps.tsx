@@ -1,6 +1,6 @@
 // The "Your time" steps: the recap of today and the savings estimate.
 import { useCallback, useEffect, useState } from 'react';
-import { worthChips } from '../model/currency';
+import { formatMoney, worthChips } from '../model/currency';
 import { dailyGoalHours } from '../model/goals';
 import { PRACTICE_SECONDS, SLIPPING } from '../model/journeyConstants';
 import { practised } from '../model/moves';
@@ -61,13 +61,7 @@ export function recapStep(props: StepProps): StepRender {
   return { body: <RecapBody {...props} /> };
 }
 
-const money = (n: number, currency: string, decimals = 0) => {
-  try {
-    return new Intl.NumberFormat(undefined, { style: 'currency', currency, currencyDisplay: 'narrowSymbol', maximumFractionDigits: decimals, minimumFractionDigits: decimals }).format(n);
-  } catch {
-    return `${n.toFixed(decimals)} ${currency}`;
-  }
-};
+const money = formatMoney;
 
 function SavingsBody({ answers, update }: StepProps) {
   const chips = worthChips(answers.currency);
