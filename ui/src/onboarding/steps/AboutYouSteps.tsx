@@ -1,6 +1,7 @@
 // The "Get started" steps: name, source, help, work, tracker, planner, frustrations.
 import { CHANNEL_SOURCES, FRUSTRATIONS, PLANNERS, REASONS, ROLES, SOURCES, TRACKERS, visibleIntents, WORK_STYLES } from '../model/journeyConstants';
 import { ChoiceGrid, pills } from '../screens/controls';
+import { PlannerStage, SourceStage, TrackerStage, WorkStage } from './AboutYouStages';
 import { FeatureShowcase } from './FeatureShowcase';
 import { FrustrationStage } from './FrustrationStage';
 import { FIELD, type StepProps, type StepRender } from './stepTypes';
@@ -47,7 +48,7 @@ export function sourceStep({ answers, update }: StepProps): StepRender {
         )}
       </>
     ),
-    stage: <p className="onb-stage-caption">{answers.source ? 'And here you are.' : 'However you found me, welcome.'}</p>,
+    stage: <SourceStage source={answers.source} />,
   };
 }
 
@@ -80,6 +81,7 @@ export function workStep({ answers, update }: StepProps): StepRender {
         <ChoiceGrid variant="pills" label="And how do you work?" choices={pills(WORK_STYLES)} value={answers.style} onChange={(v) => update({ style: v as string })} />
       </>
     ),
+    stage: <WorkStage role={answers.role} style={answers.style} />,
   };
 }
 
@@ -97,14 +99,14 @@ export function trackerStep({ answers, update }: StepProps): StepRender {
         )}
       </>
     ),
-    stage: <p className="onb-stage-caption">Every app, and the time you stepped away.</p>,
+    stage: <TrackerStage />,
   };
 }
 
 export function plannerStep({ answers, update }: StepProps): StepRender {
   return {
     body: <ChoiceGrid label="What you plan in" choices={PLANNERS} value={answers.planner} onChange={(v) => update({ planner: v as string })} />,
-    stage: <p className="onb-stage-caption">Your plan beside the time it really took.</p>,
+    stage: <PlannerStage />,
   };
 }
 
