@@ -307,4 +307,33 @@ describe('drawer', () => {
       await context.close();
     }
   });
+
+  test('a toast showing when the drawer opens is drawn above it, and an ended toast leaves nothing drawn', async () => {
+    const { context, page } = await openDashboard();
+    try {
+      await page.keyboard.press('Control+k');
+      await page.getByRole('combobox', { name: 'Search commands' }).fill('start');
+      await page.keyboard.press('Enter');
+      const toast = page.locator('.nl-toast', { hasText: 'Tracking Website' });
+      await toast.waitFor();
+      await page.evaluate(() => window.dispatchEvent(new CustomEvent('newlook:open-drawer', { detail: { kind: 'note' } })));
+      const drawer = page.getByRole('dialog', { name: 'A note for today' });
+      await drawer.waitFor();
+      await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
+      const box = await toast.boundingBox();
+      const strip = decodePng(await page.screenshot({ clip: { x: box.x + 3, y: box.y + box.height / 2 - 2, width: 6, height: 4 } }));
+      const [[mostly]] = colourCounts(strip);
+      assert.equal(mostly, '42,33,27,255', 'the toast is shown again above the drawer that opened after it');
+      await page.waitForFunction(() => document.querySelector('.nl-toast')?.hidden === true, null, { timeout: 10000 });
+      assert.deepEqual(
+        await page.evaluate(() => {
+          const t = document.querySelector('.nl-toast');
+          return { open: t.matches(':popover-open'), display: getComputedStyle(t).display };
+        }),
+        { open: false, display: 'none' },
+      );
+    } finally {
+      await context.close();
+    }
+  });
 });
