@@ -4,10 +4,11 @@ signed-in device: "Open dashboard" in the tray to a filled home page, first
 (today's three sessions and a week of half hours) and on a heavy month (about
 1,430 application rows a day); where the first opening spends its time (the
 tray call, the window's making, the page's code, the shell, the home page's
-reads); and the home page's reads through the bridge, command by command.
+reads); the home page's two big reads through the bridge; the CPU of the app
+and its web processes with the dashboard shown, idle and tracking.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_dashboard.py --app build/rel/vantory \
-         --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--heavy-days 30]
+         --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--heavy-days 30] [--cpu-seconds 30]
 """
 import argparse
 import os
@@ -19,6 +20,7 @@ import uuid
 from datetime import datetime, timedelta
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_desktop import cpu_ticks, process_tree  # noqa: E402
 from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
 from keyring import Keyring  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
@@ -38,8 +40,9 @@ const stage = !root || !root.children.length ? 'an empty page'
   : document.querySelector('.nl-home .nl-allocation .nl-legend .dot') && text.includes('Total tracked') ? 'the filled home'
   : document.querySelector('.nl-home') ? 'the home page, filling'
   : document.querySelector('.nl-shell') ? 'the frame, its page loading'
-  : 'the start-up canvas: ' + JSON.stringify(text.slice(0, 40));
-return [stage, performance.now(), performance.timeOrigin];
+  : 'the start-up canvas';
+return [stage + (document.visibilityState === 'visible' ? ', window shown' : ', window hidden'), performance.now(),
+        performance.timeOrigin];
 """
 # What the page's own timings say about its first load.
 TIMINGS = """
@@ -151,8 +154,10 @@ def open_from_tray(desktop, app, before, dash=None):
         stage, now, origin = app.driver.execute(STAGE)
         if not stages or stages[-1][0] != stage:
             stages.append((stage, now))
-        return (stage == 'the filled home') and (True, now, origin)
+        return stage.startswith('the filled home') and (True, now, origin)
     got = wait_until(app, filled, "a filled home", 180, step=0.02)
+    # Followed on until the window shows.
+    wait_until(app, lambda: filled() and stages[-1][0].endswith('shown'), "the window shown", 30, step=0.02)
     seen["stages"] = stages
     watcher.join()
     seen["filled"] = (got[2] + got[1]) / 1000
@@ -175,7 +180,18 @@ def home_reads(app):
     return got[1] - started, reads
 
 
-def run(label, desktop, cloud, host, app_bin, seed):
+def cpu_share(app, seconds):
+    """The app's and its web processes' CPU over `seconds`, as a percentage of one core."""
+    with open(app.exit_file + ".pid") as f:
+        pid = int(f.read().strip())
+    hz = os.sysconf("SC_CLK_TCK")
+    before = {p: cpu_ticks(p) for p in process_tree(pid)}
+    time.sleep(seconds)
+    after = {p: cpu_ticks(p) for p in process_tree(pid)}
+    return 100 * sum(after.get(p, 0) - before.get(p, 0) for p in after) / hz / seconds, len(after)
+
+
+def run(label, desktop, cloud, host, app_bin, seed, cpu_seconds):
     device = app = None
     try:
         device = signed_in_device(cloud, host, desktop.env)
@@ -219,6 +235,13 @@ def run(label, desktop, cloud, host, app_bin, seed):
         clicked, seen = open_from_tray(desktop, app, None, dash)
         if "visible" in seen:
             print(f"again (window reused): the click to the window showing on X: {ms(seen['visible'], clicked)}")
+        share, procs = cpu_share(app, cpu_seconds)
+        print(f"CPU with the dashboard shown, not tracking, {cpu_seconds} s: {share:.1f} % of one core ({procs} processes)")
+        app.driver.execute("window.__vantory.emitTo('main', 'tracking:request-toggle', {source: 'dashboard'});")
+        wait_until(app, lambda: app.driver.execute(
+            "return (document.body.textContent || '').includes('Active session');"), "tracking in the rail", 30)
+        share, procs = cpu_share(app, cpu_seconds)
+        print(f"CPU with the dashboard shown, tracking, {cpu_seconds} s: {share:.1f} % of one core ({procs} processes)")
     finally:
         if app:
             app.close()
@@ -234,6 +257,7 @@ def main():
     parser.add_argument("--host", required=True)
     parser.add_argument("--cloud", required=True)
     parser.add_argument("--heavy-days", type=int, default=30, help="days of the heavy month")
+    parser.add_argument("--cpu-seconds", type=int, default=30, help="how long the CPU is followed, idle and tracking")
     args = parser.parse_args()
     missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
     if missing:
@@ -249,9 +273,9 @@ def main():
     host, app_bin = os.path.abspath(args.host), os.path.abspath(args.app)
     try:
         print(f"load average at the start: {os.getloadavg()[0]:.1f}")
-        run("typical device", desktop, cloud, host, app_bin, seed_typical)
+        run("typical device", desktop, cloud, host, app_bin, seed_typical, args.cpu_seconds)
         run(f"heavy month, {args.heavy_days} days", desktop, cloud, host, app_bin,
-            lambda h, e, d: seed_heavy(h, e, d, args.heavy_days))
+            lambda h, e, d: seed_heavy(h, e, d, args.heavy_days), args.cpu_seconds)
     finally:
         cloud.stop()
         keyring.close()
