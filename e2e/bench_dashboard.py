@@ -10,7 +10,6 @@ and its web processes with the dashboard shown, idle and tracking.
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_dashboard.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--heavy-days 30] [--cpu-seconds 30]
 """
-import argparse
 import os
 import sqlite3
 import sys
@@ -21,8 +20,7 @@ from datetime import datetime, timedelta
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_desktop import cpu_ticks, process_tree  # noqa: E402
-from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
-from keyring import Keyring  # noqa: E402
+from bench_session import bench_arguments, bench_session  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 from test_dashboard import afternoon_zone, page_text, utc, wait_until  # noqa: E402
 
@@ -252,34 +250,19 @@ def run(label, desktop, cloud, host, app_bin, seed, cpu_seconds):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--cloud", required=True)
+    parser = bench_arguments(__doc__)
     parser.add_argument("--heavy-days", type=int, default=30, help="days of the heavy month")
     parser.add_argument("--cpu-seconds", type=int, default=30, help="how long the CPU is followed, idle and tracking")
     args = parser.parse_args()
-    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
-    if missing:
-        print(f"SKIPPED: dashboard figures need {', '.join(missing)}")
-        return 0
-    if os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    from cloud_service import CloudService
-    desktop = Desktop()
-    keyring = Keyring(desktop.env)
-    cloud = CloudService(os.path.abspath(args.cloud))
-    host, app_bin = os.path.abspath(args.host), os.path.abspath(args.app)
-    try:
+    with bench_session("dashboard figures", __file__, args.cloud) as session:
+        if session is None:
+            return 0
+        desktop, cloud = session
+        host, app_bin = os.path.abspath(args.host), os.path.abspath(args.app)
         print(f"load average at the start: {os.getloadavg()[0]:.1f}")
         run("typical device", desktop, cloud, host, app_bin, seed_typical, args.cpu_seconds)
         run(f"heavy month, {args.heavy_days} days", desktop, cloud, host, app_bin,
             lambda h, e, d: seed_heavy(h, e, d, args.heavy_days), args.cpu_seconds)
-    finally:
-        cloud.stop()
-        keyring.close()
-        desktop.close()
     return 0
 
 

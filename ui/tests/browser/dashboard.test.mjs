@@ -96,6 +96,14 @@ async function openDashboard(page = 'dashboard', { reducedMotion } = {}) {
   return { context, page: tab, errors };
 }
 
+// The colour most of a strip of the toast's face shows, left of its icon, once animations end.
+async function toastFace(page, toast) {
+  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
+  const box = await toast.boundingBox();
+  const strip = decodePng(await page.screenshot({ clip: { x: box.x + 3, y: box.y + box.height / 2 - 2, width: 6, height: 4 } }));
+  return colourCounts(strip)[0][0];
+}
+
 const emittedTo = (page, event) => page.evaluate((e) => window.__test.emitted.filter((x) => x.event === e), event);
 
 describe('dashboard frame', () => {
@@ -297,11 +305,7 @@ describe('drawer', () => {
       await page.waitForFunction(() => document.activeElement?.id === 'note-body');
       assert.equal(await toast.evaluate((el) => el.matches(':popover-open') && el.classList.contains('is-failure')), true);
       // Drawn in the top layer after the modal drawer: its own colour, not dimmed by the drawer's backdrop.
-      await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
-      const box = await toast.boundingBox();
-      const strip = decodePng(await page.screenshot({ clip: { x: box.x + 3, y: box.y + box.height / 2 - 2, width: 6, height: 4 } }));
-      const [[mostly]] = colourCounts(strip);
-      assert.equal(mostly, '42,33,27,255', 'the toast shows in its own ink colour above the backdrop');
+      assert.equal(await toastFace(page, toast), '42,33,27,255', 'the toast shows in its own ink colour above the backdrop');
       assert.equal(await drawer.getByRole('status').textContent(), 'The note could not be saved', 'announced inside the dialog');
     } finally {
       await context.close();
@@ -319,11 +323,7 @@ describe('drawer', () => {
       await page.evaluate(() => window.dispatchEvent(new CustomEvent('newlook:open-drawer', { detail: { kind: 'note' } })));
       const drawer = page.getByRole('dialog', { name: 'A note for today' });
       await drawer.waitFor();
-      await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
-      const box = await toast.boundingBox();
-      const strip = decodePng(await page.screenshot({ clip: { x: box.x + 3, y: box.y + box.height / 2 - 2, width: 6, height: 4 } }));
-      const [[mostly]] = colourCounts(strip);
-      assert.equal(mostly, '42,33,27,255', 'the toast is shown again above the drawer that opened after it');
+      assert.equal(await toastFace(page, toast), '42,33,27,255', 'the toast is shown again above the drawer that opened after it');
       await page.waitForFunction(() => document.querySelector('.nl-toast')?.hidden === true, null, { timeout: 10000 });
       assert.deepEqual(
         await page.evaluate(() => {
