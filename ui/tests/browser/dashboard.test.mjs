@@ -1,7 +1,7 @@
 // The dashboard frame in headless Chromium with a fake shell bridge: routes
 // and the rail, the palette's keys and filter, the drawer's close rules and
 // focus return, a check-in intent from the tracker window, the toast above
-// the open drawer and a tooltip's placement.
+// the open drawer, and the floating layers and pickers kept inside the window.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
@@ -332,6 +332,46 @@ describe('drawer', () => {
         }),
         { open: false, display: 'none' },
       );
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('floating layers and pickers', () => {
+  // A layer's box and the window's size.
+  const placed = (page, selector) =>
+    page.evaluate((sel) => {
+      const r = document.querySelector(sel).getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: innerWidth, height: innerHeight };
+    }, selector);
+  const inside = (r) => r.left >= 7.5 && r.top >= 7.5 && r.right <= r.width - 7.5 && r.bottom <= r.height - 7.5;
+
+  test('the day picker and the report range open inside the window and choose', async () => {
+    const { context, page, errors } = await openDashboard();
+    try {
+      await page.evaluate(() => window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: 'calendar/edit' })));
+      const trigger = page.locator('button.date-trigger');
+      await trigger.click();
+      const picker = page.getByRole('dialog', { name: 'Day to edit' });
+      await picker.waitFor();
+      assert.ok(inside(await placed(page, '.date-popover')), 'the day picker is inside the window');
+      const before = await trigger.textContent();
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('Enter');
+      await picker.waitFor({ state: 'detached' });
+      assert.notEqual(await trigger.textContent(), before, 'the day before today is chosen');
+
+      await page.evaluate(() => window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: 'reports' })));
+      const range = page.getByRole('button', { name: /Report date range/ });
+      await range.click();
+      const option = page.getByRole('menuitemradio', { name: /Last 28 days/ });
+      await option.waitFor();
+      assert.ok(inside(await placed(page, '.range-popover')), 'the range menu is inside the window');
+      await option.click();
+      await option.waitFor({ state: 'detached' });
+      assert.match(await range.textContent(), /28/);
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }
