@@ -45,12 +45,10 @@ return [stage + (document.visibilityState === 'visible' ? ', window shown' : ', 
 # What the page's own timings say about its first load.
 TIMINGS = """
 const nav = performance.getEntriesByType('navigation')[0] || {};
-const code = performance.getEntriesByType('resource').filter((r) => /\\.(js|css)(\\?|$)/.test(r.name));
-const last = code.reduce((m, r) => Math.max(m, r.responseEnd), 0);
 const paint = performance.getEntriesByType('paint').map((p) => [p.name, p.startTime]);
 const marks = performance.getEntriesByType('mark').map((m) => [m.name, m.startTime]);
 return {domContentLoaded: nav.domContentLoadedEventEnd || null, load: nav.loadEventEnd || null,
-        codeFiles: code.length, lastCode: last, paint, marks};
+        paint, marks};
 """
 # The home page's two big reads over its week (and the day either side), each timed in the page.
 READS = """
@@ -211,8 +209,7 @@ def run(label, desktop, cloud, host, app_bin, seed, cpu_seconds):
         print(f"first \"Open dashboard\" to a filled home: {ms(seen['filled'], clicked)}")
         print(f"  the tray's D-Bus call returned after {seen['tray_call'] * 1000:.0f} ms")
         print(f"  the click to the dashboard page's start (window made, navigation): {ms(seen['origin'], clicked)}")
-        print(f"  page start to DOMContentLoaded {t['domContentLoaded'] or 0:.0f} ms, to load {t['load'] or 0:.0f} ms; "
-              f"{t['codeFiles']} code files, the last in at {t['lastCode']:.0f} ms")
+        print(f"  page start to DOMContentLoaded {t['domContentLoaded'] or 0:.0f} ms, to load {t['load'] or 0:.0f} ms")
         for name, at in t["paint"] + t["marks"]:
             print(f"  page start to {name}: {at:.0f} ms")
         for stage, at in seen["stages"]:
