@@ -5,17 +5,22 @@ import type { Project } from '../../data/records';
 import { currentWindow } from '../../shell';
 import { FOCUS_TEMPLATES, findFocusTemplate as findPreset } from '../focus/templates';
 import { formatShortDuration } from '../idle/idleReturn';
-import { useTrackingView } from './FrozenWhileHidden';
+import { useTimeTracking } from '../trackingContext';
+import { FrozenWhileHidden, useTrackingView } from './FrozenWhileHidden';
 import { useUser } from '../../user/UserProvider';
 import { formatClock, formatDuration, splitSeconds } from './durationFormat';
 import { InlineDurationEditor } from './InlineDurationEditor';
 import { TrackerDial } from './TrackerDial';
 import type { DurationPart } from './durationLimits';
-import { effectiveTemplateOf, type FocusDurations, type FocusSessionView } from './useFocusSession';
+import { effectiveTemplateOf, useTrackerFocus, type FocusDurations, type FocusSessionView } from './useFocusSession';
 
 export interface TrackerPopupProps {
-  /** The focus session, kept by the window so that it runs on while the popup is hidden. */
-  focus: FocusSessionView;
+  /**
+   * The focus session, kept by the tracker window so that it runs on while the
+   * popup is hidden and held still. A popup embedded elsewhere (the onboarding
+   * lesson) keeps its own.
+   */
+  focus?: FocusSessionView;
   projectTotals: Record<string, number>;
   onStartTracking: (projectId: string) => void;
   onChangeProject: (projectId: string) => void;
@@ -41,6 +46,21 @@ export function dayTotalText(seconds: number): string {
 }
 
 export function TrackerPopup(props: TrackerPopupProps) {
+  return props.focus ? <TrackerPopupView {...props} focus={props.focus} /> : <EmbeddedTrackerPopup {...props} />;
+}
+
+/** A popup shown inside another screen: always drawn, with a focus session of its own. */
+function EmbeddedTrackerPopup(props: TrackerPopupProps) {
+  const t = useTimeTracking();
+  const focus = useTrackerFocus(t);
+  return (
+    <FrozenWhileHidden hidden={false} tracking={t}>
+      <TrackerPopupView {...props} focus={focus} />
+    </FrozenWhileHidden>
+  );
+}
+
+function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }) {
   const t = useTrackingView();
   const { currentUser } = useUser();
   const items = useMemo(() => t.projects.filter((p) => !HIDDEN_STATUSES.has(p.status)), [t.projects]);
