@@ -17,6 +17,9 @@ import { DailyAllocation } from './DailyAllocation';
 import { ProjectBreakdown } from './ProjectBreakdown';
 import { reportSummary, timelineDay } from './reportSummary';
 import { SessionLog } from './SessionLog';
+import { ActivePercentChart } from './ActivePercentChart';
+import { TopApps } from './TopApps';
+import '../pages.css';
 
 const SECTIONS = [
   ['allocation', 'Daily allocation'],
@@ -141,7 +144,13 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
               nowMs={day === today ? undefined : pastDayNow(dayRecords, day)}
             />
           ) : null}
-          {visible.breakdown ? <ProjectBreakdown records={records} openProject={(id) => navigate(`projects/${id}`)} /> : null}
+          {visible.breakdown ? (
+            <div className="nl-row-two">
+              <ProjectBreakdown records={records} openProject={(id) => navigate(`projects/${id}`)} />
+              <TopApps records={records} />
+            </div>
+          ) : null}
+          {visible.activity ? <ActivePercentChart records={records} range={held.range} showTotal={false} /> : null}
           {visible.sessions ? <SessionLog records={records} /> : null}
         </>
       ) : (
