@@ -414,7 +414,7 @@ class Dashboard(unittest.TestCase):
     def test_11_copy_image_puts_a_1200_by_630_png_on_the_x_clipboard(self):
         self.launch_dashboard()
         self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'rhythm'}));")
-        self.wait_text("Your rhythm", "Your own rhythm")
+        self.wait_text("Your rhythm", "days tracked")
         self.wait_js("return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Share' && !b.disabled);")
         self.click("Share")
         self.wait_js("return !!document.querySelector('.nl-share canvas') && document.querySelector('.nl-share canvas').width === 1200;")
