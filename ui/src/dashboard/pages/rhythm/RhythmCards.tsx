@@ -7,7 +7,7 @@ import { formatHourRange, type TimeFormat } from '../../../services/timeFormat';
 import { formatMinutesShort } from '../../data/ranges';
 import { projectById } from '../../data/viewModels';
 import { MethodNote } from '../shared/MethodNote';
-import { DEEP_STRETCH, PAUSE_MINUTES, WINDOW_DAYS } from './rhythmDay';
+import { DEEP_STRETCH, median, PAUSE_MINUTES, WINDOW_DAYS } from './rhythmDay';
 import type { RhythmFacts } from './rhythmFacts';
 import { clockOf, count, word } from './rhythmTexts';
 import { remainingText, type UnlockRow } from './unlockSchedule';
@@ -195,8 +195,7 @@ function BreaksCard({ facts }: CardProps) {
 function RitualCard({ facts, format, iconsDir }: CardProps) {
   const r = facts.ritual;
   const firstStarts = facts.days.filter((d) => r && d.opener && (r.kind === 'app' ? d.opener.app?.id === r.app?.id : d.opener.projectId === r.projectId)).map((d) => d.firstStart);
-  const sorted = [...firstStarts].sort((a, b) => a - b);
-  const mid = sorted.length ? (sorted.length % 2 ? sorted[sorted.length >> 1] : (sorted[sorted.length / 2 - 1] + sorted[sorted.length / 2]) / 2) : null;
+  const mid = median(firstStarts);
   const project = r ? projectById(r.projectId) : null;
   return (
     <Card

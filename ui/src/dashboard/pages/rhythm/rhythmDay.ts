@@ -56,9 +56,9 @@ function intervals(records: readonly SessionRecord[]): Interval[] {
  *   gaps       <5  <5      ≥5
  *   out    [  30      ]     [20]
  */
-export function stretchesOf(records: readonly SessionRecord[]): Stretch[] {
+export function stretchesOf(records: readonly SessionRecord[], sorted: readonly Interval[] = intervals(records)): Stretch[] {
   const out: Stretch[] = [];
-  for (const seg of intervals(records)) {
+  for (const seg of sorted) {
     if (seg.type !== 'active') continue;
     const cur = out[out.length - 1];
     if (cur && seg.start < cur.end + PAUSE_MINUTES) {
@@ -70,7 +70,7 @@ export function stretchesOf(records: readonly SessionRecord[]): Stretch[] {
 }
 
 function firstSegmentStart(r: SessionRecord): number {
-  const first = r.segments.length ? Math.min(...r.segments.map((s) => s.start)) : NaN;
+  const first = r.segments.length ? r.segments.reduce((m, s) => Math.min(m, s.start), Infinity) : NaN;
   if (Number.isFinite(first)) return first;
   const [h, m] = r.start.split(':').map(Number);
   return Number.isFinite(h) ? h * 60 + (m || 0) : NaN;
@@ -127,20 +127,25 @@ export interface DayRhythm {
 
 const mainApp = (apps: readonly SessionApp[]) => apps.reduce<SessionApp | null>((best, a) => (a.minutes > (best?.minutes ?? 0) ? a : best), null);
 
-const firstActive = (r: SessionRecord) => Math.min(...r.segments.filter((s) => s.type === 'active' && s.minutes > 0).map((s) => shifted(s.start)));
+function firstActive(r: SessionRecord): number {
+  let first = Infinity;
+  for (const s of r.segments) if (s.type === 'active' && s.minutes > 0) first = Math.min(first, shifted(s.start));
+  return first;
+}
 
 export function dayRhythm(date: string, records: readonly SessionRecord[]): DayRhythm {
-  const activeSegs = intervals(records).filter((s) => s.type === 'active');
-  const stretches = stretchesOf(records);
+  const all = intervals(records);
+  const activeSegs = all.filter((s) => s.type === 'active');
+  const stretches = stretchesOf(records, all);
   const worked = records.filter((r) => !isBreak(r) && r.duration > 0).sort((a, b) => a.startMs - b.startMs);
   const sessions = worked.filter((r) => r.active > 0);
   let openerRecord: SessionRecord | null = null;
+  let openerStart = Infinity;
   for (const r of sessions) {
-    if (!openerRecord) openerRecord = r;
-    else {
-      const a = firstActive(r);
-      const b = firstActive(openerRecord);
-      if (a < b || (a === b && r.startMs < openerRecord.startMs)) openerRecord = r;
+    const a = firstActive(r);
+    if (!openerRecord || a < openerStart || (a === openerStart && r.startMs < openerRecord.startMs)) {
+      openerRecord = r;
+      openerStart = a;
     }
   }
   const app = openerRecord ? mainApp(openerRecord.apps) : null;
@@ -150,8 +155,8 @@ export function dayRhythm(date: string, records: readonly SessionRecord[]): DayR
     date,
     active: records.reduce((s, r) => s + r.active, 0),
     tracked: records.reduce((s, r) => s + r.duration, 0),
-    firstStart: activeSegs.length ? Math.min(...activeSegs.map((s) => s.start)) : 0,
-    lastEnd: activeSegs.length ? Math.max(...activeSegs.map((s) => s.end)) : 0,
+    firstStart: activeSegs.length ? activeSegs.reduce((m, s) => Math.min(m, s.start), Infinity) : 0,
+    lastEnd: activeSegs.length ? activeSegs.reduce((m, s) => Math.max(m, s.end), -Infinity) : 0,
     stretches,
     pauses: stretches.slice(1).map((s, i) => s.start - stretches[i].end),
     sessions,

@@ -82,11 +82,16 @@ export function rhythmFacts(input: {
   const windowDays = dateKeysBetween(win.start, win.end);
   const records = full.filter((r) => r.date >= win.start);
   const byDate = new Map<string, SessionRecord[]>();
-  for (const r of records) byDate.set(r.date, [...(byDate.get(r.date) ?? []), r]);
+  for (const r of records) {
+    const list = byDate.get(r.date);
+    if (list) list.push(r);
+    else byDate.set(r.date, [r]);
+  }
   const days: DayRhythm[] = trackedDaysOf(records).map((d) => dayRhythm(d, byDate.get(d) ?? []));
   const n = days.length;
 
   const hours = hourTotalsOf(records);
+  const fullHours = records.length === full.length ? hours : hourTotalsOf(full);
   const totalActive = sum(hours);
   const totalTracked = sum(records.map((r) => r.duration));
   const appRows = appTotals(records);
@@ -133,7 +138,6 @@ export function rhythmFacts(input: {
   const lastOpener = days.length ? days[days.length - 1].opener : null;
 
   // The peak over all 28 days.
-  const fullHours = hourTotalsOf(full);
   const fullDaysWithTime = new Set(full.filter((r) => r.duration > 0).map((r) => r.date)).size;
   const p = peakHours(fullHours, fullDaysWithTime);
   const peak: RhythmPeak | null = p

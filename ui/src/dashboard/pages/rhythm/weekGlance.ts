@@ -30,9 +30,11 @@ export function weekGlance(records: readonly SessionRecord[], today: string) {
   const week = records.filter((r) => r.date >= start && r.date <= today);
   const hourly = hourlyActivity(week);
   const tracked = new Set(trackedDaysOf(week));
+  const openers = new Map<string, { id: string; name: string }>();
   const cards: WeekCard[] = dateKeysBetween(start, today).map((date) => {
     const day = week.filter((r) => r.date === date);
     const rhythm = tracked.has(date) ? dayRhythm(date, day) : null;
+    if (rhythm?.opener?.app) openers.set(date, rhythm.opener.app);
     const w = weekdayIndex(date);
     return {
       date,
@@ -61,9 +63,8 @@ export function weekGlance(records: readonly SessionRecord[], today: string) {
     const a = clockText(Math.min(...firsts));
     const b = clockText(Math.max(...firsts));
     lines.push({ icon: 'sunrise', text: a === b ? `Every tracked day began at ${a}.` : `Your days began between ${a} and ${b}.` });
-    const openers = trackedCards.map((c) => dayRhythm(c.date, week.filter((r) => r.date === c.date)).opener?.app).filter((x) => !!x);
     const counts = new Map<string, { name: string; count: number }>();
-    for (const o of openers) counts.set(o.id, { name: o.name, count: (counts.get(o.id)?.count ?? 0) + 1 });
+    for (const o of openers.values()) counts.set(o.id, { name: o.name, count: (counts.get(o.id)?.count ?? 0) + 1 });
     let top: { name: string; count: number } | null = null;
     for (const c of counts.values()) if (c.count > (top?.count ?? 0)) top = c;
     if (top && top.count >= 2) lines.push({ icon: 'layers', text: `${top.name} opened ${top.count} of ${trackedCards.length} tracked days.` });
