@@ -2,8 +2,8 @@
 // project is a context change, a change of app inside one project a supporting
 // handoff. Rows of break sessions never form visits.
 import type { AppEntry } from '../../../data/records';
-import { clockMinutesOfDay } from '../../../services/clockMinutes';
-import { appDisplayName, appIdFromName } from '../../../services/knownApps';
+import { appDisplayName } from '../../../services/knownApps';
+import { cachedAppId } from '../../timeline/appIdCache';
 import { formatDateKey } from '../../../services/timeFormat';
 import type { SessionRecord } from '../../data/sessionRecord';
 import { UNASSIGNED_ID } from '../../data/viewModels';
@@ -21,6 +21,24 @@ export interface Visit {
   previous: Visit | null;
 }
 
+const QUARTER_MS = 900_000;
+
+/**
+ * The local day and clock minute of an instant. Local-time getters are slow
+ * next to the rest of the trace, and a month holds tens of thousands of rows:
+ * each quarter hour is worked out once (clocks change on quarter hours).
+ */
+function localClock(cache: Map<number, { date: string; minute: number }>, ms: number) {
+  const q = Math.floor(ms / QUARTER_MS) * QUARTER_MS;
+  let at = cache.get(q);
+  if (!at) {
+    const d = new Date(q);
+    at = { date: formatDateKey(d), minute: d.getHours() * 60 + d.getMinutes() };
+    cache.set(q, at);
+  }
+  return { date: at.date, minute: at.minute + (ms - q) / 60_000 };
+}
+
 /**
  *   rows   code/A  code/A  slack/A  code/B
  *   visits code/A          slack/A  code/B
@@ -30,20 +48,21 @@ export function appVisitTrace(rows: readonly AppEntry[], range: { start: string;
   const breaks = new Set(records.filter((r) => r.entryType === 'break').map((r) => r.entryId));
   const projectOf = new Map(records.map((r) => [r.entryId, r.projectId]));
   const byDay = new Map<string, Visit[]>();
+  const clocks = new Map<number, { date: string; minute: number }>();
   const timed = rows
     .filter((r) => !breaks.has(r.time_entry_id))
     .map((r) => ({ r, ms: Date.parse(r.start_time) }))
     .filter((x) => Number.isFinite(x.ms))
     .sort((a, b) => a.ms - b.ms);
   for (const { r, ms } of timed) {
-    const date = formatDateKey(ms);
+    const { date, minute } = localClock(clocks, ms);
     if (date < range.start || date > range.end) continue;
-    const app = appIdFromName(r.app_name);
+    const app = cachedAppId(r.app_name);
     const context = r.project_id || projectOf.get(r.time_entry_id) || UNASSIGNED_ID;
     const day = byDay.get(date) ?? [];
     const last = day[day.length - 1];
     if (last && last.app === app && last.context === context) continue;
-    day.push({ app, name: appDisplayName(app, r.app_name), iconKey: r.icon_key || undefined, context, minute: Math.max(0, Math.round(clockMinutesOfDay(ms, date))), date, kind: 'start', previous: null });
+    day.push({ app, name: appDisplayName(app, r.app_name), iconKey: r.icon_key || undefined, context, minute: Math.max(0, Math.round(minute)), date, kind: 'start', previous: null });
     byDay.set(date, day);
   }
   return [...byDay.keys()].sort().map((date) => {
