@@ -92,9 +92,22 @@ export function topHandoff(days: readonly Visit[][]) {
   return { from: side(best.from), to: side(best.to), count: best.count };
 }
 
+// The cached rows of a range keep their identity across visits to the page:
+// their trace is worked out once for the same range and records.
+const traces = new WeakMap<readonly AppEntry[], { range: string; records: readonly SessionRecord[]; days: Visit[][] }>();
+
+function tracedDays(rows: readonly AppEntry[], range: { start: string; end: string }, records: readonly SessionRecord[]): Visit[][] {
+  const key = `${range.start}:${range.end}`;
+  const hit = traces.get(rows);
+  if (hit && hit.range === key && hit.records === records) return hit.days;
+  const days = appVisitTrace(rows, range, records);
+  traces.set(rows, { range: key, records, days });
+  return days;
+}
+
 export function visitFacts(rows: readonly AppEntry[] | null | undefined, range: { start: string; end: string }, records: readonly SessionRecord[]) {
   if (!rows) return { contextChanges: 0, appHandoffs: 0, latestTrace: [] as Visit[], handoff: null, hasVisits: false };
-  const days = appVisitTrace(rows, range, records);
+  const days = tracedDays(rows, range, records);
   const all = days.flat();
   return {
     contextChanges: all.filter((v) => v.kind === 'context').length,

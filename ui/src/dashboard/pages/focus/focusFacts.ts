@@ -29,7 +29,7 @@ export function focusPeriodFacts(range: { start: string; end: string; days: stri
     hours,
     peak: peakHours(hours, scored.length),
     observedDays: scored.length,
-    ...visitFacts(rows, range, kept),
+    ...visitFacts(rows, range, records),
   };
 }
 
