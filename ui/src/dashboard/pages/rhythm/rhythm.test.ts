@@ -96,6 +96,23 @@ describe('rhythm facts', () => {
     expect(three.ritual).toMatchObject({ kind: 'app', count: 3, days: 4 });
   });
 
+  it('old history with fewer than five recent tracked days keeps the full window and names nothing', () => {
+    const old = Array.from({ length: 10 }, (_, i) => addDaysToKey(today, -200 - i)).sort();
+    const recent = [0, 1, 2].map((n) => rec(addDaysToKey(today, -n), '09:00', 30));
+    const f = rhythmFacts({ records: recent, today, trackedAll: [...old, ...recent.map((r) => r.date).sort()] });
+    expect(f.window.days).toHaveLength(28);
+    expect(choosePattern(f)).toMatchObject({ main: { id: 'own' }, enoughDays: false });
+  });
+
+  it('the week names the app that opened at least two of its tracked days', () => {
+    const days = [0, 1, 2].map((n) => addDaysToKey(today, -n));
+    const w = weekGlance(days.map((d, i) => rec(d, '09:00', 30, { appMinutes: [[i < 2 ? 'code' : 'slack', 30]] })), today);
+    expect(w.lines).toEqual([
+      { icon: 'sunrise', text: 'Every tracked day began at 09:00.' },
+      { icon: 'layers', text: 'code opened 2 of 3 tracked days.' },
+    ]);
+  });
+
   it('the window starts at the first tracked day when it lies inside the 28 days', () => {
     const f = rhythmFacts({ records: [], today, trackedAll: ['2026-10-20'] });
     expect(f.window).toMatchObject({ start: '2026-10-20', end: today, text: '20–25 Oct 2026' });
