@@ -7,7 +7,7 @@ import { MAX_JOIN_GAP_MS, MIN_SESSION_MS, recordSegments, splitVisibleSessions, 
 import type { NoteSpan } from './noteSpans';
 import type { AppEntry } from '../../data/records';
 import { appDisplayName } from '../../services/knownApps';
-import { cachedAppId } from './appIdCache';
+import { appIdOf } from '../data/sessionAdapter';
 
 export const MIN_SLICE_MS = 60_000;
 const MINUTE = 60_000;
@@ -194,7 +194,7 @@ export function appsFromRows(rows: readonly AppEntry[], entryIds: readonly strin
     if (!(end > start)) continue;
     const fraction = Math.max(0, Math.min(end, endMs) - Math.max(start, startMs)) / (end - start);
     if (fraction <= 0) continue;
-    const id = cachedAppId(r.app_name);
+    const id = appIdOf(r.app_name);
     const a = byId.get(id) ?? { id, name: appDisplayName(id, r.app_name), minutes: 0, tracked: 0, iconKey: r.icon_key || undefined };
     a.minutes += (Math.max(0, r.productive_time || 0) / 60) * fraction;
     a.tracked += (seconds / 60) * fraction;

@@ -7,6 +7,7 @@ import { useProjects, useViewer } from '../../data/hooks';
 import { formatDateLabel } from '../../../services/dateLabels';
 import { formatHour, formatHourRange, hourTickLabel } from '../../../services/timeFormat';
 import { AnalyticsNav } from '../shared/AnalyticsNav';
+import { HourBars } from '../shared/HourBars';
 import { MethodNote } from '../shared/MethodNote';
 import { useReportRange } from '../shared/reportRange';
 import { ContextSwitchingCard } from './ContextSwitchingCard';
@@ -69,16 +70,7 @@ export function FocusPage({ navigate }: PageProps) {
             </header>
             <strong>{facts.peak ? formatHourRange(facts.peak.hour, facts.peak.hour + 2, viewer.timeFormat) : 'Still taking shape'}</strong>
             <p>{facts.peak ? 'Your busiest two hours. Give them a little room.' : 'Track on three days to find your activity window.'}</p>
-            <span className="nl-hour-bars" role="img" aria-label="Detected active minutes by hour across all 24 hours">
-              {facts.hours.map((v, h) => (
-                <span key={h} className={peakMarks.includes(h) ? 'is-peak' : undefined} style={{ height: `${Math.max(4, (v / maxHour) * 100)}%` }} />
-              ))}
-            </span>
-            <span className="nl-hour-axis" aria-hidden="true">
-              {[0, 6, 12, 18, 24].map((h) => (
-                <span key={h}>{h}</span>
-              ))}
-            </span>
+            <HourBars values={facts.hours} marks={peakMarks} height={(v) => Math.max(4, (v / maxHour) * 100)} label="Detected active minutes by hour across all 24 hours" />
             <footer className="nl-card-foot">
               <span>Based on detected activity</span>
               <button type="button" className="nl-link" onClick={() => navigate('calendar')}>

@@ -3,7 +3,7 @@
 // handoff. Rows of break sessions never form visits.
 import type { AppEntry } from '../../../data/records';
 import { appDisplayName } from '../../../services/knownApps';
-import { cachedAppId } from '../../timeline/appIdCache';
+import { appIdOf } from '../../data/sessionAdapter';
 import { formatDateKey } from '../../../services/timeFormat';
 import type { SessionRecord } from '../../data/sessionRecord';
 import { UNASSIGNED_ID } from '../../data/viewModels';
@@ -57,7 +57,7 @@ export function appVisitTrace(rows: readonly AppEntry[], range: { start: string;
   for (const { r, ms } of timed) {
     const { date, minute } = localClock(clocks, ms);
     if (date < range.start || date > range.end) continue;
-    const app = cachedAppId(r.app_name);
+    const app = appIdOf(r.app_name);
     const context = r.project_id || projectOf.get(r.time_entry_id) || UNASSIGNED_ID;
     const day = byDay.get(date) ?? [];
     const last = day[day.length - 1];

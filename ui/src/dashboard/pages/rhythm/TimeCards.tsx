@@ -5,6 +5,7 @@ import { formatDateLabel } from '../../../services/dateLabels';
 import { formatHourRange } from '../../../services/timeFormat';
 import { formatMinutesShort } from '../../data/ranges';
 import { projectById } from '../../data/viewModels';
+import { HourBars } from '../shared/HourBars';
 import { MethodNote } from '../shared/MethodNote';
 import { Card, type CardProps } from './RhythmCard';
 import { DEEP_STRETCH, median, PAUSE_MINUTES, WINDOW_DAYS } from './rhythmDay';
@@ -166,16 +167,12 @@ export function PeakCard({ facts, format, iconsDir }: CardProps) {
           <p>A peak needs at least 3 days with tracked time in the last {N}.</p>
         </>
       )}
-      <span className="nl-hour-bars" role="img" aria-label={p ? `Average active minutes per hour on a day with tracked time, with ${range} highlighted` : 'No peak yet'}>
-        {bars.map((v, h) => (
-          <span key={h} className={marks.includes(h) ? 'is-peak' : undefined} style={{ height: `${Math.min(100, (v / 60) * 100)}%` }} />
-        ))}
-      </span>
-      <span className="nl-hour-axis" aria-hidden="true">
-        {[0, 6, 12, 18, 24].map((h) => (
-          <span key={h}>{h}</span>
-        ))}
-      </span>
+      <HourBars
+        values={bars}
+        marks={marks}
+        height={(v) => Math.min(100, (v / 60) * 100)}
+        label={p ? `Average active minutes per hour on a day with tracked time, with ${range} highlighted` : 'No peak yet'}
+      />
       <p className="nl-caption">
         {p ? `About ${formatMinutesShort(p.average)} of activity in those two hours on an average day with tracked time (${count(p.days, 'day')}).` : 'The bars fill in as you track.'}
       </p>
