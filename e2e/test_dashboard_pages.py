@@ -60,26 +60,10 @@ def tearDownModule():
 class Pages(unittest.TestCase):
     """One signed-in device and one launch for every road of the pages."""
 
-    # The seeding, the launch and the waits are the dashboard suite's own.
-    setUp = base.Dashboard.setUp
-    tearDown = base.Dashboard.tearDown
-    db_path = base.Dashboard.db_path
-    entry = base.Dashboard.entry
-    seed = base.Dashboard.seed
-    launch_dashboard = base.Dashboard.launch_dashboard
-    on = base.Dashboard.on
-    wait_text = base.Dashboard.wait_text
-    wait_js = base.Dashboard.wait_js
-    click = base.Dashboard.click
-    rows = base.Dashboard.rows
-    wait_rows = base.Dashboard.wait_rows
-    start_label = base.Dashboard.start_label
-
     def navigate(self, route):
         self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: arguments[0]}));", route)
 
     def test_the_pages_and_the_live_hero(self):
-        self.launch_dashboard()
         with self.subTest("rhythm"):
             self.rhythm_names_its_pattern_and_opens_its_cards()
         with self.subTest("reports"):
@@ -156,6 +140,12 @@ class Pages(unittest.TestCase):
               f"the request in the tracker at {(toggle or 0) - start:.0f} ms, \"Tracking\" at {hero['status'] - start:.0f} ms, "
               f"the seconds moving at {hero['moved'] - start:.0f} ms)", file=sys.stderr)
         self.assertGreater(hero["moved"], hero["status"])
+
+
+# The device, its seeded days, the one launch and the waits are the dashboard suite's own.
+for _name in ("setUpClass", "prepare", "tearDownClass", "setUp", "db_path", "entry", "seed", "launch_dashboard", "home",
+              "on", "wait_text", "wait_js", "click", "rows", "wait_rows", "start_label"):
+    setattr(Pages, _name, base.Dashboard.__dict__[_name])
 
 
 def main():
