@@ -6,6 +6,7 @@ import { useUser } from '../user/UserProvider';
 import { billableSeconds, entryTotals } from '../user/appVersion';
 import { clampPercent, entrySeconds, legacyDuration, scoreBand } from './legacyFigures';
 import { activeIdleBreak, AppMatrixCard, DonutCard, FocusHeatmapCard, TopAppsCard } from './ReportCards';
+import { RangeButtons } from './RangeButtons';
 import { readRangeReport, periodChange, type RangeReport } from './rangeReport';
 import { appMatrix, bestAndWorst, projectBreakdown, topAppByEntry, topApps } from './reportFigures';
 import { SessionTable } from './SessionTable';
@@ -13,11 +14,6 @@ import { sessionRows } from './sessionRows';
 import { ANALYTICS_EXPORTS, exportAnalyticsTable, type AnalyticsExport } from './tableExport';
 import { useLegacyData } from './useLegacyData';
 
-const RANGES = [
-  { id: 'week', label: 'This Week' },
-  { id: 'month', label: 'This Month' },
-  { id: 'year', label: 'This Year' },
-] as const;
 const VIEWS = {
   Focus: "When you're productive, when focus drops, and what breaks flow.",
   Time: 'See where your time goes and how it is allocated.',
@@ -96,13 +92,7 @@ export default function AnalyticsPage() {
     <div className="legacy-page">
       <header className="legacy-header">
         <h1>Analytics</h1>
-        <div role="group" aria-label="Range">
-          {RANGES.map((r) => (
-            <button key={r.id} type="button" aria-pressed={preset === r.id} onClick={() => setPreset(r.id)}>
-              {r.label}
-            </button>
-          ))}
-        </div>
+        <RangeButtons value={preset} onChange={setPreset} />
         <ExportMenu />
       </header>
       <div role="tablist" aria-label="Views">

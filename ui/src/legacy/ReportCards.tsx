@@ -1,10 +1,11 @@
 // The cards Analytics and Projects share: the focus heatmap, donuts, the top
 // applications, the project × app matrix and the session detail.
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import type { TimeEntry } from '../data/records';
 import { iconAddress } from '../dashboard/controls/AppIcon';
 import { entryTotals } from '../user/appVersion';
 import { legacyDuration } from './legacyFigures';
+import { ModalDialog } from './ModalDialog';
 import { donutShares, focusHeatmap, HEAT_DAYS, heatCellTitle, heatRowLabel, type AppMatrix, type DonutPart, type TopApp } from './reportFigures';
 import type { SessionRow } from './sessionRows';
 
@@ -148,24 +149,10 @@ const clock = (iso: string | null | undefined) => (iso ? new Date(iso).toLocaleT
 
 /** "Session Detail", a modal that Escape and the backdrop close. */
 export function SessionDetail({ row, topApp, onClose }: { row: SessionRow; topApp: string; onClose: () => void }) {
-  const ref = useRef<HTMLDialogElement>(null);
-  useEffect(() => {
-    const d = ref.current;
-    if (d && !d.open) d.showModal?.();
-  }, []);
   const t = entryTotals(row.entry);
   const whole = Math.max(1, t.total);
   return (
-    <dialog
-      ref={ref}
-      className="legacy-dialog"
-      aria-label="Session Detail"
-      onCancel={(e) => {
-        e.preventDefault();
-        onClose();
-      }}
-      onClick={(e) => e.target === e.currentTarget && onClose()}
-    >
+    <ModalDialog label="Session Detail" onClose={onClose}>
       <h2>Session Detail</h2>
       <p>
         {clock(row.entry.start_time)} – {clock(row.entry.end_time)} · {new Date(row.entry.start_time).toLocaleDateString()} · {row.project}
@@ -192,6 +179,6 @@ export function SessionDetail({ row, topApp, onClose }: { row: SessionRow; topAp
       <button type="button" onClick={onClose}>
         Close
       </button>
-    </dialog>
+    </ModalDialog>
   );
 }
