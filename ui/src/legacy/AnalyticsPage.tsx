@@ -11,7 +11,8 @@ import { readRangeReport, periodChange, type RangeReport } from './rangeReport';
 import { appMatrix, bestAndWorst, projectBreakdown, topAppByEntry, topApps } from './reportFigures';
 import { SessionTable } from './SessionTable';
 import { sessionRows } from './sessionRows';
-import { ANALYTICS_EXPORTS, exportAnalyticsTable, type AnalyticsExport } from './tableExport';
+import { ANALYTICS_EXPORTS, exportAnalyticsTable } from './tableExport';
+import { ExportMenu, LoadFailed } from './LegacyControls';
 import { useLegacyData } from './useLegacyData';
 
 const VIEWS = {
@@ -21,35 +22,7 @@ const VIEWS = {
 } as const;
 type View = keyof typeof VIEWS;
 
-function ExportMenu() {
-  const [open, setOpen] = useState(false);
-  const [running, setRunning] = useState<string | null>(null);
-  const [message, setMessage] = useState<string | null>(null);
-  const run = async (item: AnalyticsExport) => {
-    setRunning(item.table);
-    const said = await exportAnalyticsTable(item);
-    setRunning(null);
-    setOpen(false);
-    if (said) setMessage(said);
-  };
-  return (
-    <div className="legacy-menu">
-      <button type="button" aria-haspopup="menu" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
-        Export
-      </button>
-      {open && (
-        <div role="menu">
-          {ANALYTICS_EXPORTS.map((item) => (
-            <button key={item.table} type="button" role="menuitem" disabled={running !== null} onClick={() => void run(item)}>
-              {running === item.table ? 'Exporting' : item.label}
-            </button>
-          ))}
-        </div>
-      )}
-      {message && <p role="status">{message}</p>}
-    </div>
-  );
-}
+const EXPORTS = ANALYTICS_EXPORTS.map((item) => ({ id: item.table, label: item.label, run: () => exportAnalyticsTable(item) }));
 
 export default function AnalyticsPage() {
   const [preset, setPreset] = useState<string>('week');
@@ -93,7 +66,7 @@ export default function AnalyticsPage() {
       <header className="legacy-header">
         <h1>Analytics</h1>
         <RangeButtons value={preset} onChange={setPreset} />
-        <ExportMenu />
+        <ExportMenu items={EXPORTS} />
       </header>
       <div role="tablist" aria-label="Views">
         {(Object.keys(VIEWS) as View[]).map((v) => (
@@ -104,12 +77,7 @@ export default function AnalyticsPage() {
       </div>
       <p>{VIEWS[view]}</p>
       {state.kind === 'failed' && (
-        <p role="alert">
-          Couldn&apos;t load analytics.{' '}
-          <button type="button" onClick={reload}>
-            Retry
-          </button>
-        </p>
+<LoadFailed text="Couldn't load analytics." onRetry={reload} />
       )}
       {view === 'Focus' && (
         <>

@@ -8,6 +8,7 @@ import type { DateRange } from '../services/dateRange';
 import { invoke, isInsideShell } from '../shell';
 import { useTimeTracking } from '../tracker/trackingContext';
 import { billableSeconds, roundingRuleLabel } from '../user/appVersion';
+import { ExportMenu, LoadFailed } from './LegacyControls';
 import { clampPercent, entrySeconds, legacyDuration } from './legacyFigures';
 import { projectEntriesCsv, projectExportName } from './projectCsv';
 import { readRangeReport, periodChange, type RangeReport } from './rangeReport';
@@ -24,37 +25,18 @@ export interface ProjectView {
   allTime: number;
 }
 
-function ExportProject({ project, range, entries, idleBilled }: { project: Project; range: DateRange; entries: RangeReport['entries']; idleBilled: boolean }) {
-  const [open, setOpen] = useState(false);
-  const [message, setMessage] = useState<string | null>(null);
-  const run = async () => {
-    setOpen(false);
-    if (!isInsideShell()) return setMessage('Export is available in the desktop app.');
-    try {
-      const chosen = await invoke<string | null>('plugin:dialog|save', { options: { defaultPath: projectExportName(project.name, range), filters: [{ name: 'CSV', extensions: ['csv'] }] } });
-      if (!chosen) return;
-      await localData.writeExportFile(chosen, projectEntriesCsv(entries, project.billing_method !== 'none', idleBilled));
-      setMessage(`Exported ${entries.length} entries.`);
-    } catch (err) {
-      console.error('[PROJECTS_PAGE] export failed:', err);
-      setMessage('Unable to export right now.');
-    }
-  };
-  return (
-    <div className="legacy-menu">
-      <button type="button" aria-haspopup="menu" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
-        Export
-      </button>
-      {open && (
-        <div role="menu">
-          <button type="button" role="menuitem" onClick={() => void run()}>
-            Time entries — {project.name}
-          </button>
-        </div>
-      )}
-      {message && <p role="status">{message}</p>}
-    </div>
-  );
+/** The CSV of the project's entries in the range, through the save dialog; null when cancelled. */
+async function exportProject(project: Project, range: DateRange, entries: RangeReport['entries'], idleBilled: boolean): Promise<string | null> {
+  if (!isInsideShell()) return 'Export is available in the desktop app.';
+  try {
+    const chosen = await invoke<string | null>('plugin:dialog|save', { options: { defaultPath: projectExportName(project.name, range), filters: [{ name: 'CSV', extensions: ['csv'] }] } });
+    if (!chosen) return null;
+    await localData.writeExportFile(chosen, projectEntriesCsv(entries, project.billing_method !== 'none', idleBilled));
+    return `Exported ${entries.length} entries.`;
+  } catch (err) {
+    console.error('[PROJECTS_PAGE] export failed:', err);
+    return 'Unable to export right now.';
+  }
 }
 
 export function ProjectDetail({
@@ -133,17 +115,12 @@ export function ProjectDetail({
               Archive
             </button>
           )}
-          <ExportProject project={project} range={range} entries={entries} idleBilled={Boolean(profile?.bill_idle_time)} />
+          <ExportMenu items={[{ id: 'entries', label: `Time entries — ${project.name}`, run: () => exportProject(project, range, entries, Boolean(profile?.bill_idle_time)) }]} />
         </div>
         {project.description && <p>{project.description}</p>}
         {failed && <p role="alert">{failed}</p>}
         {state.kind === 'failed' && (
-          <p role="alert">
-            Couldn&apos;t load project data.{' '}
-            <button type="button" onClick={reload}>
-              Retry
-            </button>
-          </p>
+<LoadFailed text="Couldn't load project data." onRetry={reload} />
         )}
         <section className="legacy-cards">
           <div>

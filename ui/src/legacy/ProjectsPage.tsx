@@ -12,6 +12,7 @@ import { useUser } from '../user/UserProvider';
 import { projectEarnings } from '../user/appVersion';
 import { entrySeconds, legacyDuration } from './legacyFigures';
 import { ONBOARDING_PROJECTS_ANSWER, onboardingProjectsMark, projectsFromAnswer } from './onboardingProjects';
+import { LoadFailed } from './LegacyControls';
 import { ProjectDetail, type ProjectView } from './ProjectDetail';
 import { ProjectDialog } from './ProjectDialog';
 import { RangeButtons } from './RangeButtons';
@@ -105,12 +106,7 @@ export default function ProjectsPage({ onNavigate }: { onNavigate: (page: string
         </button>
       </header>
       {state.kind === 'failed' && (
-        <p role="alert">
-          Couldn&apos;t load project data.{' '}
-          <button type="button" onClick={reload}>
-            Retry
-          </button>
-        </p>
+<LoadFailed text="Couldn't load project data." onRetry={reload} />
       )}
       {message && <p role="alert">{message}</p>}
       {open ? (

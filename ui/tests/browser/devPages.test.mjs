@@ -216,10 +216,20 @@ async function openLegacy(page) {
   return { context, page: tab, errors };
 }
 
+/** Opens the older shell on a page, runs the checks, and fails on any page error. */
+async function inLegacy(page, checks) {
+  const { context, page: tab, errors } = await openLegacy(page);
+  try {
+    await checks(tab);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+}
+
 describe('the older shell', () => {
   test('Analytics: heatmap and insights, the matrix, donuts and top apps, and a session detail', async () => {
-    const { context, page, errors } = await openLegacy('reports');
-    try {
+    await inLegacy('reports', async (page) => {
       const heat = page.getByRole('region', { name: 'Focus Heatmap' });
       await heat.getByText('Strongest focus').waitFor();
       const titles = await heat.locator('.legacy-heat-cell[data-seconds="3000"]').evaluateAll((cells) => cells.map((c) => c.getAttribute('title')));
@@ -248,15 +258,11 @@ describe('the older shell', () => {
       assert.match(await detail.innerText(), /Switches\s+4/);
       await page.keyboard.press('Escape');
       await detail.waitFor({ state: 'detached' });
-      assert.deepEqual(errors, []);
-    } finally {
-      await context.close();
-    }
+    });
   });
 
   test('Projects: the dialog checks and creates, the detail opens, an edit keeps billing locked', async () => {
-    const { context, page, errors } = await openLegacy('projects');
-    try {
+    await inLegacy('projects', async (page) => {
       await page.getByRole('article', { name: 'Site' }).getByText('All-time 2h 00m').waitFor();
       await page.getByRole('button', { name: 'New project' }).click();
       const dialog = page.getByRole('dialog', { name: 'Create project' });
@@ -287,15 +293,11 @@ describe('the older shell', () => {
       await page.getByRole('navigation', { name: 'All projects' }).getByRole('button', { name: /Site/ }).click();
       await page.getByText('Idle billed').waitFor();
       await page.getByRole('region', { name: 'Sessions' }).getByText('Showing 2 of 2 sessions').waitFor();
-      assert.deepEqual(errors, []);
-    } finally {
-      await context.close();
-    }
+    });
   });
 
   test('Settings: the work window saves goals once it settles; the idle threshold is clamped; a rule is named after its path', async () => {
-    const { context, page, errors } = await openLegacy('settings');
-    try {
+    await inLegacy('settings', async (page) => {
       await page.getByRole('heading', { name: 'Settings', level: 1 }).waitFor();
       const end = page.getByRole('slider', { name: 'End time' });
       await end.focus();
@@ -327,15 +329,11 @@ describe('the older shell', () => {
       await form.getByText('Give it a short title.').waitFor();
       await page.keyboard.press('Escape');
       await form.waitFor({ state: 'detached' });
-      assert.deepEqual(errors, []);
-    } finally {
-      await context.close();
-    }
+    });
   });
 
   test('the charts lab draws the story cards and the live cards from the entries', async () => {
-    const { context, page, errors } = await openLegacy('charts-lab');
-    try {
+    await inLegacy('charts-lab', async (page) => {
       await page.getByRole('heading', { name: 'Charts Library' }).waitFor();
       for (const title of ['Current Session', 'Website Redesign', 'Top Applications', 'Billable Clarity', 'Peak Focus Window', 'Context Switching', 'Friday Energy Dip', 'Weekly Focus Score', 'Daily Allocation', 'Focus Proof', 'Daily Audit']) {
         assert.equal(await page.getByRole('region', { name: title, exact: true }).count(), 1, title);
@@ -348,9 +346,6 @@ describe('the older shell', () => {
       assert.match(await allocation.innerText(), /Total Apps\s+3[\s\S]*Top Project\s+Site · 100% share/);
       assert.match(await page.getByRole('region', { name: 'Daily Audit', exact: true }).innerText(), /Deep Work Session 50m[\s\S]*No Input Detected 30m[\s\S]*Extended Break 15m/);
       assert.match(await page.getByRole('region', { name: 'Focus Proof', exact: true }).innerText(), /56\/100/);
-      assert.deepEqual(errors, []);
-    } finally {
-      await context.close();
-    }
+    });
   });
 });
