@@ -4,6 +4,8 @@ import type { SettingsModel } from '../../settings/useSettingsModel';
 import { workWindowMinutes } from '../../settings/model/workWindow';
 import { WorkWindowSlider } from '../../settings/tabs/WorkWindowSlider';
 import { DAY_CHIPS, goalPanel } from './legacySettingsTexts';
+// The work-window slider's own look.
+import '../../settings/settings.css';
 
 export function ScheduleCard({ model }: { model: SettingsModel }) {
   const window = workWindowMinutes(model.workSchedule);
