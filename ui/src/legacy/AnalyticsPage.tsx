@@ -10,6 +10,9 @@ import { RangeButtons } from './RangeButtons';
 import { readRangeReport, periodChange, type RangeReport } from './rangeReport';
 import { appMatrix, bestAndWorst, projectBreakdown, topAppByEntry, topApps } from './reportFigures';
 import { SessionTable } from './SessionTable';
+import { allocationBars, sessionsByHour, switchesByHour } from './analyticsTrends';
+import { AllocationCard, EnergyCard, PeakWindowCard, SwitchingCard, TimeOfDayCard } from './TrendCards';
+import { summarizeContextSwitches } from '../data/contextSwitches';
 import { sessionRows } from './sessionRows';
 import { ANALYTICS_EXPORTS, exportAnalyticsTable } from './tableExport';
 import { ExportMenu, LoadFailed } from './LegacyControls';
@@ -36,7 +39,8 @@ export default function AnalyticsPage() {
   const [state, reload] = useLegacyData<RangeReport>(read, '[ANALYTICS_PAGE] load:');
   const entries = state.data?.entries ?? [];
   const rows = sessionRows(entries, projects);
-  const appOf = topAppByEntry(state.data?.segments ?? []);
+  const segments = state.data?.segments ?? [];
+  const appOf = topAppByEntry(segments);
   const sumOf = (list: typeof entries) =>
     list.reduce((a, e) => {
       const t = entryTotals(e);
@@ -94,6 +98,9 @@ export default function AnalyticsPage() {
           </section>
           <div className="legacy-grid">
             <FocusHeatmapCard entries={entries} />
+            <PeakWindowCard entries={entries} />
+            <SwitchingCard summary={summarizeContextSwitches(segments, range.startKey, range.endKey)} hours={switchesByHour(segments)} />
+            <EnergyCard entries={entries} endKey={range.endKey} />
             {breakdownCard}
           </div>
         </>
@@ -120,7 +127,8 @@ export default function AnalyticsPage() {
               <span>Break Time</span> <strong>{legacyDuration(sums.breakTime)}</strong>
             </div>
           </section>
-          <AppMatrixCard matrix={appMatrix(state.data?.segments ?? [], projects)} />
+          <AppMatrixCard matrix={appMatrix(segments, projects)} />
+          <AllocationCard bars={allocationBars(entries, projects, { ...range, preset })} />
           <div className="legacy-grid">
             <DonutCard
               title="Billable vs Non-Billable"
@@ -171,6 +179,7 @@ export default function AnalyticsPage() {
                 ))}
               </ul>
             </section>
+            <TimeOfDayCard hours={sessionsByHour(entries)} />
             {breakdownCard}
           </div>
         </section>

@@ -237,6 +237,9 @@ describe('the older shell', () => {
       assert.match(titles[0], /^\w{3} 8 AM–10 AM: 50m productive$/);
       assert.match(await heat.innerText(), /Focus drop\s+No weak day yet/);
       assert.match(await page.getByRole('region', { name: 'Project Time Breakdown' }).innerText(), /Site[\s\S]*Unassigned[\s\S]*Across 2 projects/);
+      // 9 AM holds 50 minutes, 11 AM 20: the pair from 8 AM ties the one from 9 AM and is earlier.
+      assert.match(await page.getByRole('region', { name: 'Peak Focus Window' }).innerText(), /8 AM – 10 AM[\s\S]*50m productive · Focus blocks 1/);
+      assert.match(await page.getByRole('region', { name: 'Context Switching' }).innerText(), /2\s+\d+ \/ day/);
 
       await page.getByRole('tab', { name: 'Time' }).click();
       const matrix = page.getByRole('region', { name: 'Project x App Time Matrix' });
@@ -244,6 +247,7 @@ describe('the older shell', () => {
       assert.match(await matrix.locator('tbody tr').first().innerText(), /Site\s+40m\s+20m\s+10m\s+1h 10m/);
       assert.deepEqual(await page.locator('[aria-label="Top Apps"] li > span:nth-child(2)').allInnerTexts(), ['Code', 'Slack', 'Firefox']);
       // Billable: 3000 + 1200 productive (idle not billed without the setting) of 7500 tracked.
+      assert.equal(await page.locator('[aria-label="Daily Allocation"] .legacy-column').count(), 7);
       await page.getByText('Billable rate: 56%').waitFor();
       await page.getByText('Active time: 56%').waitFor();
 
