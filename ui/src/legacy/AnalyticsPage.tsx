@@ -1,12 +1,11 @@
 // The older shell's Analytics: a range, three views and the table exports.
-import { useCallback, useMemo, useState } from 'react';
-import { resolveRangePreset } from '../services/dateRange';
+import { useCallback, useState } from 'react';
 import { useTimeTracking } from '../tracker/trackingContext';
 import { useUser } from '../user/UserProvider';
 import { billableSeconds, entryTotals } from '../user/appVersion';
 import { clampPercent, entrySeconds, legacyDuration, scoreBand } from './legacyFigures';
 import { activeIdleBreak, AppMatrixCard, DonutCard, FocusHeatmapCard, TopAppsCard } from './ReportCards';
-import { RangeButtons } from './RangeButtons';
+import { RangeButtons, useLegacyRange } from './RangeButtons';
 import { readRangeReport, periodChange, type RangeReport } from './rangeReport';
 import { appMatrix, bestAndWorst, projectBreakdown, topAppByEntry, topApps } from './reportFigures';
 import { SessionTable } from './SessionTable';
@@ -28,13 +27,12 @@ type View = keyof typeof VIEWS;
 const EXPORTS = ANALYTICS_EXPORTS.map((item) => ({ id: item.table, label: item.label, run: () => exportAnalyticsTable(item) }));
 
 export default function AnalyticsPage() {
-  const [preset, setPreset] = useState<string>('week');
+  const [range, choice, setChoice] = useLegacyRange();
   const [view, setView] = useState<View>('Focus');
   const [filter, setFilter] = useState('All Sessions');
   const [search, setSearch] = useState('');
   const { projects } = useTimeTracking();
   const { currentUser } = useUser();
-  const range = useMemo(() => resolveRangePreset(preset), [preset]);
   const read = useCallback(() => readRangeReport(range), [range]);
   const [state, reload] = useLegacyData<RangeReport>(read, '[ANALYTICS_PAGE] load:');
   const entries = state.data?.entries ?? [];
@@ -69,7 +67,7 @@ export default function AnalyticsPage() {
     <div className="legacy-page">
       <header className="legacy-header">
         <h1>Analytics</h1>
-        <RangeButtons value={preset} onChange={setPreset} />
+        <RangeButtons choice={choice} onChange={setChoice} />
         <ExportMenu items={EXPORTS} />
       </header>
       <div role="tablist" aria-label="Views">
@@ -128,7 +126,7 @@ export default function AnalyticsPage() {
             </div>
           </section>
           <AppMatrixCard matrix={appMatrix(segments, projects)} />
-          <AllocationCard bars={allocationBars(entries, projects, { ...range, preset })} />
+          <AllocationCard bars={allocationBars(entries, projects, range)} />
           <div className="legacy-grid">
             <DonutCard
               title="Billable vs Non-Billable"

@@ -1,11 +1,10 @@
 // The older shell's Projects page: every project at a glance, one project's
 // detail, the project dialog, and the onboarding answer's projects made once
 // per profile.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import type { Project, ProjectEntry, TimeEntry } from '../data/records';
 import { localData } from '../data/localData';
 import { loadOnboardingProgress } from '../onboarding/persistence';
-import { resolveRangePreset } from '../services/dateRange';
 import { emitTo, isInsideShell } from '../shell';
 import { useTimeTracking } from '../tracker/trackingContext';
 import { useUser } from '../user/UserProvider';
@@ -15,7 +14,7 @@ import { ONBOARDING_PROJECTS_ANSWER, onboardingProjectsMark, projectsFromAnswer 
 import { LoadFailed } from './LegacyControls';
 import { ProjectDetail, type ProjectView } from './ProjectDetail';
 import { ProjectDialog } from './ProjectDialog';
-import { RangeButtons } from './RangeButtons';
+import { RangeButtons, useLegacyRange } from './RangeButtons';
 import { useLegacyData } from './useLegacyData';
 
 const STATUS_ORDER = ['active', 'completed', 'archived'];
@@ -58,8 +57,7 @@ export default function ProjectsPage({ onNavigate }: { onNavigate: (page: string
   const t = useTimeTracking();
   const { currentUser } = useUser();
   const profile = currentUser as unknown as Record<string, unknown> | null;
-  const [preset, setPreset] = useState('week');
-  const range = useMemo(() => resolveRangePreset(preset), [preset]);
+  const [range, choice, setChoice] = useLegacyRange();
   const read = useCallback(async (): Promise<Loaded> => {
     const [projects, entries, rollups] = await Promise.all([localData.getProjects(), localData.getTimeEntriesRange(range.startKey, range.endKey), localData.getProjectEntries()]);
     return { projects, entries, rollups };
@@ -100,7 +98,7 @@ export default function ProjectsPage({ onNavigate }: { onNavigate: (page: string
       <header className="legacy-header">
         <h1>Projects</h1>
         <p>{!projects.length ? 'Create a project to organize your tracked time.' : open ? `Time, focus, and earnings for ${open.project.name}.` : 'Every project at a glance — time, focus, and earnings.'}</p>
-        <RangeButtons value={preset} onChange={setPreset} />
+        <RangeButtons choice={choice} onChange={setChoice} />
         <button type="button" onClick={() => setDialog({ project: null })}>
           New project
         </button>

@@ -262,6 +262,12 @@ describe('the older shell', () => {
       assert.match(await detail.innerText(), /Switches\s+4/);
       await page.keyboard.press('Escape');
       await detail.waitFor({ state: 'detached' });
+
+      // The custom range starts six days ago and reads its dates in order.
+      await page.getByRole('button', { name: 'Custom' }).click();
+      await page.getByLabel('Start', { exact: true }).fill('2026-12-20');
+      await page.getByLabel('End', { exact: true }).fill('2026-12-02');
+      await page.waitForFunction(() => window.__test.calls.some((c) => c.cmd === 'get_time_entries_range_local' && c.args.startDate === '2026-12-02' && c.args.endDate === '2026-12-20'));
     });
   });
 
