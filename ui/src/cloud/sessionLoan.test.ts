@@ -23,17 +23,18 @@ const session = (access: string, expiresAt: number, refresh = 'rt-secret'): Sess
 
 class Timers implements LoanTimers {
   private next = 1;
-  pending = new Map<number, () => void>();
-  setTimeout = (fn: () => void) => {
+  pending = new Map<number, { fn: () => void; ms: number }>();
+  setTimeout = (fn: () => void, ms: number) => {
     const id = this.next++;
-    this.pending.set(id, fn);
+    this.pending.set(id, { fn, ms });
     return id;
   };
   clearTimeout = (id: unknown) => void this.pending.delete(id as number);
+  waits = () => [...this.pending.values()].map((t) => t.ms);
   fireAll() {
     const due = [...this.pending.values()];
     this.pending.clear();
-    for (const fn of due) fn();
+    for (const t of due) t.fn();
   }
 }
 
@@ -160,7 +161,7 @@ describe('the dashboard borrowing the session of main', () => {
     expect(bus.of(SESSION_REQUEST_EVENT)).toHaveLength(1);
   });
 
-  it('waits out main\'s restore, and is offline when main does not answer', async () => {
+  it('waits out main\'s restore (15 s) once main says it is restoring', async () => {
     const { main, borrower, timers } = await pair();
     main.state.loading = true;
     let done = false;
@@ -168,17 +169,26 @@ describe('the dashboard borrowing the session of main', () => {
     await settle();
     expect(done).toBe(false);
     expect(borrower.current().loading).toBe(true);
+    expect(timers.waits()).toEqual([15_000]);
     main.state.loading = false;
     await main.lender.send();
     await asked;
     expect(borrower.current().session?.accessToken).toBe('at-1');
+    expect(timers.waits()).toEqual([]);
+  });
 
-    const silent = createSessionBorrower({ transport: new FakeBus().endpoint('dashboard'), now: () => T0, timers });
+  it('is offline when main does not answer in 2 s, and takes main\'s late answer', async () => {
+    const bus = new FakeBus();
+    const timers = new Timers();
+    const silent = createSessionBorrower({ transport: bus.endpoint('dashboard'), now: () => T0, timers });
     const token = silent.accessToken();
     await settle();
+    expect(timers.waits()).toEqual([2000]);
     timers.fireAll();
     expect(await token).toBeNull();
     expect(silent.current()).toEqual({ loading: false, status: 'offline', session: null });
+    await bus.endpoint('main').emitTo('dashboard', SESSION_EVENT, loanOf(session('at-late', T0 / 1000 + 3600), false, 'restored'));
+    expect(await silent.accessToken()).toBe('at-late');
   });
 
   it('a retry asks main to restore again', async () => {

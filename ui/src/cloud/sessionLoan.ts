@@ -21,8 +21,10 @@ export const BORROWER_WINDOWS: readonly string[] = ['dashboard'];
 export const FROM_BORROWERS: SenderRule = { windows: BORROWER_WINDOWS };
 /** A borrowed token is asked for again this long before it expires. */
 export const ASK_BEFORE_EXPIRY_MS = 60_000;
-/** How long a borrower waits for main's answer (main's own restore may take 12 s). */
-export const ANSWER_WAIT_MS = 15_000;
+/** How long a borrower waits for main to answer at all; a later answer is still taken. */
+export const ANSWER_WAIT_MS = 2000;
+/** How long it waits once main said it is still restoring (its restore may take 12 s). */
+export const RESTORE_WAIT_MS = 15_000;
 
 export interface LentSession {
   accessToken: string;
@@ -98,11 +100,10 @@ export interface SessionBorrower {
   accessToken(): Promise<string | null>;
 }
 
-export function createSessionBorrower(deps: { transport: LoanTransport; now: () => number; timers: LoanTimers; waitMs?: number }): SessionBorrower {
-  const waitMs = deps.waitMs ?? ANSWER_WAIT_MS;
+export function createSessionBorrower(deps: { transport: LoanTransport; now: () => number; timers: LoanTimers }): SessionBorrower {
   let loan: SessionLoan = { loading: true, status: 'none', session: null };
   const listeners = new Set<(l: SessionLoan) => void>();
-  const waiters = new Set<() => void>();
+  const waiters = new Set<(final: boolean) => void>();
   let listening: Promise<unknown> | null = null;
   let pending: Promise<SessionLoan> | null = null;
 
@@ -117,7 +118,7 @@ export function createSessionBorrower(deps: { transport: LoanTransport; now: () 
       return;
     }
     set(next);
-    if (!next.loading) for (const w of [...waiters]) w();
+    for (const w of [...waiters]) w(!next.loading);
   };
   const listen = () => {
     listening ??= deps.transport.listen(SESSION_EVENT, FROM_TRACKER_WINDOW, hear).catch((err) => console.error('[AUTH] Could not listen for the session loan:', err));
@@ -129,18 +130,25 @@ export function createSessionBorrower(deps: { transport: LoanTransport; now: () 
     const asking = (async () => {
       await listen();
       const answered = new Promise<void>((resolve) => {
-        const timer = deps.timers.setTimeout(() => {
-          waiters.delete(done);
-          // Main did not answer: the session is unknown here, as when the service cannot be reached.
+        let timer: unknown;
+        const giveUp = () => {
+          waiters.delete(heard);
+          // No final answer: the session is unknown here, as when the service cannot be reached.
           if (loan.loading) set({ loading: false, status: 'offline', session: null });
           resolve();
-        }, waitMs);
-        const done = () => {
+        };
+        const wait = (ms: number) => {
+          if (timer !== undefined) deps.timers.clearTimeout(timer);
+          timer = deps.timers.setTimeout(giveUp, ms);
+        };
+        const heard = (final: boolean) => {
+          if (!final) return wait(RESTORE_WAIT_MS);
           deps.timers.clearTimeout(timer);
-          waiters.delete(done);
+          waiters.delete(heard);
           resolve();
         };
-        waiters.add(done);
+        waiters.add(heard);
+        wait(ANSWER_WAIT_MS);
       });
       await deps.transport.emitTo('main', SESSION_REQUEST_EVENT, { retry }).catch((err) => console.error('[AUTH] Could not ask for the session:', err));
       await answered;
