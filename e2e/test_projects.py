@@ -404,6 +404,8 @@ class Leaderboard(DashboardCase):
         self.app.driver.execute("window.__vantory.emitTo('main', 'auth:request-signout', null);")
         self.app.driver.switch_to(dashboard)
         self.wait_text("Sign in to Vantory to see the leaderboard.")
+        # The lent tokens never reach the log.
+        self.assertNotIn("eyJ", self.app.app_log())
 
     def test_no_cloud_address(self):
         CLOUD.clear_requests()
