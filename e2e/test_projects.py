@@ -248,6 +248,22 @@ class Pages(DashboardCase):
         self.assertEqual(totals[0]["duration"], 3600)
         self.wait_for("return document.querySelector('[aria-label=\"Website summary\"]').innerText.includes('$60.00');")
 
+        # The overview's note, stored as a manual workbook note on the project.
+        self.click("Add note")
+        self.type_into("textarea[aria-label='Project note']", "Call Acme on Friday")
+        self.click("Save note")
+        self.wait_text("Saved to your notes", "Call Acme on Friday")
+        notes = self.wait_rows("SELECT body, source FROM workbook_notes WHERE project_id = ?", lambda r: len(r) == 1, pid)
+        self.assertEqual(notes, [{"body": "Call Acme on Friday", "source": "manual"}])
+        # The sheet's rules card: auto-start without a rule opens the add menu and writes nothing.
+        self.click("Show details")
+        self.wait_text("Start Website when an app you choose stays in front for 30 seconds.")
+        self.app.driver.execute("document.querySelector('[role=switch][aria-label=\"Auto-start\"]').click();")
+        self.wait_for("return [...document.querySelectorAll('[role=menuitem]')].some(b => b.innerText.includes('Another app'));")
+        self.assertEqual(self.rows("SELECT id FROM autostart_rules"), [])
+        self.app.driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));")
+        self.click("Hide details")
+
         # Archive says the time is kept and lists it under Archived.
         self.click("More project actions")
         self.click("Archive project")
