@@ -40,6 +40,8 @@ const VISIBLE_TICK_MS = 250;
 // A hidden popup renders at most once a second; the snapshot for the other
 // windows is computed from the anchors, not from renders.
 const HIDDEN_TICK_MS = 1_000;
+// The widget shows minutes and takes the tracker window's snapshot every second.
+const WIDGET_TICK_MS = 5_000;
 
 const num = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
 const asStatus = (s: ActivityStatus | string): LiveStatus => (s === 'active' || s === 'idle' ? s : 'away');
@@ -104,7 +106,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     let timer: ReturnType<typeof setInterval> | undefined;
     const arm = () => {
       if (timer) clearInterval(timer);
-      timer = setInterval(() => setTick(Date.now()), document.hidden ? HIDDEN_TICK_MS : VISIBLE_TICK_MS);
+      timer = setInterval(() => setTick(Date.now()), role === 'mini' ? WIDGET_TICK_MS : document.hidden ? HIDDEN_TICK_MS : VISIBLE_TICK_MS);
     };
     arm();
     document.addEventListener('visibilitychange', arm);
@@ -112,7 +114,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
       if (timer) clearInterval(timer);
       document.removeEventListener('visibilitychange', arm);
     };
-  }, [isTracking]);
+  }, [isTracking, role]);
 
   const entryStartMs = currentEntry ? Date.parse(currentEntry.start_time) : NaN;
   const live = liveCounters(baseline, tick, Number.isFinite(entryStartMs) ? entryStartMs : null, Boolean(currentEntry?.is_active));
