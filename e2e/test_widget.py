@@ -299,6 +299,28 @@ class WidgetNudges(NudgeHelpers):
         self.app.driver.switch_to(self.main)
         self.assertIn("try goal-reached: not shown (dropped-busy)", self.widget_log())
 
+        # The dashboard's widget page: a moment pressed there is refused while the menu is open,
+        # and said on the widget once the menu is closed.
+        self.app.driver.switch_to(dashboard)
+        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'widget'}));")
+        wait_for(lambda: "Make it speak" in (self.app.driver.execute(TEXT) or ""), 20, "the widget page")
+        self.assertEqual(self.app.driver.execute("return document.querySelectorAll('[data-still]').length;"), 9)
+        self.app.driver.execute("document.querySelector('[data-moment=\"break-started\"]').click();")
+        wait_for(lambda: "The candle is busy with a note, menu or card. Close it, then try again." in self.app.driver.execute(TEXT),
+                 30, "the busy answer on the page")
+        self.app.driver.switch_to(self.main)
+        self.hide_tracker()
+        DESKTOP.run("xdotool", "mousemove", str(px), str(py))
+        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
+        DESKTOP.run("xdotool", "click", "1")  # the pill again closes its menu
+        wait_for(lambda: "All projects" not in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 10, "the menu closed")
+        self.app.driver.switch_to(dashboard)
+        self.app.driver.execute("document.querySelector('[data-moment=\"break-started\"]').click();")
+        wait_for(lambda: "The candle is saying it on your desktop" in self.app.driver.execute(TEXT), 30, "the delivered answer")
+        self.assertEqual(self.app.driver.execute("return document.querySelector('[data-moment=\"break-started\"]').getAttribute('aria-pressed');"), "true")
+        said = self.in_widget(lambda: self.app.driver.execute(TEXT))
+        self.assertTrue(any(line in said for line in ("Break started. Breathe.", "On a break — you earned it.", "Resting. Good call.")), said)
+
     def test_3_a_check_in_after_the_interval_becomes_a_workbook_note_typed_on_the_widget(self):
         self.seed_day(1_000)
         self.launch()
