@@ -1,7 +1,7 @@
 // The tracker window's nudges: check-ins, idle notices, goal milestones and the
 // break-over line, each through the one send path, and the routing of answers
 // from the widget and from desktop notifications.
-import { useEffect, useMemo, useRef } from 'react';
+import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { emitTo, isInsideShell } from '../shell';
 import { systemClock } from '../tracker/engine/clock';
 import { useTimeTracking } from '../tracker/trackingContext';
@@ -13,6 +13,7 @@ import { momentText, goalLabel, shortProject, createVariantCounter, totalLabel }
 import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig } from './checkIns';
 import { createCheckinRunner } from './checkinRunner';
 import { FOCUS_LIFECYCLE_EVENT } from './focusLifecycle';
+import { useSmartReminders } from './useSmartReminders';
 import {
   breakIntervalMinutes, breakIntervalStep, dailySummaryDue, extendedIdleStep, EXTENDED_IDLE_CHECK_MS, freshIdleFlags, LAST_DAILY_SUMMARY_KEY,
   LAST_WEEKLY_REPORT_KEY, localDateKey, SUMMARY_CHECK_MS, weekEnd, weekFigures, weekStart, type BreakIntervalState,
@@ -324,6 +325,12 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     window.addEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
     return () => window.removeEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
   }, [active, core]);
+
+  // The smart reminders of the work schedule, every minute.
+  const reminderLive = useRef({ tracking, profile: currentUser as Record<string, unknown> | null });
+  reminderLive.current = { tracking, profile: currentUser as Record<string, unknown> | null };
+  const onBreakNow = useCallback(() => Boolean(onBreak(live.current.tracking)), []);
+  useSmartReminders({ active: active && inShell, live: reminderLive, send: core.send, isFrontmost, onBreak: onBreakNow });
 
   return { sendRuleNotification: core.send };
 }

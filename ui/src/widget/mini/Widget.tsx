@@ -19,7 +19,7 @@ import { breakLeft, menuProjects, pillTime } from './menuProjects';
 import { moveWindowToSide } from './sideMove';
 import { beginSwipe, moveSwipe, releaseSwipe, swipeOffset, wheelStep, initialWheel, type Side, type Swipe } from './swipe';
 import { useClickThrough } from './useClickThrough';
-import { DEFAULT_COLOUR, NoteCard, PillStack, ProjectMenu } from './WidgetParts';
+import { ControlsRoom, DEFAULT_COLOUR, NoteCard, PillStack, ProjectMenu } from './WidgetParts';
 import { pinNote, previousCheckinNote, readDayNotes } from './widgetNotes';
 import './mini.css';
 
@@ -293,6 +293,7 @@ export function Widget() {
         <PillStack name={pillName} time={pillTimeText} dotColour={dotColour} tracking={t.isTracking} onBreak={Boolean(onBreak)} expanded={expanded}
           onOpenMenu={() => openSurface('menu')} onToggle={() => request('tracking:request-toggle', {})} onBreakToggle={() => request('tracking:request-break', {})}
           gestures={gestureHandlers} onEnter={() => setHover(true)} onLeave={() => setHover(false)} />
+        <ControlsRoom shown={expanded} />
       </div>
     </div>
   );

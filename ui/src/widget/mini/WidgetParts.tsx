@@ -106,3 +106,10 @@ export function PillStack(p: PillProps) {
     </div>
   );
 }
+
+/**
+ * The room the controls take under the pill, held while they are hidden: the
+ * widget grows up from the screen's edge, so without it the candle would jump
+ * up from under the pointer the moment the controls appear.
+ */
+export const ControlsRoom = ({ shown }: { shown: boolean }) => (shown ? null : <div className="mini-controls-room" aria-hidden="true" />);
