@@ -175,7 +175,7 @@ class MainWindowAndBridge(unittest.TestCase):
         created = self.app.driver.invoke("plugin:window|create", {"options": {
             "label": "intruder", "url": "index.html?view=main", "width": 300, "height": 200, "visible": False}})
         self.assertEqual(created, {"ok": None})
-        main = self.app.switch_to_new_window(before, label="mini")
+        main = self.app.switch_to_new_window(before, label="intruder")
         try:
             self.app.wait_loaded()
             self.assertEqual(self.app.driver.execute("return window.__vantory.label;"), "intruder")
@@ -237,12 +237,12 @@ class TrayCloseSecondLaunchQuit(unittest.TestCase):
         self.assertEqual(len(DESKTOP.windows_named("Vantory")), 1)
 
         # Quit: "app-closing"; the interface itself reports its save; the process ends with 0.
-        clicked = time.monotonic()
         app.tray.click("Quit Vantory")
         self.assertEqual(app.exit_code(timeout=10), 0)
-        elapsed = time.monotonic() - clicked
-        self.assertLess(elapsed, 4.0, "the exit waits for the save report, not the deadline")
-        self.assertIn("the interface saved its tracking", app.app_log())
+        # The exit followed the save report, not the shell's deadline.
+        log = app.app_log()
+        self.assertIn("the interface saved its tracking", log)
+        self.assertNotIn("did not report its save in time", log)
 
     def test_quit_without_a_save_report_exits_0_at_the_deadline(self):
         # An interface that hangs on quit: this listener holds the page for 7 s, so the
@@ -520,7 +520,7 @@ class WidgetWindowServices(unittest.TestCase):
         self.open_widget()
         self.app.listen("widget:alive")
         self.app.driver.execute("window.__seen = [];")
-        main = self.app.switch_to_new_window(before, label="mini")
+        main = self.app.switch_to_new_window(before, label="intruder")
         try:
             self.app.wait_loaded()
             self.assertEqual(self.app.driver.execute("return window.__vantory.label;"), "mini")
