@@ -1,6 +1,7 @@
 // The timed rules of the tracker window's nudges: extended idle at 15 and 30
 // minutes, the break interval, and when the daily summary and the weekly
 // report are due, with the week's figures.
+import { workWindowForDay } from '../services/workWindow';
 
 export const EXTENDED_IDLE_CHECK_MS = 30_000;
 export const SUMMARY_CHECK_MS = 60_000;
@@ -55,52 +56,16 @@ export function breakIntervalStep(state: BreakIntervalState | null, r: { entryId
 }
 
 // --- work days -----------------------------------------------------------------------------------
-const DAY_NAMES = ['sunday', 'monday', 'tuesday', 'wednesday', 'thursday', 'friday', 'saturday'] as const;
 const FALLBACK_END = 18 * 60;
+const LAST_MINUTE = 23 * 60 + 59;
 
-interface DaySchedule {
-  enabled: boolean;
-  end: string | null;
-}
-
-function scheduleOf(value: unknown): Record<string, DaySchedule> | null {
-  let v = value;
-  if (typeof v === 'string') {
-    try {
-      v = JSON.parse(v);
-    } catch {
-      return null;
-    }
-  }
-  if (!v || typeof v !== 'object') return null;
-  const out: Record<string, DaySchedule> = {};
-  for (const name of DAY_NAMES) {
-    const d = (v as Record<string, unknown>)[name];
-    if (d && typeof d === 'object') {
-      const r = d as Record<string, unknown>;
-      out[name] = { enabled: r.enabled === true, end: typeof r.end === 'string' ? r.end : null };
-    }
-  }
-  return out;
-}
-
-function minutesOf(text: string | null): number | null {
-  const m = /^(\d{1,2}):(\d{2})$/.exec(text ?? '');
-  if (!m) return null;
-  const h = Number(m[1]);
-  const min = Number(m[2]);
-  if (h > 23 || min > 59) return null;
-  // An end of midnight is the end of the same day.
-  return h === 0 && min === 0 ? 23 * 60 + 59 : h * 60 + min;
-}
-
+export const localDateKey = (d: Date) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
 const at = (day: Date, minutes: number) => new Date(day.getFullYear(), day.getMonth(), day.getDate(), Math.floor(minutes / 60), minutes % 60);
 
-/** The end of a day's work: its schedule end when the day is enabled, else 18:00. */
+/** The end of a day's work: its schedule end when the day is enabled (midnight is 23:59), else 18:00. */
 export function workdayEnd(schedule: unknown, day: Date): Date {
-  const d = scheduleOf(schedule)?.[DAY_NAMES[day.getDay()]];
-  const end = d?.enabled ? minutesOf(d.end) : null;
-  return at(day, end ?? FALLBACK_END);
+  const w = workWindowForDay(schedule, localDateKey(day));
+  return at(day, w ? Math.min(w.endMinutes, LAST_MINUTE) : FALLBACK_END);
 }
 
 /** Monday of the week of the day, at midnight. */
@@ -111,16 +76,11 @@ export function weekStart(day: Date): Date {
 
 /** The end of the week's last enabled workday (Friday when the schedule names none). */
 export function weekEnd(schedule: unknown, start: Date): Date {
-  const s = scheduleOf(schedule);
-  let last = 4;
-  if (s) {
-    const enabled = [0, 1, 2, 3, 4, 5, 6].filter((i) => s[DAY_NAMES[(i + 1) % 7]]?.enabled);
-    if (enabled.length) last = enabled[enabled.length - 1];
-  }
-  return workdayEnd(schedule, new Date(start.getFullYear(), start.getMonth(), start.getDate() + last));
+  const days = [0, 1, 2, 3, 4, 5, 6].map((i) => new Date(start.getFullYear(), start.getMonth(), start.getDate() + i));
+  const enabled = days.filter((d) => workWindowForDay(schedule, localDateKey(d)));
+  return workdayEnd(schedule, enabled.length ? enabled[enabled.length - 1] : days[4]);
 }
 
-export const localDateKey = (d: Date) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
 
 // --- summaries -----------------------------------------------------------------------------------
 export function dailySummaryDue(r: { tracking: boolean; enabled: boolean; totalSeconds: number; date: string; lastSent: string | null; now: Date; schedule: unknown }): boolean {

@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { behindPace, coachAllows, cutoffMinutes, incrementLedger, notTrackingNudge, parseScheduleTime, readLedger, secondsBeforeCutoff, workdayStarted, workWindowForDay, type ReminderInput } from './smartReminders';
+import { parseScheduleTime, workWindowForDay } from '../services/workWindow';
+import { localDateKey } from './dayRules';
+import { behindPace, coachAllows, cutoffMinutes, incrementLedger, notTrackingNudge, readLedger, secondsBeforeCutoff, workdayStarted, type ReminderInput } from './smartReminders';
 
 const wd = (start: string, end: string) => ({ enabled: true, start, end });
 const schedule = { monday: wd('09:00', '17:00'), tuesday: wd('22:00', '00:00'), wednesday: wd('9:00 am', '5:30 pm'), thursday: wd('09:00', '24:00'), friday: { enabled: false, start: '09:00', end: '17:00' } };
@@ -18,7 +20,7 @@ describe('schedule times and windows', () => {
     ['an unreadable 24:00', new Date(2026, 2, 5, 10), null],
     ['a day off', new Date(2026, 2, 6, 10), null],
     ['a day not in the schedule', new Date(2026, 2, 7, 10), null],
-  ])('%s', (_n, d, w) => expect(workWindowForDay(schedule, d)).toEqual(w));
+  ])('%s', (_n, d, w) => expect(workWindowForDay(schedule, localDateKey(d))).toEqual(w));
 });
 
 describe('the workday reminder', () => {

@@ -1,56 +1,15 @@
 // The three smart reminders of the work schedule, as pure rules: the workday
 // started and nothing is tracked, the goal falls behind pace, and nothing is
 // tracked inside work hours. Each answers due with the day, or why not.
+import { workWindowForDay } from '../services/workWindow';
 
 export const BOOT_GRACE_MS = 120_000;
 export const RECENTLY_STOPPED_MS = 600_000;
 export const NUDGE_DAILY_CAP = 6;
 export const NUDGE_SPACING_MS = 1_800_000;
 export const PRESENCE_MS = 120_000;
-const DAY_NAMES = ['sunday', 'monday', 'tuesday', 'wednesday', 'thursday', 'friday', 'saturday'] as const;
 
 export type ReminderVerdict = { due: true; dateKey: string } | { due: false; reason: string };
-
-/** "9:05", "17:30", "5:30 pm", "12:00 A.M." → minutes of the day; anything else null. */
-export function parseScheduleTime(text: unknown): number | null {
-  if (typeof text !== 'string') return null;
-  const t = text.trim();
-  const twelve = /^(\d{1,2}):(\d{2})\s?([ap])\.?m\.?$/i.exec(t);
-  if (twelve) {
-    const h = Number(twelve[1]);
-    const m = Number(twelve[2]);
-    if (h < 1 || h > 12 || m > 59) return null;
-    return ((h % 12) + (twelve[3].toLowerCase() === 'p' ? 12 : 0)) * 60 + m;
-  }
-  const day = /^(\d{1,2}):(\d{2})$/.exec(t);
-  if (!day) return null;
-  const h = Number(day[1]);
-  const m = Number(day[2]);
-  return h > 23 || m > 59 ? null : h * 60 + m;
-}
-
-function scheduleObject(schedule: unknown): Record<string, unknown> | null {
-  let v = schedule;
-  if (typeof v === 'string') {
-    try {
-      v = JSON.parse(v);
-    } catch {
-      return null;
-    }
-  }
-  return v && typeof v === 'object' ? (v as Record<string, unknown>) : null;
-}
-
-/** The day's work window in minutes, or null for a day off or an unreadable one. */
-export function workWindowForDay(schedule: unknown, day: Date): { startMinutes: number; endMinutes: number } | null {
-  const d = scheduleObject(schedule)?.[DAY_NAMES[day.getDay()]] as { enabled?: unknown; start?: unknown; end?: unknown } | undefined;
-  if (!d || d.enabled !== true) return null;
-  const start = parseScheduleTime(d.start);
-  let end = parseScheduleTime(d.end);
-  if (start === null || end === null) return null;
-  if (end === 0 && start > 0) end = 1_440;
-  return end > start ? { startMinutes: start, endMinutes: end } : null;
-}
 
 export interface NudgeLedger {
   dateKey: string;
@@ -104,7 +63,7 @@ const no = (reason: string): ReminderVerdict => ({ due: false, reason });
 export const cutoffMinutes = (startMinutes: number) => Math.min(5 * 60, startMinutes);
 
 export function workdayStarted(r: ReminderInput): ReminderVerdict {
-  const w = workWindowForDay(r.schedule, r.now);
+  const w = workWindowForDay(r.schedule, r.dateKey);
   if (!w) return no('no-window');
   const m = minuteOf(r.now);
   if (m < w.startMinutes + 20 || m >= w.endMinutes - 30) return no('outside-window');
@@ -118,7 +77,7 @@ export function workdayStarted(r: ReminderInput): ReminderVerdict {
 }
 
 export function behindPace(r: ReminderInput): ReminderVerdict {
-  const w = workWindowForDay(r.schedule, r.now);
+  const w = workWindowForDay(r.schedule, r.dateKey);
   if (!w || !(r.goalSeconds > 0)) return no('no-window');
   const m = minuteOf(r.now);
   if (m < w.startMinutes || m >= w.endMinutes) return no('outside-window');
@@ -137,7 +96,7 @@ export function behindPace(r: ReminderInput): ReminderVerdict {
 }
 
 export function notTrackingNudge(r: ReminderInput): ReminderVerdict {
-  const w = workWindowForDay(r.schedule, r.now);
+  const w = workWindowForDay(r.schedule, r.dateKey);
   if (!w) return no('no-window');
   const m = minuteOf(r.now);
   if (m < w.startMinutes || m >= w.endMinutes) return no('outside-window');

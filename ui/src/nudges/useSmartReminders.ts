@@ -9,8 +9,9 @@ import { isMomentMuted, readWidgetPrefs } from '../widget/protocol/prefs';
 import { localDateKey, SUMMARY_CHECK_MS } from './dayRules';
 import { NotificationTemplates } from './notificationTemplates';
 import type { RuleRequest } from './sendRule';
+import { workWindowForDay } from '../services/workWindow';
 import {
-  behindPace, cutoffMinutes, incrementLedger, notTrackingNudge, PRESENCE_MS, readLedger, secondsBeforeCutoff, workdayStarted, workWindowForDay, type ReminderInput,
+  behindPace, cutoffMinutes, incrementLedger, notTrackingNudge, PRESENCE_MS, readLedger, secondsBeforeCutoff, workdayStarted, type ReminderInput,
 } from './smartReminders';
 
 const APP_STARTED_KEY = 'vantory:app-started-at';
@@ -100,7 +101,7 @@ export function useSmartReminders({ active, live, send, isFrontmost, onBreak }: 
         const input = { ...base, sentOn: read(localStorage, key(userId, 'schedule')) };
         let v = workdayStarted(input);
         if (!v.due && v.reason === 'already-tracked') {
-          const w = workWindowForDay(profile.work_schedule, now);
+          const w = workWindowForDay(profile.work_schedule, dateKey);
           if (cutoffCache.date !== dateKey && w) {
             const cutoff = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 0, cutoffMinutes(w.startMinutes));
             const entries = await localData.getTodayTimeEntries().catch(() => []);
