@@ -400,7 +400,8 @@ class CheckinNotification(NudgeHelpers):
         deadline = time.monotonic() + 240
         while time.monotonic() < deadline and not notify:
             self.keep_active(10)
-            notify = [c for c in (self.mock("calls") or []) if c[0] == "Notify"]
+            # Other nudges may come first (a focus session starts with the entry): the check-in's is the one.
+            notify = [c for c in (self.mock("calls") or []) if c[0] == "Notify" and str(c[1][3]).startswith("What did you do")]
         self.assertTrue(notify, f"no notification:\n{self.log()}")
         _, _, _, summary, body, actions, hints, _ = notify[0][1]
         self.assertRegex(summary, r"^What did you do since \d{1,2}:\d{2}( [AP]M)?\?$")
