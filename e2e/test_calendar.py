@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, missing_tools, SYSTEM_PYTHON  # noqa: E402
 from keyring import Keyring  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
+from webdriver import WebDriverError  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
@@ -257,7 +258,17 @@ class Calendar(unittest.TestCase):
         checkbox = f"[data-task-id='{task['id']}'] input[type=checkbox]"
 
         def tick():
-            self.app.driver.cmd("POST", f"/element/{self.element(checkbox)}/click", {})
+            # The card is drawn again when it changes column: a reference found
+            # just before that goes stale, so it is found again.
+            deadline = time.monotonic() + 10
+            while True:
+                try:
+                    self.app.driver.cmd("POST", f"/element/{self.element(checkbox)}/click", {})
+                    return
+                except WebDriverError as err:
+                    if "stale element" not in str(err) or time.monotonic() > deadline:
+                        raise
+                    time.sleep(0.1)
         tick()
         done = self.wait_tasks(lambda r: r[0]["status"] == "done")[0]
         self.assertIsNotNone(done["done_at"])

@@ -6,6 +6,10 @@ pages (home with today's sessions, the live hero, the time report's export
 through the GTK save dialog, the rhythm picture on the X clipboard). Every road
 reads the stored rows or files back.
 
+All roads share one device and one launch of the app: they run in the order of
+their numbers, the ones that only read the seeded days first, and each starts
+from the home page with no dialog or palette open.
+
 The device runs in a fixed-offset zone where it is early afternoon, so the
 seeded morning sessions are today's whatever the hour of the run.
 
@@ -15,6 +19,7 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/test_dashboard.py --app build/rel/
 import argparse
 import csv
 import io
+import json
 import os
 import sqlite3
 import struct
@@ -48,6 +53,51 @@ from gi.repository import Gtk, Gdk
 data = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_contents(Gdk.Atom.intern('image/png', False))
 sys.stdout.buffer.write(data.get_data() if data else b'')
 """
+
+
+# The colours of a rectangle of a window as the X server shows it: rows of [r, g, b].
+WINDOW_PIXELS = """
+import sys, json, gi
+gi.require_version('Gdk', '3.0'); gi.require_version('GdkX11', '3.0')
+from gi.repository import Gdk, GdkX11
+xid, x, y, w, h = (int(a) for a in sys.argv[1:6])
+win = GdkX11.X11Window.foreign_new_for_display(Gdk.Display.get_default(), xid)
+_, ox, oy = win.get_origin()
+pb = Gdk.pixbuf_get_from_window(Gdk.get_default_root_window(), ox + x, oy + y, w, h)
+data, stride, n = pb.get_pixels(), pb.get_rowstride(), pb.get_n_channels()
+print(json.dumps([[list(data[r * stride + c * n:r * stride + c * n + 3]) for c in range(w)] for r in range(h)]))
+"""
+# The shown toast saying arguments[0]: its box, its face and text colours and the open modal dialogs.
+TOAST = r"""
+const t = document.querySelector('.nl-toast');
+if (!t || t.hidden || t.classList.contains('is-leaving') || !t.textContent.includes(arguments[0])) return null;
+const r = t.getBoundingClientRect(), s = getComputedStyle(t);
+const rgb = (c) => c.match(/\d+/g).slice(0, 3).map(Number);
+return {rect: [r.left, r.top, r.width, r.height], colours: [rgb(s.backgroundColor), rgb(s.color)],
+        dialogs: [...document.querySelectorAll('dialog[open]')].filter((d) => d.matches(':modal')).length};
+"""
+
+
+def page_text(app):
+    return app.driver.execute(TEXT) or ""
+
+
+def wait_until(app, check, what, timeout, step=0.1, raise_=True):
+    """Polls `check` until it answers something true; that answer."""
+    deadline = time.monotonic() + timeout
+    while True:
+        got = check()
+        if got:
+            return got
+        if time.monotonic() >= deadline:
+            if not raise_:
+                return got
+            raise AssertionError(f"never came: {what}\n--- log:\n{app.app_log()[-3000:]}")
+        time.sleep(step)
+
+
+def utc(t):
+    return t.astimezone(timezone.utc).isoformat().replace("+00:00", "Z")
 
 
 def one_call_at_a_time(host, env, calls):
@@ -91,115 +141,136 @@ def tearDownModule():
 
 class Dashboard(unittest.TestCase):
     """A signed-in device with two projects, today's three sessions (one of 40 s) with
-    a check-in note, and a 30-minute session on each of the seven days before."""
+    a check-in note, and a 30-minute session on each of the seven days before; one
+    launch of the app with its dashboard opened from the tray."""
 
-    def setUp(self):
-        self.zone = afternoon_zone()
-        os.environ["TZ"] = self.zone
+    @classmethod
+    def setUpClass(cls):
+        cls.zone = afternoon_zone()
+        os.environ["TZ"] = cls.zone
         time.tzset()
+        cls.app = cls.device = None
+        try:
+            cls.prepare()
+        except BaseException:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def prepare(cls):
         fixture.host_calls = one_call_at_a_time
         try:
-            self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
+            cls.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
         finally:
             fixture.host_calls = host_calls
-        self.env = dict(self.device.env(DESKTOP), TZ=self.zone)
-        self.downloads = os.path.join(self.device.root, "Downloads")
-        os.makedirs(self.downloads, exist_ok=True)
-        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as f:
-            f.write(f'XDG_DOWNLOAD_DIR="{self.downloads}"\n')
-        alpha, ops = host_calls(HOST, self.env, [("create_project_local", {"name": "Alpha", "color": "#EF4444"}),
-                                                  ("create_project_local", {"name": "+Ops", "color": "#3B82F6"})])
-        self.alpha, self.ops = alpha["id"], ops["id"]
-        self.seed()
-        self.app = None
+        cls.env = dict(cls.device.env(DESKTOP), TZ=cls.zone)
+        cls.downloads = os.path.join(cls.device.root, "Downloads")
+        os.makedirs(cls.downloads, exist_ok=True)
+        with open(os.path.join(cls.env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as f:
+            f.write(f'XDG_DOWNLOAD_DIR="{cls.downloads}"\n')
+        alpha, ops = host_calls(HOST, cls.env, [("create_project_local", {"name": "Alpha", "color": "#EF4444"}),
+                                                 ("create_project_local", {"name": "+Ops", "color": "#3B82F6"})])
+        cls.alpha, cls.ops = alpha["id"], ops["id"]
+        cls.seed()
+        cls.launch_dashboard()
 
-    def tearDown(self):
-        if self.app:
-            self.app.close()
-        self.device.remove()
+    @classmethod
+    def tearDownClass(cls):
+        if cls.app:
+            cls.app.close()
+        if cls.device:
+            cls.device.remove()
         os.environ.pop("TZ", None)
         time.tzset()
 
-    # --- seeding ----------------------------------------------------------------------
-    def db_path(self):
-        return os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+    def setUp(self):
+        self.home()
 
-    def entry(self, project, start, seconds, note=None):
+    # --- seeding ----------------------------------------------------------------------
+    @classmethod
+    def db_path(cls):
+        return os.path.join(cls.device.root, "data", "Vantory", "profiles", cls.device.user_id, "data.db")
+
+    @classmethod
+    def entry(cls, project, start, seconds, note=None):
         """A finished entry made by the product's commands; its day and note set on the row."""
         end = start + timedelta(seconds=seconds)
-        iso = lambda t: t.astimezone(timezone.utc).isoformat().replace("+00:00", "Z")  # noqa: E731
-        row = host_calls(HOST, self.env, [("create_time_entry_local", {"projectId": project, "startTime": iso(start)})])[0]
-        host_calls(HOST, self.env, [("update_time_entry_local", {
-            "id": row["id"], "endTime": iso(end), "duration": seconds, "productiveTime": seconds, "idleTime": 0,
+        row = host_calls(HOST, cls.env, [("create_time_entry_local", {"projectId": project, "startTime": utc(start)})])[0]
+        host_calls(HOST, cls.env, [("update_time_entry_local", {
+            "id": row["id"], "endTime": utc(end), "duration": seconds, "productiveTime": seconds, "idleTime": 0,
             "breakTime": 0, "status": "FINALIZED", "isActive": False})])
-        with sqlite3.connect(self.db_path()) as db:
+        with sqlite3.connect(cls.db_path()) as db:
             db.execute("UPDATE time_entries SET date_local = ?, note = ? WHERE id = ?",
                        (start.strftime("%Y-%m-%d"), note, row["id"]))
         return row["id"]
 
-    def seed(self):
+    @classmethod
+    def seed(cls):
         now = datetime.now().astimezone()
         day = now.replace(hour=0, minute=0, second=0, microsecond=0)
-        self.today = day.strftime("%Y-%m-%d")
-        self.first = self.entry(self.alpha, day.replace(hour=9), 3600, note="=SUM(A1:A9)")
-        self.second = self.entry(self.ops, day.replace(hour=10, minute=30), 2700)
-        self.short = self.entry(self.alpha, day.replace(hour=11, minute=30), 40)
+        cls.today = day.strftime("%Y-%m-%d")
+        cls.first = cls.entry(cls.alpha, day.replace(hour=9), 3600, note="=SUM(A1:A9)")
+        cls.second = cls.entry(cls.ops, day.replace(hour=10, minute=30), 2700)
+        cls.short = cls.entry(cls.alpha, day.replace(hour=11, minute=30), 40)
         for back in range(1, 8):
-            self.entry(self.alpha, (day - timedelta(days=back)).replace(hour=10), 1800)
-        iso = lambda t: t.astimezone(timezone.utc).isoformat().replace("+00:00", "Z")  # noqa: E731
-        icons = host_calls(HOST, self.env, [("get_app_icons_dir_local", {})])[0]
+            cls.entry(cls.alpha, (day - timedelta(days=back)).replace(hour=10), 1800)
+        icons = host_calls(HOST, cls.env, [("get_app_icons_dir_local", {})])[0]
         os.makedirs(icons, exist_ok=True)
         with open(os.path.join(icons, "code-e2e.png"), "wb") as f:
             f.write(tiny_png(16, 16))
-        host_calls(HOST, self.env, [("insert_app_entry_local", {
-            "timeEntryId": self.first, "appName": "Code", "startTime": iso(day.replace(hour=9)),
-            "endTime": iso(day.replace(hour=10)), "duration": 3600, "productiveTime": 3600, "idleTime": 0,
-            "breakTime": 0, "iconKey": "code-e2e", "projectId": self.alpha})])
-        host_calls(HOST, self.env, [("create_workbook_note_local", {
-            "body": "Drafted the plan", "noteTime": iso(day.replace(hour=9, minute=45)), "source": "check_in",
-            "timeEntryId": self.first, "projectId": self.alpha})])
+        host_calls(HOST, cls.env, [("insert_app_entry_local", {
+            "timeEntryId": cls.first, "appName": "Code", "startTime": utc(day.replace(hour=9)),
+            "endTime": utc(day.replace(hour=10)), "duration": 3600, "productiveTime": 3600, "idleTime": 0,
+            "breakTime": 0, "iconKey": "code-e2e", "projectId": cls.alpha})])
+        host_calls(HOST, cls.env, [("create_workbook_note_local", {
+            "body": "Drafted the plan", "noteTime": utc(day.replace(hour=9, minute=45)), "source": "check_in",
+            "timeEntryId": cls.first, "projectId": cls.alpha})])
 
     # --- helpers ----------------------------------------------------------------------
-    def launch_dashboard(self):
-        self.app = self.device.launch(DESKTOP, APP, env={"TZ": self.zone})
-        self.main = self.app.driver.cmd("GET", "/window")
-        self.wait_text("Total hours today")
-        before = set(self.app.driver.window_handles())
-        self.app.tray.click("Open dashboard")
-        self.app.switch_to_new_window(before)
-        self.dash = self.app.driver.cmd("GET", "/window")
-        self.wait_text("Total tracked", timeout=40)
+    @classmethod
+    def launch_dashboard(cls):
+        cls.app = cls.device.launch(DESKTOP, APP, env={"TZ": cls.zone})
+        cls.main = cls.app.driver.cmd("GET", "/window")
+        wait_until(cls.app, lambda: "Total hours today" in page_text(cls.app), "the tracker window's total", 90)
+        before = set(cls.app.driver.window_handles())
+        cls.app.tray.click("Open dashboard")
+        cls.app.switch_to_new_window(before, timeout=60, label="dashboard")
+        cls.dash = cls.app.driver.cmd("GET", "/window")
+        # A loaded machine takes its time over the first home page.
+        wait_until(cls.app, lambda: "Total tracked" in page_text(cls.app), "the home page's total", 120)
+
+    def home(self):
+        """The dashboard window on its home page, with no dialog or palette open."""
+        self.on(self.dash)
+        self.app.driver.execute("""
+          const field = document.querySelector('.nl-palette input[role=combobox]');
+          if (field) field.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));
+          for (const d of document.querySelectorAll('dialog[open]')) d.dispatchEvent(new Event('cancel', {cancelable: true}));""")
+        self.wait_js("return !document.querySelector('dialog[open], .nl-palette');")
+        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'dashboard'}));")
+        self.wait_text("Total tracked", timeout=60)
 
     def on(self, handle):
         self.app.driver.switch_to(handle)
 
     def wait_text(self, *needles, timeout=30):
-        deadline = time.monotonic() + timeout
         text = ""
-        while time.monotonic() < deadline:
-            text = self.app.driver.execute(TEXT) or ""
-            if all(n in text for n in needles):
-                return text
-            time.sleep(0.1)
-        raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-3000:]}")
+
+        def shown():
+            nonlocal text
+            text = page_text(self.app)
+            return all(n in text for n in needles)
+        try:
+            wait_until(self.app, shown, f"the page showing {needles}", timeout)
+        except AssertionError:
+            raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-3000:]}")
+        return text
 
     def wait_js(self, script, *args, timeout=20):
-        deadline = time.monotonic() + timeout
-        got = None
-        while time.monotonic() < deadline:
-            got = self.app.driver.execute(script, *args)
-            if got:
-                return got
-            time.sleep(0.1)
-        raise AssertionError(f"never true: {script}\n--- log:\n{self.app.app_log()[-3000:]}")
+        return wait_until(self.app, lambda: self.app.driver.execute(script, *args), script, timeout)
 
     def click(self, label):
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            if self.app.driver.execute(CLICK, label):
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"no enabled button {label!r}:\n{self.app.driver.execute(TEXT)}")
+        wait_until(self.app, lambda: self.app.driver.execute(CLICK, label), f"an enabled button {label!r}", 10)
 
     def real_click(self, css):
         """A click through the driver's input events: a user gesture, unlike a script's click()."""
@@ -213,14 +284,17 @@ class Dashboard(unittest.TestCase):
             return [dict(r) for r in db.execute(sql, params)]
 
     def wait_rows(self, sql, pred, timeout=15):
-        deadline = time.monotonic() + timeout
         got = []
-        while time.monotonic() < deadline:
+
+        def matched():
+            nonlocal got
             got = self.rows(sql)
-            if pred(got):
-                return got
-            time.sleep(0.2)
-        raise AssertionError(f"stored rows never matched: {got}\n--- log:\n{self.app.app_log()[-3000:]}")
+            return pred(got)
+        try:
+            wait_until(self.app, matched, "the stored rows", timeout, step=0.2)
+        except AssertionError:
+            raise AssertionError(f"stored rows never matched: {got}\n--- log:\n{self.app.app_log()[-3000:]}")
+        return got
 
     def palette(self, query):
         """Ctrl+K, then the query typed into the palette's search field."""
@@ -231,81 +305,13 @@ class Dashboard(unittest.TestCase):
           const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
           set.call(input, arguments[0]); input.dispatchEvent(new Event('input', {bubbles: true}));""", query)
 
-    def palette_enter(self):
+    def palette_run(self, label_start):
+        """Enter on the palette once its selected command begins with `label_start`."""
+        self.wait_js("""return (document.querySelector('.nl-palette [role=option][aria-selected=true]')?.textContent || '')
+                          .startsWith(arguments[0]);""", label_start)
         self.app.driver.execute("""document.querySelector('.nl-palette input[role=combobox]').dispatchEvent(
           new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}));""")
-
-    # --- the frame --------------------------------------------------------------------
-    def test_1_opens_on_the_home_route_with_its_rail_item_active(self):
-        self.launch_dashboard()
-        current = self.app.driver.execute(
-            "return [...document.querySelectorAll('.nl-rail [aria-current=page]')].map((e) => e.textContent.trim());")
-        self.assertTrue(current and "Dashboard" in current[0], current)
-
-    def test_2_a_check_in_intent_opens_the_note_composer_once_and_the_note_keeps_its_time_entry_and_project(self):
-        self.launch_dashboard()
-        self.on(self.main)
-        self.app.listen("dashboard:intent-ack")
-        noted = self.send_check_in(self.second, self.ops, "checkin-e2e")
-        self.on(self.main)
-        self.app.driver.execute("""window.__vantory.emitTo('dashboard', 'dashboard:intent', {id: 'checkin-e2e',
-          kind: 'checkin-note', page: 'workbook', expiresAt: Date.now() + 60000, note: {}});""")
-        self.app.wait_seen("dashboard:intent-ack")
-        time.sleep(1.5)
-        acks = [e for e in self.app.seen() if e["name"] == "dashboard:intent-ack"]
-        self.assertEqual(len(acks), 1, acks)
-        self.on(self.dash)
-        self.type_note("Reviewed the ops board")
-        self.click("Save note")
-        rows = self.wait_rows("SELECT body, note_time, source, time_entry_id, project_id FROM workbook_notes "
-                              "WHERE body = 'Reviewed the ops board'", lambda r: len(r) == 1)
-        self.assertEqual(rows[0]["source"], "check_in")
-        self.assertEqual(rows[0]["time_entry_id"], self.second)
-        self.assertEqual(rows[0]["project_id"], self.ops)
-        self.assertEqual(rows[0]["note_time"].replace(".000", ""), noted)
-
-    def test_3_the_palette_starts_and_stops_tracking_in_the_tracker(self):
-        self.launch_dashboard()
-        running = "SELECT status FROM time_entries WHERE end_time IS NULL OR status = 'RUNNING'"
-        self.palette("start")
-        self.palette_enter()
-        self.wait_rows(running, lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
-        time.sleep(2)
-        self.palette("stop")
-        self.palette_enter()
-        self.wait_rows(running, lambda r: not r)
-
-    def test_4_a_project_made_in_the_tracker_window_shows_in_the_palette_without_a_reload(self):
-        self.launch_dashboard()
-        self.on(self.main)
-        # What the tracker window's project form does: the write, then its change announcement to every window.
-        self.assertIn("ok", self.app.driver.invoke("create_project_local", {"name": "Gamma", "color": "#10B981"}))
-        self.app.driver.execute("window.__vantory.emit('vantory:data-changed', {kind: 'projects'});")
-        self.on(self.dash)
-        self.palette("Gamma")
-        self.wait_js("return [...document.querySelectorAll('.nl-palette [role=option]')].some((o) => o.textContent.includes('Gamma'));")
-
-    def test_5_an_app_icon_loads_through_the_icon_scheme(self):
-        self.launch_dashboard()
-        src = self.wait_js("""
-          const img = [...document.querySelectorAll('img.app-icon')].find((i) => i.src.startsWith('vantory-icon://localhost/'));
-          return img && img.complete && img.naturalWidth > 0 ? img.src : null;""")
-        self.assertEqual(src, "vantory-icon://localhost/code-e2e.png")
-
-    # The script that reads the theme buttons fails in the real window (no "Dark theme" button found there).
-    @unittest.skip("the theme buttons are not where the test looks in the real window; being mended")
-    def test_6_the_theme_button_changes_both_windows_and_the_stored_theme(self):
-        self.launch_dashboard()
-        dark = self.app.driver.execute("return document.querySelector('button[aria-label=\"Dark theme\"]').getAttribute('aria-pressed') !== 'true';")
-        want = "dark" if dark else "light"
-        # Clicked after the script returns: the theme switch reloads the page's styles under the driver's call.
-        self.app.driver.execute("""const b = document.querySelector(`button[aria-label="${arguments[0]}"]`);
-          setTimeout(() => b.click(), 0);""", "Dark theme" if dark else "Light theme")
-        shown = "return (document.documentElement.dataset.theme || document.documentElement.className).includes(arguments[0]);"
-        self.wait_js(shown, want)
-        self.on(self.main)
-        self.wait_js(shown, want)
-        self.wait_rows("SELECT theme FROM users", lambda r: any(x["theme"] == want for x in r))
+        self.wait_js("return !document.querySelector('.nl-palette');")
 
     def send_check_in(self, entry, project, intent_id, ahead=timedelta(0)):
         self.on(self.main)
@@ -325,30 +331,47 @@ class Dashboard(unittest.TestCase):
           const set = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
           set.call(area, arguments[0]); area.dispatchEvent(new Event('input', {bubbles: true}));""", text)
 
-    # WebKitGTK paints the open drawer over the toast popover (the hit test at its centre finds the drawer).
-    @unittest.skip("the toast is drawn under the modal drawer in WebKitGTK; being mended")
-    def test_7_a_toast_shows_above_the_open_drawer(self):
-        self.launch_dashboard()
-        # A check-in an hour ahead of the clock: the store refuses the note and the drawer stays.
-        self.send_check_in(self.second, self.ops, "checkin-refused", ahead=timedelta(hours=1))
-        self.type_note("Kept in the drawer")
-        self.click("Save note")
-        self.wait_js("return (document.querySelector('.nl-toast')?.textContent || '').includes('could not be saved');")
-        state = self.app.driver.execute("""
-          const t = document.querySelector('.nl-toast');
-          const r = t.getBoundingClientRect();
-          const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
-          let open = null; try { open = t.matches(':popover-open'); } catch (e) { open = String(e); }
-          return {text: t.textContent.trim(), open, onTop: !!hit && t.contains(hit), hit: hit && hit.className,
-                  drawer: !!document.querySelector('dialog[open]')};""")
-        self.assertTrue(state["onTop"] and state["drawer"], state)
-        on_top = state["text"]
-        self.assertIn("could not be saved", on_top)
-        self.assertEqual(self.rows("SELECT id FROM workbook_notes WHERE body = 'Kept in the drawer'"), [])
+    def toast_face(self, text, again):
+        """The toast saying `text` as the X server draws it: its state and the colours of a strip
+        of its face left of the icon. A toast that ends while it is read is brought back by `again`."""
+        window = DESKTOP.windows_named("Vantory Dashboard")[0]
+        for _ in range(6):
+            before = self.app.driver.execute(TOAST, text)
+            if before:
+                x, y, w, h = before["rect"]
+                out = subprocess.run([SYSTEM_PYTHON, "-c", WINDOW_PIXELS, *map(str, (window, int(x) + 3, int(y + h / 2) - 2, 6, 4))],
+                                     env=DESKTOP.env, capture_output=True, text=True, timeout=30)
+                after = self.app.driver.execute(TOAST, text)
+                if out.returncode == 0 and after and after["rect"] == before["rect"]:
+                    return before, [tuple(p) for row in json.loads(out.stdout) for p in row]
+            again()
+            self.wait_js(TOAST, text, timeout=10)
+        raise AssertionError(f"the toast {text!r} never stayed long enough to be read")
+
+    def assert_toast_on_top(self, text, again, dialogs):
+        """The toast's face is on screen in its own colour: under a modal dialog's backdrop it
+        would be darkened by about a third."""
+        state, pixels = self.toast_face(text, again)
+        self.assertEqual(state["dialogs"], dialogs, state)
+        face = state["colours"][0]
+        mostly = max(set(pixels), key=pixels.count)
+        self.assertTrue(all(abs(a - b) <= 1 for a, b in zip(mostly, face)),
+                        f"the toast's face shows {mostly}, not its colour {face}: {state}")
+
+    # --- the frame: roads that only read the seeded days ----------------------------------
+    def test_01_opens_on_the_home_route_with_its_rail_item_active(self):
+        current = self.app.driver.execute(
+            "return [...document.querySelectorAll('.nl-rail [aria-current=page]')].map((e) => e.textContent.trim());")
+        self.assertTrue(current and "Dashboard" in current[0], current)
+
+    def test_02_an_app_icon_loads_through_the_icon_scheme(self):
+        src = self.wait_js("""
+          const img = [...document.querySelectorAll('img.app-icon')].find((i) => i.src.startsWith('vantory-icon://localhost/'));
+          return img && img.complete && img.naturalWidth > 0 ? img.src : null;""")
+        self.assertEqual(src, "vantory-icon://localhost/code-e2e.png")
 
     # --- the pages --------------------------------------------------------------------
-    def test_8_home_shows_todays_sessions_the_short_one_counted_the_donut_and_the_check_in_note(self):
-        self.launch_dashboard()
+    def test_03_home_shows_todays_sessions_the_short_one_counted_the_donut_and_the_check_in_note(self):
         text = self.wait_text("Recent sessions", "1 under a minute not shown", "Drafted the plan")
         self.assertIn("2 sessions", text)
         donut = self.wait_js("return document.querySelector('.nl-donut-card svg[role=img]')?.getAttribute('aria-label');")
@@ -357,10 +380,149 @@ class Dashboard(unittest.TestCase):
         slot = self.wait_js("return [...document.querySelectorAll('.nl-timeline-slot.has-note')].map((s) => s.getAttribute('aria-label'));")
         self.assertTrue(any(label.startswith("Drafted the plan, ") for label in slot), slot)
 
+    def test_04_export_time_report_through_the_save_dialog_writes_the_guarded_csv(self):
+        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'reports'}));")
+        self.wait_text("Time reports", "Session log")
+        self.wait_js("return document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'false';")
+        self.app.driver.execute("document.querySelector('button[aria-label=\"Export time report\"]').click();")
+        dialog = DESKTOP.wait_window("Save", timeout=30)
+        start = (datetime.strptime(self.today, "%Y-%m-%d") - timedelta(days=6)).strftime("%Y-%m-%d")
+        path = os.path.join(self.downloads, f"vantory-{start}-{self.today}.csv")
+        # Return in the focused dialog saves under the offered name; pressed again if the dialog
+        # was not ready to take it.
+        deadline = time.monotonic() + 30
+        while DESKTOP.windows_named("Save") and time.monotonic() < deadline:
+            DESKTOP.run("xdotool", "windowactivate", "--sync", str(dialog), check=False)
+            if DESKTOP.run("xdotool", "getactivewindow", check=False).strip() == str(dialog):
+                DESKTOP.run("xdotool", "key", "Return")
+            wait_until(self.app, lambda: not DESKTOP.windows_named("Save"), "the save dialog to close", 3,
+                       raise_=False)
+        # The toast lasts a few seconds: watched from the moment the dialog closes.
+        self.wait_text("Exported 9 sessions", timeout=15)
+        self.assertTrue(os.path.exists(path), os.listdir(self.downloads))
+        data = open(path, "rb").read()
+        self.assertTrue(data.startswith("\ufeff".encode()))
+        self.assertIn(b"\r\n", data)
+        rows = list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline="")))
+        self.assertEqual(len(rows), 1 + 9)
+        self.assertEqual(rows[0][0], "Date")
+        cells = [c for r in rows[1:] for c in r]
+        self.assertIn("'+Ops", cells)
+        self.assertIn("'=SUM(A1:A9)", cells)
+        self.assertNotIn("+Ops", cells)
+
+    def test_05_copy_image_puts_a_1200_by_630_png_on_the_x_clipboard(self):
+        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'rhythm'}));")
+        self.wait_text("Your rhythm", "Your own rhythm")
+        self.wait_js("return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Share' && !b.disabled);")
+        self.click("Share")
+        # Drawn once its background is painted (the fonts load first).
+        self.wait_js("""const c = document.querySelector('.nl-share canvas');
+          return !!c && c.width === 1200 && c.getContext('2d').getImageData(2, 2, 1, 1).data[3] > 0;""")
+        self.real_click(".nl-share button")
+        self.wait_text("Copied. Paste it wherever you like.")
+        data = subprocess.run([SYSTEM_PYTHON, "-c", CLIPBOARD_PNG], env=DESKTOP.env, capture_output=True, timeout=30).stdout
+        self.assertEqual(png_size(data), (1200, 630))
+
+    # --- the frame: roads that write ---------------------------------------------------
+    def test_06_a_toast_shows_above_the_open_drawer_and_above_a_dialog_opened_while_it_shows(self):
+        # The settings dialog is loaded once, so that it opens at once below.
+        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:open-settings', {detail: 'general'}));")
+        self.wait_js("return !!document.querySelector('dialog.st-modal[open]');", timeout=30)
+        self.click("Close settings")
+        self.wait_js("return !document.querySelector('dialog[open]');")
+        # A check-in an hour ahead of the clock: the store refuses the note and the drawer stays.
+        self.send_check_in(self.second, self.ops, "checkin-refused", ahead=timedelta(hours=1))
+        self.type_note("Kept in the drawer")
+        save_again = lambda: self.click("Save note")  # noqa: E731
+        save_again()
+        text = "could not be saved"
+        self.wait_js(TOAST, text)
+        # Announced inside the drawer: the page outside a modal dialog is inert.
+        self.wait_js("return document.querySelector('dialog[open] [role=status]')?.textContent === 'The note could not be saved';")
+        self.assert_toast_on_top(text, save_again, dialogs=1)
+
+        # The toast showing, the settings open over the drawer: the toast is shown again above them.
+        def settings_over_toast():
+            self.app.driver.execute("""
+              for (const d of document.querySelectorAll('dialog.st-modal[open]')) d.dispatchEvent(new Event('cancel', {cancelable: true}));""")
+            self.wait_js("return document.querySelectorAll('dialog[open]').length === 1;")
+            save_again()
+            self.app.driver.execute_async("""
+              const [text, done] = arguments;
+              const tick = () => {
+                const t = document.querySelector('.nl-toast');
+                if (t && !t.hidden && t.textContent.includes(text)) {
+                  window.dispatchEvent(new CustomEvent('newlook:open-settings', {detail: 'general'}));
+                  done(true);
+                } else setTimeout(tick, 10);
+              };
+              tick();""", text)
+            self.wait_js("return document.querySelectorAll('dialog[open]').length === 2;")
+        settings_over_toast()
+        self.assert_toast_on_top(text, settings_over_toast, dialogs=2)
+        self.assertEqual(self.rows("SELECT id FROM workbook_notes WHERE body = 'Kept in the drawer'"), [])
+
+    def test_07_a_check_in_intent_opens_the_note_composer_once_and_the_note_keeps_its_time_entry_and_project(self):
+        self.on(self.main)
+        self.app.listen("dashboard:intent-ack")
+        noted = self.send_check_in(self.second, self.ops, "checkin-e2e")
+        self.on(self.main)
+        self.app.wait_seen("dashboard:intent-ack")
+        # The same intent once more: a handled id is neither shown again nor acknowledged.
+        self.app.driver.execute("""window.__vantory.emitTo('dashboard', 'dashboard:intent', {id: 'checkin-e2e',
+          kind: 'checkin-note', page: 'workbook', expiresAt: Date.now() + 60000, note: {}});""")
+        self.on(self.dash)
+        self.type_note("Reviewed the ops board")
+        self.click("Save note")
+        rows = self.wait_rows("SELECT body, note_time, source, time_entry_id, project_id FROM workbook_notes "
+                              "WHERE body = 'Reviewed the ops board'", lambda r: len(r) == 1)
+        self.assertEqual(rows[0]["source"], "check_in")
+        self.assertEqual(rows[0]["time_entry_id"], self.second)
+        self.assertEqual(rows[0]["project_id"], self.ops)
+        self.assertEqual(rows[0]["note_time"].replace(".000", ""), noted)
+        self.wait_js("return !document.querySelector('dialog[open]');")
+        # Counted after the save: the repeated intent had the whole save to be (wrongly) answered.
+        self.on(self.main)
+        acks = [e for e in self.app.seen() if e["name"] == "dashboard:intent-ack"]
+        self.assertEqual([e["payload"] for e in acks], [{"id": "checkin-e2e"}], acks)
+
+    def test_08_a_project_made_in_the_tracker_window_shows_in_the_palette_without_a_reload(self):
+        self.on(self.main)
+        # What the tracker window's project form does: the write, then its change announcement to every window.
+        self.assertIn("ok", self.app.driver.invoke("create_project_local", {"name": "Gamma", "color": "#10B981"}))
+        self.app.driver.execute("window.__vantory.emit('vantory:data-changed', {kind: 'projects'});")
+        self.on(self.dash)
+        self.palette("Gamma")
+        self.wait_js("return [...document.querySelectorAll('.nl-palette [role=option]')].some((o) => o.textContent.includes('Gamma'));")
+
+    def test_09_the_theme_button_changes_both_windows_and_the_stored_theme(self):
+        dark = self.app.driver.execute("return document.querySelector('button[aria-label=\"Dark theme\"]').getAttribute('aria-pressed') !== 'true';")
+        want = "dark" if dark else "light"
+        # Clicked after the script returns: a theme switch may restyle the page under the driver's call.
+        self.app.driver.execute("""const b = document.querySelector(`button[aria-label="${arguments[0]}"]`);
+          setTimeout(() => b.click(), 0);""", "Dark theme" if dark else "Light theme")
+        shown = "return document.documentElement.getAttribute('data-theme') === arguments[0];"
+        self.wait_js(shown, want)
+        self.wait_js("return document.querySelector(`button[aria-label=\"${arguments[0]}\"]`).getAttribute('aria-pressed') === 'true';",
+                     "Dark theme" if dark else "Light theme")
+        self.on(self.main)
+        self.wait_js(shown, want)
+        self.wait_rows("SELECT theme FROM user_profile", lambda r: [x["theme"] for x in r] == [want])
+
+    def test_10_the_palette_starts_and_stops_tracking_in_the_tracker(self):
+        running = "SELECT status FROM time_entries WHERE end_time IS NULL OR status = 'RUNNING'"
+        self.palette("start")
+        self.palette_run("Start tracking")
+        self.wait_rows(running, lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
+        # "stop" matches only once the dashboard has heard that the tracker runs.
+        self.palette("stop")
+        self.palette_run("Stop tracking")
+        self.wait_rows(running, lambda r: not r)
+
     # 3.8 s seen from the tray click (0.3 s of it the click): the snapshot relay and the once-a-second tick.
     @unittest.skip("the hero moves 3.8 s after the tray start, over the 3 s aim; being mended")
-    def test_9_tray_start_turns_the_hero_to_tracking_with_the_seconds_moving_within_3_s(self):
-        self.launch_dashboard()
+    def test_11_tray_start_turns_the_hero_to_tracking_with_the_seconds_moving_within_3_s(self):
         label = self.start_label()
         started = time.monotonic()
         self.app.tray.click(label)
@@ -375,54 +537,13 @@ class Dashboard(unittest.TestCase):
         self.wait_rows("SELECT status FROM time_entries WHERE status = 'RUNNING'", lambda r: len(r) == 1)
 
     def start_label(self):
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline:
-            for e in self.app.tray.entries():
-                label = e.get("label") or ""
-                if label.startswith("Start tracking"):
-                    return label
-            time.sleep(0.2)
-        raise AssertionError("no Start tracking item in the tray")
+        found = []
 
-    def test_10_export_time_report_through_the_save_dialog_writes_the_guarded_csv(self):
-        self.launch_dashboard()
-        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'reports'}));")
-        self.wait_text("Time reports", "Session log")
-        self.wait_js("return document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'false';")
-        self.app.driver.execute("document.querySelector('button[aria-label=\"Export time report\"]').click();")
-        dialog = DESKTOP.wait_window("Save", timeout=20)
-        DESKTOP.run("xdotool", "windowactivate", "--sync", str(dialog), check=False)
-        time.sleep(0.5)
-        DESKTOP.run("xdotool", "key", "Return")
-        start = (datetime.strptime(self.today, "%Y-%m-%d") - timedelta(days=6)).strftime("%Y-%m-%d")
-        path = os.path.join(self.downloads, f"vantory-{start}-{self.today}.csv")
-        # The toast lasts a few seconds: watched from the moment the dialog closes.
-        self.on(self.dash)
-        self.wait_text("Exported 9 sessions", timeout=15)
-        self.assertTrue(os.path.exists(path), os.listdir(self.downloads))
-        data = open(path, "rb").read()
-        self.assertTrue(data.startswith("\ufeff".encode()))
-        self.assertIn(b"\r\n", data)
-        rows = list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline="")))
-        self.assertEqual(len(rows), 1 + 9)
-        self.assertEqual(rows[0][0], "Date")
-        cells = [c for r in rows[1:] for c in r]
-        self.assertIn("'+Ops", cells)
-        self.assertIn("'=SUM(A1:A9)", cells)
-        self.assertNotIn("+Ops", cells)
-
-    def test_11_copy_image_puts_a_1200_by_630_png_on_the_x_clipboard(self):
-        self.launch_dashboard()
-        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'rhythm'}));")
-        self.wait_text("Your rhythm", "Your own rhythm")
-        self.wait_js("return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Share' && !b.disabled);")
-        self.click("Share")
-        self.wait_js("return !!document.querySelector('.nl-share canvas') && document.querySelector('.nl-share canvas').width === 1200;")
-        time.sleep(1)
-        self.real_click(".nl-share button")
-        self.wait_text("Copied. Paste it wherever you like.")
-        data = subprocess.run([SYSTEM_PYTHON, "-c", CLIPBOARD_PNG], env=DESKTOP.env, capture_output=True, timeout=30).stdout
-        self.assertEqual(png_size(data), (1200, 630))
+        def listed():
+            found[:] = [e.get("label") or "" for e in self.app.tray.entries()]
+            return any(label.startswith("Start tracking") for label in found)
+        wait_until(self.app, listed, "a Start tracking item in the tray", 15, step=0.2)
+        return next(label for label in found if label.startswith("Start tracking"))
 
 
 def main():

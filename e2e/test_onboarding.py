@@ -106,6 +106,25 @@ class Page:
         if not ok:
             raise AssertionError(f"no field {selector}:\n{self.text()}")
 
+    def wait_for(self, script, timeout=30):
+        """Waits until `script` returns a true value in the page."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.app.driver.execute(script):
+                return
+            time.sleep(0.2)
+        raise AssertionError(f"the page never met {script!r}:\n{self.text()}")
+
+    def click_css(self, selector, timeout=10):
+        """Clicks the first element matching `selector` once there is one."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.app.driver.execute(
+                    "const el = document.querySelector(arguments[0]); if (!el) return false; el.click(); return true;", selector):
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"nothing matches {selector}:\n{self.text()}")
+
     def tick(self, selector):
         ok = self.app.driver.execute(
             "const el = document.querySelector(arguments[0]); if (!el) return false; el.click(); return true;", selector)
@@ -116,7 +135,8 @@ class Page:
         return self.app.driver.execute("return document.activeElement ? document.activeElement.id : '';")
 
     def is_tracker(self):
-        return self.app.driver.execute("return !!document.querySelector('.tracker-popup');")
+        # The timer lesson embeds the same panel; the tracker is the panel outside onboarding.
+        return self.app.driver.execute("return !!document.querySelector('.tracker-popup:not(.onb .tracker-popup)');")
 
     def wait_tracker(self, timeout=45):
         deadline = time.monotonic() + timeout
@@ -244,14 +264,42 @@ class OnboardingRoad(unittest.TestCase):
         page.fill("#onb-project", "Personal Projects")
         page.click("Non-billable")
         page.click("Continue")
-        # The timer lesson: the candle lit, 15 s of practice tracked.
+        # The timer lesson, on the tracker's own panel: each part in turn, then the candle.
         page.wait_heading("Light your candle.")
-        page.click("Light the candle")
+        page.wait("Pick your project")
+        page.click("Start tracking")  # not revealed yet: nothing starts
+        page.click_css(".onb-timer .tracker-popup__pill")
+        page.click_css(".onb-timer [role=menuitemradio]")
+        page.wait("Every minute you track adds up here.")
+        page.click("Got it")
+        page.wait("Choose how you like to work")
+        page.click("Deep Work")
+        page.wait("Your focus and break timers.")
+        self.assertEqual(self.device.query("SELECT id FROM time_entries"), [])
+        page.click("Got it")
+        page.wait("Click the candle to light it")
+        page.click("Start tracking")
         entry = self.wait_rows("SELECT id, status FROM time_entries", lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
         # Lit, the lesson moves on by itself; the practice keeps running.
         page.wait_heading("Go on. I’ll follow.")
         page.wait("Your candle is running.", f"Go work anywhere for {PRACTICE_SECONDS} seconds.")
-        time.sleep(PRACTICE_SECONDS + 1)
+        # A sample app picked here is followed as a visit.
+        page.click("or try it here")
+        page.click("Slack")
+        page.wait("Tracking your time in Slack", "Here's what I caught so far.")
+        page.wait("0:02")
+        page.click("Next lesson")
+        # The widget lesson: open its menu, switch, and watch the tour end.
+        page.wait_heading("Meet your widget.")
+        page.wait("Hover your widget")
+        page.click_css(".onb-widget .mini-pill")
+        page.wait("Switch to another project")
+        page.click("Admin & email")
+        page.wait("Now on Admin & email")
+        page.wait("That’s me. I stay above every app.", timeout=15)
+        # The widget's pill counts the practice; past 15 s the recap has a practice run to show.
+        page.wait_for(f"return parseInt(document.querySelector('.onb-widget .mini-pill__time')?.textContent ?? '0') > {PRACTICE_SECONDS};",
+                      timeout=PRACTICE_SECONDS + 15)
         return entry
 
     def wait_rows(self, sql, pred, timeout=20):
@@ -288,10 +336,10 @@ class OnboardingRoad(unittest.TestCase):
         self.sign_out_and_in_again()
 
     def finish_the_lessons(self, page):
-        # The lesson moves on by itself once lit; the rest are optional lessons.
-        for heading in ("Go on. I’ll follow.", "Meet your widget.", "One small shortcut."):
-            page.wait_heading(heading)
-            page.click("Skip for now")
+        # The widget lesson is over; the shortcut is optional.
+        page.click("Next lesson")
+        page.wait_heading("One small shortcut.")
+        page.click("Skip for now")
 
     def recap_shows_the_practice(self, page, entry):
         page.wait_heading("Look at your day.")
@@ -322,6 +370,9 @@ class OnboardingRoad(unittest.TestCase):
         self.assertEqual(row["project_id"], projects[0]["id"])
         answers = self.answers()
         self.assertEqual(answers["onboarding-v3"]["answers"]["firstName"], "Robin")
+        # Every part of the panel was revealed and the widget tour ended.
+        lesson = answers["onboarding-v3"]["answers"]["lesson"]
+        self.assertEqual((lesson["reveal"], lesson["widget"], lesson["lit"]), (4, 3, True), lesson)
         [progress] = self.device.query("SELECT current_screen, completed FROM onboarding_progress")
         self.assertEqual(progress["completed"], 1, progress)
         [user] = self.device.query("SELECT display_name, onboarding_completed, launch_on_startup FROM user_profile")

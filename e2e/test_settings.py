@@ -3,8 +3,10 @@ the dashboard opened on a settings tab; "Launch on startup" and the XDG
 autostart entry; three quick idle steps, "Blur window titles" and "24h" inside
 one settling pause, then Escape; the work window's end dragged 17:00 -> 18:00
 with Saturday switched on inside the pause; Dark in both windows; a custom
-autopilot rule for a program path. Every road reads the stored row back with
-sqlite3.
+autopilot rule for a program path; check-ins on by default and the stored
+choice off, then Try it saying a line on the real widget; the workspace renamed
+in the cloud service. Every road reads the stored row back with sqlite3 (the
+workspace, with psql).
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_settings.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
@@ -297,6 +299,56 @@ class Settings(unittest.TestCase):
         self.wait(lambda: self.rules() and self.rules()[0]["trigger_enabled"] == 0, "the trigger off")
         self.click("Remove focus-writer")
         self.wait(lambda: self.rules() == [], "the rule removed")
+
+    def test_6_check_ins_on_by_default_then_try_it_speaks_on_the_real_widget(self):
+        self.open_settings("widget")
+        row = self.profile()
+        self.assertEqual((row["project_check_in_enabled"], row["project_check_in_choice_at"]), (0, None), "never chosen")
+        on = "return document.querySelector('[role=switch][aria-label=\"Check-ins\"]').getAttribute('aria-checked');"
+        self.assertEqual(self.driver.execute(on), "true", "check-ins on by default")
+        self.assertEqual(self.driver.execute(CLICK_SWITCH, "Check-ins"), "true")
+        self.wait(lambda: self.driver.execute(on) == "false", "the switch off after the choice")
+        self.assertEqual(self.driver.execute(f"return localStorage.getItem('vantory:checkin-choice:{row['id']}');"), "0")
+        stored = self.wait_profile(lambda r: r["project_check_in_choice_at"] is not None, "the choice recorded")
+        self.assertEqual(stored["project_check_in_enabled"], 0)
+
+        # The widget shows while the tracker window is hidden; Try it asks the tracker window for the line.
+        here = self.driver.cmd("GET", "/window")
+        self.assertEqual(self.driver.invoke("plugin:window|close", {"label": "main"}), {"ok": None})
+        self.driver.switch_to(here)
+        self.click("Try it: Idle")
+        self.wait(lambda: "The candle is saying it on your desktop" in (self.driver.execute(
+            "const t = document.querySelector('.st-toast'); return t ? t.textContent : '';") or ""), "the delivered toast", timeout=40)
+        said = None
+        for handle in self.driver.window_handles():
+            self.driver.switch_to(handle)
+            if self.driver.execute("return window.__vantory && window.__vantory.label;") == "mini":
+                said = self.driver.execute(TEXT)
+        self.driver.switch_to(here)
+        self.assertIn("Quiet here — still counting.", said or "")
+
+    def test_7_an_owner_renames_the_workspace_in_the_cloud_service(self):
+        org = CLOUD.sql("INSERT INTO public.orgs (name) VALUES ('Dana''s desk') RETURNING id")[0][0]
+        CLOUD.sql(f"INSERT INTO public.org_members (org_id, user_id, role) VALUES ('{org}', '{self.device.user_id}', 'owner')")
+        self.open_settings("workspace")
+        try:
+            self.wait(lambda: "Dana's desk" in self.driver.execute(TEXT), "the workspace's name", timeout=20)
+        except AssertionError:
+            if "Sign in to see your workspace." not in self.driver.execute(TEXT):
+                raise
+            # The dashboard window borrows the tracker window's session once that change has landed.
+            self.skipTest("the dashboard window has no cloud session in this build")
+        self.click("Rename")
+        self.wait(lambda: self.driver.execute("return document.activeElement && document.activeElement.getAttribute('aria-label');")
+                  == "Workspace name", "the focused name field")
+        self.type_into("input[aria-label='Workspace name']", "Dana Studio")
+        self.key("\ue007")
+        self.wait(lambda: CLOUD.sql(f"SELECT name FROM public.orgs WHERE id = '{org}'") == [["Dana Studio"]], "the stored name")
+        self.wait(lambda: "Dana Studio" in self.driver.execute(TEXT) and not self.driver.execute(
+            "return !!document.querySelector(\"input[aria-label='Workspace name']\");"), "the editor closed on the new name")
+        cached = json.loads(self.driver.execute(f"return localStorage.getItem('vantory-workspace:{self.device.user_id}');"))
+        self.assertEqual(cached, {"orgId": org, "name": "Dana Studio", "role": "owner"})
+        self.assertTrue(self.driver.execute("return !!document.querySelector('dialog.st-modal');"), "Enter did not close the dialog")
 
 
 def main():

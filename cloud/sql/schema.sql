@@ -559,9 +559,54 @@ BEGIN
   RETURN FOUND;
 END $$;
 
--- Only the six calls are offered to signed-in accounts; the helpers stay the service's own.
+-- ---------------------------------------------------------------------------------------------
+-- Workspaces: the settings' Workspace tab reads the account's first membership and its workspace,
+-- and an owner or admin renames it through rename_org. An account reads only its own memberships
+-- and the workspaces it belongs to; no one writes the tables directly.
+
+CREATE TABLE public.orgs (
+  id text PRIMARY KEY DEFAULT gen_random_uuid()::text,
+  name text,
+  created_at timestamptz NOT NULL DEFAULT now()
+);
+
+CREATE TABLE public.org_members (
+  org_id text NOT NULL REFERENCES public.orgs (id) ON DELETE CASCADE,
+  user_id text NOT NULL,
+  role text NOT NULL DEFAULT 'member',
+  created_at timestamptz NOT NULL DEFAULT now(),
+  PRIMARY KEY (org_id, user_id)
+);
+
+ALTER TABLE public.orgs ENABLE ROW LEVEL SECURITY;
+ALTER TABLE public.org_members ENABLE ROW LEVEL SECURITY;
+GRANT SELECT ON public.orgs, public.org_members TO authenticated;
+CREATE POLICY own_rows ON public.org_members FOR SELECT TO authenticated USING (user_id = auth.uid());
+CREATE POLICY member_orgs ON public.orgs FOR SELECT TO authenticated
+  USING (EXISTS (SELECT 1 FROM public.org_members m WHERE m.org_id = orgs.id AND m.user_id = auth.uid()));
+
+-- The stored name; 42501 for a caller who is not the workspace's owner or admin.
+CREATE FUNCTION public.rename_org(p_org_id text, p_name text) RETURNS text
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+DECLARE
+  uid text := auth.uid();
+  clean text := btrim(coalesce(p_name, ''));
+  stored text;
+BEGIN
+  IF uid IS NULL OR NOT EXISTS (SELECT 1 FROM public.org_members
+                                WHERE org_id = p_org_id AND user_id = uid AND role IN ('owner', 'admin')) THEN
+    RAISE EXCEPTION USING ERRCODE = '42501', MESSAGE = 'Only an owner or admin can rename the workspace.';
+  END IF;
+  IF char_length(clean) NOT BETWEEN 1 AND 60 THEN
+    RAISE EXCEPTION USING ERRCODE = '23514', MESSAGE = 'A workspace name has 1 to 60 characters.';
+  END IF;
+  UPDATE public.orgs SET name = clean WHERE id = p_org_id RETURNING name INTO stored;
+  RETURN stored;
+END $$;
+
+-- Only these calls are offered to signed-in accounts; the helpers stay the service's own.
 REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA public FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION public.stamp_updated_at() TO anon, authenticated;
 GRANT EXECUTE ON FUNCTION public.leaderboard_join(text, text), public.leaderboard_leave(),
   public.leaderboard_submit(date, integer, integer), public.leaderboard_top(date, integer),
-  public.leaderboard_me(date), public.leaderboard_report(text) TO authenticated;
+  public.leaderboard_me(date), public.leaderboard_report(text), public.rename_org(text, text) TO authenticated;

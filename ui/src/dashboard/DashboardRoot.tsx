@@ -1,6 +1,9 @@
 // The dashboard window, loaded lazily by the app root for the "dashboard" view.
 import './dashboard.css';
 import { DashboardApp } from './shell/DashboardApp';
+import { markStart } from './shell/marks';
+
+markStart('dashboard:code');
 
 export default function DashboardRoot({ page }: { page?: string }) {
   return <DashboardApp initialPage={page} />;

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore
 import { useAuth } from '../cloud/authContext';
 import { localData } from '../data/localData';
 import { invoke } from '../shell';
+import { isLocalToggleOn } from '../services/localToggles';
 import { detectPlatform } from '../services/platform';
 import { getTimeTracker } from '../tracker/engine/timeTracker';
 import type { Project } from '../data/records';
@@ -144,8 +145,12 @@ export function OnboardingFlow({ onComplete, onSignOut, chrome }: OnboardingFlow
           assetPrefix: () => null,
         });
       },
-      shortcutLabel: null,
-      shortcutEnabled: true,
+      readShortcutLabel: () =>
+        invoke<{ acceleratorLabel?: unknown } | null>('get_global_shortcut_status')
+          .then((s) => (typeof s?.acceleratorLabel === 'string' ? s.acceleratorLabel : null))
+          .catch(() => null),
+      shortcutEnabled: () => isLocalToggleOn('global-shortcut-enabled'),
+      memory: { caught: [] },
     }),
     [practice, afterPractice, adapter],
   );
@@ -161,7 +166,7 @@ export function OnboardingFlow({ onComplete, onSignOut, chrome }: OnboardingFlow
 
   return (
     <LessonContext.Provider value={lessons}>
-      <JourneyScreen state={state} controller={controller} platform={platform} email={auth.session?.user.email ?? null} onSignOut={signOut} chrome={chrome} />
+      <JourneyScreen state={state} controller={controller} platform={platform} email={auth.session?.user.email ?? null} onSignOut={signOut} chrome={chrome} timeFormat={user.currentUser?.time_format as string | undefined} />
     </LessonContext.Provider>
   );
 }
@@ -173,10 +178,11 @@ interface JourneyScreenProps {
   email: string | null;
   onSignOut: () => void;
   chrome?: ReactNode;
+  timeFormat?: string | null;
 }
 
 /** The current step of the journey, through the shared layout. */
-export function JourneyScreen({ state, controller, platform, email, onSignOut, chrome }: JourneyScreenProps) {
+export function JourneyScreen({ state, controller, platform, email, onSignOut, chrome, timeFormat }: JourneyScreenProps) {
   if (state.phase === 'failed')
     return (
       <OnboardingScreen
@@ -205,6 +211,7 @@ export function JourneyScreen({ state, controller, platform, email, onSignOut, c
     jump: (s) => controller.jump(s),
     checkpoint: () => controller.checkpoint(),
     next: () => void controller.next(),
+    timeFormat,
   });
   const first = !view.canBack;
   const footerNote =

@@ -24,6 +24,8 @@ import {
 } from './model/toggles';
 import { applyWorkWindow, derivedGoals, enabledDays, spanHours, toggleDay, type WeekDay, type WorkSchedule } from './model/workWindow';
 import { ColumnOrder } from './writeOrder';
+import { useDashboardSelector } from '../dashboard/relay/useDashboard';
+import { useCheckInSwitch } from './useCheckIn';
 
 export type SaveState = 'idle' | 'saved' | 'error';
 export type DeviceToggle = 'global-shortcut-enabled' | 'count-voice-as-activity' | 'app-suggestions-enabled';
@@ -34,16 +36,20 @@ const readDeviceToggles = () => Object.fromEntries(DEVICE_TOGGLES.map((id) => [i
 /** The device switches (also used by the older shell). */
 export function useLocalToggles() {
   const [state, setState] = useState(readDeviceToggles);
+  const held = useRef(state);
+  held.current = state;
+  // The side effects stay outside the state updater, which React may run twice.
   const toggleLocalSetting = useCallback((id: DeviceToggle, onChange?: (on: boolean) => void) => {
-    setState((s) => {
-      const next = !s[id];
-      setLocalToggleOn(id as LocalToggleId, next);
-      onChange?.(next);
-      return { ...s, [id]: next };
-    });
+    const next = !held.current[id];
+    held.current = { ...held.current, [id]: next };
+    setLocalToggleOn(id as LocalToggleId, next);
+    setState(held.current);
+    onChange?.(next);
   }, []);
   return { localToggles: state, toggleLocalSetting, setLocal: setState };
 }
+
+const selectProjectIds = (s: { projects: { id: string }[] }) => s.projects.map((p) => p.id).join('|');
 
 const SAVED_MS = 2000;
 const ERROR_MS = 5000;
@@ -216,6 +222,10 @@ export function useSettingsModel() {
 
   const local = useLocalToggles();
 
+  const projectIds = useDashboardSelector(selectProjectIds);
+  const writeCheckIn = useCallback((on: boolean) => setToggle('projectCheckIns', on), [setToggle]);
+  const checkInSwitch = useCheckInSwitch(hydrated ? currentUser : null, toggles.projectCheckIns, writeCheckIn, projectIds);
+
   const [version, setVersion] = useState(FALLBACK_VERSION);
   useEffect(() => {
     let live = true;
@@ -274,9 +284,10 @@ export function useSettingsModel() {
         setSaveState(ok ? 'saved' : 'error');
         saveTimer.current = setTimeout(() => setSaveState('idle'), ok ? SAVED_MS : ERROR_MS);
       },
+      checkIn: { ...checkInSwitch, interval: snapshot.checkInInterval, setInterval: setCheckInInterval },
       app: { version, devToolsMessage, versionTap },
     }),
-    [currentUser, loading, hydrated, tracking, saveState, persistSettings, toggles, setToggle, flip, snapshot, writeNow, setIdleThreshold, setBreakInterval, setCheckInInterval, setWorkWindow, toggleWorkDay, days, local, version, devToolsMessage, versionTap],
+    [currentUser, loading, hydrated, tracking, saveState, persistSettings, toggles, setToggle, flip, snapshot, writeNow, setIdleThreshold, setBreakInterval, setCheckInInterval, setWorkWindow, toggleWorkDay, days, local, checkInSwitch, version, devToolsMessage, versionTap],
   );
 }
 

@@ -1,7 +1,7 @@
 // The dashboard frame in headless Chromium with a fake shell bridge: routes
 // and the rail, the palette's keys and filter, the drawer's close rules and
 // focus return, a check-in intent from the tracker window, the toast above
-// the open drawer and a tooltip's placement.
+// the open drawer, and the floating layers and pickers kept inside the window.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
@@ -94,6 +94,14 @@ async function openDashboard(page = 'dashboard', { reducedMotion } = {}) {
   await tab.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(page)}`, { waitUntil: 'networkidle' });
   await tab.locator('.nl-shell').waitFor();
   return { context, page: tab, errors };
+}
+
+// The colour most of a strip of the toast's face shows, left of its icon, once animations end.
+async function toastFace(page, toast) {
+  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
+  const box = await toast.boundingBox();
+  const strip = decodePng(await page.screenshot({ clip: { x: box.x + 3, y: box.y + box.height / 2 - 2, width: 6, height: 4 } }));
+  return colourCounts(strip)[0][0];
 }
 
 const emittedTo = (page, event) => page.evaluate((e) => window.__test.emitted.filter((x) => x.event === e), event);
@@ -297,12 +305,73 @@ describe('drawer', () => {
       await page.waitForFunction(() => document.activeElement?.id === 'note-body');
       assert.equal(await toast.evaluate((el) => el.matches(':popover-open') && el.classList.contains('is-failure')), true);
       // Drawn in the top layer after the modal drawer: its own colour, not dimmed by the drawer's backdrop.
-      await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
-      const box = await toast.boundingBox();
-      const strip = decodePng(await page.screenshot({ clip: { x: box.x + 3, y: box.y + box.height / 2 - 2, width: 6, height: 4 } }));
-      const [[mostly]] = colourCounts(strip);
-      assert.equal(mostly, '42,33,27,255', 'the toast shows in its own ink colour above the backdrop');
+      assert.equal(await toastFace(page, toast), '42,33,27,255', 'the toast shows in its own ink colour above the backdrop');
       assert.equal(await drawer.getByRole('status').textContent(), 'The note could not be saved', 'announced inside the dialog');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a toast showing when the drawer opens is drawn above it, and an ended toast leaves nothing drawn', async () => {
+    const { context, page } = await openDashboard();
+    try {
+      await page.keyboard.press('Control+k');
+      await page.getByRole('combobox', { name: 'Search commands' }).fill('start');
+      await page.keyboard.press('Enter');
+      const toast = page.locator('.nl-toast', { hasText: 'Tracking Website' });
+      await toast.waitFor();
+      await page.evaluate(() => window.dispatchEvent(new CustomEvent('newlook:open-drawer', { detail: { kind: 'note' } })));
+      const drawer = page.getByRole('dialog', { name: 'A note for today' });
+      await drawer.waitFor();
+      assert.equal(await toastFace(page, toast), '42,33,27,255', 'the toast is shown again above the drawer that opened after it');
+      await page.waitForFunction(() => document.querySelector('.nl-toast')?.hidden === true, null, { timeout: 10000 });
+      assert.deepEqual(
+        await page.evaluate(() => {
+          const t = document.querySelector('.nl-toast');
+          return { open: t.matches(':popover-open'), display: getComputedStyle(t).display };
+        }),
+        { open: false, display: 'none' },
+      );
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('floating layers and pickers', () => {
+  // A layer's box and the window's size.
+  const placed = (page, selector) =>
+    page.evaluate((sel) => {
+      const r = document.querySelector(sel).getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: innerWidth, height: innerHeight };
+    }, selector);
+  const inside = (r) => r.left >= 7.5 && r.top >= 7.5 && r.right <= r.width - 7.5 && r.bottom <= r.height - 7.5;
+
+  test('the day picker and the report range open inside the window and choose', async () => {
+    const { context, page, errors } = await openDashboard();
+    try {
+      await page.evaluate(() => window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: 'calendar/edit' })));
+      const trigger = page.locator('button.date-trigger');
+      await trigger.click();
+      const picker = page.getByRole('dialog', { name: 'Day to edit' });
+      await picker.waitFor();
+      assert.ok(inside(await placed(page, '.date-popover')), 'the day picker is inside the window');
+      const before = await trigger.textContent();
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('Enter');
+      await picker.waitFor({ state: 'detached' });
+      assert.notEqual(await trigger.textContent(), before, 'the day before today is chosen');
+
+      await page.evaluate(() => window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: 'reports' })));
+      const range = page.getByRole('button', { name: /Report date range/ });
+      await range.click();
+      const option = page.getByRole('menuitemradio', { name: /Last 28 days/ });
+      await option.waitFor();
+      assert.ok(inside(await placed(page, '.range-popover')), 'the range menu is inside the window');
+      await option.click();
+      await option.waitFor({ state: 'detached' });
+      assert.match(await range.textContent(), /28/);
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }

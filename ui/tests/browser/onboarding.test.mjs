@@ -111,6 +111,31 @@ describe('Enter', () => {
   });
 });
 
+describe('the working-hours slider', () => {
+  test('keys and a press on the track move a thumb; the window length follows; no days focuses the day buttons', async () => {
+    const { page, errors, close } = await open('case=journey&step=schedule&named=1');
+    await page.getByText('8h window').waitFor();
+    const finish = page.getByRole('slider', { name: 'Finish around' });
+    await finish.focus();
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await page.getByText('7h 30m window').waitFor();
+    assert.match(await finish.getAttribute('aria-valuetext'), /^4:30/);
+    assert.equal(await heading(page), 'A day that fits.');
+    // A press near the start thumb takes the start, on the 15-minute grid.
+    const box = await page.locator('.onb-hours__track').boundingBox();
+    await page.mouse.click(box.x + box.width * (600 / 1425), box.y + box.height / 2);
+    assert.equal(await page.getByRole('slider', { name: 'Start around' }).getAttribute('aria-valuenow'), '600');
+    await page.getByText('6h 30m window').waitFor();
+    for (const day of ['Mon', 'Tue', 'Wed', 'Thu', 'Fri']) await page.getByRole('button', { name: day, exact: true }).click();
+    await page.getByRole('button', { name: 'Continue' }).click();
+    assert.match(await alert(page), /Choose working days and an end time after the start\./);
+    assert.equal(await focusedId(page), 'onb-days');
+    assert.deepEqual(errors, []);
+    await close();
+  });
+});
+
 describe('the legal reader', () => {
   test('opens from the consent links; Escape closes only it and gives the focus back', async () => {
     const { page, close } = await open('case=journey&step=privacy&named=1');

@@ -74,11 +74,12 @@ function settingsBridge(cloudUrl) {
     get_workbook_notes_range_local: () => [],
     get_text_scale_factor: () => 1,
     set_mic_activity_enabled: (a) => a.enabled,
+    get_global_shortcut_status: () => null,
   };
   const deliver = (event, payload, source) => {
     for (const h of [...(listeners.get(event) ?? [])]) h(payload, { event, source });
   };
-  window.__test = { calls, emitted, deliver, writes: () => calls.filter((c) => c.cmd === 'update_user').map((c) => c.args.request) };
+  window.__test = { calls, emitted, deliver, answers, writes: () => calls.filter((c) => c.cmd === 'update_user').map((c) => c.args.request) };
   window.__vantory = {
     label: 'dashboard',
     cloud: { url: cloudUrl, publishableKey: 'pk-test' },
@@ -102,12 +103,13 @@ function settingsBridge(cloudUrl) {
   };
 }
 
-async function openSettings(tab = 'general', { reducedMotion = true } = {}) {
+async function openSettings(tab = 'general', { reducedMotion = true, init = null, initArg = null } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, reducedMotion: reducedMotion ? 'reduce' : 'no-preference' });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.addInitScript(settingsBridge, server.url);
+  if (init) await page.addInitScript(init, initArg);
   await page.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(`settings/${tab}`)}`, { waitUntil: 'networkidle' });
   await page.getByRole('dialog', { name: 'Settings' }).waitFor();
   await page.waitForFunction(() => !document.querySelector('.st-inert')?.disabled);
@@ -193,7 +195,7 @@ describe('settings switches', () => {
       const local = await page.evaluate(() => ({ shortcut: localStorage.getItem('vantory:global-shortcut-enabled'), widget: JSON.parse(localStorage.getItem('vantory:widget-prefs')) }));
       assert.equal(local.shortcut, '0');
       assert.equal(local.widget.enabled, false);
-      assert.equal(local.widget.chime, false);
+      assert.equal(local.widget.chime, true, 'the chime starts off, as the widget keeps it, and one click turned it on');
       const relayed = await page.evaluate(() => window.__test.emitted.filter((e) => e.event === 'quick-actions:shortcut-preference'));
       assert.deepEqual(relayed, [{ target: 'main', event: 'quick-actions:shortcut-preference', payload: { enabled: false } }]);
       assert.deepEqual(errors, []);
@@ -212,6 +214,127 @@ describe('settings switches', () => {
       await tab(page, 'Widget');
       const widgetEnabled = await page.$$eval('#st-panel [role="switch"], #st-panel [role="group"] button', (list) => list.filter((s) => !s.disabled).map((s) => s.getAttribute('aria-label') || s.textContent));
       assert.deepEqual(widgetEnabled, ['Show the widget', 'Left', 'Right']);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the candle and the shortcut', () => {
+  test('check-ins are on by default; one click stores the choice off', async () => {
+    const { context, page } = await openSettings('widget');
+    try {
+      const sw = page.getByRole('switch', { name: 'Check-ins', exact: true });
+      assert.equal(await sw.getAttribute('aria-checked'), 'true', 'never chosen, no suppressed project: on');
+      assert.equal(await page.getByRole('button', { name: 'Increase check-in interval' }).isDisabled(), false);
+      await sw.click();
+      await page.waitForFunction(() => window.__test.writes().some((w) => 'project_check_in_enabled' in w));
+      assert.deepEqual((await writes(page)).at(-1), { project_check_in_enabled: false });
+      assert.equal(await sw.getAttribute('aria-checked'), 'false');
+      assert.equal(await page.evaluate(() => localStorage.getItem('vantory:checkin-choice:u')), '0');
+      assert.equal(await page.getByRole('button', { name: 'Increase check-in interval' }).isDisabled(), true);
+      await sw.click();
+      await page.waitForFunction(() => window.__test.writes().filter((w) => 'project_check_in_enabled' in w).length === 2);
+      assert.deepEqual((await writes(page)).at(-1), { project_check_in_enabled: true });
+      assert.equal(await page.evaluate(() => localStorage.getItem('vantory:checkin-choice:u')), '1');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('what the candle says: sample lines, switches, mutes and Try it through the tracker window', async () => {
+    const { context, page, errors } = await openSettings('moments');
+    try {
+      const section = page.locator('[data-section="moments"]');
+      await section.getByText('Each line on or off. Try it makes the candle say it on your desktop.').waitFor();
+      for (const group of ['On the candle now', 'Coming', 'Later']) await section.getByRole('group', { name: group }).waitFor();
+      assert.equal(await section.getByRole('group', { name: 'Later' }).locator('[data-moment]').count(), 3, 'meetings are not offered');
+      assert.equal(await section.getByRole('group', { name: 'Later' }).getByRole('button', { name: /^Try it/ }).count(), 0);
+      assert.equal(await section.getByRole('group', { name: 'Coming' }).getByText('Soon').count(), 4);
+      // Lines read as the candle would say them, on the placeholder project.
+      await section.getByText('Break’s over. Ready?').or(section.getByText("Break's over. Ready?")).first().waitFor();
+      await section.getByText('Your project opened — candle lit.').waitFor();
+      if (process.env.SETTINGS_SHOTS) await page.locator('#st-panel').screenshot({ path: `${process.env.SETTINGS_SHOTS}/settings-moments.png` });
+
+      // A profile line flips its own column; a muted line goes to the widget preferences.
+      await section.getByRole('switch', { name: 'Halfway there' }).click();
+      await page.waitForFunction(() => 'goal_milestone_notifications_enabled' in (window.__test.writes().at(-1) ?? {}));
+      assert.deepEqual((await writes(page)).at(-1), { goal_milestone_notifications_enabled: true });
+      const hour = section.getByRole('switch', { name: 'Hour mark' });
+      assert.equal(await hour.getAttribute('aria-checked'), 'true');
+      await hour.click();
+      assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('vantory:widget-prefs')).mutedMoments), ['session-hour']);
+      const announced = await page.evaluate(() => window.__test.emitted.filter((e) => e.event === 'widget:prefs-changed').at(-1));
+      assert.deepEqual(announced.payload.mutedMoments, ['session-hour'], 'the other windows hear the mute');
+      await hour.click();
+      assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('vantory:widget-prefs')).mutedMoments), []);
+
+      // Try it asks the tracker window and shows its answer.
+      await section.getByRole('button', { name: 'Try it: Idle', exact: true }).click();
+      const ask = await page.waitForFunction(() => window.__test.emitted.find((e) => e.event === 'widget:try-moment'));
+      const sent = await ask.jsonValue();
+      assert.equal(sent.target, 'main');
+      assert.equal(sent.payload.key, 'idle');
+      assert.match(sent.payload.requestId, /^try-[0-9a-z]+-[0-9a-z]{6}$/);
+      assert.equal(await section.getByRole('button', { name: 'Try it: Goal reached' }).isDisabled(), true, 'one try at a time');
+      await page.evaluate(() => window.__test.deliver('widget:try-moment-result', { key: 'idle', requestId: 'try-someone-else', delivered: false, reason: 'busy' }, 'main'));
+      await page.evaluate((id) => window.__test.deliver('widget:try-moment-result', { key: 'idle', requestId: id, delivered: true, reason: null }, 'main'), sent.payload.requestId);
+      await page.locator('.st-toast').filter({ hasText: 'The candle is saying it on your desktop' }).waitFor();
+
+      // With the widget off, Try it says why it cannot run.
+      await tab(page, 'Widget');
+      await page.getByRole('switch', { name: 'Show the widget' }).click();
+      const tryIdle = page.getByRole('button', { name: 'Try it: Idle', exact: true });
+      assert.equal(await tryIdle.isDisabled(), true);
+      assert.equal(await tryIdle.getAttribute('title'), 'Show the widget first');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('how it looks: nine stills on the user’s projects', async () => {
+    const { context, page } = await openSettings('widget');
+    try {
+      const looks = page.locator('[data-section="looks"]');
+      await looks.scrollIntoViewIfNeeded();
+      const titles = await looks.locator('figure strong').allTextContents();
+      assert.deepEqual(titles, ['At rest', 'Hover', 'A check-in', 'Back from away', 'A status line', 'Switch project', 'Writing a note', 'App suggestion', 'Goal reached']);
+      await looks.getByText('Away 6m. Keep it or drop it?').waitFor();
+      await looks.getByText(/^VS Code usually means Your project\. Switch\?$/).waitFor();
+      assert.equal(await looks.locator('.mini-pill__name').first().textContent(), 'Your project');
+      assert.equal(await looks.locator('.st-still-stage').first().evaluate((el) => el.inert), true, 'stills take no clicks');
+      const shot = process.env.SETTINGS_SHOTS;
+      if (shot) {
+        const figures = looks.locator('figure');
+        for (let i = 0; i < 9; i++) await figures.nth(i).screenshot({ path: `${shot}/settings-still-${i}.png` });
+      }
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the shortcut shows its own keys and a taken shortcut says so; What’s new lists this release', async () => {
+    const init = () => {
+      window.__test.answers.get_global_shortcut_status = () => ({ wanted: true, registered: false, acceleratorLabel: 'Ctrl+Alt+Shift+L', error: 'grab failed' });
+    };
+    const { context, page } = await openSettings('tracking', { init });
+    try {
+      await page.getByText('Ctrl+Alt+Shift+L is already taken by another app. The widget and tray still work. Turn it off and on to try again.').waitFor();
+      await page.evaluate(() => {
+        const now = { wanted: true, registered: true, acceleratorLabel: 'Super+K', error: null };
+        window.__test.answers.get_global_shortcut_status = () => now;
+        window.__test.deliver('quick-actions:shortcut-status', now, undefined);
+      });
+      await page.waitForFunction(() => [...document.querySelectorAll('[data-section="day"] kbd')].map((k) => k.textContent).join(' ') === 'Super K');
+      assert.equal(await page.getByText(/is already taken by another app/).count(), 0);
+      await tab(page, 'Help');
+      const whatsNew = page.locator('[data-section="whats-new"]');
+      await whatsNew.getByText('What’s new in 0.4.1').waitFor();
+      await whatsNew.getByText('Two fixes that matter.').waitFor();
+      await whatsNew.getByText('Sign in with Google on Windows').waitFor();
+      await whatsNew.getByText('After an update, Vantory restarts into the new version on the Mac too.').waitFor();
+      assert.equal(await page.locator('[data-section="shortcuts"] kbd').allTextContents().then((k) => k.slice(2, 4).join(' ')), 'Super K');
     } finally {
       await context.close();
     }

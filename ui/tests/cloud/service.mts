@@ -10,12 +10,13 @@
 import { execFile } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
 const run = promisify(execFile);
-const root = resolve(fileURLToPath(new URL('../../..', import.meta.url)));
+// From the file's own path: a jsdom test's global URL does not resolve file addresses.
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 const script = join(root, 'scripts/cloud-service.sh');
 
 export const PUBLISHABLE_KEY = 'vantory-local-publishable-key';

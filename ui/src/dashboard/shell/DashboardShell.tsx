@@ -16,6 +16,7 @@ import { DevPage, isDevPage } from '../../dev/DevPage';
 import { LeaderboardAutoSubmit } from '../../leaderboard/LeaderboardAutoSubmit';
 import { useRailState } from './railState';
 import { applyThemeChoice, useDocumentTheme } from './theme';
+import { markStart } from './marks';
 import { ToastView } from './ToastView';
 import { useDashboardWindowEvents } from './windowEvents';
 import { BELL_READ_KEY, useWhatsNewVersion } from './whatsNew';
@@ -114,6 +115,8 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
       }),
     [currentUser, updateUserData],
   );
+
+  useEffect(() => markStart('dashboard:shell'), []);
 
   // In-document events, for the shell's whole life.
   const handlers = useRef({ navigate, openDrawer, openSettings });

@@ -1,10 +1,12 @@
 // The dashboard's toast: a manual popover in the top layer, shown again above
-// whichever modal dialog is open so that it is never hidden behind the drawer.
+// every modal dialog that opens while it shows, so that it is never hidden
+// behind the drawer or the settings.
 import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { DashIcon } from '../controls/DashIcon';
 import { prefersReducedMotion } from '../data/dashboardFormat';
 import { useToastText } from '../relay/useDashboard';
+import { hidePopover, showOnTop, topModalDialog, watchDialogs } from './topLayer';
 
 const FAILURE = /could not|couldn['’]t|failed|try again|did not finish/i;
 const DONE =
@@ -15,20 +17,30 @@ export function toastTone(text: string): 'failure' | 'done' | 'notice' {
   return DONE.test(text) ? 'done' : 'notice';
 }
 
-const topDialog = () => {
-  const open = [...document.querySelectorAll('dialog[open]')];
-  return (open[open.length - 1] as HTMLDialogElement | undefined) ?? null;
-};
-
 export function ToastView() {
   const text = useToastText();
   const [shown, setShown] = useState(text);
   const [leaving, setLeaving] = useState(false);
   const [fresh, setFresh] = useState(false);
   const [status, setStatus] = useState('');
+  // The live region sits in the top modal dialog: the rest of the page is inert while one is open.
+  const [host, setHost] = useState<HTMLDialogElement | null>(null);
   const el = useRef<HTMLDivElement>(null);
-  const lastDialog = useRef<Element | null>(null);
   const shownRef = useRef(text);
+
+  useEffect(
+    () =>
+      watchDialogs(() => {
+        setHost(topModalDialog());
+        if (shownRef.current) showOnTop(el.current, true);
+      }),
+    [],
+  );
+
+  useEffect(() => {
+    if (shown) showOnTop(el.current, false);
+    else hidePopover(el.current);
+  }, [shown]);
 
   useEffect(() => {
     if (text) {
@@ -36,18 +48,7 @@ export function ToastView() {
       shownRef.current = text;
       setShown(text);
       setLeaving(false);
-      const pop = el.current as (HTMLDivElement & { showPopover?: () => void; hidePopover?: () => void }) | null;
-      const dialog = topDialog();
-      try {
-        const open = pop?.matches(':popover-open');
-        if (pop?.showPopover && (!open || dialog !== lastDialog.current)) {
-          if (open) pop.hidePopover?.();
-          pop.showPopover();
-        }
-      } catch {
-        // Without popovers the toast is a fixed layer of the page.
-      }
-      lastDialog.current = dialog;
+      setHost(topModalDialog());
       const t = window.setTimeout(() => setStatus(text), 100);
       return () => window.clearTimeout(t);
     }
@@ -83,7 +84,7 @@ export function ToastView() {
         <DashIcon name={tone === 'done' ? 'circle-check' : 'info'} size={16} />
         <span>{shown}</span>
       </div>
-      {createPortal(region, topDialog() ?? document.body)}
+      {createPortal(region, host?.isConnected ? host : document.body)}
     </>
   );
 }

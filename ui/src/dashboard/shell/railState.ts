@@ -1,4 +1,6 @@
 // Whether the rail is expanded: collapsed on narrow windows, else as last chosen.
+// A window that widens again gets the last choice back: the dashboard window is
+// made hidden and its page can mount before the window has its size.
 import { useCallback, useEffect, useState } from 'react';
 
 export const RAIL_KEY = 'vantory:sidebar-collapsed';
@@ -20,10 +22,10 @@ export function useRailState() {
   useEffect(() => {
     if (typeof window.matchMedia !== 'function') return;
     const mq = window.matchMedia(NARROW);
-    const onChange = () => {
-      if (mq.matches) setExpanded(false);
-    };
+    const onChange = () => setExpanded(!mq.matches && stored());
     mq.addEventListener('change', onChange);
+    // The window may have changed size between the first render and now.
+    onChange();
     return () => mq.removeEventListener('change', onChange);
   }, []);
   const toggle = useCallback(() => {

@@ -41,3 +41,12 @@ const CHIPS: Record<string, number[]> = {
 };
 
 export const worthChips = (currency: string): number[] => CHIPS[currency] ?? [20, 30, 50, 75, 100];
+
+/** An amount in the currency's narrow symbol, with the given number of decimals. */
+export function formatMoney(n: number, currency: string, decimals = 0): string {
+  try {
+    return new Intl.NumberFormat(undefined, { style: 'currency', currency, currencyDisplay: 'narrowSymbol', maximumFractionDigits: decimals, minimumFractionDigits: decimals }).format(n);
+  } catch {
+    return `${n.toFixed(decimals)} ${currency}`;
+  }
+}

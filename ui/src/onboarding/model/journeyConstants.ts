@@ -8,8 +8,6 @@ export const JOURNEY_SNAPSHOT_KEY = 'onboarding-v3';
 export const JOURNEY_PRACTICE_KEY = 'onboarding-v3:practice';
 export const JOURNEY_VERSION = 4;
 export const PRACTICE_SECONDS = 15;
-/** After the candle is lit the timer lesson moves on by itself after this long. */
-export const LIGHTING_ADVANCE_MS = { full: 2_700, reduced: 1_600 } as const;
 
 export const DEFAULT_START = '09:00';
 export const DEFAULT_END = '17:00';

@@ -1,7 +1,18 @@
 // The "Get started" steps: name, source, help, work, tracker, planner, frustrations.
 import { CHANNEL_SOURCES, FRUSTRATIONS, PLANNERS, REASONS, ROLES, SOURCES, TRACKERS, visibleIntents, WORK_STYLES } from '../model/journeyConstants';
 import { ChoiceGrid, pills } from '../screens/controls';
+import { PlannerStage, SourceStage, TrackerStage, WorkStage } from './AboutYouStages';
+import { FeatureShowcase } from './FeatureShowcase';
+import { FrustrationStage } from './FrustrationStage';
 import { FIELD, type StepProps, type StepRender } from './stepTypes';
+
+const INTENT_PROMISES: Record<string, string> = {
+  time: 'Every app and hour, on one timeline.',
+  focus: 'Focus sessions, and breaks that remind you.',
+  billing: 'Hours and earnings per client.',
+  planning: 'Your plan beside the time it took.',
+  team: 'Shared projects for your team.',
+};
 
 export function nameStep({ answers, update }: StepProps): StepRender {
   return {
@@ -19,7 +30,7 @@ export function nameStep({ answers, update }: StepProps): StepRender {
         />
       </label>
     ),
-    stage: <p className="onb-stage-caption">One click to start.</p>,
+    stage: <FeatureShowcase />,
     errorTarget: FIELD.firstName,
   };
 }
@@ -37,14 +48,28 @@ export function sourceStep({ answers, update }: StepProps): StepRender {
         )}
       </>
     ),
-    stage: <p className="onb-stage-caption">{answers.source ? 'And here you are.' : 'However you found me, welcome.'}</p>,
+    stage: <SourceStage source={answers.source} />,
   };
 }
 
 export function helpStep({ answers, update }: StepProps): StepRender {
   return {
     body: <ChoiceGrid variant="list" label="What you would like help with" choices={visibleIntents()} value={answers.intents} onChange={(v) => update({ intents: v as string[] })} />,
-    stage: <p className="onb-stage-caption">{answers.intents.length ? 'What Vantory will do for you.' : 'Pick on the left. Your picks come forward.'}</p>,
+    stage: (
+      <div className="onb-intent-cards">
+        <ul>
+          {/* Picked intents come forward, in the list's order. */}
+          {[...visibleIntents()]
+            .sort((a, b) => Number(answers.intents.includes(b.id)) - Number(answers.intents.includes(a.id)))
+            .map((i) => (
+              <li key={i.id} className={answers.intents.includes(i.id) ? 'onb-intent-card onb-intent-card--picked' : 'onb-intent-card'}>
+                <strong>{i.label}</strong> {INTENT_PROMISES[i.id]}
+              </li>
+            ))}
+        </ul>
+        <p className="onb-stage-caption">{answers.intents.length ? 'What Vantory will do for you.' : 'Pick on the left. Your picks come forward.'}</p>
+      </div>
+    ),
   };
 }
 
@@ -56,6 +81,7 @@ export function workStep({ answers, update }: StepProps): StepRender {
         <ChoiceGrid variant="pills" label="And how do you work?" choices={pills(WORK_STYLES)} value={answers.style} onChange={(v) => update({ style: v as string })} />
       </>
     ),
+    stage: <WorkStage role={answers.role} style={answers.style} />,
   };
 }
 
@@ -73,14 +99,14 @@ export function trackerStep({ answers, update }: StepProps): StepRender {
         )}
       </>
     ),
-    stage: <p className="onb-stage-caption">Every app, and the time you stepped away.</p>,
+    stage: <TrackerStage />,
   };
 }
 
 export function plannerStep({ answers, update }: StepProps): StepRender {
   return {
     body: <ChoiceGrid label="What you plan in" choices={PLANNERS} value={answers.planner} onChange={(v) => update({ planner: v as string })} />,
-    stage: <p className="onb-stage-caption">Your plan beside the time it really took.</p>,
+    stage: <PlannerStage />,
   };
 }
 
@@ -89,6 +115,6 @@ export function frustrationsStep({ answers, update }: StepProps): StepRender {
     body: (
       <ChoiceGrid variant="list" label="What gets in the way of a good workday" choices={FRUSTRATIONS} value={answers.frustrations} onChange={(v) => update({ frustrations: v as string[] })} />
     ),
-    stage: <p className="onb-stage-caption">{answers.frustrations.length ? 'How Vantory helps with what you picked.' : 'Pick what gets in the way. See how Vantory helps.'}</p>,
+    stage: <FrustrationStage picked={answers.frustrations} />,
   };
 }

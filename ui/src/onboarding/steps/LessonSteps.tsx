@@ -1,112 +1,39 @@
 // The "Learn" steps: lighting the candle, being followed, the widget and the
 // shortcut. Each lesson drives the journey's practice session.
-import { useEffect, useRef, useState } from 'react';
-import { LIGHTING_ADVANCE_MS, PRACTICE_SECONDS } from '../model/journeyConstants';
-import { TRACKING_PANEL_ATTR } from '../model/enterRule';
-import { userMessage } from '../journey/journeyErrors';
+import { useEffect, useState } from 'react';
+import { FollowLesson } from '../lessons/FollowLesson';
+import { TimerLesson } from '../lessons/TimerLesson';
+import { WidgetLesson } from '../lessons/WidgetLesson';
 import { parseShortcut, shortcutMatches, type ParsedShortcut } from './shortcutLabel';
-import { useLessons, usePracticeView } from './practiceContext';
+import { useLessons } from './practiceContext';
 import type { StepProps, StepRender } from './stepTypes';
 
-const prefersReducedMotion = () => typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
-
-interface PracticeControlsProps {
-  projectId: string | null;
-  fallback: string;
-  /** Called once the practice this control started is running. */
-  onLit?: () => void;
-}
-
-function PracticeControls({ projectId, fallback, onLit }: PracticeControlsProps) {
-  const { practice, afterPractice } = useLessons();
-  const view = usePracticeView();
-  const [note, setNote] = useState<string | null>(null);
-  const run = (op: () => Promise<void>, failure: string, then?: () => void) => () => {
-    setNote(null);
-    op()
-      .then(() => {
-        afterPractice();
-        if (practice.view().running) then?.();
-      })
-      .catch((err) => setNote(userMessage(err, failure)));
-  };
-  return (
-    <div className="onb-practice" {...{ [TRACKING_PANEL_ATTR]: '' }}>
-      {view.external ? (
-        <>
-          <p>Another session is running.</p>
-          <p>The practice starts its own. Your session is saved when it stops.</p>
-          <button type="button" disabled={view.busy} onClick={run(() => practice.takeOver({ projectId }), 'Couldn’t start the practice. Please try again.', onLit)}>
-            Stop it and start the practice
-          </button>
-        </>
-      ) : view.running ? (
-        <button type="button" className="onb-candle onb-candle--lit" aria-label="Stop the practice" disabled={view.busy} onClick={run(() => practice.stop(), 'Couldn’t stop the practice. Please try again.')}>
-          {view.seconds}s
-        </button>
-      ) : (
-        <button type="button" className="onb-candle" aria-label="Light the candle" disabled={view.busy} onClick={run(() => practice.start({ projectId }), 'Couldn’t start the practice. Please try again.', onLit)}>
-          {fallback}
-        </button>
-      )}
-      {note && <p role="status">{note}</p>}
-    </div>
-  );
-}
-
-/** The timer lesson: once the candle is lit the journey moves on by itself. */
-function TimerStage({ projectId, next }: { projectId: string | null; next: () => void }) {
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  useEffect(
-    () => () => {
-      if (timer.current) clearTimeout(timer.current);
-    },
-    [],
-  );
-  const lit = () => {
-    if (timer.current) return;
-    timer.current = setTimeout(next, prefersReducedMotion() ? LIGHTING_ADVANCE_MS.reduced : LIGHTING_ADVANCE_MS.full);
-  };
-  return <PracticeControls projectId={projectId} fallback="Light" onLit={lit} />;
-}
-
-export function timerStep({ answers, next }: StepProps): StepRender {
-  return {
-    body: <p>Click the candle to light it.</p>,
-    stage: <TimerStage projectId={answers.projectId} next={next} />,
-  };
-}
-
-function FollowBody({ answers }: { answers: StepProps['answers'] }) {
-  const view = usePracticeView();
-  return view.running ? (
-    <>
-      <p>Your candle is running.</p>
-      <p>Go work anywhere for {PRACTICE_SECONDS} seconds. I&apos;ll follow you.</p>
-    </>
-  ) : (
-    <>
-      <p>Light the candle first.</p>
-      <p>There&apos;s nothing to follow until your time is running.</p>
-      <PracticeControls projectId={answers.projectId} fallback="Start the practice" />
-    </>
-  );
+export function timerStep({ answers, platform, update, checkpoint, next }: StepProps): StepRender {
+  return { body: null, stage: <TimerLesson answers={answers} platform={platform} update={update} checkpoint={checkpoint} next={next} /> };
 }
 
 export function switchStep({ answers }: StepProps): StepRender {
-  return { body: <FollowBody answers={answers} /> };
+  return { body: null, stage: <FollowLesson answers={answers} /> };
 }
 
-export function widgetStep({ answers }: StepProps): StepRender {
-  return {
-    body: <p>Hover your widget. It stays above every app.</p>,
-    stage: <PracticeControls projectId={answers.projectId} fallback="Start" />,
-  };
+export function widgetStep({ answers, update, checkpoint }: StepProps): StepRender {
+  return { body: null, stage: <WidgetLesson answers={answers} update={update} checkpoint={checkpoint} /> };
 }
 
-function ShortcutBody({ answers, update, checkpoint }: StepProps) {
-  const { shortcutLabel, shortcutEnabled } = useLessons();
-  const [shortcut] = useState<ParsedShortcut>(() => parseShortcut(shortcutLabel, navigator.platform.startsWith('Mac') ? 'macos' : 'other'));
+function ShortcutBody({ answers, platform, update, checkpoint }: StepProps) {
+  const { readShortcutLabel, shortcutEnabled: readEnabled } = useLessons();
+  const os = platform === 'macos' ? 'macos' : 'other';
+  const [shortcut, setShortcut] = useState<ParsedShortcut>(() => parseShortcut(null, os));
+  const [shortcutEnabled] = useState(readEnabled);
+  useEffect(() => {
+    let live = true;
+    void readShortcutLabel().then((label) => {
+      if (live) setShortcut(parseShortcut(label, os));
+    });
+    return () => {
+      live = false;
+    };
+  }, [readShortcutLabel, os]);
   const [held, setHeld] = useState<Set<string>>(new Set());
   const done = answers.lesson.shortcutDone;
   useEffect(() => {

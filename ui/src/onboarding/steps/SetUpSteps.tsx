@@ -1,12 +1,14 @@
 // The privacy step and the "Set up" steps: schedule, workspace, project.
 import { useLegalReader } from '../consent/LegalReader';
 import { ConsentBox, PrivacyNoticeView } from '../consent/PrivacyNotice';
-import { dailyGoalHours } from '../model/goals';
+import { dailyGoalHours, weeklyGoalHours } from '../model/goals';
 import { formatHHMM, minutesOf } from '../model/journeyAnswers';
-import { BILLING_METHODS, DAYS, PRIVACY_CHOICES, PRIVACY_POLICY_VERSION, PROJECT_COLORS, TIME_GRID } from '../model/journeyConstants';
+import { BILLING_METHODS, DAYS, PRIVACY_CHOICES, PRIVACY_POLICY_VERSION, PROJECT_COLORS } from '../model/journeyConstants';
 import { effectiveBilling } from '../model/moves';
+import { isPaletteColour, projectTag } from './projectTag';
 import { ChoiceCards } from '../screens/controls';
 import { FIELD, type StepProps, type StepRender } from './stepTypes';
+import { WorkingHoursSlider } from './WorkingHoursSlider';
 
 function PrivacyBody({ answers, update }: StepProps) {
   const legal = useLegalReader();
@@ -36,18 +38,7 @@ export function privacyStep(props: StepProps): StepRender {
   };
 }
 
-function TimeSlider({ id, label, value, min, max, onChange }: { id?: string; label: string; value: string; min: number; max: number; onChange: (v: string) => void }) {
-  const minutes = minutesOf(value) ?? min;
-  return (
-    <label className="onb-field">
-      {label}
-      <input id={id} type="range" min={min} max={max} step={TIME_GRID.step} value={minutes} aria-valuetext={value} onChange={(e) => onChange(formatHHMM(Number(e.target.value)))} />
-      <span>{value}</span>
-    </label>
-  );
-}
-
-export function scheduleStep({ answers, update }: StepProps): StepRender {
+export function scheduleStep({ answers, update, timeFormat }: StepProps): StepRender {
   const start = minutesOf(answers.start) ?? 540;
   const end = minutesOf(answers.end) ?? 1020;
   const toggle = (id: (typeof DAYS)[number]['id']) =>
@@ -63,9 +54,7 @@ export function scheduleStep({ answers, update }: StepProps): StepRender {
             </button>
           ))}
         </div>
-        <TimeSlider label="Start around" value={answers.start} min={TIME_GRID.first} max={end - 15} onChange={(v) => update({ start: v })} />
-        <TimeSlider id={FIELD.finish} label="Finish around" value={answers.end} min={start + 15} max={TIME_GRID.last} onChange={(v) => update({ end: v })} />
-        <p className="onb-card__note">Drag either end. Adjust in 15-minute steps.</p>
+        <WorkingHoursSlider start={start} end={end} finishId={FIELD.finish} timeFormat={timeFormat} onChange={(r) => update({ start: formatHHMM(r.start), end: formatHHMM(r.end) })} />
       </>
     ),
     stage: (
@@ -74,6 +63,12 @@ export function scheduleStep({ answers, update }: StepProps): StepRender {
         <strong>
           {goal} {goal === 1 ? 'hour' : 'hours a day'}
         </strong>
+        <p>{weeklyGoalHours(answers)}h across your week</p>
+        <div className="onb-week__bars" aria-hidden="true">
+          {DAYS.map((d) => (
+            <span key={d.id} className={answers.days.includes(d.id) ? 'onb-week__bar onb-week__bar--on' : 'onb-week__bar'} style={{ height: answers.days.includes(d.id) ? `${Math.min(100, (goal / 12) * 100)}%` : '6%' }} title={d.label} />
+          ))}
+        </div>
         <p>Your working hours set the goal. Change them any time.</p>
       </div>
     ),
@@ -84,10 +79,13 @@ export function scheduleStep({ answers, update }: StepProps): StepRender {
 function ProjectTree({ answers, focus }: { answers: StepProps['answers']; focus: 'workspace' | 'project' }) {
   return (
     <ul className="onb-tree">
-      <li>Workspace: {answers.workspaceName.trim() || 'Your workspace'}</li>
+      <li>
+        <span className="onb-faint">Workspace</span> {answers.workspaceName.trim() || 'Your workspace'}
+      </li>
       <li className={answers.client ? '' : 'onb-faint'}>{answers.client || 'Optional'}</li>
       <li>
         <span className="onb-dot" style={{ background: answers.color }} /> {answers.project.trim() || 'Your first project'}
+        {focus === 'project' && <span className="onb-tag">{projectTag(answers)}</span>}
       </li>
       <li className="onb-faint">Coming later</li>
       <li>{focus === 'workspace' ? 'Your projects, clients and hours all live here.' : 'Clients group projects. Tasks come later.'}</li>
@@ -128,7 +126,11 @@ export function projectStep({ answers, update }: StepProps): StepRender {
           choices={PROJECT_COLORS.map((c) => ({ id: c, label: `Use ${c}` }))}
           value={answers.color}
           onChange={(id) => update({ color: id })}
+          render={(c) => <span className="onb-dot" style={{ background: c.id }} />}
         />
+        <label className={isPaletteColour(answers.color) ? 'onb-colour-well' : 'onb-colour-well onb-colour-well--active'} title="Any colour">
+          <input type="color" aria-label="Any colour" value={answers.color.toLowerCase()} onChange={(e) => update({ color: e.target.value.toUpperCase() })} />
+        </label>
         <ChoiceCards
           label="Billing"
           choices={BILLING_METHODS}

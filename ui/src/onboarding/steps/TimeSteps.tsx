@@ -1,6 +1,6 @@
 // The "Your time" steps: the recap of today and the savings estimate.
 import { useCallback, useEffect, useState } from 'react';
-import { worthChips } from '../model/currency';
+import { formatMoney, worthChips } from '../model/currency';
 import { dailyGoalHours } from '../model/goals';
 import { PRACTICE_SECONDS, SLIPPING } from '../model/journeyConstants';
 import { practised } from '../model/moves';
@@ -9,6 +9,7 @@ import { recapNote, type TimelineRecord } from '../recap/recapDay';
 import type { TimelineDay } from '../recap/timelineBridge';
 import { useLessons } from './practiceContext';
 import type { StepProps, StepRender } from './stepTypes';
+import { cleanWorthText, worthOfText } from './worthInput';
 
 type RecapState = { kind: 'loading' } | { kind: 'failed' } | { kind: 'shown'; day: TimelineDay };
 
@@ -60,16 +61,11 @@ export function recapStep(props: StepProps): StepRender {
   return { body: <RecapBody {...props} /> };
 }
 
-const money = (n: number, currency: string, decimals = 0) => {
-  try {
-    return new Intl.NumberFormat(undefined, { style: 'currency', currency, currencyDisplay: 'narrowSymbol', maximumFractionDigits: decimals, minimumFractionDigits: decimals }).format(n);
-  } catch {
-    return `${n.toFixed(decimals)} ${currency}`;
-  }
-};
+const money = formatMoney;
 
 function SavingsBody({ answers, update }: StepProps) {
   const chips = worthChips(answers.currency);
+  const [other, setOther] = useState<string | null>(() => (answers.worthSet && !chips.includes(answers.worth) ? String(answers.worth) : null));
   const hoursWeek = Math.round(((answers.slipping * answers.days.length) / 60) * 10) / 10;
   const yearly = Math.round(hoursWeek * 52 * answers.worth);
   const fill = Math.min(1, answers.slipping / Math.max(60, dailyGoalHours(answers) * 60));
@@ -82,11 +78,37 @@ function SavingsBody({ answers, update }: StepProps) {
       </label>
       <div role="group" aria-label="An hour of your time" className="onb-grid">
         {chips.map((c) => (
-          <button key={c} type="button" className="onb-chip" aria-pressed={answers.worth === c} onClick={() => update({ worth: c, worthSet: true })}>
+          <button
+            key={c}
+            type="button"
+            className="onb-chip"
+            aria-pressed={other === null && answers.worth === c}
+            onClick={() => {
+              setOther(null);
+              update({ worth: c, worthSet: true });
+            }}
+          >
             {money(c, answers.currency)}
           </button>
         ))}
+        <button type="button" className="onb-chip" aria-pressed={other !== null} onClick={() => setOther((o) => o ?? '')}>
+          Other
+        </button>
       </div>
+      {other !== null && (
+        <label className="onb-field">
+          Your own hourly value
+          <input
+            inputMode="decimal"
+            value={other}
+            onChange={(e) => {
+              const text = cleanWorthText(e.target.value);
+              setOther(text);
+              update({ worth: worthOfText(text), worthSet: true });
+            }}
+          />
+        </label>
+      )}
       <p>
         <strong>{hoursWeek}h</strong> a week you could win back
       </p>

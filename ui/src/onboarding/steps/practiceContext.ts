@@ -1,6 +1,7 @@
 // The journey's practice session and the recap loader, shared with the lessons.
 import { createContext, useContext, useEffect, useRef, useSyncExternalStore } from 'react';
 import type { PracticeSession, PracticeView } from '../journey/practiceSession';
+import type { Visit } from '../lessons/followTrips';
 import type { TimelineDay } from '../recap/timelineBridge';
 
 export interface LessonServices {
@@ -8,8 +9,16 @@ export interface LessonServices {
   /** Called after each practice operation: lit and seconds go into the answers. */
   afterPractice: () => void;
   loadRecap: () => Promise<TimelineDay>;
-  shortcutLabel: string | null;
-  shortcutEnabled: boolean;
+  /** The global shortcut's label as the tray's shortcut service reports it, or null. */
+  readShortcutLabel: () => Promise<string | null>;
+  /** The shortcut is switched on on this computer. */
+  shortcutEnabled: () => boolean;
+  /** What the lessons keep while the journey runs (the follow lesson's catch). */
+  memory: LessonMemory;
+}
+
+export interface LessonMemory {
+  caught: Visit[];
 }
 
 export const LessonContext = createContext<LessonServices | null>(null);

@@ -9,3 +9,21 @@ export function shortcutCaps(hint: unknown): string[] {
   if (label.length < 1 || label.length > 32 || !/^[\p{L}\p{N} +⌥⇧⌘⌃]+$/u.test(label) || !/[+⌥⇧⌘⌃]/.test(label)) return DEFAULT_CAPS;
   return label.includes('+') ? label.split('+').map((s) => s.trim()) : [...label];
 }
+
+export interface ShortcutStatus {
+  wanted?: unknown;
+  registered?: unknown;
+  acceleratorLabel?: unknown;
+  error?: unknown;
+}
+
+/** The status line and the error hint of the global shortcut. */
+export function shortcutStatusText(status: ShortcutStatus | null): { hint: string; errorText: string | null } {
+  if (!status || typeof status !== 'object') return { hint: 'Start or stop tracking from anywhere.', errorText: null };
+  const label = typeof status.acceleratorLabel === 'string' ? status.acceleratorLabel : '';
+  const failed = status.wanted === true && status.registered !== true && typeof status.error === 'string' && status.error !== '';
+  return {
+    hint: `${label}${SUFFIX}`,
+    errorText: failed ? `${label} is already taken by another app. The widget and tray still work. Turn it off and on to try again.` : null,
+  };
+}

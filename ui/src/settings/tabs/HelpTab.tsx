@@ -12,6 +12,8 @@ import { shortcutCaps } from '../model/shortcutCaps';
 import type { TabProps } from '../SettingsModal';
 import { platformInfo } from '../platformInfo';
 import { TermsRow } from './AccountTab';
+import { whatsNewNote } from '../help/releaseNotes';
+import { useGlobalShortcutStatus } from '../useShortcutStatus';
 import { useAuth } from '../../cloud/authContext';
 
 const BOARD_URL = `${PRODUCT_WEBSITE.url}/feedback`;
@@ -198,10 +200,14 @@ export function HelpTab(props: TabProps) {
   const busy = status.phase === 'checking' || status.phase === 'downloading' || status.phase === 'installing';
   const statusText = updateStatusText(status, model.app.version) || `Vantory ${model.app.version} · ${platformName}`;
   const [checked, setChecked] = useState(false);
-  const caps = shortcutCaps(null);
+  const caps = shortcutCaps(useGlobalShortcutStatus().hint);
+  const note = whatsNewNote(model.app.version);
   return (
     <>
-      <Section id="whats-new" title={`What’s new in ${model.app.version}`}>
+      <Section id="whats-new" title={`What’s new in ${note.version}`} caption={note.description}>
+        {note.changes.map((c) => (
+          <Row key={c.label} title={c.label} description={c.description} />
+        ))}
         <Row title="All updates">
           <button type="button" className="st-link" onClick={() => void openExternalUrl(DOWNLOADS_URL)}>
             All updates <ArrowRight size={14} aria-hidden />

@@ -1,6 +1,6 @@
 // The working day, idle and away time, what the tracker may record, autopilot.
 import { useEffect, useRef, useState } from 'react';
-import { emitTo, invoke, isInsideShell } from '../../shell';
+import { invoke, isInsideShell } from '../../shell';
 import { findFocusTemplate } from '../../tracker/focus/templates';
 import { useDashboardSelector } from '../../dashboard/relay/useDashboard';
 import { Row, Section, Segmented, Stepper, Switch } from '../controls';
@@ -9,6 +9,7 @@ import { enabledDays, spanHours, spanText, WEEK_DAYS, workDaysText, workWindowMi
 import type { IdleReturnMode } from '../model/toggles';
 import type { TabProps } from '../SettingsModal';
 import { platformInfo } from '../platformInfo';
+import { relayShortcutPreference, useGlobalShortcutStatus } from '../useShortcutStatus';
 import { AutopilotEditor } from './AutopilotEditor';
 import { ToggleRow } from './GeneralTab';
 import { WorkWindowSlider } from './WorkWindowSlider';
@@ -68,7 +69,8 @@ export function TrackingTab(props: TabProps) {
   const span = spanHours(win);
   const days = enabledDays(model.workSchedule);
   const order = model.firstDayOfWeek === 'Sun' ? [6, 0, 1, 2, 3, 4, 5] : [0, 1, 2, 3, 4, 5, 6];
-  const caps = shortcutCaps(null);
+  const shortcut = useGlobalShortcutStatus();
+  const caps = shortcutCaps(shortcut.hint);
   const monitoring = model.toggles.trackApplications;
   const templateId = tracking?.activeTemplateId || (typeof model.currentUser?.default_template_id === 'string' ? model.currentUser.default_template_id : '') || technique.id;
   const techniqueName = findFocusTemplate(templateId)?.name ?? technique.name;
@@ -94,6 +96,8 @@ export function TrackingTab(props: TabProps) {
         </Row>
         <Row
           title="Global shortcut"
+          hint={shortcut.errorText ?? undefined}
+          tone="error"
           description={
             <>
               {caps.map((c) => (
@@ -106,7 +110,7 @@ export function TrackingTab(props: TabProps) {
           <Switch
             on={model.localToggles['global-shortcut-enabled']}
             label="Global shortcut"
-            onFlip={() => model.toggleLocalSetting('global-shortcut-enabled', (enabled) => void emitTo('main', 'quick-actions:shortcut-preference', { enabled }).catch(() => undefined))}
+            onFlip={() => model.toggleLocalSetting('global-shortcut-enabled', relayShortcutPreference)}
           />
         </Row>
       </Section>

@@ -1,34 +1,39 @@
 // How the candle widget behaves on this device, and its check-ins.
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { Bell, Layers, MessageCircle, Monitor, ShieldCheck } from 'lucide-react';
+import { normalizeWidgetPrefs, readWidgetPrefs, subscribeWidgetPrefs, updateWidgetPrefs, type WidgetPrefs } from '../../widget/protocol/prefs';
+import { shellTransport } from '../../widget/protocol/transport';
 import { Row, Section, Segmented, Stepper, Switch } from '../controls';
 import type { TabProps } from '../SettingsModal';
-import { readWidgetPrefs, updateWidgetPrefs, WIDGET_PREFS_KEY, type WidgetPrefs } from '../widgetPrefs';
+import { CandleGallery } from './CandleGallery';
+import { CandleMoments } from './CandleMoments';
+import { useCandleSample } from './candleSample';
 import { ToggleRow } from './GeneralTab';
 
+/** The widget's preferences, shared with every window: shown at once, stored and announced. */
 export function useWidgetPrefs(): [WidgetPrefs, (patch: Partial<WidgetPrefs>) => void] {
   const [prefs, setPrefs] = useState(readWidgetPrefs);
-  useEffect(() => {
-    const onStorage = (e: StorageEvent) => e.key === WIDGET_PREFS_KEY && setPrefs(readWidgetPrefs());
-    window.addEventListener('storage', onStorage);
-    return () => window.removeEventListener('storage', onStorage);
+  useEffect(() => subscribeWidgetPrefs(setPrefs, shellTransport), []);
+  const update = useCallback((patch: Partial<WidgetPrefs>) => {
+    setPrefs((p) => normalizeWidgetPrefs({ ...p, ...patch }));
+    void updateWidgetPrefs(patch, shellTransport).then(setPrefs);
   }, []);
-  return [prefs, (patch) => setPrefs(updateWidgetPrefs(patch))];
+  return [prefs, update];
 }
 
 export function CheckInRows({ model, disabled, caption }: TabProps & { disabled: boolean; caption: string }) {
-  const on = model.toggles.projectCheckIns;
+  const on = model.checkIn.on;
   return (
     <>
       <Row title="Check-ins" description={caption} disabled={disabled}>
-        <Switch on={on} label="Check-ins" disabled={disabled} onFlip={() => model.flip('projectCheckIns')} />
+        <Switch on={on} label="Check-ins" disabled={disabled} onFlip={model.checkIn.toggle} />
       </Row>
       <Row
         title="Check-in interval"
         description="How many minutes of work between asks. Breaks don’t count, and stopping or switching projects doesn’t reset it."
         disabled={disabled || !on}
       >
-        <Stepper label="check-in interval" value={model.checkInInterval} min={5} max={240} step={5} unit=" min" onChange={model.setCheckInInterval} disabled={disabled || !on} />
+        <Stepper label="check-in interval" value={model.checkIn.interval} min={5} max={240} step={5} unit=" min" onChange={model.checkIn.setInterval} disabled={disabled || !on} />
       </Row>
     </>
   );
@@ -46,6 +51,7 @@ export function WidgetTab(props: TabProps) {
   const { model } = props;
   const off = !model.toggles.notificationsEnabled;
   const [prefs, update] = useWidgetPrefs();
+  const sample = useCandleSample(model.timeFormat, model.checkIn.interval);
   return (
     <>
       <Section id="widget" title="The widget" caption="The candle on your desktop, while the popup is closed.">
@@ -69,6 +75,8 @@ export function WidgetTab(props: TabProps) {
         </Row>
         <CheckInRows {...props} disabled={off} caption="While you track, the candle asks what you did since the last time. Your answer becomes a note on the Calendar." />
       </Section>
+      <CandleMoments {...props} prefs={prefs} update={update} context={sample.context} />
+      <CandleGallery sample={sample} checkInOn={model.checkIn.on} />
       <Section id="guard-rails" title="Guard rails">
         <ul className="st-guard-rails">
           {GUARD_RAILS.map(({ icon: Icon, text }) => (

@@ -5,6 +5,7 @@ import { useAuth } from '../../cloud/authContext';
 import { cloudClient, isCloudConfigured } from '../../cloud/cloudClient';
 import { Chip, PillSelect, Row, Section } from '../controls';
 import { accountEmail, accountInitial, accountName, checkWorkspaceName, readCachedWorkspace, renameErrorText, roleLabel, roleOf, workspaceKey, WORKSPACE_NAME_LIMIT, type Workspace } from '../model/account';
+import { readWorkspace, renameWorkspace } from '../model/workspaceCalls';
 import { currencyChoices, parseRate, rateFieldText, rateShown, ROUNDING_CHOICES, roundingShown } from '../model/money';
 import type { TabProps } from '../SettingsModal';
 
@@ -44,15 +45,8 @@ function useWorkspace(accountId: string | null, online: boolean) {
     setLoading(true);
     void (async () => {
       try {
-        const member = await cloudClient.from('org_members').select('org_id, role, created_at').eq('user_id', accountId).order('created_at', { ascending: true }).limit(1);
-        if (member.error) throw new Error(member.error.message);
-        const row = (member.data as { org_id: string; role: string }[] | null)?.[0];
-        if (!row) return;
-        const org = await cloudClient.from('orgs').select('id, name').eq('id', row.org_id).limit(1);
-        if (org.error) throw new Error(org.error.message);
-        const o = (org.data as { id: string; name: string | null }[] | null)?.[0];
-        if (!o || !live || current.current !== accountId) return;
-        const w = { orgId: o.id, name: o.name ?? '', role: roleOf(row.role) };
+        const w = await readWorkspace(cloudClient, accountId);
+        if (!w || !live || current.current !== accountId) return;
         setWorkspace(w);
         cache(accountId, w);
       } catch {
@@ -80,9 +74,7 @@ function RenameEditor({ workspace, accountId, onDone }: { workspace: Workspace; 
     }
     setSaving(true);
     try {
-      const { data, error: err } = await cloudClient.rpc('rename_org', { p_org_id: workspace.orgId, p_name: checked.name });
-      if (err) throw new Error(err.message);
-      const w = { ...workspace, name: typeof data === 'string' ? data : checked.name };
+      const w = { ...workspace, name: await renameWorkspace(cloudClient, workspace.orgId, checked.name) };
       cache(accountId, w);
       onDone(w);
     } catch (err) {
@@ -131,8 +123,10 @@ export function WorkspaceTab({ model }: TabProps) {
   const signedIn = !!accountId && isCloudConfigured;
   const role = roleOf(workspace?.role ?? 'owner');
   const canRename = signedIn && online && !!workspace && (role === 'owner' || role === 'admin');
-  const renameHint = !signedIn || !online ? 'Sign in to rename' : workspace && role === 'member' ? 'Only an owner or admin can rename it' : !workspace && !loading ? 'Nothing to rename yet' : undefined;
-  const status = !signedIn ? 'Sign in to see your workspace.' : !online ? 'Your workspace shows here when you are online.' : loading ? 'Reading your workspace…' : 'No workspace found for your account yet.';
+  // While the window still learns who is signed in, it reads rather than says "signed out".
+  const reading = loading || (auth.loading && !accountId);
+  const renameHint = auth.loading && !accountId ? undefined : !signedIn || !online ? 'Sign in to rename' : workspace && role === 'member' ? 'Only an owner or admin can rename it' : !workspace && !loading ? 'Nothing to rename yet' : undefined;
+  const status = reading ? 'Reading your workspace…' : !signedIn ? 'Sign in to see your workspace.' : !online ? 'Your workspace shows here when you are online.' : 'No workspace found for your account yet.';
 
   const profile = model.currentUser;
   const { value: currency, list } = currencyChoices(profile?.currency);

@@ -1,0 +1,267 @@
+"""Dashboard window figures, printed and never asserted, in the real app from the
+signed-in device: "Open dashboard" in the tray to a filled home page, first
+(the window is made) and again (the window is reused), on a typical device
+(today's three sessions and a week of half hours) and on a heavy month (about
+1,430 application rows a day); where the first opening spends its time (the
+tray call, the window's making, the page's code, the shell, the home page's
+reads); the home page's two big reads through the bridge; the CPU of the app
+and its web processes with the dashboard shown, idle and tracking.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/bench_dashboard.py --app build/rel/vantory \
+         --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--heavy-days 30] [--cpu-seconds 30]
+"""
+import os
+import sqlite3
+import sys
+import threading
+import time
+import uuid
+from datetime import datetime, timedelta
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_desktop import cpu_ticks, process_tree  # noqa: E402
+from bench_session import bench_arguments, bench_session  # noqa: E402
+from signed_in_device import host_calls, signed_in_device  # noqa: E402
+from test_dashboard import afternoon_zone, page_text, utc, wait_until  # noqa: E402
+
+# The home page is filled when its total and its allocation legend are drawn.
+FILLED = """
+const filled = (document.body.textContent || '').includes('Total tracked')
+  && !!document.querySelector('.nl-home .nl-allocation .nl-legend .dot');
+return [filled, performance.now(), performance.timeOrigin];
+"""
+# What the window shows now, by the page's clock.
+STAGE = """
+const root = document.getElementById('root');
+const text = (document.body.textContent || '').trim();
+const stage = !root || !root.children.length ? 'an empty page'
+  : document.querySelector('.nl-home .nl-allocation .nl-legend .dot') && text.includes('Total tracked') ? 'the filled home'
+  : document.querySelector('.nl-home') ? 'the home page, filling'
+  : document.querySelector('.nl-shell') ? 'the frame, its page loading'
+  : 'the start-up canvas';
+return [stage + (document.visibilityState === 'visible' ? ', window shown' : ', window hidden'), performance.now(),
+        performance.timeOrigin];
+"""
+# What the page's own timings say about its first load.
+TIMINGS = """
+const nav = performance.getEntriesByType('navigation')[0] || {};
+const paint = performance.getEntriesByType('paint').map((p) => [p.name, p.startTime]);
+const marks = performance.getEntriesByType('mark').map((m) => [m.name, m.startTime]);
+return {domContentLoaded: nav.domContentLoadedEventEnd || null, load: nav.loadEventEnd || null,
+        paint, marks};
+"""
+# The home page's two big reads over its week (and the day either side), each timed in the page.
+READS = """
+const [start, end, done] = arguments;
+(async () => {
+  const user = await window.__vantory.invoke('get_current_user', {});
+  const out = [];
+  for (const [cmd, args] of [
+    ['get_time_entries_range_local', {userId: user.id, startDate: start, endDate: end}],
+    ['get_app_entries_range_local', {userId: user.id, projectId: null, startDate: start, endDate: end}],
+  ]) {
+    const t0 = performance.now();
+    const rows = await window.__vantory.invoke(cmd, args);
+    out.push([cmd, performance.now() - t0, Array.isArray(rows) ? rows.length : -1, JSON.stringify(rows).length]);
+  }
+  done(out);
+})().catch((e) => done(String(e)));
+"""
+APPS = ["Code", "Terminal", "Firefox", "Slack", "Figma", "Notes", "Mail", "Calendar", "Docs", "Sheets", "Zoom", "Music"]
+
+
+def seed_typical(host, env, db):
+    alpha, ops = host_calls(host, env, [("create_project_local", {"name": "Alpha", "color": "#EF4444"}),
+                                        ("create_project_local", {"name": "+Ops", "color": "#3B82F6"})])
+    day = datetime.now().astimezone().replace(hour=0, minute=0, second=0, microsecond=0)
+    spans = [(alpha["id"], day.replace(hour=9), 3600), (ops["id"], day.replace(hour=10, minute=30), 2700),
+             (alpha["id"], day.replace(hour=11, minute=30), 40)]
+    spans += [(alpha["id"], (day - timedelta(days=b)).replace(hour=10), 1800) for b in range(1, 8)]
+    entries(host, env, db, spans)
+    return 0
+
+
+def seed_heavy(host, env, db, days):
+    """Eight hours a day in two entries, cut into 20-second application rows (about 1,430 a day)."""
+    project = host_calls(host, env, [("create_project_local", {"name": "Alpha", "color": "#EF4444"})])[0]["id"]
+    today = datetime.now().astimezone().replace(hour=0, minute=0, second=0, microsecond=0)
+    spans = []
+    for back in range(days):
+        day = today - timedelta(days=back)
+        spans += [(project, day.replace(hour=4), 4 * 3600), (project, day.replace(hour=8, minute=30), 4 * 3600)]
+    ids = entries(host, env, db, spans)
+    host_calls(host, env, [("insert_app_entry_local", {
+        "timeEntryId": ids[0], "appName": "Code", "startTime": utc(spans[0][1]),
+        "endTime": utc(spans[0][1] + timedelta(seconds=20)), "duration": 20, "productiveTime": 20, "idleTime": 0,
+        "breakTime": 0, "projectId": project})])
+    with sqlite3.connect(db) as con:
+        con.row_factory = sqlite3.Row
+        template = dict(con.execute("SELECT * FROM app_entries WHERE time_entry_id = ?", (ids[0],)).fetchone())
+        cols = list(template)
+        rows = []
+        for entry_id, start, seconds in zip(ids, (s[1] for s in spans), (s[2] for s in spans)):
+            for n in range(seconds // 20):
+                at = start + timedelta(seconds=20 * n)
+                row = dict(template, id=str(uuid.uuid4()), time_entry_id=entry_id, app_name=APPS[(n // 7) % len(APPS)],
+                           start_time=utc(at), end_time=utc(at + timedelta(seconds=20)))
+                rows.append([row[c] for c in cols])
+        con.execute("DELETE FROM app_entries WHERE id = ?", (template["id"],))
+        con.executemany(f"INSERT INTO app_entries ({', '.join(cols)}) VALUES ({', '.join('?' * len(cols))})", rows)
+        # A history this long has been synced long ago.
+        con.execute("UPDATE sync_outbox SET status = 'synced' WHERE entity_type = 'app_entry'")
+    return len(rows)
+
+
+def entries(host, env, db, spans):
+    made = host_calls(host, env, [("create_time_entry_local", {"projectId": p, "startTime": utc(s)}) for p, s, _ in spans])
+    host_calls(host, env, [("update_time_entry_local", {
+        "id": row["id"], "endTime": utc(s + timedelta(seconds=secs)), "duration": secs, "productiveTime": secs,
+        "idleTime": 0, "breakTime": 0, "status": "FINALIZED", "isActive": False}) for row, (_, s, secs) in zip(made, spans)])
+    with sqlite3.connect(db) as con:
+        con.executemany("UPDATE time_entries SET date_local = ? WHERE id = ?",
+                        [(s.strftime("%Y-%m-%d"), row["id"]) for row, (_, s, _) in zip(made, spans)])
+    return [row["id"] for row in made]
+
+
+def watch_visible(desktop, seen):
+    """Notes the wall time at which the dashboard's X window first shows."""
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and "visible" not in seen:
+        if desktop.windows_named("Vantory Dashboard"):
+            seen["visible"] = time.time()
+        time.sleep(0.02)
+
+
+def open_from_tray(desktop, app, before, dash=None):
+    """Clicks "Open dashboard"; the wall times of the click, of the window showing and of the filled home."""
+    seen = {}
+    watcher = threading.Thread(target=watch_visible, args=(desktop, seen))
+    clicked = time.time()
+    watcher.start()
+    app.tray.click("Open dashboard")
+    seen["tray_call"] = time.time() - clicked
+    if before is not None:
+        app.switch_to_new_window(before, timeout=60, label="dashboard")
+    else:
+        app.driver.switch_to(dash)
+    stages = []
+
+    def filled():
+        stage, now, origin = app.driver.execute(STAGE)
+        if not stages or stages[-1][0] != stage:
+            stages.append((stage, now))
+        return stage.startswith('the filled home') and (True, now, origin)
+    got = wait_until(app, filled, "a filled home", 180, step=0.02)
+    # Followed on until the window shows.
+    wait_until(app, lambda: filled() and stages[-1][0].endswith('shown'), "the window shown", 30, step=0.02)
+    seen["stages"] = stages
+    watcher.join()
+    seen["filled"] = (got[2] + got[1]) / 1000
+    seen["origin"] = got[2] / 1000
+    seen["since_origin"] = got[1]
+    return clicked, seen
+
+
+def home_reads(app):
+    """The home page mounted again with its entries announced changed; then its big reads one by one."""
+    app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'widget'}));")
+    for kind in ("time-entries", "workbook-notes", "projects"):
+        app.driver.execute("window.__vantory.emit('vantory:data-changed', {kind: arguments[0]});", kind)
+    started = app.driver.execute("return performance.now();")
+    app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'dashboard'}));")
+    got = wait_until(app, lambda: (lambda r: r if r[0] else None)(app.driver.execute(FILLED)), "a filled home", 120,
+                     step=0.02)
+    today = datetime.now().date()
+    reads = app.driver.execute_async(READS, str(today - timedelta(days=7)), str(today + timedelta(days=1)), timeout=120)
+    return got[1] - started, reads
+
+
+def cpu_share(app, seconds):
+    """The app's and its web processes' CPU over `seconds`, as a percentage of one core."""
+    with open(app.exit_file + ".pid") as f:
+        pid = int(f.read().strip())
+    hz = os.sysconf("SC_CLK_TCK")
+    before = {p: cpu_ticks(p) for p in process_tree(pid)}
+    time.sleep(seconds)
+    after = {p: cpu_ticks(p) for p in process_tree(pid)}
+    return 100 * sum(after.get(p, 0) - before.get(p, 0) for p in after) / hz / seconds, len(after)
+
+
+def run(label, desktop, cloud, host, app_bin, seed, cpu_seconds):
+    device = app = None
+    try:
+        device = signed_in_device(cloud, host, desktop.env)
+        zone = afternoon_zone()
+        os.environ["TZ"] = zone
+        time.tzset()
+        env = dict(device.env(desktop), TZ=zone)
+        db = os.path.join(device.root, "data", "Vantory", "profiles", device.user_id, "data.db")
+        rows = seed(host, env, db)
+        app = device.launch(desktop, app_bin, env={"TZ": zone})
+        wait_until(app, lambda: "Total hours today" in page_text(app), "the tracker window", 120)
+        main = app.driver.cmd("GET", "/window")
+        time.sleep(5)  # the tracker window's own start-up settles before the figure
+        clicked, seen = open_from_tray(desktop, app, set(app.driver.window_handles()))
+        dash = app.driver.cmd("GET", "/window")
+        t = app.driver.execute(TIMINGS)
+        ms = lambda a, b: f"{(a - b) * 1000:.0f} ms"  # noqa: E731
+        print(f"\n== {label} ({rows} application rows) ==")
+        print(f"first \"Open dashboard\" to a filled home: {ms(seen['filled'], clicked)}")
+        print(f"  the tray's D-Bus call returned after {seen['tray_call'] * 1000:.0f} ms")
+        print(f"  the click to the dashboard page's start (window made, navigation): {ms(seen['origin'], clicked)}")
+        print(f"  page start to DOMContentLoaded {t['domContentLoaded'] or 0:.0f} ms, to load {t['load'] or 0:.0f} ms")
+        for name, at in t["paint"] + t["marks"]:
+            print(f"  page start to {name}: {at:.0f} ms")
+        for stage, at in seen["stages"]:
+            print(f"  page start to {stage} (first seen by the driver): {at:.0f} ms")
+        if "visible" in seen:
+            print(f"  the click to the window showing on X: {ms(seen['visible'], clicked)}")
+        loaded = [line for line in app.app_log().splitlines() if "window dashboard loaded" in line]
+        if loaded:
+            print(f"  shell: {loaded[0].strip()}")
+        took, reads = home_reads(app)
+        print(f"home mounted again after a change announcement: filled after {took:.0f} ms")
+        for cmd, dur, count, size in reads if isinstance(reads, list) else []:
+            print(f"  {cmd} over 9 days: {dur:.0f} ms, {count} rows, {size / 1e6:.1f} MB of JSON")
+        # Hidden and shown again: the window is reused.
+        app.driver.invoke("plugin:window|hide", {"label": "dashboard"})
+        wait_until(app, lambda: not desktop.windows_named("Vantory Dashboard"), "the dashboard hidden", 20)
+        app.driver.switch_to(main)
+        clicked, seen = open_from_tray(desktop, app, None, dash)
+        if "visible" in seen:
+            print(f"again (window reused): the click to the window showing on X: {ms(seen['visible'], clicked)}")
+        share, procs = cpu_share(app, cpu_seconds)
+        print(f"CPU with the dashboard shown, not tracking, {cpu_seconds} s: {share:.1f} % of one core ({procs} processes)")
+        app.driver.execute("window.__vantory.emitTo('main', 'tracking:request-toggle', {source: 'dashboard'});")
+        wait_until(app, lambda: app.driver.execute(
+            "return (document.body.textContent || '').includes('Active session');"), "tracking in the rail", 30)
+        share, procs = cpu_share(app, cpu_seconds)
+        print(f"CPU with the dashboard shown, tracking, {cpu_seconds} s: {share:.1f} % of one core ({procs} processes)")
+    finally:
+        if app:
+            app.close()
+        if device:
+            device.remove()
+        os.environ.pop("TZ", None)
+        time.tzset()
+
+
+def main():
+    parser = bench_arguments(__doc__)
+    parser.add_argument("--heavy-days", type=int, default=30, help="days of the heavy month")
+    parser.add_argument("--cpu-seconds", type=int, default=30, help="how long the CPU is followed, idle and tracking")
+    args = parser.parse_args()
+    with bench_session("dashboard figures", __file__, args.cloud) as session:
+        if session is None:
+            return 0
+        desktop, cloud = session
+        host, app_bin = os.path.abspath(args.host), os.path.abspath(args.app)
+        print(f"load average at the start: {os.getloadavg()[0]:.1f}")
+        run("typical device", desktop, cloud, host, app_bin, seed_typical, args.cpu_seconds)
+        run(f"heavy month, {args.heavy_days} days", desktop, cloud, host, app_bin,
+            lambda h, e, d: seed_heavy(h, e, d, args.heavy_days), args.cpu_seconds)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,9 @@
+// Points of the dashboard's start on the page's performance timeline, read by
+// the desktop benchmark (performance.getEntriesByType('mark')).
+export function markStart(name: 'dashboard:code' | 'dashboard:shell'): void {
+  try {
+    performance.mark(name);
+  } catch {
+    // A page without user timing has nothing to mark.
+  }
+}

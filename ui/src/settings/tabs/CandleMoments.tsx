@@ -1,0 +1,100 @@
+// What the candle says: each line as the candle would say it now, its switch,
+// and Try it, which makes the real widget say it.
+import { useState } from 'react';
+import { Flame } from 'lucide-react';
+import { isInsideShell } from '../../shell';
+import { systemClock } from '../../tracker/engine/clock';
+import { ICONS } from '../../widget/mini/MessageView';
+import { previewMoment, type SampleContext } from '../../widget/moments/previewMoment';
+import type { WidgetPrefs } from '../../widget/protocol/prefs';
+import { shellTransport } from '../../widget/protocol/transport';
+import { Row, Section, Switch } from '../controls';
+import { hasTryIt, lineCaption, lineIcon, LINE_GROUPS, linesOf, lineSwitch, momentsCaption, nextMuted, tryItState, type CandleLine, type LineSwitch } from '../model/candleLines';
+import { tryLine } from '../model/tryIt';
+import type { TabProps } from '../SettingsModal';
+
+function lineText(line: CandleLine, ctx: SampleContext): string {
+  try {
+    return previewMoment(line.key, ctx).text;
+  } catch {
+    return '';
+  }
+}
+
+interface MomentsProps extends TabProps {
+  prefs: WidgetPrefs;
+  update: (patch: Partial<WidgetPrefs>) => void;
+  context: SampleContext;
+}
+
+export function CandleMoments({ model, say, prefs, update, context }: MomentsProps) {
+  const [trying, setTrying] = useState<string | null>(null);
+  const notificationsOn = model.toggles.notificationsEnabled;
+  const tryIt = tryItState(notificationsOn, prefs.enabled);
+  const switchState = { toggles: model.toggles, checkInOn: model.checkIn.on, appSuggestions: model.localToggles['app-suggestions-enabled'], mutedMoments: prefs.mutedMoments };
+
+  const flip = (line: CandleLine, sw: LineSwitch) => {
+    if (sw.kind === 'check-in') model.checkIn.toggle();
+    else if (sw.kind === 'profile') model.flip(sw.key);
+    else if (sw.kind === 'local') model.toggleLocalSetting('app-suggestions-enabled');
+    else if (sw.kind === 'mute') update({ mutedMoments: nextMuted(prefs.mutedMoments, line.key, !sw.on) });
+  };
+
+  const run = async (line: CandleLine) => {
+    if (trying) return;
+    setTrying(line.key);
+    try {
+      say(await tryLine(line.key, { inShell: isInsideShell(), transport: shellTransport, clock: systemClock }));
+    } finally {
+      setTrying(null);
+    }
+  };
+
+  return (
+    <Section id="moments" title="What the candle says" caption={momentsCaption(notificationsOn, model.toggles.widgetCoach)}>
+      {LINE_GROUPS.map((group) => (
+        <div key={group.key} className="st-moment-group" role="group" aria-label={group.title}>
+          <h4 className="st-moment-group-title">{group.title}</h4>
+          <p className="st-section-caption">{group.hint}</p>
+          {linesOf(group.key).map((line) => {
+            const sw = lineSwitch(line, switchState);
+            const Icon = ICONS[lineIcon(line.key)] ?? Flame;
+            const tag = line.tag ?? (line.group === 'coming' ? 'Soon' : undefined);
+            const caption = lineCaption(line);
+            const usable = sw.kind !== 'none' && !sw.disabled;
+            return (
+              <Row
+                key={line.key}
+                disabled={!usable}
+                title={
+                  <span className="st-moment-title" data-moment={line.key}>
+                    <Icon size={14} aria-hidden />
+                    {line.title}
+                    {tag ? <span className="st-moment-tag">{tag}</span> : null}
+                  </span>
+                }
+                description={<q className="st-moment-line">{lineText(line, context)}</q>}
+                hint={caption}
+              >
+                {hasTryIt(line) ? (
+                  <button
+                    type="button"
+                    className="st-link"
+                    title={tryIt.title}
+                    aria-label={`Try it: ${line.title}`}
+                    disabled={tryIt.disabled || (trying !== null && trying !== line.key)}
+                    aria-busy={trying === line.key}
+                    onClick={() => void run(line)}
+                  >
+                    Try it
+                  </button>
+                ) : null}
+                {sw.kind !== 'none' ? <Switch on={sw.on} label={line.title} disabled={sw.disabled} onFlip={() => flip(line, sw)} /> : null}
+              </Row>
+            );
+          })}
+        </div>
+      ))}
+    </Section>
+  );
+}

@@ -1,0 +1,29 @@
+// The check-in switch: on by default until the user chooses, off as soon as
+// they do; the choice is kept per account on this device as well as stored.
+import { useCallback, useMemo, useState } from 'react';
+import { CHECKINS_DEFAULT_ON, hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, setCheckinChoice } from '../nudges/checkIns';
+import type { UserProfile } from '../user/UserProvider';
+
+/** `idsKey`: the dashboard's project ids joined by "|". */
+export function useCheckInSwitch(profile: UserProfile | null, stored: boolean, write: (on: boolean) => void, idsKey: string) {
+  // Bumped after a stored choice, so the source is read again.
+  const [choices, setChoices] = useState(0);
+  const source = useMemo(() => {
+    void choices;
+    if (!profile) return 'no-profile';
+    return resolveCheckinConfig(profile, {
+      legacyOptOut: readCheckinSuppressions(),
+      choiceMirror: hasCheckinChoice(profile.id),
+      defaultOn: CHECKINS_DEFAULT_ON,
+      projectIds: idsKey ? idsKey.split('|') : [],
+    }).source;
+  }, [profile, idsKey, choices]);
+  const byDefault = source === 'default-on' && !stored;
+  const toggle = useCallback(() => {
+    const next = byDefault ? false : !stored;
+    if (profile) setCheckinChoice(profile.id, next);
+    setChoices((n) => n + 1);
+    write(next);
+  }, [byDefault, stored, profile, write]);
+  return useMemo(() => ({ on: stored || byDefault, byDefault, toggle }), [stored, byDefault, toggle]);
+}
