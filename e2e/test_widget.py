@@ -400,8 +400,11 @@ class CheckinNotification(NudgeHelpers):
         deadline = time.monotonic() + 240
         while time.monotonic() < deadline and not notify:
             self.keep_active(10)
-            # Other nudges may come first (a focus session starts with the entry): the check-in's is the one.
-            notify = [c for c in (self.mock("calls") or []) if c[0] == "Notify" and str(c[1][3]).startswith("What did you do")]
+            # Other nudges may come first (a focus session starts with the entry): the check-in's is the one,
+            # and the service numbers its notifications from 1 in the order they came.
+            shown = [c for c in (self.mock("calls") or []) if c[0] == "Notify"]
+            notify = [c for c in shown if str(c[1][3]).startswith("What did you do")]
+        notification_id = shown.index(notify[0]) + 1 if notify else 1
         self.assertTrue(notify, f"no notification:\n{self.log()}")
         _, _, _, summary, body, actions, hints, _ = notify[0][1]
         self.assertRegex(summary, r"^What did you do since \d{1,2}:\d{2}( [AP]M)?\?$")
@@ -412,7 +415,7 @@ class CheckinNotification(NudgeHelpers):
         self.assertTrue(keys[2].startswith("action=checkin-note&notificationId="), keys)
         self.assertTrue(hints.get("suppress-sound"), "a check-in notification is silent")
         self.assertEqual(self.app.driver.invoke("plugin:window|get_all_windows")["ok"].count("dashboard"), 0)
-        self.mock("emit", 1, keys[2])
+        self.mock("emit", notification_id, keys[2])
         wait_for(lambda: self.app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"}).get("ok"), 30,
                  "the dashboard shown on the workbook")
         self.assertIsNot(self.app.driver.invoke("plugin:window|is_visible", {"label": "mini"}).get("ok"), True,
