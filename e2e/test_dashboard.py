@@ -413,7 +413,7 @@ class Dashboard(unittest.TestCase):
 
     def test_05_copy_image_puts_a_1200_by_630_png_on_the_x_clipboard(self):
         self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'rhythm'}));")
-        self.wait_text("Your rhythm", "Your own rhythm")
+        self.wait_text("Your rhythm", "days tracked")
         self.wait_js("return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Share' && !b.disabled);")
         self.click("Share")
         # Drawn once its background is painted (the fonts load first).

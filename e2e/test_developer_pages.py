@@ -3,14 +3,19 @@ from the signed-in device: without the developer flag the developer routes
 show the home page; with it the diagnostics page opens, its table browser and
 overlay answer with the release texts, the refused unlink leaves the stored
 session in place; the older shell opened on its reports page shows Analytics,
-and its time-entries export through the save dialog writes the table's rows.
+its time-entries export through the save dialog writes the table's rows, its
+project dialog stores a billable project with its rate, and a step of its
+settings' work window settles into the stored goals.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_developer_pages.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
 import argparse
 import csv
+import json
+import math
 import os
+import re
 import sqlite3
 import sys
 import tempfile
@@ -196,6 +201,36 @@ class DeveloperPages(unittest.TestCase):
         self.assertEqual(len(rows) - 1, stored, rows[:3])
         self.assertGreaterEqual(stored, 3)
 
+        # Projects: the dialog refuses a billable project without a rate, then stores it with its rate.
+        self.click("Projects")
+        self.click("New project")
+        self.wait_text("Create project", "Billing")
+        self.fill('dialog[aria-label="Create project"] input', "Launch")
+        self.app.driver.execute("document.querySelectorAll('dialog input[type=radio]')[1].click();")
+        self.click("Create project")
+        self.wait_text("Add an hourly rate or switch to non-billable.")
+        self.fill("dialog input[inputmode=decimal]", "1,200")
+        self.click("Create project")
+        self.wait_text("Time, focus, and earnings for Launch.")
+        self.assertEqual(self.query("SELECT billing_method, rate FROM projects WHERE name = 'Launch'"), [("hourly", 1200)])
+
+        # Settings: a step of the work window's end settles into the stored goals.
+        self.click("Settings")
+        before = float(re.search(r"([\d.]+) hrs", self.wait_text("Set your daily goal")).group(1))
+        self.app.driver.execute(
+            "document.querySelector('[role=slider][aria-label=\"End time\"]')"
+            ".dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowRight', bubbles: true}));")
+        self.wait_text(f"{before + 0.5:g} hrs")
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            [(daily, weekly, schedule)] = self.query("SELECT daily_goal_hours, weekly_goal_hours, work_schedule FROM user_profile")
+            days = sum(1 for d in json.loads(schedule or "{}").values() if d.get("enabled"))
+            if daily == before + 0.5 and weekly == math.floor(daily * days + 0.5):
+                break
+            time.sleep(0.2)
+        self.assertEqual(daily, before + 0.5)
+        self.assertEqual(weekly, math.floor(daily * days + 0.5))  # half up, as the interface rounds
+
     def seed(self, env, project_id, now):
         """Three entries earlier today, through the product's own commands."""
         for i in range(3):
@@ -203,10 +238,22 @@ class DeveloperPages(unittest.TestCase):
             host_calls(HOST, env, [("create_time_entry_local", {"projectId": project_id, "entryType": "work",
                                                                 "startTime": start})])
 
-    def count_entries(self):
+    def query(self, sql):
         path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
         with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
-            return db.execute("SELECT COUNT(*) FROM time_entries").fetchone()[0]
+            return db.execute(sql).fetchall()
+
+    def count_entries(self):
+        return self.query("SELECT COUNT(*) FROM time_entries")[0][0]
+
+    def fill(self, selector, value):
+        """Types into the first field the selector finds, as the interface's change handlers expect."""
+        ok = self.app.driver.execute(
+            "const [selector, value] = arguments; const input = document.querySelector(selector);"
+            "if (!input) return false;"
+            "Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value);"
+            "input.dispatchEvent(new Event('input', {bubbles: true})); return true;", selector, value)
+        self.assertTrue(ok, f"no field {selector}:\n{self.text()}")
 
 
 def main():

@@ -1,7 +1,10 @@
-"""The projects and clients pages in the real app under Xvfb, from the signed-in
-device: a client with a typed default rate, a project that starts from it, an hour on
-it, the rate edited, archive and delete, the refusal while tracked. Every road reads
-the stored rows back with sqlite3.
+"""The projects and clients pages and the leaderboard in the real app under Xvfb, from
+the signed-in device: a client with a typed default rate, a project that starts from
+it, an hour on it, the rate edited, archive and delete, the refusal while tracked;
+the leaderboard with two other accounts (join, rank and podium, rename and its
+cooldown, leave, offline and back with a refreshed token, sign-out from the tracker
+window), and a run without a cloud address. Every road reads the stored rows back
+(sqlite3, and the cloud service's tables and request log).
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_projects.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
@@ -66,7 +69,9 @@ def iso(moment):
     return moment.astimezone(timezone.utc).strftime("%Y-%m-%dT%H:%M:%S.000Z")
 
 
-class Pages(unittest.TestCase):
+class DashboardCase(unittest.TestCase):
+    """The signed-in device, the app on it and the dashboard's controls (no roads of its own)."""
+
     def setUp(self):
         fixture.host_calls = one_call_at_a_time
         try:
@@ -82,9 +87,11 @@ class Pages(unittest.TestCase):
 
     # --- the app and its dashboard --------------------------------------------------------
     def open_dashboard(self, route):
-        self.app = self.device.launch(DESKTOP, APP)
+        if not self.app:
+            self.app = self.device.launch(DESKTOP, APP)
         self.wait_text("Not tracking")
         before = set(self.app.driver.window_handles())
+        self.main_window = self.app.driver.cmd("GET", "/window")
         self.click("Open dashboard")
         self.app.switch_to_new_window(before)
         self.wait_for("return !!document.querySelector('.nl-shell');", timeout=30)
@@ -173,6 +180,22 @@ class Pages(unittest.TestCase):
         self.assertIn("ok", got, f"{cmd}: {got}")
         return got["ok"]
 
+    def tracked_hour(self, project_id=None):
+        """One finished hour ending five minutes ago, on the same local day, through the tracker's commands."""
+        end = datetime.now(timezone.utc) - timedelta(minutes=5)
+        start = end - timedelta(hours=1)
+        if start.astimezone().date() != end.astimezone().date():
+            start, end = end - timedelta(minutes=1), end + timedelta(minutes=59)
+        entry = self.invoke("create_time_entry_local", {"projectId": project_id, "startTime": iso(start)})
+        self.invoke("checkpoint_tracking_local", {"id": entry["id"], "duration": 3600, "productiveTime": 3600,
+                                                  "idleTime": 0, "breakTime": 0, "endTime": iso(end)})
+        self.invoke("update_time_entry_local", {"id": entry["id"], "endTime": iso(end), "duration": 3600,
+                                                "productiveTime": 3600, "idleTime": 0, "breakTime": 0,
+                                                "status": "FINALIZED", "isActive": False})
+        return entry
+
+
+class Pages(DashboardCase):
     # --- the roads ---------------------------------------------------------------------------
     def test_1_client_project_hour_rate_archive_and_delete(self):
         self.open_dashboard("projects/clients")
@@ -204,16 +227,7 @@ class Pages(unittest.TestCase):
         pid = project["id"]
 
         # An hour tracked on it, written through the tracker's own commands.
-        end = datetime.now(timezone.utc) - timedelta(minutes=5)
-        start = end - timedelta(hours=1)
-        if start.astimezone().date() != end.astimezone().date():
-            start, end = end - timedelta(minutes=1), end + timedelta(minutes=59)
-        entry = self.invoke("create_time_entry_local", {"projectId": pid, "startTime": iso(start)})
-        self.invoke("checkpoint_tracking_local", {"id": entry["id"], "duration": 3600, "productiveTime": 3600,
-                                                  "idleTime": 0, "breakTime": 0, "endTime": iso(end)})
-        self.invoke("update_time_entry_local", {"id": entry["id"], "endTime": iso(end), "duration": 3600,
-                                                "productiveTime": 3600, "idleTime": 0, "breakTime": 0,
-                                                "status": "FINALIZED", "isActive": False})
+        entry = self.tracked_hour(pid)
         self.app.driver.execute("location.reload();")
         self.wait_for("return !!document.querySelector('.nl-shell');", timeout=30)
         self.go(f"projects/{pid}", expect='[data-page="project"]')
@@ -233,6 +247,22 @@ class Pages(unittest.TestCase):
                                 lambda r: len(r) == 1 and abs((r[0]["revenue"] or 0) - 60.0) < 1e-6, pid)
         self.assertEqual(totals[0]["duration"], 3600)
         self.wait_for("return document.querySelector('[aria-label=\"Website summary\"]').innerText.includes('$60.00');")
+
+        # The overview's note, stored as a manual workbook note on the project.
+        self.click("Add note")
+        self.type_into("textarea[aria-label='Project note']", "Call Acme on Friday")
+        self.click("Save note")
+        self.wait_text("Saved to your notes", "Call Acme on Friday")
+        notes = self.wait_rows("SELECT body, source FROM workbook_notes WHERE project_id = ?", lambda r: len(r) == 1, pid)
+        self.assertEqual(notes, [{"body": "Call Acme on Friday", "source": "manual"}])
+        # The sheet's rules card: auto-start without a rule opens the add menu and writes nothing.
+        self.click("Show details")
+        self.wait_text("Start Website when an app you choose stays in front for 30 seconds.")
+        self.app.driver.execute("document.querySelector('[role=switch][aria-label=\"Auto-start\"]').click();")
+        self.wait_for("return [...document.querySelectorAll('[role=menuitem]')].some(b => b.innerText.includes('Another app'));")
+        self.assertEqual(self.rows("SELECT id FROM autostart_rules"), [])
+        self.app.driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));")
+        self.click("Hide details")
 
         # Archive says the time is kept and lists it under Archived.
         self.click("More project actions")
@@ -284,6 +314,128 @@ class Pages(unittest.TestCase):
         got = self.app.driver.invoke("archive_project_local", {"id": pid})
         self.assertEqual(got.get("err"), "This project is being tracked. Stop or switch first.")
         self.assertEqual(self.rows("SELECT status FROM projects WHERE id = ?", pid), [{"status": "active"}])
+
+def local_monday():
+    today = datetime.now().astimezone().date()
+    return (today - timedelta(days=today.weekday())).isoformat()
+
+
+class Leaderboard(DashboardCase):
+    """The board against the service: the device's account and two others."""
+    LIFETIME = 100  # seconds: the first access token expires while the board is open
+
+    def other_account(self, email, name, country, minutes, days):
+        CLOUD.create_user(email, "password123")
+        status, session = fixture.http(CLOUD, "POST", "/auth/v1/token?grant_type=password",
+                                       {"email": email, "password": "password123"},
+                                       headers={"X-Supabase-Api-Version": "2024-01-01"})
+        self.assertEqual(status, 200, session)
+        for fn, args in (("leaderboard_join", {"p_name": name, "p_country": country}),
+                         ("leaderboard_submit", {"p_week": local_monday(), "p_minutes": minutes, "p_days": days})):
+            status, body = fixture.http(CLOUD, "POST", f"/rest/v1/rpc/{fn}", args, token=session["access_token"],
+                                        headers={"Content-Profile": "public"})
+            self.assertEqual((status, body), (200, True), fn)
+
+    def member(self):
+        return CLOUD.sql(f"SELECT display_name, coalesce(country, ''), renamed_at IS NOT NULL FROM leaderboard_members "
+                         f"WHERE user_id = '{self.device.user_id}'")
+
+    def refresh_grants(self):
+        return [r for r in CLOUD.requests() if r.get("path") == "/auth/v1/token" and "refresh_token" in (r.get("query") or "")]
+
+    def tearDown(self):
+        CLOUD.token_lifetime(3600)
+        super().tearDown()
+
+    def test_join_rank_rename_leave_offline_and_sign_out(self):
+        tag = self.device.user_id[:8]
+        self.other_account(f"ann-{tag}@example.com", "Ann Lee", "DE", 900, 2)
+        self.other_account(f"bob-{tag}@example.com", "Bob", None, 30, 1)
+        CLOUD.token_lifetime(self.LIFETIME)
+        CLOUD.clear_requests()
+        self.app = self.device.launch(DESKTOP, APP)
+        self.wait_text("Not tracking")
+        restored_at = time.monotonic()
+        self.tracked_hour()
+        self.open_dashboard("leaderboard")
+
+        # Signed in here too: the board of two, and the join card.
+        self.wait_text("Join the leaderboard", "The podium fills once three people have joined.", "2 of 3 this week.")
+        self.type_into("input[placeholder='A name or a pseudonym']", "Dana D")
+        self.click("Join the leaderboard")
+        self.wait_text("You\u2019re on the leaderboard as Dana D.", "You're on the leaderboard")
+        self.assertEqual(self.member(), [["Dana D", "", "f"]])
+        self.assertEqual(CLOUD.sql(f"SELECT active_minutes, days_counted FROM leaderboard_weeks WHERE user_id = "
+                                   f"'{self.device.user_id}' AND week = '{local_monday()}'"), [["60", "1"]])
+        # Ranked by active minutes, the podium full.
+        podium = self.wait_for("const s = [...document.querySelectorAll('[aria-label=\"Top three\"] .lb-step[aria-label]')];"
+                               " return s.length === 3 && s.map(x => x.getAttribute('aria-label'));")
+        self.assertEqual(sorted(podium), ["Rank 1: Ann Lee, 15 hours", "Rank 2: Dana D, you, 1 hour",
+                                          "Rank 3: Bob, 30 minutes"])
+        self.wait_text("3 people on the board")
+
+        # A rename, then a second one the same day is refused; the first name stays.
+        self.click("Change name")
+        self.type_into(".lb-join input[placeholder='A name or a pseudonym']", "Dana E", replace=True)
+        self.click("Save")
+        self.wait_text("You appear as Dana E now.")
+        self.assertEqual(self.member(), [["Dana E", "", "t"]])
+        self.click("Change name")
+        self.type_into(".lb-join input[placeholder='A name or a pseudonym']", "Dana F", replace=True)
+        self.click("Save")
+        self.wait_text("You can change your name once a day.")
+        self.assertEqual(self.member(), [["Dana E", "", "t"]])
+        self.click("Cancel", ".lb-join")
+
+        # Leave removes the entry at once.
+        self.click("Leave")
+        self.click("Leave the leaderboard")
+        self.wait_text("You left the leaderboard. Your entry was removed.", "Join the leaderboard")
+        self.assertEqual(self.member(), [])
+        self.assertEqual(CLOUD.sql(f"SELECT count(*) FROM leaderboard_weeks WHERE user_id = '{self.device.user_id}'"),
+                         [["0"]])
+
+        # The service away: the board says offline; back, after the first token expired, it loads
+        # again with the token main refreshed.
+        CLOUD.stop_service()
+        try:
+            self.click("Last week")
+            self.wait_text("You're offline.", "The leaderboard needs a connection.")
+        finally:
+            CLOUD.start_service()
+        expired = restored_at + self.LIFETIME + 5
+        while time.monotonic() < expired:
+            time.sleep(min(1.0, expired - time.monotonic()))
+        self.click("Try again")
+        self.wait_text("Around the world, last week.", timeout=40)
+        grants = self.refresh_grants()
+        self.assertTrue(grants, "no token was refreshed")
+        self.assertEqual({g["status"] for g in grants}, {200}, grants)
+        rpcs = [r for r in CLOUD.requests() if r.get("path", "").startswith("/rest/v1/rpc/")]
+        self.assertEqual([r for r in rpcs if r["status"] != 200], [], rpcs)
+
+        # Signing out in the tracker window signs the dashboard out.
+        dashboard = self.app.driver.cmd("GET", "/window")
+        self.app.driver.switch_to(self.main_window)
+        self.app.driver.execute("window.__vantory.emitTo('main', 'auth:request-signout', null);")
+        self.app.driver.switch_to(dashboard)
+        self.wait_text("Sign in to Vantory to see the leaderboard.")
+        # The lent tokens never reach the log.
+        self.assertNotIn("eyJ", self.app.app_log())
+
+    def test_no_cloud_address(self):
+        CLOUD.clear_requests()
+        self.app = self.device.launch(DESKTOP, APP, env={"VANTORY_CLOUD_URL": ""})
+        self.wait_text("This build can\u2019t")
+        before = set(self.app.driver.window_handles())
+        self.invoke("plugin:window|create", {"options": {
+            "label": "dashboard", "url": "app://localhost/?view=dashboard&page=leaderboard",
+            "title": "Vantory Dashboard", "width": 1280, "height": 820, "visible": True, "decorations": False}})
+        self.app.switch_to_new_window(before)
+        self.wait_for("return !!document.querySelector('.nl-shell');", timeout=30)
+        self.go("leaderboard", expect='[data-page="leaderboard"]')
+        self.wait_text("The leaderboard isn't available here.")
+        self.assertEqual(CLOUD.requests(), [])
 
 
 def main():

@@ -4,7 +4,7 @@ import { installFakeBridge } from '../testing/fakeBridge';
 
 type Listener = (event: string, session: unknown) => void;
 const listeners: Listener[] = [];
-const session = { user: { id: 'acc-1', email: 'a@b.co', email_confirmed_at: '2026-01-01T00:00:00Z' }, refresh_token: 'rt-2' };
+const session = { user: { id: 'acc-1', email: 'a@b.co', email_confirmed_at: '2026-01-01T00:00:00Z' }, access_token: 'at-2', expires_at: 4_000_000_000, refresh_token: 'rt-2' };
 const auth = {
   onAuthStateChange: vi.fn((l: Listener) => {
     listeners.push(l);
@@ -14,17 +14,23 @@ const auth = {
   getSession: vi.fn(async () => ({ data: { session } })),
   signOut: vi.fn(async () => ({ error: { message: 'Load failed' } })),
 };
-vi.mock('./cloudClient', () => ({ cloudClient: { auth }, isCloudConfigured: true }));
+vi.mock('./cloudClient', () => ({
+  cloudClient: { auth },
+  isCloudConfigured: true,
+  borrowsSession: () => new URLSearchParams(window.location.search).get('view') === 'dashboard',
+}));
 
 const { AuthProvider, useAuth } = await import('./authContext');
 
 afterEach(() => {
   cleanup();
   delete window.__vantory;
+  window.history.replaceState(null, '', '/');
 });
 
-function mount() {
-  const fake = installFakeBridge('main');
+function mount(view = 'main') {
+  window.history.replaceState(null, '', `/?view=${view}`);
+  const fake = installFakeBridge(view);
   window.__vantory = fake.bridge;
   const tokens: string[] = [];
   fake.handlers.set('session_load', () => 'rt-1');
@@ -79,5 +85,73 @@ describe('AuthProvider in the tracker window', () => {
     expect(last().user).toBeNull();
     expect(auth.signOut.mock.calls.map((c) => (c as unknown[])[0])).toEqual([{ scope: 'local' }]);
     expect(fake.calls.filter((c) => c.cmd === 'session_clear').length).toBeGreaterThan(0);
+  });
+});
+
+const loansTo = (fake: ReturnType<typeof installFakeBridge>) => fake.emitted.filter((e) => e.target === 'dashboard' && e.event === 'auth:session');
+
+describe('the tracker window lending its session', () => {
+  it('lends the restored session to the dashboard, without the refresh token, and again on request', async () => {
+    const { fake } = mount();
+    await flush();
+    const lent = loansTo(fake);
+    expect(lent[lent.length - 1].payload).toMatchObject({ loading: false, status: 'restored', session: { accessToken: 'at-2', user: { id: 'acc-1' } } });
+    expect(JSON.stringify(fake.emitted)).not.toContain('rt-');
+    const before = lent.length;
+    act(() => fake.deliver('auth:session-request', { retry: false }, 'dashboard'));
+    await flush();
+    expect(loansTo(fake).length).toBe(before + 1);
+    act(() => fake.deliver('auth:session-request', { retry: false }, 'mini'));
+    await flush();
+    expect(loansTo(fake).length).toBe(before + 1);
+  });
+
+  it('a refresh that cannot reach the service keeps the dashboard signed in with the session main holds', async () => {
+    const { fake } = mount();
+    await flush();
+    auth.getSession.mockResolvedValueOnce({ data: { session: null }, error: { message: 'Load failed' } } as never);
+    act(() => fake.deliver('auth:session-request', { retry: false }, 'dashboard'));
+    await flush();
+    const lent = loansTo(fake);
+    expect(lent[lent.length - 1].payload).toMatchObject({ status: 'restored', session: { accessToken: 'at-2' } });
+  });
+
+  it('signing out here signs the dashboard out', async () => {
+    const { fake, last } = mount();
+    await flush();
+    await act(async () => {
+      await last().signOut();
+    });
+    await flush();
+    const lent = loansTo(fake);
+    expect(lent[lent.length - 1].payload).toEqual({ loading: false, status: 'none', session: null });
+  });
+});
+
+describe('AuthProvider in the dashboard window', () => {
+  it('borrows the session of main: never restores, refreshes or stores it itself', async () => {
+    const subscriptions = auth.onAuthStateChange.mock.calls.length;
+    const { fake, last } = mount('dashboard');
+    await flush();
+    expect(last().loading).toBe(true);
+    expect(fake.emitted).toContainEqual({ target: 'main', event: 'auth:session-request', payload: { retry: false } });
+    act(() => fake.deliver('auth:session', { loading: false, status: 'restored', session: { accessToken: 'at-7', expiresAt: 4_000_000_000, user: session.user } }, 'main'));
+    await flush();
+    expect(last()).toMatchObject({ loading: false, sessionStatus: 'restored', isAuthenticated: true, user: { id: 'acc-1' } });
+    expect(last().session).toMatchObject({ access_token: 'at-7', refresh_token: '' });
+
+    act(() => fake.deliver('auth:session', { loading: false, status: 'none', session: null }, 'main'));
+    await flush();
+    expect(last()).toMatchObject({ loading: false, sessionStatus: 'none', isAuthenticated: false, user: null, session: null });
+    expect(auth.onAuthStateChange.mock.calls.length).toBe(subscriptions);
+    expect(fake.calls.map((c) => c.cmd)).not.toContain('session_load');
+    expect(fake.calls.map((c) => c.cmd)).not.toContain('session_store');
+
+    const signOuts = auth.signOut.mock.calls.length;
+    await act(async () => {
+      await last().signOut();
+    });
+    expect(fake.emitted).toContainEqual({ target: 'main', event: 'auth:request-signout', payload: null });
+    expect(auth.signOut.mock.calls.length).toBe(signOuts);
   });
 });

@@ -1,7 +1,8 @@
 // The cloud account of a window: `AuthProvider` and `useAuth`. Only the
-// tracker window ("main") restores, stores and signs out the session; the
-// dashboard and widget windows run their own client (its own storage key)
-// and never restore or sign out.
+// tracker window ("main") restores, refreshes, stores and signs out the
+// session. It lends the session to the dashboard window over the bus
+// (`sessionLoan.ts`), so a refresh or a sign-out there reaches the dashboard;
+// the widget window runs its own client and never restores or signs out.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { Session, User } from '@supabase/supabase-js';
 import { readEntryParams } from '../app/roles';
@@ -9,12 +10,14 @@ import { emitTo } from '../shell';
 import { currentWindowFocus } from './windowFocus';
 import { openExternalUrl } from '../services/openExternalUrl';
 import { isEmailNotConfirmedError } from './authErrors';
-import { cloudClient, isCloudConfigured } from './cloudClient';
+import { borrowsSession, cloudClient, isCloudConfigured } from './cloudClient';
 import { CANCELLED, runGoogleSignIn } from './googleSignIn';
 import type { SessionStatus } from './launchGates';
 import { linkAfterAuth } from './linkAfterAuth';
 import { withTimeout } from './race';
 import { restoreSessionFromKeychain } from './restore';
+import { sessionBorrower, shellLoanTransport } from './sessionBus';
+import { borrowedSession, createSessionLender, loanOf } from './sessionLoan';
 import { clearIdentityCache, clearRefreshToken, loadRefreshToken, storeRefreshToken } from './storedSession';
 
 export type { SessionStatus } from './launchGates';
@@ -55,9 +58,10 @@ const asError = (e: unknown): ErrorLike => {
 
 export function AuthProvider({ children }: { children: ReactNode }) {
   const tracker = readEntryParams().view === 'main';
+  const borrower = !tracker && borrowsSession();
   const [user, setUser] = useState<User | null>(null);
   const [session, setSession] = useState<Session | null>(null);
-  const [loading, setLoading] = useState(tracker && isCloudConfigured);
+  const [loading, setLoading] = useState((tracker || borrower) && isCloudConfigured);
   const [sessionStatus, setSessionStatus] = useState<SessionStatus>('none');
   const [googleAuthPending, setGooglePending] = useState(false);
 
@@ -72,8 +76,10 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     statusRef.current = s;
     if (mounted.current) setSessionStatus(s);
   }, []);
+  const published = useRef<Session | null>(null);
   const publish = useCallback((s: Session | null) => {
     if (!mounted.current) return;
+    published.current = s;
     setSession(s);
     setUser(s?.user ?? null);
   }, []);
@@ -127,7 +133,26 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     }
   }, [publish, teardown]);
 
+  // A borrowing window: the session, its status and the restore's progress are main's.
   useEffect(() => {
+    if (!borrower || !isCloudConfigured) return;
+    mounted.current = true;
+    const lender = sessionBorrower();
+    const take = (loan: ReturnType<typeof lender.current>) => {
+      publish(borrowedSession(loan.session));
+      setStatus(loan.status);
+      if (mounted.current) setLoading(loan.loading);
+    };
+    const release = lender.subscribe(take);
+    void lender.ask();
+    return () => {
+      mounted.current = false;
+      release();
+    };
+  }, [borrower, publish, setStatus]);
+
+  useEffect(() => {
+    if (borrower) return;
     mounted.current = true;
     const { data } = cloudClient.auth.onAuthStateChange((event, s) => {
       if (tracker) {
@@ -166,9 +191,10 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       mounted.current = false;
       data.subscription.unsubscribe();
     };
-  }, [tracker, restoreOnce, publish, setStatus]);
+  }, [borrower, tracker, restoreOnce, publish, setStatus]);
 
   const retryRestore = useCallback(async (): Promise<SessionStatus> => {
+    if (borrower) return (await sessionBorrower().ask(true)).status;
     authenticating.current = true;
     try {
       const status = await withTimeout(restoreOnce(), RESTORE_RACE_MS, `auth retry timeout after ${RESTORE_RACE_MS}ms`);
@@ -181,7 +207,40 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     } finally {
       authenticating.current = false;
     }
-  }, [restoreOnce, setStatus]);
+  }, [borrower, restoreOnce, setStatus]);
+
+  // Lending the session to the borrowing windows: on their request, and after
+  // every change here (restore, refresh, sign-in, sign-out). The loan is read
+  // through the client, which refreshes a token near expiry first.
+  const loadingRef = useRef(loading);
+  loadingRef.current = loading;
+  const lender = useMemo(
+    () =>
+      tracker
+        ? createSessionLender({
+            transport: shellLoanTransport,
+            read: async () => {
+              if (loadingRef.current || statusRef.current !== 'restored') return loanOf(null, loadingRef.current, statusRef.current);
+              const { data, error } = await cloudClient.auth.getSession();
+              // A refresh that could not reach the service leaves this window signed in with what it holds.
+              const current = error ? published.current : data.session;
+              return loanOf(signOutLatch.current ? null : current, loadingRef.current, statusRef.current);
+            },
+            retry: async () => {
+              if (statusRef.current === 'offline' && !restoring.current) await retryRestore();
+            },
+          })
+        : null,
+    [tracker, retryRestore],
+  );
+  useEffect(() => {
+    if (!lender) return;
+    const release = lender.start();
+    return () => void release.then((unlisten) => unlisten());
+  }, [lender]);
+  useEffect(() => {
+    if (lender) void lender.send();
+  }, [lender, session, loading, sessionStatus]);
 
   // While offline: try again when the browser says it is online, and every minute.
   useEffect(() => {

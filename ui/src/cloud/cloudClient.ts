@@ -5,6 +5,8 @@
 import { createClient, type SupabaseClient } from '@supabase/supabase-js';
 import { readEntryParams } from '../app/roles';
 import { shellCloudSettings } from '../shell';
+import { sessionBorrower } from './sessionBus';
+import { BORROWER_WINDOWS } from './sessionLoan';
 
 
 /** The session lives in memory only; the refresh token is kept by the backend, sealed. */
@@ -65,9 +67,15 @@ export function createStubClient(): SupabaseClient {
   } as unknown as SupabaseClient;
 }
 
+/** Whether this window borrows the session of "main" instead of keeping one. */
+export const borrowsSession = (view: string = readEntryParams().view) => BORROWER_WINDOWS.includes(view);
+
 function makeClient(): SupabaseClient {
   const { url, publishableKey } = shellCloudSettings();
   if (!url || !publishableKey) return createStubClient();
+  // A borrowing window sends main's access token and has no auth client of its
+  // own (reading `auth` throws), so it can never refresh or end the session.
+  if (borrowsSession()) return createClient(url, publishableKey, { accessToken: () => sessionBorrower().accessToken() });
   return createClient(url, publishableKey, {
     auth: {
       flowType: 'pkce',

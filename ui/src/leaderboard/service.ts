@@ -1,5 +1,6 @@
 // The leaderboard's six remote procedures on the cloud service, and their answers read defensively.
 import type { SupabaseClient } from '@supabase/supabase-js';
+import { currentAccountId } from '../cloud/cloudAccount';
 import { cloudClient, isCloudConfigured } from '../cloud/cloudClient';
 import { readCountry } from './countries';
 import { normalizeDisplayName, displayNameProblem } from './displayName';
@@ -34,8 +35,12 @@ export interface OwnEntry {
   people: number;
 }
 
-/** The client and whether this build has a cloud address; tests replace both. */
-export const leaderboardBackend: { client: SupabaseClient; configured: boolean } = { client: cloudClient, configured: isCloudConfigured };
+/** The client, whether this build has a cloud address, and the account the client acts as; tests replace them. */
+export const leaderboardBackend: { client: SupabaseClient; configured: boolean; accountId: () => Promise<string | null> } = {
+  client: cloudClient,
+  configured: isCloudConfigured,
+  accountId: currentAccountId,
+};
 
 const whole = (v: unknown, min = 0) => {
   const n = typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' ? Number(v) : Number.NaN;
@@ -82,9 +87,7 @@ export function parseOwnEntry(data: unknown): OwnEntry {
 export async function leaderboardSession(): Promise<Result<string>> {
   if (!leaderboardBackend.configured) return { ok: false, reason: 'unconfigured' };
   try {
-    const { data, error } = await leaderboardBackend.client.auth.getSession();
-    if (error) return { ok: false, reason: leaderboardErrorReason(error) };
-    const id = data.session?.user?.id;
+    const id = await leaderboardBackend.accountId();
     return id ? { ok: true, value: id } : { ok: false, reason: 'signed-out' };
   } catch (error) {
     return { ok: false, reason: leaderboardErrorReason(error) };

@@ -1,99 +1,74 @@
 // The older shell's Analytics: a range, three views and the table exports.
-import { useCallback, useMemo, useState } from 'react';
-import type { TimeEntry } from '../data/records';
-import { localData } from '../data/localData';
-import { resolveRangePreset } from '../services/dateRange';
+import { useCallback, useState } from 'react';
 import { useTimeTracking } from '../tracker/trackingContext';
 import { useUser } from '../user/UserProvider';
 import { billableSeconds, entryTotals } from '../user/appVersion';
-import { clampPercent, legacyDuration, scoreBand } from './legacyFigures';
+import { clampPercent, entrySeconds, legacyDuration, scoreBand } from './legacyFigures';
+import { activeIdleBreak, AppMatrixCard, DonutCard, FocusHeatmapCard, TopAppsCard } from './ReportCards';
+import { RangeButtons, useLegacyRange } from './RangeButtons';
+import { readRangeReport, periodChange, type RangeReport } from './rangeReport';
+import { appMatrix, bestAndWorst, projectBreakdown, topAppByEntry, topApps } from './reportFigures';
+import { SessionTable } from './SessionTable';
+import { allocationBars, sessionsByHour, switchesByHour } from './analyticsTrends';
+import { AllocationCard, EnergyCard, PeakWindowCard, SwitchingCard, TimeOfDayCard } from './TrendCards';
+import { summarizeContextSwitches } from '../data/contextSwitches';
 import { sessionRows } from './sessionRows';
-import { ANALYTICS_EXPORTS, exportAnalyticsTable, type AnalyticsExport } from './tableExport';
+import { ANALYTICS_EXPORTS, exportAnalyticsTable } from './tableExport';
+import { ExportMenu, LoadFailed } from './LegacyControls';
 import { useLegacyData } from './useLegacyData';
 
-const RANGES = [
-  { id: 'week', label: 'This Week' },
-  { id: 'month', label: 'This Month' },
-  { id: 'year', label: 'This Year' },
-] as const;
 const VIEWS = {
   Focus: "When you're productive, when focus drops, and what breaks flow.",
   Time: 'See where your time goes and how it is allocated.',
   Sessions: 'Every session, scored and sliced.',
 } as const;
 type View = keyof typeof VIEWS;
-const PAGE_SIZE = 8;
 
-function ExportMenu() {
-  const [open, setOpen] = useState(false);
-  const [running, setRunning] = useState<string | null>(null);
-  const [message, setMessage] = useState<string | null>(null);
-  const run = async (item: AnalyticsExport) => {
-    setRunning(item.table);
-    const said = await exportAnalyticsTable(item);
-    setRunning(null);
-    setOpen(false);
-    if (said) setMessage(said);
-  };
-  return (
-    <div className="legacy-menu">
-      <button type="button" aria-haspopup="menu" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
-        Export
-      </button>
-      {open && (
-        <div role="menu">
-          {ANALYTICS_EXPORTS.map((item) => (
-            <button key={item.table} type="button" role="menuitem" disabled={running !== null} onClick={() => void run(item)}>
-              {running === item.table ? 'Exporting' : item.label}
-            </button>
-          ))}
-        </div>
-      )}
-      {message && <p role="status">{message}</p>}
-    </div>
-  );
-}
+const EXPORTS = ANALYTICS_EXPORTS.map((item) => ({ id: item.table, label: item.label, run: () => exportAnalyticsTable(item) }));
 
 export default function AnalyticsPage() {
-  const [preset, setPreset] = useState<string>('week');
+  const [range, choice, setChoice] = useLegacyRange();
   const [view, setView] = useState<View>('Focus');
   const [filter, setFilter] = useState('All Sessions');
   const [search, setSearch] = useState('');
-  const [pageAt, setPageAt] = useState(0);
   const { projects } = useTimeTracking();
   const { currentUser } = useUser();
-  const range = useMemo(() => resolveRangePreset(preset), [preset]);
-  const read = useCallback(() => localData.getTimeEntriesRange(range.startKey, range.endKey), [range]);
-  const [state, reload] = useLegacyData<TimeEntry[]>(read, '[ANALYTICS_PAGE] load:');
-  const entries = state.data ?? [];
+  const read = useCallback(() => readRangeReport(range), [range]);
+  const [state, reload] = useLegacyData<RangeReport>(read, '[ANALYTICS_PAGE] load:');
+  const entries = state.data?.entries ?? [];
   const rows = sessionRows(entries, projects);
-  const sums = entries.reduce((a, e) => {
-    const t = entryTotals(e);
-    return { productive: a.productive + t.productive, idle: a.idle + t.idle, breakTime: a.breakTime + t.breakTime };
-  }, { productive: 0, idle: 0, breakTime: 0 });
+  const segments = state.data?.segments ?? [];
+  const appOf = topAppByEntry(segments);
+  const sumOf = (list: typeof entries) =>
+    list.reduce((a, e) => {
+      const t = entryTotals(e);
+      return { productive: a.productive + t.productive, idle: a.idle + t.idle, breakTime: a.breakTime + t.breakTime };
+    }, { productive: 0, idle: 0, breakTime: 0 });
+  const sums = sumOf(entries);
+  const before = sumOf(state.data?.previous ?? []);
   const total = rows.reduce((s, r) => s + r.seconds, 0);
+  const beforeTotal = (state.data?.previous ?? []).reduce((s, e) => s + entrySeconds(e), 0);
   const idleBilled = Boolean(currentUser?.bill_idle_time);
   const billable = entries.reduce((s, e) => {
     const p = projects.find((x) => x.id === e.project_id);
     return s + (p && p.billing_method !== 'none' ? billableSeconds(e, idleBilled) : 0);
   }, 0);
   const q = search.trim().toLowerCase();
-  const shown = rows.filter((r) => (filter === 'All Sessions' || r.type === filter) && (!q || [r.project, r.type, r.entry.note ?? ''].some((x) => x.toLowerCase().includes(q))));
+  const shown = rows.filter((r) => (filter === 'All Sessions' || r.type === filter) && (!q || [r.project, r.type, r.entry.note ?? '', appOf.get(r.entry.id) ?? ''].some((x) => x.toLowerCase().includes(q))));
   const scored = rows.filter((r) => r.score !== null);
   const bands = ['Productive (70+)', 'Medium (40-69)', 'Low (0-39)'].map((band) => ({ band, n: scored.filter((r) => scoreBand(r.score!) === band).length }));
+  const extremes = bestAndWorst(rows);
+  const breakdown = projectBreakdown(entries, projects, entrySeconds);
+  const score = total > 0 ? clampPercent((sums.productive / total) * 100) : 0;
+  const beforeScore = beforeTotal > 0 ? clampPercent((before.productive / beforeTotal) * 100) : 0;
+  const breakdownCard = <DonutCard title="Project Time Breakdown" parts={breakdown} empty="No project time in this range." footer={`Across ${breakdown.length} ${breakdown.length === 1 ? 'project' : 'projects'}`} />;
 
   return (
     <div className="legacy-page">
       <header className="legacy-header">
         <h1>Analytics</h1>
-        <div role="group" aria-label="Range">
-          {RANGES.map((r) => (
-            <button key={r.id} type="button" aria-pressed={preset === r.id} onClick={() => setPreset(r.id)}>
-              {r.label}
-            </button>
-          ))}
-        </div>
-        <ExportMenu />
+        <RangeButtons choice={choice} onChange={setChoice} />
+        <ExportMenu items={EXPORTS} />
       </header>
       <div role="tablist" aria-label="Views">
         {(Object.keys(VIEWS) as View[]).map((v) => (
@@ -104,47 +79,67 @@ export default function AnalyticsPage() {
       </div>
       <p>{VIEWS[view]}</p>
       {state.kind === 'failed' && (
-        <p role="alert">
-          Couldn&apos;t load analytics.{' '}
-          <button type="button" onClick={reload}>
-            Retry
-          </button>
-        </p>
+<LoadFailed text="Couldn't load analytics." onRetry={reload} />
       )}
       {view === 'Focus' && (
-        <section className="legacy-cards">
-          <div>
-            <span>Weekly Focus Score</span> <strong>{total > 0 ? clampPercent((sums.productive / total) * 100) : 0}</strong>
+        <>
+          <section className="legacy-cards">
+            <div>
+              <span>Weekly Focus Score</span> <strong>{score}</strong> <small>{periodChange(score, beforeScore)}</small>
+            </div>
+            <div>
+              <span>Productive</span> <strong>{legacyDuration(sums.productive)}</strong>
+            </div>
+            <div>
+              <span>Idle / Break</span> <strong>{legacyDuration(sums.idle + sums.breakTime)}</strong>
+            </div>
+          </section>
+          <div className="legacy-grid">
+            <FocusHeatmapCard entries={entries} />
+            <PeakWindowCard entries={entries} />
+            <SwitchingCard summary={summarizeContextSwitches(segments, range.startKey, range.endKey)} hours={switchesByHour(segments)} />
+            <EnergyCard entries={entries} endKey={range.endKey} />
+            {breakdownCard}
           </div>
-          <div>
-            <span>Productive</span> <strong>{legacyDuration(sums.productive)}</strong>
-          </div>
-          <div>
-            <span>Idle / Break</span> <strong>{legacyDuration(sums.idle + sums.breakTime)}</strong>
-          </div>
-        </section>
+        </>
       )}
       {view === 'Time' && (
-        <section className="legacy-cards">
-          <div>
-            <span>Total Tracked Time</span> <strong>{legacyDuration(total)}</strong> <small>100% of tracked time</small>
+        <>
+          <section className="legacy-cards">
+            <div>
+              <span>Total Tracked Time</span> <strong>{legacyDuration(total)}</strong> <small>100% of tracked time</small>
+            </div>
+            <div>
+              <span>Billable Time</span> <strong>{legacyDuration(billable)}</strong> <small>{total > 0 ? clampPercent((billable / total) * 100) : 0}% of total time</small>
+            </div>
+            <div>
+              <span>Non-Billable Time</span> <strong>{legacyDuration(Math.max(0, total - billable))}</strong> <small>{total > 0 ? clampPercent(((total - billable) / total) * 100) : 0}% of total time</small>
+            </div>
+            <div>
+              <span>Active Time</span> <strong>{legacyDuration(sums.productive)}</strong> <small>{periodChange(sums.productive, before.productive)}</small>
+            </div>
+            <div>
+              <span>Idle Time</span> <strong>{legacyDuration(sums.idle)}</strong>
+            </div>
+            <div>
+              <span>Break Time</span> <strong>{legacyDuration(sums.breakTime)}</strong>
+            </div>
+          </section>
+          <AppMatrixCard matrix={appMatrix(segments, projects)} />
+          <AllocationCard bars={allocationBars(entries, projects, range)} />
+          <div className="legacy-grid">
+            <DonutCard
+              title="Billable vs Non-Billable"
+              parts={[
+                { label: 'Billable', seconds: billable, color: '#51D982' },
+                { label: 'Non-Billable', seconds: Math.max(0, total - billable), color: '#a49587' },
+              ]}
+              footer={`Billable rate: ${total > 0 ? clampPercent((billable / total) * 100) : 0}%`}
+            />
+            <DonutCard title="Active / Idle / Break" parts={activeIdleBreak(entries)} footer={`Active time: ${total > 0 ? clampPercent((sums.productive / total) * 100) : 0}%`} />
+            <TopAppsCard apps={topApps(state.data?.summary ?? [])} iconsDir={state.data?.iconsDir ?? null} />
           </div>
-          <div>
-            <span>Billable Time</span> <strong>{legacyDuration(billable)}</strong> <small>{total > 0 ? clampPercent((billable / total) * 100) : 0}% of total time</small>
-          </div>
-          <div>
-            <span>Non-Billable Time</span> <strong>{legacyDuration(Math.max(0, total - billable))}</strong> <small>{total > 0 ? clampPercent(((total - billable) / total) * 100) : 0}% of total time</small>
-          </div>
-          <div>
-            <span>Active Time</span> <strong>{legacyDuration(sums.productive)}</strong>
-          </div>
-          <div>
-            <span>Idle Time</span> <strong>{legacyDuration(sums.idle)}</strong>
-          </div>
-          <div>
-            <span>Break Time</span> <strong>{legacyDuration(sums.breakTime)}</strong>
-          </div>
-        </section>
+        </>
       )}
       {view === 'Sessions' && (
         <section>
@@ -155,6 +150,12 @@ export default function AnalyticsPage() {
             <div>
               <span>Total Time</span> <strong>{legacyDuration(total)}</strong> <small>Productive {legacyDuration(sums.productive)}</small>
             </div>
+            <div>
+              <span>Best Session</span> <strong>{extremes ? `${legacyDuration(extremes.best.seconds)} · Score ${extremes.best.score}` : 'No scored sessions'}</strong>
+            </div>
+            <div>
+              <span>Worst Session</span> <strong>{extremes ? `${legacyDuration(extremes.worst.seconds)} · Score ${extremes.worst.score}` : 'No scored sessions'}</strong>
+            </div>
           </div>
           <input type="search" placeholder="Search sessions..." value={search} onChange={(e) => setSearch(e.target.value)} />
           <div role="group" aria-label="Filter">
@@ -164,49 +165,21 @@ export default function AnalyticsPage() {
               </button>
             ))}
           </div>
-          {shown.length === 0 ? (
-            <p>No sessions match this filter.</p>
-          ) : (
-            <table className="legacy-table">
-              <thead>
-                <tr>
-                  {['Time', 'Duration', 'Focus Score', 'Type', 'Top Project', 'Top App', 'Notes'].map((h) => (
-                    <th key={h}>{h}</th>
-                  ))}
-                </tr>
-              </thead>
-              <tbody>
-                {shown.slice(pageAt * PAGE_SIZE, pageAt * PAGE_SIZE + PAGE_SIZE).map((r) => (
-                  <tr key={r.entry.id}>
-                    <td>{new Date(r.entry.start_time).toLocaleString()}</td>
-                    <td>{legacyDuration(r.seconds)}</td>
-                    <td>{r.score ?? '—'}</td>
-                    <td>{r.type}</td>
-                    <td>{r.project}</td>
-                    <td>-</td>
-                    <td>{r.entry.note ?? ''}</td>
-                  </tr>
+          <SessionTable key={`${filter}|${q}`} rows={shown} topApps={appOf} />
+          <div className="legacy-grid">
+            <section className="legacy-card" aria-label="Focus Score Distribution">
+              <h3>Focus Score Distribution</h3>
+              <ul>
+                {bands.map((b) => (
+                  <li key={b.band}>
+                    {b.band} {scored.length ? clampPercent((b.n / scored.length) * 100) : 0}%
+                  </li>
                 ))}
-              </tbody>
-            </table>
-          )}
-          <p>
-            Showing {Math.min(PAGE_SIZE, Math.max(0, shown.length - pageAt * PAGE_SIZE))} of {shown.length} sessions{' '}
-            <button type="button" disabled={pageAt === 0} onClick={() => setPageAt((p) => p - 1)}>
-              Prev
-            </button>
-            <button type="button" disabled={(pageAt + 1) * PAGE_SIZE >= shown.length} onClick={() => setPageAt((p) => p + 1)}>
-              Next
-            </button>
-          </p>
-          <h3>Focus Score Distribution</h3>
-          <ul>
-            {bands.map((b) => (
-              <li key={b.band}>
-                {b.band} {scored.length ? clampPercent((b.n / scored.length) * 100) : 0}%
-              </li>
-            ))}
-          </ul>
+              </ul>
+            </section>
+            <TimeOfDayCard hours={sessionsByHour(entries)} />
+            {breakdownCard}
+          </div>
         </section>
       )}
     </div>

@@ -14,7 +14,7 @@ import './legacy.css';
 
 const AnalyticsPage = lazy(() => import('./AnalyticsPage'));
 const ProjectsPage = lazy(() => import('./ProjectsPage'));
-const SettingsPage = lazy(() => import('./SettingsPage'));
+const SettingsPage = lazy(() => import('./settings/SettingsPage'));
 
 export const SIDEBAR_COLLAPSED_KEY = 'vantory:sidebar-collapsed';
 

@@ -7,6 +7,7 @@ import { requestSyncPush } from '../sync';
 import { useUser } from '../user/UserProvider';
 import type { CompletionResult } from './journey/journeyAdapter';
 import { OnboardingFlow } from './OnboardingFlow';
+import { ONBOARDING_SHORTCUTS, OnboardingShortcuts } from '../dev/onboardingShortcuts/OnboardingShortcuts';
 import { useOnboardingData } from './OnboardingDataProvider';
 
 export function OnboardingEntry({ onDone }: { onDone: () => void }) {
@@ -34,5 +35,10 @@ export function OnboardingEntry({ onDone }: { onDone: () => void }) {
     [user, older, refreshUser, onDone],
   );
 
-  return <OnboardingFlow key={user?.id ?? 'signed-out'} onComplete={onComplete} onSignOut={auth.signOut} />;
+  return (
+    <>
+      {ONBOARDING_SHORTCUTS && <OnboardingShortcuts onDone={onDone} />}
+      <OnboardingFlow key={user?.id ?? 'signed-out'} onComplete={onComplete} onSignOut={auth.signOut} />
+    </>
+  );
 }

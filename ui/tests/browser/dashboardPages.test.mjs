@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serveDist } from './server.mjs';
 
+const PATTERN_NAMES = ['Early Riser', 'Night Owl', 'Late Starter', 'Morning Peaker', 'Split-Shifter', 'Deep Diver', 'Sprinter', 'Pacer', 'Steady Keeper', 'Clockwork', 'Juggler', 'Single-Tracker', 'Your own rhythm'];
 const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
 const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
 
@@ -189,7 +190,7 @@ describe('your rhythm', () => {
     const { context, page } = await openPage('rhythm', { days: 4, segments: 2, holdDays: 0 });
     try {
       await page.getByText('Your rhythm is taking shape').waitFor();
-      assert.equal(await page.getByRole('button', { name: 'Share' }).isDisabled(), true);
+      assert.equal(await page.getByRole('button', { name: 'Share', exact: true }).isDisabled(), true);
     } finally {
       await context.close();
     }
@@ -198,14 +199,107 @@ describe('your rhythm', () => {
   test('from the seventh day Share opens the picture of 1200 × 630 and Copy image reports', async () => {
     const { context, page } = await openPage('rhythm', { days: 9, segments: 2, holdDays: 0 });
     try {
-      await page.getByRole('heading', { name: 'Your own rhythm' }).waitFor();
-      await page.getByRole('button', { name: 'Share' }).click();
+      const profile = page.locator('.nl-rhythm-profile');
+      await profile.getByText(/\d+ of \d+ days tracked/).waitFor();
+      const name = await profile.locator('h2').textContent();
+      assert.ok(PATTERN_NAMES.includes(name), `a pattern names the portrait: ${name}`);
+      await profile.getByRole('button', { name: 'Why this name' }).click();
+      await profile.getByText(/^Twelve patterns, each with a published rule\./).waitFor();
+      await page.getByRole('button', { name: 'Share', exact: true }).click();
       const pop = page.getByRole('dialog', { name: 'Share your portrait' });
       await pop.getByText('No project, app or hour totals are included.').waitFor();
       await page.waitForFunction(() => document.querySelector('.nl-share canvas')?.width === 1200);
       assert.equal(await page.evaluate(() => document.querySelector('.nl-share canvas').height), 630);
+      await pop.getByRole('switch', { name: 'Add the three measured facts' }).check();
+      assert.equal(await pop.getByRole('button', { name: 'Save image' }).count(), 0, 'inside the shell Copy image is the only action');
       await pop.getByRole('button', { name: 'Copy image' }).click();
       await pop.getByText(/Copied\. Paste it wherever you like\.|This browser would not copy an image\. Save it instead\./).waitFor();
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('cards open on their tracked day; the next unlock and a locked card say how far off they are', async () => {
+    const { context, page } = await openPage('rhythm', { days: 4, segments: 2, holdDays: 0 });
+    try {
+      const next = page.locator('.nl-rhythm-next');
+      await next.getByText('Your first hour').waitFor();
+      await next.getByText('Day 5 · Unlocks after 1 more tracked day').waitFor();
+      await page.getByRole('region', { name: 'Your first hour: unlocks after 1 more tracked day' }).waitFor();
+      await page.getByRole('region', { name: 'Your portrait name: unlocks in 3 tracked days' }).count();
+      const apps = page.locator('[data-card=apps]');
+      await apps.getByText(/of your app time/).waitFor();
+      await page.locator('[data-card=stretch]').getByText(/Stretches of 45 minutes or more on \d+ of 4 days\./).waitFor();
+      assert.equal(await page.locator('[data-card=guess]').count(), 0, 'no plan, no plan card');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the week tab rewrites the route and shows seven days on one scale', async () => {
+    const { context, page } = await openPage('rhythm', { days: 9, segments: 2, holdDays: 0 });
+    try {
+      await page.getByRole('tab', { name: 'Your week' }).click();
+      await page.getByRole('heading', { name: 'Seven days, side by side' }).waitFor();
+      assert.equal(await page.locator('.nl-week-day').count(), 7);
+      await page.getByRole('region', { name: /tracked/ }).first().waitFor();
+      await page.getByText(/^(Your days began between|Every tracked day began at) /).waitFor();
+      await page.getByText(/^Last 7 days · /).waitFor();
+      await page.getByRole('tab', { name: 'Portrait' }).click();
+      await page.locator('.nl-rhythm-profile').waitFor();
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('more panels', () => {
+  test('focus counts context changes and handoffs and opens the latest day\'s visits', async () => {
+    const { context, page } = await openPage('analytics');
+    try {
+      const card = page.locator('.nl-context');
+      await page.waitForFunction(() => document.querySelector('.nl-focus')?.getAttribute('aria-busy') === 'false');
+      await card.getByText('supporting app handoffs').waitFor();
+      await page.waitForFunction(() => /^\d+$/.test(document.querySelectorAll('.nl-context .nl-metric strong')[0]?.textContent ?? ''));
+      await card.getByRole('button', { name: /^Context timeline/ }).click();
+      await card.getByText('Session begins').first().waitFor();
+      await page.getByRole('img', { name: 'Concept score over the selected period' }).waitFor();
+      await page.getByRole('button', { name: 'How this concept score works' }).click();
+      await page.getByText('An illustrated formula, not a validated productivity measure.').waitFor();
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('reports show top apps and the active share, and the sections switch hides it', async () => {
+    const { context, page } = await openPage('reports');
+    try {
+      await page.getByRole('heading', { name: 'Top apps' }).waitFor();
+      await page.getByRole('heading', { name: 'Active % over time' }).waitFor();
+      await page.getByText('Daily share of tracked time with detected activity.').waitFor();
+      await page.getByRole('button', { name: 'Choose the sections on this page' }).click();
+      await page.getByRole('dialog', { name: 'Sections on this page' }).getByLabel('Active % over time').uncheck();
+      await page.getByRole('heading', { name: 'Active % over time' }).waitFor({ state: 'detached' });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('hovering a timeline slot places its card inside the window with its apps', async () => {
+    const { context, page } = await openPage('reports');
+    try {
+      const slot = page.locator('.nl-timeline-slot').first();
+      await slot.waitFor();
+      await slot.hover();
+      const card = page.locator('#nl-timeline-card[role=tooltip][data-measured=true]');
+      await card.waitFor();
+      await card.getByText('Apps').waitFor();
+      const box = await card.boundingBox();
+      const anchor = await slot.boundingBox();
+      assert.ok(box.x >= 0 && box.x + box.width <= 1280 && box.y + box.height <= 900, JSON.stringify(box));
+      assert.ok(box.y >= anchor.y + anchor.height || box.y + box.height <= anchor.y, 'beside the slot, not over it');
+      await page.keyboard.press('Escape');
+      await card.waitFor({ state: 'detached' });
     } finally {
       await context.close();
     }

@@ -146,3 +146,216 @@ describe('popup layout editor', () => {
     }
   });
 });
+
+// The older shell's bridge: a signed-in profile, two projects, three entries
+// of today with their app segments, and the writes it was sent.
+function legacyBridge() {
+  localStorage.setItem('candle:devTools', '1');
+  const calls = [];
+  const at = (h, m = 0) => {
+    const d = new Date();
+    d.setHours(h, m, 0, 0);
+    return d.toISOString();
+  };
+  const day = (() => {
+    const d = new Date();
+    return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+  })();
+  let profile = { id: 'u', auth_user_id: null, onboarding_completed: 1, display_name: 'Ada', email: 'ada@example.com', work_schedule: null };
+  const projects = [{ id: 'p1', name: 'Site', color: '#123456', billing_method: 'hourly', rate: 80, status: 'active' }];
+  const entry = (id, h, productive, idle, brk, project, type = 'work') => ({ id, project_id: project, entry_type: type, start_time: at(h), end_time: at(h + 1), date_local: day, duration: productive + idle + brk, productive_time: productive, idle_time: idle, break_time: brk, context_switches_count: 4, note: id === 'e1' ? 'deep' : null });
+  const entries = [entry('e1', 9, 3000, 600, 0, 'p1'), entry('e2', 11, 1200, 1800, 0, 'p1'), entry('e3', 14, 0, 0, 900, null, 'break')];
+  const seg = (id, entryId, app, productive, project) => ({ id, time_entry_id: entryId, project_id: project, app_name: app, start_time: at(9), end_time: at(10), duration: productive, productive_time: productive, idle_time: 0, break_time: 0 });
+  const segments = [seg('a1', 'e1', 'Code', 2400, 'p1'), seg('a2', 'e1', 'Firefox', 600, 'p1'), seg('a3', 'e2', 'Slack', 1200, 'p1')];
+  const answers = {
+    get_current_user: () => profile,
+    update_user: (a) => (profile = { ...profile, ...a.request }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: 1 }] }),
+    get_projects_local: () => projects,
+    create_project_local: (a) => {
+      const p = { id: `p${projects.length + 1}`, name: a.name, color: a.color, billing_method: a.billingMethod, rate: a.rate, status: 'active' };
+      projects.push(p);
+      return p;
+    },
+    update_project_local: (a) => Object.assign(projects.find((p) => p.id === a.id), { name: a.name, color: a.color }),
+    get_project_entries_local: () => [{ id: 'r1', project_id: 'p1', duration: 7200, productive_time: 0, idle_time: 0, break_time: 0 }],
+    get_time_entries_range_local: () => entries,
+    get_today_time_entries_local: () => entries,
+    get_active_time_entry_local: () => null,
+    get_app_entries_range_local: () => segments,
+    get_app_entries_summary_local: () => segments.map((s) => ({ ...s, open_count: 1 })),
+    get_app_icons_dir_local: () => null,
+    get_app_rules_local: () => [],
+    upsert_app_rule_local: (a) => ({ id: 'rule1', app_name: a.appName, exe_path: a.exePath, trigger_enabled: a.triggerEnabled, project_id: null }),
+    get_text_scale_factor: () => 1,
+  };
+  window.__test = { calls, writes: () => calls.filter((c) => c.cmd === 'update_user').map((c) => c.args.request) };
+  window.__vantory = {
+    label: 'dashboard',
+    invoke: async (cmd, args) => {
+      calls.push({ cmd, args });
+      return answers[cmd] ? answers[cmd](args ?? {}) : null;
+    },
+    listen: async () => () => {},
+    emit: async () => {},
+    emitTo: async () => {},
+  };
+}
+
+async function openLegacy(page) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on('pageerror', (e) => errors.push(String(e)));
+  await tab.addInitScript(legacyBridge);
+  await tab.goto(`${server.url}/?view=dashboard&shell=legacy&page=${page}`, { waitUntil: 'networkidle' });
+  await tab
+    .locator('.legacy-shell')
+    .waitFor({ timeout: 15000 })
+    .catch(async () => assert.fail(`no legacy shell: ${await tab.evaluate(() => document.body.innerText)} ${errors.join(' | ')}`));
+  return { context, page: tab, errors };
+}
+
+/** Opens the older shell on a page, runs the checks, and fails on any page error. */
+async function inLegacy(page, checks) {
+  const { context, page: tab, errors } = await openLegacy(page);
+  try {
+    await checks(tab);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+}
+
+describe('the older shell', () => {
+  test('Analytics: heatmap and insights, the matrix, donuts and top apps, and a session detail', async () => {
+    await inLegacy('reports', async (page) => {
+      const heat = page.getByRole('region', { name: 'Focus Heatmap' });
+      await heat.getByText('Strongest focus').waitFor();
+      const titles = await heat.locator('.legacy-heat-cell[data-seconds="3000"]').evaluateAll((cells) => cells.map((c) => c.getAttribute('title')));
+      assert.equal(titles.length, 1);
+      assert.match(titles[0], /^\w{3} 8 AM–10 AM: 50m productive$/);
+      assert.match(await heat.innerText(), /Focus drop\s+No weak day yet/);
+      assert.match(await page.getByRole('region', { name: 'Project Time Breakdown' }).innerText(), /Site[\s\S]*Unassigned[\s\S]*Across 2 projects/);
+      // 9 AM holds 50 minutes, 11 AM 20: the pair from 8 AM ties the one from 9 AM and is earlier.
+      assert.match(await page.getByRole('region', { name: 'Peak Focus Window' }).innerText(), /8 AM – 10 AM[\s\S]*50m productive · Focus blocks 1/);
+      assert.match(await page.getByRole('region', { name: 'Context Switching' }).innerText(), /2\s+\d+ \/ day/);
+
+      await page.getByRole('tab', { name: 'Time' }).click();
+      const matrix = page.getByRole('region', { name: 'Project x App Time Matrix' });
+      assert.deepEqual(await matrix.locator('thead th').allInnerTexts(), ['Projects / Apps', 'Code', 'Slack', 'Firefox', 'Total']);
+      assert.match(await matrix.locator('tbody tr').first().innerText(), /Site\s+40m\s+20m\s+10m\s+1h 10m/);
+      assert.deepEqual(await page.locator('[aria-label="Top Apps"] li > span:nth-child(2)').allInnerTexts(), ['Code', 'Slack', 'Firefox']);
+      // Billable: 3000 + 1200 productive (idle not billed without the setting) of 7500 tracked.
+      assert.equal(await page.locator('[aria-label="Daily Allocation"] .legacy-column').count(), 7);
+      await page.getByText('Billable rate: 56%').waitFor();
+      await page.getByText('Active time: 56%').waitFor();
+
+      await page.getByRole('tab', { name: 'Sessions' }).click();
+      await page.getByText('1h 00m · Score 83').waitFor();
+      await page.getByRole('searchbox').fill('slack');
+      assert.equal(await page.locator('.legacy-table tbody tr').count(), 1);
+      await page.getByRole('searchbox').fill('');
+      await page.locator('.legacy-table tbody tr', { hasText: 'deep' }).click();
+      const detail = page.getByRole('dialog', { name: 'Session Detail' });
+      await detail.getByText('Top app: Code').waitFor();
+      assert.match(await detail.innerText(), /Switches\s+4/);
+      await page.keyboard.press('Escape');
+      await detail.waitFor({ state: 'detached' });
+
+      // The custom range starts six days ago and reads its dates in order.
+      await page.getByRole('button', { name: 'Custom' }).click();
+      await page.getByLabel('Start', { exact: true }).fill('2026-12-20');
+      await page.getByLabel('End', { exact: true }).fill('2026-12-02');
+      await page.waitForFunction(() => window.__test.calls.some((c) => c.cmd === 'get_time_entries_range_local' && c.args.startDate === '2026-12-02' && c.args.endDate === '2026-12-20'));
+    });
+  });
+
+  test('Projects: the dialog checks and creates, the detail opens, an edit keeps billing locked', async () => {
+    await inLegacy('projects', async (page) => {
+      await page.getByRole('article', { name: 'Site' }).getByText('All-time 2h 00m').waitFor();
+      await page.getByRole('button', { name: 'New project' }).click();
+      const dialog = page.getByRole('dialog', { name: 'Create project' });
+      await dialog.getByRole('button', { name: 'Create project' }).click();
+      await dialog.getByText('Project name is required.').waitFor();
+      await dialog.getByLabel('Name').fill('Launch');
+      await dialog.getByRole('radio', { name: /Hourly rate/ }).check();
+      await dialog.getByRole('button', { name: 'Create project' }).click();
+      await dialog.getByText('Add an hourly rate or switch to non-billable.').waitFor();
+      await dialog.getByRole('textbox', { name: 'Hourly rate' }).fill('1,200');
+      await dialog.getByRole('button', { name: 'Create project' }).click();
+      await dialog.waitFor({ state: 'detached' });
+      const made = await page.evaluate(() => window.__test.calls.find((c) => c.cmd === 'create_project_local').args);
+      assert.equal(made.name, 'Launch');
+      assert.equal(made.billingMethod, 'hourly');
+      assert.equal(made.rate, 1200);
+      // The new project's detail.
+      await page.getByText('Time, focus, and earnings for Launch.').waitFor();
+      await page.getByRole('button', { name: 'Edit' }).click();
+      const edit = page.getByRole('dialog', { name: 'Edit project' });
+      await edit.getByText('Billing method and rate are locked after creation.').waitFor();
+      await edit.getByLabel('Name').fill('Launch 2');
+      await edit.getByRole('button', { name: 'Save changes' }).click();
+      await edit.waitFor({ state: 'detached' });
+      const changed = await page.evaluate(() => window.__test.calls.find((c) => c.cmd === 'update_project_local').args);
+      assert.deepEqual(Object.keys(changed).sort(), ['color', 'description', 'id', 'name']);
+      // Site's detail: its cards and sessions.
+      await page.getByRole('navigation', { name: 'All projects' }).getByRole('button', { name: /Site/ }).click();
+      await page.getByText('Idle billed').waitFor();
+      await page.getByRole('region', { name: 'Sessions' }).getByText('Showing 2 of 2 sessions').waitFor();
+    });
+  });
+
+  test('Settings: the work window saves goals once it settles; the idle threshold is clamped; a rule is named after its path', async () => {
+    await inLegacy('settings', async (page) => {
+      await page.getByRole('heading', { name: 'Settings', level: 1 }).waitFor();
+      const end = page.getByRole('slider', { name: 'End time' });
+      await end.focus();
+      await page.keyboard.press('ArrowRight');
+      await page.getByText('8.5 hrs').waitFor();
+      await page.getByText('Weekly goal: 42.5 hours').waitFor();
+      await page.waitForFunction(() => window.__test.writes().some((w) => w.daily_goal_hours === 8.5));
+      const writes = await page.evaluate(() => window.__test.writes());
+      const goal = writes.find((w) => w.daily_goal_hours === 8.5);
+      assert.equal(goal.work_schedule.monday.end, '17:30');
+      await page.waitForFunction(() => window.__test.writes().some((w) => w.weekly_goal_hours === 43 && w.monthly_goal_hours === 172));
+
+      const idle = page.getByLabel('Idle threshold');
+      await idle.fill('10');
+      await idle.blur();
+      await page.waitForFunction(() => window.__test.writes().some((w) => w.idle_threshold_minutes === 30));
+      assert.equal(await idle.inputValue(), '30');
+
+      await page.getByLabel('App path').fill('C:\\Apps\\Code.exe');
+      await page.getByRole('button', { name: 'Add app' }).click();
+      await page.getByRole('listitem', { name: 'Code.exe' }).waitFor();
+      const rule = await page.evaluate(() => window.__test.calls.find((c) => c.cmd === 'upsert_app_rule_local').args);
+      assert.equal(rule.appName, 'Code.exe');
+      assert.equal(rule.triggerEnabled, true);
+
+      await page.getByRole('button', { name: 'Send feedback' }).click();
+      const form = page.getByRole('dialog', { name: 'Send feedback' });
+      await form.getByRole('button', { name: 'Report bug' }).click();
+      await form.getByText('Give it a short title.').waitFor();
+      await page.keyboard.press('Escape');
+      await form.waitFor({ state: 'detached' });
+    });
+  });
+
+  test('the charts lab draws the story cards and the live cards from the entries', async () => {
+    await inLegacy('charts-lab', async (page) => {
+      await page.getByRole('heading', { name: 'Charts Library' }).waitFor();
+      for (const title of ['Current Session', 'Website Redesign', 'Top Applications', 'Billable Clarity', 'Peak Focus Window', 'Context Switching', 'Friday Energy Dip', 'Weekly Focus Score', 'Daily Allocation', 'Focus Proof', 'Daily Audit']) {
+        assert.equal(await page.getByRole('region', { name: title, exact: true }).count(), 1, title);
+      }
+      const apps = page.getByRole('region', { name: 'Top Applications', exact: true });
+      await apps.getByRole('button', { name: 'Bars' }).click();
+      await apps.locator('.recharts-bar-rectangle').first().waitFor();
+      assert.equal(await page.locator('[aria-label="Context Switching"] .dev-alert').count(), 3);
+      const allocation = page.getByRole('region', { name: 'Daily Allocation', exact: true });
+      assert.match(await allocation.innerText(), /Total Apps\s+3[\s\S]*Top Project\s+Site · 100% share/);
+      assert.match(await page.getByRole('region', { name: 'Daily Audit', exact: true }).innerText(), /Deep Work Session 50m[\s\S]*No Input Detected 30m[\s\S]*Extended Break 15m/);
+      assert.match(await page.getByRole('region', { name: 'Focus Proof', exact: true }).innerText(), /56\/100/);
+    });
+  });
+});

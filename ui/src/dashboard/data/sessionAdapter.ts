@@ -56,7 +56,7 @@ export function sessionTotals(entry: TimeEntry, nowMs: number): SessionTotals {
 
 // Application names repeat across thousands of segments: their ids are worked out once.
 const appIds = new Map<string, string>();
-function appIdOf(name: string): string {
+export function appIdOf(name: string): string {
   let id = appIds.get(name);
   if (id === undefined) {
     id = appIdFromName(name);

@@ -1,11 +1,17 @@
 // One local day as a band: slots of tracked time, untracked gaps, the hour
 // axis and the now marker. Clicking a slot opens its session.
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useState, type MouseEvent } from 'react';
+import type { AppEntry } from '../../data/records';
+import { workWindowForDay } from '../../services/workWindow';
+import { useCachedQuery } from '../data/cache';
+import { iconsDirLoader } from '../data/loaders';
+import { TimelineHoverCard, type HoverTarget } from './TimelineHoverCard';
+import { formatSlotMinutes } from './slotFormat';
+import './timeline.css';
 import { formatClockString, formatHour, formatMinutes, formatMinutesRange, type TimeFormat } from '../../services/timeFormat';
 import { clockMinutesOfDay, instantAtClockMinutes } from '../../services/clockMinutes';
 import type { SessionRecord } from '../data/sessionRecord';
 import { useViewer } from '../data/hooks';
-import { formatMinutesShort } from '../data/ranges';
 import { useLiveSelector } from '../relay/useDashboard';
 import { durationInWords } from '../pages/shared/words';
 import { buildDayTimeline, type TimelineGap, type TimelineSlot } from './dayTimeline';
@@ -14,9 +20,7 @@ import { MIN_SESSION_MS } from './geometry';
 
 const selectClock = (c: { clock: string }) => c.clock;
 
-export function formatSlotMinutes(minutes: number): string {
-  return minutes > 0 && minutes < 0.5 ? '<1m' : formatMinutesShort(minutes);
-}
+export { formatSlotMinutes };
 
 function spanRange(startMs: number, endMs: number, day: string, format: TimeFormat, live: boolean): string {
   const a = clockMinutesOfDay(startMs, day);
@@ -28,6 +32,7 @@ export interface DayTimelineProps {
   records: readonly SessionRecord[];
   today: string;
   spans?: readonly NoteSpan[];
+  rows?: readonly AppEntry[] | null;
   openSession: (record: SessionRecord) => void;
   goCalendar?: () => void;
   minSessionMs?: number;
@@ -36,13 +41,32 @@ export interface DayTimelineProps {
   emptyText?: string;
 }
 
-export function DayTimeline({ records, today, spans, openSession, goCalendar, minSessionMs = MIN_SESSION_MS, nowMs, title = "Today's timeline", emptyText = 'Nothing tracked yet today.' }: DayTimelineProps) {
-  const { timeFormat } = useViewer();
+export function DayTimeline({ records, today, spans, rows = null, openSession, goCalendar, minSessionMs = MIN_SESSION_MS, nowMs, title = "Today's timeline", emptyText = 'Nothing tracked yet today.' }: DayTimelineProps) {
+  const { timeFormat, user } = useViewer();
   const clock = useLiveSelector(selectClock);
-  const [hovered, setHovered] = useState<string | null>(null);
+  const iconsDir = useCachedQuery('icons-dir', iconsDirLoader).data ?? null;
+  const [target, setTarget] = useState<HoverTarget | null>(null);
+  const hovered = target?.item.key ?? null;
+  const schedule = user?.work_schedule;
+  const work = useMemo(() => workWindowForDay(schedule, today), [schedule, today]);
+  // Scrolling the page, resizing the window or Escape puts the card away.
+  useEffect(() => {
+    if (!target) return;
+    const clear = () => setTarget(null);
+    const onKey = (e: KeyboardEvent) => e.key === 'Escape' && clear();
+    const content = document.querySelector('.nl-page-content');
+    content?.addEventListener('scroll', clear, { passive: true });
+    window.addEventListener('resize', clear);
+    window.addEventListener('keydown', onKey);
+    return () => {
+      content?.removeEventListener('scroll', clear);
+      window.removeEventListener('resize', clear);
+      window.removeEventListener('keydown', onKey);
+    };
+  }, [target]);
   // The live clock's text changes once a second: the model follows it.
   const now = useMemo(() => nowMs ?? Date.now(), [nowMs, clock]); // eslint-disable-line react-hooks/exhaustive-deps -- clock is the tick that re-reads the time
-  const model = useMemo(() => buildDayTimeline({ records, spans, nowMs: now, day: today, minSessionMs }), [records, spans, now, today, minSessionMs]);
+  const model = useMemo(() => buildDayTimeline({ records, spans, rows, nowMs: now, day: today, work, minSessionMs }), [records, spans, rows, now, today, work, minSessionMs]);
   const { frame } = model;
   const pct = (ms: number) => ((ms - frame.startMs) / (frame.endMs - frame.startMs)) * 100;
   const described = model.slots.some((s) => s.description);
@@ -55,9 +79,13 @@ export function DayTimeline({ records, today, spans, openSession, goCalendar, mi
   };
   const nowPct = pct(now);
   const showNow = nowMs === undefined && nowPct >= 0 && nowPct <= 100;
-  const hoveredItem = [...model.slots, ...model.gaps].find((x) => x.key === hovered);
+  const hover = (item: TimelineSlot | TimelineGap) => (e: MouseEvent<HTMLElement>) => setTarget({ item, anchor: e.currentTarget, pointerX: e.clientX });
+  // The card follows the model: a rebuilt slot keeps its key.
+  const live = target ? [...model.slots, ...model.gaps].find((x) => x.key === target.item.key) : undefined;
+  const shownTarget = target && live ? { ...target, item: live } : null;
+  const range = (a: number, b: number, isLive = false) => spanRange(a, b, today, timeFormat, isLive);
   return (
-    <section className="nl-card nl-timeline" aria-label={title} onMouseLeave={() => setHovered(null)} onKeyDown={(e) => e.key === 'Escape' && setHovered(null)}>
+    <section className="nl-card nl-timeline" aria-label={title}>
       <header className="nl-card-head">
         <h2>{title}</h2>
         <p className="nl-caption">
@@ -76,7 +104,7 @@ export function DayTimeline({ records, today, spans, openSession, goCalendar, mi
           {described ? <li className="is-note">Note</li> : null}
         </ul>
       </header>
-      <div className="nl-timeline-band">
+      <div className="nl-timeline-band" onMouseLeave={() => setTarget(null)}>
         {Array.from({ length: frame.hours + 1 }, (_, i) => (
           <span key={i} className="nl-timeline-grid" style={{ left: `${(i / Math.max(1, frame.hours)) * 100}%` }} />
         ))}
@@ -88,7 +116,7 @@ export function DayTimeline({ records, today, spans, openSession, goCalendar, mi
             className={['nl-timeline-gap', g.trailing ? 'is-trailing' : ''].filter(Boolean).join(' ')}
             aria-label={gapLabel(g)}
             style={{ left: `${pct(g.startMs)}%`, width: `${pct(g.endMs) - pct(g.startMs)}%` }}
-            onMouseEnter={() => setHovered(g.key)}
+            onMouseEnter={hover(g)}
           />
         ))}
         {model.slots.map((s) => (
@@ -100,9 +128,9 @@ export function DayTimeline({ records, today, spans, openSession, goCalendar, mi
               .join(' ')}
             aria-label={slotLabel(s)}
             style={{ left: `${pct(s.startMs)}%`, width: `${Math.max(0.3, pct(s.endMs) - pct(s.startMs))}%` }}
-            onMouseEnter={() => setHovered(s.key)}
-            onFocus={() => setHovered(s.key)}
-            onBlur={() => setHovered(null)}
+            onMouseEnter={hover(s)}
+            onFocus={(e) => setTarget({ item: s, anchor: e.currentTarget, pointerX: null })}
+            onBlur={() => setTarget(null)}
             onClick={() => open(s)}
           >
             {s.parts.map((p, i) => (
@@ -128,30 +156,7 @@ export function DayTimeline({ records, today, spans, openSession, goCalendar, mi
           );
         })}
       </div>
-      {hoveredItem ? (
-        <div className="nl-timeline-card" role="tooltip" id="nl-timeline-card">
-          {hoveredItem.kind === 'slot' ? (
-            <>
-              <strong>{hoveredItem.title}</strong>
-              <span>
-                {spanRange(hoveredItem.startMs, hoveredItem.endMs, today, timeFormat, hoveredItem.isLive)} · {formatSlotMinutes(hoveredItem.minutes)}
-              </span>
-              <span>
-                Active {formatSlotMinutes(hoveredItem.active)} · Idle {formatSlotMinutes(hoveredItem.idle)} · Break {formatSlotMinutes(hoveredItem.break)}
-              </span>
-              {!hoveredItem.description && hoveredItem.notes.length === 0 ? <span>No note</span> : null}
-            </>
-          ) : (
-            <>
-              <strong>{hoveredItem.trailing ? 'Not tracking' : 'Untracked'}</strong>
-              <span>
-                {spanRange(hoveredItem.startMs, hoveredItem.endMs, today, timeFormat, false)} · {formatSlotMinutes(hoveredItem.minutes)}
-              </span>
-              <span>{hoveredItem.trailing ? 'Nothing tracked since your last session.' : 'Nothing was tracked here.'}</span>
-            </>
-          )}
-        </div>
-      ) : null}
+      {shownTarget ? <TimelineHoverCard target={shownTarget} range={range} format={timeFormat} iconsDir={iconsDir} /> : null}
     </section>
   );
 }

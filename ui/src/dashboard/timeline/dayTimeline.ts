@@ -5,6 +5,9 @@ import { clockMinutesOfDay, instantAtClockMinutes } from '../../services/clockMi
 import type { SessionApp, SessionRecord } from '../data/sessionRecord';
 import { MAX_JOIN_GAP_MS, MIN_SESSION_MS, recordSegments, splitVisibleSessions, type Segment } from './geometry';
 import type { NoteSpan } from './noteSpans';
+import type { AppEntry } from '../../data/records';
+import { appDisplayName } from '../../services/knownApps';
+import { appIdOf } from '../data/sessionAdapter';
 
 export const MIN_SLICE_MS = 60_000;
 const MINUTE = 60_000;
@@ -176,9 +179,40 @@ function mergeShortPieces(pieces: Piece[], minMs: number): Piece[] {
   }
 }
 
+/** Raw application rows of the slot's entries, each counted by the part of it inside the slot. */
+export function appsFromRows(rows: readonly AppEntry[], entryIds: readonly string[], startMs: number, endMs: number, active: number, total: number): SessionApp[] {
+  const entries = new Set(entryIds);
+  const byId = new Map<string, SessionApp>();
+  for (const r of rows) {
+    if (!entries.has(r.time_entry_id)) continue;
+    const start = Date.parse(r.start_time);
+    if (!Number.isFinite(start)) continue;
+    const parts = Math.max(0, r.productive_time || 0) + Math.max(0, r.idle_time || 0) + Math.max(0, r.break_time || 0);
+    const seconds = parts > 0 ? parts : Math.max(0, r.duration || 0);
+    const endParsed = r.end_time ? Date.parse(r.end_time) : NaN;
+    const end = Number.isFinite(endParsed) && endParsed > start ? endParsed : start + seconds * 1000;
+    if (!(end > start)) continue;
+    const fraction = Math.max(0, Math.min(end, endMs) - Math.max(start, startMs)) / (end - start);
+    if (fraction <= 0) continue;
+    const id = appIdOf(r.app_name);
+    const a = byId.get(id) ?? { id, name: appDisplayName(id, r.app_name), minutes: 0, tracked: 0, iconKey: r.icon_key || undefined };
+    a.minutes += (Math.max(0, r.productive_time || 0) / 60) * fraction;
+    a.tracked += (seconds / 60) * fraction;
+    if (!a.iconKey && r.icon_key) a.iconKey = r.icon_key;
+    byId.set(id, a);
+  }
+  const apps = [...byId.values()];
+  const minutes = apps.reduce((s, a) => s + a.minutes, 0);
+  const tracked = apps.reduce((s, a) => s + a.tracked, 0);
+  // The rows may claim more than the slot holds: scale them down to fit.
+  if (minutes > active && minutes > 0) for (const a of apps) a.minutes *= active / minutes;
+  if (tracked > total && tracked > 0) for (const a of apps) a.tracked *= total / tracked;
+  return apps.filter((a) => a.minutes > 0 || a.tracked > 0);
+}
+
 const TYPE_OF: Record<string, SlotType> = { active: 'productive', idle: 'idle', break: 'break' };
 
-function summarizeSlot(piece: Piece, spans: readonly NoteSpan[], hidden: readonly SessionRecord[]): TimelineSlot {
+function summarizeSlot(piece: Piece, spans: readonly NoteSpan[], hidden: readonly SessionRecord[], rows: readonly AppEntry[] | null): TimelineSlot {
   const key = `${piece.records[0].id}@${piece.startMs}`;
   const sums = { active: 0, idle: 0, break: 0 };
   const byRecord = new Map<string, number>();
@@ -202,7 +236,7 @@ function summarizeSlot(piece: Piece, spans: readonly NoteSpan[], hidden: readonl
     if (m > (byRecord.get(main.id) ?? 0)) main = r;
   }
   const apps = new Map<string, SessionApp>();
-  for (const r of piece.records) {
+  for (const r of rows ? [] : piece.records) {
     const share = r.duration > 0 ? (byRecord.get(r.id) ?? 0) / r.duration : 1;
     for (const a of r.apps) {
       const t = apps.get(a.id) ?? { id: a.id, name: a.name, minutes: 0, tracked: 0, iconKey: a.iconKey };
@@ -211,7 +245,8 @@ function summarizeSlot(piece: Piece, spans: readonly NoteSpan[], hidden: readonl
       apps.set(a.id, t);
     }
   }
-  const appList = [...apps.values()]
+  const fromRecords = [...apps.values()];
+  const appList = (rows ? appsFromRows(rows, piece.records.map((r) => r.entryId), piece.startMs, piece.endMs, sums.active, minutes) : fromRecords)
     .filter((a) => a.minutes > 0 || a.tracked > 0)
     .sort((a, b) => b.tracked - a.tracked || b.minutes - a.minutes || a.name.localeCompare(b.name));
   const entryIds = piece.records.map((r) => r.entryId);
@@ -269,6 +304,7 @@ export function buildDayTimeline(input: {
   day: string;
   work?: WorkWindow | null;
   minSessionMs?: number;
+  rows?: readonly AppEntry[] | null;
 }): DayTimelineModel {
   const spans = input.spans ?? [];
   const { visible, hidden } = splitVisibleSessions(input.records, input.minSessionMs ?? MIN_SESSION_MS);
@@ -283,7 +319,7 @@ export function buildDayTimeline(input: {
   const frame = timelineFrame(activity, input.work ?? null, input.nowMs, input.day);
   const minMs = Math.max(MIN_SLICE_MS, (frame.endMs - frame.startMs) / 150);
   const pieces = withSlices.flatMap((x) => splitByCheckIns(x.r, x.slices, spans));
-  const slots = mergeShortPieces(pieces, minMs).map((p) => summarizeSlot(p, spans, hidden));
+  const slots = mergeShortPieces(pieces, minMs).map((p) => summarizeSlot(p, spans, hidden, input.rows ?? null));
   const gapMin = Math.max(MAX_JOIN_GAP_MS, minMs);
   const gaps: TimelineGap[] = [];
   let furthest = -Infinity;

@@ -1,33 +1,17 @@
 // The charts lab: a gallery of chart cards with fixed sample data, and cards
 // computed from the user's own entries. Loaded only with this page, so the
 // charting library stays out of every other window's code.
-import { useEffect, useState, type ReactElement } from 'react';
-import { Area, AreaChart, Bar, BarChart, CartesianGrid, Cell, ComposedChart, Line, LineChart, Pie, PieChart, PolarAngleAxis, PolarGrid, Radar, RadarChart, RadialBar, RadialBarChart, ResponsiveContainer, Tooltip, XAxis, YAxis, type TooltipContentProps } from 'recharts';
-import type { NameType, ValueType } from 'recharts/types/component/DefaultTooltipContent';
-import type { TimeEntry } from '../../data/records';
+import { useEffect, useState } from 'react';
+import { Area, AreaChart, Bar, BarChart, CartesianGrid, Cell, ComposedChart, Line, LineChart, Pie, PieChart, PolarAngleAxis, PolarGrid, Radar, RadarChart, RadialBar, RadialBarChart, XAxis, YAxis } from 'recharts';
+import { C, Card, tip, Toggle } from './chartKit';
+import type { AppEntrySummaryRow, TimeEntry } from '../../data/records';
 import { localData } from '../../data/localData';
 import { legacyDuration } from '../../legacy/legacyFigures';
-import { dayTotals, LAB_RANGES, labRange, weeklyFocus } from './liveCards';
+import { LAB_RANGES, labRange } from './liveCards';
+import { LiveCards } from './LiveCards';
+import { StoryCards } from './StoryCards';
 import { appDistribution, heat, HEAT_ROWS, monthly, projectSplit, skills, weekly, WEEKDAYS } from './sampleData';
 import '../dev.css';
-
-const C = { a: '#C77D4C', b: '#4C93FF', c: '#51D982', d: '#D9A566' };
-
-/** Every chart's tooltip: the hovered series, each with its colour dot. */
-function SeriesTooltip({ active, payload, label }: Partial<TooltipContentProps<ValueType, NameType>>) {
-  if (!active || !payload?.length) return null;
-  return (
-    <div className="dev-tooltip" role="tooltip">
-      {label !== undefined && <strong>{String(label)}</strong>}
-      {payload.map((p) => (
-        <div key={String(p.dataKey ?? p.name)}>
-          <span className="dev-dot" style={{ background: String(p.color ?? (p.payload as { color?: string })?.color ?? C.a) }} aria-hidden /> {String(p.name)}: {String(p.value)}
-        </div>
-      ))}
-    </div>
-  );
-}
-const tip = <Tooltip content={(props) => <SeriesTooltip {...props} />} />;
 
 // Chart elements several cards draw with other data (elements, not components:
 // the responsive container sizes its direct child).
@@ -60,35 +44,6 @@ const radial = (data: { name: string; value: number; fill: string }[], inner: st
   </RadialBarChart>
 );
 
-function Card({ title, subtitle, children, actions }: { title: string; subtitle?: string; children: ReactElement; actions?: ReactElement }) {
-  return (
-    <section className="dev-card dev-chart-card" aria-label={title}>
-      <header className="dev-row">
-        <div>
-          <h3>{title}</h3>
-          {subtitle && <p>{subtitle}</p>}
-        </div>
-        {actions}
-      </header>
-      <div style={{ width: '100%', height: 200 }}>
-        <ResponsiveContainer>{children}</ResponsiveContainer>
-      </div>
-    </section>
-  );
-}
-
-function Toggle<T extends string>({ options, value, onChange }: { options: readonly T[]; value: T; onChange: (v: T) => void }) {
-  return (
-    <div role="group" className="dev-row">
-      {options.map((o) => (
-        <button key={o} type="button" aria-pressed={o === value} onClick={() => onChange(o)}>
-          {o}
-        </button>
-      ))}
-    </div>
-  );
-}
-
 function Heatmap() {
   const max = Math.max(...heat.flat());
   return (
@@ -116,6 +71,7 @@ function Gallery() {
   const glow = { filter: 'drop-shadow(0 0 6px currentColor)' };
   return (
     <div className="dev-chart-grid">
+      <StoryCards />
       <Card title="Glowing Line Chart" subtitle="Monthly focus vs recovery">
         <LineChart data={monthly}>
           <XAxis dataKey="month" />
@@ -249,23 +205,10 @@ function Gallery() {
   );
 }
 
-function WeeklyFocusCard({ entries, keys }: { entries: TimeEntry[]; keys: string[] }) {
-  const focus = weeklyFocus(dayTotals(entries, keys), keys);
-  return (
-    <Card title="Weekly Focus Score" subtitle={`${focus.score} · ${focus.delta}`}>
-      <BarChart data={focus.days.map((d) => ({ day: d.label, Focus: Math.round(d.focus / 60), Lost: Math.round(d.lost / 60) }))}>
-        <XAxis dataKey="day" />
-        {tip}
-        <Bar dataKey="Lost" stackId="s" fill={C.d} />
-        <Bar dataKey="Focus" stackId="s" fill={C.a} />
-      </BarChart>
-    </Card>
-  );
-}
-
 export default function ChartsLabPage({ onNavigate }: { onNavigate: (page: string) => void }) {
   const [days, setDays] = useState(14);
   const [entries, setEntries] = useState<TimeEntry[] | null>(null);
+  const [summary, setSummary] = useState<AppEntrySummaryRow[]>([]);
   const [range, setRange] = useState(() => labRange(14, new Date()));
   useEffect(() => {
     const next = labRange(days, new Date());
@@ -274,6 +217,10 @@ export default function ChartsLabPage({ onNavigate }: { onNavigate: (page: strin
     localData
       .getTimeEntriesRange(next.startKey, next.endKey)
       .then((rows) => live && setEntries(rows))
+      .catch((err: unknown) => console.error('[CHARTS_LAB] Failed to load data', err));
+    localData
+      .getAppEntriesSummary({ scope: 'all', groupByWindow: false, startDate: next.startKey, endDate: next.endKey })
+      .then((rows) => live && setSummary(rows))
       .catch((err: unknown) => console.error('[CHARTS_LAB] Failed to load data', err));
     return () => {
       live = false;
@@ -308,7 +255,7 @@ export default function ChartsLabPage({ onNavigate }: { onNavigate: (page: strin
       </section>
       <section aria-label="Live cards">
         {entries === null ? <p>Loading chart data...</p> : entries.length === 0 ? <p>No live entries found in this range. Sample charts remain available.</p> : <p>{legacyDuration(total)} tracked in this range.</p>}
-        <div className="dev-chart-grid">{entries && <WeeklyFocusCard entries={entries} keys={range.keys} />}</div>
+        <div className="dev-chart-grid">{entries && <LiveCards entries={entries} summary={summary} keys={range.keys} />}</div>
       </section>
     </div>
   );

@@ -36,3 +36,35 @@ export const skills = ['Focus', 'Planning', 'Recovery', 'Output', 'Balance', 'Fl
 
 export const HEAT_ROWS = ['12 AM', '3 AM', '6 AM', '9 AM', '12 PM', '3 PM', '6 PM', '9 PM'];
 export const heat = HEAT_ROWS.map((_, r) => WEEKDAYS.map((_, c) => (r >= 2 && r <= 5 ? ((r * 7 + c * 3) % 9) + 1 : (r + c) % 3)));
+
+/** Keystrokes, clicks and drags, scrolls: 14 intensity bars each (0..10). */
+export const sessionActivity = [
+  { name: 'Keystrokes', bars: [6, 7, 8, 9, 9, 8, 7, 8, 9, 10, 9, 8, 7, 8] },
+  { name: 'Clicks & drags', bars: [3, 4, 3, 5, 4, 3, 2, 4, 5, 4, 3, 4, 3, 2] },
+  { name: 'Scrolls', bars: [2, 3, 4, 3, 2, 3, 4, 5, 4, 3, 2, 3, 2, 3] },
+];
+
+export const redesignApps = [
+  { name: 'Figma', share: 46, color: '#EF4C45' },
+  { name: 'VS Code', share: 34, color: '#4C93FF' },
+  { name: 'Chrome', share: 20, color: '#F5B73B' },
+];
+
+export const topApplications = [
+  { name: 'VS Code', hours: 18.4, color: '#4C93FF' },
+  { name: 'Figma', hours: 11.2, color: '#EF4C45' },
+  { name: 'Chrome', hours: 8.7, color: '#F5B73B' },
+];
+
+export const billable = { totalHours: 38.5, lift: '+12%', coverage: 72, projects: [
+  { name: 'Website Redesign', hours: 17.5, color: '#C77D4C' },
+  { name: 'Client Portal', hours: 10.2, color: '#4C93FF' },
+] };
+
+/** Switches per ten-minute slot after a meeting; slots four to six spike. */
+export const postMeetingSwitches = [4, 5, 3, 14, 17, 12, 6, 4, 5, 3].map((n, i) => ({ slot: `${i * 10}m`, switches: n, alert: i >= 3 && i <= 5 }));
+
+export const energy = [
+  { day: 'Monday', energy: 86 },
+  { day: 'Friday', energy: 58 },
+];

@@ -12,6 +12,8 @@ import { UNASSIGNED_ID, UNASSIGNED_PROJECT } from '../../dashboard/data/viewMode
 import { exportCsv } from '../../dashboard/export/sessionsCsv';
 import { useDashboard } from '../../dashboard/relay/useDashboard';
 import { localData } from '../../data/localData';
+import { DailyAllocation } from '../../dashboard/pages/reports/DailyAllocation';
+import { ProjectNoteCard } from '../cards/ProjectNoteCard';
 import { ProjectEditor } from '../editor/ProjectEditor';
 import { StatusChip } from '../kit/chips';
 import { confirmFooter } from '../kit/confirmFooter';
@@ -43,7 +45,7 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
   const dash = useDashboard();
   const [key, setKey] = useReportRange();
   const range = resolveRange(key);
-  const { records } = useHeldRecords(range);
+  const { records, range: shown } = useHeldRecords(range);
   const entries = useCachedQuery('project-entries', loadEntries, { kinds: ['time-entries', 'projects'] });
   const [tab, setTab] = useState<'overview' | 'sessions'>('overview');
   const [sheet, setSheet] = useState(false);
@@ -214,15 +216,21 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
       </div>
       <div id="project-tab-panel" role="tabpanel" aria-labelledby={`project-tab-${tab}`}>
         {tab === 'overview' ? (
-          <div className="pr-band">
-            <div>
-              <h3>The time behind the totals</h3>
-              <p>Dates, applications and where each entry stands.</p>
+          <>
+            <DailyAllocation records={own} range={shown} caption="Daily time recorded for this project." />
+            <div className="pr-overview-side">
+              <ProjectNoteCard project={project} say={say} />
             </div>
-            <button type="button" className="pr-button" onClick={() => setTab('sessions')}>
-              View time entries
-            </button>
-          </div>
+            <div className="pr-band">
+              <div>
+                <h3>The time behind the totals</h3>
+                <p>Dates, applications and where each entry stands.</p>
+              </div>
+              <button type="button" className="pr-button" onClick={() => setTab('sessions')}>
+                View time entries
+              </button>
+            </div>
+          </>
         ) : (
           <>
             {project.real ? <p className="pr-band">Your time is private: nothing here is shared or invoiced.</p> : null}

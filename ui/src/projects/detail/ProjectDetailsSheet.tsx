@@ -4,6 +4,7 @@ import { X } from 'lucide-react';
 import { useEffect, useRef, type RefObject } from 'react';
 import { formatMoney } from '../../dashboard/data/dashboardFormat';
 import { UNASSIGNED_ID, type ProjectView } from '../../dashboard/data/viewModels';
+import { ProjectRulesCard } from '../cards/ProjectRulesCard';
 import { StatusChip } from '../kit/chips';
 
 export interface SheetProps {
@@ -17,7 +18,7 @@ export interface SheetProps {
   onClose: () => void;
 }
 
-export function ProjectDetailsSheet({ project, currency, onClient, toggle, onClose }: SheetProps) {
+export function ProjectDetailsSheet({ project, currency, topApps, onClient, openSettings, say, toggle, onClose }: SheetProps) {
   const ref = useRef<HTMLElement>(null);
   useEffect(() => {
     ref.current?.focus();
@@ -85,6 +86,7 @@ export function ProjectDetailsSheet({ project, currency, onClient, toggle, onClo
           <p>Billable value prices every hour on this project at this rate. Correct it with Edit: the new rate applies to every hour, past and future.</p>
         </section>
       ) : null}
+      {project.real ? <ProjectRulesCard project={project} topApps={topApps} openSettings={openSettings} say={say} /> : null}
     </aside>
   );
 }

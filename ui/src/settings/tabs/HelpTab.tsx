@@ -22,7 +22,7 @@ const DOWNLOADS_URL = `${PRODUCT_WEBSITE.url}/download`;
 // The unsent form outlives the dialog while the window lives.
 let scratch: FeedbackEntry | null = null;
 
-function useUpdateStatus(): UpdateStatus {
+export function useUpdateStatus(): UpdateStatus {
   const [status, setStatus] = useState<UpdateStatus>({ phase: 'idle' });
   useEffect(() => {
     const local = (e: Event) => setStatus((e as CustomEvent<UpdateStatus>).detail);

@@ -18,7 +18,7 @@ const DAY_NAMES = ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Satu
 const selectTechnique = (s: { technique: { id: string; name: string } }) => s.technique;
 
 /** Whether the backend confirmed the voice switch; support as it reports it. */
-function useVoice(model: TabProps['model']) {
+export function useVoice(model: TabProps['model']) {
   const { windowsBranch } = platformInfo();
   const [supported, setSupported] = useState<boolean | null>(windowsBranch ? true : null);
   const on = model.localToggles['count-voice-as-activity'];

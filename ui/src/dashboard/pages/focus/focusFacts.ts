@@ -2,15 +2,17 @@
 // score, its averages, the weekday-by-hour buckets and the peak two hours.
 import type { SessionRecord } from '../../data/sessionRecord';
 import { hourTotals, peakHours, summarizeRecords, weekdayHourMatrix } from '../../data/summaries';
+import type { AppEntry } from '../../../data/records';
 import { dayScore } from '../shared/productivity';
+import { visitFacts } from './appVisits';
 
-export function focusPeriodFacts(range: { start: string; end: string; days: string[] }, records: readonly SessionRecord[], goalMinutes = 480) {
+export function focusPeriodFacts(range: { start: string; end: string; days: string[] }, records: readonly SessionRecord[], goalMinutes = 480, rows?: readonly AppEntry[] | null) {
   const kept = records.filter((r) => r.date >= range.start && r.date <= range.end);
   const byDay = new Map<string, SessionRecord[]>();
   for (const r of kept) byDay.set(r.date, [...(byDay.get(r.date) ?? []), r]);
   const days = range.days.map((date) => {
     const day = byDay.get(date) ?? [];
-    return { date, ...summarizeRecords(day), ...dayScore(day, goalMinutes) };
+    return { date, ...summarizeRecords(day), ...dayScore(day, goalMinutes > 0 ? goalMinutes : 480) };
   });
   const scored = days.filter((d) => d.total > 0);
   const avg = (f: (d: (typeof days)[number]) => number) => (scored.length ? Math.round(scored.reduce((s, d) => s + f(d), 0) / scored.length) : 0);
@@ -27,6 +29,7 @@ export function focusPeriodFacts(range: { start: string; end: string; days: stri
     hours,
     peak: peakHours(hours, scored.length),
     observedDays: scored.length,
+    ...visitFacts(rows, range, records),
   };
 }
 
@@ -60,3 +63,5 @@ export function moveCell(cell: { day: number; hour: number }, key: string): { da
       return null;
   }
 }
+
+export type FocusFacts = ReturnType<typeof focusPeriodFacts>;

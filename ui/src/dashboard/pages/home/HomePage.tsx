@@ -11,12 +11,14 @@ import { attachNotesToSessions } from '../../timeline/noteSpans';
 import { DayTimeline } from '../../timeline/DayTimeline';
 import { formatDateLabel } from '../../../services/dateLabels';
 import { goalMinutesOf } from '../shared/productivity';
+import { useRangeAppRows } from '../shared/heldRecords';
 import { DailyAllocation } from '../reports/DailyAllocation';
 import { HomeInsights, weekInsights } from './HomeInsights';
 import { RecentSessions } from './RecentSessions';
 import { TodayApps } from './TodayApps';
 import { TodayBreakdown, TodayHero } from './TodayHero';
 import { TodayProjectDonut } from './TodayProjectDonut';
+import '../pages.css';
 
 const selectClock = (c: { clock: string }) => c.clock;
 
@@ -31,6 +33,8 @@ export function HomePage({ navigate, openDrawer }: PageProps) {
   const { records } = useRecords({ start: range.start, end: range.end });
   const { notes } = useNotes(today);
   const apps = useAppUsage(today);
+  const todayRange = useMemo(() => ({ start: today, end: today }), [today]);
+  const rows = useRangeAppRows(todayRange);
   const todays = useMemo(() => records.filter((r) => r.date === today), [records, today]);
   const spans = useMemo(
     () => attachNotesToSessions(notes, todays, { checkInIntervalMin: viewer.user?.project_check_in_interval_minutes }),
@@ -52,7 +56,7 @@ export function HomePage({ navigate, openDrawer }: PageProps) {
       </header>
       <TodayHero openProjects={() => openDrawer({ kind: 'projects' })} />
       <TodayBreakdown today={todays} trends={trends} />
-      <DayTimeline records={todays} today={today} spans={spans} openSession={openSession} goCalendar={() => navigate('calendar')} />
+      <DayTimeline records={todays} today={today} spans={spans} rows={rows} openSession={openSession} goCalendar={() => navigate('calendar')} />
       <div className="nl-row-two">
         <HomeInsights {...insights} timeFormat={viewer.timeFormat} openAnalytics={() => navigate('analytics')} />
         <TodayProjectDonut openProject={(s) => openDrawer(s.other ? { kind: 'projects' } : { kind: 'projects', value: { id: s.id } })} />

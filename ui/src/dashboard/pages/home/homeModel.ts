@@ -73,11 +73,12 @@ export function focusSessions(today: readonly SessionRecord[]) {
 }
 
 /** 1h 5m 07s. */
-export function heroClock(totalSeconds: number): string {
+/** "2h 5m 07s"; while counting up, hours and minutes are the real ones times the progress, rounded. */
+export function heroClock(totalSeconds: number, progress = 1): string {
   const s = Math.max(0, Math.floor(totalSeconds));
   const h = Math.floor(s / 3600);
   const m = Math.floor((s % 3600) / 60);
-  return `${h}h ${m}m ${String(s % 60).padStart(2, '0')}s`;
+  return `${Math.round(h * progress)}h ${Math.round(m * progress)}m ${String(s % 60).padStart(2, '0')}s`;
 }
 
 /** The live duration of a session, from its start instant, never below the stored one. */

@@ -10,13 +10,16 @@ import { attachNotesToSessions } from '../../timeline/noteSpans';
 import { DayTimeline } from '../../timeline/DayTimeline';
 import { formatDateLabel } from '../../../services/dateLabels';
 import { AnalyticsNav } from '../shared/AnalyticsNav';
-import { useHeldRecords } from '../shared/heldRecords';
+import { useHeldRecords, useRangeAppRows } from '../shared/heldRecords';
 import { useReportRange } from '../shared/reportRange';
 import { hoursText } from '../shared/words';
 import { DailyAllocation } from './DailyAllocation';
 import { ProjectBreakdown } from './ProjectBreakdown';
 import { reportSummary, timelineDay } from './reportSummary';
 import { SessionLog } from './SessionLog';
+import { ActivePercentChart } from './ActivePercentChart';
+import { TopApps } from './TopApps';
+import '../pages.css';
 
 const SECTIONS = [
   ['allocation', 'Daily allocation'],
@@ -47,6 +50,8 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
   const day = timelineDay(selected, held.range, records);
   const dayRecords = useMemo(() => records.filter((r) => r.date === day), [records, day]);
   const { notes } = useNotes(day ?? today);
+  const dayRange = useMemo(() => ({ start: day ?? today, end: day ?? today }), [day, today]);
+  const dayRows = useRangeAppRows(dayRange, !!day);
   const spans = useMemo(() => attachNotesToSessions(notes, dayRecords, { checkInIntervalMin: viewer.user?.project_check_in_interval_minutes }), [notes, dayRecords, viewer.user?.project_check_in_interval_minutes]);
   const runExport = async () => {
     const result = await exportCsv(records, `vantory-${range.start}-${range.end}.csv`);
@@ -134,6 +139,7 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
               records={dayRecords}
               today={day}
               spans={spans}
+              rows={dayRows}
               openSession={(r) => openDrawer({ kind: 'session', value: r })}
               goCalendar={day === today ? () => navigate('calendar') : undefined}
               title={day === today ? "Today's timeline" : formatDateLabel(day, 'en-GB', { weekday: 'long', day: 'numeric', month: 'short' })}
@@ -141,7 +147,13 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
               nowMs={day === today ? undefined : pastDayNow(dayRecords, day)}
             />
           ) : null}
-          {visible.breakdown ? <ProjectBreakdown records={records} openProject={(id) => navigate(`projects/${id}`)} /> : null}
+          {visible.breakdown ? (
+            <div className="nl-row-two">
+              <ProjectBreakdown records={records} openProject={(id) => navigate(`projects/${id}`)} />
+              <TopApps records={records} />
+            </div>
+          ) : null}
+          {visible.activity ? <ActivePercentChart records={records} range={held.range} showTotal={false} /> : null}
           {visible.sessions ? <SessionLog records={records} /> : null}
         </>
       ) : (

@@ -2,9 +2,10 @@
 import { addDaysToKey } from '../../../services/timeFormat';
 import { formatDateLabel } from '../../../services/dateLabels';
 
-export const WINDOW_DAYS = 28;
+import { WINDOW_DAYS } from './rhythmDay';
+
+export { PATTERN_DAYS, WINDOW_DAYS } from './rhythmDay';
 export const NAME_DAY = 7;
-export const PATTERN_DAYS = 5;
 
 /** 8–14 Dec 2026 within one month; 28 Nov – 14 Dec 2026 across two. */
 export function windowText(start: string, end: string): string {

@@ -9,7 +9,7 @@ import { useCachedQuery } from '../../data/cache';
 import { KINDS } from '../../data/loaders';
 import type { SessionRecord } from '../../data/sessionRecord';
 
-export const TRACKED_DAY_MINUTES = 15;
+import { TRACKED_DAY_MINUTES } from './rhythmDay';
 
 /** Active minutes per day of finished entries, then the days of at least 15 minutes in order. */
 export function trackedDayKeys(entries: readonly Pick<TimeEntry, 'date_local' | 'start_time' | 'productive_time' | 'duration' | 'idle_time' | 'break_time'>[]): string[] {
