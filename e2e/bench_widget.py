@@ -1,7 +1,8 @@
 """Widget figures, printed and never asserted: on the signed-in device with the
 tracker window hidden and the widget shown, the CPU of the app's processes
-over a minute lit (tracking) and a minute unlit, the bridge calls per second of
-each window, the memory of each process, and the bridge calls of one upkeep
+over a minute unlit, a minute lit (tracking) and a minute lit with the widget
+switched off (the difference is the widget's own share), the bridge calls per
+second of each window, the memory of each process, and the bridge calls of one upkeep
 tick of the tracker window.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_widget.py --app build/rel/vantory \
@@ -19,15 +20,22 @@ from keyring import Keyring  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 
+# The bridge object is frozen, so the count sits one step below it, on the
+# message handler every bridge call posts through.
 COUNT = """
 if (!window.__calls) {
   window.__calls = [];
-  const invoke = window.__vantory.invoke.bind(window.__vantory);
-  window.__vantory.invoke = (cmd, args) => { window.__calls.push([performance.now(), cmd]); return invoke(cmd, args); };
+  const proto = Object.getPrototypeOf(window.webkit.messageHandlers.vantory);
+  const post = proto.postMessage;
+  proto.postMessage = function (text) {
+    try { window.__calls.push(JSON.parse(text).cmd); } catch (e) { window.__calls.push('?'); }
+    return post.call(this, text);
+  };
 }
 window.__calls.length = 0;
 """
-READ = "return window.__calls.map((c) => c[1]);"
+READ = "return window.__calls.slice();"
+UPKEEP = ("plugin:window|", "get_foreground_window_anchor", "widget_zorder_report", "raise_widget_window")
 
 
 def app_pid(root):
@@ -36,11 +44,26 @@ def app_pid(root):
 
 
 def cpu_over(pid, seconds):
+    """Seconds of CPU over the period, in all and per process."""
     hz = os.sysconf("SC_CLK_TCK")
     before = {p: cpu_ticks(p) for p in process_tree(pid)}
     time.sleep(seconds)
     after = {p: cpu_ticks(p) for p in process_tree(pid)}
-    return sum(after.get(p, 0) - before.get(p, 0) for p in after) / hz
+    each = {p: (after[p] - before.get(p, 0)) / hz for p in after}
+    return sum(each.values()), each
+
+
+def print_calls(calls, seconds, in_main):
+    for label, names in calls.items():
+        counts = {}
+        for n in names:
+            counts[n] = counts.get(n, 0) + 1
+        top = ", ".join(f"{n} {c}" for n, c in sorted(counts.items(), key=lambda x: -x[1])[:6])
+        print(f"    bridge calls of {label:<4}: {len(names) / seconds:.1f} per second ({top})")
+    if in_main:
+        upkeep = [n for n in calls["main"] if n.startswith(UPKEEP)]
+        # The tracker window runs its widget upkeep once a second.
+        print(f"    one upkeep tick of the tracker window: {len(upkeep) / seconds:.1f} bridge calls")
 
 
 def main():
@@ -83,45 +106,51 @@ def main():
         d.switch_to(main_handle)
         pid = app_pid(device.root)
 
-        def count_calls(seconds):
+        def counting():
             for label in ("main", "mini"):
                 d.switch_to(handles[label])
                 d.execute(COUNT)
-            time.sleep(seconds)
+            d.switch_to(main_handle)
+
+        def counted():
             out = {}
             for label in ("main", "mini"):
                 d.switch_to(handles[label])
                 out[label] = d.execute(READ)
             d.switch_to(main_handle)
-            d.invoke("plugin:window|close", {"label": "main"})
             return out
 
+        def period(name):
+            counting()
+            used, each = cpu_over(pid, args.seconds)
+            calls = counted()
+            print(f"  {name}: {used:.2f} s of CPU = {100 * used / args.seconds:.2f} % of one core")
+            for p, s_used in sorted(each.items(), key=lambda x: -x[1]):
+                if s_used > 0:
+                    print(f"    {name_of(p):<22} {100 * s_used / args.seconds:5.2f} %")
+            print_calls(calls, args.seconds, True)
+
         print(f"widget figures over {args.seconds} s, tracker window hidden, widget shown")
-        used = cpu_over(pid, args.seconds)
-        print(f"  unlit (not tracking): {used:.2f} s of CPU = {100 * used / args.seconds:.2f} % of one core")
+        period("unlit (not tracking)")
         d.switch_to(main_handle)
         d.execute("""const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim() === 'Start tracking');
                      b && b.click();""")
         d.invoke("plugin:window|close", {"label": "main"})
         time.sleep(3)
-        used = cpu_over(pid, args.seconds)
-        print(f"  lit (tracking):       {used:.2f} s of CPU = {100 * used / args.seconds:.2f} % of one core")
-        calls = count_calls(20)
-        for label, names in calls.items():
-            counts = {}
-            for n in names:
-                counts[n] = counts.get(n, 0) + 1
-            top = ", ".join(f"{n} {c}" for n, c in sorted(counts.items(), key=lambda x: -x[1])[:6])
-            print(f"  bridge calls of {label:<4}: {len(names) / 20:.1f} per second ({top})")
-        upkeep = [n for n in calls["main"] if n.startswith("plugin:window|") or n in (
-            "get_foreground_window_anchor", "widget_zorder_report", "raise_widget_window")]
-        print(f"  one upkeep tick of the tracker window: {len(upkeep) / 20:.1f} bridge calls")
+        period("lit (tracking)")
         total = 0
         for p in process_tree(pid):
             pss, rss = memory_kib(p)
             total += pss
             print(f"  {name_of(p):<22} pid {p:<7} PSS {pss / 1024:7.1f} MiB  RSS {rss / 1024:7.1f} MiB")
         print(f"  memory, popup hidden and widget shown: PSS {total / 1024:.1f} MiB over all processes")
+        # The same minute with the widget switched off: the difference is the widget's own share.
+        d.execute("""const key = 'vantory:widget-prefs';
+                     const prefs = { ...JSON.parse(localStorage.getItem(key) || '{}'), enabled: false };
+                     localStorage.setItem(key, JSON.stringify(prefs));
+                     window.__vantory.emit('widget:prefs-changed', prefs);""")
+        time.sleep(3)
+        period("lit, widget switched off")
     finally:
         if app:
             app.close()

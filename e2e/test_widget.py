@@ -299,6 +299,28 @@ class WidgetNudges(NudgeHelpers):
         self.app.driver.switch_to(self.main)
         self.assertIn("try goal-reached: not shown (dropped-busy)", self.widget_log())
 
+        # The dashboard's widget page: a moment pressed there is refused while the menu is open,
+        # and said on the widget once the menu is closed.
+        self.app.driver.switch_to(dashboard)
+        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'widget'}));")
+        wait_for(lambda: "Make it speak" in (self.app.driver.execute(TEXT) or ""), 20, "the widget page")
+        self.assertEqual(self.app.driver.execute("return document.querySelectorAll('[data-still]').length;"), 9)
+        self.app.driver.execute("document.querySelector('[data-moment=\"break-started\"]').click();")
+        wait_for(lambda: "The candle is busy with a note, menu or card. Close it, then try again." in self.app.driver.execute(TEXT),
+                 30, "the busy answer on the page")
+        self.app.driver.switch_to(self.main)
+        self.hide_tracker()
+        DESKTOP.run("xdotool", "mousemove", str(px), str(py))
+        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
+        DESKTOP.run("xdotool", "click", "1")  # the pill again closes its menu
+        wait_for(lambda: "All projects" not in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 10, "the menu closed")
+        self.app.driver.switch_to(dashboard)
+        self.app.driver.execute("document.querySelector('[data-moment=\"break-started\"]').click();")
+        wait_for(lambda: "The candle is saying it on your desktop" in self.app.driver.execute(TEXT), 30, "the delivered answer")
+        self.assertEqual(self.app.driver.execute("return document.querySelector('[data-moment=\"break-started\"]').getAttribute('aria-pressed');"), "true")
+        said = self.in_widget(lambda: self.app.driver.execute(TEXT))
+        self.assertTrue(any(line in said for line in ("Break started. Breathe.", "On a break — you earned it.", "Resting. Good call.")), said)
+
     def test_3_a_check_in_after_the_interval_becomes_a_workbook_note_typed_on_the_widget(self):
         self.seed_day(1_000)
         self.launch()
@@ -378,7 +400,11 @@ class CheckinNotification(NudgeHelpers):
         deadline = time.monotonic() + 240
         while time.monotonic() < deadline and not notify:
             self.keep_active(10)
-            notify = [c for c in (self.mock("calls") or []) if c[0] == "Notify"]
+            # Other nudges may come first (a focus session starts with the entry): the check-in's is the one,
+            # and the service numbers its notifications from 1 in the order they came.
+            shown = [c for c in (self.mock("calls") or []) if c[0] == "Notify"]
+            notify = [c for c in shown if str(c[1][3]).startswith("What did you do")]
+        notification_id = shown.index(notify[0]) + 1 if notify else 1
         self.assertTrue(notify, f"no notification:\n{self.log()}")
         _, _, _, summary, body, actions, hints, _ = notify[0][1]
         self.assertRegex(summary, r"^What did you do since \d{1,2}:\d{2}( [AP]M)?\?$")
@@ -389,7 +415,7 @@ class CheckinNotification(NudgeHelpers):
         self.assertTrue(keys[2].startswith("action=checkin-note&notificationId="), keys)
         self.assertTrue(hints.get("suppress-sound"), "a check-in notification is silent")
         self.assertEqual(self.app.driver.invoke("plugin:window|get_all_windows")["ok"].count("dashboard"), 0)
-        self.mock("emit", 1, keys[2])
+        self.mock("emit", notification_id, keys[2])
         wait_for(lambda: self.app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"}).get("ok"), 30,
                  "the dashboard shown on the workbook")
         self.assertIsNot(self.app.driver.invoke("plugin:window|is_visible", {"label": "mini"}).get("ok"), True,

@@ -149,8 +149,9 @@ describe('roles', () => {
     fake.handlers.set('load_onboarding_progress', () => ({ completed: true, responses: [{ question_key: 'q' }] }));
     setView('?view=dashboard&shell=legacy&page=reports');
     const { container } = render(<Root view="dashboard" />);
-    await vi.waitFor(() => expect(container.querySelector('.legacy-content')?.getAttribute('data-page')).toBe('reports'));
-    await vi.waitFor(() => expect(container.querySelector('.legacy-content h1')?.textContent).toBe('Analytics'));
+    // The legacy shell is a large lazy chunk: under a parallel run its import takes seconds.
+    await vi.waitFor(() => expect(container.querySelector('.legacy-content')?.getAttribute('data-page')).toBe('reports'), { timeout: 15_000 });
+    await vi.waitFor(() => expect(container.querySelector('.legacy-content h1')?.textContent).toBe('Analytics'), { timeout: 15_000 });
   });
 
   it('the widget shows nothing until access is allowed', async () => {

@@ -1,23 +1,44 @@
 // The tracker window's nudges: check-ins, idle notices, goal milestones and the
 // break-over line, each through the one send path, and the routing of answers
 // from the widget and from desktop notifications.
-import { useEffect, useMemo, useRef } from 'react';
+import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { emitTo, isInsideShell } from '../shell';
 import { systemClock } from '../tracker/engine/clock';
 import { useTimeTracking } from '../tracker/trackingContext';
 import { useUser } from '../user/UserProvider';
+import { localData } from '../data/localData';
 import { todayKey } from '../services/timeFormat';
 import { chimeFor, getWidgetBridge } from '../widget/host/hostServices';
-import { momentText, goalLabel, shortProject, createVariantCounter } from '../widget/moments/momentText';
+import { momentText, goalLabel, shortProject, createVariantCounter, totalLabel } from '../widget/moments/momentText';
 import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig } from './checkIns';
 import { createCheckinRunner } from './checkinRunner';
+import { FOCUS_LIFECYCLE_EVENT } from './focusLifecycle';
+import { useSmartReminders } from './useSmartReminders';
+import {
+  breakIntervalMinutes, breakIntervalStep, dailySummaryDue, extendedIdleStep, EXTENDED_IDLE_CHECK_MS, freshIdleFlags, LAST_DAILY_SUMMARY_KEY,
+  LAST_WEEKLY_REPORT_KEY, localDateKey, SUMMARY_CHECK_MS, weekEnd, weekFigures, weekStart, type BreakIntervalState,
+} from './dayRules';
 import { goalStep, type GoalState } from './goalRules';
 import { getNotificationManager } from './notificationManager';
 import { NotificationTemplates } from './notificationTemplates';
 import { createRuleSender, type RuleRequest } from './sendRule';
 
 export const CHECKIN_NOTE_REQUEST = 'candle:checkin-note-request';
-export const FOCUS_LIFECYCLE_EVENT = 'candle:focus-session-lifecycle';
+
+const stored = (key: string) => {
+  try {
+    return window.localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+};
+const store = (key: string, value: string) => {
+  try {
+    window.localStorage.setItem(key, value);
+  } catch {
+    // Storage failures are ignored: the rule may repeat after a restart.
+  }
+};
 
 const isFrontmost = () => typeof document !== 'undefined' && document.visibilityState === 'visible' && document.hasFocus();
 const flag = (v: unknown, fallback: boolean) => (v === undefined || v === null ? fallback : v === true || v === 1);
@@ -88,7 +109,11 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
       const t = live.current.tracking;
       if (!t.dispatchFocusSessionAction('start-break')) void t.startBreak(t.activeProject?.id ?? null, t.activeTemplateId);
     };
-    return { manager, variant, send, coachAware, checkins, startTracking, startBreak };
+    const idleLine = (): RuleRequest['widget'] => ({
+      priority: 'coach', text: momentText('idle', {}, variant('idle')), actions: [{ id: 'idle-start-break', label: 'Break' }], ttlMs: 8_000,
+      onAction: (a) => a === 'idle-start-break' && startBreak(),
+    });
+    return { manager, variant, send, coachAware, checkins, startTracking, startBreak, idleLine };
   }, [bridge]);
 
   // Answers from desktop notifications, and late widget outcomes.
@@ -141,9 +166,11 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [active, inShell, userId, checkinConfig, tracking.liveProductiveSeconds, tracking.isTracking, tracking.activityStatus, projectId]);
 
-  // Idle at the threshold.
+  // Idle at the threshold; back to active clears the extended notices.
   const status = tracking.activityStatus;
+  const idleFlags = useRef(freshIdleFlags());
   useEffect(() => {
+    if (status === 'active') idleFlags.current = freshIdleFlags();
     if (!active || !live.current.tracking.isTracking) return;
     const t = live.current.tracking;
     if (status !== 'idle' || onBreak(t)) return;
@@ -151,9 +178,100 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     void core.send({
       ruleId: 'idle-threshold', template: NotificationTemplates.IDLE_THRESHOLD_HIT(idleSeconds), enabled: flag(live.current.currentUser?.idle_reminder_enabled, true),
       throttleKey: 'idle-threshold', urgency: 'interruptive', surfacePolicy: core.coachAware('desktop-first'),
-      widget: { priority: 'coach', text: momentText('idle', {}, core.variant('idle')), actions: [{ id: 'idle-start-break', label: 'Break' }], ttlMs: 8_000, onAction: (a) => a === 'idle-start-break' && core.startBreak() },
+      widget: core.idleLine(),
     });
   }, [active, status, core]);
+
+  // Extended idle: 15 and 30 minutes, checked at once and every 30 s while idle or away.
+  useEffect(() => {
+    const t = live.current.tracking;
+    const on = flag(live.current.currentUser?.idle_reminder_enabled, true);
+    if (!active || !t.isTracking || !on || onBreak(t) || (status !== 'idle' && status !== 'away')) {
+      idleFlags.current = freshIdleFlags();
+      return;
+    }
+    const check = () => {
+      const now = live.current.tracking;
+      const idleSeconds = Math.max(now.idleThresholdSeconds, Math.floor((Date.now() - now.idleAnchorTime) / 1000));
+      const r = extendedIdleStep(idleFlags.current, idleSeconds);
+      idleFlags.current = r.flags;
+      for (const ruleId of r.due) {
+        void core.send({
+          ruleId, template: NotificationTemplates.EXTENDED_IDLE(idleSeconds), enabled: true, throttleKey: 'idle-extended', throttleIntervalMs: 120_000,
+          urgency: 'interruptive', surfacePolicy: core.coachAware('desktop-first'), widget: core.idleLine(),
+        });
+      }
+    };
+    check();
+    const timer = setInterval(check, EXTENDED_IDLE_CHECK_MS);
+    return () => clearInterval(timer);
+  }, [active, status, tracking.isTracking, core]);
+
+  // The break interval: due every interval of session seconds while active on an entry.
+  const breakState = useRef<BreakIntervalState | null>(null);
+  const sessionSeconds = tracking.liveSessionSeconds;
+  const entryId = tracking.currentEntry?.id ?? null;
+  useEffect(() => {
+    const t = live.current.tracking;
+    if (!active || !t.isTracking || !entryId || onBreak(t) || t.activityStatus !== 'active') return;
+    const r = breakIntervalStep(breakState.current, { entryId, sessionSeconds, intervalMinutes: breakIntervalMinutes(live.current.currentUser?.break_interval_minutes) });
+    breakState.current = r.state;
+    if (r.dueMinutes === null) return;
+    void core.send({
+      ruleId: 'break-interval', template: NotificationTemplates.BREAK_REMINDER(r.dueMinutes), enabled: flag(live.current.currentUser?.break_reminder_enabled, false),
+      throttleKey: `break-interval:${entryId}:${r.dueMinutes}`, throttleIntervalMs: 60_000, surfacePolicy: 'prefer-in-app-when-frontmost',
+    });
+  }, [active, sessionSeconds, entryId, core]);
+
+  // The daily summary and the weekly report: at mount and every minute.
+  useEffect(() => {
+    if (!active) return;
+    let running = false;
+    const daily = async () => {
+      const t = live.current.tracking;
+      const profile: Record<string, unknown> = live.current.currentUser ?? {};
+      const total = t.liveTotalSeconds;
+      const date = t.totalsDate || todayKey();
+      if (!dailySummaryDue({ tracking: t.isTracking, enabled: flag(profile.daily_summary_enabled, true), totalSeconds: total, date, lastSent: stored(LAST_DAILY_SUMMARY_KEY), now: new Date(), schedule: profile.work_schedule })) return;
+      const target = Math.round(t.dailyGoalHours * 3600);
+      const sent = await core.send({
+        ruleId: 'daily-summary', template: NotificationTemplates.DAILY_SUMMARY(totalLabel(total), Math.round((t.liveProductiveSeconds / total) * 100), target > 0 ? Math.round((total / target) * 100) : null),
+        enabled: true, throttleKey: `daily-summary:${date}`, throttleIntervalMs: 1_000, surfacePolicy: 'prefer-in-app-when-frontmost',
+      });
+      if (sent) store(LAST_DAILY_SUMMARY_KEY, date);
+    };
+    const weekly = async () => {
+      const profile: Record<string, unknown> = live.current.currentUser ?? {};
+      if (live.current.tracking.isTracking || !flag(profile.weekly_report_enabled, false)) return;
+      const now = new Date();
+      const start = weekStart(now);
+      const startKey = localDateKey(start);
+      if (stored(LAST_WEEKLY_REPORT_KEY) === startKey || now.getTime() < weekEnd(profile.work_schedule, start).getTime()) return;
+      const week = weekFigures(await localData.getTimeEntriesRange(startKey, localDateKey(now)));
+      if (week.seconds <= 0) return;
+      const goal = Number(profile.weekly_goal_hours) || 0;
+      const sent = await core.send({
+        ruleId: 'weekly-report', template: NotificationTemplates.WEEKLY_REPORT(totalLabel(week.seconds), week.days, goal > 0 ? Math.round((week.seconds / (goal * 3600)) * 100) : null),
+        enabled: true, throttleKey: `weekly-report:${startKey}`, surfacePolicy: 'prefer-in-app-when-frontmost',
+      });
+      if (sent) store(LAST_WEEKLY_REPORT_KEY, startKey);
+    };
+    const tick = async () => {
+      if (running) return;
+      running = true;
+      try {
+        await daily();
+        await weekly();
+      } catch (err) {
+        console.warn('[NOTIFICATION_RULE] summary check failed', err);
+      } finally {
+        running = false;
+      }
+    };
+    void tick();
+    const timer = setInterval(() => void tick(), SUMMARY_CHECK_MS);
+    return () => clearInterval(timer);
+  }, [active, core]);
 
   // The daily goal's milestones.
   const goal = useRef<GoalState | null>(null);
@@ -179,16 +297,27 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     }
   }, [active, total, core]);
 
-  // The break-over line when a focus break completes.
+  // Focus sessions: start, work complete, and the break-over line when a break completes.
   useEffect(() => {
     if (!active) return;
     const onLifecycle = (e: Event) => {
-      const d = (e as CustomEvent).detail as { type?: string; templateId?: string; blockNumber?: number; totalSessionSeconds?: number } | null;
-      if (d?.type !== 'break-complete') return;
+      const d = (e as CustomEvent).detail as { type?: string; workDurationMinutes?: number; templateId?: string; blockNumber?: number; totalSessionSeconds?: number } | null;
       const t = live.current.tracking;
+      const key = `${d?.templateId}:${d?.blockNumber}:${d?.totalSessionSeconds}`;
+      const focusOn = flag(live.current.currentUser?.focus_notifications_enabled, false);
+      if (d?.type === 'session-start') {
+        const minutes = Math.max(1, Math.round(Number(d.workDurationMinutes) || Number(live.current.currentUser?.focus_duration_minutes) || 25));
+        void core.send({ ruleId: 'focus-session-start', template: NotificationTemplates.FOCUS_SESSION_START(minutes), enabled: focusOn, throttleKey: `focus-session-start:${key}`, throttleIntervalMs: 1_000, surfacePolicy: 'prefer-in-app-when-frontmost' });
+        return;
+      }
+      if (d?.type === 'work-complete') {
+        void core.send({ ruleId: 'focus-session-complete', template: NotificationTemplates.FOCUS_SESSION_COMPLETE(), enabled: focusOn, throttleKey: `focus-session-complete:${key}`, throttleIntervalMs: 1_000, surfacePolicy: 'prefer-in-app-when-frontmost' });
+        return;
+      }
+      if (d?.type !== 'break-complete') return;
       void core.send({
         ruleId: 'break-ending', template: NotificationTemplates.BREAK_ENDING(), enabled: flag(live.current.currentUser?.break_over_notification_enabled, true),
-        throttleKey: `break-ending:${d.templateId}:${d.blockNumber}:${d.totalSessionSeconds}`, throttleIntervalMs: 1_000, urgency: 'interruptive', surfacePolicy: core.coachAware('desktop-first'),
+        throttleKey: `break-ending:${key}`, throttleIntervalMs: 1_000, urgency: 'interruptive', surfacePolicy: core.coachAware('desktop-first'),
         widget: { priority: 'coach', text: momentText('break-over', { project: shortProject(t.activeProject?.name) }, core.variant('break-over')), actions: [{ id: 'break-extend', label: '+10 min' }], ttlMs: 12_000,
           onAction: (a) => a === 'break-extend' && live.current.tracking.dispatchFocusSessionAction('extend-break', { minutes: 10 }) },
       });
@@ -196,6 +325,12 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     window.addEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
     return () => window.removeEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
   }, [active, core]);
+
+  // The smart reminders of the work schedule, every minute.
+  const reminderLive = useRef({ tracking, profile: currentUser as Record<string, unknown> | null });
+  reminderLive.current = { tracking, profile: currentUser as Record<string, unknown> | null };
+  const onBreakNow = useCallback(() => Boolean(onBreak(live.current.tracking)), []);
+  useSmartReminders({ active: active && inShell, live: reminderLive, send: core.send, isFrontmost, onBreak: onBreakNow });
 
   return { sendRuleNotification: core.send };
 }

@@ -46,6 +46,8 @@ const HIDDEN_TICK_MS = 1_000;
 // The engine reports the day's seconds every second; a report the live
 // counters already show (to within this) changes nothing on screen.
 const ENGINE_REPORT_SLACK_S = 1;
+// The widget shows minutes and takes the tracker window's snapshot every second.
+const WIDGET_TICK_MS = 5_000;
 
 const num = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
 const asStatus = (s: ActivityStatus | string): LiveStatus => (s === 'active' || s === 'idle' ? s : 'away');
@@ -142,7 +144,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     const arm = () => {
       if (timer) clearInterval(timer);
       const hidden = isPageHidden();
-      timer = setInterval(step, hidden ? HIDDEN_TICK_MS : VISIBLE_TICK_MS);
+      timer = setInterval(step, role === 'mini' ? WIDGET_TICK_MS : hidden ? HIDDEN_TICK_MS : VISIBLE_TICK_MS);
       if (!hidden) step();
     };
     arm();
@@ -151,7 +153,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
       if (timer) clearInterval(timer);
       release();
     };
-  }, [isTracking, flushActivity]);
+  }, [isTracking, flushActivity, role]);
 
   const entryStartMs = currentEntry ? Date.parse(currentEntry.start_time) : NaN;
   const live = liveCounters(baseline, tick, Number.isFinite(entryStartMs) ? entryStartMs : null, Boolean(currentEntry?.is_active));

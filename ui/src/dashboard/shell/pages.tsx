@@ -17,6 +17,7 @@ export const PAGES: Readonly<Record<string, ComponentType<PageProps>>> = {
   projects: lazy(() => import('../../projects/ProjectsRoute')),
   leaderboard: lazy(() => import('../../leaderboard/LeaderboardPage')),
   board: BoardPage,
+  widget: page(async () => (await import('../../widget/page/WidgetPage')).WidgetPage),
 };
 
 export const pageFor = (root: string): ComponentType<PageProps> => PAGES[root] ?? PagePlaceholder;

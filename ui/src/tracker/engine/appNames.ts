@@ -12,6 +12,21 @@ const DISPLAY_NAMES: Record<string, string> = {
   'notion.exe': 'Notion',
   'slack.exe': 'Slack',
   'explorer.exe': 'File Explorer',
+  // The same programs under their Linux names.
+  code: 'Visual Studio Code',
+  'code-insiders': 'VS Code Insiders',
+  'google-chrome': 'Google Chrome',
+  'google-chrome-stable': 'Google Chrome',
+  chromium: 'Chromium',
+  'chromium-browser': 'Chromium',
+  'microsoft-edge': 'Microsoft Edge',
+  firefox: 'Firefox',
+  'firefox-esr': 'Firefox',
+  'brave-browser': 'Brave Browser',
+  opera: 'Opera',
+  discord: 'Discord',
+  slack: 'Slack',
+  nautilus: 'Files',
 };
 
 export function normalizeAppName(raw: string): string {

@@ -25,6 +25,11 @@ describe('names and titles', () => {
     ['my_tool-x.exe', 'My Tool X'],
     ['  spotify  ', 'Spotify'],
     ['   ', ''],
+    ['code', 'Visual Studio Code'],
+    ['firefox-esr', 'Firefox'],
+    ['google-chrome-stable', 'Google Chrome'],
+    ['brave-browser', 'Brave Browser'],
+    ['Slack', 'Slack'],
   ])('normalizeAppName(%j) = %j', (raw, name) => expect(normalizeAppName(raw)).toBe(name));
 
   it.each([

@@ -3,8 +3,9 @@
 // and end on time while the popup is hidden and drawn still.
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { defaultFocusTemplate, findFocusTemplate, type FocusTemplate } from '../focus/templates';
-import { countdown, focusSessionReducer, freshSession, requiresConfirmation, sessionInBreak, type SessionClock } from '../focus/focusSession';
+import { countdown, focusSessionReducer, freshSession, requiresConfirmation, sessionInBreak, type FocusSession, type SessionClock } from '../focus/focusSession';
 import { FOCUS_SESSION_ACTION_EVENT, type TimeTrackingValue } from '../trackingContext';
+import { dispatchFocusLifecycle, focusLifecycle } from '../../nudges/focusLifecycle';
 
 export function useFocusSession(template: FocusTemplate | undefined, clock: SessionClock, setTemplateBreakActive: (on: boolean) => void) {
   const t = template ?? defaultFocusTemplate;
@@ -30,6 +31,14 @@ export function useFocusSession(template: FocusTemplate | undefined, clock: Sess
   useEffect(() => {
     dispatch({ type: 'configure', template: t });
   }, [t]);
+
+  // A new session, a work block done, a break done: the nudges hear of it.
+  const shown = useRef<FocusSession | null>(null);
+  useEffect(() => {
+    const detail = focusLifecycle(shown.current, session);
+    shown.current = session;
+    if (detail) dispatchFocusLifecycle(detail);
+  }, [session]);
 
   const onBreak = clock.tracking && active && sessionInBreak(session);
   useEffect(() => {

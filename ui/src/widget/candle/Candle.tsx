@@ -1,5 +1,7 @@
 // The candle: the body picture of its stage, the wick and the flame. Decorative.
+import { memo, useEffect, useRef } from 'react';
 import { candleGeometry, DEFAULT_CANDLE_TUNING, type CandleTuning } from './candleArt';
+import { FLAME_STEP_MS, flamePose } from './flameSteps';
 import './candle.css';
 
 export interface CandleProps {
@@ -11,16 +13,78 @@ export interface CandleProps {
   className?: string;
 }
 
-export function Candle({ size = 52, lit = true, stage = 8, animate = true, tuning = DEFAULT_CANDLE_TUNING, className }: CandleProps) {
+const reducedMotion = () => typeof window !== 'undefined' && (window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false);
+
+/**
+ * A picture drawn once at its shown size: turning a raster each step is cheap,
+ * turning the vector picture draws it again from its paths.
+ */
+function rasterise(img: HTMLImageElement): string | null {
+  const scale = window.devicePixelRatio || 1;
+  const w = Math.ceil(img.width * scale);
+  const h = Math.ceil(img.height * scale);
+  if (!img.complete || !img.naturalWidth || w <= 0 || h <= 0) return null;
+  try {
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    canvas.getContext('2d')?.drawImage(img, 0, 0, w, h);
+    return canvas.toDataURL('image/png');
+  } catch {
+    return null;
+  }
+}
+
+/** Sways the flame and the wick a step at a time while lit, without rendering. */
+function useSway(animate: boolean, box: React.RefObject<HTMLSpanElement | null>, shape: string) {
+  useEffect(() => {
+    const el = box.current;
+    if (!animate || !el || reducedMotion()) return;
+    const flame = el.querySelector<HTMLImageElement>('.candle__flame');
+    const wicks = [...el.querySelectorAll<HTMLImageElement>('.candle__wick')];
+    const moving = [flame, ...wicks].filter((x): x is HTMLImageElement => x !== null);
+    const sources = moving.map((img) => img.getAttribute('src'));
+    let rastered = false;
+    let step = 0;
+    const pose = () => {
+      if (!rastered && moving.every((img) => img.complete)) {
+        rastered = true;
+        for (const img of moving) {
+          const url = rasterise(img);
+          if (url) img.src = url;
+        }
+      }
+      const p = flamePose(step++);
+      if (flame) flame.style.transform = p.flame;
+      for (const w of wicks) w.style.transform = p.wick;
+    };
+    pose();
+    const timer = setInterval(pose, FLAME_STEP_MS);
+    return () => {
+      clearInterval(timer);
+      moving.forEach((img, i) => {
+        img.style.transform = '';
+        const src = sources[i];
+        if (src) img.setAttribute('src', src);
+      });
+    };
+  }, [animate, box, shape]);
+}
+
+export const Candle = memo(function Candle({ size = 52, lit = true, stage = 8, animate = true, tuning = DEFAULT_CANDLE_TUNING, className }: CandleProps) {
   const g = candleGeometry(size, stage, tuning);
+  const box = useRef<HTMLSpanElement>(null);
+  const swaying = animate && lit;
+  // A new stage or size draws the pictures again at their new size.
+  useSway(swaying, box, `${size}:${g.stage}:${g.flame.width}x${g.flame.height}`);
   const left = (w: number) => (size - w) / 2;
-  const classes = ['candle', lit ? 'candle--lit' : 'candle--out', animate && lit ? 'candle--animate' : '', className ?? ''].filter(Boolean).join(' ');
+  const classes = ['candle', lit ? 'candle--lit' : 'candle--out', swaying ? 'candle--animate' : '', className ?? ''].filter(Boolean).join(' ');
   return (
-    <span className={classes} aria-hidden="true" data-stage={g.stage} data-lit={lit} style={{ width: size, height: g.height }}>
+    <span ref={box} className={classes} aria-hidden="true" data-stage={g.stage} data-lit={lit} style={{ width: size, height: g.height }}>
       <img className="candle__body" src={g.body} alt="" width={size} height={g.height} draggable={false} />
       <img className="candle__wick" src="/Candles/stick.svg" alt="" draggable={false} style={{ left: left(g.wick.width), top: g.wick.top, width: g.wick.width, height: g.wick.height }} />
       <img className="candle__flame" src="/Candles/fire.svg" alt="" draggable={false} style={{ left: left(g.flame.width), top: g.flame.top, width: g.flame.width, height: g.flame.height }} />
       <img className="candle__wick candle__wick--front" src="/Candles/stick.svg" alt="" draggable={false} style={{ left: left(g.wick.width), top: g.wick.top, width: g.wick.width, height: g.wick.height }} />
     </span>
   );
-}
+});

@@ -25,3 +25,12 @@ export function chimeFor(moment: WidgetMoment | undefined, playSounds: unknown, 
     if (played) console.info(`[WIDGET_CHIME] ${chime} for ${moment}`);
   });
 }
+
+let pointerMovedAt = 0;
+
+/** The widget reported the pointer moving over it (presence for the smart reminders). */
+export function notePointerOverWidget(at: number): void {
+  pointerMovedAt = Math.max(pointerMovedAt, at);
+}
+
+export const lastPointerOverWidget = () => pointerMovedAt;

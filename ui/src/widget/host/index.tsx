@@ -13,7 +13,7 @@ import { previewMoment } from '../moments/previewMoment';
 import { WIDGET_EVENTS } from '../protocol/messages';
 import { readWidgetPrefs, subscribeWidgetPrefs } from '../protocol/prefs';
 import { shellTransport } from '../protocol/transport';
-import { chimeFor, getWidgetBridge } from './hostServices';
+import { chimeFor, getWidgetBridge, notePointerOverWidget } from './hostServices';
 import { createTryMomentHandler } from './tryMoment';
 import { shellWidgetOps } from './windowOps';
 import { createWidgetHost } from './widgetHost';
@@ -44,7 +44,11 @@ export function WidgetHost({ active }: { active: boolean }) {
     const bridge = getWidgetBridge();
     const releases: Promise<Unlisten>[] = [
       shellTransport.listen(WIDGET_EVENTS.alive, FROM_WIDGET, () => bridge.noteWidgetHeartbeat(Date.now())),
-      shellTransport.listen(WIDGET_EVENTS.cursor, FROM_WIDGET, (p) => host.notePointer((p as { inside?: unknown } | null)?.inside === true)),
+      shellTransport.listen(WIDGET_EVENTS.cursor, FROM_WIDGET, (p) => {
+        const c = (p ?? {}) as { inside?: unknown; movedAt?: unknown };
+        host.notePointer(c.inside === true);
+        if (c.inside === true && typeof c.movedAt === 'number') notePointerOverWidget(c.movedAt);
+      }),
       shellTransport.listen(WIDGET_EVENTS.moving, FROM_WIDGET, (p) => {
         const m = (p ?? {}) as { moving?: unknown; until?: unknown };
         host.noteMoving(m.moving === true, typeof m.until === 'number' ? m.until : 0);

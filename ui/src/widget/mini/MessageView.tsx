@@ -37,9 +37,11 @@ export interface CardProps {
   onAction: (id: string) => void;
   onDismiss: () => void;
   onHover: (over: boolean) => void;
+  /** A still picture: no close button and no lifetime bar. */
+  still?: boolean;
 }
 
-export function MessageCard({ message, project, idleMode, onAction, onDismiss, onHover }: CardProps) {
+export function MessageCard({ message, project, idleMode, onAction, onDismiss, onHover, still = false }: CardProps) {
   const look = messageLook(message, true);
   if (look.kind === 'chip') return <StatusChip chip={{ icon: look.icon, tone: look.tone, text: message.text }} />;
   const Icon = ICONS[look.icon] ?? Flame;
@@ -51,7 +53,7 @@ export function MessageCard({ message, project, idleMode, onAction, onDismiss, o
       onPointerEnter={() => buttons.length && onHover(true)} onPointerLeave={() => onHover(false)}>
       <div className="mini-card__head">
         <span className="mini-card__badge"><Icon size={13} aria-hidden="true" />{look.badge}</span>
-        <button type="button" className="mini-card__close" aria-label="Dismiss" onClick={onDismiss}><X size={14} aria-hidden="true" /></button>
+        {still ? null : <button type="button" className="mini-card__close" aria-label="Dismiss" onClick={onDismiss}><X size={14} aria-hidden="true" /></button>}
       </div>
       <p className="mini-card__title">{message.text}</p>
       {line ? <p className="mini-card__line">{line}</p> : null}
@@ -69,7 +71,7 @@ export function MessageCard({ message, project, idleMode, onAction, onDismiss, o
           })}
         </div>
       ) : null}
-      <div className="mini-card__timer" style={{ animationDuration: `${message.ttlMs}ms` }} />
+      {still ? null : <div className="mini-card__timer" style={{ animationDuration: `${message.ttlMs}ms` }} />}
     </div>
   );
 }
@@ -87,6 +89,7 @@ export interface CheckinCardProps {
   onTakeKeys: () => void;
   onLeaveInput: () => void;
   onHover: (over: boolean) => void;
+  still?: boolean;
 }
 
 export function CheckinCard(p: CheckinCardProps) {
@@ -124,7 +127,7 @@ export function CheckinCard(p: CheckinCardProps) {
           <button type="button" className="mini-btn mini-btn--primary" disabled={blank || p.saving} onClick={() => p.onPin(p.draft)}>Pin note</button>
         )}
       </div>
-      <div className="mini-card__timer" style={{ animationDuration: `${p.message.ttlMs}ms` }} />
+      {p.still ? null : <div className="mini-card__timer" style={{ animationDuration: `${p.message.ttlMs}ms` }} />}
     </div>
   );
 }

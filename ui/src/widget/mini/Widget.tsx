@@ -19,10 +19,10 @@ import { breakLeft, menuProjects, pillTime } from './menuProjects';
 import { moveWindowToSide } from './sideMove';
 import { beginSwipe, moveSwipe, releaseSwipe, swipeOffset, wheelStep, initialWheel, type Side, type Swipe } from './swipe';
 import { useClickThrough } from './useClickThrough';
+import { ControlsRoom, DEFAULT_COLOUR, NoteCard, PillStack, ProjectMenu } from './WidgetParts';
 import { pinNote, previousCheckinNote, readDayNotes } from './widgetNotes';
 import './mini.css';
 
-const DEFAULT_COLOUR = '#c77d4c';
 const clockText = (ms: number, format: string) => {
   const d = new Date(ms);
   return formatMinutes(d.getHours() * 60 + d.getMinutes(), format);
@@ -257,48 +257,25 @@ export function Widget() {
       <div className="mini__column" style={{ transform: offset ? `translateX(${offset}px)` : undefined }}>
         <div className="mini__slot">
           {surface === 'menu' ? (
-            <div className="mini-menu" role="menu" data-region="menu" aria-label={t.isTracking || onBreak ? 'Switch project' : 'Start on a project'}>
-              {!t.isTracking && projects.length ? <p className="mini-menu__caption">Start on…</p> : null}
-              {projects.length ? projects.map((p) => (
-                <button key={p.id} type="button" role="menuitem" className="mini-menu__item" onClick={() => {
-                  setSurface(null);
-                  if (t.isTracking && p.id === project?.id) return;
-                  if (onBreak) return showChip({ icon: 'coffee', tone: 'break', text: 'On a break. End it to switch.' }, 6_000);
-                  request('tracking:request-project-switch', { projectId: p.id });
-                }}>
-                  <span className="mini-dot" style={{ background: p.color || DEFAULT_COLOUR }} />
-                  {p.name}
-                  {t.isTracking && p.id === project?.id ? <span className="mini-menu__check" aria-label="current">✓</span> : null}
-                </button>
-              )) : <p className="mini-menu__caption">No projects yet</p>}
-              <hr />
-              {t.isTracking ? <button type="button" role="menuitem" className="mini-menu__item" onClick={() => openSurface('note')}>Add a note</button> : null}
-              <button type="button" role="menuitem" className="mini-menu__item" onClick={() => {
+            <ProjectMenu projects={projects} tracking={t.isTracking} onBreak={Boolean(onBreak)} activeId={project?.id ?? null}
+              onPick={(id) => {
+                setSurface(null);
+                if (t.isTracking && id === project?.id) return;
+                if (onBreak) return showChip({ icon: 'coffee', tone: 'break', text: 'On a break. End it to switch.' }, 6_000);
+                request('tracking:request-project-switch', { projectId: id });
+              }}
+              onNote={() => openSurface('note')}
+              onAll={() => {
                 setSurface(null);
                 request(WIDGET_EVENTS.request, { kind: 'open-dashboard', page: 'projects' });
-              }}>All projects</button>
-            </div>
+              }} />
           ) : surface === 'note' ? (
-            <div className="mini-card mini-card--note" data-region="note" role="dialog" aria-label="Note">
-              <div className="mini-card__head"><span className="mini-card__badge">Note</span></div>
-              <p className="mini-card__title">On {cutText(projectName, 18)}</p>
-              <textarea className="mini-input" rows={2} maxLength={140} value={noteDraft} placeholder="What are you on right now?"
-                onPointerDown={() => keyboardFocus(true)} onChange={(e) => setNoteDraft(e.target.value)}
-                onKeyDown={(e) => {
-                  if (e.key === 'Enter' && !e.shiftKey) {
-                    e.preventDefault();
-                    void pinQuickNote();
-                  } else if (e.key === 'Escape') {
-                    setSurface(null);
-                    keyboardFocus(false);
-                  }
-                }} />
-              <div className="mini-card__actions">
-                <span className="mini-card__count">{noteDraft.length}/140</span>
-                {error ? <span className="mini-card__error" role="alert">{error}</span> : null}
-                <button type="button" className="mini-btn mini-btn--primary" disabled={!noteDraft.trim() || saving} onClick={() => void pinQuickNote()}>Pin note</button>
-              </div>
-            </div>
+            <NoteCard projectName={projectName} draft={noteDraft} error={error} saving={saving} onDraft={setNoteDraft}
+              onPin={() => void pinQuickNote()} onTakeKeys={() => keyboardFocus(true)}
+              onClose={() => {
+                setSurface(null);
+                keyboardFocus(false);
+              }} />
           ) : checkinCard && slot ? (
             <CheckinCard message={message} draft={draft.id === message.id ? draft.text : ''} previous={previous.id === message.id ? previous.text : null} error={error} saving={saving}
               onDraft={(text) => setDraft({ id: message.id, text })} onPin={(text) => void pinCheckin(text)} onAction={act}
@@ -313,26 +290,10 @@ export function Widget() {
           onPointerEnter={() => setHover(true)} {...gestureHandlers}>
           <Candle size={52} stage={stage} lit={lit} />
         </button>
-        <div className="mini__stack" data-region="capsule" onPointerEnter={() => setHover(true)} onPointerLeave={() => setHover(false)}>
-          <button type="button" className="mini-pill" {...gestureHandlers} onClick={() => openSurface('menu')}
-            aria-label={[pillName, pillTimeText, t.isTracking || onBreak ? 'Switch project' : 'Start on a project'].filter(Boolean).join(', ')}>
-            <span className="mini-dot" style={{ background: dotColour }} />
-            <span className="mini-pill__name">{pillName}</span>
-            {pillTimeText ? <span className="mini-pill__time">{pillTimeText}</span> : null}
-          </button>
-          {expanded ? (
-            <div className="mini-controls" role="toolbar" aria-label="Tracking controls">
-              <button type="button" data-tool className="mini-btn" disabled={onBreak} title={onBreak ? 'End the break first' : undefined}
-                aria-label={t.isTracking ? 'Stop tracking' : 'Start tracking'} onClick={() => request('tracking:request-toggle', {})}>
-                {t.isTracking ? 'Stop' : 'Start'}
-              </button>
-              <button type="button" data-tool className="mini-btn" disabled={!t.isTracking && !onBreak} title={!t.isTracking ? 'Start tracking first' : undefined}
-                aria-label={onBreak ? 'Back to work' : 'Take a break'} onClick={() => request('tracking:request-break', {})}>
-                {onBreak ? 'Resume' : 'Break'}
-              </button>
-            </div>
-          ) : null}
-        </div>
+        <PillStack name={pillName} time={pillTimeText} dotColour={dotColour} tracking={t.isTracking} onBreak={Boolean(onBreak)} expanded={expanded}
+          onOpenMenu={() => openSurface('menu')} onToggle={() => request('tracking:request-toggle', {})} onBreakToggle={() => request('tracking:request-break', {})}
+          gestures={gestureHandlers} onEnter={() => setHover(true)} onLeave={() => setHover(false)} />
+        <ControlsRoom shown={expanded} />
       </div>
     </div>
   );

@@ -1,13 +1,15 @@
-// The 90 ms region poll of the widget window: measure the shapes, read the
-// cursor, and make the window take or ignore the pointer.
+// The region poll of the widget window: measure the shapes, read the cursor,
+// and make the window take or ignore the pointer. It asks every 90 ms while the
+// pointer is over the widget and less often the farther and stiller it is.
 import { useEffect, useRef } from 'react';
 import { invoke } from '../../shell';
 import { WIDGET_EVENTS } from '../protocol/messages';
 import { shellTransport } from '../protocol/transport';
+import { FAST_POLL_MS, nextPollDelay, STILL_READINGS } from './pollPace';
 import { bridgeRect, initialTracker, scaleRegions, trackerStep, type RegionName, type Rect, type Region } from './regions';
 
-const POLL_MS = 90;
-const POSITION_REFRESH_MS = 2_000;
+/** The window moves only by a side move (which holds the regions) or a monitor change. */
+const POSITION_REFRESH_MS = 5_000;
 
 export interface ClickThroughDeps {
   root: React.RefObject<HTMLElement | null>;
@@ -41,27 +43,39 @@ export function useClickThrough({ root, holdRegions, onInside, onRegions }: Clic
   deps.current = { holdRegions, onInside, onRegions };
   useEffect(() => {
     let state = initialTracker();
-    let busy = false;
     let position: { x: number; y: number } | null = null;
     let positionAt = 0;
+    let still = 0;
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    let dueAt = 0;
+    let stopped = false;
+    const schedule = (ms: number) => {
+      if (timer) clearTimeout(timer);
+      dueAt = Date.now() + ms;
+      timer = stopped ? null : setTimeout(() => void tick(), ms);
+    };
     const tick = async () => {
+      timer = null;
+      const dpr = window.devicePixelRatio || 1;
+      const held = deps.current.holdRegions();
       // A press that may become a swipe keeps the pointer until it is released.
-      if (busy || !root.current || (state.inside && deps.current.holdRegions())) return;
-      busy = true;
+      if (!root.current || (state.inside && held)) return schedule(FAST_POLL_MS);
+      const now = Date.now();
+      const visible = document.visibilityState === 'visible';
       try {
-        const now = Date.now();
-        const visible = document.visibilityState === 'visible';
         let cursor: { x: number; y: number } | null = null;
         if (visible) {
-          if (!position || now - positionAt > POSITION_REFRESH_MS || deps.current.holdRegions()) {
+          if (!position || now - positionAt > POSITION_REFRESH_MS || held) {
             position = await invoke<{ x: number; y: number }>('plugin:window|outer_position', { label: 'mini' });
             positionAt = now;
           }
           const c = await invoke<{ x: number; y: number }>('plugin:window|cursor_position');
           cursor = { x: c.x - position.x, y: c.y - position.y };
         }
-        const regions = scaleRegions(measureShapes(root.current), window.devicePixelRatio || 1);
-        const r = trackerStep(state, { now, visible, cursor, regions, holdRegions: deps.current.holdRegions() });
+        const last = state.lastCursor;
+        still = cursor && last && cursor.x === last.x && cursor.y === last.y ? Math.min(still + 1, STILL_READINGS) : 0;
+        const regions = root.current ? scaleRegions(measureShapes(root.current), dpr) : [];
+        const r = trackerStep(state, { now, visible, cursor, regions, holdRegions: held });
         state = r.state;
         const e = r.effects;
         if (e.setTakesPointer !== undefined) await invoke('plugin:window|set_ignore_cursor_events', { label: 'mini', value: !e.setTakesPointer });
@@ -70,13 +84,24 @@ export function useClickThrough({ root, holdRegions, onInside, onRegions }: Clic
           deps.current.onInside(e.reportCursor.inside);
           void shellTransport.emitTo('main', WIDGET_EVENTS.cursor, e.reportCursor).catch(() => undefined);
         }
+        schedule(nextPollDelay({ visible, inside: state.inside || state.outsideSince !== null, held, cursor, regions: state.regions, stillReadings: still, dpr }));
       } catch {
-        // The next tick tries again.
-      } finally {
-        busy = false;
+        // The next reading tries again.
+        schedule(FAST_POLL_MS);
       }
     };
-    const timer = setInterval(() => void tick(), POLL_MS);
-    return () => clearInterval(timer);
+    // Shown again, or a pointer event here (the window takes the pointer): read at once.
+    const soon = () => {
+      if (timer && dueAt - Date.now() > FAST_POLL_MS) schedule(0);
+    };
+    document.addEventListener('visibilitychange', soon);
+    window.addEventListener('pointermove', soon, { passive: true });
+    schedule(0);
+    return () => {
+      stopped = true;
+      if (timer) clearTimeout(timer);
+      document.removeEventListener('visibilitychange', soon);
+      window.removeEventListener('pointermove', soon);
+    };
   }, [root]);
 }

@@ -1,0 +1,115 @@
+// The widget's drawn parts, shared by the live widget and the widget page's
+// still pictures: the project menu, the note card, the pill and its controls.
+import type { Project } from '../../data/records';
+import { cutText } from '../moments/momentText';
+
+export const DEFAULT_COLOUR = '#c77d4c';
+
+export interface ProjectMenuProps {
+  projects: Pick<Project, 'id' | 'name' | 'color'>[];
+  tracking: boolean;
+  onBreak: boolean;
+  activeId: string | null;
+  onPick: (id: string) => void;
+  onNote: () => void;
+  onAll: () => void;
+}
+
+export function ProjectMenu({ projects, tracking, onBreak, activeId, onPick, onNote, onAll }: ProjectMenuProps) {
+  return (
+    <div className="mini-menu" role="menu" data-region="menu" aria-label={tracking || onBreak ? 'Switch project' : 'Start on a project'}>
+      {!tracking && projects.length ? <p className="mini-menu__caption">Start on…</p> : null}
+      {projects.length ? projects.map((p) => (
+        <button key={p.id} type="button" role="menuitem" className="mini-menu__item" onClick={() => onPick(p.id)}>
+          <span className="mini-dot" style={{ background: p.color || DEFAULT_COLOUR }} />
+          {p.name}
+          {tracking && p.id === activeId ? <span className="mini-menu__check" aria-label="current">✓</span> : null}
+        </button>
+      )) : <p className="mini-menu__caption">No projects yet</p>}
+      <hr />
+      {tracking ? <button type="button" role="menuitem" className="mini-menu__item" onClick={onNote}>Add a note</button> : null}
+      <button type="button" role="menuitem" className="mini-menu__item" onClick={onAll}>All projects</button>
+    </div>
+  );
+}
+
+export interface NoteCardProps {
+  projectName: string;
+  draft: string;
+  error: string | null;
+  saving: boolean;
+  onDraft: (text: string) => void;
+  onPin: () => void;
+  onClose: () => void;
+  onTakeKeys: () => void;
+}
+
+export function NoteCard({ projectName, draft, error, saving, onDraft, onPin, onClose, onTakeKeys }: NoteCardProps) {
+  return (
+    <div className="mini-card mini-card--note" data-region="note" role="dialog" aria-label="Note">
+      <div className="mini-card__head"><span className="mini-card__badge">Note</span></div>
+      <p className="mini-card__title">On {cutText(projectName, 18)}</p>
+      <textarea className="mini-input" rows={2} maxLength={140} value={draft} placeholder="What are you on right now?"
+        onPointerDown={onTakeKeys} onChange={(e) => onDraft(e.target.value)}
+        onKeyDown={(e) => {
+          if (e.key === 'Enter' && !e.shiftKey) {
+            e.preventDefault();
+            onPin();
+          } else if (e.key === 'Escape') onClose();
+        }} />
+      <div className="mini-card__actions">
+        <span className="mini-card__count">{draft.length}/140</span>
+        {error ? <span className="mini-card__error" role="alert">{error}</span> : null}
+        <button type="button" className="mini-btn mini-btn--primary" disabled={!draft.trim() || saving} onClick={onPin}>Pin note</button>
+      </div>
+    </div>
+  );
+}
+
+export interface PillProps {
+  name: string;
+  time: string | null;
+  dotColour: string;
+  tracking: boolean;
+  onBreak: boolean;
+  /** The Stop/Start and Break/Resume controls under the pill (hover or open menu). */
+  expanded: boolean;
+  onOpenMenu: () => void;
+  onToggle: () => void;
+  onBreakToggle: () => void;
+  gestures?: Partial<React.DOMAttributes<HTMLButtonElement>>;
+  onEnter?: () => void;
+  onLeave?: () => void;
+}
+
+export function PillStack(p: PillProps) {
+  return (
+    <div className="mini__stack" data-region="capsule" onPointerEnter={p.onEnter} onPointerLeave={p.onLeave}>
+      <button type="button" className="mini-pill" {...p.gestures} onClick={p.onOpenMenu}
+        aria-label={[p.name, p.time, p.tracking || p.onBreak ? 'Switch project' : 'Start on a project'].filter(Boolean).join(', ')}>
+        <span className="mini-dot" style={{ background: p.dotColour }} />
+        <span className="mini-pill__name">{p.name}</span>
+        {p.time ? <span className="mini-pill__time">{p.time}</span> : null}
+      </button>
+      {p.expanded ? (
+        <div className="mini-controls" role="toolbar" aria-label="Tracking controls">
+          <button type="button" data-tool className="mini-btn" disabled={p.onBreak} title={p.onBreak ? 'End the break first' : undefined}
+            aria-label={p.tracking ? 'Stop tracking' : 'Start tracking'} onClick={p.onToggle}>
+            {p.tracking ? 'Stop' : 'Start'}
+          </button>
+          <button type="button" data-tool className="mini-btn" disabled={!p.tracking && !p.onBreak} title={!p.tracking ? 'Start tracking first' : undefined}
+            aria-label={p.onBreak ? 'Back to work' : 'Take a break'} onClick={p.onBreakToggle}>
+            {p.onBreak ? 'Resume' : 'Break'}
+          </button>
+        </div>
+      ) : null}
+    </div>
+  );
+}
+
+/**
+ * The room the controls take under the pill, held while they are hidden: the
+ * widget grows up from the screen's edge, so without it the candle would jump
+ * up from under the pointer the moment the controls appear.
+ */
+export const ControlsRoom = ({ shown }: { shown: boolean }) => (shown ? null : <div className="mini-controls-room" aria-hidden="true" />);

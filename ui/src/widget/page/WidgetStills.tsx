@@ -1,0 +1,93 @@
+// The widget's states drawn still, side by side, on the user's own projects:
+// the real widget's parts at candle stage 9, every button inert.
+import type { ReactNode } from 'react';
+import { checkinQuestion } from '../../nudges/checkIns';
+import { formatMinutes } from '../../services/timeFormat';
+import { Candle } from '../candle/Candle';
+import { CheckinCard, MessageCard, StatusChip } from '../mini/MessageView';
+import { pillTime } from '../mini/menuProjects';
+import { NoteCard, PillStack, ProjectMenu } from '../mini/WidgetParts';
+import { cutText } from '../moments/momentText';
+import { previewMoment, type SampleContext } from '../moments/previewMoment';
+import type { WidgetMessage } from '../protocol/messages';
+import type { PageProject } from './pageContext';
+import '../mini/mini.css';
+
+const STILL_STAGE = 9;
+/** The sample clock of the stills: a check-in asked at 10:40 about the time since 10:15. */
+const SAMPLE_ASK_MINUTES = 10 * 60 + 40;
+const SAMPLE_SINCE_MINUTES = 10 * 60 + 15;
+const SAMPLE_DRAFT = 'Wired the export button';
+const noop = () => undefined;
+
+export const STILLS = [
+  { key: 'rest', title: 'At rest', caption: 'A quiet pill: project and today. Clicks pass through.' },
+  { key: 'hover', title: 'Hover', caption: 'The pill grows into a card with Stop and Break under the project.' },
+  { key: 'ask', title: 'A check-in', caption: 'Every so often while you work: what did you do? A few words become a note.' },
+  { key: 'away', title: 'Back from away', caption: 'The gap you were gone, then Keep or Drop it.' },
+  { key: 'status', title: 'A status line', caption: 'A few words in a chip, then it fades. Never takes a click.' },
+  { key: 'switch', title: 'Switch project', caption: 'A menu with your projects, one tap each.' },
+  { key: 'note', title: 'Writing a note', caption: 'Two lines, Enter to pin it. A half-typed note survives.' },
+  { key: 'suggest', title: 'App suggestion', caption: 'The app, the project it usually means, one tap to switch.' },
+  { key: 'goal', title: 'Goal reached', caption: 'Once a day, with the ring filled. No buttons.' },
+] as const;
+
+export type StillKey = (typeof STILLS)[number]['key'];
+
+export interface StillsContext {
+  project: PageProject;
+  otherProject: PageProject;
+  projects: PageProject[];
+  totalSeconds: number;
+  sample: SampleContext;
+}
+
+const asMessage = (id: string, m: Omit<WidgetMessage, 'id'>): WidgetMessage => ({ ...m, id: `still-${id}` });
+
+function slotOf(key: StillKey, c: StillsContext): ReactNode {
+  const project = cutText(c.project.name, 16);
+  const today = new Date(c.sample.nowMs);
+  const at = (minutes: number) => new Date(today.getFullYear(), today.getMonth(), today.getDate(), Math.floor(minutes / 60), minutes % 60).getTime();
+  const card = (id: string, m: Omit<WidgetMessage, 'id'>) => (
+    <MessageCard message={asMessage(id, m)} project={project} idleMode="ask" onAction={noop} onDismiss={noop} onHover={noop} still />
+  );
+  switch (key) {
+    case 'ask': {
+      const since = at(SAMPLE_SINCE_MINUTES);
+      const m = previewMoment('check-in', { ...c.sample, checkinSinceMs: since });
+      return <CheckinCard message={asMessage('ask', { ...m, text: checkinQuestion(since, c.sample.timeFormat) })} draft="" previous={null} error={null} saving={false}
+        onDraft={noop} onPin={noop} onAction={noop} onInputFocus={noop} onTakeKeys={noop} onLeaveInput={noop} onHover={noop} still />;
+    }
+    case 'away':
+      return card('away', previewMoment('idle-return-offer', { ...c.sample, awaySeconds: 360 }));
+    case 'status':
+      return <StatusChip chip={{ icon: 'check', tone: 'productive', text: `Pinned to ${cutText(c.project.name, 20)} at ${formatMinutes(SAMPLE_ASK_MINUTES, c.sample.timeFormat)}.` }} />;
+    case 'switch':
+      return <ProjectMenu projects={c.projects.slice(0, 4)} tracking onBreak={false} activeId={c.project.id} onPick={noop} onNote={noop} onAll={noop} />;
+    case 'note':
+      return <NoteCard projectName={c.project.name} draft={SAMPLE_DRAFT} error={null} saving={false} onDraft={noop} onPin={noop} onClose={noop} onTakeKeys={noop} />;
+    case 'suggest': {
+      const m = previewMoment('app-suggest', { ...c.sample, app: 'VS Code', otherProject: c.otherProject.name });
+      const actions = m.actions.map((a) => (a.id === 'suggest-switch' ? { ...a, label: `Switch to ${cutText(c.otherProject.name, 16)}` } : a));
+      return card('suggest', { ...m, actions });
+    }
+    case 'goal':
+      return card('goal', previewMoment('goal-reached', c.sample));
+    default:
+      return null;
+  }
+}
+
+export function WidgetStill({ still, context }: { still: StillKey; context: StillsContext }) {
+  const p = context.project;
+  return (
+    <div className="mini mini--still" inert aria-hidden="true">
+      <div className="mini__column">
+        <div className="mini__slot">{slotOf(still, context)}</div>
+        <span className="mini__candle"><Candle size={52} stage={STILL_STAGE} lit animate={false} /></span>
+        <PillStack name={p.name} time={pillTime(context.totalSeconds)} dotColour={p.color} tracking onBreak={false} expanded={still === 'hover'}
+          onOpenMenu={noop} onToggle={noop} onBreakToggle={noop} />
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,63 @@
+// What the widget page speaks about: the project (the real active one, else the
+// first, else a stand-in), the other project, and the figures of the sample
+// lines, from the dashboard's tracking view and the week's records.
+import type { SampleContext } from '../moments/previewMoment';
+
+export interface PageProject {
+  id: string;
+  name: string;
+  color: string;
+}
+
+export const PREVIEW_PROJECT: PageProject = { id: 'preview', name: 'Your project', color: '#809de0' };
+const DEFAULT_SESSION_S = 3_120;
+const SAMPLE_AWAY_S = 360;
+
+export interface PageView {
+  tracking: boolean;
+  onBreak: boolean;
+  /** The tracked project when it is a real one. */
+  activeProject: PageProject | null;
+  projects: PageProject[];
+  totalSeconds: number;
+  sessionSeconds: number;
+  activePercent: number;
+  goalSeconds: number;
+  /** The active focus template's work block, seconds. */
+  workBlockSeconds: number | null;
+  week: { date: string; seconds: number }[];
+  timeFormat: string;
+  nowMs: number;
+}
+
+export interface PageContext {
+  project: PageProject;
+  otherProject: PageProject;
+  sample: SampleContext;
+}
+
+export function pageContext(v: PageView): PageContext {
+  const project = v.activeProject ?? v.projects[0] ?? PREVIEW_PROJECT;
+  const otherProject = v.projects.find((p) => p.id !== project.id) ?? project;
+  const session = v.tracking && v.sessionSeconds > 0 ? v.sessionSeconds : v.workBlockSeconds && v.workBlockSeconds > 0 ? v.workBlockSeconds : DEFAULT_SESSION_S;
+  const days = new Map<string, number>();
+  for (const r of v.week) if (r.seconds > 0) days.set(r.date, (days.get(r.date) ?? 0) + r.seconds);
+  const weekSeconds = [...days.values()].reduce((a, b) => a + b, 0);
+  return {
+    project,
+    otherProject,
+    sample: {
+      project: project.name,
+      otherProject: otherProject.name,
+      totalSeconds: v.totalSeconds,
+      goalSeconds: v.goalSeconds,
+      sessionSeconds: session,
+      activePercent: v.activePercent,
+      awaySeconds: SAMPLE_AWAY_S,
+      weekSeconds,
+      weekDays: days.size,
+      timeFormat: v.timeFormat,
+      nowMs: v.nowMs,
+    },
+  };
+}
