@@ -258,7 +258,8 @@ describe('drawer', () => {
       await bell.click();
       const drawer = page.getByRole('dialog', { name: 'Your updates' });
       await drawer.waitFor();
-      await drawer.getByText('All quiet.').waitFor();
+      // The running version's release note is the one update.
+      await drawer.getByText("What's new in 0.4.1").waitFor();
       await page.keyboard.press('Escape');
       await drawer.waitFor({ state: 'detached' });
       await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Notifications');
@@ -267,6 +268,8 @@ describe('drawer', () => {
       await drawer.waitFor();
       await page.keyboard.press('Control+k');
       assert.equal(await page.getByRole('dialog', { name: 'Command palette' }).count(), 0, 'Ctrl+K does nothing over a modal dialog');
+      // The drawer slides in: a pointer put on its button before it rests is left behind.
+      await drawer.evaluate((el) => Promise.all(el.getAnimations({ subtree: true }).map((a) => a.finished)));
       await page.getByRole('button', { name: 'Close panel' }).hover();
       const tip = page.getByRole('tooltip');
       await tip.waitFor();
