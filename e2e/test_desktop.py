@@ -520,7 +520,7 @@ class WidgetWindowServices(unittest.TestCase):
         self.open_widget()
         self.app.listen("widget:alive")
         self.app.driver.execute("window.__seen = [];")
-        main = self.app.switch_to_new_window(before, label="intruder")
+        main = self.app.switch_to_new_window(before, label="mini")
         try:
             self.app.wait_loaded()
             self.assertEqual(self.app.driver.execute("return window.__vantory.label;"), "mini")
