@@ -237,6 +237,7 @@ class Tracker(TrackerRoads):
 
     def test_5_open_dashboard_twice_gives_one_window_shown_on_its_ready_signal(self):
         self.launch()
+        before = set(self.app.driver.window_handles())
         # Measured in the page: the clicks, the ready signal and the first "visible" answer on one clock.
         got = self.app.driver.execute_async("""
           const done = arguments[arguments.length - 1];
@@ -264,6 +265,40 @@ class Tracker(TrackerRoads):
         self.app.driver.execute("document.querySelector('button[aria-label=\"Open dashboard\"]').click();")
         time.sleep(2)
         self.assertEqual(self.app.driver.invoke("plugin:window|get_all_windows")["ok"].count("dashboard"), 1)
+        self.a_tray_start_reaches_the_open_dashboard_at_once(before)
+
+    def a_tray_start_reaches_the_open_dashboard_at_once(self, before):
+        """A start from the tray is sent to the dashboard as it happens, not with the next second's snapshot."""
+        main = self.app.switch_to_new_window(before, label="dashboard")
+        self.app.driver.execute("""
+          window.__snapshots = [];
+          window.__vantory.listen('tracking:live-snapshot', (p) =>
+            window.__snapshots.push({at: Date.now(), tracking: Boolean(p && p.isTracking), entryId: p && p.entryId}));""")
+        self.app.driver.switch_to(main)
+        active = self.app.driver.execute("return document.querySelector('.tracker-popup__project-name').textContent;")
+        self.wait_tray(f"Start tracking \u00b7 {active}")
+        clicked = time.time() * 1000
+        self.app.tray.click(f"Start tracking \u00b7 {active}")
+        row = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
+        self.app.switch_to_new_window(before, label="dashboard")
+        deadline = time.monotonic() + 15
+        first = None
+        while first is None and time.monotonic() < deadline:
+            first = next((x for x in self.app.driver.execute("return window.__snapshots;") if x["tracking"]), None)
+            time.sleep(0.05)
+        self.assertIsNotNone(first, "the dashboard never heard of the start")
+        self.assertEqual(first["entryId"], row["id"])
+        started = parse_time(row["start_time"]).timestamp() * 1000
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline and self.app.driver.execute(
+                "return document.querySelector('.nl-status')?.textContent;") != "Tracking":
+            time.sleep(0.05)
+        shown = time.time() * 1000
+        self.assertEqual(self.app.driver.execute("return document.querySelector('.nl-status')?.textContent;"), "Tracking")
+        print(f"\nFIGURE tray start to the dashboard: snapshot {first['at'] - clicked:.0f} ms after the click "
+              f"({first['at'] - started:.0f} ms after the stored start), \"Tracking\" seen {shown - clicked:.0f} ms "
+              f"after the click", file=sys.stderr)
+        self.app.driver.switch_to(main)
 
     def test_7_quit_while_tracking_exits_0_within_4_s_with_the_row_finalized(self):
         self.launch()

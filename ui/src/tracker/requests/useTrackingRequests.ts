@@ -8,11 +8,10 @@ import { emit, emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, type
 import { LIVE_SNAPSHOT_EVENT } from '../useAuxiliaryMirror';
 import { useTimeTracking } from '../trackingContext';
 import { guardTrackingAction, toggleGuardAction } from './guard';
+import { createSnapshotFanout, trackingStateKey } from './snapshotFanout';
 import { createWindowPresence } from './windowPresence';
 import { DASHBOARD_READY_EVENT } from '../../cloud/dashboardReady';
 import { WIDGET_EVENTS } from '../../widget/protocol/messages';
-
-const LIVE_SNAPSHOT_MS = 1_000;
 
 interface RequestPayload {
   projectId?: unknown;
@@ -129,24 +128,39 @@ export function useTrackingRequests(enabled: boolean) {
   }, [enabled, activeId]);
 
   // The live snapshot, every second, in one message to every window while a
-  // dashboard or a widget exists. Which windows exist is read again every few
-  // seconds, and at once when one of them reports in.
+  // dashboard or a widget exists, and at once when tracking changes. Which
+  // windows exist is read again every few seconds, and at once when one of
+  // them reports in.
+  const fanout = useRef<ReturnType<typeof createSnapshotFanout> | null>(null);
   useEffect(() => {
     if (!enabled || !isInsideShell()) return;
     const windows = createWindowPresence({ now: () => Date.now(), read: () => invoke<string[]>('plugin:window|get_all_windows') });
-    const send = async () => {
-      if (!(await windows.anyListener())) return;
-      void emit(LIVE_SNAPSHOT_EVENT, live.current.liveSnapshot()).catch(() => undefined);
-    };
-    void send();
-    const timer = setInterval(() => void send(), LIVE_SNAPSHOT_MS);
+    const f = createSnapshotFanout({
+      clock: { setInterval: (fn, ms) => setInterval(fn, ms), clearInterval: (h) => clearInterval(h as ReturnType<typeof setInterval>) },
+      hasListener: () => windows.anyListener(),
+      send: () => void emit(LIVE_SNAPSHOT_EVENT, live.current.liveSnapshot()).catch(() => undefined),
+    });
+    fanout.current = f;
+    f.start();
     const arrivals: Promise<Unlisten>[] = [
       listenFrom(DASHBOARD_READY_EVENT, { windows: ['dashboard'] }, () => windows.noteListener('dashboard')),
       listenFrom(WIDGET_EVENTS.alive, { windows: ['mini'] }, () => windows.noteListener('mini')),
     ];
     return () => {
-      clearInterval(timer);
+      f.stop();
+      fanout.current = null;
       for (const r of arrivals) void r.then((u) => u());
     };
   }, [enabled]);
+  const stateKey = trackingStateKey({
+    isTracking: t.isTracking,
+    entryId: t.currentEntry?.id ?? null,
+    entryType: t.currentEntry?.entry_type ?? null,
+    projectId: t.currentEntry?.project_id ?? null,
+    templateBreakActive: t.templateBreakActive,
+    activityStatus: t.activityStatus,
+  });
+  useEffect(() => {
+    fanout.current?.trackingState(stateKey);
+  }, [stateKey]);
 }

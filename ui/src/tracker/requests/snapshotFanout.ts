@@ -1,0 +1,58 @@
+// The live snapshot's rhythm: once a second while a window follows it, and at
+// once when tracking changes (a start, a stop, a switch, a break), so that a
+// tray click shows in the dashboard without waiting for the next second.
+import type { LiveTrackingSnapshot } from '../trackingContext';
+
+export const LIVE_SNAPSHOT_MS = 1_000;
+
+export interface FanoutClock {
+  setInterval: (fn: () => void, ms: number) => unknown;
+  clearInterval: (handle: unknown) => void;
+}
+
+export interface SnapshotFanoutDeps {
+  clock: FanoutClock;
+  /** Whether a window that follows the snapshot exists. */
+  hasListener: () => Promise<boolean>;
+  send: () => void;
+}
+
+type StateFields = Pick<LiveTrackingSnapshot, 'isTracking' | 'entryId' | 'entryType' | 'projectId' | 'templateBreakActive' | 'activityStatus'>;
+
+/** What a change of tracking is: the seconds moving on are not one. */
+export function trackingStateKey(s: StateFields): string {
+  return JSON.stringify([s.isTracking, s.entryId, s.entryType, s.projectId, s.templateBreakActive, s.activityStatus]);
+}
+
+export function createSnapshotFanout({ clock, hasListener, send }: SnapshotFanoutDeps) {
+  let timer: unknown;
+  let key: string | null = null;
+  let running = false;
+  const sendIfFollowed = async () => {
+    if (await hasListener()) send();
+  };
+  const arm = () => {
+    if (timer !== undefined) clock.clearInterval(timer);
+    timer = clock.setInterval(() => void sendIfFollowed(), LIVE_SNAPSHOT_MS);
+  };
+  return {
+    start() {
+      running = true;
+      void sendIfFollowed();
+      arm();
+    },
+    /** Notes the tracking state; a change sends at once and starts the second over. */
+    trackingState(next: string) {
+      const changed = key !== null && key !== next;
+      key = next;
+      if (!changed || !running) return;
+      void sendIfFollowed();
+      arm();
+    },
+    stop() {
+      running = false;
+      if (timer !== undefined) clock.clearInterval(timer);
+      timer = undefined;
+    },
+  };
+}
