@@ -1,8 +1,9 @@
 // The popup's dial: the day ring (productive, idle and break seconds over the
 // larger of the goal and the day), the focus cycle's arcs around it, and the
 // core (the start/stop button) in the middle.
-import type { ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { arcPath, CYCLE_RADIUS, cycleArcs, DAY_RING, DIAL_SIZE, dayRingArcs, type DayParts } from './dialGeometry';
+import { placeHint, type HintPlace } from './dialHint';
 import { formatDuration } from './durationFormat';
 import './trackerDial.css';
 
@@ -23,31 +24,80 @@ export function TrackerDial({ parts, goalSeconds, focusMinutes, breakMinutes, fo
   const day = dayRingArcs(parts, goalSeconds);
   const cycle = cycleArcs(focusMinutes, breakMinutes, focusProgress, breakProgress);
   const seconds = { productive: parts.productive, idle: parts.idle, break: parts.breakTime } as Record<string, number>;
+  const dayRow = (key: string) => `${DAY_LABELS[key]} ${formatDuration(seconds[key] ?? 0, { withSeconds: true })}`;
+  const rowsOf = (part: string): string[] | null => {
+    if (part === 'focus') return [`Focus ${focusMinutes}m`];
+    if (part === 'rest') return [`Break ${breakMinutes}m`];
+    if (part === 'core') return ['productive', 'idle', 'break'].map(dayRow);
+    return DAY_LABELS[part] ? [dayRow(part)] : null;
+  };
+  const box = useRef<HTMLDivElement>(null);
+  const [hint, setHint] = useState<{ part: string; place: HintPlace; width: number; height: number } | null>(null);
+  const onPointerMove = (e: React.PointerEvent) => {
+    const part = (e.target as Element).closest?.('[data-part]')?.getAttribute('data-part');
+    const rows = part ? rowsOf(part) : null;
+    const rect = box.current?.getBoundingClientRect();
+    if (!part || !rows || !rect || !(rect.width > 0)) {
+      setHint(null);
+      return;
+    }
+    const scale = DIAL_SIZE / rect.width;
+    const { width, height } = hintSize(rows);
+    setHint({ part, width, height, place: placeHint((e.clientX - rect.left) * scale, (e.clientY - rect.top) * scale, width, height) });
+  };
+  // Escape puts the hint away.
+  const showing = hint !== null;
+  useEffect(() => {
+    if (!showing) return;
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === 'Escape') setHint(null);
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [showing]);
+  const hintRows = hint ? rowsOf(hint.part) : null;
   return (
-    <div className="tracker-dial">
+    <div className="tracker-dial" ref={box} onPointerMove={onPointerMove} onPointerLeave={() => setHint(null)}>
       <svg className="tracker-dial__rings" viewBox={`0 0 ${DIAL_SIZE} ${DIAL_SIZE}`} aria-hidden="true">
         <circle className="tracker-dial__track" cx={DIAL_SIZE / 2} cy={DIAL_SIZE / 2} r={DAY_RING.radius} strokeWidth={DAY_RING.stroke} fill="none" />
         {day.map((arc) => (
-          <path key={arc.key} className={`tracker-dial__day tracker-dial__day--${arc.key}`} d={arcPath(arc, DAY_RING.radius)} strokeWidth={DAY_RING.stroke} fill="none" data-part={arc.key}>
-            <title>{`${DAY_LABELS[arc.key]} ${formatDuration(seconds[arc.key] ?? 0, { withSeconds: true })}`}</title>
-          </path>
+          <path key={arc.key} className={`tracker-dial__day tracker-dial__day--${arc.key}`} d={arcPath(arc, DAY_RING.radius)} strokeWidth={DAY_RING.stroke} fill="none" data-part={arc.key}></path>
         ))}
         {[
-          [cycle.focus, cycle.focusFill, 'Focus', focusMinutes],
-          [cycle.rest, cycle.restFill, 'Break', breakMinutes],
-        ].map(([arc, fill, label, minutes]) => {
+          [cycle.focus, cycle.focusFill],
+          [cycle.rest, cycle.restFill],
+        ].map(([arc, fill]) => {
           const a = arc as typeof cycle.focus;
           const f = fill as typeof cycle.focus;
           return (
             <g key={a.key} className={`tracker-dial__cycle tracker-dial__cycle--${a.key}`} data-part={a.key}>
-              <title>{`${label as string} ${minutes as number}m`}</title>
               <path className="tracker-dial__cycle-track" d={arcPath(a, CYCLE_RADIUS)} strokeWidth={CYCLE_STROKE} fill="none" strokeLinecap="round" />
               {f.end > f.start && <path className="tracker-dial__cycle-fill" d={arcPath(f, CYCLE_RADIUS)} strokeWidth={CYCLE_STROKE} fill="none" strokeLinecap="round" />}
             </g>
           );
         })}
       </svg>
-      <div className="tracker-dial__core">{children}</div>
+      <div className="tracker-dial__core" data-part="core">
+        {children}
+      </div>
+      {hint && hintRows && (
+        <div
+          className="tracker-dial__hint"
+          role="tooltip"
+          data-side={hint.place.side}
+          style={{ left: `${(hint.place.x / DIAL_SIZE) * 100}%`, top: `${(hint.place.y / DIAL_SIZE) * 100}%`, width: hint.width, minHeight: hint.height }}
+        >
+          {hintRows.map((row) => (
+            <span key={row}>{row}</span>
+          ))}
+        </div>
+      )}
     </div>
   );
+}
+
+/** The hint's box in dial units: rows of about 6.5 units a character and 16 a line. */
+function hintSize(rows: string[]) {
+  const longest = rows.reduce((n, r) => Math.max(n, r.length), 0);
+  return { width: Math.min(DIAL_SIZE, Math.round(longest * 6.5 + 16)), height: rows.length * 16 + 10 };
 }

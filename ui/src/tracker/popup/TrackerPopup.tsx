@@ -3,7 +3,7 @@
 import { useMemo, useRef, useState } from 'react';
 import type { Project } from '../../data/records';
 import { currentWindow } from '../../shell';
-import { FOCUS_TEMPLATES, findFocusTemplate as findPreset } from '../focus/templates';
+import { findFocusTemplate as findPreset } from '../focus/templates';
 import { formatShortDuration } from '../idle/idleReturn';
 import { useTimeTracking } from '../trackingContext';
 import { FrozenWhileHidden, useTrackingView } from './FrozenWhileHidden';
@@ -11,6 +11,10 @@ import { useUser } from '../../user/UserProvider';
 import { formatClock, formatDuration, splitSeconds } from './durationFormat';
 import { InlineDurationEditor } from './InlineDurationEditor';
 import { TrackerDial } from './TrackerDial';
+import { CoreCandle } from './CoreCandle';
+import { FocusTemplatePicker } from './FocusTemplatePicker';
+import { longDayStyle } from './focusTemplatePicker';
+import { detectPlatform } from '../../services/platform';
 import type { DurationPart } from './durationLimits';
 import { effectiveTemplateOf, useTrackerFocus, type FocusDurations, type FocusSessionView } from './useFocusSession';
 
@@ -28,6 +32,8 @@ export interface TrackerPopupProps {
   onOpenDashboard: () => void;
   onAddProject?: () => void;
   onManageProjects?: () => void;
+  /** The presets' row is open from the start (the onboarding lesson shows it). */
+  presetsShown?: boolean;
 }
 
 const HIDDEN_STATUSES = new Set(['archived', 'completed']);
@@ -55,7 +61,7 @@ function EmbeddedTrackerPopup(props: TrackerPopupProps) {
   const focus = useTrackerFocus(t);
   return (
     <FrozenWhileHidden hidden={false} tracking={t}>
-      <TrackerPopupView {...props} focus={focus} />
+      <TrackerPopupView presetsShown {...props} focus={focus} />
     </FrozenWhileHidden>
   );
 }
@@ -97,6 +103,7 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
   };
 
   const mutating = toggling || t.isTrackingMutationInFlight();
+  const isMac = useMemo(() => detectPlatform() === 'macos', []);
   const goal = t.dailyGoalHours;
   const total = t.liveTotalSeconds;
   const status = !t.isTracking ? 'Not tracking' : t.templateBreakActive ? 'On a break' : t.activityStatus === 'active' ? 'Live session' : 'Away';
@@ -210,7 +217,7 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
       <section className="tracker-popup__day">
         <span className="tracker-popup__label">Total hours today</span>
         {goal > 0 && total >= goal * 3600 && <span className="tracker-popup__chip">Goal Achieved</span>}
-        <strong className="tracker-popup__total" data-testid="day-total">
+        <strong className={`tracker-popup__total${longDayStyle(total, goal, isMac) ? ' tracker-popup__total--long' : ''}`} data-testid="day-total">
           {dayTotalText(total)}
         </strong>
         <span className="tracker-popup__goal">of {goal}h</span>
@@ -239,9 +246,9 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
         breakProgress={t.isTracking ? focus.breakProgress : 0}
       >
         <button type="button" className={`tracker-popup__core${t.isTracking ? ' is-live' : ''}`} disabled={mutating} onClick={() => void toggle()}>
-          {t.isTracking ? 'Stop tracking' : 'Start tracking'}
+          <CoreCandle stage={candleStage(total, goal)} lit={t.isTracking && t.activityStatus === 'active'} />
+          <span className="tracker-popup__core-label">{t.isTracking ? 'Stop tracking' : 'Start tracking'}</span>
         </button>
-        <span className="tracker-popup__stage" data-stage={candleStage(total, goal)} />
       </TrackerDial>
 
       {offer && !focus.onBreak ? (
@@ -256,20 +263,11 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
         </section>
       ) : (
         <section className="tracker-popup__focus" aria-label="Focus">
-          <div role="radiogroup" aria-label="Choose focus template">
-            {FOCUS_TEMPLATES.map((p) => (
-              <button
-                key={p.id}
-                type="button"
-                role="radio"
-                aria-checked={p.workDuration === effectiveTemplate.workDuration && p.breakDuration === effectiveTemplate.breakDuration}
-                aria-label={`${p.name}, ${p.workDuration} minutes focus, ${p.breakDuration} minutes break`}
-                onClick={() => change({ durations: null, presetId: p.id, part: focus.onBreak ? 'break' : 'focus' }, false)}
-              >
-                {p.name} {p.workDuration} / {p.breakDuration}
-              </button>
-            ))}
-          </div>
+          <FocusTemplatePicker
+            durations={effectiveTemplate}
+            initiallyOpen={props.presetsShown}
+            onChoose={(id) => change({ durations: null, presetId: id, part: focus.onBreak ? 'break' : 'focus' }, false)}
+          />
           {pending ? (
             <div className="tracker-popup__confirm" role="group" aria-label="Confirm the change">
               <span>{`${pending.part === 'focus' ? 'Focus' : 'Break'} already ran ${formatDuration(pending.part === 'focus' ? focus.session.workElapsed : focus.session.breakElapsed)}`}</span>
