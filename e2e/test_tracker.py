@@ -383,6 +383,51 @@ class Tracker(TrackerRoads):
         self.launch()
         self.assertNotIn("Continue with email", self.app.driver.execute(TEXT))
 
+    def test_13_whats_new_shows_once_after_an_update_until_got_it(self):
+        self.launch()
+        seen = "return window.localStorage.getItem('vantory:last-seen-version');"
+        # A first launch only remembers the version.
+        self.assertEqual(self.app.driver.execute(seen), "0.4.1")
+        self.assertNotIn("What\u2019s new", self.app.driver.execute(TEXT))
+        # The version seen before is an older one: the next start of the window shows what changed.
+        self.app.driver.execute("window.localStorage.setItem('vantory:last-seen-version', '0.4.0'); location.reload();")
+        text = self.wait_text("What\u2019s new in 0.4.1", "Sign in with Google on Windows", "Mac updates restart properly")
+        self.assertIn("Two fixes that matter.", text)
+        self.click("Got it")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and "What\u2019s new" in self.app.driver.execute(TEXT):
+            time.sleep(0.1)
+        self.assertNotIn("What\u2019s new", self.app.driver.execute(TEXT))
+        self.assertEqual(self.app.driver.execute(seen), "0.4.1")
+        self.app.driver.execute("location.reload();")
+        self.wait_text("Not tracking", "Total hours today")
+        self.assertNotIn("What\u2019s new", self.app.driver.execute(TEXT))
+
+    def test_14_a_launch_with_onboarding_not_done_here_restores_the_cloud_rows_before_its_first_screen(self):
+        env = self.device.env(DESKTOP)
+        host_calls(HOST, env, [("reset_onboarding_progress", {})])
+        CLOUD.sql("INSERT INTO projects (id, user_id, name, color, created_at, updated_at) VALUES "
+                  f"('from-laptop', '{self.device.user_id}', 'From the laptop', '#F59E0B', now(), now())")
+        self.app = self.device.launch(DESKTOP, APP)
+        deadline = time.monotonic() + 45
+        text = ""
+        card_seen = False
+        while time.monotonic() < deadline:
+            text = self.app.driver.execute(TEXT) or ""
+            card_seen = card_seen or "Restoring your data" in text
+            busy = not text.strip() or "Opening Vantory" in text or "Restoring your data" in text
+            if not busy:
+                break
+            time.sleep(0.1)
+        self.assertNotIn("Not tracking", text, "onboarding is not done on this device: not the tracker")
+        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            got = db.execute("SELECT name, synced FROM projects WHERE id = 'from-laptop'").fetchall()
+        # The first screen came after the restore: the other device's project is already here.
+        self.assertEqual(got, [("From the laptop", 1)], f"the page shows:\n{text}")
+        # Only the blocking restore pulls before the tracker: the onboarding screens run no sync.
+        print(f"\nFIGURE blocking restore: the card was {'seen' if card_seen else 'too quick to see'}", file=sys.stderr)
+
     def test_8_a_suspend_ends_the_row_at_the_suspend_time_and_says_so(self):
         mock = subprocess.Popen([SYSTEM_PYTHON, "-m", "dbusmock", "--session", "--template", "logind"], env=DESKTOP.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -7,6 +7,7 @@ import { detectPlatform } from '../services/platform';
 import { FROM_APP_WINDOWS, FROM_BACKEND, emitTo, invoke, isInsideShell, listenFrom, type Unlisten } from '../shell';
 import { getPopupSize, watchPopupSize, type PopupSize } from '../tracker/popup/popupLayout';
 import { FrozenWhileHidden } from '../tracker/popup/FrozenWhileHidden';
+import { useWhatsNew, WhatsNewCard } from '../tracker/popup/WhatsNewCard';
 import { TrackerPopup } from '../tracker/popup/TrackerPopup';
 import { useTrackerFocus } from '../tracker/popup/useFocusSession';
 import { usePageHidden } from '../tracker/pageVisibility';
@@ -27,6 +28,7 @@ import { useSyncSchedule } from '../sync/useSyncSchedule';
 import { WidgetHost } from '../widget/host';
 import { SyncChip } from '../cloud/screens/SyncChip';
 import { useBackgroundRestore, type PendingRestore } from './useBackgroundRestore';
+import { useReconsent } from '../cloud/launch/reconsentContext';
 
 const IDENTITY_RECOVERY_WAIT_MS = 1_800;
 
@@ -42,7 +44,8 @@ export function TrackerWindow() {
   const [screen, setScreen] = useState('tracking');
   const connectRequired = false;
   const [forcedAuthScreen, setForcedAuthScreen] = useState(false);
-  const reconsentShowing = false;
+  const reconsent = useReconsent();
+  const reconsentShowing = reconsent.showing;
   const [teardown, setTeardown] = useState(false);
 
   const session = auth.session;
@@ -223,6 +226,7 @@ export function TrackerWindow() {
   // Runs whether or not the popup is drawn: breaks begin and end on time while it is hidden.
   const focus = useTrackerFocus(tracking);
   const hidden = usePageHidden();
+  const whatsNew = useWhatsNew();
 
   // A signed-in device on the tracker restores from the cloud in the background.
   const [pendingRestore] = useState<PendingRestore | null>(() =>
@@ -234,9 +238,11 @@ export function TrackerWindow() {
   const syncChip = useBackgroundRestore({
     pending: pendingRestore,
     sessionAccountId: sessionUserId,
-    ready: trackingReady && identityGate === 'ready',
+    // Also under the re-consent screen: the restore may bring the consent back.
+    ready: inShell && screen === 'tracking' && !forcedAuthScreen && identityGate === 'ready' && Boolean(user.currentUser),
     refreshTracking: tracking.refreshLocalTrackingData,
     refreshTotals: today.refresh,
+    onDone: () => void reconsent.recheck(),
   });
 
   // Leaving the tracker gives the window back its full frame.
@@ -267,6 +273,7 @@ export function TrackerWindow() {
         onManageProjects={() => void openDashboardWindow('projects')}
       />
       </FrozenWhileHidden>
+      {whatsNew.note && <WhatsNewCard note={whatsNew.note} onDone={whatsNew.done} />}
       <SyncChip view={syncChip} />
       </>
     );

@@ -1,7 +1,7 @@
 // The tracker window's way from launch to its first screen: the misconfigured
 // build, the offline screen, the account screens with the setup screen after
 // a sign-in, the onboarding stand-in, or the tracker itself (`children`).
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { ReconsentScreen } from '../../onboarding/consent/ReconsentScreen';
 import { isAccountScreen } from '../../onboarding/screenCatalogue';
 import { useUser } from '../../user/UserProvider';
@@ -15,7 +15,13 @@ import { ConnectedOfflineScreen } from '../screens/OfflineScreen';
 import { SetupScreen } from '../screens/SetupScreen';
 import type { SignInMethod } from '../screens/signInForm';
 import { runWithMinimumDuration, setupViewFor, type SetupView } from '../setupView';
-import { decideLaunch, routeAfterSignIn, saveProgressScreen } from './launchSteps';
+import { ReconsentContext, type ReconsentState } from './reconsentContext';
+import { hasCurrentPrivacyConsent } from '../../onboarding/consent/consentRecord';
+import { decideLaunch, restoreModeFor, routeAfterSignIn, saveProgressScreen } from './launchSteps';
+import { runBlockingRestore, type RestoreCard } from '../../app/blockingRestore';
+import { broadcastDataChanged } from '../../services/dataChanged';
+import { pullCloudChanges, requestSyncPush } from '../../sync';
+import { useTimeTracking } from '../../tracker/trackingContext';
 
 interface Route {
   screen: string;
@@ -42,7 +48,29 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
   const [route, setRoute] = useState<Route | null>(null);
   const [setup, setSetup] = useState<SetupView | null>(null);
   const [opening, setOpening] = useState(false);
+  const [restoreCard, setRestoreCard] = useState<RestoreCard | null>(null);
   const generation = useRef(0);
+  const { refreshLocalTrackingData } = useTimeTracking();
+
+  // The account's rows before the first screen, with the card up meanwhile.
+  const blockingRestore = useCallback(
+    (reason: string) =>
+      runBlockingRestore({
+        reason,
+        pull: (r) => pullCloudChanges(r),
+        flush: (r) => requestSyncPush(r),
+        refreshTracking: refreshLocalTrackingData,
+        // The popup reads its totals as it mounts after the card; other windows are told.
+        refreshTotals: async () => {
+          broadcastDataChanged('time-entries');
+          broadcastDataChanged('projects');
+        },
+        setCard: setRestoreCard,
+        clock: { setTimeout: (fn, ms) => setTimeout(fn, ms), clearTimeout: (h) => clearTimeout(h as ReturnType<typeof setTimeout>) },
+        log: { info: (m) => console.info(m), warn: (m, e) => console.warn(m, e), warnFailure: (m, e) => console.warn(m, e) },
+      }),
+    [refreshLocalTrackingData],
+  );
   const { loading, sessionStatus, session } = auth;
   const resolved = route !== null;
 
@@ -51,6 +79,10 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
     const run = ++generation.current;
     const current = (await cloudClient.auth.getSession()).data.session;
     if (current?.user) await refreshUser(current.user.id);
+    if (current?.user && (await restoreModeFor(current)) === 'blocking') {
+      await blockingRestore('startup-restore');
+      await refreshUser(current.user.id);
+    }
     const d = await decideLaunch(sessionStatus, current);
     if (run !== generation.current) return;
     console.info('[APP] Launch gate', d.gate);
@@ -61,7 +93,7 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
       initialEmail: d.gate === 'verify' ? (current?.user.email ?? null) : null,
       onboarded: d.gate === 'login' || d.gate === 'tracking' || d.gate === 'reconsent',
     });
-  }, [sessionStatus, refreshUser]);
+  }, [sessionStatus, refreshUser, blockingRestore]);
 
   const connectRequired = route?.connectRequired ?? false;
   useEffect(() => {
@@ -107,7 +139,14 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
         let next: { screen: string; reconsent: boolean } | null = null;
         await runWithMinimumDuration(
           async () => {
-            if (current?.user) await refreshUser(current.user.id);
+            if (current?.user) {
+              await refreshUser(current.user.id);
+              // A device whose onboarding is done here restores in the background, on the tracker.
+              if ((await restoreModeFor(current)) === 'blocking') {
+                await blockingRestore('post-auth-restore');
+                await refreshUser(current.user.id);
+              }
+            }
             next = await routeAfterSignIn(current);
           },
           { onError: (err) => console.error('[APP] Post-auth setup view: routing threw:', err) },
@@ -119,7 +158,20 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
         setSetup(null);
       })();
     },
-    [refreshUser],
+    [refreshUser, blockingRestore],
+  );
+  // A background restore may bring the consent of another device: then the screen goes.
+  const reconsentShowing = route?.screen === 'tracking' && route.reconsent;
+  const reconsent = useMemo<ReconsentState>(
+    () => ({
+      showing: reconsentShowing,
+      recheck: async () => {
+        if (!reconsentShowing || !(await hasCurrentPrivacyConsent())) return;
+        console.info('[APP] Consent is current after the background restore; re-consent not needed');
+        setRoute((r) => (r ? { ...r, reconsent: false } : r));
+      },
+    }),
+    [reconsentShowing],
   );
   const abandonSetup = () => {
     generation.current++;
@@ -128,12 +180,13 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
   };
 
   if (!isCloudConfigured) return <MisconfiguredBuildScreen />;
-  if (setup) return <SetupScreen setup={setup} onRetry={abandonSetup} />;
+  if (setup) return <SetupScreen setup={setup} restore={restoreCard} onRetry={abandonSetup} />;
+  if (restoreCard) return <LaunchShell surface={resolved ? 'canvas' : 'float'} title={restoreCard.title} detail={restoreCard.detail} progress={restoreCard.progress} />;
   if (route?.connectRequired) return <ConnectedOfflineScreen retry={auth.retryRestore} />;
   if (!route) return opening ? <LaunchShell surface="float" title="Opening Vantory" detail="Connecting to your account." progress="working" /> : null;
   if (route.screen === 'tracking')
     return (
-      <>
+      <ReconsentContext.Provider value={reconsent}>
         {children}
         {route.reconsent && (
           <div className="onb-over">
@@ -144,7 +197,7 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
             />
           </div>
         )}
-      </>
+      </ReconsentContext.Provider>
     );
   if (isAccountScreen(route.screen)) {
     return <AccountScreen onAuthenticated={onAuthenticated} initialEmail={route.initialEmail} />;

@@ -9,6 +9,8 @@ import {
   onboardingComplete,
   progressResponses,
   resolveLaunchGate,
+  syncGateMode,
+  type SyncGateMode,
   type LaunchGate,
   type OnboardingProgress,
   type SessionStatus,
@@ -55,6 +57,17 @@ function screenFor(gate: LaunchGate, progress: OnboardingProgress | null, signed
     default:
       return 'tracking';
   }
+}
+
+/** Whether the account's rows are restored before the first screen ("blocking") or on the tracker ("background"). */
+export async function restoreModeFor(session: Session | null): Promise<SyncGateMode> {
+  const progress = await loadProgress().catch(() => null);
+  return syncGateMode({
+    gatesEnabled: true,
+    hasAuthSession: Boolean(session?.user),
+    emailVerified: Boolean(session?.user.email_confirmed_at),
+    localOnboardingComplete: onboardingComplete(progress),
+  });
 }
 
 /** Start-up routing once the session restore has finished. */
