@@ -1,17 +1,19 @@
 // The dashboard and the widget never track: they follow the tracker window's
 // live snapshot, and read the store themselves when snapshots stop. A hidden
-// window (the widget turned off) only keeps the newest snapshot and takes it in
-// when it is shown again.
+// window (the widget turned off) gets no snapshots: shown again, it takes in the
+// last one it kept, asks the tracker window for a fresh one and reads the store.
 import { useEffect, useRef, type Dispatch, type SetStateAction } from 'react';
 import { localData } from '../data/localData';
 import type { Project, TimeEntry } from '../data/records';
-import { FROM_TRACKER_WINDOW, isInsideShell, listenFrom } from '../shell';
+import { emitTo, FROM_TRACKER_WINDOW, isInsideShell, listenFrom } from '../shell';
 import type { LiveStatus } from './liveCounters';
 import { isPageHidden, watchPageVisibility } from './pageVisibility';
 import { isFinishedEntry, totalsOfEntries, type Totals } from './totals';
 import type { LiveTrackingSnapshot, RecentActivityEvent } from './trackingContext';
 
 export const LIVE_SNAPSHOT_EVENT = 'tracking:live-snapshot';
+/** A follower shown again asks the tracker window for a snapshot (a hidden one gets none). */
+export const SNAPSHOT_REQUEST_EVENT = 'tracking:snapshot-request';
 const POLL_MS = 2_000;
 const SNAPSHOT_QUIET_MS = 3_000;
 const AWAY_AFTER_IDLE_S = 60;
@@ -146,12 +148,18 @@ export function useAuxiliaryMirror({
         running = false;
       }
     };
+    // A window that opens shown asks for a snapshot at once.
+    const ask = () => {
+      if (isInsideShell()) void emitTo('main', SNAPSHOT_REQUEST_EVENT).catch(() => undefined);
+    };
+    if (!isPageHidden()) ask();
     void poll();
     const timer = setInterval(() => void poll(), POLL_MS);
     const releaseVisibility = watchPageVisibility((hidden) => {
       if (hidden) return;
       if (held) apply(held);
       held = null;
+      ask();
       void poll();
     });
     return () => {

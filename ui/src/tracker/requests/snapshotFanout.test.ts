@@ -8,7 +8,7 @@ const state = (p: Partial<Parameters<typeof trackingStateKey>[0]> = {}) =>
 function setup(listening = true) {
   const clock = new FakeClock();
   const sent: number[] = [];
-  const fanout = createSnapshotFanout({ clock, hasListener: async () => listening, send: () => sent.push(clock.monotonic()) });
+  const fanout = createSnapshotFanout({ clock, listeners: async () => (listening ? ['dashboard'] : []), send: (labels) => sent.push(labels.length === 1 ? clock.monotonic() : -1) });
   return { clock, sent, fanout };
 }
 
@@ -56,6 +56,20 @@ describe('live snapshot fan-out', () => {
     alone.fanout.trackingState(state({ isTracking: true }));
     await alone.clock.advance(2000);
     expect(alone.sent).toEqual([]);
+  });
+
+  it('sends now when a follower reports in, but not once stopped', async () => {
+    const { clock, sent, fanout } = setup();
+    fanout.start();
+    await settle();
+    await clock.advance(300);
+    fanout.sendNow();
+    await settle();
+    expect(sent).toEqual([0, 300]);
+    fanout.stop();
+    fanout.sendNow();
+    await settle();
+    expect(sent).toEqual([0, 300]);
   });
 
   it('stops sending when stopped', async () => {

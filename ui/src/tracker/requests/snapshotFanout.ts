@@ -12,9 +12,10 @@ export interface FanoutClock {
 
 export interface SnapshotFanoutDeps {
   clock: FanoutClock;
-  /** Whether a window that follows the snapshot exists. */
-  hasListener: () => Promise<boolean>;
-  send: () => void;
+  /** The shown windows that follow the snapshot. */
+  listeners: () => Promise<string[]>;
+  /** Sends one snapshot to each of these windows. */
+  send: (labels: string[]) => void;
 }
 
 type StateFields = Pick<LiveTrackingSnapshot, 'isTracking' | 'entryId' | 'entryType' | 'projectId' | 'templateBreakActive' | 'activityStatus'>;
@@ -24,12 +25,13 @@ export function trackingStateKey(s: StateFields): string {
   return JSON.stringify([s.isTracking, s.entryId, s.entryType, s.projectId, s.templateBreakActive, s.activityStatus]);
 }
 
-export function createSnapshotFanout({ clock, hasListener, send }: SnapshotFanoutDeps) {
+export function createSnapshotFanout({ clock, listeners, send }: SnapshotFanoutDeps) {
   let timer: unknown;
   let key: string | null = null;
   let running = false;
   const sendIfFollowed = async () => {
-    if (await hasListener()) send();
+    const labels = await listeners();
+    if (labels.length > 0) send(labels);
   };
   const arm = () => {
     if (timer !== undefined) clock.clearInterval(timer);
@@ -48,6 +50,10 @@ export function createSnapshotFanout({ clock, hasListener, send }: SnapshotFanou
       if (!changed || !running) return;
       void sendIfFollowed();
       arm();
+    },
+    /** A follower was shown or got ready: it gets a snapshot now. */
+    sendNow() {
+      if (running) void sendIfFollowed();
     },
     stop() {
       running = false;

@@ -4,14 +4,13 @@
 import { useEffect, useRef } from 'react';
 import { localData } from '../../data/localData';
 import type { Project } from '../../data/records';
-import { emit, emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, type Unlisten } from '../../shell';
-import { LIVE_SNAPSHOT_EVENT } from '../useAuxiliaryMirror';
+import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, type Unlisten } from '../../shell';
+import { LIVE_SNAPSHOT_EVENT, SNAPSHOT_REQUEST_EVENT } from '../useAuxiliaryMirror';
 import { useTimeTracking } from '../trackingContext';
 import { guardTrackingAction, toggleGuardAction } from './guard';
 import { createSnapshotFanout, trackingStateKey } from './snapshotFanout';
 import { createWindowPresence } from './windowPresence';
 import { DASHBOARD_READY_EVENT } from '../../cloud/dashboardReady';
-import { WIDGET_EVENTS } from '../../widget/protocol/messages';
 
 interface RequestPayload {
   projectId?: unknown;
@@ -134,17 +133,30 @@ export function useTrackingRequests(enabled: boolean) {
   const fanout = useRef<ReturnType<typeof createSnapshotFanout> | null>(null);
   useEffect(() => {
     if (!enabled || !isInsideShell()) return;
-    const windows = createWindowPresence({ now: () => Date.now(), read: () => invoke<string[]>('plugin:window|get_all_windows') });
+    const windows = createWindowPresence({
+      now: () => Date.now(),
+      read: () => invoke<string[]>('plugin:window|get_all_windows'),
+      visible: (label) => invoke<boolean>('plugin:window|is_visible', { label }),
+    });
     const f = createSnapshotFanout({
       clock: { setInterval: (fn, ms) => setInterval(fn, ms), clearInterval: (h) => clearInterval(h as ReturnType<typeof setInterval>) },
-      hasListener: () => windows.anyListener(),
-      send: () => void emit(LIVE_SNAPSHOT_EVENT, live.current.liveSnapshot()).catch(() => undefined),
+      listeners: () => windows.listeners(),
+      send: (labels) => {
+        const snapshot = live.current.liveSnapshot();
+        for (const label of labels) void emitTo(label, LIVE_SNAPSHOT_EVENT, snapshot).catch(() => undefined);
+      },
     });
     fanout.current = f;
     f.start();
+    const reportedIn = (label: string) => {
+      windows.noteListener(label);
+      f.sendNow();
+    };
     const arrivals: Promise<Unlisten>[] = [
-      listenFrom(DASHBOARD_READY_EVENT, { windows: ['dashboard'] }, () => windows.noteListener('dashboard')),
-      listenFrom(WIDGET_EVENTS.alive, { windows: ['mini'] }, () => windows.noteListener('mini')),
+      listenFrom(DASHBOARD_READY_EVENT, { windows: ['dashboard'] }, () => reportedIn('dashboard')),
+      listenFrom(SNAPSHOT_REQUEST_EVENT, { windows: ['dashboard', 'mini'] }, (_p, meta) => {
+        if (meta?.source) reportedIn(meta.source);
+      }),
     ];
     return () => {
       f.stop();

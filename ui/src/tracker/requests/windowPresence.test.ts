@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { createWindowPresence, WINDOW_LIST_TRUST_MS } from './windowPresence';
 
-function setup(lists: (string[] | Error)[]) {
+function setup(lists: (string[] | Error)[], hidden: string[] = []) {
   let t = 0;
   let reads = 0;
   const presence = createWindowPresence({
@@ -11,46 +11,60 @@ function setup(lists: (string[] | Error)[]) {
       if (next instanceof Error) throw next;
       return next;
     },
+    visible: async (label) => !hidden.includes(label),
   });
-  return { presence, advance: (ms: number) => (t += ms), reads: () => reads };
+  return { presence, advance: (ms: number) => (t += ms), reads: () => reads, hidden };
 }
 
 describe('window presence for the live snapshot', () => {
   it.each([
-    [['main'], false],
-    [['main', 'mini'], true],
-    [['main', 'dashboard'], true],
-    [new Error('no shell'), false],
-  ] as [string[] | Error, boolean][])('windows %o: a listener %s', async (list, expected) => {
-    const { presence } = setup([list]);
-    expect(await presence.anyListener()).toBe(expected);
+    [['main'], [], []],
+    [['main', 'mini'], [], ['mini']],
+    [['main', 'dashboard'], [], ['dashboard']],
+    [['main', 'dashboard', 'mini'], ['mini'], ['dashboard']],
+    [['main', 'mini'], ['mini'], []],
+    [new Error('no shell'), [], []],
+  ] as [string[] | Error, string[], string[]][])('windows %o, hidden %o: followers %o', async (list, hidden, expected) => {
+    const { presence } = setup([list], hidden);
+    expect(await presence.listeners()).toEqual(expected);
   });
 
   it('reads the window list once for every few seconds of snapshots', async () => {
     const { presence, advance, reads } = setup([['main'], ['main', 'dashboard']]);
     for (let s = 0; s < 5; s++) {
-      expect(await presence.anyListener()).toBe(false);
+      expect(await presence.listeners()).toEqual([]);
       advance(1_000);
     }
     expect(reads()).toBe(1);
     advance(WINDOW_LIST_TRUST_MS - 5_000);
-    expect(await presence.anyListener()).toBe(true);
+    expect(await presence.listeners()).toEqual(['dashboard']);
     expect(reads()).toBe(2);
   });
 
   it('counts a window that reports in at once, until the next read says otherwise', async () => {
     const { presence, advance } = setup([['main'], ['main']]);
-    expect(await presence.anyListener()).toBe(false);
+    expect(await presence.listeners()).toEqual([]);
     presence.noteListener('dashboard');
-    expect(await presence.anyListener()).toBe(true);
+    presence.noteListener('main');
+    expect(await presence.listeners()).toEqual(['dashboard']);
     advance(WINDOW_LIST_TRUST_MS);
-    expect(await presence.anyListener()).toBe(false);
+    expect(await presence.listeners()).toEqual([]);
+  });
+
+  it('a hidden widget that is shown again counts from its report, and the next read agrees', async () => {
+    const { presence, advance, hidden } = setup([['main', 'mini']], ['mini']);
+    expect(await presence.listeners()).toEqual([]);
+    hidden.length = 0;
+    presence.noteListener('mini');
+    expect(await presence.listeners()).toEqual(['mini']);
+    advance(WINDOW_LIST_TRUST_MS);
+    expect(await presence.listeners()).toEqual(['mini']);
   });
 
   it('shares one read between calls that overlap', async () => {
     const { presence, reads } = setup([['main', 'mini']]);
-    const answers = await Promise.all([presence.anyListener(), presence.anyListener(), presence.anyListener()]);
-    expect(answers).toEqual([true, true, true]);
+    const answers = await Promise.all([presence.listeners(), presence.listeners(), presence.listeners()]);
+    expect(answers).toEqual([['mini'], ['mini'], ['mini']]);
     expect(reads()).toBe(1);
   });
 });
