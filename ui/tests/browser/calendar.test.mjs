@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serveDist } from './server.mjs';
 import { calendarBridge } from './calendarBridge.mjs';
+import { withFakeShell } from './fakeShell.mjs';
 
 const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
 const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
@@ -39,7 +40,7 @@ async function open(route, seed) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.addInitScript(calendarBridge, seed);
+  await withFakeShell(page, calendarBridge, seed);
   await page.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(route)}`, { waitUntil: 'networkidle' });
   return { context, page, errors };
 }

@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { withFakeShell } from './fakeShell.mjs';
 import { serveDist } from './server.mjs';
 
 const PATTERN_NAMES = ['Early Riser', 'Night Owl', 'Late Starter', 'Morning Peaker', 'Split-Shifter', 'Deep Diver', 'Sprinter', 'Pacer', 'Steady Keeper', 'Clockwork', 'Juggler', 'Single-Tracker', 'Your own rhythm'];
@@ -83,13 +84,7 @@ function pagesBridge({ days, segments, holdDays }) {
     get_workbook_notes_range_local: () => [],
     get_text_scale_factor: () => 1,
   };
-  window.__vantory = {
-    label: 'dashboard',
-    invoke: async (cmd, args) => (answers[cmd] ? answers[cmd](args ?? {}) : null),
-    listen: async () => () => {},
-    emit: async () => {},
-    emitTo: async () => {},
-  };
+  window.__fakeShell({ label: 'dashboard', answers, echo: false });
 }
 
 async function openPage(route, data = { days: 8, segments: 3, holdDays: 0 }) {
@@ -97,7 +92,7 @@ async function openPage(route, data = { days: 8, segments: 3, holdDays: 0 }) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.addInitScript(pagesBridge, data);
+  await withFakeShell(page, pagesBridge, data);
   const started = Date.now();
   await page.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(route)}`, { waitUntil: 'domcontentloaded' });
   return { context, page, errors, started };

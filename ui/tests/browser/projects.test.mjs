@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { withFakeShell } from './fakeShell.mjs';
 import { serveDist } from './server.mjs';
 
 const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
@@ -24,7 +25,6 @@ after(async () => {
 });
 
 function projectsBridge() {
-  const calls = [];
   const clients = [];
   const projects = [{ id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', billing_method: 'hourly', rate: 80, status: 'active', created_at: '2026-01-01T00:00:00Z' }];
   const answers = {
@@ -39,18 +39,9 @@ function projectsBridge() {
       return row;
     },
   };
+  const fallback = (cmd) => (cmd.startsWith('get_') ? [] : null);
+  const { calls } = window.__fakeShell({ label: 'dashboard', answers, fallback, echo: false });
   window.__test = { calls };
-  window.__vantory = {
-    label: 'dashboard',
-    invoke: async (cmd, args) => {
-      calls.push({ cmd, args });
-      const answer = answers[cmd];
-      return answer ? answer(args ?? {}) : cmd.startsWith('get_') ? [] : null;
-    },
-    listen: async () => () => {},
-    emit: async () => {},
-    emitTo: async () => {},
-  };
 }
 
 async function open(page, { reducedMotion = true } = {}) {
@@ -60,7 +51,7 @@ async function open(page, { reducedMotion = true } = {}) {
   const requests = [];
   tab.on('pageerror', (e) => errors.push(String(e)));
   tab.on('request', (r) => requests.push(r.url()));
-  await tab.addInitScript(projectsBridge);
+  await withFakeShell(tab, projectsBridge);
   await tab.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(page)}`, { waitUntil: 'networkidle' });
   await tab.locator('.nl-shell').waitFor();
   return { context, page: tab, errors, requests };
