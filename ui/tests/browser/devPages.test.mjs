@@ -3,28 +3,14 @@
 // and the popup layout editor setting the popup's size variables.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import { withFakeShell } from './fakeShell.mjs';
-import { serveDist } from './server.mjs';
-
-const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
-const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 
 let server;
 let browser;
 
-before(async () => {
-  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
-  server = await serveDist(DIST);
-  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+before(async () => ({ server, browser } = await openBuiltInterface()));
+after(() => closeBuiltInterface({ server, browser }));
 
 // A signed-in dashboard window's bridge, answering from a small table.
 function devBridge() {
