@@ -31,15 +31,7 @@ TEXT = "return document.body ? document.body.innerText : '';"
 
 
 def wait_text(app, *needles, timeout=30):
-    """Waits until the page shows every needle; answers the page's text."""
-    deadline = time.monotonic() + timeout
-    text = ""
-    while time.monotonic() < deadline:
-        text = app.driver.execute(TEXT) or ""
-        if all(n in text for n in needles):
-            return text
-        time.sleep(0.1)
-    raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{app.app_log()[-3000:]}")
+    return app.wait_text(*needles, timeout=timeout)
 
 
 def click_text(app, label, tag="button"):
@@ -74,13 +66,7 @@ def read(path):
 
 
 def mailbox_code(email, timeout=15):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        code = CLOUD.last_code(email)
-        if code:
-            return code
-        time.sleep(0.2)
-    raise AssertionError(f"no code in the mailbox of {email}")
+    return CLOUD.wait_code(email, timeout)
 
 
 TRACKER = ".tracker-popup"
