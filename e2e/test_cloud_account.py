@@ -18,7 +18,7 @@ import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import AppSession  # noqa: E402
+from app_session import TEXT, AppSession  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from signed_in_device import TOKEN_FILE, cloud_env, http, signed_in_device  # noqa: E402
 import stand_in_browser  # noqa: E402
@@ -26,8 +26,6 @@ import stand_in_browser  # noqa: E402
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
-
-TEXT = "return document.body ? document.body.innerText : '';"
 
 
 def wait_text(app, *needles, timeout=30):
