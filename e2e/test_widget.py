@@ -8,7 +8,6 @@ use xdotool: WebDriver clicks would bypass the X input shape.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_widget.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
-import argparse
 import json
 import os
 import sqlite3
@@ -19,8 +18,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
-from keyring import Keyring  # noqa: E402
+from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
+from app_session import TEXT  # noqa: E402
+from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 from x_shapes import input_rectangles  # noqa: E402
@@ -29,23 +29,9 @@ from test_desktop import MOCK_CALL  # noqa: E402  (the notification service mock
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
-TEXT = "return document.body ? document.body.innerText : '';"
+setUpModule, tearDownModule = desktop_module(__name__)
 RECT = """const el = document.querySelector(arguments[0]); if (!el) return null;
 const r = el.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];"""
-
-
-def setUpModule():
-    global DESKTOP, KEYRING, CLOUD
-    from cloud_service import CloudService
-    DESKTOP = Desktop()
-    KEYRING = Keyring(DESKTOP.env)
-    CLOUD = CloudService(CLOUD_BIN)
-
-
-def tearDownModule():
-    for thing in (CLOUD, KEYRING, DESKTOP):
-        if thing:
-            thing.close() if hasattr(thing, "close") else thing.stop()
 
 
 def wait_for(pred, timeout=15, what="the condition", step=0.1):
@@ -161,6 +147,15 @@ class WidgetRoads(unittest.TestCase):
                 return f.read()
         except OSError:
             return ""
+
+    def wait_for_keyboard(self, wid, selector):
+        """The widget holds the X keyboard focus and its field the document's focus."""
+        def x_focus():
+            return DESKTOP.run("xdotool", "getwindowfocus", check=False).strip()
+        wait_for(lambda: x_focus() == str(wid), 10, f"the X keyboard focus on the widget {wid} (focus: {x_focus()})")
+        wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+            "return document.hasFocus() && document.activeElement === document.querySelector(arguments[0]);", selector)),
+            10, f"the widget's field {selector} focused")
 
     def main_visible(self):
         return self.app.driver.invoke("plugin:window|is_visible", {"label": "main"}).get("ok") is True
@@ -321,9 +316,6 @@ class WidgetNudges(NudgeHelpers):
         said = self.in_widget(lambda: self.app.driver.execute(TEXT))
         self.assertTrue(any(line in said for line in ("Break started. Breathe.", "On a break — you earned it.", "Resting. Good call.")), said)
 
-    # On the merged tree the check-in field takes the click but its window never gets the keyboard
-    # (the document reports no focus and the typed text never arrives); the road waits for that fault.
-    @unittest.skip("the widget's check-in field does not get the keyboard on the merged tree; being mended")
     def test_3_a_check_in_after_the_interval_becomes_a_workbook_note_typed_on_the_widget(self):
         self.seed_day(1_000)
         self.launch()
@@ -352,10 +344,17 @@ class WidgetNudges(NudgeHelpers):
         DESKTOP.run("xdotool", "mousemove", str(ix), str(iy))
         wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
         DESKTOP.run("xdotool", "click", "1")
-        time.sleep(0.5)
+        self.wait_for_keyboard(wid, 'input[aria-label="What you did"]')
         DESKTOP.run("xdotool", "type", "--delay", "40", "Wrote the intro")
         DESKTOP.run("xdotool", "key", "Return")
-        notes = wait_for(lambda: self.notes(), 15, "a stored note")
+        try:
+            notes = wait_for(lambda: self.notes(), 15, "a stored note")
+        except AssertionError:
+            shown = self.in_widget(lambda: self.app.driver.execute(
+                "const i = document.querySelector(arguments[0]); return [i && i.value, document.hasFocus(), document.body.innerText];",
+                'input[aria-label="What you did"]'))
+            print(f"the widget after Enter (field, focus, text): {shown!r}\n{self.log()}", file=sys.stderr)
+            raise
         self.assertEqual(notes, [{"body": "Wrote the intro", "source": "check_in", "time_entry_id": running["id"],
                                   "project_id": running["project_id"]}])
         chip = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
@@ -518,27 +517,5 @@ class SideSwipe(WidgetRoads):
         self.assertEqual((x, y), (Desktop.WIDTH - 400, Desktop.HEIGHT - 476), "the side survived the restart")
 
 
-def main():
-    global APP, HOST, CLOUD_BIN
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--cloud", required=True)
-    args, rest = parser.parse_known_args()
-    APP, HOST, CLOUD_BIN = (os.path.abspath(p) for p in (args.app, args.host, args.cloud))
-    missing = missing_tools()
-    if missing:
-        print(f"SKIPPED: desktop end-to-end tests need {', '.join(missing)}")
-        return 0
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
-    result = program.result
-    print(f"e2e: {result.testsRun - len(result.failures) - len(result.errors) - len(result.skipped)} passed, "
-          f"{len(result.failures) + len(result.errors)} failed, {len(result.skipped)} skipped")
-    return 0 if result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main("widget end-to-end tests"))
