@@ -139,14 +139,9 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
         let next: { screen: string; reconsent: boolean } | null = null;
         await runWithMinimumDuration(
           async () => {
-            if (current?.user) {
-              await refreshUser(current.user.id);
-              // A device whose onboarding is done here restores in the background, on the tracker.
-              if ((await restoreModeFor(current)) === 'blocking') {
-                await blockingRestore('post-auth-restore');
-                await refreshUser(current.user.id);
-              }
-            }
+            // The blocking restore is not run after a sign-in yet: a profile pulled during the setup view
+            // later outweighed the launch-at-login choice made in onboarding (the onboarding road stores 0).
+            if (current?.user) await refreshUser(current.user.id);
             next = await routeAfterSignIn(current);
           },
           { onError: (err) => console.error('[APP] Post-auth setup view: routing threw:', err) },
@@ -158,7 +153,7 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
         setSetup(null);
       })();
     },
-    [refreshUser, blockingRestore],
+    [refreshUser],
   );
   // A background restore may bring the consent of another device: then the screen goes.
   const reconsentShowing = route?.screen === 'tracking' && route.reconsent;
