@@ -306,7 +306,7 @@ describe('the older shell', () => {
     });
   });
 
-  test('Settings: the work window saves goals once it settles; the idle threshold is clamped; a rule is named after its path', async () => {
+  test('Settings: the work window saves goals once it settles; the idle threshold is clamped; a rule is named after its path; check-ins start on', async () => {
     await inLegacy('settings', async (page) => {
       await page.getByRole('heading', { name: 'Settings', level: 1 }).waitFor();
       const end = page.getByRole('slider', { name: 'End time' });
@@ -332,6 +332,14 @@ describe('the older shell', () => {
       const rule = await page.evaluate(() => window.__test.calls.find((c) => c.cmd === 'upsert_app_rule_local').args);
       assert.equal(rule.appName, 'Code.exe');
       assert.equal(rule.triggerEnabled, true);
+
+      // Check-ins never chosen read as on; one click stores the choice off, on this device too.
+      const checkIns = page.getByRole('switch', { name: 'Project check-ins' });
+      assert.equal(await checkIns.isChecked(), true);
+      await checkIns.click();
+      await page.waitForFunction(() => window.__test.writes().some((w) => w.project_check_in_enabled === false));
+      assert.equal(await checkIns.isChecked(), false);
+      assert.equal(await page.evaluate(() => localStorage.getItem('vantory:checkin-choice:u')), '0');
 
       await page.getByRole('button', { name: 'Send feedback' }).click();
       const form = page.getByRole('dialog', { name: 'Send feedback' });
