@@ -135,6 +135,14 @@ class DeveloperPages(unittest.TestCase):
         self.app.switch_to_new_window(before)
         self.app.wait_loaded()
 
+    def go_to(self, query):
+        """This window at another address of the same page."""
+        self.app.driver.execute("const [q] = arguments; setTimeout(() => { location.search = q; }, 0); return true;", query)
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline and self.app.driver.execute("return location.search;") != query:
+            time.sleep(0.1)
+        self.app.wait_loaded()
+
     def close_dashboard(self):
         self.app.driver.switch_to(self.main)
         self.app.driver.invoke("plugin:window|close", {"label": "dashboard"})
@@ -153,9 +161,12 @@ class DeveloperPages(unittest.TestCase):
         # Without the flag: the route is the home page, and the rail offers no developer page.
         self.set_dev_flag(False)
         self.open_dashboard("?view=dashboard&page=debug")
-        text = self.wait_text("Dashboard")
-        self.assertNotIn("Developer tools and popup tuning are isolated here.", text)
-        self.assertNotIn("Diagnostics", text)
+        for page in ("debug", "charts-lab", "candle-lab"):
+            if page != "debug":
+                self.go_to(f"?view=dashboard&page={page}")
+            text = self.wait_text("Today's timeline")
+            for other in ("Developer tools and popup tuning are isolated here.", "Diagnostics", "Charts Lab", "Vantory Lab"):
+                self.assertNotIn(other, text, page)
         self.close_dashboard()
 
         # With it: the diagnostics page.
@@ -174,12 +185,16 @@ class DeveloperPages(unittest.TestCase):
         self.click("🗄️ Database")
         self.click("🔓 Unlink cloud account (dev)")
         # Refused (this window may not unlink, and the release build would refuse it too).
-        self.wait_text("Unlink Failed")
+        self.wait_text("Unlink Failed", "unlink_auth_user is only available to the main window")
         self.assertTrue(os.path.exists(self.device.token_file), "the stored session was removed")
         self.assertEqual(read_bytes(self.device.token_file), token_before)
         self.assertEqual(self.device.linked_account(), self.device.user_id)
         self.app.driver.switch_to(self.main)
         self.assertTrue(self.app.driver.invoke("session_load").get("ok"), "the tracker window lost its session")
+        # The tracker window may ask, and the release build refuses it with its text.
+        self.assertEqual(self.app.driver.invoke("unlink_auth_user").get("err"), RELEASE_TEXT)
+        self.assertEqual(read_bytes(self.device.token_file), token_before)
+        self.assertEqual(self.device.linked_account(), self.device.user_id)
 
     def test_the_older_shell_shows_analytics_and_exports_the_time_entries(self):
         env = self.device.env(DESKTOP)
@@ -199,6 +214,8 @@ class DeveloperPages(unittest.TestCase):
         with open(target, newline="", encoding="utf-8-sig") as f:
             rows = list(csv.reader(f))
         self.assertEqual(len(rows) - 1, stored, rows[:3])
+        ids = {row[rows[0].index("id")] for row in rows[1:]}
+        self.assertEqual(ids, {i for (i,) in self.query("SELECT id FROM time_entries")})
         self.assertGreaterEqual(stored, 3)
 
         # Projects: the dialog refuses a billable project without a rate, then stores it with its rate.
