@@ -112,14 +112,17 @@ class DeveloperPages(unittest.TestCase):
         href = self.app.driver.execute("return location.href;")
         raise AssertionError(f"the page at {href} never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-3000:]}")
 
-    def click(self, label, timeout=10):
+    def click(self, label, timeout=10, prefix=False):
+        """Clicks the enabled button of that label, or with `prefix` the first whose text starts with it
+        (a project row carries its figures)."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.app.driver.execute(
-                    "const [label] = arguments;"
+                    "const [label, prefix] = arguments;"
                     "const el = [...document.querySelectorAll('button')].find((b) => !b.disabled &&"
-                    " (b.getAttribute('aria-label') === label || b.textContent.trim() === label));"
-                    "if (!el) return false; el.click(); return true;", label):
+                    " (b.getAttribute('aria-label') === label || b.textContent.trim() === label"
+                    "  || (prefix && b.textContent.trim().startsWith(label))));"
+                    "if (!el) return false; el.click(); return true;", label, prefix):
                 return
             time.sleep(0.1)
         raise AssertionError(f"no enabled button {label!r}:\n{self.text()}")
@@ -233,7 +236,7 @@ class DeveloperPages(unittest.TestCase):
         self.assertEqual(self.query("SELECT billing_method, rate FROM projects WHERE name = 'Launch'"), [("hourly", 1200)])
 
         # Alpha's entries as CSV through the save dialog: the stored rows, written as the exporter writes.
-        self.click_starting("Alpha")
+        self.click("Alpha", prefix=True)
         self.wait_text("Time, focus, and earnings for Alpha.")
         self.click("Export")
         self.click("Time entries — Alpha")
@@ -297,18 +300,6 @@ class DeveloperPages(unittest.TestCase):
         time.sleep(0.3)
         DESKTOP.run("xdotool", "key", "Return")
         DESKTOP.wait_window("Save", visible=False, timeout=20)
-
-    def click_starting(self, label, timeout=10):
-        """Clicks the first button whose text starts with the label (a project row carries its figures)."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.app.driver.execute(
-                    "const [label] = arguments;"
-                    "const el = [...document.querySelectorAll('button')].find((b) => b.textContent.trim().startsWith(label));"
-                    "if (!el) return false; el.click(); return true;", label):
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"no button starting {label!r}:\n{self.text()}")
 
     def db_path(self):
         return os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
