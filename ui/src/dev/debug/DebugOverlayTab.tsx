@@ -1,11 +1,12 @@
 // The debug overlay: timer speed, tracking and break controls, the candle
-// stage override, the device's cloud link and the sync state.
+// stage override, test notifications, the device's cloud link and the sync state.
 import { useState } from 'react';
 import { clearRefreshToken } from '../../cloud/storedSession';
 import { invoke } from '../../shell';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useDebugControls } from '../DebugProvider';
 import { stageLabel, stepStage } from './candleStage';
+import { NotificationsPanel } from './NotificationsPanel';
 
 const SPEEDS = [1, 5, 100];
 const TABS = ['⏱️ Tracking', '🔔 Notifications', '🗄️ Database', '☁️ Sync'] as const;
@@ -145,7 +146,7 @@ export function DebugOverlayTab() {
       {open && (
         <>
           <div role="tablist" className="dev-tabs">
-            {TABS.filter((t) => t !== '🔔 Notifications').map((t) => (
+            {TABS.map((t) => (
               <button key={t} type="button" role="tab" aria-selected={tab === t} onClick={() => setTab(t)}>
                 {t}
               </button>
@@ -153,6 +154,7 @@ export function DebugOverlayTab() {
           </div>
           <div role="tabpanel">
             {tab === '⏱️ Tracking' && <TrackingPanel />}
+            {tab === '🔔 Notifications' && <NotificationsPanel />}
             {tab === '🗄️ Database' && <DatabasePanel />}
             {tab === '☁️ Sync' && <SyncPanel />}
           </div>
