@@ -1,7 +1,9 @@
 // The debug overlay: timer speed, tracking and break controls, the candle
 // stage override, test notifications, the device's cloud link and the sync state.
 import { useState } from 'react';
+import { openDashboardWindow } from '../../app/windows/dashboardWindow';
 import { clearRefreshToken } from '../../cloud/storedSession';
+import { ONBOARDING_SCREENS } from '../../onboarding/screenCatalogue';
 import { invoke } from '../../shell';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useDebugControls } from '../DebugProvider';
@@ -63,6 +65,9 @@ function TrackingPanel() {
           </button>
         )}
       </div>
+      <button type="button" onClick={() => void openDashboardWindow('candle-lab').catch((err: unknown) => console.error('[DEBUG_OVERLAY] Vantory Lab did not open:', err))}>
+        Open Vantory Lab
+      </button>
       <h4>Candle stage</h4>
       <div className="dev-row">
         <span data-testid="candle-stage">{stageLabel(debug.candleStageOverride)}</span>
@@ -76,6 +81,15 @@ function TrackingPanel() {
           Auto
         </button>
       </div>
+      <h4>Go to screen</h4>
+      <select aria-label="Go to screen" value={debug.requestedScreen ?? ''} onChange={(e) => debug.setRequestedScreen(e.target.value || undefined)}>
+        <option value="">—</option>
+        {ONBOARDING_SCREENS.map((s) => (
+          <option key={s.id} value={s.id}>
+            {s.label}
+          </option>
+        ))}
+      </select>
     </div>
   );
 }

@@ -1,7 +1,7 @@
-// Two rules of the diagnostics page: the activity stream only listens (the
+// Rules of the diagnostics page: the activity stream only listens (the
 // metrics service is the tracker's, stopping it would end the running
-// tracker's input counting), and the stored session is cleared only after an
-// unlink that succeeded.
+// tracker's input counting), the stored session is cleared only after an
+// unlink that succeeded; and the overlay's way to the lab and to a screen.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
@@ -10,7 +10,12 @@ import { DebugOverlayTab } from './DebugOverlayTab';
 
 const tracking = { isTracking: true, currentEntry: null, templateBreakActive: false, idleCountdown: 0, activityStatus: 'active', activeProject: null, activeTemplateId: null };
 vi.mock('../../tracker/trackingContext', () => ({ useTimeTracking: () => tracking }));
-vi.mock('../DebugProvider', () => ({ useDebugControls: () => ({ timerSpeed: 1, setTimerSpeed: () => undefined, candleStageOverride: undefined, setCandleStageOverride: () => undefined }) }));
+const setRequestedScreen = vi.fn();
+vi.mock('../DebugProvider', () => ({
+  useDebugControls: () => ({ timerSpeed: 1, setTimerSpeed: () => undefined, candleStageOverride: undefined, setCandleStageOverride: () => undefined, requestedScreen: undefined, setRequestedScreen }),
+}));
+const openDashboardWindow = vi.fn(async (_page: string) => undefined);
+vi.mock('../../app/windows/dashboardWindow', () => ({ openDashboardWindow: (page: string) => openDashboardWindow(page) }));
 
 let fake: FakeBridge;
 beforeEach(() => {
@@ -69,5 +74,15 @@ describe('unlinking the cloud account', () => {
     await screen.findByText('Unlinked');
     expect(screen.getByRole('status').textContent).toContain('Device unlinked from cloud account. Restart to re-run auth.');
     expect(commands()).toEqual(['unlink_auth_user', 'session_clear']);
+  });
+});
+
+describe("the overlay's tracking tab", () => {
+  it('opens the dashboard on the candle lab, and a chosen screen becomes the requested one', async () => {
+    render(<DebugOverlayTab />);
+    fireEvent.click(screen.getByRole('button', { name: 'Open Vantory Lab' }));
+    expect(openDashboardWindow).toHaveBeenCalledWith('candle-lab');
+    fireEvent.change(screen.getByRole('combobox', { name: 'Go to screen' }), { target: { value: 'profile-2-1' } });
+    expect(setRequestedScreen).toHaveBeenLastCalledWith('profile-2-1');
   });
 });
