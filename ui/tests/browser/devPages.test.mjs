@@ -281,7 +281,7 @@ describe('the older shell', () => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
     const page = await context.newPage();
     try {
-      await page.addInitScript(legacyBridge);
+      await withFakeShell(page, legacyBridge);
       // The user has no projects (never made, or all deleted) and named two in onboarding.
       await page.addInitScript(() => {
         window.__test.answers.get_projects_local = () => [];
