@@ -32,3 +32,37 @@ export function instantAtClockMinutes(key: string, minutes: number): number {
   const at = new Date(noon.getFullYear(), noon.getMonth(), noon.getDate(), Math.floor(whole / 60), whole % 60);
   return at.getTime() + Math.round((rest - whole) * 60_000);
 }
+
+const QUARTER_MS = 900_000;
+
+/**
+ * `clockMinutesOfDay` for many instants at once: the local-time getters are
+ * slow next to the rest of a month's application rows, so each quarter hour
+ * (clocks change only on quarter hours) is read from the zone once. The
+ * minutes are worked out as `clockMinutesOfDay` works them out, to the bit.
+ */
+export function clockReader() {
+  const quarters = new Map<number, { date: string; base: number }>();
+  const quarter = (q: number) => {
+    let at = quarters.get(q);
+    if (!at) {
+      const d = new Date(q);
+      at = { date: formatDateKey(d), base: d.getHours() * 60 + d.getMinutes() };
+      quarters.set(q, at);
+    }
+    return at;
+  };
+  /** The local day of an instant and its clock minutes on that day. */
+  const at = (ms: number): { date: string; minute: number } => {
+    const q = Math.floor(ms / QUARTER_MS) * QUARTER_MS;
+    const { date, base } = quarter(q);
+    const rest = ms - q;
+    const seconds = rest % 60_000;
+    return { date, minute: base + Math.floor(rest / 60_000) + Math.floor(seconds / 1000) / 60 + (seconds % 1000) / 60_000 };
+  };
+  const minutesOfDay = (ms: number, key: string): number => {
+    const { date, minute } = at(ms);
+    return (date === key ? 0 : dayOffset(key, date)) * DAY_MINUTES + minute;
+  };
+  return { at, minutesOfDay };
+}

@@ -55,8 +55,12 @@ function pagesBridge({ days, segments, holdDays }) {
       }
     }
   }
+  // Like the store: application rows in start order, each row's local day
+  // known without working it out again on every read.
+  apps.sort((a, b) => (a.start_time < b.start_time ? -1 : a.start_time > b.start_time ? 1 : 0));
+  const dayOf = new Map(apps.map((r) => [r, key(new Date(r.start_time))]));
   const inRange = (rows, field, a) => rows.filter((r) => {
-    const k = r.date_local ?? key(new Date(r[field]));
+    const k = r.date_local ?? dayOf.get(r) ?? key(new Date(r[field]));
     return k >= a.startDate && k <= a.endDate;
   });
   let release;
@@ -77,7 +81,7 @@ function pagesBridge({ days, segments, holdDays }) {
     },
     get_today_time_entries_local: () => inRange(entries, 'start_time', { startDate: key(today), endDate: key(today) }),
     get_active_time_entry_local: () => null,
-    get_app_entries_range_local: (a) => apps.filter((r) => { const k = key(new Date(r.start_time)); return k >= a.startDate && k <= a.endDate; }),
+    get_app_entries_range_local: (a) => inRange(apps, 'start_time', a),
     get_app_entries_summary_local: () => [],
     get_app_icons_dir_local: () => '/icons',
     get_workbook_notes_range_local: () => [],
@@ -316,6 +320,11 @@ describe('first render over a heavy month', { skip: !process.env.BENCH }, () => 
         new PerformanceObserver((l) => window.__long.push(...l.getEntries().map((e) => e.duration))).observe({ type: 'longtask', buffered: true });
       });
       await page.locator('.nl-shell').waitFor();
+      // The frame loads the pages' code in the background once it is up; a
+      // first visit after that reads and draws, without fetching code.
+      await page.waitForFunction(() => performance.getEntriesByName('dashboard:pages').length > 0, null, { timeout: 60_000 });
+      const code = await page.evaluate(() => Math.round(performance.getEntriesByName('dashboard:pages')[0].startTime - performance.getEntriesByName('dashboard:shell')[0].startTime));
+      console.log(`FIGURE pages' code loaded ${code} ms after the frame`);
       for (const [route, ready] of [
         ['dashboard', '.nl-home .nl-allocation .nl-legend .dot'],
         ['reports', '.nl-reports[aria-busy=false] .nl-session-log'],
@@ -340,12 +349,23 @@ describe('first render over a heavy month', { skip: !process.env.BENCH }, () => 
   });
 });
 
+// From the navigation to the first frame drawn with the ready element in
+// it, timed inside the page (the driver's own round trips left out).
 async function measure(page, route, ready) {
-  await page.evaluate(() => {
+  await page.evaluate((sel) => {
     window.__long = [];
+    window.__shown = new Promise((resolve) => {
+      const drawn = () => requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - window.__t0)));
+      const seen = new MutationObserver(() => {
+        if (!document.querySelector(sel)) return;
+        seen.disconnect();
+        drawn();
+      });
+      seen.observe(document.body, { subtree: true, childList: true, attributes: true });
+    });
     window.__t0 = performance.now();
-  });
+  }, ready);
   await page.evaluate((r) => window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: r })), route);
   await page.locator(ready).first().waitFor({ timeout: 60_000 });
-  return page.evaluate(() => ({ ms: Math.round(performance.now() - window.__t0), longest: Math.round(Math.max(0, ...window.__long)) }));
+  return page.evaluate(async () => ({ ms: Math.round(await window.__shown), longest: Math.round(Math.max(0, ...window.__long)) }));
 }

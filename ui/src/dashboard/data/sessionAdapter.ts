@@ -2,7 +2,7 @@
 // tracked session, its minutes split into active, idle and break, its
 // applications, and a strip of segments on the clock minutes of its day.
 import { appDisplayName, appIdFromName } from '../../services/knownApps';
-import { clockMinutesOfDay } from '../../services/clockMinutes';
+import { clockMinutesOfDay, clockReader } from '../../services/clockMinutes';
 import { formatClock24, formatDateKey } from '../../services/timeFormat';
 import type { AppEntry, TimeEntry } from '../../data/records';
 import { UNASSIGNED_ID } from './viewModels';
@@ -14,6 +14,8 @@ export interface SessionOptions {
   live?: LiveEntrySnapshot | null;
   nowMs?: number;
   projectName?: (id: string) => string | undefined;
+  /** Clock minutes of an instant on a day; one `clockReader` serves a whole list of entries. */
+  minutesOfDay?: (ms: number, key: string) => number;
 }
 
 export interface SessionTotals {
@@ -96,8 +98,8 @@ export function mergeAdjacentSegments(segments: readonly SessionSegment[]): Sess
   return out;
 }
 
-function sessionSegments(date: string, startMs: number, totals: SessionTotals, rows: readonly AppEntry[]): SessionSegment[] {
-  let cursor = clockMinutesOfDay(startMs, date);
+function sessionSegments(date: string, startMs: number, totals: SessionTotals, rows: readonly AppEntry[], minutesOfDay: (ms: number, key: string) => number): SessionSegment[] {
+  let cursor = minutesOfDay(startMs, date);
   const placed: SessionSegment[] = [];
   const sums = { active: 0, idle: 0, break: 0 };
   const place = (type: SegmentType, minutes: number) => {
@@ -108,7 +110,7 @@ function sessionSegments(date: string, startMs: number, totals: SessionTotals, r
   };
   const sorted = rows.map((row) => ({ row, at: Date.parse(row.start_time) })).sort((a, b) => (a.at || 0) - (b.at || 0));
   for (const { row, at } of sorted) {
-    if (Number.isFinite(at)) cursor = Math.max(cursor, clockMinutesOfDay(at, date));
+    if (Number.isFinite(at)) cursor = Math.max(cursor, minutesOfDay(at, date));
     place('active', nonNegative(row.productive_time) / 60);
     place('idle', nonNegative(row.idle_time) / 60);
     place('break', nonNegative(row.break_time) / 60);
@@ -153,7 +155,7 @@ export function entryToSession(entry: TimeEntry, appRows: readonly AppEntry[], o
     idle: totals.idle / 60,
     break: totals.breakTime / 60,
     apps,
-    segments: sessionSegments(date, startMs, totals, own),
+    segments: sessionSegments(date, startMs, totals, own, options.minutesOfDay ?? clockMinutesOfDay),
     entryType: entry.entry_type,
     isLive: live,
   };
@@ -204,8 +206,9 @@ export function entriesToSessions(
     group.push(row);
     byEntry.set(row.time_entry_id, group);
   }
+  const each = { ...options, nowMs, minutesOfDay: options.minutesOfDay ?? clockReader().minutesOfDay };
   return list
     .filter((e) => Number.isFinite(Date.parse(e.start_time)))
-    .map((e) => entryToSession(e, byEntry.get(e.id) ?? [], { ...options, nowMs }))
+    .map((e) => entryToSession(e, byEntry.get(e.id) ?? [], each))
     .sort((a, b) => a.startMs - b.startMs);
 }
