@@ -6,6 +6,7 @@
 import { addDaysToKey, formatDateKey, parseDateKeyNoon } from './timeFormat';
 
 const DAY_MINUTES = 1440;
+const QUARTER_MS = 900_000;
 
 function dayOffset(fromKey: string, toKey: string): number {
   const a = parseDateKeyNoon(fromKey);
@@ -33,7 +34,6 @@ export function instantAtClockMinutes(key: string, minutes: number): number {
   return at.getTime() + Math.round((rest - whole) * 60_000);
 }
 
-const QUARTER_MS = 900_000;
 
 /**
  * `clockMinutesOfDay` for many instants at once: the local-time getters are
@@ -65,4 +65,24 @@ export function clockReader() {
     return (date === key ? 0 : dayOffset(key, date)) * DAY_MINUTES + minute;
   };
   return { at, minutesOfDay };
+}
+
+/**
+ * The first instant after `fromMs`, and not after `toMs`, at which the zone's
+ * offset from UTC changes (a clock going forward or back), or null. Offsets
+ * change on quarter hours; one change is found (they lie months apart).
+ */
+export function offsetChangeBetween(fromMs: number, toMs: number): number | null {
+  const offset = (ms: number) => new Date(ms).getTimezoneOffset();
+  const before = offset(fromMs);
+  if (!(toMs > fromMs) || offset(toMs) === before) return null;
+  // The last quarter hour still on the old offset, then the first one past it.
+  let lo = Math.floor(fromMs / QUARTER_MS);
+  let hi = Math.ceil(toMs / QUARTER_MS);
+  while (hi - lo > 1) {
+    const mid = Math.floor((lo + hi) / 2);
+    if (offset(mid * QUARTER_MS) === before) lo = mid;
+    else hi = mid;
+  }
+  return Math.max(hi * QUARTER_MS, fromMs);
 }

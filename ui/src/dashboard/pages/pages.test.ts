@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { instantAtClockMinutes } from '../../services/clockMinutes';
 import { setProjectsCache } from '../data/viewModels';
-import { focusPeriodFacts, moveCell, weekdayCounts } from './focus/focusFacts';
+import { focusPeriodFacts } from './focus/focusFacts';
+import { moveCell, weekdayCounts } from './shared/weekHourCells';
 import { activeProjectCount, donutArcs, donutSlices, heroClock, liveMinutes, recentFooter, recentSessions } from './home/homeModel';
 import { todayAppsModel } from './home/TodayApps';
 import { weekInsights } from './home/HomeInsights';
