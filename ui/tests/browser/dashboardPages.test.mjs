@@ -249,6 +249,27 @@ describe('your rhythm', () => {
       await page.getByRole('region', { name: /tracked/ }).first().waitFor();
       await page.getByText(/^(Your days began between|Every tracked day began at) /).waitFor();
       await page.getByText(/^Last 7 days · /).waitFor();
+      // The hour readout by keyboard: one bar of a day is in the tab order, the arrows move it.
+      const today = page.locator('.nl-week-day.is-today');
+      const bars = today.getByRole('group', { name: /active minutes by hour$/ });
+      const stop = bars.locator('button[tabindex="0"]');
+      assert.equal(await stop.count(), 1);
+      const from = Number(await stop.getAttribute('data-hour'));
+      await stop.focus();
+      const readout = today.locator('[aria-live=polite]');
+      assert.match(await readout.textContent(), /^(\d\d:00|\d{1,2} [AP]M) · (\d+m active|no activity)$/);
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await page.evaluate(() => document.activeElement?.dataset.hour), String(from + 1));
+      assert.equal(await readout.textContent(), await page.evaluate(() => document.activeElement?.getAttribute('aria-label')));
+      await page.keyboard.press('End');
+      const last = Number(await page.evaluate(() => document.activeElement?.dataset.hour));
+      assert.ok(last > from + 1);
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await page.evaluate(() => document.activeElement?.dataset.hour), String(last), 'clamped at the last hour');
+      await page.keyboard.press('Home');
+      assert.equal(await page.evaluate(() => document.activeElement?.dataset.hour), String(from));
+      await page.keyboard.press('Tab');
+      assert.doesNotMatch(await readout.textContent(), / · /, 'leaving the bars shows the day again');
       await page.getByRole('tab', { name: 'Portrait' }).click();
       await page.locator('.nl-rhythm-profile').waitFor();
     } finally {

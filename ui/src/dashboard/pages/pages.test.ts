@@ -11,6 +11,7 @@ import { filterSessions, noteLine } from './reports/sessionLogModel';
 import { exportedText } from './reports/ReportsPage';
 import { windowText, rhythmWindow } from './rhythm/rhythmWindow';
 import { trackedDayKeys } from './rhythm/trackedDays';
+import { moveHour } from './rhythm/WeekTab';
 import { dayScore, goalMinutesOf, isBrowser } from './shared/productivity';
 import { durationInWords, goalText, hoursText } from './shared/words';
 import { rec } from './testRecords';
@@ -182,6 +183,15 @@ describe('focus and productivity', () => {
 });
 
 describe('your rhythm', () => {
+  it.each([
+    [9, 'ArrowRight', 10],
+    [17, 'ArrowRight', 17],
+    [8, 'ArrowLeft', 8],
+    [12, 'Home', 8],
+    [12, 'End', 17],
+    [12, 'ArrowUp', null],
+  ])('the week bars from 08 to 18: from %d, %s goes to %s', (hour, key, to) => expect(moveHour(hour, key, 8, 18)).toBe(to));
+
   it.each([
     ['2026-12-08', '2026-12-14', '8–14 Dec 2026'],
     ['2026-11-28', '2026-12-14', '28 Nov – 14 Dec 2026'],
