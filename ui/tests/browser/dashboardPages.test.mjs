@@ -130,7 +130,7 @@ describe('time reports', () => {
     }
   });
 
-  test('the session log searches, sorts and opens one row at a time', async () => {
+  test('the session log searches, sorts newest, oldest and longest first, and opens one row at a time', async () => {
     const { context, page } = await openPage('reports');
     try {
       const log = page.locator('.nl-session-log');
@@ -140,6 +140,21 @@ describe('time reports', () => {
       await log.getByRole('searchbox', { name: 'Search sessions' }).fill('nothing like this');
       await log.getByText('No sessions match this search.').waitFor();
       await log.getByRole('searchbox', { name: 'Search sessions' }).fill('');
+      // Sorting: newest first by default, then oldest first, then longest first.
+      const first = (column) => log.locator('tbody tr').first().locator('td').nth(column).textContent();
+      const newest = await first(0);
+      const sortBy = async (name) => {
+        await log.getByRole('button', { name: 'Sort sessions' }).click();
+        await page.getByRole('menuitemradio', { name }).click();
+      };
+      await sortBy('Oldest first');
+      await page.waitForFunction((text) => document.querySelector('.nl-session-log tbody td')?.textContent !== text, newest);
+      assert.match(await first(0), /09:00/, 'the first day of the range opens at 09:00');
+      await sortBy('Longest first');
+      await page.waitForFunction(() => document.querySelectorAll('.nl-session-log tbody tr')[0]?.querySelectorAll('td')[3]?.textContent === '50m');
+      assert.equal(await log.locator('tbody tr').nth(5).locator('td').nth(3).textContent(), '50m');
+      await sortBy('Newest first');
+      await page.waitForFunction((text) => document.querySelector('.nl-session-log tbody td')?.textContent === text, newest);
       await log.getByRole('button', { name: 'Show details for Planning' }).first().click();
       await log.getByText('No other note on this session.').waitFor();
       await log.getByRole('button', { name: 'Show details for Build screens' }).first().click();

@@ -119,34 +119,38 @@ describe('home', () => {
   });
 });
 
-describe('time reports', () => {
-  const range = { start: '2026-03-01', end: '2026-03-07' };
+// An ordinary week and the weeks of both daylight-saving days in Berlin (the suite runs in that zone).
+describe.each([['2026-03-02'], ['2026-03-23'], ['2026-10-19']])('time reports, the week from %s', (monday) => {
+  const d = (n: number) => addDays(monday, n);
+  const range = { start: d(0), end: d(6) };
 
   it('summarises sessions, focus blocks and goal days', () => {
-    const records = [rec('2026-03-02', '09:00', 480), rec('2026-03-03', '09:00', 50, { active: 40 }), rec('2026-03-03', '13:00', 0.5)];
+    const records = [rec(d(6), '09:00', 480), rec(d(5), '01:30', 50, { active: 40 }), rec(d(5), '13:00', 0.5)];
     const s = reportSummary(records, range, 480);
     expect([s.total, s.sessions, s.blockMinutes, s.goalDays, s.days]).toEqual([530.5, 2, 480, 1, 7]);
     expect(reportSummary(records, range, null).goalDays).toBeNull();
   });
 
   it('the timeline day falls back to the last tracked day of the range', () => {
-    const records = [rec('2026-03-02', '09:00', 30), rec('2026-03-05', '09:00', 30)];
-    expect(timelineDay('2026-03-03', range, records)).toBe('2026-03-03');
-    expect(timelineDay('2026-02-20', range, records)).toBe('2026-03-05');
+    const records = [rec(d(1), '09:00', 30), rec(d(6), '03:30', 30)];
+    expect(timelineDay(d(2), range, records)).toBe(d(2));
+    expect(timelineDay(addDays(monday, -9), range, records)).toBe(d(6));
     expect(timelineDay(null, range, [])).toBeNull();
   });
 
+  it('oldest first orders by date, then start clock', () => {
+    const records = [rec(d(6), '08:00', 10), rec(d(5), '14:00', 10), rec(d(5), '09:00', 10)];
+    expect(filterSessions(records, '', 'oldest').map((r) => `${r.date} ${r.start}`)).toEqual([`${d(5)} 09:00`, `${d(5)} 14:00`, `${d(6)} 08:00`]);
+    expect(filterSessions(records, 'alpha', 'newest')).toHaveLength(0);
+  });
+});
+
+describe('time reports', () => {
   it.each([
     [0, 240],
     [250, 360],
     [480, 480],
   ])('a busiest day of %d minutes scales the chart to %d', (m, max) => expect(allocationMax(m)).toBe(max));
-
-  it('oldest first orders by date, then start clock', () => {
-    const records = [rec('2026-03-03', '08:00', 10), rec('2026-03-02', '14:00', 10), rec('2026-03-02', '09:00', 10)];
-    expect(filterSessions(records, '', 'oldest').map((r) => `${r.date} ${r.start}`)).toEqual(['2026-03-02 09:00', '2026-03-02 14:00', '2026-03-03 08:00']);
-    expect(filterSessions(records, 'alpha', 'newest')).toHaveLength(0);
-  });
 
   it.each([
     [{ title: 'Plan', note: 'Plan ' }, 'No other note on this session.'],
