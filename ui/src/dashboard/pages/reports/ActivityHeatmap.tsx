@@ -8,6 +8,7 @@ import type { Cell } from '../shared/weekHourCells';
 import { WeekHourGrid } from '../shared/WeekHourGrid';
 import { activityHeatmapModel, heatCellLabel, heatReadout, heatShade, NO_WINDOW_TEXT } from './activityHeatmap';
 import { ActivePercentChart } from './ActivePercentChart';
+import '../pages.css';
 
 export function ActivityHeatmap({ records, range }: { records: readonly SessionRecord[]; range: { start: string; end: string } }) {
   const format = useTimeFormat();
