@@ -180,8 +180,39 @@ class DashboardCase(unittest.TestCase):
         self.assertIn("ok", got, f"{cmd}: {got}")
         return got["ok"]
 
-    def tracked_hour(self, project_id=None):
-        """One finished hour ending five minutes ago, on the same local day, through the tracker's commands."""
+    def reload_to(self, route, expect):
+        """Reloads the dashboard (it reads again what the commands wrote) and opens `route`."""
+        self.app.driver.execute("location.reload();")
+        self.wait_for("return !!document.querySelector('.nl-shell');", timeout=30)
+        self.go(route, expect=expect)
+
+    def card_text(self, selector, *needles):
+        """Waits until the element `selector` shows every needle; answers its text."""
+        return self.wait_for("const el = document.querySelector(arguments[0]); const t = el ? el.innerText : '';"
+                             " return arguments[1].every(n => t.includes(n)) && t;", selector, list(needles))
+
+    def open_sheet(self):
+        """Opens the details sheet; after a reload the page may mount once more as the frame settles,
+        so the toggle is pressed again until the sheet stays."""
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            if not self.app.driver.execute("return !!document.getElementById('project-context');"):
+                self.click("Show details")
+            if self.app.driver.execute("const s = document.getElementById('project-context');"
+                                       " return !!s && s.innerText.includes('Add app');"):
+                return
+            time.sleep(0.2)
+        raise AssertionError(f"the details sheet never stayed open:\n{self.app.driver.execute(TEXT)}")
+
+    def rules(self):
+        return self.rows("SELECT app_name, project_id, trigger_enabled FROM autostart_rules ORDER BY app_name")
+
+    def auto_start(self):
+        self.app.driver.execute("document.querySelector('[role=switch][aria-label=\"Auto-start\"]').click();")
+
+    def tracked_hour(self, project_id=None, app=None):
+        """One finished hour ending five minutes ago, on the same local day, through the tracker's commands;
+        with `app`, the hour was spent in that application."""
         end = datetime.now(timezone.utc) - timedelta(minutes=5)
         start = end - timedelta(hours=1)
         if start.astimezone().date() != end.astimezone().date():
@@ -192,6 +223,10 @@ class DashboardCase(unittest.TestCase):
         self.invoke("update_time_entry_local", {"id": entry["id"], "endTime": iso(end), "duration": 3600,
                                                 "productiveTime": 3600, "idleTime": 0, "breakTime": 0,
                                                 "status": "FINALIZED", "isActive": False})
+        if app:
+            self.invoke("insert_app_entry_local", {"timeEntryId": entry["id"], "appName": app, "startTime": iso(start),
+                                                   "endTime": iso(end), "duration": 3600, "productiveTime": 3600,
+                                                   "idleTime": 0, "breakTime": 0, "projectId": project_id})
         return entry
 
 
@@ -227,10 +262,8 @@ class Pages(DashboardCase):
         pid = project["id"]
 
         # An hour tracked on it, written through the tracker's own commands.
-        entry = self.tracked_hour(pid)
-        self.app.driver.execute("location.reload();")
-        self.wait_for("return !!document.querySelector('.nl-shell');", timeout=30)
-        self.go(f"projects/{pid}", expect='[data-page="project"]')
+        entry = self.tracked_hour(pid, app="Figma")
+        self.reload_to(f"projects/{pid}", '[data-page="project"]')
         text = self.wait_text("Tracked", "$85.50", "1h")
         self.assertIn("Billable value", text)
         self.assertIn("$85.50", self.app.driver.execute(
@@ -255,13 +288,68 @@ class Pages(DashboardCase):
         self.wait_text("Saved to your notes", "Call Acme on Friday")
         notes = self.wait_rows("SELECT body, source FROM workbook_notes WHERE project_id = ?", lambda r: len(r) == 1, pid)
         self.assertEqual(notes, [{"body": "Call Acme on Friday", "source": "manual"}])
+        # The overview's top apps; the time entries tab's session log with the hour and its application.
+        self.card_text(".nl-top-apps", "Detected activity in this project.", "Figma", "1h · 100%")
+        self.app.driver.execute("document.getElementById('project-tab-sessions').click();")
+        self.card_text(".nl-session-log", "1 session · open a row for the details", "1h", "100%")
+        self.wait_text("Your time is private: nothing here is shared or invoiced.")
+        self.app.driver.execute("document.querySelector('.nl-session-log button[aria-label^=\"Show details for\"]').click();")
+        self.card_text(".nl-session-detail", "1h active", "Figma 1h")
+        self.app.driver.execute("document.getElementById('project-tab-overview').click();")
+        self.card_text(".nl-top-apps", "Figma")
+
         # The sheet's rules card: auto-start without a rule opens the add menu and writes nothing.
-        self.click("Show details")
-        self.wait_text("Start Website when an app you choose stays in front for 30 seconds.")
-        self.app.driver.execute("document.querySelector('[role=switch][aria-label=\"Auto-start\"]').click();")
+        self.open_sheet()
+        self.wait_text("Start Website when an app you choose stays in front for 30 seconds.",
+                       "Suggest Website when Figma is in front.")
+        self.auto_start()
         self.wait_for("return [...document.querySelectorAll('[role=menuitem]')].some(b => b.innerText.includes('Another app'));")
-        self.assertEqual(self.rows("SELECT id FROM autostart_rules"), [])
+        self.assertEqual(self.rules(), [])
         self.app.driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));")
+        self.click("Hide details")
+
+        # Two rules made in Settings: Slack starts the current project, Zoom starts Studio.
+        studio = self.invoke("create_project_local", {"name": "Studio"})["id"]
+        self.invoke("upsert_app_rule_local", {"appName": "Slack", "triggerEnabled": True})
+        zoom = self.invoke("upsert_app_rule_local", {"appName": "Zoom", "triggerEnabled": True})["id"]
+        self.invoke("set_app_rule_project_local", {"id": zoom, "projectId": studio})
+        self.reload_to(f"projects/{pid}", '[data-page="project"]')
+        self.open_sheet()
+        self.click("Add app")
+        items = self.wait_for("const i = [...document.querySelectorAll('[role=menuitem]')];"
+                              " return i.length === 3 && i.map(b => b.innerText.replace(/\\s+/g, ' ').trim());")
+        self.assertEqual(sorted(items[:2]) + items[2:], ["Slack Starts the current project now", "Zoom Starts Studio now",
+                                                         "Another app Add it in Settings"])
+        # Binding Slack: it starts Website, and triggers (a project without rules takes new ones on).
+        self.click("Slack", "[role=menu]")
+        self.wait_text("Slack now starts Website.", "Start Website when Slack stays in front for 30 seconds.")
+        self.wait_rows("SELECT app_name FROM autostart_rules WHERE project_id = ?", lambda r: len(r) == 1, pid)
+        self.assertEqual(self.rules(), [{"app_name": "Slack", "project_id": pid, "trigger_enabled": 1},
+                                        {"app_name": "Zoom", "project_id": studio, "trigger_enabled": 1}])
+        # Auto-start off stops every rule of the project.
+        self.auto_start()
+        self.wait_text("Auto-start is off for Website.")
+        self.wait_rows("SELECT trigger_enabled FROM autostart_rules WHERE app_name = 'Slack'",
+                       lambda r: r == [{"trigger_enabled": 0}])
+        # Zoom moves from Studio and takes the card's state (off).
+        self.click("Add app")
+        self.click("Zoom", "[role=menu]")
+        self.wait_text("Zoom now starts Website.")
+        self.wait_for("const t = document.body.innerText; return ['Slack or Zoom', 'Zoom or Slack']"
+                      ".some(apps => t.includes(`Start Website when ${apps} stays in front for 30 seconds.`));")
+        self.wait_rows("SELECT project_id, trigger_enabled FROM autostart_rules WHERE app_name = 'Zoom'",
+                       lambda r: r == [{"project_id": pid, "trigger_enabled": 0}])
+        # On again: both rules trigger.
+        self.auto_start()
+        self.wait_text("Auto-start is on for Website.")
+        self.wait_rows("SELECT trigger_enabled FROM autostart_rules WHERE project_id = ?",
+                       lambda r: r == [{"trigger_enabled": 1}] * 2, pid)
+        # Removing Slack gives it back to the current project; it keeps triggering.
+        self.click("Remove Slack")
+        self.wait_text("Slack now starts your current project.", "Start Website when Zoom stays in front for 30 seconds.")
+        self.wait_rows("SELECT project_id FROM autostart_rules WHERE app_name = 'Slack'", lambda r: r == [{"project_id": None}])
+        self.assertEqual(self.rules(), [{"app_name": "Slack", "project_id": None, "trigger_enabled": 1},
+                                        {"app_name": "Zoom", "project_id": pid, "trigger_enabled": 1}])
         self.click("Hide details")
 
         # Archive says the time is kept and lists it under Archived.

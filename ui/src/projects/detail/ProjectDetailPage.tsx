@@ -13,6 +13,8 @@ import { exportCsv } from '../../dashboard/export/sessionsCsv';
 import { useDashboard } from '../../dashboard/relay/useDashboard';
 import { localData } from '../../data/localData';
 import { DailyAllocation } from '../../dashboard/pages/reports/DailyAllocation';
+import { SessionLog } from '../../dashboard/pages/reports/SessionLog';
+import { TopApps } from '../../dashboard/pages/reports/TopApps';
 import { ProjectNoteCard } from '../cards/ProjectNoteCard';
 import { ProjectEditor } from '../editor/ProjectEditor';
 import { StatusChip } from '../kit/chips';
@@ -27,7 +29,6 @@ import { useReportRange } from '../../dashboard/pages/shared/reportRange';
 import { exportFileName } from './fileSlug';
 import { ProjectDetailsSheet } from './ProjectDetailsSheet';
 import { archiveText, deletedText, deleteText, stopOrSwitch } from './projectTexts';
-import { SessionList } from './SessionList';
 
 const loadEntries = () => localData.getProjectEntries();
 
@@ -219,6 +220,7 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
           <>
             <DailyAllocation records={own} range={shown} caption="Daily time recorded for this project." />
             <div className="pr-overview-side">
+              <TopApps records={own} caption="Detected activity in this project." />
               <ProjectNoteCard project={project} say={say} />
             </div>
             <div className="pr-band">
@@ -233,8 +235,14 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
           </>
         ) : (
           <>
-            {project.real ? <p className="pr-band">Your time is private: nothing here is shared or invoiced.</p> : null}
-            <SessionList records={own} />
+            {project.real ? (
+              <p className="pr-band">
+                <span>
+                  Your time is private: nothing here is <strong>shared</strong> or invoiced.
+                </span>
+              </p>
+            ) : null}
+            <SessionLog records={own} />
           </>
         )}
       </div>
