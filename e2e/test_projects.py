@@ -384,10 +384,30 @@ class Pages(DashboardCase):
         self.click("Create project", "dialog[open]")
         pid = self.wait_rows("SELECT id FROM projects WHERE name = 'Live'", lambda r: len(r) == 1)[0]["id"]
         self.go(f"projects/{pid}", expect='[data-page="project"]')
+        # Tracking starts elsewhere (an auto-start rule, the tracker window) while the archive and then the
+        # delete dialog are open: the store refuses both and the page says so with the project's name.
+        self.click("More project actions")
+        self.click("Archive project")
+        self.wait_text("Archive Live?")
+        running = self.invoke("create_time_entry_local", {"projectId": pid, "startTime": iso(datetime.now(timezone.utc))})
+        self.click("Archive", "dialog[open]")
+        self.wait_text("Live is being tracked. Stop or switch first.")
+        self.click("More project actions")
+        self.click("Delete project")
+        self.wait_text("Delete Live?")
+        self.click("Delete", "dialog[open]")
+        self.wait_for("return !document.querySelector('dialog[open]');")
+        self.assertEqual(self.rows("SELECT status FROM projects WHERE id = ?", pid), [{"status": "active"}])
+        self.assertEqual(self.rows("SELECT COUNT(*) AS n FROM sync_outbox WHERE entity_type = 'project' AND entity_id = ?"
+                                   " AND operation = 'delete'", pid), [{"n": 0}])
+        end = datetime.now(timezone.utc)
+        self.invoke("update_time_entry_local", {"id": running["id"], "endTime": iso(end), "duration": 1, "productiveTime": 1,
+                                                "idleTime": 0, "breakTime": 0, "status": "FINALIZED", "isActive": False})
+        # Tracked from this page: the menu itself withholds archive and delete.
         self.click("More project actions")
         self.click("Start tracking")
-        self.wait_rows("SELECT status FROM time_entries WHERE project_id = ?",
-                       lambda r: len(r) == 1 and r[0]["status"] == "RUNNING", pid, timeout=20)
+        self.wait_rows("SELECT status FROM time_entries WHERE project_id = ? AND status = 'RUNNING'",
+                       lambda r: len(r) == 1, pid, timeout=20)
         # The menu offers neither archive nor delete while it runs (once the relay says so).
         deadline = time.monotonic() + 20
         hints = []
@@ -450,9 +470,18 @@ class Leaderboard(DashboardCase):
         # Signed in here too: the board of two, and the join card.
         self.wait_text("Join the leaderboard", "The podium fills once three people have joined.", "2 of 3 this week.")
         self.type_into("input[placeholder='A name or a pseudonym']", "Dana D")
+        # The country picker: its search takes the focus, typing narrows the list, Enter picks the first.
+        self.click("Don't show")
+        self.wait_for("return document.activeElement && document.activeElement.getAttribute('aria-label') === 'Find a country';")
+        self.type_into("input[aria-label='Find a country']", "germ")
+        self.wait_for("const o = [...document.querySelectorAll('[role=option]')];"
+                      " return o.length === 1 && o[0].innerText.includes('Germany');")
+        self.type_into("input[aria-label='Find a country']", "\ue007")
+        self.wait_for("return !document.querySelector('[role=dialog][aria-label=Country]')"
+                      " && document.querySelector('.lb-country button').innerText.includes('Germany · DE');")
         self.click("Join the leaderboard")
         self.wait_text("You\u2019re on the leaderboard as Dana D.", "You're on the leaderboard")
-        self.assertEqual(self.member(), [["Dana D", "", "f"]])
+        self.assertEqual(self.member(), [["Dana D", "DE", "f"]])
         self.assertEqual(CLOUD.sql(f"SELECT active_minutes, days_counted FROM leaderboard_weeks WHERE user_id = "
                                    f"'{self.device.user_id}' AND week = '{local_monday()}'"), [["60", "1"]])
         # Ranked by active minutes, the podium full.
@@ -467,12 +496,12 @@ class Leaderboard(DashboardCase):
         self.type_into(".lb-join input[placeholder='A name or a pseudonym']", "Dana E", replace=True)
         self.click("Save")
         self.wait_text("You appear as Dana E now.")
-        self.assertEqual(self.member(), [["Dana E", "", "t"]])
+        self.assertEqual(self.member(), [["Dana E", "DE", "t"]])
         self.click("Change name")
         self.type_into(".lb-join input[placeholder='A name or a pseudonym']", "Dana F", replace=True)
         self.click("Save")
         self.wait_text("You can change your name once a day.")
-        self.assertEqual(self.member(), [["Dana E", "", "t"]])
+        self.assertEqual(self.member(), [["Dana E", "DE", "t"]])
         self.click("Cancel", ".lb-join")
 
         # Leave removes the entry at once.
