@@ -1,7 +1,8 @@
 """The projects and clients pages and the leaderboard in the real app under Xvfb, from
 the signed-in device: a client with a typed default rate, a project that starts from
-it, an hour on it, the rate edited, archive and delete, the refusal while tracked;
-the leaderboard with two other accounts (join, rank and podium, rename and its
+it, an hour on it (its patterns, top apps and session log), the rate edited, the note,
+the rules card's bindings, archive and delete, the refusals while tracked;
+the leaderboard with two other accounts (join with a country picked by keyboard, rank and podium, rename and its
 cooldown, leave, offline and back with a refreshed token, sign-out from the tracker
 window), and a run without a cloud address. Every road reads the stored rows back
 (sqlite3, and the cloud service's tables and request log).
@@ -288,7 +289,12 @@ class Pages(DashboardCase):
         self.wait_text("Saved to your notes", "Call Acme on Friday")
         notes = self.wait_rows("SELECT body, source FROM workbook_notes WHERE project_id = ?", lambda r: len(r) == 1, pid)
         self.assertEqual(notes, [{"body": "Call Acme on Friday", "source": "manual"}])
-        # The overview's top apps; the time entries tab's session log with the hour and its application.
+        # The overview's patterns, top apps; the time entries tab's session log with the hour and its application.
+        self.card_text(".nl-heatmap", "Activity through the day", "Track at least three days to reveal an activity window.")
+        self.card_text(".nl-active-percent", "Active % over time", "100%")
+        heat = self.app.driver.execute("return [...document.querySelectorAll('.nl-heat-cell')].map(c => +c.dataset.value);")
+        self.assertEqual(len(heat), 7 * 24)
+        self.assertTrue(59 <= sum(heat) <= 61, heat)  # the hour over one day of each weekday in the last 7 days
         self.card_text(".nl-top-apps", "Detected activity in this project.", "Figma", "1h · 100%")
         self.app.driver.execute("document.getElementById('project-tab-sessions').click();")
         self.card_text(".nl-session-log", "1 session · open a row for the details", "1h", "100%")

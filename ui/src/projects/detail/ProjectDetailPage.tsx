@@ -13,6 +13,7 @@ import { exportCsv } from '../../dashboard/export/sessionsCsv';
 import { useDashboard } from '../../dashboard/relay/useDashboard';
 import { localData } from '../../data/localData';
 import { DailyAllocation } from '../../dashboard/pages/reports/DailyAllocation';
+import { PatternGrid } from '../../dashboard/pages/reports/PatternGrid';
 import { SessionLog } from '../../dashboard/pages/reports/SessionLog';
 import { TopApps } from '../../dashboard/pages/reports/TopApps';
 import { ProjectNoteCard } from '../cards/ProjectNoteCard';
@@ -219,6 +220,7 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
         {tab === 'overview' ? (
           <>
             <DailyAllocation records={own} range={shown} caption="Daily time recorded for this project." />
+            <PatternGrid records={own} range={shown} />
             <div className="pr-overview-side">
               <TopApps records={own} caption="Detected activity in this project." />
               <ProjectNoteCard project={project} say={say} />
