@@ -20,7 +20,6 @@ from datetime import datetime, timedelta, timezone
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
-from signed_in_device import host_calls, one_call_at_a_time  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -55,11 +54,7 @@ class DashboardCase(unittest.TestCase):
     """The signed-in device, the app on it and the dashboard's controls (no roads of its own)."""
 
     def setUp(self):
-        fixture.host_calls = one_call_at_a_time
-        try:
-            self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
-        finally:
-            fixture.host_calls = host_calls
+        self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env, one_host_per_call=True)
         self.app = None
 
     def tearDown(self):
@@ -518,12 +513,16 @@ class Leaderboard(DashboardCase):
         rpcs = [r for r in CLOUD.requests() if r.get("path", "").startswith("/rest/v1/rpc/")]
         self.assertEqual([r for r in rpcs if r["status"] != 200], [], rpcs)
 
-        # Signing out in the tracker window signs the dashboard out.
-        dashboard = self.app.driver.cmd("GET", "/window")
+        # Signing out in the tracker window signs the dashboard out. The tracker then closes the dashboard,
+        # so the dashboard notes what it showed where the tracker window can read it (one origin, one storage).
+        self.app.driver.execute("""
+          const seen = () => document.body.innerText.includes('Sign in to Vantory to see the leaderboard.')
+            && localStorage.setItem('e2e-dashboard-signed-out', '1');
+          new MutationObserver(seen).observe(document.body, { childList: true, subtree: true, characterData: true });""")
         self.app.driver.switch_to(self.main_window)
-        self.app.driver.execute("window.__vantory.emitTo('main', 'auth:request-signout', null);")
-        self.app.driver.switch_to(dashboard)
-        self.wait_text("Sign in to Vantory to see the leaderboard.")
+        self.app.driver.execute("localStorage.removeItem('e2e-dashboard-signed-out');"
+                                " window.__vantory.emitTo('main', 'auth:request-signout', null);")
+        self.wait_for("return localStorage.getItem('e2e-dashboard-signed-out') === '1';")
         # The lent tokens never reach the log.
         self.assertNotIn("eyJ", self.app.app_log())
 
