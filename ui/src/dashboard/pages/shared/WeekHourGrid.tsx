@@ -41,6 +41,7 @@ export function WeekHourGrid({ values, label, hourLabel, shade, onPick, gridLabe
                 type="button"
                 role="gridcell"
                 data-cell={`${day}-${hour}`}
+                data-value={v}
                 tabIndex={current.day === day && current.hour === hour ? 0 : -1}
                 aria-label={label(cell)}
                 style={{ opacity: shade(v) }}
