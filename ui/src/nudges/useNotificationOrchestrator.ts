@@ -10,7 +10,7 @@ import { localData } from '../data/localData';
 import { todayKey } from '../services/timeFormat';
 import { chimeFor, getWidgetBridge } from '../widget/host/hostServices';
 import { momentText, goalLabel, shortProject, createVariantCounter, totalLabel } from '../widget/moments/momentText';
-import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig } from './checkIns';
+import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, suppressCheckinsFor } from './checkIns';
 import { createCheckinRunner } from './checkinRunner';
 import { FOCUS_LIFECYCLE_EVENT } from './focusLifecycle';
 import { useSmartReminders } from './useSmartReminders';
@@ -19,7 +19,8 @@ import {
   LAST_WEEKLY_REPORT_KEY, localDateKey, SUMMARY_CHECK_MS, weekEnd, weekFigures, weekStart, type BreakIntervalState,
 } from './dayRules';
 import { goalStep, type GoalState } from './goalRules';
-import { getNotificationManager } from './notificationManager';
+import { showRuleInApp, setNoticeAnswerer } from './inAppNotices';
+import { getNotificationManager, type NotificationActionPayload } from './notificationManager';
 import { NotificationTemplates } from './notificationTemplates';
 import { createRuleSender, type RuleRequest } from './sendRule';
 
@@ -75,6 +76,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
       onWidgetDelivered: (id, moment) => {
         if (bridge.currentMessageId() === id) chimeFor(moment, live.current.currentUser?.play_sounds);
       },
+      showInApp: (template, ruleId) => showRuleInApp(template, ruleId, Date.now()),
     });
     const ctx = () => ({
       isAuxWindow: false, profile: live.current.currentUser, insideShell: isInsideShell(), isAppFrontmost: isFrontmost,
@@ -116,26 +118,31 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     return { manager, variant, send, coachAware, checkins, startTracking, startBreak, idleLine };
   }, [bridge]);
 
-  // Answers from desktop notifications, and late widget outcomes.
+  // Answers from desktop notifications and the popup's notices, and late widget outcomes.
   useEffect(() => {
     if (!active) return;
     const entryId = () => live.current.tracking.currentEntry?.id ?? null;
-    const off = core.manager.onAction((p) => {
+    const route = (p: NotificationActionPayload) => {
       const actionId = p.actionId ?? '';
       if (core.checkins.answerToast(p.notificationId, actionId, entryId())) return;
       const t = live.current.tracking;
+      const projectId = t.currentEntry?.project_id ?? t.activeProject?.id;
       if (actionId === 'idle-start-break') core.startBreak();
       else if (actionId === 'break-keep-working' || actionId === 'break-continue') t.dispatchFocusSessionAction('skip-break');
       else if (actionId === 'break-extend') t.dispatchFocusSessionAction('extend-break', { minutes: 10 });
       else if (actionId === 'nudge-start') core.startTracking();
+      else if (actionId === 'project-suppress' && projectId) suppressCheckinsFor(projectId);
       else core.manager.logDecision(`rule:${actionId || 'activate'}:unhandled`, { status: 'skipped', notificationId: p.notificationId });
-    });
+    };
+    const off = core.manager.onAction(route);
+    setNoticeAnswerer(route);
     bridge.setFallbackListener((o) => {
       if (o.kind === 'action' && o.actionId === 'nudge-start') core.startTracking();
       core.checkins.lateOutcome(o.messageId, o.kind === 'expire' ? { kind: 'expire' } : { kind: 'action', actionId: o.actionId });
     });
     return () => {
       off();
+      setNoticeAnswerer(null);
       bridge.setFallbackListener(null);
     };
   }, [active, core, bridge]);
