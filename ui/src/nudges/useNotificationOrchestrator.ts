@@ -9,10 +9,12 @@ import { useUser } from '../user/UserProvider';
 import { localData } from '../data/localData';
 import { todayKey } from '../services/timeFormat';
 import { chimeFor, getWidgetBridge } from '../widget/host/hostServices';
+import { newMessageId } from '../widget/protocol/messages';
 import { momentText, goalLabel, shortProject, createVariantCounter, totalLabel } from '../widget/moments/momentText';
 import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, suppressCheckinsFor } from './checkIns';
 import { createCheckinRunner } from './checkinRunner';
-import { FOCUS_LIFECYCLE_EVENT } from './focusLifecycle';
+import { createBreakOverLine, FOCUS_LIFECYCLE_EVENT } from './focusLifecycle';
+import { useCoachMoments } from './useCoachMoments';
 import { useSmartReminders } from './useSmartReminders';
 import {
   breakIntervalMinutes, breakIntervalStep, dailySummaryDue, extendedIdleStep, EXTENDED_IDLE_CHECK_MS, freshIdleFlags, LAST_DAILY_SUMMARY_KEY,
@@ -113,9 +115,16 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     };
     const idleLine = (): RuleRequest['widget'] => ({
       priority: 'coach', text: momentText('idle', {}, variant('idle')), actions: [{ id: 'idle-start-break', label: 'Break' }], ttlMs: 8_000,
-      onAction: (a) => a === 'idle-start-break' && startBreak(),
+      onAction: (a) => {
+        if (a !== 'idle-start-break') return;
+        const t = live.current.tracking;
+        const refused = !t.isTracking ? 'not-tracking' : onBreak(t) ? 'already-on-break' : null;
+        if (refused) manager.logDecision(`rule:idle-start-break:${refused}`, { status: 'skipped' });
+        else startBreak();
+      },
     });
-    return { manager, variant, send, coachAware, checkins, startTracking, startBreak, idleLine };
+    const breakOver = createBreakOverLine((id) => bridge.cancelWidgetMessage(id));
+    return { manager, variant, send, coachAware, checkins, startTracking, startBreak, idleLine, breakOver };
   }, [bridge]);
 
   // Answers from desktop notifications and the popup's notices, and late widget outcomes.
@@ -322,16 +331,31 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
         return;
       }
       if (d?.type !== 'break-complete') return;
+      const lineId = newMessageId(Date.now());
+      core.breakOver.remember(lineId);
       void core.send({
         ruleId: 'break-ending', template: NotificationTemplates.BREAK_ENDING(), enabled: flag(live.current.currentUser?.break_over_notification_enabled, true),
         throttleKey: `break-ending:${key}`, throttleIntervalMs: 1_000, urgency: 'interruptive', surfacePolicy: core.coachAware('desktop-first'),
-        widget: { priority: 'coach', text: momentText('break-over', { project: shortProject(t.activeProject?.name) }, core.variant('break-over')), actions: [{ id: 'break-extend', label: '+10 min' }], ttlMs: 12_000,
-          onAction: (a) => a === 'break-extend' && live.current.tracking.dispatchFocusSessionAction('extend-break', { minutes: 10 }) },
+        widget: { id: lineId, priority: 'coach', text: momentText('break-over', { project: shortProject(t.activeProject?.name) }, core.variant('break-over')), actions: [{ id: 'break-extend', label: '+10 min' }], ttlMs: 12_000,
+          onAction: (a) => {
+            // Only while the focus session is still in its break.
+            if (a === 'break-extend' && !live.current.tracking.dispatchFocusSessionAction('extend-break', { minutes: 10 })) core.manager.logDecision('rule:break-extend:stale-action', { status: 'skipped' });
+          } },
       });
     };
     window.addEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
     return () => window.removeEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
   }, [active, core]);
+
+  // The "+10 min" line of a finished break goes once the break is left.
+  const inBreak = Boolean(tracking.isTracking && tracking.templateBreakActive);
+  useEffect(() => core.breakOver.onBreakChange(inBreak), [inBreak, core]);
+
+  // The coach lines: an hour of focus, a break started, a break almost over.
+  useCoachMoments({
+    active: active && inShell, sendRuleNotification: core.send, variant: core.variant, coachOn: flag(currentUser?.widget_coach_enabled, true),
+    notificationsOn: flag(currentUser?.notifications_enabled, true), userId, tracking, onBreak: Boolean(onBreak(tracking)), isFrontmost,
+  });
 
   // The smart reminders of the work schedule, every minute.
   const reminderLive = useRef({ tracking, profile: currentUser as Record<string, unknown> | null });
