@@ -10,38 +10,21 @@ import { localData } from '../data/localData';
 import { todayKey } from '../services/timeFormat';
 import { chimeFor, getWidgetBridge } from '../widget/host/hostServices';
 import { newMessageId } from '../widget/protocol/messages';
-import { momentText, goalLabel, shortProject, createVariantCounter, totalLabel } from '../widget/moments/momentText';
+import { momentText, goalLabel, shortProject, createVariantCounter } from '../widget/moments/momentText';
 import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, suppressCheckinsFor } from './checkIns';
 import { createCheckinRunner } from './checkinRunner';
 import { createBreakOverLine, FOCUS_LIFECYCLE_EVENT } from './focusLifecycle';
 import { useCoachMoments } from './useCoachMoments';
 import { useSmartReminders } from './useSmartReminders';
-import {
-  breakIntervalMinutes, breakIntervalStep, dailySummaryDue, extendedIdleStep, EXTENDED_IDLE_CHECK_MS, freshIdleFlags, LAST_DAILY_SUMMARY_KEY,
-  LAST_WEEKLY_REPORT_KEY, localDateKey, SUMMARY_CHECK_MS, weekEnd, weekFigures, weekStart, type BreakIntervalState,
-} from './dayRules';
+import { breakIntervalMinutes, breakIntervalStep, extendedIdleStep, EXTENDED_IDLE_CHECK_MS, freshIdleFlags, type BreakIntervalState } from './dayRules';
 import { goalStep, type GoalState } from './goalRules';
 import { showRuleInApp, setNoticeAnswerer } from './inAppNotices';
 import { getNotificationManager, type NotificationActionPayload } from './notificationManager';
 import { NotificationTemplates } from './notificationTemplates';
 import { createRuleSender, type RuleRequest } from './sendRule';
+import { createSummaryRunner } from './summaryRunner';
 
 export const CHECKIN_NOTE_REQUEST = 'candle:checkin-note-request';
-
-const stored = (key: string) => {
-  try {
-    return window.localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-};
-const store = (key: string, value: string) => {
-  try {
-    window.localStorage.setItem(key, value);
-  } catch {
-    // Storage failures are ignored: the rule may repeat after a restart.
-  }
-};
 
 const isFrontmost = () => typeof document !== 'undefined' && document.visibilityState === 'visible' && document.hasFocus();
 const flag = (v: unknown, fallback: boolean) => (v === undefined || v === null ? fallback : v === true || v === 1);
@@ -242,51 +225,14 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
   // The daily summary and the weekly report: at mount and every minute.
   useEffect(() => {
     if (!active) return;
-    let running = false;
-    const daily = async () => {
-      const t = live.current.tracking;
-      const profile: Record<string, unknown> = live.current.currentUser ?? {};
-      const total = t.liveTotalSeconds;
-      const date = t.totalsDate || todayKey();
-      if (!dailySummaryDue({ tracking: t.isTracking, enabled: flag(profile.daily_summary_enabled, true), totalSeconds: total, date, lastSent: stored(LAST_DAILY_SUMMARY_KEY), now: new Date(), schedule: profile.work_schedule })) return;
-      const target = Math.round(t.dailyGoalHours * 3600);
-      const sent = await core.send({
-        ruleId: 'daily-summary', template: NotificationTemplates.DAILY_SUMMARY(totalLabel(total), Math.round((t.liveProductiveSeconds / total) * 100), target > 0 ? Math.round((total / target) * 100) : null),
-        enabled: true, throttleKey: `daily-summary:${date}`, throttleIntervalMs: 1_000, surfacePolicy: 'prefer-in-app-when-frontmost',
-      });
-      if (sent) store(LAST_DAILY_SUMMARY_KEY, date);
-    };
-    const weekly = async () => {
-      const profile: Record<string, unknown> = live.current.currentUser ?? {};
-      if (live.current.tracking.isTracking || !flag(profile.weekly_report_enabled, false)) return;
-      const now = new Date();
-      const start = weekStart(now);
-      const startKey = localDateKey(start);
-      if (stored(LAST_WEEKLY_REPORT_KEY) === startKey || now.getTime() < weekEnd(profile.work_schedule, start).getTime()) return;
-      const week = weekFigures(await localData.getTimeEntriesRange(startKey, localDateKey(now)));
-      if (week.seconds <= 0) return;
-      const goal = Number(profile.weekly_goal_hours) || 0;
-      const sent = await core.send({
-        ruleId: 'weekly-report', template: NotificationTemplates.WEEKLY_REPORT(totalLabel(week.seconds), week.days, goal > 0 ? Math.round((week.seconds / (goal * 3600)) * 100) : null),
-        enabled: true, throttleKey: `weekly-report:${startKey}`, surfacePolicy: 'prefer-in-app-when-frontmost',
-      });
-      if (sent) store(LAST_WEEKLY_REPORT_KEY, startKey);
-    };
-    const tick = async () => {
-      if (running) return;
-      running = true;
-      try {
-        await daily();
-        await weekly();
-      } catch (err) {
-        console.warn('[NOTIFICATION_RULE] summary check failed', err);
-      } finally {
-        running = false;
-      }
-    };
-    void tick();
-    const timer = setInterval(() => void tick(), SUMMARY_CHECK_MS);
-    return () => clearInterval(timer);
+    return createSummaryRunner({
+      clock: systemClock, storage: window.localStorage, send: core.send, weekEntries: (from, to) => localData.getTimeEntriesRange(from, to),
+      read: () => {
+        const t = live.current.tracking;
+        return { tracking: t.isTracking, totalSeconds: t.liveTotalSeconds, productiveSeconds: t.liveProductiveSeconds, totalsDate: t.totalsDate, goalHours: t.dailyGoalHours, profile: live.current.currentUser ?? {} };
+      },
+      warn: (text, err) => console.warn(text, err),
+    }).start();
   }, [active, core]);
 
   // The daily goal's milestones.
