@@ -20,7 +20,7 @@ from datetime import datetime, timedelta
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_desktop import cpu_ticks, process_tree  # noqa: E402
-from bench_session import bench_arguments, bench_session  # noqa: E402
+from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 from test_dashboard import afternoon_zone, page_text, utc, wait_until  # noqa: E402
 
@@ -251,10 +251,11 @@ def main():
     parser.add_argument("--heavy-days", type=int, default=30, help="days of the heavy month")
     parser.add_argument("--cpu-seconds", type=int, default=30, help="how long the CPU is followed, idle and tracking")
     args = parser.parse_args()
-    with bench_session("dashboard figures", __file__, args.cloud) as session:
-        if session is None:
-            return 0
-        desktop, cloud = session
+    stage = bench_stage("dashboard figures", __file__, args.cloud)
+    if stage is None:
+        return 0
+    with stage:
+        desktop, cloud = stage.desktop, stage.cloud
         host, app_bin = os.path.abspath(args.host), os.path.abspath(args.app)
         print(f"load average at the start: {os.getloadavg()[0]:.1f}")
         run("typical device", desktop, cloud, host, app_bin, seed_typical, args.cpu_seconds)

@@ -19,7 +19,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, missing_tools  # noqa: E402
+from runner import bench_stage  # noqa: E402
 
 LOADED = re.compile(r"\[shell\] window main loaded (\d+) ms after start")
 BACKED_UP = re.compile(r"\[DB\] Refreshed backup at .*data\.db\.bak$")
@@ -148,13 +148,10 @@ def main():
     parser.add_argument("--host", help="vantory-host, to build the year of data for the second start")
     parser.add_argument("--idle", type=int, default=60)
     args = parser.parse_args()
-    if missing_tools():
-        print(f"SKIPPED: desktop figures need {', '.join(missing_tools())}")
+    stage = bench_stage("desktop figures", __file__, keyring=False)
+    if stage is None:
         return 0
-    if os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", "/usr/bin/python3", os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    desktop = Desktop()
+    desktop = stage.desktop
     root = tempfile.mkdtemp(prefix="vantory-bench-")
 
     def env_for(name):
@@ -205,7 +202,7 @@ def main():
             finally:
                 stop(app)
     finally:
-        desktop.close()
+        stage.close()
         shutil.rmtree(root, ignore_errors=True)
     return 0
 

@@ -7,15 +7,13 @@ per second and the DOM updates of the hidden popup per second; the memory
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_tracker.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--track 60] [--hidden-minutes 30]
 """
-import argparse
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_desktop import cpu_ticks, memory_kib, process_tree  # noqa: E402
-from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
-from keyring import Keyring  # noqa: E402
+from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
 # Counts what the page sends over the bridge and how often the popup's DOM changes.
@@ -81,26 +79,16 @@ def tree_pss_mib(pid):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--cloud", required=True)
+    parser = bench_arguments(__doc__)
     parser.add_argument("--track", type=int, default=60, help="seconds of hidden tracking for CPU and bridge figures")
     parser.add_argument("--hidden-minutes", type=float, default=30, help="how long the memory is followed")
     parser.add_argument("--widget", choices=("off", "on"), default="off",
                         help="the widget's preference while the figures are taken (the budget is for off)")
     args = parser.parse_args()
-    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
-    if missing:
-        print(f"SKIPPED: tracker figures need {', '.join(missing)}")
+    stage = bench_stage("tracker figures", __file__, args.cloud)
+    if stage is None:
         return 0
-    if os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    from cloud_service import CloudService
-    desktop = Desktop()
-    keyring = Keyring(desktop.env)
-    cloud = CloudService(os.path.abspath(args.cloud))
+    desktop, cloud = stage.desktop, stage.cloud
     host = os.path.abspath(args.host)
     device = app = None
     try:
@@ -156,9 +144,7 @@ def main():
             app.close()
         if device:
             device.remove()
-        cloud.stop()
-        keyring.close()
-        desktop.close()
+        stage.close()
     return 0
 
 

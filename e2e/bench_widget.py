@@ -8,17 +8,14 @@ tick of the tracker window.
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_widget.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--seconds 60]
 """
-import argparse
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_desktop import cpu_ticks, memory_kib, name_of, process_tree  # noqa: E402
-from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
-from keyring import Keyring  # noqa: E402
-import signed_in_device as fixture  # noqa: E402
-from signed_in_device import host_calls  # noqa: E402
+from runner import bench_arguments, bench_stage  # noqa: E402
+from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
 # The bridge object is frozen, so the count sits one step below it, on the
 # message handler every bridge call posts through.
@@ -67,27 +64,17 @@ def print_calls(calls, seconds, in_main):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    for name in ("app", "host", "cloud"):
-        parser.add_argument(f"--{name}", required=True)
+    parser = bench_arguments(__doc__)
     parser.add_argument("--seconds", type=int, default=60)
     args = parser.parse_args()
-    if missing_tools():
-        print(f"SKIPPED: widget figures need {', '.join(missing_tools())}")
+    stage = bench_stage("widget figures", __file__, args.cloud)
+    if stage is None:
         return 0
-    if os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    from cloud_service import CloudService
-    desktop = Desktop()
-    keyring = Keyring(desktop.env)
-    cloud = CloudService(os.path.abspath(args.cloud))
+    desktop, cloud = stage.desktop, stage.cloud
     host = os.path.abspath(args.host)
-    fixture.host_calls = lambda h, env, calls: [r for c in calls for r in host_calls(h, env, [c])]
-    device = fixture.signed_in_device(cloud, host, desktop.env)
-    fixture.host_calls = host_calls
-    app = None
+    device = app = None
     try:
+        device = signed_in_device(cloud, host, desktop.env, one_host_per_call=True)
         host_calls(host, device.env(desktop), [("create_project_local", {"name": "Alpha", "color": "#EF4444"})])
         app = device.launch(desktop, os.path.abspath(args.app))
         d = app.driver
@@ -154,10 +141,9 @@ def main():
     finally:
         if app:
             app.close()
-        device.remove()
-        cloud.stop() if hasattr(cloud, "stop") else cloud.close()
-        keyring.close() if hasattr(keyring, "close") else keyring.stop()
-        desktop.close()
+        if device:
+            device.remove()
+        stage.close()
     return 0
 
 

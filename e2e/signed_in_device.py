@@ -76,7 +76,7 @@ def http(cloud, method, path, body=None, token=None, headers=None):
         return status, text
 
 
-def host_calls(host, env, calls):
+def host_calls_on_one_host(host, env, calls):
     """Runs commands through vantory-host on a data folder, each after the
     previous one answered (they run on pools and may finish out of order);
     the replies in order. A reply with "err" raises."""
@@ -103,6 +103,16 @@ def host_calls(host, env, calls):
         proc.stdout.close()
         proc.stderr.close()
     return out
+
+
+# What signed_in_device() sends its commands with; a test may put another in its place.
+host_calls = host_calls_on_one_host
+
+
+def one_call_at_a_time(host, env, calls):
+    """Each command through a vantory-host of its own, started after the last one
+    ended (the link reopens the profile database)."""
+    return [reply for call in calls for reply in host_calls_on_one_host(host, env, [call])]
 
 
 class SignedInDevice:
@@ -138,8 +148,10 @@ class SignedInDevice:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
-def signed_in_device(cloud, host, desktop_env=None, email=None, password="correct horse battery"):
-    """Makes a new signed-in device (see the top of this file)."""
+def signed_in_device(cloud, host, desktop_env=None, email=None, password="correct horse battery",
+                     one_host_per_call=False):
+    """Makes a new signed-in device (see the top of this file); with `one_host_per_call`,
+    through one_call_at_a_time."""
     email = email or f"device-{uuid.uuid4().hex[:10]}@example.com"
     root = tempfile.mkdtemp(prefix="vantory-device-")
     # The account, confirmed, in the cloud service.
@@ -164,7 +176,7 @@ def signed_in_device(cloud, host, desktop_env=None, email=None, password="correc
     calls += [("mark_onboarding_complete", {}),
               ("save_privacy_consent", {"version": CONSENT_VERSION,
                                         "textHash": "5f3c1e0b9a2d4c6e8f7a1b3c5d7e9f0a2b4c6d8e0f1a3b5c7d9e1f2a4b6c8d0e"})]
-    host_calls(host, env, calls)
+    (one_call_at_a_time if one_host_per_call else host_calls)(host, env, calls)
     if not os.path.exists(os.path.join(root, TOKEN_FILE)):
         raise RuntimeError("the session was not stored: is the keyring running on this bus?")
     # The account's cloud profile, as completing onboarding writes it.

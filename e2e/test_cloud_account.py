@@ -7,7 +7,6 @@ sign-in listener, and a build without its cloud settings. Also the figure
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_cloud_account.py --app build/test/vantory \
          --host build/test/vantory-host --cloud build/test/vantory-cloud
 """
-import argparse
 import os
 import re
 import socket
@@ -20,31 +19,15 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import AppSession  # noqa: E402
-from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
-from keyring import Keyring  # noqa: E402
+from runner import desktop_module, main  # noqa: E402
 from signed_in_device import TOKEN_FILE, cloud_env, http, signed_in_device  # noqa: E402
 import stand_in_browser  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
+setUpModule, tearDownModule = desktop_module(__name__)
 
 TEXT = "return document.body ? document.body.innerText : '';"
-
-
-def setUpModule():
-    global DESKTOP, KEYRING, CLOUD
-    from cloud_service import CloudService  # the local cloud service on a fresh cluster
-    DESKTOP = Desktop()
-    KEYRING = Keyring(DESKTOP.env)
-    CLOUD = CloudService(CLOUD_BIN)
-
-
-def tearDownModule():
-    if CLOUD:
-        CLOUD.stop()
-    for thing in (KEYRING, DESKTOP):
-        if thing:
-            thing.close()
 
 
 def wait_text(app, *needles, timeout=30):
@@ -340,25 +323,5 @@ class MisconfiguredBuild(unittest.TestCase):
             app.close()
 
 
-def main():
-    global APP, HOST, CLOUD_BIN
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--cloud", required=True)
-    args, rest = parser.parse_known_args()
-    APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
-    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
-    if missing:
-        print(f"SKIPPED: cloud account end-to-end tests need {', '.join(missing)}")
-        return 0
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
-    result = program.result
-    return 0 if result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main("cloud account end-to-end tests"))

@@ -16,7 +16,6 @@ seeded morning sessions are today's whatever the hour of the run.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_dashboard.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
-import argparse
 import csv
 import io
 import json
@@ -31,13 +30,14 @@ import zlib
 from datetime import datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
-from keyring import Keyring  # noqa: E402
+from desktop import SYSTEM_PYTHON  # noqa: E402
+from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
-from signed_in_device import host_calls  # noqa: E402
+from signed_in_device import host_calls, one_call_at_a_time  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
+setUpModule, tearDownModule = desktop_module(__name__)
 TEXT = "return document.body ? document.body.textContent : '';"
 CLICK = """
 const [label] = arguments;
@@ -100,10 +100,6 @@ def utc(t):
     return t.astimezone(timezone.utc).isoformat().replace("+00:00", "Z")
 
 
-def one_call_at_a_time(host, env, calls):
-    return [reply for call in calls for reply in host_calls(host, env, [call])]
-
-
 def afternoon_zone():
     """A fixed-offset zone where it is about 13:00 now (Etc/GMT-N is N hours east)."""
     offset = 13 - datetime.now(timezone.utc).hour
@@ -123,20 +119,6 @@ def png_size(data):
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         return None
     return struct.unpack(">II", data[16:24])
-
-
-def setUpModule():
-    global DESKTOP, KEYRING, CLOUD
-    from cloud_service import CloudService
-    DESKTOP = Desktop()
-    KEYRING = Keyring(DESKTOP.env)
-    CLOUD = CloudService(CLOUD_BIN)
-
-
-def tearDownModule():
-    for thing in (CLOUD, KEYRING, DESKTOP):
-        if thing:
-            thing.close() if hasattr(thing, "close") else thing.stop()
 
 
 class Dashboard(unittest.TestCase):
@@ -546,24 +528,5 @@ class Dashboard(unittest.TestCase):
         return next(label for label in found if label.startswith("Start tracking"))
 
 
-def main():
-    global APP, HOST, CLOUD_BIN
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--cloud", required=True)
-    args, rest = parser.parse_known_args()
-    APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
-    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
-    if missing:
-        print(f"SKIPPED: dashboard end-to-end tests need {', '.join(missing)}")
-        return 0
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main("dashboard end-to-end tests"))

@@ -11,14 +11,13 @@ went), the running entry stored.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_dashboard_pages.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
-import argparse
 import os
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import SYSTEM_PYTHON, missing_tools  # noqa: E402
+from runner import main  # noqa: E402
 import test_dashboard as base  # noqa: E402
 
 # Timestamps (epoch ms) of what the hero shows, kept by the page itself so the
@@ -47,14 +46,7 @@ el.scrollIntoView({block: 'center'});
 const r = el.getBoundingClientRect();
 return [Math.round(r.left + Math.min(20, r.width / 2)), Math.round(r.top + r.height / 2)];
 """
-
-
-def setUpModule():
-    base.setUpModule()
-
-
-def tearDownModule():
-    base.tearDownModule()
+setUpModule, tearDownModule = base.setUpModule, base.tearDownModule
 
 
 class Pages(unittest.TestCase):
@@ -148,23 +140,5 @@ for _name in ("setUpClass", "prepare", "tearDownClass", "setUp", "db_path", "ent
     setattr(Pages, _name, base.Dashboard.__dict__[_name])
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--cloud", required=True)
-    args, rest = parser.parse_known_args()
-    base.APP, base.HOST, base.CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
-    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
-    if missing:
-        print(f"SKIPPED: dashboard page tests need {', '.join(missing)}")
-        return 0
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main("dashboard page tests"))

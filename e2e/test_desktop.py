@@ -3,7 +3,6 @@ private session bus, driven by WebKitWebDriver, with a stand-in tray host.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_desktop.py --app build/test/vantory --host build/test/vantory-host
 """
-import argparse
 import json
 import os
 import re
@@ -16,23 +15,14 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, DBusMenu, SYSTEM_PYTHON, missing_tools  # noqa: E402
+from desktop import Desktop, DBusMenu, SYSTEM_PYTHON  # noqa: E402
+from runner import desktop_module, main  # noqa: E402
 import app_session  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP = HOST = None
 DESKTOP = None
-
-
-
-def setUpModule():
-    global DESKTOP
-    DESKTOP = Desktop()
-
-
-def tearDownModule():
-    if DESKTOP:
-        DESKTOP.close()
+setUpModule, tearDownModule = desktop_module(__name__)
 
 
 def profile_env(root):
@@ -634,27 +624,5 @@ class Notifications(unittest.TestCase):
         self.assertIn("invalid args `config`", bad.get("err", ""))
 
 
-def main():
-    global APP, HOST
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    args, rest = parser.parse_known_args()
-    APP, HOST = os.path.abspath(args.app), os.path.abspath(args.host)
-    missing = missing_tools()
-    if missing:
-        print(f"SKIPPED: desktop end-to-end tests need {', '.join(missing)}")
-        return 0
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        # Every run gets a private session bus of its own.
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
-    result = program.result
-    print(f"e2e: {result.testsRun - len(result.failures) - len(result.errors) - len(result.skipped)} passed, "
-          f"{len(result.failures) + len(result.errors)} failed, {len(result.skipped)} skipped")
-    return 0 if result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main("desktop end-to-end tests", cloud=False))

@@ -10,8 +10,8 @@ settings' work window settles into the stored goals.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_developer_pages.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
-import argparse
 import csv
+import functools
 import json
 import math
 import os
@@ -23,13 +23,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
-from keyring import Keyring  # noqa: E402
+from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
+setUpModule, tearDownModule = desktop_module(__name__)
 TEXT = "return document.body ? document.body.innerText : '';"
 RELEASE_TEXT = "Debug commands are disabled in release builds."
 OPEN_DASHBOARD = """
@@ -41,33 +41,7 @@ return window.__vantory.invoke('plugin:window|create', {options: {label: 'dashbo
   .then(() => true, (e) => String(e));
 """
 
-
-def one_call_at_a_time(host, env, calls):
-    return [reply for call in calls for reply in host_calls(host, env, [call])]
-
-
-def signed_in_device(cloud, host, env):
-    fixture.host_calls = one_call_at_a_time
-    try:
-        return fixture.signed_in_device(cloud, host, env)
-    finally:
-        fixture.host_calls = host_calls
-
-
-def setUpModule():
-    global DESKTOP, KEYRING, CLOUD
-    from cloud_service import CloudService
-    DESKTOP = Desktop()
-    KEYRING = Keyring(DESKTOP.env)
-    CLOUD = CloudService(CLOUD_BIN)
-
-
-def tearDownModule():
-    if CLOUD:
-        CLOUD.stop()
-    for thing in (KEYRING, DESKTOP):
-        if thing:
-            thing.close()
+signed_in_device = functools.partial(fixture.signed_in_device, one_host_per_call=True)
 
 
 class DeveloperPages(unittest.TestCase):
@@ -256,24 +230,5 @@ class DeveloperPages(unittest.TestCase):
         self.assertTrue(ok, f"no field {selector}:\n{self.text()}")
 
 
-def main():
-    global APP, HOST, CLOUD_BIN
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--cloud", required=True)
-    args, rest = parser.parse_known_args()
-    APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
-    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
-    if missing:
-        print(f"SKIPPED: developer page end-to-end tests need {', '.join(missing)}")
-        return 0
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main("developer page end-to-end tests"))

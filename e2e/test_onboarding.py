@@ -9,7 +9,6 @@ tracker; signing out and in again lands on the tracker, not onboarding.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_onboarding.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
-import argparse
 import json
 import os
 import re
@@ -21,34 +20,18 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import AppSession  # noqa: E402
-from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
-from keyring import Keyring  # noqa: E402
+from runner import desktop_module, main  # noqa: E402
 from signed_in_device import CONSENT_VERSION, cloud_env, host_calls, http  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
+setUpModule, tearDownModule = desktop_module(__name__)
 
 TEXT = "return document.body ? document.body.innerText : '';"
 PASSWORD = "a long enough passphrase"
 PRACTICE_SECONDS = 15
 OLDER_CONSENT = "2025-01-01-v3"
 AUTOSTART = os.path.join("config", "autostart", "app.vantory.desktop")
-
-
-def setUpModule():
-    global DESKTOP, KEYRING, CLOUD
-    from cloud_service import CloudService
-    DESKTOP = Desktop()
-    KEYRING = Keyring(DESKTOP.env)
-    CLOUD = CloudService(CLOUD_BIN)
-
-
-def tearDownModule():
-    if CLOUD:
-        CLOUD.stop()
-    for thing in (KEYRING, DESKTOP):
-        if thing:
-            thing.close()
 
 
 class Page:
@@ -434,24 +417,5 @@ class OnboardingRoad(unittest.TestCase):
         self.assertEqual((user["onboarding_completed"], user["launch_on_startup"]), (1, 1), user)
 
 
-def main():
-    global APP, HOST, CLOUD_BIN
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--cloud", required=True)
-    args, rest = parser.parse_known_args()
-    APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
-    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
-    if missing:
-        print(f"SKIPPED: onboarding end-to-end tests need {', '.join(missing)}")
-        return 0
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main("onboarding end-to-end tests"))

@@ -11,7 +11,6 @@ workspace, with psql).
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_settings.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
-import argparse
 import json
 import os
 import sqlite3
@@ -20,14 +19,14 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
-from keyring import Keyring  # noqa: E402
+from runner import desktop_module, main  # noqa: E402
 from webdriver import WebDriverError  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
-from signed_in_device import host_calls  # noqa: E402
+from signed_in_device import host_calls, one_call_at_a_time  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
+setUpModule, tearDownModule = desktop_module(__name__)
 TEXT = "return document.body ? document.body.innerText : '';"
 ESCAPE = "\ue00c"
 DAYS = ("monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday")
@@ -53,25 +52,6 @@ const el = [...document.querySelectorAll(role || 'button')].find(
   (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
 if (!el) return false; setTimeout(() => el.click(), 0); return true;
 """
-
-
-def one_call_at_a_time(host, env, calls):
-    """The profile database reopens after the link: each command waits for the last."""
-    return [reply for call in calls for reply in host_calls(host, env, [call])]
-
-
-def setUpModule():
-    global DESKTOP, KEYRING, CLOUD
-    from cloud_service import CloudService
-    DESKTOP = Desktop()
-    KEYRING = Keyring(DESKTOP.env)
-    CLOUD = CloudService(CLOUD_BIN)
-
-
-def tearDownModule():
-    for thing in (CLOUD, KEYRING, DESKTOP):
-        if thing:
-            thing.close() if hasattr(thing, "close") else thing.stop()
 
 
 class Settings(unittest.TestCase):
@@ -351,24 +331,5 @@ class Settings(unittest.TestCase):
         self.assertTrue(self.driver.execute("return !!document.querySelector('dialog.st-modal');"), "Enter did not close the dialog")
 
 
-def main():
-    global APP, HOST, CLOUD_BIN
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--cloud", required=True)
-    args, rest = parser.parse_known_args()
-    APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
-    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
-    if missing:
-        print(f"SKIPPED: settings end-to-end tests need {', '.join(missing)}")
-        return 0
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main("settings end-to-end tests"))

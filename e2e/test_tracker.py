@@ -6,7 +6,6 @@ the stored rows back with sqlite3.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker.py --app build/test/vantory \
          --host build/test/vantory-host --cloud build/test/vantory-cloud
 """
-import argparse
 import contextlib
 import os
 import sqlite3
@@ -17,12 +16,13 @@ import unittest
 from datetime import datetime, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
-from keyring import Keyring  # noqa: E402
+from desktop import SYSTEM_PYTHON  # noqa: E402
+from runner import desktop_module, main  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
+setUpModule, tearDownModule = desktop_module(__name__)
 TEXT = "return document.body ? document.body.innerText : '';"
 CLICK = """
 const [label] = arguments;
@@ -30,20 +30,6 @@ const el = [...document.querySelectorAll('button')].find(
   (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
 if (!el) return false; el.click(); return true;
 """
-
-
-def setUpModule():
-    global DESKTOP, KEYRING, CLOUD
-    from cloud_service import CloudService
-    DESKTOP = Desktop()
-    KEYRING = Keyring(DESKTOP.env)
-    CLOUD = CloudService(CLOUD_BIN)
-
-
-def tearDownModule():
-    for thing in (CLOUD, KEYRING, DESKTOP):
-        if thing:
-            thing.close() if hasattr(thing, "close") else thing.stop()
 
 
 @contextlib.contextmanager
@@ -382,25 +368,5 @@ class Tracker(TrackerRoads):
                 p.wait(10)
 
 
-def main(script=__file__, what="tracker end-to-end tests", default=()):
-    """Runs the tests of `script` (this file, or one that uses its roads) on a private session bus."""
-    global APP, HOST, CLOUD_BIN
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--cloud", required=True)
-    args, rest = parser.parse_known_args()
-    APP, HOST, CLOUD_BIN = os.path.abspath(args.app), os.path.abspath(args.host), os.path.abspath(args.cloud)
-    missing = missing_tools() + [p for p in ("/usr/bin/gnome-keyring-daemon",) if not os.path.exists(p)]
-    if missing:
-        print(f"SKIPPED: {what} need {', '.join(missing)}")
-        return 0
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(script),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(module="__main__", argv=[sys.argv[0], "-v", *(rest or default)], exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main("tracker end-to-end tests"))

@@ -13,12 +13,12 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop  # noqa: E402
-from keyring import Keyring  # noqa: E402
+from runner import desktop_module, main  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 import test_tracker  # noqa: E402
 
 DESKTOP = KEYRING = CLOUD = HOST = APP = None
+setUpModule, tearDownModule = desktop_module(__name__, "test_tracker")
 
 # Every live snapshot the dashboard gets, with its arrival time.
 RECORD_SNAPSHOTS = """
@@ -26,22 +26,6 @@ window.__snapshots = [];
 window.__vantory.listen('tracking:live-snapshot', (p, meta) =>
   window.__snapshots.push({at: performance.now(), from: meta && meta.source, tracking: p && p.isTracking}));
 """
-
-
-def setUpModule():
-    global DESKTOP, KEYRING, CLOUD, HOST, APP
-    from cloud_service import CloudService
-    DESKTOP = Desktop()
-    KEYRING = Keyring(DESKTOP.env)
-    CLOUD = CloudService(test_tracker.CLOUD_BIN)
-    HOST, APP = test_tracker.HOST, test_tracker.APP
-    test_tracker.DESKTOP, test_tracker.CLOUD = DESKTOP, CLOUD
-
-
-def tearDownModule():
-    for thing in (CLOUD, KEYRING, DESKTOP):
-        if thing:
-            thing.close() if hasattr(thing, "close") else thing.stop()
 
 
 def seconds_between(a, b):
@@ -145,4 +129,4 @@ class Unattended(test_tracker.TrackerRoads):
 
 
 if __name__ == "__main__":
-    sys.exit(test_tracker.main(__file__, "unattended tracker tests", ["Unattended"]))
+    sys.exit(main("unattended tracker tests", default=["Unattended"]))

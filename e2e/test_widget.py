@@ -8,7 +8,6 @@ use xdotool: WebDriver clicks would bypass the X input shape.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_widget.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
-import argparse
 import json
 import os
 import sqlite3
@@ -19,8 +18,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
-from keyring import Keyring  # noqa: E402
+from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
+from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 from x_shapes import input_rectangles  # noqa: E402
@@ -29,23 +28,10 @@ from test_desktop import MOCK_CALL  # noqa: E402  (the notification service mock
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
+setUpModule, tearDownModule = desktop_module(__name__)
 TEXT = "return document.body ? document.body.innerText : '';"
 RECT = """const el = document.querySelector(arguments[0]); if (!el) return null;
 const r = el.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];"""
-
-
-def setUpModule():
-    global DESKTOP, KEYRING, CLOUD
-    from cloud_service import CloudService
-    DESKTOP = Desktop()
-    KEYRING = Keyring(DESKTOP.env)
-    CLOUD = CloudService(CLOUD_BIN)
-
-
-def tearDownModule():
-    for thing in (CLOUD, KEYRING, DESKTOP):
-        if thing:
-            thing.close() if hasattr(thing, "close") else thing.stop()
 
 
 def wait_for(pred, timeout=15, what="the condition", step=0.1):
@@ -518,27 +504,5 @@ class SideSwipe(WidgetRoads):
         self.assertEqual((x, y), (Desktop.WIDTH - 400, Desktop.HEIGHT - 476), "the side survived the restart")
 
 
-def main():
-    global APP, HOST, CLOUD_BIN
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--cloud", required=True)
-    args, rest = parser.parse_known_args()
-    APP, HOST, CLOUD_BIN = (os.path.abspath(p) for p in (args.app, args.host, args.cloud))
-    missing = missing_tools()
-    if missing:
-        print(f"SKIPPED: desktop end-to-end tests need {', '.join(missing)}")
-        return 0
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
-    result = program.result
-    print(f"e2e: {result.testsRun - len(result.failures) - len(result.errors) - len(result.skipped)} passed, "
-          f"{len(result.failures) + len(result.errors)} failed, {len(result.skipped)} skipped")
-    return 0 if result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main("widget end-to-end tests"))

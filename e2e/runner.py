@@ -1,0 +1,144 @@
+"""How a desktop test file or benchmark runs: the --app/--host/--cloud arguments,
+the check for the desktop's tools (printing "SKIPPED: ..." when one is missing),
+a session bus of its own (the script runs itself again under dbus-run-session),
+and the desktop, keyring and local cloud service it runs on.
+
+A test file:
+
+    from runner import desktop_module, main
+    APP = HOST = CLOUD_BIN = None           # set before the first test runs
+    DESKTOP = KEYRING = CLOUD = None
+    setUpModule, tearDownModule = desktop_module(__name__)
+    ...
+    if __name__ == "__main__":
+        sys.exit(main("calendar end-to-end tests"))
+
+A benchmark:
+
+    args = bench_arguments(__doc__).parse_args()
+    stage = bench_stage("dashboard figures", __file__, args.cloud)
+    if stage is None:
+        return 0
+    with stage:
+        ... stage.desktop, stage.cloud ...
+"""
+import argparse
+import os
+import sys
+import unittest
+
+from desktop import Desktop, SYSTEM_PYTHON, missing_tools
+from keyring import DAEMON as KEYRING_DAEMON, Keyring
+
+# What main() was given: app, host and (for a file with a cloud service) cloud_bin, as absolute paths.
+ARGUMENTS = {}
+
+
+def needs(keyring=True):
+    """The programs missing here for a run on the desktop (with the keyring)."""
+    return missing_tools() + ([KEYRING_DAEMON] if keyring and not os.path.exists(KEYRING_DAEMON) else [])
+
+
+def private_bus(script):
+    """Runs `script` again on a session bus of its own unless this process already is."""
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(script),
+                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
+
+
+class Stage:
+    """The desktop, with the keyring on the session bus and the local cloud service on a fresh cluster
+    when asked for (`cloud_bin`); what started is stopped again if a later part fails to start."""
+
+    def __init__(self, cloud_bin=None, keyring=True):
+        self.desktop = Desktop()
+        self.keyring = self.cloud = None
+        try:
+            if keyring:
+                self.keyring = Keyring(self.desktop.env)
+            if cloud_bin:
+                from cloud_service import CloudService
+                self.cloud = CloudService(os.path.abspath(cloud_bin))
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        if self.cloud:
+            self.cloud.stop()
+        if self.keyring:
+            self.keyring.close()
+        self.desktop.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def desktop_module(*names):
+    """setUpModule and tearDownModule for a test file with a keyring and a cloud service (or, when main()
+    was given no --cloud, the desktop alone): they set APP, HOST, CLOUD_BIN, DESKTOP, KEYRING and CLOUD
+    in each module named (the file's own, and any whose roads it runs)."""
+    stage = None
+
+    def set_up():
+        nonlocal stage
+        cloud_bin = ARGUMENTS.get("cloud_bin")
+        stage = Stage(cloud_bin, keyring=cloud_bin is not None)
+        for name in names:
+            module = sys.modules[name]
+            module.APP, module.HOST = ARGUMENTS["app"], ARGUMENTS["host"]
+            if cloud_bin:
+                module.CLOUD_BIN = cloud_bin
+            module.DESKTOP, module.KEYRING, module.CLOUD = stage.desktop, stage.keyring, stage.cloud
+
+    def tear_down():
+        if stage:
+            stage.close()
+
+    return set_up, tear_down
+
+
+def main(what, cloud=True, default=()):
+    """Runs the tests of the file started (`default`: which, when the command line names none) on a
+    private session bus, or prints why they cannot run here; the exit code."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--host", required=True)
+    if cloud:
+        parser.add_argument("--cloud", required=True)
+    args, rest = parser.parse_known_args()
+    ARGUMENTS.update(app=os.path.abspath(args.app), host=os.path.abspath(args.host))
+    if cloud:
+        ARGUMENTS["cloud_bin"] = os.path.abspath(args.cloud)
+    missing = needs(keyring=cloud)
+    if missing:
+        print(f"SKIPPED: {what} need {', '.join(missing)}")
+        return 0
+    private_bus(sys.modules["__main__"].__file__)
+    program = unittest.main(module="__main__", argv=[sys.argv[0], "-v", *(rest or default)], exit=False)
+    result = program.result
+    failed = len(result.failures) + len(result.errors)
+    print(f"e2e: {result.testsRun - failed - len(result.skipped)} passed, {failed} failed, "
+          f"{len(result.skipped)} skipped")
+    return 0 if result.wasSuccessful() else 1
+
+
+def bench_arguments(doc):
+    parser = argparse.ArgumentParser(description=doc)
+    for name in ("app", "host", "cloud"):
+        parser.add_argument(f"--{name}", required=True)
+    return parser
+
+
+def bench_stage(what, script, cloud_bin=None, keyring=True):
+    """For a benchmark: None after printing why the figures cannot be taken here; else, on a session
+    bus of its own, the Stage (close it when done)."""
+    missing = needs(keyring=keyring)
+    if missing:
+        print(f"SKIPPED: {what} need {', '.join(missing)}")
+        return None
+    private_bus(script)
+    return Stage(cloud_bin, keyring=keyring)
