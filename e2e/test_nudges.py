@@ -6,7 +6,6 @@ delivered there; with the window hidden the same rule goes to the desktop.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_nudges.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
-import argparse
 import json
 import os
 import subprocess
@@ -15,14 +14,16 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, SYSTEM_PYTHON, missing_tools  # noqa: E402
-from keyring import Keyring  # noqa: E402
+from desktop import SYSTEM_PYTHON  # noqa: E402
+from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 from test_desktop import MOCK_CALL  # noqa: E402  (the notification service mock's calls)
+from test_widget import wait_for  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
+setUpModule, tearDownModule = desktop_module(__name__)
 NOTICE = """const n = document.querySelector('.in-app-notice');
 return n ? [n.dataset.moment, n.innerText] : null;"""
 CLICK = """
@@ -32,31 +33,6 @@ const el = [...document.querySelectorAll('button')].find(
 if (!el) return false; el.click(); return true;
 """
 DAYS = ("monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday")
-
-
-def setUpModule():
-    global DESKTOP, KEYRING, CLOUD
-    from cloud_service import CloudService
-    DESKTOP = Desktop()
-    KEYRING = Keyring(DESKTOP.env)
-    CLOUD = CloudService(CLOUD_BIN)
-
-
-def tearDownModule():
-    for thing in (CLOUD, KEYRING, DESKTOP):
-        if thing:
-            thing.close() if hasattr(thing, "close") else thing.stop()
-
-
-def wait_for(pred, timeout=15, what="the condition", step=0.2):
-    deadline = time.monotonic() + timeout
-    got = None
-    while time.monotonic() < deadline:
-        got = pred()
-        if got:
-            return got
-        time.sleep(step)
-    raise AssertionError(f"{what} never held (last: {got!r})")
 
 
 def mock(*args):
@@ -155,24 +131,5 @@ class InAppNotices(unittest.TestCase):
         self.passed = True
 
 
-def main():
-    global APP, HOST, CLOUD_BIN
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--cloud", required=True)
-    args, rest = parser.parse_known_args()
-    APP, HOST, CLOUD_BIN = (os.path.abspath(p) for p in (args.app, args.host, args.cloud))
-    missing = missing_tools()
-    if missing:
-        print(f"SKIPPED: desktop end-to-end tests need {', '.join(missing)}")
-        return 0
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
-    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main("nudge end-to-end tests"))

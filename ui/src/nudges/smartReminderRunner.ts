@@ -6,6 +6,7 @@ import type { TrackerClock } from '../tracker/engine/clock';
 import { momentText } from '../widget/moments/momentText';
 import { localDateKey, SUMMARY_CHECK_MS } from './dayRules';
 import { NotificationTemplates } from './notificationTemplates';
+import { readStored, writeStored } from './safeStorage';
 import type { RuleRequest } from './sendRule';
 import {
   behindPace, cutoffMinutes, incrementLedger, notTrackingNudge, PRESENCE_MS, readLedger, secondsBeforeCutoff, workdayStarted, type ReminderInput,
@@ -46,20 +47,8 @@ export function createSmartReminderRunner(d: ReminderRunnerDeps) {
   const running = new Set<string>();
   const cutoffCache = { date: '', seconds: 0 };
   const key = (name: string) => reminderKey(d.userId, name);
-  const read = (k: string) => {
-    try {
-      return d.storage.getItem(k);
-    } catch {
-      return null;
-    }
-  };
-  const write = (k: string, v: string) => {
-    try {
-      d.storage.setItem(k, v);
-    } catch {
-      // Storage failures are ignored.
-    }
-  };
+  const read = (k: string) => readStored(d.storage, k);
+  const write = (k: string, v: string) => writeStored(d.storage, k, v);
   const run = async (name: string, work: () => Promise<void>) => {
     if (running.has(name)) return;
     running.add(name);

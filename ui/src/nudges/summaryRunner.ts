@@ -5,6 +5,7 @@ import type { TrackerClock } from '../tracker/engine/clock';
 import { totalLabel } from '../widget/moments/momentText';
 import { dailySummaryDue, LAST_DAILY_SUMMARY_KEY, LAST_WEEKLY_REPORT_KEY, localDateKey, SUMMARY_CHECK_MS, weekEnd, weekFigures, weekStart, type WeekEntry } from './dayRules';
 import { NotificationTemplates } from './notificationTemplates';
+import { readStored, writeStored } from './safeStorage';
 import type { RuleRequest } from './sendRule';
 
 export interface SummaryReading {
@@ -30,20 +31,8 @@ const flag = (v: unknown, fallback: boolean) => (v === undefined || v === null ?
 
 export function createSummaryRunner(d: SummaryRunnerDeps) {
   let running = false;
-  const stored = (key: string) => {
-    try {
-      return d.storage.getItem(key);
-    } catch {
-      return null;
-    }
-  };
-  const store = (key: string, value: string) => {
-    try {
-      d.storage.setItem(key, value);
-    } catch {
-      // Storage failures are ignored: the summary may repeat after a restart.
-    }
-  };
+  const stored = (key: string) => readStored(d.storage, key);
+  const store = (key: string, value: string) => writeStored(d.storage, key, value);
 
   async function daily() {
     const r = d.read();

@@ -7,33 +7,19 @@ import type { TimeTrackingValue } from '../tracker/trackingContext';
 import { lastPointerOverWidget } from '../widget/host/hostServices';
 import { createVariantCounter } from '../widget/moments/momentText';
 import { isMomentMuted, readWidgetPrefs } from '../widget/protocol/prefs';
+import { readStored, writeStored } from './safeStorage';
 import type { RuleRequest } from './sendRule';
 import { createSmartReminderRunner, reminderKey } from './smartReminderRunner';
 
 const APP_STARTED_KEY = 'vantory:app-started-at';
 
-function read(storage: Storage | undefined, k: string): string | null {
-  try {
-    return storage?.getItem(k) ?? null;
-  } catch {
-    return null;
-  }
-}
-function write(storage: Storage | undefined, k: string, v: string): void {
-  try {
-    storage?.setItem(k, v);
-  } catch {
-    // Storage failures are ignored.
-  }
-}
-
 /** When this run of the interface started; kept across reloads of the page. */
 function bootedAt(): number {
   const s = typeof sessionStorage === 'undefined' ? undefined : sessionStorage;
-  const at = Number(read(s, APP_STARTED_KEY));
+  const at = Number(readStored(s, APP_STARTED_KEY));
   if (Number.isFinite(at) && at > 0) return at;
   const now = Date.now();
-  write(s, APP_STARTED_KEY, String(now));
+  writeStored(s, APP_STARTED_KEY, String(now));
   return now;
 }
 
@@ -58,7 +44,7 @@ export function useSmartReminders({ active, live, send, isFrontmost, onBreak }: 
   const seenTracking = useRef<boolean | null>(null);
   useEffect(() => {
     if (!userId) return;
-    if (seenTracking.current !== null && seenTracking.current !== isTracking) write(localStorage, reminderKey(userId, 'tracking-change'), String(Date.now()));
+    if (seenTracking.current !== null && seenTracking.current !== isTracking) writeStored(localStorage, reminderKey(userId, 'tracking-change'), String(Date.now()));
     seenTracking.current = isTracking;
   }, [userId, isTracking]);
 
