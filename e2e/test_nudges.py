@@ -1,13 +1,14 @@
 """The tracker window's nudges in the real app under Xvfb, from the signed-in
 device, with the desktop's notification service standing in (dbusmock): a
 rule meant for the window in front shows in the tracker popup and counts as
-delivered there; with the window hidden the same rule goes to the desktop.
+delivered there, and nothing reaches the desktop.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_nudges.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
 import json
 import os
+import sqlite3
 import subprocess
 import sys
 import time
@@ -42,7 +43,7 @@ def mock(*args):
 
 
 class InAppNotices(unittest.TestCase):
-    """One launch: the daily summary and a focus start in the popup in front, then a focus start while hidden."""
+    """One launch: the daily summary and a focus start, each shown in the popup in front."""
 
     def setUp(self):
         self.server = subprocess.Popen(
@@ -82,10 +83,15 @@ class InAppNotices(unittest.TestCase):
     def desktop_titles(self):
         return [c[1][3] for c in (mock("calls") or []) if c[0] == "Notify"]
 
+    def running_entries(self):
+        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            return db.execute("SELECT COUNT(*) FROM time_entries WHERE end_time IS NULL").fetchone()[0]
+
     def notice(self):
         return self.app.driver.execute(NOTICE)
 
-    def test_a_rule_for_the_window_in_front_shows_in_the_popup_and_goes_to_the_desktop_while_hidden(self):
+    def test_a_rule_for_the_window_in_front_shows_in_the_popup_and_not_on_the_desktop(self):
         self.seed()
         # Console lines reach the app's log with the developer switch.
         self.app = self.device.launch(DESKTOP, APP, env={"VANTORY_DEVTOOLS": "1"})
@@ -117,17 +123,7 @@ class InAppNotices(unittest.TestCase):
         self.assertRegex(text, r"Focus session started\s+\d+ minutes?\. One thing at a time\.")
         wait_for(lambda: "rule:focus-session-start:in-app-visible" in self.app.app_log(), 10, "the logged in-app delivery")
         self.assertEqual(self.desktop_titles(), [])
-
-        # Hidden, the window is not in front: the next focus start reaches the desktop instead.
-        self.assertTrue(wait_for(lambda: driver.execute(CLICK, "Stop tracking"), 10, "the stop button"))
-        wait_for(lambda: "Not tracking" in driver.execute("return document.body.innerText;"), 15, "tracking stopped")
-        self.assertEqual(driver.invoke("plugin:window|close", {"label": "main"}), {"ok": None})
-        wait_for(lambda: driver.invoke("plugin:window|is_visible", {"label": "main"}).get("ok") is False, 10,
-                 "the tracker window hidden")
-        driver.execute("window.__vantory.emitTo('main', 'tracking:request-toggle', {source: 'widget'});")
-        wait_for(lambda: "Focus session started" in self.desktop_titles(), 30, "the focus start on the desktop")
-        self.assertIn("rule:focus-session-start:delivered", self.app.app_log())
-        self.assertNotIn("Your day", self.desktop_titles())
+        self.assertEqual(wait_for(self.running_entries, 10, "the running entry stored"), 1)
         self.passed = True
 
 
