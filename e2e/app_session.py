@@ -21,6 +21,15 @@ for (const name of arguments[0]) {
   window.__vantory.listen(name, (payload, meta) => window.__seen.push({name, payload, source: meta && meta.source}));
 }
 """
+# The page's visible text.
+TEXT = "return document.body ? document.body.innerText : '';"
+# Clicks the enabled button whose accessible label or text is arguments[0]; whether there was one.
+CLICK_BUTTON = """
+const [label] = arguments;
+const el = [...document.querySelectorAll('button')].find(
+  (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
+if (!el) return false; el.click(); return true;
+"""
 
 
 def profile_env(desktop, root):
@@ -80,6 +89,29 @@ class AppSession:
                 return got
             time.sleep(0.1)
         raise AssertionError(f"event {name} did not arrive")
+
+    def text(self):
+        return self.driver.execute(TEXT) or ""
+
+    def wait_text(self, *needles, timeout=30):
+        """Waits until the page shows every needle; answers the page's text."""
+        deadline = time.monotonic() + timeout
+        text = ""
+        while time.monotonic() < deadline:
+            text = self.text()
+            if all(n in text for n in needles):
+                return text
+            time.sleep(0.1)
+        raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app_log()[-4000:]}")
+
+    def click_button(self, label, timeout=10):
+        """Clicks the enabled button with this label or text, once there is one."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.driver.execute(CLICK_BUTTON, label):
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"no enabled button {label!r}:\n{self.text()}")
 
     def switch_to_new_window(self, before, timeout=20, label=None):
         """Points the driver at a window not among the handles `before`; returns

@@ -6,6 +6,7 @@ vantory-cloud on a free port with its test routes on (through scripts/cloud-serv
     cloud.url, cloud.key                      # build the app against these
     user = cloud.create_user("a@example.com", "password1", display_name="Ann")  # confirmed
     cloud.mailbox("a@example.com")[-1]["code"]                # the last sign-up code sent
+    cloud.wait_code("a@example.com")                          # the same, waiting for it
     cloud.revoke_sessions(email="a@example.com")
     cloud.fault("/auth/v1/token", "503", times=1); cloud.clear_faults()
     cloud.requests()                          # [{method, path, query, prefer, status, rows}]
@@ -22,6 +23,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 import urllib.parse
 import urllib.request
 
@@ -86,6 +88,16 @@ class CloudService:
     def last_code(self, email):
         mails = [m for m in self.mailbox(email) if m.get("code")]
         return mails[-1]["code"] if mails else None
+
+    def wait_code(self, email, timeout=15):
+        """The last code sent to this address, once there is one."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            code = self.last_code(email)
+            if code:
+                return code
+            time.sleep(0.2)
+        raise AssertionError(f"no code in the mailbox of {email}")
 
     def revoke_sessions(self, user_id=None, email=None):
         body = {"user_id": user_id} if user_id else {"email": email}

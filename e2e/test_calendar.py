@@ -25,13 +25,6 @@ from signed_in_device import host_calls  # noqa: E402
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
-TEXT = "return document.body ? document.body.innerText : '';"
-CLICK = """
-const [label] = arguments;
-const el = [...document.querySelectorAll('button')].find(
-  (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
-if (!el) return false; el.click(); return true;
-"""
 NAVIGATE = "window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: arguments[0]}));"
 # Where a clock minute of the day lies on the plan layer, in viewport pixels.
 LAYER_POINT = """
@@ -91,22 +84,10 @@ class Calendar(unittest.TestCase):
         self.app.driver.execute(NAVIGATE, route)
 
     def wait_text(self, *needles, timeout=30):
-        deadline = time.monotonic() + timeout
-        text = ""
-        while time.monotonic() < deadline:
-            text = self.app.driver.execute(TEXT) or ""
-            if all(n in text for n in needles):
-                return text
-            time.sleep(0.1)
-        raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-4000:]}")
+        return self.app.wait_text(*needles, timeout=timeout)
 
     def click(self, label):
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            if self.app.driver.execute(CLICK, label):
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"no enabled button {label!r}:\n{self.app.driver.execute(TEXT)}")
+        self.app.click_button(label)
 
     def db(self):
         path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")

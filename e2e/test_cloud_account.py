@@ -18,7 +18,7 @@ import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import AppSession  # noqa: E402
+from app_session import TEXT, AppSession  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from signed_in_device import TOKEN_FILE, cloud_env, http, signed_in_device  # noqa: E402
 import stand_in_browser  # noqa: E402
@@ -27,19 +27,9 @@ APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 
-TEXT = "return document.body ? document.body.innerText : '';"
-
 
 def wait_text(app, *needles, timeout=30):
-    """Waits until the page shows every needle; answers the page's text."""
-    deadline = time.monotonic() + timeout
-    text = ""
-    while time.monotonic() < deadline:
-        text = app.driver.execute(TEXT) or ""
-        if all(n in text for n in needles):
-            return text
-        time.sleep(0.1)
-    raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{app.app_log()[-3000:]}")
+    return app.wait_text(*needles, timeout=timeout)
 
 
 def click_text(app, label, tag="button"):
@@ -74,13 +64,7 @@ def read(path):
 
 
 def mailbox_code(email, timeout=15):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        code = CLOUD.last_code(email)
-        if code:
-            return code
-        time.sleep(0.2)
-    raise AssertionError(f"no code in the mailbox of {email}")
+    return CLOUD.wait_code(email, timeout)
 
 
 TRACKER = ".tracker-popup"

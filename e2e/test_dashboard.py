@@ -30,6 +30,7 @@ import zlib
 from datetime import datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import CLICK_BUTTON as CLICK  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
@@ -39,12 +40,6 @@ APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 TEXT = "return document.body ? document.body.textContent : '';"
-CLICK = """
-const [label] = arguments;
-const el = [...document.querySelectorAll('button')].find(
-  (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
-if (!el) return false; el.click(); return true;
-"""
 ELEMENT = "element-6066-11e4-a52f-4f735e3e3c1e"
 CLIPBOARD_PNG = """
 import sys, gi

@@ -23,6 +23,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import TEXT  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
@@ -30,7 +31,6 @@ from signed_in_device import host_calls  # noqa: E402
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
-TEXT = "return document.body ? document.body.innerText : '';"
 RELEASE_TEXT = "Debug commands are disabled in release builds."
 OPEN_DASHBOARD = """
 const [query] = arguments;

@@ -11,7 +11,6 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/test_onboarding.py --app build/rel
 """
 import json
 import os
-import re
 import sqlite3
 import sys
 import tempfile
@@ -21,13 +20,12 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import AppSession  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
-from signed_in_device import CONSENT_VERSION, cloud_env, host_calls, http  # noqa: E402
+from signed_in_device import CONSENT_VERSION, cloud_env  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 
-TEXT = "return document.body ? document.body.innerText : '';"
 PASSWORD = "a long enough passphrase"
 PRACTICE_SECONDS = 15
 OLDER_CONSENT = "2025-01-01-v3"
@@ -41,17 +39,10 @@ class Page:
         self.app = app
 
     def text(self):
-        return self.app.driver.execute(TEXT) or ""
+        return self.app.text()
 
     def wait(self, *needles, timeout=30):
-        deadline = time.monotonic() + timeout
-        text = ""
-        while time.monotonic() < deadline:
-            text = self.text()
-            if all(n in text for n in needles):
-                return text
-            time.sleep(0.1)
-        raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-3000:]}")
+        return self.app.wait_text(*needles, timeout=timeout)
 
     def heading(self):
         return self.app.driver.execute("return document.querySelector('h1')?.innerText ?? '';") or ""
@@ -137,13 +128,7 @@ class Page:
 
 
 def mailbox_code(email, timeout=15):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        code = CLOUD.last_code(email)
-        if code:
-            return code
-        time.sleep(0.2)
-    raise AssertionError(f"no code in the mailbox of {email}")
+    return CLOUD.wait_code(email, timeout)
 
 
 class Device:

@@ -17,6 +17,7 @@ import unittest
 from datetime import datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import TEXT  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls, one_call_at_a_time  # noqa: E402
@@ -24,7 +25,6 @@ from signed_in_device import host_calls, one_call_at_a_time  # noqa: E402
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
-TEXT = "return document.body ? document.body.innerText : '';"
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 CLICK = """
 const [label, scope] = arguments;

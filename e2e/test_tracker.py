@@ -16,6 +16,7 @@ import unittest
 from datetime import datetime, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import CLICK_BUTTON as CLICK, TEXT  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
@@ -23,13 +24,6 @@ from signed_in_device import host_calls, signed_in_device  # noqa: E402
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
-TEXT = "return document.body ? document.body.innerText : '';"
-CLICK = """
-const [label] = arguments;
-const el = [...document.querySelectorAll('button')].find(
-  (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
-if (!el) return false; el.click(); return true;
-"""
 
 
 @contextlib.contextmanager

@@ -19,6 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
+from app_session import TEXT  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
@@ -29,7 +30,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
-TEXT = "return document.body ? document.body.innerText : '';"
 RECT = """const el = document.querySelector(arguments[0]); if (!el) return null;
 const r = el.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];"""
 

@@ -6,6 +6,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serveDist } from '../tests/browser/server.mjs';
 import { calendarBridge } from '../tests/browser/calendarBridge.mjs';
+import { withFakeShell } from '../tests/browser/fakeShell.mjs';
 
 const DIST = fileURLToPath(new URL('../dist', import.meta.url));
 const days = Array.from({ length: 7 }, (_, i) => new Date(Date.UTC(2026, 10, 30 + i)).toISOString().slice(0, 10));
@@ -34,7 +35,7 @@ const browser = await chromium.launch({ executablePath: process.env.CHROMIUM_PAT
 try {
   const context = await browser.newContext({ viewport: { width: 1440, height: 1000 }, timezoneId: 'UTC' });
   const page = await context.newPage();
-  await page.addInitScript(calendarBridge, { tasks, entries });
+  await withFakeShell(page, calendarBridge, { tasks, entries });
   await page.goto(`${server.url}/?view=dashboard&page=calendar`, { waitUntil: 'networkidle' });
   await page.getByRole('button', { name: 'Week', exact: true }).click();
   while (!(await page.locator('.cal-grid.is-week').count())) await page.waitForTimeout(50);

@@ -5,14 +5,10 @@
 // that carry no task.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serveDist } from './server.mjs';
+import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 import { calendarBridge } from './calendarBridge.mjs';
+import { withFakeShell } from './fakeShell.mjs';
 
-const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
-const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
 const TODAY = new Date().toISOString().slice(0, 10);
 const at = (clock) => `${TODAY}T${clock}:00.000Z`;
 const task = (id, title, from, to, over = {}) => ({
@@ -23,23 +19,15 @@ const task = (id, title, from, to, over = {}) => ({
 let server;
 let browser;
 
-before(async () => {
-  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
-  server = await serveDist(DIST);
-  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+before(async () => ({ server, browser } = await openBuiltInterface()));
+after(() => closeBuiltInterface({ server, browser }));
 
 async function open(route, seed) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, timezoneId: 'UTC' });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.addInitScript(calendarBridge, seed);
+  await withFakeShell(page, calendarBridge, seed);
   await page.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(route)}`, { waitUntil: 'networkidle' });
   return { context, page, errors };
 }

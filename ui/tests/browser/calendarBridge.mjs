@@ -1,9 +1,7 @@
-// A shell bridge for the calendar pages in headless Chromium: projects, tasks
-// and notes held in small tables, the task commands answered the way the
-// backend answers them, every call recorded.
+// A shell bridge for the calendar pages in headless Chromium (on the fake
+// shell of fakeShell.mjs): projects, tasks and notes held in small tables, the
+// task commands answered the way the backend answers them, every call recorded.
 export function calendarBridge(seed) {
-  const listeners = new Map();
-  const calls = [];
   const state = { tasks: [], notes: [], failSchedule: false, failDelete: false, ...(seed ?? {}) };
   const projects = [
     { id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', billing_method: 'none', status: 'active', created_at: '2026-01-01T00:00:00Z' },
@@ -53,23 +51,6 @@ export function calendarBridge(seed) {
       return true;
     },
   };
-  const deliver = (event, payload, source) => {
-    for (const h of [...(listeners.get(event) ?? [])]) h(payload, { event, source });
-  };
+  const { calls, deliver } = window.__fakeShell({ label: 'dashboard', answers });
   window.__test = { calls, state, deliver };
-  window.__vantory = {
-    label: 'dashboard',
-    invoke: async (cmd, args) => {
-      calls.push({ cmd, args });
-      const answer = answers[cmd];
-      return answer ? answer(args ?? {}) : null;
-    },
-    listen: async (event, handler) => {
-      if (!listeners.has(event)) listeners.set(event, new Set());
-      listeners.get(event).add(handler);
-      return () => listeners.get(event)?.delete(handler);
-    },
-    emit: async (event, payload) => deliver(event, payload, 'dashboard'),
-    emitTo: async () => {},
-  };
 }

@@ -4,35 +4,19 @@
 // the open drawer, and the floating layers and pickers kept inside the window.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import { colourCounts, decodePng } from './png.mjs';
-import { serveDist } from './server.mjs';
-
-const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
-const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+import { withFakeShell } from './fakeShell.mjs';
+import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 
 let server;
 let browser;
 
-before(async () => {
-  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
-  server = await serveDist(DIST);
-  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+before(async () => ({ server, browser } = await openBuiltInterface()));
+after(() => closeBuiltInterface({ server, browser }));
 
 // A shell bridge for a signed-in, onboarded dashboard window. Commands answer
 // from small tables; events reach listeners stamped with their sender.
 function dashboardBridge() {
-  const listeners = new Map();
-  const calls = [];
-  const emitted = [];
   const notes = [];
   const projects = [
     { id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', billing_method: 'none', status: 'active', created_at: '2026-01-01T00:00:00Z' },
@@ -58,30 +42,8 @@ function dashboardBridge() {
       return row;
     },
   };
-  const deliver = (event, payload, source) => {
-    for (const h of [...(listeners.get(event) ?? [])]) h(payload, { event, source });
-  };
+  const { calls, emitted, deliver } = window.__fakeShell({ label: 'dashboard', answers });
   window.__test = { calls, emitted, deliver, notes };
-  window.__vantory = {
-    label: 'dashboard',
-    invoke: async (cmd, args) => {
-      calls.push({ cmd, args });
-      const answer = answers[cmd];
-      return answer ? answer(args ?? {}) : null;
-    },
-    listen: async (event, handler) => {
-      if (!listeners.has(event)) listeners.set(event, new Set());
-      listeners.get(event).add(handler);
-      return () => listeners.get(event)?.delete(handler);
-    },
-    emit: async (event, payload) => {
-      emitted.push({ target: '*', event, payload });
-      deliver(event, payload, 'dashboard');
-    },
-    emitTo: async (target, event, payload) => {
-      emitted.push({ target, event, payload });
-    },
-  };
 }
 
 async function openDashboard(page = 'dashboard', { reducedMotion } = {}) {
@@ -90,7 +52,7 @@ async function openDashboard(page = 'dashboard', { reducedMotion } = {}) {
   const errors = [];
   tab.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
   tab.on('pageerror', (e) => errors.push(String(e)));
-  await tab.addInitScript(dashboardBridge);
+  await withFakeShell(tab, dashboardBridge);
   await tab.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(page)}`, { waitUntil: 'networkidle' });
   await tab.locator('.nl-shell').waitFor();
   return { context, page: tab, errors };

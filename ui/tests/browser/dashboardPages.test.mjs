@@ -5,28 +5,16 @@
 // BENCH=1 also prints each page's first render over a heavy month.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serveDist } from './server.mjs';
+import { withFakeShell } from './fakeShell.mjs';
+import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 
 const PATTERN_NAMES = ['Early Riser', 'Night Owl', 'Late Starter', 'Morning Peaker', 'Split-Shifter', 'Deep Diver', 'Sprinter', 'Pacer', 'Steady Keeper', 'Clockwork', 'Juggler', 'Single-Tracker', 'Your own rhythm'];
-const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
-const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
 
 let server;
 let browser;
 
-before(async () => {
-  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
-  server = await serveDist(DIST);
-  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+before(async () => ({ server, browser } = await openBuiltInterface()));
+after(() => closeBuiltInterface({ server, browser }));
 
 // Entries on the `days` days before today (and today), at 09:00 and 14:00
 // local; `segments` app rows per entry. A range whose start is before
@@ -83,13 +71,7 @@ function pagesBridge({ days, segments, holdDays }) {
     get_workbook_notes_range_local: () => [],
     get_text_scale_factor: () => 1,
   };
-  window.__vantory = {
-    label: 'dashboard',
-    invoke: async (cmd, args) => (answers[cmd] ? answers[cmd](args ?? {}) : null),
-    listen: async () => () => {},
-    emit: async () => {},
-    emitTo: async () => {},
-  };
+  window.__fakeShell({ label: 'dashboard', answers, echo: false });
 }
 
 async function openPage(route, data = { days: 8, segments: 3, holdDays: 0 }) {
@@ -97,7 +79,7 @@ async function openPage(route, data = { days: 8, segments: 3, holdDays: 0 }) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.addInitScript(pagesBridge, data);
+  await withFakeShell(page, pagesBridge, data);
   const started = Date.now();
   await page.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(route)}`, { waitUntil: 'domcontentloaded' });
   return { context, page, errors, started };

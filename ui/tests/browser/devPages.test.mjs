@@ -3,32 +3,18 @@
 // and the popup layout editor setting the popup's size variables.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serveDist } from './server.mjs';
-
-const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
-const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+import { withFakeShell } from './fakeShell.mjs';
+import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 
 let server;
 let browser;
 
-before(async () => {
-  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
-  server = await serveDist(DIST);
-  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+before(async () => ({ server, browser } = await openBuiltInterface()));
+after(() => closeBuiltInterface({ server, browser }));
 
 // A signed-in dashboard window's bridge, answering from a small table.
 function devBridge() {
   localStorage.setItem('candle:devTools', '1');
-  const emitted = [];
   const answers = {
     get_current_user: () => ({ id: 'u', auth_user_id: null, onboarding_completed: 1, display_name: 'Ada' }),
     load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: 1 }] }),
@@ -38,14 +24,8 @@ function devBridge() {
     get_active_time_entry_local: () => null,
     get_text_scale_factor: () => 1,
   };
+  const { emitted } = window.__fakeShell({ label: 'dashboard', answers, echo: false });
   window.__test = { emitted };
-  window.__vantory = {
-    label: 'dashboard',
-    invoke: async (cmd, args) => (answers[cmd] ? answers[cmd](args ?? {}) : null),
-    listen: async () => () => {},
-    emit: async (event, payload) => void emitted.push({ event, payload }),
-    emitTo: async (target, event, payload) => void emitted.push({ target, event, payload }),
-  };
 }
 
 async function openPage(page, storage = {}) {
@@ -56,7 +36,7 @@ async function openPage(page, storage = {}) {
   await tab.addInitScript((s) => {
     for (const [k, v] of Object.entries(s)) localStorage.setItem(k, v);
   }, storage);
-  await tab.addInitScript(devBridge);
+  await withFakeShell(tab, devBridge);
   await tab.goto(`${server.url}/?view=dashboard&page=${page}`, { waitUntil: 'networkidle' });
   await tab
     .locator('.nl-shell')
@@ -151,7 +131,6 @@ describe('popup layout editor', () => {
 // of today with their app segments, and the writes it was sent.
 function legacyBridge() {
   localStorage.setItem('candle:devTools', '1');
-  const calls = [];
   const at = (h, m = 0) => {
     const d = new Date();
     d.setHours(h, m, 0, 0);
@@ -189,17 +168,8 @@ function legacyBridge() {
     upsert_app_rule_local: (a) => ({ id: 'rule1', app_name: a.appName, exe_path: a.exePath, trigger_enabled: a.triggerEnabled, project_id: null }),
     get_text_scale_factor: () => 1,
   };
+  const { calls } = window.__fakeShell({ label: 'dashboard', answers, echo: false });
   window.__test = { calls, writes: () => calls.filter((c) => c.cmd === 'update_user').map((c) => c.args.request) };
-  window.__vantory = {
-    label: 'dashboard',
-    invoke: async (cmd, args) => {
-      calls.push({ cmd, args });
-      return answers[cmd] ? answers[cmd](args ?? {}) : null;
-    },
-    listen: async () => () => {},
-    emit: async () => {},
-    emitTo: async () => {},
-  };
 }
 
 async function openLegacy(page) {
@@ -207,7 +177,7 @@ async function openLegacy(page) {
   const tab = await context.newPage();
   const errors = [];
   tab.on('pageerror', (e) => errors.push(String(e)));
-  await tab.addInitScript(legacyBridge);
+  await withFakeShell(tab, legacyBridge);
   await tab.goto(`${server.url}/?view=dashboard&shell=legacy&page=${page}`, { waitUntil: 'networkidle' });
   await tab
     .locator('.legacy-shell')

@@ -3,28 +3,16 @@
 // the route-opened dialog; and the leaderboard of a build without a cloud address.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serveDist } from './server.mjs';
+import { withFakeShell } from './fakeShell.mjs';
+import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 
-const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
-const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
 let server;
 let browser;
 
-before(async () => {
-  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
-  server = await serveDist(DIST);
-  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+before(async () => ({ server, browser } = await openBuiltInterface()));
+after(() => closeBuiltInterface({ server, browser }));
 
 function projectsBridge() {
-  const calls = [];
   const clients = [];
   const projects = [{ id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', billing_method: 'hourly', rate: 80, status: 'active', created_at: '2026-01-01T00:00:00Z' }];
   const answers = {
@@ -39,18 +27,9 @@ function projectsBridge() {
       return row;
     },
   };
+  const fallback = (cmd) => (cmd.startsWith('get_') ? [] : null);
+  const { calls } = window.__fakeShell({ label: 'dashboard', answers, fallback, echo: false });
   window.__test = { calls };
-  window.__vantory = {
-    label: 'dashboard',
-    invoke: async (cmd, args) => {
-      calls.push({ cmd, args });
-      const answer = answers[cmd];
-      return answer ? answer(args ?? {}) : cmd.startsWith('get_') ? [] : null;
-    },
-    listen: async () => () => {},
-    emit: async () => {},
-    emitTo: async () => {},
-  };
 }
 
 async function open(page, { reducedMotion = true } = {}) {
@@ -60,7 +39,7 @@ async function open(page, { reducedMotion = true } = {}) {
   const requests = [];
   tab.on('pageerror', (e) => errors.push(String(e)));
   tab.on('request', (r) => requests.push(r.url()));
-  await tab.addInitScript(projectsBridge);
+  await withFakeShell(tab, projectsBridge);
   await tab.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(page)}`, { waitUntil: 'networkidle' });
   await tab.locator('.nl-shell').waitFor();
   return { context, page: tab, errors, requests };

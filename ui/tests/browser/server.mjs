@@ -43,23 +43,41 @@ export async function serveDist(root) {
   return { url: `http://127.0.0.1:${port}`, close: () => new Promise((r) => server.close(r)) };
 }
 
+const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
+
+/** The built interface served and a headless Chromium: `{ server, browser }`. */
+export async function openBuiltInterface() {
+  if (!existsSync(`${DIST}/index.html`)) throw new Error('build the interface first (npm run build)');
+  const server = await serveDist(DIST);
+  try {
+    const { chromium } = await import('playwright-core');
+    const browser = await chromium.launch({ executablePath: process.env.CHROMIUM_PATH || '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+    return { server, browser };
+  } catch (e) {
+    await server.close();
+    throw e;
+  }
+}
+
+/** Closes what openBuiltInterface opened (either may be missing if it failed). */
+export async function closeBuiltInterface({ server, browser }) {
+  await browser?.close();
+  await server?.close();
+}
+
 /**
  * For a suite: the built interface served and a headless Chromium, both up
  * before its tests and closed after them. Answers an object whose `server` and
- * `browser` are set once `before` has run.
+ * `browser` are set once `before` has run. A suite that names them itself:
+ *
+ *   let server;
+ *   let browser;
+ *   before(async () => ({ server, browser } = await openBuiltInterface()));
+ *   after(() => closeBuiltInterface({ server, browser }));
  */
 export function builtInterface({ before, after }) {
-  const dist = fileURLToPath(new URL('../../dist', import.meta.url));
   const held = { server: null, browser: null };
-  before(async () => {
-    if (!existsSync(`${dist}/index.html`)) throw new Error('build the interface first (npm run build)');
-    held.server = await serveDist(dist);
-    const { chromium } = await import('playwright-core');
-    held.browser = await chromium.launch({ executablePath: process.env.CHROMIUM_PATH || '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
-  });
-  after(async () => {
-    await held.browser?.close();
-    await held.server?.close();
-  });
+  before(async () => Object.assign(held, await openBuiltInterface()));
+  after(() => closeBuiltInterface(held));
   return held;
 }

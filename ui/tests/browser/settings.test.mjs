@@ -5,34 +5,18 @@
 // hosted backend answering 429 and then hanging.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serveDist } from './server.mjs';
-
-const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
-const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+import { withFakeShell } from './fakeShell.mjs';
+import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 
 let server;
 let browser;
 
-before(async () => {
-  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
-  server = await serveDist(DIST);
-  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+before(async () => ({ server, browser } = await openBuiltInterface()));
+after(() => closeBuiltInterface({ server, browser }));
 
 // A signed-out dashboard window on a loaded profile; the cloud address is the
 // page's own origin, where the test answers the feedback function.
 function settingsBridge(cloudUrl) {
-  const listeners = new Map();
-  const calls = [];
-  const emitted = [];
   let profile = {
     id: 'u',
     auth_user_id: null,
@@ -76,31 +60,9 @@ function settingsBridge(cloudUrl) {
     set_mic_activity_enabled: (a) => a.enabled,
     get_global_shortcut_status: () => null,
   };
-  const deliver = (event, payload, source) => {
-    for (const h of [...(listeners.get(event) ?? [])]) h(payload, { event, source });
-  };
+  const cloud = { url: cloudUrl, publishableKey: 'pk-test' };
+  const { calls, emitted, deliver } = window.__fakeShell({ label: 'dashboard', answers, cloud });
   window.__test = { calls, emitted, deliver, answers, writes: () => calls.filter((c) => c.cmd === 'update_user').map((c) => c.args.request) };
-  window.__vantory = {
-    label: 'dashboard',
-    cloud: { url: cloudUrl, publishableKey: 'pk-test' },
-    invoke: async (cmd, args) => {
-      calls.push({ cmd, args });
-      const answer = answers[cmd];
-      return answer ? answer(args ?? {}) : null;
-    },
-    listen: async (event, handler) => {
-      if (!listeners.has(event)) listeners.set(event, new Set());
-      listeners.get(event).add(handler);
-      return () => listeners.get(event)?.delete(handler);
-    },
-    emit: async (event, payload) => {
-      emitted.push({ target: '*', event, payload });
-      deliver(event, payload, 'dashboard');
-    },
-    emitTo: async (target, event, payload) => {
-      emitted.push({ target, event, payload });
-    },
-  };
 }
 
 async function openSettings(tab = 'general', { reducedMotion = true, init = null, initArg = null } = {}) {
@@ -108,7 +70,7 @@ async function openSettings(tab = 'general', { reducedMotion = true, init = null
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.addInitScript(settingsBridge, server.url);
+  await withFakeShell(page, settingsBridge, server.url);
   if (init) await page.addInitScript(init, initArg);
   await page.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(`settings/${tab}`)}`, { waitUntil: 'networkidle' });
   await page.getByRole('dialog', { name: 'Settings' }).waitFor();

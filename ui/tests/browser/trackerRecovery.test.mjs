@@ -6,6 +6,7 @@
 // hosted backend's token route.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { withFakeShell } from './fakeShell.mjs';
 import { builtInterface } from './server.mjs';
 
 const ACCOUNT = '7b1e2a3c-0000-4000-8000-00000000000a';
@@ -15,8 +16,6 @@ const suite = builtInterface({ before, after });
 // The tracker window's shell: a stored session, a linked, onboarded device
 // whose profile row names `profileAccount`.
 function trackerBridge({ origin, profileAccount }) {
-  const listeners = new Map();
-  const calls = [];
   const started = performance.now();
   const answers = {
     session_load: () => 'stored-refresh-token',
@@ -30,23 +29,10 @@ function trackerBridge({ origin, profileAccount }) {
     'plugin:window|get_all_windows': () => ['main'],
     'plugin:autostart|is_enabled': () => false,
   };
+  const cloud = { url: origin, publishableKey: 'test-publishable-key' };
+  const record = (cmd) => ({ cmd, at: performance.now() - started, text: document.body?.innerText ?? '' });
+  const { calls } = window.__fakeShell({ label: 'main', answers, cloud, record, echo: false });
   window.__test = { calls };
-  window.__vantory = {
-    label: 'main',
-    cloud: { url: origin, publishableKey: 'test-publishable-key' },
-    invoke: async (cmd, args) => {
-      calls.push({ cmd, at: performance.now() - started, text: document.body?.innerText ?? '' });
-      const answer = answers[cmd];
-      return answer ? answer(args ?? {}) : null;
-    },
-    listen: async (event, handler) => {
-      if (!listeners.has(event)) listeners.set(event, new Set());
-      listeners.get(event).add(handler);
-      return () => listeners.get(event)?.delete(handler);
-    },
-    emit: async () => {},
-    emitTo: async () => {},
-  };
 }
 
 const b64url = (o) => Buffer.from(JSON.stringify(o)).toString('base64url');
@@ -80,7 +66,7 @@ async function openTracker(profileAccount) {
     return route.fulfill({ json: {} });
   });
   await page.route('**/rest/v1/**', (route) => route.fulfill({ json: [] }));
-  await page.addInitScript(trackerBridge, { origin: suite.server.url, profileAccount });
+  await withFakeShell(page, trackerBridge, { origin: suite.server.url, profileAccount });
   await page.goto(`${suite.server.url}/?view=main`, { waitUntil: 'commit' });
   return { context, page, errors };
 }

@@ -3,31 +3,18 @@
 // theme's canvas, and a render error shows the crash card.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants } from 'node:zlib';
-import { chromium } from 'playwright-core';
 import { colourCounts, decodePng } from './png.mjs';
-import { serveDist } from './server.mjs';
+import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 
-const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
-const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
 const CANVAS = { light: '246,241,234,255', dark: '28,23,20,255' };
 const ENTRY_SCRIPT = /\/assets\/index-[^/]+\.js$/;
 
 let server;
 let browser;
 
-before(async () => {
-  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
-  server = await serveDist(DIST);
-  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+before(async () => ({ server, browser } = await openBuiltInterface()));
+after(() => closeBuiltInterface({ server, browser }));
 
 async function openPage({ theme, bridge } = {}) {
   const context = await browser.newContext({ viewport: { width: 480, height: 360 } });

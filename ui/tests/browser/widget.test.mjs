@@ -4,33 +4,17 @@
 // and the candle's pictures.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serveDist } from './server.mjs';
-
-const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
-const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+import { withFakeShell } from './fakeShell.mjs';
+import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 
 let server;
 let browser;
 
-before(async () => {
-  assert.ok(existsSync(`${DIST}/index.html`), 'build the interface first (npm run build)');
-  server = await serveDist(DIST);
-  browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+before(async () => ({ server, browser } = await openBuiltInterface()));
+after(() => closeBuiltInterface({ server, browser }));
 
 // A signed-in, onboarded widget window; the cursor and window position are set by the test.
 function widgetBridge() {
-  const listeners = new Map();
-  const calls = [];
-  const emitted = [];
   const notes = [];
   const state = { cursor: { x: 5000, y: 5000 }, position: { x: 0, y: 0 } };
   const profile = { id: 'u', auth_user_id: 'a', onboarding_completed: 1, time_format: '24h', display_name: 'Ada' };
@@ -54,28 +38,8 @@ function widgetBridge() {
       return row;
     },
   };
-  const deliver = (event, payload, source) => {
-    for (const h of [...(listeners.get(event) ?? [])]) h(payload, { event, source });
-  };
+  const { calls, emitted, deliver } = window.__fakeShell({ label: 'mini', answers });
   window.__test = { calls, emitted, deliver, notes, state };
-  window.__vantory = {
-    label: 'mini',
-    invoke: async (cmd, args) => {
-      calls.push({ cmd, args });
-      const answer = answers[cmd];
-      return answer ? answer(args ?? {}) : null;
-    },
-    listen: async (event, handler) => {
-      if (!listeners.has(event)) listeners.set(event, new Set());
-      listeners.get(event).add(handler);
-      return () => listeners.get(event)?.delete(handler);
-    },
-    emit: async (event, payload) => {
-      emitted.push({ target: '*', event, payload });
-      deliver(event, payload, 'mini');
-    },
-    emitTo: async (target, event, payload) => emitted.push({ target, event, payload }),
-  };
 }
 
 async function openWidget(dpr = 1) {
@@ -83,7 +47,7 @@ async function openWidget(dpr = 1) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.addInitScript(widgetBridge);
+  await withFakeShell(page, widgetBridge);
   await page.goto(`${server.url}/index.html?view=mini`);
   await page.waitForSelector('[data-region="candle"]', { timeout: 15_000 });
   return { context, page, errors };

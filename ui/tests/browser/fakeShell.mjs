@@ -1,0 +1,62 @@
+// The fake shell bridge the chromium suites put in the page in place of the
+// desktop shell's `window.__vantory`. A suite's bridge is an init script (it
+// runs in the page, so it can use nothing from this module by import): it
+// builds its answers and calls `window.__fakeShell(...)`, which this file's
+// kit defines in an init script added before it:
+//
+//   function dashboardBridge() {
+//     const answers = { get_projects_local: () => [] };
+//     const { calls, emitted, deliver } = window.__fakeShell({ label: 'dashboard', answers });
+//     window.__test = { calls, emitted, deliver };
+//   }
+//   await withFakeShell(page, dashboardBridge);
+//
+// `window.__fakeShell({ label, answers, cloud, record, fallback, echo })` sets
+// `window.__vantory`: `invoke(cmd, args)` notes `record(cmd, args)` (by
+// default `{ cmd, args }`) in `calls` and answers `answers[cmd](args ?? {})`,
+// or `fallback(cmd)` (by default null) for a command with no answer; `listen`
+// keeps handlers per event; `emit` and `emitTo` note `{ target, event,
+// payload }` in `emitted` (target "*" for `emit`), and `emit` hands the event
+// to this window's own listeners stamped with its label unless `echo` is
+// false. `deliver(event, payload, source)` hands an event to the listeners as
+// if another window sent it. `cloud`, when given, is the bridge's cloud address.
+
+/** The init script that defines `window.__fakeShell` in the page. */
+export function fakeShellKit() {
+  window.__fakeShell = ({ label, answers = {}, cloud, record = (cmd, args) => ({ cmd, args }), fallback = () => null, echo = true }) => {
+    const listeners = new Map();
+    const calls = [];
+    const emitted = [];
+    const deliver = (event, payload, source) => {
+      for (const h of [...(listeners.get(event) ?? [])]) h(payload, { event, source });
+    };
+    window.__vantory = {
+      label,
+      ...(cloud ? { cloud } : {}),
+      invoke: async (cmd, args) => {
+        calls.push(record(cmd, args));
+        const answer = answers[cmd];
+        return answer ? answer(args ?? {}) : fallback(cmd);
+      },
+      listen: async (event, handler) => {
+        if (!listeners.has(event)) listeners.set(event, new Set());
+        listeners.get(event).add(handler);
+        return () => listeners.get(event)?.delete(handler);
+      },
+      emit: async (event, payload) => {
+        emitted.push({ target: '*', event, payload });
+        if (echo) deliver(event, payload, label);
+      },
+      emitTo: async (target, event, payload) => {
+        emitted.push({ target, event, payload });
+      },
+    };
+    return { calls, emitted, deliver };
+  };
+}
+
+/** Puts the kit and then the suite's `bridge` (called with `arg`) in every page `page` loads. */
+export async function withFakeShell(page, bridge, arg) {
+  await page.addInitScript(fakeShellKit);
+  await page.addInitScript(bridge, arg);
+}
