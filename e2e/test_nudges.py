@@ -16,6 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import SYSTEM_PYTHON  # noqa: E402
+from app_session import CLICK_BUTTON as CLICK, TEXT  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
@@ -27,12 +28,6 @@ DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 NOTICE = """const n = document.querySelector('.in-app-notice');
 return n ? [n.dataset.moment, n.innerText] : null;"""
-CLICK = """
-const [label] = arguments;
-const el = [...document.querySelectorAll('button')].find(
-  (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
-if (!el) return false; el.click(); return true;
-"""
 DAYS = ("monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday")
 
 
@@ -96,7 +91,7 @@ class InAppNotices(unittest.TestCase):
         # Console lines reach the app's log with the developer switch.
         self.app = self.device.launch(DESKTOP, APP, env={"VANTORY_DEVTOOLS": "1"})
         driver = self.app.driver
-        wait_for(lambda: "Not tracking" in (driver.execute("return document.body.innerText;") or ""), 30, "the tracker popup")
+        wait_for(lambda: "Not tracking" in (driver.execute(TEXT) or ""), 30, "the tracker popup")
         self.assertTrue(driver.execute("return document.visibilityState === 'visible' && document.hasFocus();"),
                         "the tracker window is in front")
 
