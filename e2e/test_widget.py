@@ -148,6 +148,15 @@ class WidgetRoads(unittest.TestCase):
         except OSError:
             return ""
 
+    def wait_for_keyboard(self, wid, selector):
+        """The widget holds the X keyboard focus and its field the document's focus."""
+        def x_focus():
+            return DESKTOP.run("xdotool", "getwindowfocus", check=False).strip()
+        wait_for(lambda: x_focus() == str(wid), 10, f"the X keyboard focus on the widget {wid} (focus: {x_focus()})")
+        wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+            "return document.hasFocus() && document.activeElement === document.querySelector(arguments[0]);", selector)),
+            10, f"the widget's field {selector} focused")
+
     def main_visible(self):
         return self.app.driver.invoke("plugin:window|is_visible", {"label": "main"}).get("ok") is True
 
@@ -307,9 +316,6 @@ class WidgetNudges(NudgeHelpers):
         said = self.in_widget(lambda: self.app.driver.execute(TEXT))
         self.assertTrue(any(line in said for line in ("Break started. Breathe.", "On a break — you earned it.", "Resting. Good call.")), said)
 
-    # On the merged tree the check-in field takes the click but its window never gets the keyboard
-    # (the document reports no focus and the typed text never arrives); the road waits for that fault.
-    @unittest.skip("the widget's check-in field does not get the keyboard on the merged tree; being mended")
     def test_3_a_check_in_after_the_interval_becomes_a_workbook_note_typed_on_the_widget(self):
         self.seed_day(1_000)
         self.launch()
@@ -338,10 +344,17 @@ class WidgetNudges(NudgeHelpers):
         DESKTOP.run("xdotool", "mousemove", str(ix), str(iy))
         wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
         DESKTOP.run("xdotool", "click", "1")
-        time.sleep(0.5)
+        self.wait_for_keyboard(wid, 'input[aria-label="What you did"]')
         DESKTOP.run("xdotool", "type", "--delay", "40", "Wrote the intro")
         DESKTOP.run("xdotool", "key", "Return")
-        notes = wait_for(lambda: self.notes(), 15, "a stored note")
+        try:
+            notes = wait_for(lambda: self.notes(), 15, "a stored note")
+        except AssertionError:
+            shown = self.in_widget(lambda: self.app.driver.execute(
+                "const i = document.querySelector(arguments[0]); return [i && i.value, document.hasFocus(), document.body.innerText];",
+                'input[aria-label="What you did"]'))
+            print(f"the widget after Enter (field, focus, text): {shown!r}\n{self.log()}", file=sys.stderr)
+            raise
         self.assertEqual(notes, [{"body": "Wrote the intro", "source": "check_in", "time_entry_id": running["id"],
                                   "project_id": running["project_id"]}])
         chip = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(

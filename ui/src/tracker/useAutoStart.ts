@@ -5,7 +5,7 @@ import { localData } from '../data/localData';
 import type { AppRule, Project, TimeEntry } from '../data/records';
 import { listenDataChanged } from '../services/dataChanged';
 import { isInsideShell } from '../shell';
-import { AUTO_START_POLL_MS, autoStartTransitions, decideAutoStart, INITIAL_AUTO_START, mergeAutoStartRules, resolveAutoStartProject, type AutoStartState } from './autoStart';
+import { AUTO_START_POLL_MS, autoStartTransitions, stepAutostart, INITIAL_AUTO_START, mergeAutoStartRules, resolveAutoStartProject, type AutoStartState } from './autoStart';
 import { pushNotice } from './notices';
 import { useTrackingReady } from './readiness';
 import type { UserProfile } from '../user/profileLoad';
@@ -88,7 +88,7 @@ export function useAutoStart(deps: {
       try {
         const fg = await localData.getActiveAppWindow();
         const snapshot = fg ? { app_name: String(fg.app_name ?? ''), exe_path: fg.exe_path ? String(fg.exe_path) : null } : null;
-        const r = decideAutoStart(state.current, { nowMs: Date.now(), rules: rules.current, snapshot, isTracking: live.current.isTracking, surfaceActive: true });
+        const r = stepAutostart(state.current, { nowMs: Date.now(), rules: rules.current, snapshot, isTracking: live.current.isTracking, surfaceActive: true });
         state.current = r.state;
         if (r.decision.kind !== 'fire') return;
         if (live.current.isTrackingMutationInFlight()) {

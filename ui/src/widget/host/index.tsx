@@ -10,6 +10,7 @@ import { NOTE_INTENT_LIFETIME_MS } from '../../tracker/requests/dashboardIntent'
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { previewMoment } from '../moments/previewMoment';
+import { useAppSuggestions } from '../suggest/useAppSuggestions';
 import { WIDGET_EVENTS } from '../protocol/messages';
 import { readWidgetPrefs, subscribeWidgetPrefs } from '../protocol/prefs';
 import { shellTransport } from '../protocol/transport';
@@ -28,6 +29,7 @@ export function WidgetHost({ active }: { active: boolean }) {
   const live = useRef({ tracking, currentUser });
   live.current = { tracking, currentUser };
   useNotificationOrchestrator({ active: active && inShell });
+  useAppSuggestions({ active: active && inShell });
 
   const host = useMemo(
     () =>

@@ -5,7 +5,7 @@ import { useEffect, useRef } from 'react';
 import { invoke } from '../../shell';
 import { WIDGET_EVENTS } from '../protocol/messages';
 import { shellTransport } from '../protocol/transport';
-import { FAST_POLL_MS, nextPollDelay, STILL_READINGS } from './pollPace';
+import { FAST_POLL_MS, nextPollDelay, RESTING_READINGS } from './pollPace';
 import { bridgeRect, initialTracker, scaleRegions, trackerStep, type RegionName, type Rect, type Region } from './regions';
 
 /** The window moves only by a side move (which holds the regions) or a monitor change. */
@@ -73,7 +73,7 @@ export function useClickThrough({ root, holdRegions, onInside, onRegions }: Clic
           cursor = { x: c.x - position.x, y: c.y - position.y };
         }
         const last = state.lastCursor;
-        still = cursor && last && cursor.x === last.x && cursor.y === last.y ? Math.min(still + 1, STILL_READINGS) : 0;
+        still = cursor && last && cursor.x === last.x && cursor.y === last.y ? Math.min(still + 1, RESTING_READINGS) : 0;
         const regions = root.current ? scaleRegions(measureShapes(root.current), dpr) : [];
         const r = trackerStep(state, { now, visible, cursor, regions, holdRegions: held });
         state = r.state;
