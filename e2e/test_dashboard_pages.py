@@ -2,7 +2,8 @@
 with the seeded days of test_dashboard.py (today's three sessions with a
 check-in note and an app row, a 30-minute session on each of the seven days
 before). One launch walks the roads in turn: the rhythm portrait names its
-pattern and its cards open by tracked day, the week tab; time reports list the
+pattern and its cards open by tracked day, the week tab and its hour readout
+by keyboard; time reports list the
 top apps and the active share; the day timeline's hover card lists the raw app
 rows beside the slot; and, last, the tray's "Start tracking" turns the hero to
 "Tracking" with its seconds moving (printed as a figure, with where the time
@@ -46,6 +47,19 @@ el.scrollIntoView({block: 'center'});
 const r = el.getBoundingClientRect();
 return [Math.round(r.left + Math.min(20, r.width / 2)), Math.round(r.top + r.height / 2)];
 """
+FOCUS_TODAYS_BAR = """
+const bar = document.querySelector('.nl-week-day.is-today [role=group] button[tabindex="0"]');
+bar.focus();
+return bar.dataset.hour;
+"""
+READ_TODAYS_BAR = """
+const el = document.activeElement;
+const card = document.querySelector('.nl-week-day.is-today');
+if (!el || !card.contains(el) || el.dataset.hour === undefined) return null;
+const readout = card.querySelector('[aria-live=polite]').textContent;
+return readout === el.getAttribute('aria-label') ? {hour: el.dataset.hour, label: el.getAttribute('aria-label'), readout} : null;
+"""
+ARROW_RIGHT = "\ue014"
 setUpModule, tearDownModule = base.setUpModule, base.tearDownModule
 
 
@@ -79,6 +93,15 @@ class Pages(unittest.TestCase):
         self.wait_text("Seven days, side by side", "What repeated")
         days = self.app.driver.execute("return document.querySelectorAll('.nl-week-day').length;")
         self.assertEqual(days, 7)
+        # Today's hour bars by keyboard: the tab stop, then Right reads out the next hour.
+        start = self.app.driver.execute(FOCUS_TODAYS_BAR)
+        self.app.driver.cmd("POST", "/actions", {"actions": [{"type": "key", "id": "keys", "actions": [
+            {"type": "keyDown", "value": ARROW_RIGHT}, {"type": "keyUp", "value": ARROW_RIGHT}]}]})
+        moved = self.wait_js(READ_TODAYS_BAR)
+        self.assertEqual(int(moved["hour"]), int(start) + 1)
+        self.assertEqual(moved["readout"], moved["label"])
+        self.assertRegex(moved["readout"], r" · (\d+m active|no activity)$")
+        self.app.driver.cmd("DELETE", "/actions")
         self.click("Portrait")
         self.wait_js("return !!document.querySelector('.nl-rhythm-profile');")
 

@@ -4,8 +4,10 @@ show the home page; with it the diagnostics page opens, its table browser and
 overlay answer with the release texts, the refused unlink leaves the stored
 session in place; the older shell opened on its reports page shows Analytics,
 its time-entries export through the save dialog writes the table's rows, its
-project dialog stores a billable project with its rate, and a step of its
-settings' work window settles into the stored goals.
+project dialog stores a billable project with its rate, a project's entries
+export as CSV through the save dialog (the stored rows, a note guarded as the
+exporter guards it), and a step of its settings' work window settles into the
+stored goals.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_developer_pages.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
@@ -32,6 +34,7 @@ APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 RELEASE_TEXT = "Debug commands are disabled in release builds."
+FORMULA_NOTE = '=HYPERLINK("x","y")'
 OPEN_DASHBOARD = """
 const [query] = arguments;
 const url = new URL(window.location.href);
@@ -40,6 +43,12 @@ return window.__vantory.invoke('plugin:window|create', {options: {label: 'dashbo
   title: 'Vantory Dashboard', width: 1280, height: 820, resizable: true, visible: true, focus: true}})
   .then(() => true, (e) => String(e));
 """
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
 
 signed_in_device = functools.partial(fixture.signed_in_device, one_host_per_call=True)
 
@@ -78,14 +87,17 @@ class DeveloperPages(unittest.TestCase):
         href = self.app.driver.execute("return location.href;")
         raise AssertionError(f"the page at {href} never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-3000:]}")
 
-    def click(self, label, timeout=10):
+    def click(self, label, timeout=10, prefix=False):
+        """Clicks the enabled button of that label, or with `prefix` the first whose text starts with it
+        (a project row carries its figures)."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.app.driver.execute(
-                    "const [label] = arguments;"
+                    "const [label, prefix] = arguments;"
                     "const el = [...document.querySelectorAll('button')].find((b) => !b.disabled &&"
-                    " (b.getAttribute('aria-label') === label || b.textContent.trim() === label));"
-                    "if (!el) return false; el.click(); return true;", label):
+                    " (b.getAttribute('aria-label') === label || b.textContent.trim() === label"
+                    "  || (prefix && b.textContent.trim().startsWith(label))));"
+                    "if (!el) return false; el.click(); return true;", label, prefix):
                 return
             time.sleep(0.1)
         raise AssertionError(f"no enabled button {label!r}:\n{self.text()}")
@@ -99,6 +111,14 @@ class DeveloperPages(unittest.TestCase):
             "(function () {" + OPEN_DASHBOARD + "}).apply(null, arguments).then(done);", query)
         self.assertIs(ok, True, ok)
         self.app.switch_to_new_window(before)
+        self.app.wait_loaded()
+
+    def go_to(self, query):
+        """This window at another address of the same page."""
+        self.app.driver.execute("const [q] = arguments; setTimeout(() => { location.search = q; }, 0); return true;", query)
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline and self.app.driver.execute("return location.search;") != query:
+            time.sleep(0.1)
         self.app.wait_loaded()
 
     def close_dashboard(self):
@@ -119,9 +139,12 @@ class DeveloperPages(unittest.TestCase):
         # Without the flag: the route is the home page, and the rail offers no developer page.
         self.set_dev_flag(False)
         self.open_dashboard("?view=dashboard&page=debug")
-        text = self.wait_text("Dashboard")
-        self.assertNotIn("Developer tools and popup tuning are isolated here.", text)
-        self.assertNotIn("Diagnostics", text)
+        for page in ("debug", "charts-lab", "candle-lab"):
+            if page != "debug":
+                self.go_to(f"?view=dashboard&page={page}")
+            text = self.wait_text("Today's timeline")
+            for other in ("Developer tools and popup tuning are isolated here.", "Diagnostics", "Charts Lab", "Vantory Lab"):
+                self.assertNotIn(other, text, page)
         self.close_dashboard()
 
         # With it: the diagnostics page.
@@ -135,17 +158,21 @@ class DeveloperPages(unittest.TestCase):
         self.assertEqual(tables, ["time_entries"])
         self.assertEqual(self.app.driver.invoke("list_tables").get("err"), RELEASE_TEXT)
         # The overlay: unlinking is refused with the release text, and the session stays stored.
-        token_before = open(self.device.token_file, "rb").read()
+        token_before = read_bytes(self.device.token_file)
         self.click("Debug Overlay")
         self.click("🗄️ Database")
         self.click("🔓 Unlink cloud account (dev)")
         # Refused (this window may not unlink, and the release build would refuse it too).
-        self.wait_text("Unlink Failed")
+        self.wait_text("Unlink Failed", "unlink_auth_user is only available to the main window")
         self.assertTrue(os.path.exists(self.device.token_file), "the stored session was removed")
-        self.assertEqual(open(self.device.token_file, "rb").read(), token_before)
+        self.assertEqual(read_bytes(self.device.token_file), token_before)
         self.assertEqual(self.device.linked_account(), self.device.user_id)
         self.app.driver.switch_to(self.main)
         self.assertTrue(self.app.driver.invoke("session_load").get("ok"), "the tracker window lost its session")
+        # The tracker window may ask, and the release build refuses it with its text.
+        self.assertEqual(self.app.driver.invoke("unlink_auth_user").get("err"), RELEASE_TEXT)
+        self.assertEqual(read_bytes(self.device.token_file), token_before)
+        self.assertEqual(self.device.linked_account(), self.device.user_id)
 
     def test_the_older_shell_shows_analytics_and_exports_the_time_entries(self):
         env = self.device.env(DESKTOP)
@@ -158,21 +185,15 @@ class DeveloperPages(unittest.TestCase):
         self.click("Export")
         self.click("Time entries")
         target = os.path.join(tempfile.mkdtemp(prefix="vantory-export-"), "entries.csv")
-        chooser = DESKTOP.wait_window("Save", timeout=20)
-        # The chooser's name field holds the proposed name: replace it with a full path, then save.
-        DESKTOP.run("xdotool", "windowactivate", "--sync", str(chooser), check=False)
-        DESKTOP.run("xdotool", "windowfocus", "--sync", str(chooser), check=False)
-        time.sleep(0.5)
-        DESKTOP.run("xdotool", "key", "--clearmodifiers", "ctrl+a")
-        DESKTOP.run("xdotool", "type", "--delay", "20", target)
-        time.sleep(0.3)
-        DESKTOP.run("xdotool", "key", "Return")
+        self.save_as(target)
         text = self.wait_text("Exported ", timeout=20)
         stored = self.count_entries()
         self.assertIn(f"Exported {stored} rows.", text)
         with open(target, newline="", encoding="utf-8-sig") as f:
             rows = list(csv.reader(f))
         self.assertEqual(len(rows) - 1, stored, rows[:3])
+        ids = {row[rows[0].index("id")] for row in rows[1:]}
+        self.assertEqual(ids, {i for (i,) in self.query("SELECT id FROM time_entries")})
         self.assertGreaterEqual(stored, 3)
 
         # Projects: the dialog refuses a billable project without a rate, then stores it with its rate.
@@ -186,7 +207,34 @@ class DeveloperPages(unittest.TestCase):
         self.fill("dialog input[inputmode=decimal]", "1,200")
         self.click("Create project")
         self.wait_text("Time, focus, and earnings for Launch.")
+        self.assertEqual(self.query("SELECT billing_method, rate FROM projects WHERE name = 'Alpha'")[0][0], "none")
         self.assertEqual(self.query("SELECT billing_method, rate FROM projects WHERE name = 'Launch'"), [("hourly", 1200)])
+
+        # Alpha's entries as CSV through the save dialog: the stored rows, written as the exporter writes.
+        self.click("Alpha", prefix=True)
+        self.wait_text("Time, focus, and earnings for Alpha.")
+        self.click("Export")
+        self.click("Time entries — Alpha")
+        project_csv = os.path.join(os.path.dirname(target), "alpha.csv")
+        self.save_as(project_csv)
+        exported = re.search(r"Exported (\d+) entries\.", self.wait_text(" entries.", timeout=20))
+        raw = read_bytes(project_csv)
+        self.assertTrue(raw.startswith(b"date,start_time,end_time,entry_type,"), raw[:40])  # no byte-order mark
+        self.assertNotIn(b"\r", raw)
+        self.assertTrue(raw.endswith(b"\n") and not raw.endswith(b"\n\n"))
+        self.assertNotIn(b"\xef\xbb\xbf", read_bytes(target)[:3])  # the exporter writes none either
+        with open(project_csv, newline="", encoding="utf-8") as f:
+            header, *lines = list(csv.reader(f))
+        self.assertEqual(header, ["date", "start_time", "end_time", "entry_type", "duration_seconds", "productive_seconds",
+                                  "idle_seconds", "break_seconds", "billable_seconds", "context_switches", "note"])
+        stored = self.query("SELECT date_local, start_time, COALESCE(end_time, ''), entry_type, COALESCE(note, '')"
+                            " FROM time_entries WHERE project_id = ? ORDER BY start_time", project["id"])
+        self.assertEqual(int(exported.group(1)), len(stored))
+        self.assertGreaterEqual(len(stored), 3)
+        self.assertEqual(sorted((r[0], r[1], r[2], r[3], r[10]) for r in lines), [
+            (d, s, e, t, "'" + n if n[:1] in "=+-@" and n else n) for d, s, e, t, n in stored])
+        self.assertIn(f"'{FORMULA_NOTE}", [r[10] for r in lines])  # the spreadsheet reads text, not a formula
+        self.assertEqual({r[8] for r in lines}, {"0"})  # a non-billable project bills nothing
 
         # Settings: a step of the work window's end settles into the stored goals.
         self.click("Settings")
@@ -206,16 +254,34 @@ class DeveloperPages(unittest.TestCase):
         self.assertEqual(weekly, math.floor(daily * days + 0.5))  # half up, as the interface rounds
 
     def seed(self, env, project_id, now):
-        """Three entries earlier today, through the product's own commands."""
+        """Three entries earlier today, through the product's own commands; the first carries a note a
+        spreadsheet would run (no command writes notes, so the fixture sets it in the file)."""
+        made = []
         for i in range(3):
             start = time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(now - 600 * (3 - i)))
-            host_calls(HOST, env, [("create_time_entry_local", {"projectId": project_id, "entryType": "work",
-                                                                "startTime": start})])
+            made += host_calls(HOST, env, [("create_time_entry_local", {"projectId": project_id, "entryType": "work",
+                                                                        "startTime": start})])
+        with sqlite3.connect(self.db_path()) as db:
+            db.execute("UPDATE time_entries SET note = ? WHERE id = ?", (FORMULA_NOTE, made[0]["id"]))
 
-    def query(self, sql):
-        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
-        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
-            return db.execute(sql).fetchall()
+    def save_as(self, target):
+        """Answers the GTK save dialog: its name field holds the proposed name, replaced by a full path."""
+        chooser = DESKTOP.wait_window("Save", timeout=20)
+        DESKTOP.run("xdotool", "windowactivate", "--sync", str(chooser), check=False)
+        DESKTOP.run("xdotool", "windowfocus", "--sync", str(chooser), check=False)
+        time.sleep(0.5)
+        DESKTOP.run("xdotool", "key", "--clearmodifiers", "ctrl+a")
+        DESKTOP.run("xdotool", "type", "--delay", "20", target)
+        time.sleep(0.3)
+        DESKTOP.run("xdotool", "key", "Return")
+        DESKTOP.wait_window("Save", visible=False, timeout=20)
+
+    def db_path(self):
+        return os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+
+    def query(self, sql, *params):
+        with sqlite3.connect(f"file:{self.db_path()}?mode=ro", uri=True) as db:
+            return db.execute(sql, params).fetchall()
 
     def count_entries(self):
         return self.query("SELECT COUNT(*) FROM time_entries")[0][0]

@@ -1,7 +1,8 @@
 """The projects and clients pages and the leaderboard in the real app under Xvfb, from
 the signed-in device: a client with a typed default rate, a project that starts from
-it, an hour on it, the rate edited, archive and delete, the refusal while tracked;
-the leaderboard with two other accounts (join, rank and podium, rename and its
+it, an hour on it (its patterns, top apps and session log), the rate edited, the note,
+the rules card's bindings, archive and delete, the refusals while tracked;
+the leaderboard with two other accounts (join with a country picked by keyboard, rank and podium, rename and its
 cooldown, leave, offline and back with a refreshed token, sign-out from the tracker
 window), and a run without a cloud address. Every road reads the stored rows back
 (sqlite3, and the cloud service's tables and request log).
@@ -20,7 +21,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import TEXT  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
-from signed_in_device import host_calls, one_call_at_a_time  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -54,11 +54,7 @@ class DashboardCase(unittest.TestCase):
     """The signed-in device, the app on it and the dashboard's controls (no roads of its own)."""
 
     def setUp(self):
-        fixture.host_calls = one_call_at_a_time
-        try:
-            self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
-        finally:
-            fixture.host_calls = host_calls
+        self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env, one_host_per_call=True)
         self.app = None
 
     def tearDown(self):
@@ -161,8 +157,39 @@ class DashboardCase(unittest.TestCase):
         self.assertIn("ok", got, f"{cmd}: {got}")
         return got["ok"]
 
-    def tracked_hour(self, project_id=None):
-        """One finished hour ending five minutes ago, on the same local day, through the tracker's commands."""
+    def reload_to(self, route, expect):
+        """Reloads the dashboard (it reads again what the commands wrote) and opens `route`."""
+        self.app.driver.execute("location.reload();")
+        self.wait_for("return !!document.querySelector('.nl-shell');", timeout=30)
+        self.go(route, expect=expect)
+
+    def card_text(self, selector, *needles):
+        """Waits until the element `selector` shows every needle; answers its text."""
+        return self.wait_for("const el = document.querySelector(arguments[0]); const t = el ? el.innerText : '';"
+                             " return arguments[1].every(n => t.includes(n)) && t;", selector, list(needles))
+
+    def open_sheet(self):
+        """Opens the details sheet; after a reload the page may mount once more as the frame settles,
+        so the toggle is pressed again until the sheet stays."""
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            if not self.app.driver.execute("return !!document.getElementById('project-context');"):
+                self.click("Show details")
+            if self.app.driver.execute("const s = document.getElementById('project-context');"
+                                       " return !!s && s.innerText.includes('Add app');"):
+                return
+            time.sleep(0.2)
+        raise AssertionError(f"the details sheet never stayed open:\n{self.app.driver.execute(TEXT)}")
+
+    def rules(self):
+        return self.rows("SELECT app_name, project_id, trigger_enabled FROM autostart_rules ORDER BY app_name")
+
+    def auto_start(self):
+        self.app.driver.execute("document.querySelector('[role=switch][aria-label=\"Auto-start\"]').click();")
+
+    def tracked_hour(self, project_id=None, app=None):
+        """One finished hour ending five minutes ago, on the same local day, through the tracker's commands;
+        with `app`, the hour was spent in that application."""
         end = datetime.now(timezone.utc) - timedelta(minutes=5)
         start = end - timedelta(hours=1)
         if start.astimezone().date() != end.astimezone().date():
@@ -173,6 +200,10 @@ class DashboardCase(unittest.TestCase):
         self.invoke("update_time_entry_local", {"id": entry["id"], "endTime": iso(end), "duration": 3600,
                                                 "productiveTime": 3600, "idleTime": 0, "breakTime": 0,
                                                 "status": "FINALIZED", "isActive": False})
+        if app:
+            self.invoke("insert_app_entry_local", {"timeEntryId": entry["id"], "appName": app, "startTime": iso(start),
+                                                   "endTime": iso(end), "duration": 3600, "productiveTime": 3600,
+                                                   "idleTime": 0, "breakTime": 0, "projectId": project_id})
         return entry
 
 
@@ -208,10 +239,8 @@ class Pages(DashboardCase):
         pid = project["id"]
 
         # An hour tracked on it, written through the tracker's own commands.
-        entry = self.tracked_hour(pid)
-        self.app.driver.execute("location.reload();")
-        self.wait_for("return !!document.querySelector('.nl-shell');", timeout=30)
-        self.go(f"projects/{pid}", expect='[data-page="project"]')
+        entry = self.tracked_hour(pid, app="Figma")
+        self.reload_to(f"projects/{pid}", '[data-page="project"]')
         text = self.wait_text("Tracked", "$85.50", "1h")
         self.assertIn("Billable value", text)
         self.assertIn("$85.50", self.app.driver.execute(
@@ -236,13 +265,73 @@ class Pages(DashboardCase):
         self.wait_text("Saved to your notes", "Call Acme on Friday")
         notes = self.wait_rows("SELECT body, source FROM workbook_notes WHERE project_id = ?", lambda r: len(r) == 1, pid)
         self.assertEqual(notes, [{"body": "Call Acme on Friday", "source": "manual"}])
+        # The overview's patterns, top apps; the time entries tab's session log with the hour and its application.
+        self.card_text(".nl-activity-heatmap", "Activity through the day", "Track at least three days to reveal an activity window.")
+        self.card_text(".nl-active-percent", "Active % over time", "100%")
+        heat = self.app.driver.execute("return [...document.querySelectorAll('.nl-activity-heatmap [role=gridcell]')].map(c => +c.dataset.value);")
+        self.assertEqual(len(heat), 7 * 24)
+        self.assertTrue(59 <= sum(heat) <= 61, heat)  # the hour over one day of each weekday in the last 7 days
+        self.card_text(".nl-top-apps", "Detected activity in this project.", "Figma", "1h · 100%")
+        self.app.driver.execute("document.getElementById('project-tab-sessions').click();")
+        self.card_text(".nl-session-log", "1 session · open a row for the details", "1h", "100%")
+        self.wait_text("Your time is private: nothing here is shared or invoiced.")
+        self.app.driver.execute("document.querySelector('.nl-session-log button[aria-label^=\"Show details for\"]').click();")
+        self.card_text(".nl-session-detail", "1h active", "Figma 1h")
+        self.app.driver.execute("document.getElementById('project-tab-overview').click();")
+        self.card_text(".nl-top-apps", "Figma")
+
         # The sheet's rules card: auto-start without a rule opens the add menu and writes nothing.
-        self.click("Show details")
-        self.wait_text("Start Website when an app you choose stays in front for 30 seconds.")
-        self.app.driver.execute("document.querySelector('[role=switch][aria-label=\"Auto-start\"]').click();")
+        self.open_sheet()
+        self.wait_text("Start Website when an app you choose stays in front for 30 seconds.",
+                       "Suggest Website when Figma is in front.")
+        self.auto_start()
         self.wait_for("return [...document.querySelectorAll('[role=menuitem]')].some(b => b.innerText.includes('Another app'));")
-        self.assertEqual(self.rows("SELECT id FROM autostart_rules"), [])
+        self.assertEqual(self.rules(), [])
         self.app.driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));")
+        self.click("Hide details")
+
+        # Two rules made in Settings: Slack starts the current project, Zoom starts Studio.
+        studio = self.invoke("create_project_local", {"name": "Studio"})["id"]
+        self.invoke("upsert_app_rule_local", {"appName": "Slack", "triggerEnabled": True})
+        zoom = self.invoke("upsert_app_rule_local", {"appName": "Zoom", "triggerEnabled": True})["id"]
+        self.invoke("set_app_rule_project_local", {"id": zoom, "projectId": studio})
+        self.reload_to(f"projects/{pid}", '[data-page="project"]')
+        self.open_sheet()
+        self.click("Add app")
+        items = self.wait_for("const i = [...document.querySelectorAll('[role=menuitem]')];"
+                              " return i.length === 3 && i.map(b => b.innerText.replace(/\\s+/g, ' ').trim());")
+        self.assertEqual(sorted(items[:2]) + items[2:], ["Slack Starts the current project now", "Zoom Starts Studio now",
+                                                         "Another app Add it in Settings"])
+        # Binding Slack: it starts Website, and triggers (a project without rules takes new ones on).
+        self.click("Slack", "[role=menu]")
+        self.wait_text("Slack now starts Website.", "Start Website when Slack stays in front for 30 seconds.")
+        self.wait_rows("SELECT app_name FROM autostart_rules WHERE project_id = ?", lambda r: len(r) == 1, pid)
+        self.assertEqual(self.rules(), [{"app_name": "Slack", "project_id": pid, "trigger_enabled": 1},
+                                        {"app_name": "Zoom", "project_id": studio, "trigger_enabled": 1}])
+        # Auto-start off stops every rule of the project.
+        self.auto_start()
+        self.wait_text("Auto-start is off for Website.")
+        self.wait_rows("SELECT trigger_enabled FROM autostart_rules WHERE app_name = 'Slack'",
+                       lambda r: r == [{"trigger_enabled": 0}])
+        # Zoom moves from Studio and takes the card's state (off).
+        self.click("Add app")
+        self.click("Zoom", "[role=menu]")
+        self.wait_text("Zoom now starts Website.")
+        self.wait_for("const t = document.body.innerText; return ['Slack or Zoom', 'Zoom or Slack']"
+                      ".some(apps => t.includes(`Start Website when ${apps} stays in front for 30 seconds.`));")
+        self.wait_rows("SELECT project_id, trigger_enabled FROM autostart_rules WHERE app_name = 'Zoom'",
+                       lambda r: r == [{"project_id": pid, "trigger_enabled": 0}])
+        # On again: both rules trigger.
+        self.auto_start()
+        self.wait_text("Auto-start is on for Website.")
+        self.wait_rows("SELECT trigger_enabled FROM autostart_rules WHERE project_id = ?",
+                       lambda r: r == [{"trigger_enabled": 1}] * 2, pid)
+        # Removing Slack gives it back to the current project; it keeps triggering.
+        self.click("Remove Slack")
+        self.wait_text("Slack now starts your current project.", "Start Website when Zoom stays in front for 30 seconds.")
+        self.wait_rows("SELECT project_id FROM autostart_rules WHERE app_name = 'Slack'", lambda r: r == [{"project_id": None}])
+        self.assertEqual(self.rules(), [{"app_name": "Slack", "project_id": None, "trigger_enabled": 1},
+                                        {"app_name": "Zoom", "project_id": pid, "trigger_enabled": 1}])
         self.click("Hide details")
 
         # Archive says the time is kept and lists it under Archived.
@@ -277,10 +366,30 @@ class Pages(DashboardCase):
         self.click("Create project", "dialog[open]")
         pid = self.wait_rows("SELECT id FROM projects WHERE name = 'Live'", lambda r: len(r) == 1)[0]["id"]
         self.go(f"projects/{pid}", expect='[data-page="project"]')
+        # Tracking starts elsewhere (an auto-start rule, the tracker window) while the archive and then the
+        # delete dialog are open: the store refuses both and the page says so with the project's name.
+        self.click("More project actions")
+        self.click("Archive project")
+        self.wait_text("Archive Live?")
+        running = self.invoke("create_time_entry_local", {"projectId": pid, "startTime": iso(datetime.now(timezone.utc))})
+        self.click("Archive", "dialog[open]")
+        self.wait_text("Live is being tracked. Stop or switch first.")
+        self.click("More project actions")
+        self.click("Delete project")
+        self.wait_text("Delete Live?")
+        self.click("Delete", "dialog[open]")
+        self.wait_for("return !document.querySelector('dialog[open]');")
+        self.assertEqual(self.rows("SELECT status FROM projects WHERE id = ?", pid), [{"status": "active"}])
+        self.assertEqual(self.rows("SELECT COUNT(*) AS n FROM sync_outbox WHERE entity_type = 'project' AND entity_id = ?"
+                                   " AND operation = 'delete'", pid), [{"n": 0}])
+        end = datetime.now(timezone.utc)
+        self.invoke("update_time_entry_local", {"id": running["id"], "endTime": iso(end), "duration": 1, "productiveTime": 1,
+                                                "idleTime": 0, "breakTime": 0, "status": "FINALIZED", "isActive": False})
+        # Tracked from this page: the menu itself withholds archive and delete.
         self.click("More project actions")
         self.click("Start tracking")
-        self.wait_rows("SELECT status FROM time_entries WHERE project_id = ?",
-                       lambda r: len(r) == 1 and r[0]["status"] == "RUNNING", pid, timeout=20)
+        self.wait_rows("SELECT status FROM time_entries WHERE project_id = ? AND status = 'RUNNING'",
+                       lambda r: len(r) == 1, pid, timeout=20)
         # The menu offers neither archive nor delete while it runs (once the relay says so).
         deadline = time.monotonic() + 20
         hints = []
@@ -343,9 +452,18 @@ class Leaderboard(DashboardCase):
         # Signed in here too: the board of two, and the join card.
         self.wait_text("Join the leaderboard", "The podium fills once three people have joined.", "2 of 3 this week.")
         self.type_into("input[placeholder='A name or a pseudonym']", "Dana D")
+        # The country picker: its search takes the focus, typing narrows the list, Enter picks the first.
+        self.click("Don't show")
+        self.wait_for("return document.activeElement && document.activeElement.getAttribute('aria-label') === 'Find a country';")
+        self.type_into("input[aria-label='Find a country']", "germ")
+        self.wait_for("const o = [...document.querySelectorAll('[role=option]')];"
+                      " return o.length === 1 && o[0].innerText.includes('Germany');")
+        self.type_into("input[aria-label='Find a country']", "\ue007")
+        self.wait_for("return !document.querySelector('[role=dialog][aria-label=Country]')"
+                      " && document.querySelector('.lb-country button').innerText.includes('Germany · DE');")
         self.click("Join the leaderboard")
         self.wait_text("You\u2019re on the leaderboard as Dana D.", "You're on the leaderboard")
-        self.assertEqual(self.member(), [["Dana D", "", "f"]])
+        self.assertEqual(self.member(), [["Dana D", "DE", "f"]])
         self.assertEqual(CLOUD.sql(f"SELECT active_minutes, days_counted FROM leaderboard_weeks WHERE user_id = "
                                    f"'{self.device.user_id}' AND week = '{local_monday()}'"), [["60", "1"]])
         # Ranked by active minutes, the podium full.
@@ -360,12 +478,12 @@ class Leaderboard(DashboardCase):
         self.type_into(".lb-join input[placeholder='A name or a pseudonym']", "Dana E", replace=True)
         self.click("Save")
         self.wait_text("You appear as Dana E now.")
-        self.assertEqual(self.member(), [["Dana E", "", "t"]])
+        self.assertEqual(self.member(), [["Dana E", "DE", "t"]])
         self.click("Change name")
         self.type_into(".lb-join input[placeholder='A name or a pseudonym']", "Dana F", replace=True)
         self.click("Save")
         self.wait_text("You can change your name once a day.")
-        self.assertEqual(self.member(), [["Dana E", "", "t"]])
+        self.assertEqual(self.member(), [["Dana E", "DE", "t"]])
         self.click("Cancel", ".lb-join")
 
         # Leave removes the entry at once.
@@ -395,12 +513,16 @@ class Leaderboard(DashboardCase):
         rpcs = [r for r in CLOUD.requests() if r.get("path", "").startswith("/rest/v1/rpc/")]
         self.assertEqual([r for r in rpcs if r["status"] != 200], [], rpcs)
 
-        # Signing out in the tracker window signs the dashboard out.
-        dashboard = self.app.driver.cmd("GET", "/window")
+        # Signing out in the tracker window signs the dashboard out. The tracker then closes the dashboard,
+        # so the dashboard notes what it showed where the tracker window can read it (one origin, one storage).
+        self.app.driver.execute("""
+          const seen = () => document.body.innerText.includes('Sign in to Vantory to see the leaderboard.')
+            && localStorage.setItem('e2e-dashboard-signed-out', '1');
+          new MutationObserver(seen).observe(document.body, { childList: true, subtree: true, characterData: true });""")
         self.app.driver.switch_to(self.main_window)
-        self.app.driver.execute("window.__vantory.emitTo('main', 'auth:request-signout', null);")
-        self.app.driver.switch_to(dashboard)
-        self.wait_text("Sign in to Vantory to see the leaderboard.")
+        self.app.driver.execute("localStorage.removeItem('e2e-dashboard-signed-out');"
+                                " window.__vantory.emitTo('main', 'auth:request-signout', null);")
+        self.wait_for("return localStorage.getItem('e2e-dashboard-signed-out') === '1';")
         # The lent tokens never reach the log.
         self.assertNotIn("eyJ", self.app.app_log())
 

@@ -16,7 +16,7 @@ import { PrDialog } from '../projects/kit/PrDialog';
 import { PrMenu } from '../projects/kit/PrMenu';
 import { PrTabs } from '../projects/kit/PrTabs';
 import { ProjectRow } from '../projects/kit/ProjectRow';
-import { SessionList } from '../projects/detail/SessionList';
+import { SessionLog } from '../dashboard/pages/reports/SessionLog';
 import { resolveRange } from '../dashboard/data/ranges';
 import { useHeldRecords } from '../dashboard/pages/shared/heldRecords';
 import { useReportRange } from '../dashboard/pages/shared/reportRange';
@@ -149,7 +149,7 @@ export function ClientDetailPage({ clientId, navigate, say }: { clientId: string
                 </div>
               )
             ) : (
-              <SessionList records={inRange} />
+              <SessionLog records={inRange} />
             )}
           </div>
         </div>

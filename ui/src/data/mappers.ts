@@ -1,12 +1,17 @@
 // Row mappers from backend rows to the interface's records.
 import type { AppEntry, AppEntrySummaryRow, AppRule, Client, Project, ProjectEntry, Row, TimeEntry } from './records';
 
-/** Drops keys whose value is undefined, so "absent" really is absent. */
+/**
+ * A copy without the keys whose value is undefined, so "absent" really is
+ * absent. A copy, not deletes: a deleted key turns an object into a slow
+ * dictionary, and a month's application rows are tens of thousands of them.
+ */
 export function compact<T extends object>(record: T): T {
-  for (const key of Object.keys(record) as (keyof T)[]) {
-    if (record[key] === undefined) delete record[key];
+  const out = {} as T;
+  for (const key in record) {
+    if (record[key] !== undefined) out[key] = record[key];
   }
-  return record;
+  return out;
 }
 
 const text = (v: unknown): string => (v == null ? '' : String(v));

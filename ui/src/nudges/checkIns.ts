@@ -52,6 +52,11 @@ export function readCheckinSuppressions(): Record<string, boolean> {
   }
 }
 
+/** Switches check-ins off for one project (a desktop notification's "project-suppress"). */
+export function suppressCheckinsFor(projectId: string): void {
+  write(CHECKIN_SUPPRESS_KEY, JSON.stringify({ ...readCheckinSuppressions(), [projectId]: true }));
+}
+
 export const hasCheckinChoice = (userId: string) => read(checkinChoiceKey(userId)) !== null;
 export const setCheckinChoice = (userId: string, on: boolean) => write(checkinChoiceKey(userId), on ? '1' : '0');
 

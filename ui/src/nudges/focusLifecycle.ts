@@ -1,6 +1,6 @@
 // The focus session's lifecycle event, which the nudges listen for: a new
 // session, a work block done and a break done, read from the state change.
-import type { FocusSession } from '../tracker/focus/focusSession';
+import { countdown, type FocusSession } from '../tracker/focus/focusSession';
 
 export const FOCUS_LIFECYCLE_EVENT = 'candle:focus-session-lifecycle';
 
@@ -34,4 +34,47 @@ export function focusLifecycle(prev: FocusSession | null, next: FocusSession): F
 
 export function dispatchFocusLifecycle(detail: FocusLifecycleDetail): void {
   window.dispatchEvent(new CustomEvent(FOCUS_LIFECYCLE_EVENT, { detail }));
+}
+
+// --- the session as it stands -------------------------------------------------------------------
+// The focus session lives beside the popup; the coach reads its break countdown from here.
+export interface FocusSessionNow {
+  sessionState: string;
+  countdown: number | null;
+  entryId: string | null;
+}
+
+let focusNow: FocusSessionNow | null = null;
+const focusListeners = new Set<() => void>();
+
+export function noteFocusSession(s: FocusSession): void {
+  const next = { sessionState: s.data.sessionState, countdown: countdown(s), entryId: s.entryId };
+  if (focusNow && focusNow.sessionState === next.sessionState && focusNow.countdown === next.countdown && focusNow.entryId === next.entryId) return;
+  focusNow = next;
+  for (const l of [...focusListeners]) l();
+}
+
+export const currentFocusSession = () => focusNow;
+
+export function subscribeFocusSession(listener: () => void): () => void {
+  focusListeners.add(listener);
+  return () => focusListeners.delete(listener);
+}
+
+// --- the break-over line ------------------------------------------------------------------------
+/** The "+10 min" line of a finished break, withdrawn from the widget once the break is left. */
+export function createBreakOverLine(cancel: (messageId: string) => void) {
+  let id: string | null = null;
+  return {
+    remember(messageId: string) {
+      id = messageId;
+    },
+    /** The focus session in "break" or "break_complete", or not. */
+    onBreakChange(inBreak: boolean) {
+      if (inBreak || !id) return;
+      cancel(id);
+      id = null;
+    },
+    current: () => id,
+  };
 }

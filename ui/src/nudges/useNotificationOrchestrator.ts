@@ -9,36 +9,22 @@ import { useUser } from '../user/UserProvider';
 import { localData } from '../data/localData';
 import { todayKey } from '../services/timeFormat';
 import { chimeFor, getWidgetBridge } from '../widget/host/hostServices';
-import { momentText, goalLabel, shortProject, createVariantCounter, totalLabel } from '../widget/moments/momentText';
-import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig } from './checkIns';
+import { newMessageId } from '../widget/protocol/messages';
+import { momentText, goalLabel, shortProject, createVariantCounter } from '../widget/moments/momentText';
+import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, suppressCheckinsFor } from './checkIns';
 import { createCheckinRunner } from './checkinRunner';
-import { FOCUS_LIFECYCLE_EVENT } from './focusLifecycle';
+import { createBreakOverLine, FOCUS_LIFECYCLE_EVENT } from './focusLifecycle';
+import { useCoachMoments } from './useCoachMoments';
 import { useSmartReminders } from './useSmartReminders';
-import {
-  breakIntervalMinutes, breakIntervalStep, dailySummaryDue, extendedIdleStep, EXTENDED_IDLE_CHECK_MS, freshIdleFlags, LAST_DAILY_SUMMARY_KEY,
-  LAST_WEEKLY_REPORT_KEY, localDateKey, SUMMARY_CHECK_MS, weekEnd, weekFigures, weekStart, type BreakIntervalState,
-} from './dayRules';
+import { breakIntervalMinutes, breakIntervalStep, extendedIdleStep, EXTENDED_IDLE_CHECK_MS, freshIdleFlags, type BreakIntervalState } from './dayRules';
 import { goalStep, type GoalState } from './goalRules';
-import { getNotificationManager } from './notificationManager';
+import { showRuleInApp, setNoticeAnswerer } from './inAppNotices';
+import { getNotificationManager, type NotificationActionPayload } from './notificationManager';
 import { NotificationTemplates } from './notificationTemplates';
 import { createRuleSender, type RuleRequest } from './sendRule';
+import { createSummaryRunner } from './summaryRunner';
 
 export const CHECKIN_NOTE_REQUEST = 'candle:checkin-note-request';
-
-const stored = (key: string) => {
-  try {
-    return window.localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-};
-const store = (key: string, value: string) => {
-  try {
-    window.localStorage.setItem(key, value);
-  } catch {
-    // Storage failures are ignored: the rule may repeat after a restart.
-  }
-};
 
 const isFrontmost = () => typeof document !== 'undefined' && document.visibilityState === 'visible' && document.hasFocus();
 const flag = (v: unknown, fallback: boolean) => (v === undefined || v === null ? fallback : v === true || v === 1);
@@ -75,6 +61,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
       onWidgetDelivered: (id, moment) => {
         if (bridge.currentMessageId() === id) chimeFor(moment, live.current.currentUser?.play_sounds);
       },
+      showInApp: (template, ruleId) => showRuleInApp(template, ruleId, Date.now()),
     });
     const ctx = () => ({
       isAuxWindow: false, profile: live.current.currentUser, insideShell: isInsideShell(), isAppFrontmost: isFrontmost,
@@ -111,31 +98,43 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     };
     const idleLine = (): RuleRequest['widget'] => ({
       priority: 'coach', text: momentText('idle', {}, variant('idle')), actions: [{ id: 'idle-start-break', label: 'Break' }], ttlMs: 8_000,
-      onAction: (a) => a === 'idle-start-break' && startBreak(),
+      onAction: (a) => {
+        if (a !== 'idle-start-break') return;
+        const t = live.current.tracking;
+        const refused = !t.isTracking ? 'not-tracking' : onBreak(t) ? 'already-on-break' : null;
+        if (refused) manager.logDecision(`rule:idle-start-break:${refused}`, { status: 'skipped' });
+        else startBreak();
+      },
     });
-    return { manager, variant, send, coachAware, checkins, startTracking, startBreak, idleLine };
+    const breakOver = createBreakOverLine((id) => bridge.cancelWidgetMessage(id));
+    return { manager, variant, send, coachAware, checkins, startTracking, startBreak, idleLine, breakOver };
   }, [bridge]);
 
-  // Answers from desktop notifications, and late widget outcomes.
+  // Answers from desktop notifications and the popup's notices, and late widget outcomes.
   useEffect(() => {
     if (!active) return;
     const entryId = () => live.current.tracking.currentEntry?.id ?? null;
-    const off = core.manager.onAction((p) => {
+    const route = (p: NotificationActionPayload) => {
       const actionId = p.actionId ?? '';
       if (core.checkins.answerToast(p.notificationId, actionId, entryId())) return;
       const t = live.current.tracking;
+      const projectId = t.currentEntry?.project_id ?? t.activeProject?.id;
       if (actionId === 'idle-start-break') core.startBreak();
       else if (actionId === 'break-keep-working' || actionId === 'break-continue') t.dispatchFocusSessionAction('skip-break');
       else if (actionId === 'break-extend') t.dispatchFocusSessionAction('extend-break', { minutes: 10 });
       else if (actionId === 'nudge-start') core.startTracking();
+      else if (actionId === 'project-suppress' && projectId) suppressCheckinsFor(projectId);
       else core.manager.logDecision(`rule:${actionId || 'activate'}:unhandled`, { status: 'skipped', notificationId: p.notificationId });
-    });
+    };
+    const off = core.manager.onAction(route);
+    setNoticeAnswerer(route);
     bridge.setFallbackListener((o) => {
       if (o.kind === 'action' && o.actionId === 'nudge-start') core.startTracking();
       core.checkins.lateOutcome(o.messageId, o.kind === 'expire' ? { kind: 'expire' } : { kind: 'action', actionId: o.actionId });
     });
     return () => {
       off();
+      setNoticeAnswerer(null);
       bridge.setFallbackListener(null);
     };
   }, [active, core, bridge]);
@@ -226,51 +225,14 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
   // The daily summary and the weekly report: at mount and every minute.
   useEffect(() => {
     if (!active) return;
-    let running = false;
-    const daily = async () => {
-      const t = live.current.tracking;
-      const profile: Record<string, unknown> = live.current.currentUser ?? {};
-      const total = t.liveTotalSeconds;
-      const date = t.totalsDate || todayKey();
-      if (!dailySummaryDue({ tracking: t.isTracking, enabled: flag(profile.daily_summary_enabled, true), totalSeconds: total, date, lastSent: stored(LAST_DAILY_SUMMARY_KEY), now: new Date(), schedule: profile.work_schedule })) return;
-      const target = Math.round(t.dailyGoalHours * 3600);
-      const sent = await core.send({
-        ruleId: 'daily-summary', template: NotificationTemplates.DAILY_SUMMARY(totalLabel(total), Math.round((t.liveProductiveSeconds / total) * 100), target > 0 ? Math.round((total / target) * 100) : null),
-        enabled: true, throttleKey: `daily-summary:${date}`, throttleIntervalMs: 1_000, surfacePolicy: 'prefer-in-app-when-frontmost',
-      });
-      if (sent) store(LAST_DAILY_SUMMARY_KEY, date);
-    };
-    const weekly = async () => {
-      const profile: Record<string, unknown> = live.current.currentUser ?? {};
-      if (live.current.tracking.isTracking || !flag(profile.weekly_report_enabled, false)) return;
-      const now = new Date();
-      const start = weekStart(now);
-      const startKey = localDateKey(start);
-      if (stored(LAST_WEEKLY_REPORT_KEY) === startKey || now.getTime() < weekEnd(profile.work_schedule, start).getTime()) return;
-      const week = weekFigures(await localData.getTimeEntriesRange(startKey, localDateKey(now)));
-      if (week.seconds <= 0) return;
-      const goal = Number(profile.weekly_goal_hours) || 0;
-      const sent = await core.send({
-        ruleId: 'weekly-report', template: NotificationTemplates.WEEKLY_REPORT(totalLabel(week.seconds), week.days, goal > 0 ? Math.round((week.seconds / (goal * 3600)) * 100) : null),
-        enabled: true, throttleKey: `weekly-report:${startKey}`, surfacePolicy: 'prefer-in-app-when-frontmost',
-      });
-      if (sent) store(LAST_WEEKLY_REPORT_KEY, startKey);
-    };
-    const tick = async () => {
-      if (running) return;
-      running = true;
-      try {
-        await daily();
-        await weekly();
-      } catch (err) {
-        console.warn('[NOTIFICATION_RULE] summary check failed', err);
-      } finally {
-        running = false;
-      }
-    };
-    void tick();
-    const timer = setInterval(() => void tick(), SUMMARY_CHECK_MS);
-    return () => clearInterval(timer);
+    return createSummaryRunner({
+      clock: systemClock, storage: window.localStorage, send: core.send, weekEntries: (from, to) => localData.getTimeEntriesRange(from, to),
+      read: () => {
+        const t = live.current.tracking;
+        return { tracking: t.isTracking, totalSeconds: t.liveTotalSeconds, productiveSeconds: t.liveProductiveSeconds, totalsDate: t.totalsDate, goalHours: t.dailyGoalHours, profile: live.current.currentUser ?? {} };
+      },
+      warn: (text, err) => console.warn(text, err),
+    }).start();
   }, [active, core]);
 
   // The daily goal's milestones.
@@ -315,16 +277,31 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
         return;
       }
       if (d?.type !== 'break-complete') return;
+      const lineId = newMessageId(Date.now());
+      core.breakOver.remember(lineId);
       void core.send({
         ruleId: 'break-ending', template: NotificationTemplates.BREAK_ENDING(), enabled: flag(live.current.currentUser?.break_over_notification_enabled, true),
         throttleKey: `break-ending:${key}`, throttleIntervalMs: 1_000, urgency: 'interruptive', surfacePolicy: core.coachAware('desktop-first'),
-        widget: { priority: 'coach', text: momentText('break-over', { project: shortProject(t.activeProject?.name) }, core.variant('break-over')), actions: [{ id: 'break-extend', label: '+10 min' }], ttlMs: 12_000,
-          onAction: (a) => a === 'break-extend' && live.current.tracking.dispatchFocusSessionAction('extend-break', { minutes: 10 }) },
+        widget: { id: lineId, priority: 'coach', text: momentText('break-over', { project: shortProject(t.activeProject?.name) }, core.variant('break-over')), actions: [{ id: 'break-extend', label: '+10 min' }], ttlMs: 12_000,
+          onAction: (a) => {
+            // Only while the focus session is still in its break.
+            if (a === 'break-extend' && !live.current.tracking.dispatchFocusSessionAction('extend-break', { minutes: 10 })) core.manager.logDecision('rule:break-extend:stale-action', { status: 'skipped' });
+          } },
       });
     };
     window.addEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
     return () => window.removeEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
   }, [active, core]);
+
+  // The "+10 min" line of a finished break goes once the break is left.
+  const inBreak = Boolean(tracking.isTracking && tracking.templateBreakActive);
+  useEffect(() => core.breakOver.onBreakChange(inBreak), [inBreak, core]);
+
+  // The coach lines: an hour of focus, a break started, a break almost over.
+  useCoachMoments({
+    active: active && inShell, sendRuleNotification: core.send, variant: core.variant, coachOn: flag(currentUser?.widget_coach_enabled, true),
+    notificationsOn: flag(currentUser?.notifications_enabled, true), userId, tracking, onBreak: Boolean(onBreak(tracking)), isFrontmost,
+  });
 
   // The smart reminders of the work schedule, every minute.
   const reminderLive = useRef({ tracking, profile: currentUser as Record<string, unknown> | null });

@@ -10,6 +10,8 @@ export interface NoticeAction {
 export interface Notice {
   id: string;
   priority: string;
+  /** A heading above the text (the notices of the nudge rules carry one). */
+  title?: string;
   text: string;
   actions: NoticeAction[];
   ttlMs: number;

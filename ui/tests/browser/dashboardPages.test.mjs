@@ -43,8 +43,12 @@ function pagesBridge({ days, segments, holdDays }) {
       }
     }
   }
+  // Like the store: application rows in start order, each row's local day
+  // known without working it out again on every read.
+  apps.sort((a, b) => (a.start_time < b.start_time ? -1 : a.start_time > b.start_time ? 1 : 0));
+  const dayOf = new Map(apps.map((r) => [r, key(new Date(r.start_time))]));
   const inRange = (rows, field, a) => rows.filter((r) => {
-    const k = r.date_local ?? key(new Date(r[field]));
+    const k = r.date_local ?? dayOf.get(r) ?? key(new Date(r[field]));
     return k >= a.startDate && k <= a.endDate;
   });
   let release;
@@ -65,7 +69,7 @@ function pagesBridge({ days, segments, holdDays }) {
     },
     get_today_time_entries_local: () => inRange(entries, 'start_time', { startDate: key(today), endDate: key(today) }),
     get_active_time_entry_local: () => null,
-    get_app_entries_range_local: (a) => apps.filter((r) => { const k = key(new Date(r.start_time)); return k >= a.startDate && k <= a.endDate; }),
+    get_app_entries_range_local: (a) => inRange(apps, 'start_time', a),
     get_app_entries_summary_local: () => [],
     get_app_icons_dir_local: () => '/icons',
     get_workbook_notes_range_local: () => [],
@@ -108,7 +112,7 @@ describe('time reports', () => {
     }
   });
 
-  test('the session log searches, sorts and opens one row at a time', async () => {
+  test('the session log searches, sorts newest, oldest and longest first, and opens one row at a time', async () => {
     const { context, page } = await openPage('reports');
     try {
       const log = page.locator('.nl-session-log');
@@ -118,6 +122,21 @@ describe('time reports', () => {
       await log.getByRole('searchbox', { name: 'Search sessions' }).fill('nothing like this');
       await log.getByText('No sessions match this search.').waitFor();
       await log.getByRole('searchbox', { name: 'Search sessions' }).fill('');
+      // Sorting: newest first by default, then oldest first, then longest first.
+      const first = (column) => log.locator('tbody tr').first().locator('td').nth(column).textContent();
+      const newest = await first(0);
+      const sortBy = async (name) => {
+        await log.getByRole('button', { name: 'Sort sessions' }).click();
+        await page.getByRole('menuitemradio', { name }).click();
+      };
+      await sortBy('Oldest first');
+      await page.waitForFunction((text) => document.querySelector('.nl-session-log tbody td')?.textContent !== text, newest);
+      assert.match(await first(0), /09:00/, 'the first day of the range opens at 09:00');
+      await sortBy('Longest first');
+      await page.waitForFunction(() => document.querySelectorAll('.nl-session-log tbody tr')[0]?.querySelectorAll('td')[3]?.textContent === '50m');
+      assert.equal(await log.locator('tbody tr').nth(5).locator('td').nth(3).textContent(), '50m');
+      await sortBy('Newest first');
+      await page.waitForFunction((text) => document.querySelector('.nl-session-log tbody td')?.textContent === text, newest);
       await log.getByRole('button', { name: 'Show details for Planning' }).first().click();
       await log.getByText('No other note on this session.').waitFor();
       await log.getByRole('button', { name: 'Show details for Build screens' }).first().click();
@@ -227,6 +246,27 @@ describe('your rhythm', () => {
       await page.getByRole('region', { name: /tracked/ }).first().waitFor();
       await page.getByText(/^(Your days began between|Every tracked day began at) /).waitFor();
       await page.getByText(/^Last 7 days · /).waitFor();
+      // The hour readout by keyboard: one bar of a day is in the tab order, the arrows move it.
+      const today = page.locator('.nl-week-day.is-today');
+      const bars = today.getByRole('group', { name: /active minutes by hour$/ });
+      const stop = bars.locator('button[tabindex="0"]');
+      assert.equal(await stop.count(), 1);
+      const from = Number(await stop.getAttribute('data-hour'));
+      await stop.focus();
+      const readout = today.locator('[aria-live=polite]');
+      assert.match(await readout.textContent(), /^(\d\d:00|\d{1,2} [AP]M) · (\d+m active|no activity)$/);
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await page.evaluate(() => document.activeElement?.dataset.hour), String(from + 1));
+      assert.equal(await readout.textContent(), await page.evaluate(() => document.activeElement?.getAttribute('aria-label')));
+      await page.keyboard.press('End');
+      const last = Number(await page.evaluate(() => document.activeElement?.dataset.hour));
+      assert.ok(last > from + 1);
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await page.evaluate(() => document.activeElement?.dataset.hour), String(last), 'clamped at the last hour');
+      await page.keyboard.press('Home');
+      assert.equal(await page.evaluate(() => document.activeElement?.dataset.hour), String(from));
+      await page.keyboard.press('Tab');
+      assert.doesNotMatch(await readout.textContent(), / · /, 'leaving the bars shows the day again');
       await page.getByRole('tab', { name: 'Portrait' }).click();
       await page.locator('.nl-rhythm-profile').waitFor();
     } finally {
@@ -298,6 +338,11 @@ describe('first render over a heavy month', { skip: !process.env.BENCH }, () => 
         new PerformanceObserver((l) => window.__long.push(...l.getEntries().map((e) => e.duration))).observe({ type: 'longtask', buffered: true });
       });
       await page.locator('.nl-shell').waitFor();
+      // The frame loads the pages' code in the background once it is up; a
+      // first visit after that reads and draws, without fetching code.
+      await page.waitForFunction(() => performance.getEntriesByName('dashboard:pages').length > 0, null, { timeout: 60_000 });
+      const code = await page.evaluate(() => Math.round(performance.getEntriesByName('dashboard:pages')[0].startTime - performance.getEntriesByName('dashboard:shell')[0].startTime));
+      console.log(`FIGURE pages' code loaded ${code} ms after the frame`);
       for (const [route, ready] of [
         ['dashboard', '.nl-home .nl-allocation .nl-legend .dot'],
         ['reports', '.nl-reports[aria-busy=false] .nl-session-log'],
@@ -322,12 +367,23 @@ describe('first render over a heavy month', { skip: !process.env.BENCH }, () => 
   });
 });
 
+// From the navigation to the first frame drawn with the ready element in
+// it, timed inside the page (the driver's own round trips left out).
 async function measure(page, route, ready) {
-  await page.evaluate(() => {
+  await page.evaluate((sel) => {
     window.__long = [];
+    window.__shown = new Promise((resolve) => {
+      const drawn = () => requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - window.__t0)));
+      const seen = new MutationObserver(() => {
+        if (!document.querySelector(sel)) return;
+        seen.disconnect();
+        drawn();
+      });
+      seen.observe(document.body, { subtree: true, childList: true, attributes: true });
+    });
     window.__t0 = performance.now();
-  });
+  }, ready);
   await page.evaluate((r) => window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: r })), route);
   await page.locator(ready).first().waitFor({ timeout: 60_000 });
-  return page.evaluate(() => ({ ms: Math.round(performance.now() - window.__t0), longest: Math.round(Math.max(0, ...window.__long)) }));
+  return page.evaluate(async () => ({ ms: Math.round(await window.__shown), longest: Math.round(Math.max(0, ...window.__long)) }));
 }

@@ -1,6 +1,7 @@
 // The developer pages in headless Chromium with a fake shell bridge: the
 // charts lab's cards and their tooltips, the candle lab's offsets and stages,
-// and the popup layout editor setting the popup's size variables.
+// the popup layout editor setting the popup's size variables, and the older
+// shell's Analytics, Projects and Settings pages.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withFakeShell } from './fakeShell.mjs';
@@ -169,7 +170,7 @@ function legacyBridge() {
     get_text_scale_factor: () => 1,
   };
   const { calls } = window.__fakeShell({ label: 'dashboard', answers, echo: false });
-  window.__test = { calls, writes: () => calls.filter((c) => c.cmd === 'update_user').map((c) => c.args.request) };
+  window.__test = { calls, answers, writes: () => calls.filter((c) => c.cmd === 'update_user').map((c) => c.args.request) };
 }
 
 async function openLegacy(page) {
@@ -276,7 +277,42 @@ describe('the older shell', () => {
     });
   });
 
-  test('Settings: the work window saves goals once it settles; the idle threshold is clamped; a rule is named after its path', async () => {
+  test('Projects: the onboarding answer makes its projects once per profile, not again once they are gone', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const page = await context.newPage();
+    try {
+      await withFakeShell(page, legacyBridge);
+      // The user has no projects (never made, or all deleted) and named two in onboarding.
+      await page.addInitScript(() => {
+        window.__test.answers.get_projects_local = () => [];
+        window.__test.answers.load_onboarding_progress = () => ({
+          current_screen: 'tracking',
+          completed: true,
+          responses: [{ question_key: 'project-11-2', response_value: [{ name: ' Atlas ', billingMethod: 'hourly', rate: 90 }, { name: ' ' }, { name: 'Notes', color: '#22C55E' }] }],
+        });
+      });
+      const made = () => page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'create_project_local').map((c) => c.args));
+      await page.goto(`${server.url}/?view=dashboard&shell=legacy&page=projects`, { waitUntil: 'networkidle' });
+      await page.waitForFunction(() => window.__test.calls.filter((c) => c.cmd === 'create_project_local').length === 2);
+      const [atlas, notes] = await made();
+      assert.deepEqual([atlas.name, atlas.billingMethod, atlas.rate, atlas.color], ['Atlas', 'hourly', 90, '#C77D4C']);
+      assert.deepEqual([notes.name, notes.billingMethod, notes.color], ['Notes', 'none', '#22C55E']);
+      assert.equal(await page.evaluate(() => localStorage.getItem('vantory:legacy-onboarding-projects:u')), '1');
+
+      // Opened again with the list still empty: the mark holds, so the page does not even read the
+      // answers (only the window's access check did, before the shell showed; without the mark the
+      // page asks for them as soon as the empty list is shown).
+      await page.reload({ waitUntil: 'networkidle' });
+      await page.getByText('No projects yet').waitFor();
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+      assert.equal(await page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'load_onboarding_progress').length), 1);
+      assert.deepEqual(await made(), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('Settings: the work window saves goals once it settles; the idle threshold is clamped; a rule is named after its path; check-ins start on', async () => {
     await inLegacy('settings', async (page) => {
       await page.getByRole('heading', { name: 'Settings', level: 1 }).waitFor();
       const end = page.getByRole('slider', { name: 'End time' });
@@ -302,6 +338,14 @@ describe('the older shell', () => {
       const rule = await page.evaluate(() => window.__test.calls.find((c) => c.cmd === 'upsert_app_rule_local').args);
       assert.equal(rule.appName, 'Code.exe');
       assert.equal(rule.triggerEnabled, true);
+
+      // Check-ins never chosen read as on; one click stores the choice off, on this device too.
+      const checkIns = page.getByRole('switch', { name: 'Project check-ins' });
+      assert.equal(await checkIns.isChecked(), true);
+      await checkIns.click();
+      await page.waitForFunction(() => window.__test.writes().some((w) => w.project_check_in_enabled === false));
+      assert.equal(await checkIns.isChecked(), false);
+      assert.equal(await page.evaluate(() => localStorage.getItem('vantory:checkin-choice:u')), '0');
 
       await page.getByRole('button', { name: 'Send feedback' }).click();
       const form = page.getByRole('dialog', { name: 'Send feedback' });

@@ -1,5 +1,6 @@
 // The projects pages and the leaderboard in headless Chromium with a fake shell bridge: the
 // dialog's Escape, backdrop, Enter and focus return; the action menu and the tabs by keyboard;
+// the details sheet below the heading;
 // the route-opened dialog; and the leaderboard of a build without a cloud address.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -162,6 +163,32 @@ describe('menus and tabs by keyboard', () => {
       await page.waitForFunction(() => document.activeElement?.id === 'pr-ws-tab-clients');
       await page.keyboard.press('ArrowRight');
       await page.waitForFunction(() => document.activeElement?.id === 'pr-ws-tab-projects');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('project details sheet', () => {
+  test('opens below the heading with the focus, and Escape closes it and gives the focus back to its toggle', async () => {
+    const { context, page, errors } = await open('projects/p1');
+    try {
+      const toggle = page.getByRole('button', { name: 'Show details' });
+      await toggle.click();
+      const sheet = page.locator('#project-context');
+      await sheet.waitFor();
+      await page.waitForFunction(() => document.activeElement?.id === 'project-context');
+      // Nothing above the tabs is covered: the actions and the toggle stay in reach.
+      const [top, below] = await Promise.all([sheet.boundingBox(), page.getByRole('button', { name: 'Hide details' }).first().boundingBox()]);
+      for (const name of ['Edit', 'More project actions', 'Export project report']) {
+        const box = await page.getByRole('button', { name, exact: true }).boundingBox();
+        assert.ok(box.y + box.height <= top.y, `${name} is under the sheet`);
+      }
+      assert.ok(below.y + below.height <= top.y, 'the toggle is under the sheet');
+      await page.keyboard.press('Escape');
+      await sheet.waitFor({ state: 'detached' });
+      assert.equal(await focusedLabel(page), 'Show details');
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }

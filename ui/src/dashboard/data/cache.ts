@@ -1,5 +1,5 @@
 // The window's one query cache and the hooks that read it.
-import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { listenDataChanged, type DataKind } from '../../services/dataChanged';
 import { QueryCache, type CacheEnvironment, type Loader, type Snapshot } from './queryCache';
 
@@ -52,6 +52,11 @@ export function useCachedQuery<T>(key: string, loader: Loader<T>, options: Query
     },
     [key, enabled],
   );
+  // The read starts as the page is put on screen: the subscription, which
+  // would start it too, only runs once the page has been painted.
+  useLayoutEffect(() => {
+    if (enabled) queryCache.prefetch(key, latest.current.loader, latest.current.kinds).catch(() => {});
+  }, [key, enabled]);
   const snap = useSyncExternalStore(subscribe, () => (enabled ? (queryCache.snapshot<T>(key) ?? IDLE) : IDLE)) as Snapshot<T>;
   useEffect(() => {
     if (!enabled || !pollMs) return;

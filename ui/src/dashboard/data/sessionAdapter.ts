@@ -2,7 +2,7 @@
 // tracked session, its minutes split into active, idle and break, its
 // applications, and a strip of segments on the clock minutes of its day.
 import { appDisplayName, appIdFromName } from '../../services/knownApps';
-import { clockMinutesOfDay } from '../../services/clockMinutes';
+import { clockMinutesOfDay, clockReader, offsetChangeBetween } from '../../services/clockMinutes';
 import { formatClock24, formatDateKey } from '../../services/timeFormat';
 import type { AppEntry, TimeEntry } from '../../data/records';
 import { UNASSIGNED_ID } from './viewModels';
@@ -14,6 +14,8 @@ export interface SessionOptions {
   live?: LiveEntrySnapshot | null;
   nowMs?: number;
   projectName?: (id: string) => string | undefined;
+  /** Clock minutes of an instant on a day; one `clockReader` serves a whole list of entries. */
+  minutesOfDay?: (ms: number, key: string) => number;
 }
 
 export interface SessionTotals {
@@ -22,6 +24,10 @@ export interface SessionTotals {
   idle: number;
   breakTime: number;
 }
+
+// Rows may run on past the entry's own duration: a clock change this long after
+// its end still cuts them.
+const CHANGE_MARGIN_S = 6 * 3600;
 
 const nonNegative = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? Math.max(0, v) : 0);
 
@@ -96,19 +102,46 @@ export function mergeAdjacentSegments(segments: readonly SessionSegment[]): Sess
   return out;
 }
 
-function sessionSegments(date: string, startMs: number, totals: SessionTotals, rows: readonly AppEntry[]): SessionSegment[] {
-  let cursor = clockMinutesOfDay(startMs, date);
+/**
+ * The session's strip on the clock of its day: each application row from its
+ * own start, its active, idle and break minutes one after another, then what
+ * the rows do not account for. A stretch that runs over a clock change (the
+ * clocks going forward or back) is cut there, so that each part sits at the
+ * clock time it was tracked at:
+ *
+ *   tracked  01:30 ──── 60 min ────                (29 March, Berlin)
+ *   clock    01:30–02:00 | 03:00–03:30
+ */
+function sessionSegments(date: string, startMs: number, totals: SessionTotals, rows: readonly AppEntry[], minutesOfDay: (ms: number, key: string) => number): SessionSegment[] {
+  let cursor = minutesOfDay(startMs, date);
+  let cursorMs = startMs;
+  const change = offsetChangeBetween(startMs, startMs + (totals.duration + CHANGE_MARGIN_S) * 1000);
   const placed: SessionSegment[] = [];
   const sums = { active: 0, idle: 0, break: 0 };
   const place = (type: SegmentType, minutes: number) => {
     if (!(minutes > 0)) return;
-    placed.push({ start: cursor, minutes, type });
-    cursor += minutes;
+    const endMs = cursorMs + minutes * 60_000;
     sums[type] += minutes;
+    if (change !== null && cursorMs < change && endMs >= change) {
+      const before = (change - cursorMs) / 60_000;
+      placed.push({ start: cursor, minutes: before, type });
+      cursor = minutesOfDay(change, date);
+      minutes -= before;
+    }
+    if (minutes > 0) placed.push({ start: cursor, minutes, type });
+    cursor += minutes;
+    cursorMs = endMs;
   };
   const sorted = rows.map((row) => ({ row, at: Date.parse(row.start_time) })).sort((a, b) => (a.at || 0) - (b.at || 0));
   for (const { row, at } of sorted) {
-    if (Number.isFinite(at)) cursor = Math.max(cursor, clockMinutesOfDay(at, date));
+    if (Number.isFinite(at)) {
+      const clock = minutesOfDay(at, date);
+      // Past a clock going back, a later row may read an earlier clock time.
+      if (clock > cursor || (change !== null && cursorMs < change && at >= change)) {
+        cursor = clock;
+        cursorMs = at;
+      }
+    }
     place('active', nonNegative(row.productive_time) / 60);
     place('idle', nonNegative(row.idle_time) / 60);
     place('break', nonNegative(row.break_time) / 60);
@@ -153,7 +186,7 @@ export function entryToSession(entry: TimeEntry, appRows: readonly AppEntry[], o
     idle: totals.idle / 60,
     break: totals.breakTime / 60,
     apps,
-    segments: sessionSegments(date, startMs, totals, own),
+    segments: sessionSegments(date, startMs, totals, own, options.minutesOfDay ?? clockMinutesOfDay),
     entryType: entry.entry_type,
     isLive: live,
   };
@@ -204,8 +237,9 @@ export function entriesToSessions(
     group.push(row);
     byEntry.set(row.time_entry_id, group);
   }
+  const each = { ...options, nowMs, minutesOfDay: options.minutesOfDay ?? clockReader().minutesOfDay };
   return list
     .filter((e) => Number.isFinite(Date.parse(e.start_time)))
-    .map((e) => entryToSession(e, byEntry.get(e.id) ?? [], { ...options, nowMs }))
+    .map((e) => entryToSession(e, byEntry.get(e.id) ?? [], each))
     .sort((a, b) => a.startMs - b.startMs);
 }

@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { instantAtClockMinutes } from '../../services/clockMinutes';
 import { setProjectsCache } from '../data/viewModels';
-import { focusPeriodFacts, moveCell, weekdayCounts } from './focus/focusFacts';
+import { focusPeriodFacts } from './focus/focusFacts';
+import { moveCell, weekdayCounts } from './shared/weekHourCells';
 import { activeProjectCount, donutArcs, donutSlices, heroClock, liveMinutes, recentFooter, recentSessions } from './home/homeModel';
 import { todayAppsModel } from './home/TodayApps';
 import { weekInsights } from './home/HomeInsights';
@@ -10,6 +11,7 @@ import { filterSessions, noteLine } from './reports/sessionLogModel';
 import { exportedText } from './reports/ReportsPage';
 import { windowText, rhythmWindow } from './rhythm/rhythmWindow';
 import { trackedDayKeys } from './rhythm/trackedDays';
+import { moveHour } from './rhythm/WeekTab';
 import { dayScore, goalMinutesOf, isBrowser } from './shared/productivity';
 import { durationInWords, goalText, hoursText } from './shared/words';
 import { rec } from './testRecords';
@@ -117,34 +119,38 @@ describe('home', () => {
   });
 });
 
-describe('time reports', () => {
-  const range = { start: '2026-03-01', end: '2026-03-07' };
+// An ordinary week and the weeks of both daylight-saving days in Berlin (the suite runs in that zone).
+describe.each([['2026-03-02'], ['2026-03-23'], ['2026-10-19']])('time reports, the week from %s', (monday) => {
+  const d = (n: number) => addDays(monday, n);
+  const range = { start: d(0), end: d(6) };
 
   it('summarises sessions, focus blocks and goal days', () => {
-    const records = [rec('2026-03-02', '09:00', 480), rec('2026-03-03', '09:00', 50, { active: 40 }), rec('2026-03-03', '13:00', 0.5)];
+    const records = [rec(d(6), '09:00', 480), rec(d(5), '01:30', 50, { active: 40 }), rec(d(5), '13:00', 0.5)];
     const s = reportSummary(records, range, 480);
     expect([s.total, s.sessions, s.blockMinutes, s.goalDays, s.days]).toEqual([530.5, 2, 480, 1, 7]);
     expect(reportSummary(records, range, null).goalDays).toBeNull();
   });
 
   it('the timeline day falls back to the last tracked day of the range', () => {
-    const records = [rec('2026-03-02', '09:00', 30), rec('2026-03-05', '09:00', 30)];
-    expect(timelineDay('2026-03-03', range, records)).toBe('2026-03-03');
-    expect(timelineDay('2026-02-20', range, records)).toBe('2026-03-05');
+    const records = [rec(d(1), '09:00', 30), rec(d(6), '03:30', 30)];
+    expect(timelineDay(d(2), range, records)).toBe(d(2));
+    expect(timelineDay(addDays(monday, -9), range, records)).toBe(d(6));
     expect(timelineDay(null, range, [])).toBeNull();
   });
 
+  it('oldest first orders by date, then start clock', () => {
+    const records = [rec(d(6), '08:00', 10), rec(d(5), '14:00', 10), rec(d(5), '09:00', 10)];
+    expect(filterSessions(records, '', 'oldest').map((r) => `${r.date} ${r.start}`)).toEqual([`${d(5)} 09:00`, `${d(5)} 14:00`, `${d(6)} 08:00`]);
+    expect(filterSessions(records, 'alpha', 'newest')).toHaveLength(0);
+  });
+});
+
+describe('time reports', () => {
   it.each([
     [0, 240],
     [250, 360],
     [480, 480],
   ])('a busiest day of %d minutes scales the chart to %d', (m, max) => expect(allocationMax(m)).toBe(max));
-
-  it('oldest first orders by date, then start clock', () => {
-    const records = [rec('2026-03-03', '08:00', 10), rec('2026-03-02', '14:00', 10), rec('2026-03-02', '09:00', 10)];
-    expect(filterSessions(records, '', 'oldest').map((r) => `${r.date} ${r.start}`)).toEqual(['2026-03-02 09:00', '2026-03-02 14:00', '2026-03-03 08:00']);
-    expect(filterSessions(records, 'alpha', 'newest')).toHaveLength(0);
-  });
 
   it.each([
     [{ title: 'Plan', note: 'Plan ' }, 'No other note on this session.'],
@@ -181,6 +187,15 @@ describe('focus and productivity', () => {
 });
 
 describe('your rhythm', () => {
+  it.each([
+    [9, 'ArrowRight', 10],
+    [17, 'ArrowRight', 17],
+    [8, 'ArrowLeft', 8],
+    [12, 'Home', 8],
+    [12, 'End', 17],
+    [12, 'ArrowUp', null],
+  ])('the week bars from 08 to 18: from %d, %s goes to %s', (hour, key, to) => expect(moveHour(hour, key, 8, 18)).toBe(to));
+
   it.each([
     ['2026-12-08', '2026-12-14', '8–14 Dec 2026'],
     ['2026-11-28', '2026-12-14', '28 Nov – 14 Dec 2026'],

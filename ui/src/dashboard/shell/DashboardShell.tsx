@@ -11,7 +11,7 @@ import { DashboardDrawer } from '../drawer/DashboardDrawer';
 import { DashboardTopBar } from './DashboardTopBar';
 import { NEWLOOK_NAVIGATE, NEWLOOK_OPEN_DRAWER, NEWLOOK_OPEN_SETTINGS, type DrawerRequest, type PageProps } from './drawerRequest';
 import { NavigationRail } from './NavigationRail';
-import { pageFor } from './pages';
+import { pageFor, preloadPages } from './pages';
 import { DevPage, isDevPage } from '../../dev/DevPage';
 import { LeaderboardAutoSubmit } from '../../leaderboard/LeaderboardAutoSubmit';
 import { useRailState } from './railState';
@@ -23,6 +23,8 @@ import { BELL_READ_KEY, useWhatsNewVersion } from './whatsNew';
 
 // The settings load on first use.
 const SettingsModal = lazy(() => import('../../settings/SettingsModal'));
+
+const PRELOAD_AFTER_MS = 400;
 
 const afterFrame = (fn: () => void) => requestAnimationFrame(() => fn());
 
@@ -117,6 +119,12 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
   );
 
   useEffect(() => markStart('dashboard:shell'), []);
+
+  // Once the first page is up, the other pages' code loads in the background.
+  useEffect(() => {
+    const timer = window.setTimeout(() => void preloadPages().then(() => markStart('dashboard:pages')), PRELOAD_AFTER_MS);
+    return () => window.clearTimeout(timer);
+  }, []);
 
   // In-document events, for the shell's whole life.
   const handlers = useRef({ navigate, openDrawer, openSettings });

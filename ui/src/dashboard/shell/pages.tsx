@@ -1,12 +1,31 @@
 // Which page each route shows: one line per page, keyed by the route's first
 // part, each loaded when first shown. A route without a page here shows the
 // placeholder. The calendar and board ride in the dashboard window's own chunk.
-import { lazy, type ComponentType } from 'react';
+import { createElement, lazy, type ComponentType } from 'react';
 import { BoardPage, CalendarPage } from '../../calendar/CalendarPage';
 import type { PageProps } from './drawerRequest';
 import { PagePlaceholder } from './PagePlaceholder';
 
-const page = (load: () => Promise<ComponentType<PageProps>>) => lazy(async () => ({ default: await load() }));
+type Loaded = ComponentType<PageProps>;
+const preloads: (() => Promise<unknown>)[] = [];
+
+/**
+ * A page whose code loads on first use, or earlier through `preloadPages`.
+ * Once its code is in, the page renders at once: a lazy component would
+ * suspend on its first showing even then, and the frame holds a revealed
+ * page back for a moment after the "Loading…" text, which delays the
+ * page's own reads by as much.
+ */
+function page(load: () => Promise<Loaded>): Loaded {
+  let loaded: Loaded | null = null;
+  let loading: Promise<Loaded> | null = null;
+  const fetch = () => (loading ??= load().then((c) => (loaded = c)));
+  const Lazy = lazy(async () => ({ default: await fetch() }));
+  preloads.push(() => fetch().catch(() => undefined));
+  return function LoadedPage(props: PageProps) {
+    return createElement(loaded ?? Lazy, props);
+  };
+}
 
 export const PAGES: Readonly<Record<string, ComponentType<PageProps>>> = {
   dashboard: page(async () => (await import('../pages/home/HomePage')).HomePage),
@@ -21,3 +40,8 @@ export const PAGES: Readonly<Record<string, ComponentType<PageProps>>> = {
 };
 
 export const pageFor = (root: string): ComponentType<PageProps> => PAGES[root] ?? PagePlaceholder;
+
+/** Loads the code of every page, one after another, so a later visit shows at once. */
+export async function preloadPages(): Promise<void> {
+  for (const preload of preloads) await preload();
+}

@@ -1,11 +1,14 @@
 // The debug overlay: timer speed, tracking and break controls, the candle
-// stage override, the device's cloud link and the sync state.
+// stage override, test notifications, the device's cloud link and the sync state.
 import { useState } from 'react';
+import { openDashboardWindow } from '../../app/windows/dashboardWindow';
 import { clearRefreshToken } from '../../cloud/storedSession';
+import { ONBOARDING_SCREENS } from '../../onboarding/screenCatalogue';
 import { invoke } from '../../shell';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useDebugControls } from '../DebugProvider';
 import { stageLabel, stepStage } from './candleStage';
+import { NotificationsPanel } from './NotificationsPanel';
 
 const SPEEDS = [1, 5, 100];
 const TABS = ['⏱️ Tracking', '🔔 Notifications', '🗄️ Database', '☁️ Sync'] as const;
@@ -62,6 +65,9 @@ function TrackingPanel() {
           </button>
         )}
       </div>
+      <button type="button" onClick={() => void openDashboardWindow('candle-lab').catch((err: unknown) => console.error('[DEBUG_OVERLAY] Vantory Lab did not open:', err))}>
+        Open Vantory Lab
+      </button>
       <h4>Candle stage</h4>
       <div className="dev-row">
         <span data-testid="candle-stage">{stageLabel(debug.candleStageOverride)}</span>
@@ -75,6 +81,15 @@ function TrackingPanel() {
           Auto
         </button>
       </div>
+      <h4>Go to screen</h4>
+      <select aria-label="Go to screen" value={debug.requestedScreen ?? ''} onChange={(e) => debug.setRequestedScreen(e.target.value || undefined)}>
+        <option value="">—</option>
+        {ONBOARDING_SCREENS.map((s) => (
+          <option key={s.id} value={s.id}>
+            {s.label}
+          </option>
+        ))}
+      </select>
     </div>
   );
 }
@@ -145,7 +160,7 @@ export function DebugOverlayTab() {
       {open && (
         <>
           <div role="tablist" className="dev-tabs">
-            {TABS.filter((t) => t !== '🔔 Notifications').map((t) => (
+            {TABS.map((t) => (
               <button key={t} type="button" role="tab" aria-selected={tab === t} onClick={() => setTab(t)}>
                 {t}
               </button>
@@ -153,6 +168,7 @@ export function DebugOverlayTab() {
           </div>
           <div role="tabpanel">
             {tab === '⏱️ Tracking' && <TrackingPanel />}
+            {tab === '🔔 Notifications' && <NotificationsPanel />}
             {tab === '🗄️ Database' && <DatabasePanel />}
             {tab === '☁️ Sync' && <SyncPanel />}
           </div>

@@ -80,11 +80,22 @@ export default function SettingsPage() {
       setSigningOut(false);
     }
   };
-  const row = (sw: SettingSwitch) => (
-    <label key={`${sw.section}-${sw.label}`} className="legacy-switch">
-      <input type="checkbox" role="switch" checked={model.toggles[sw.key]} disabled={switchDisabled(model.toggles, sw)} onChange={(e) => model.setToggle(sw.key, e.target.checked)} /> {sw.label}
-    </label>
-  );
+  // Check-ins read as on until the user chooses, as in the settings dialog: their switch is the dialog's.
+  const row = (sw: SettingSwitch) => {
+    const checkIn = sw.key === 'projectCheckIns';
+    return (
+      <label key={`${sw.section}-${sw.label}`} className="legacy-switch">
+        <input
+          type="checkbox"
+          role="switch"
+          checked={checkIn ? model.checkIn.on : model.toggles[sw.key]}
+          disabled={switchDisabled(model.toggles, sw)}
+          onChange={(e) => (checkIn ? model.checkIn.toggle() : model.setToggle(sw.key, e.target.checked))}
+        />{' '}
+        {sw.label}
+      </label>
+    );
+  };
   const quiet = (label: string, value: string, set: (v: string) => void) => (
     <label className="legacy-switch">
       {label}

@@ -13,6 +13,9 @@ import { exportCsv } from '../../dashboard/export/sessionsCsv';
 import { useDashboard } from '../../dashboard/relay/useDashboard';
 import { localData } from '../../data/localData';
 import { DailyAllocation } from '../../dashboard/pages/reports/DailyAllocation';
+import { PatternGrid } from '../../dashboard/pages/reports/ActivityHeatmap';
+import { SessionLog } from '../../dashboard/pages/reports/SessionLog';
+import { TopApps } from '../../dashboard/pages/reports/TopApps';
 import { ProjectNoteCard } from '../cards/ProjectNoteCard';
 import { ProjectEditor } from '../editor/ProjectEditor';
 import { StatusChip } from '../kit/chips';
@@ -27,7 +30,6 @@ import { useReportRange } from '../../dashboard/pages/shared/reportRange';
 import { exportFileName } from './fileSlug';
 import { ProjectDetailsSheet } from './ProjectDetailsSheet';
 import { archiveText, deletedText, deleteText, stopOrSwitch } from './projectTexts';
-import { SessionList } from './SessionList';
 
 const loadEntries = () => localData.getProjectEntries();
 
@@ -52,11 +54,24 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
   const [dialog, setDialog] = useState<'edit' | 'archive' | 'delete' | null>(null);
   const [deleting, setDeleting] = useState(false);
   const toggle = useRef<HTMLButtonElement>(null);
+  const head = useRef<HTMLDivElement>(null);
+  const [sheetTop, setSheetTop] = useState(116);
 
   useEffect(() => {
     setTab('overview');
     setSheet(false);
   }, [projectId]);
+
+  // The sheet opens below the heading (title, actions, figures and tabs), so it never covers them.
+  useEffect(() => {
+    const el = head.current;
+    if (!sheet || !el) return;
+    const measure = () => setSheetTop(el.offsetTop + el.offsetHeight + 14);
+    measure();
+    const watch = new ResizeObserver(measure);
+    watch.observe(el);
+    return () => watch.disconnect();
+  }, [sheet]);
 
   const project = projectId === UNASSIGNED_ID ? UNASSIGNED_PROJECT : projects.find((p) => p.id === projectId);
   if (!project) {
@@ -145,80 +160,84 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
 
   return (
     <section className="pr-page pr-detail" data-page="project" data-project-id={project.id}>
-      <button type="button" className="pr-back" onClick={() => navigate('projects')}>
-        <ArrowLeft size={15} aria-hidden /> All projects
-      </button>
-      <header className="pr-heading">
-        <div className="pr-title">
-          <Symbol size={26} color={project.color} aria-hidden />
-          <div>
-            <h1>
-              {name} {archived ? <StatusChip status="Archived" /> : null}
-            </h1>
-            <p className="pr-subtitle">{`${projectSubtitleParts(project)[0]} · ${formatRangeLabel(range)}`}</p>
-          </div>
-        </div>
-        <div className="pr-actions">
-          <RangePicker value={key} onChange={setKey} label="Project date range" />
-          <button type="button" className="pr-icon-button" aria-label="Export project report" title="Export project report" disabled={own.length === 0} onClick={() => void exportReport()}>
-            <Download size={16} aria-hidden />
-          </button>
-          {project.real ? (
-            archived ? (
-              <button type="button" className="pr-button" onClick={() => void restore()}>
-                Restore
-              </button>
-            ) : (
-              <button type="button" className="pr-button" onClick={() => setDialog('edit')}>
-                Edit
-              </button>
-            )
-          ) : null}
-          {items.length ? <PrMenu label="More project actions" items={items} /> : null}
-        </div>
-      </header>
-      <section className="pr-metrics" aria-label={`${name} summary`}>
-        <div>
-          <span>Tracked</span>
-          <strong>{formatMinutesShort(totals.total)}</strong>
-        </div>
-        <div>
-          <span>Active %</span>
-          <strong>{totals.total > 0 ? `${totals.activePercent}%` : '—'}</strong>
-          <small>{formatMinutesShort(totals.active)}</small>
-        </div>
-        <div>
-          <span>Sessions</span>
-          <strong>{own.length}</strong>
-        </div>
-        {isBillableProject(project) ? (
-          <div>
-            <span>Billable value</span>
-            <strong>{formatMoney(totals.earnings, viewer.currency)}</strong>
-            <small>{formatMinutesShort(totals.billable)}</small>
-          </div>
-        ) : null}
-      </section>
-      <div className="pr-tab-row">
-        <PrTabs
-          prefix="project-tab"
-          label="Project views"
-          value={tab}
-          onChange={(k) => setTab(k as 'overview' | 'sessions')}
-          tabs={[
-            { key: 'overview', label: 'Overview' },
-            { key: 'sessions', label: 'Time entries', count: own.length },
-          ]}
-        />
-        <button type="button" ref={toggle} className="pr-button" aria-controls="project-context" aria-expanded={sheet} onClick={() => setSheet((s) => !s)}>
-          {sheet ? 'Hide details' : 'Show details'}
+      <div className="pr-detail-head" ref={head}>
+        <button type="button" className="pr-back" onClick={() => navigate('projects')}>
+          <ArrowLeft size={15} aria-hidden /> All projects
         </button>
+        <header className="pr-heading">
+          <div className="pr-title">
+            <Symbol size={26} color={project.color} aria-hidden />
+            <div>
+              <h1>
+                {name} {archived ? <StatusChip status="Archived" /> : null}
+              </h1>
+              <p className="pr-subtitle">{`${projectSubtitleParts(project)[0]} · ${formatRangeLabel(range)}`}</p>
+            </div>
+          </div>
+          <div className="pr-actions">
+            <RangePicker value={key} onChange={setKey} label="Project date range" />
+            <button type="button" className="pr-icon-button" aria-label="Export project report" title="Export project report" disabled={own.length === 0} onClick={() => void exportReport()}>
+              <Download size={16} aria-hidden />
+            </button>
+            {project.real ? (
+              archived ? (
+                <button type="button" className="pr-button" onClick={() => void restore()}>
+                  Restore
+                </button>
+              ) : (
+                <button type="button" className="pr-button" onClick={() => setDialog('edit')}>
+                  Edit
+                </button>
+              )
+            ) : null}
+            {items.length ? <PrMenu label="More project actions" items={items} /> : null}
+          </div>
+        </header>
+        <section className="pr-metrics" aria-label={`${name} summary`}>
+          <div>
+            <span>Tracked</span>
+            <strong>{formatMinutesShort(totals.total)}</strong>
+          </div>
+          <div>
+            <span>Active %</span>
+            <strong>{totals.total > 0 ? `${totals.activePercent}%` : '—'}</strong>
+            <small>{formatMinutesShort(totals.active)}</small>
+          </div>
+          <div>
+            <span>Sessions</span>
+            <strong>{own.length}</strong>
+          </div>
+          {isBillableProject(project) ? (
+            <div>
+              <span>Billable value</span>
+              <strong>{formatMoney(totals.earnings, viewer.currency)}</strong>
+              <small>{formatMinutesShort(totals.billable)}</small>
+            </div>
+          ) : null}
+        </section>
+        <div className="pr-tab-row">
+          <PrTabs
+            prefix="project-tab"
+            label="Project views"
+            value={tab}
+            onChange={(k) => setTab(k as 'overview' | 'sessions')}
+            tabs={[
+              { key: 'overview', label: 'Overview' },
+              { key: 'sessions', label: 'Time entries', count: own.length },
+            ]}
+          />
+          <button type="button" ref={toggle} className="pr-button" aria-controls="project-context" aria-expanded={sheet} onClick={() => setSheet((s) => !s)}>
+            {sheet ? 'Hide details' : 'Show details'}
+          </button>
+        </div>
       </div>
       <div id="project-tab-panel" role="tabpanel" aria-labelledby={`project-tab-${tab}`}>
         {tab === 'overview' ? (
           <>
             <DailyAllocation records={own} range={shown} caption="Daily time recorded for this project." />
+            <PatternGrid records={own} range={shown} />
             <div className="pr-overview-side">
+              <TopApps records={own} caption="Detected activity in this project." />
               <ProjectNoteCard project={project} say={say} />
             </div>
             <div className="pr-band">
@@ -233,8 +252,14 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
           </>
         ) : (
           <>
-            {project.real ? <p className="pr-band">Your time is private: nothing here is shared or invoiced.</p> : null}
-            <SessionList records={own} />
+            {project.real ? (
+              <p className="pr-band">
+                <span>
+                  Your time is private: nothing here is <strong>shared</strong> or invoiced.
+                </span>
+              </p>
+            ) : null}
+            <SessionLog records={own} />
           </>
         )}
       </div>
@@ -247,6 +272,7 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
           openSettings={openSettings}
           say={say}
           toggle={toggle}
+          top={sheetTop}
           onClose={() => setSheet(false)}
         />
       ) : null}

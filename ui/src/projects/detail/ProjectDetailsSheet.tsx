@@ -15,10 +15,12 @@ export interface SheetProps {
   openSettings: (tab?: string) => void;
   say: (text: string) => void;
   toggle: RefObject<HTMLButtonElement | null>;
+  /** Its offset from the page's top, below the heading. */
+  top: number;
   onClose: () => void;
 }
 
-export function ProjectDetailsSheet({ project, currency, topApps, onClient, openSettings, say, toggle, onClose }: SheetProps) {
+export function ProjectDetailsSheet({ project, currency, topApps, onClient, openSettings, say, toggle, top, onClose }: SheetProps) {
   const ref = useRef<HTMLElement>(null);
   useEffect(() => {
     ref.current?.focus();
@@ -42,7 +44,7 @@ export function ProjectDetailsSheet({ project, currency, topApps, onClient, open
   }, [onClose, toggle]);
   const billing = project.billing === 'hourly' ? `Hourly · ${currency}` : project.billing === 'fixed' ? `Fixed fee · ${formatMoney(project.fee, currency)}` : 'Non-billable';
   return (
-    <aside id="project-context" className="pr-sheet" ref={ref} tabIndex={-1} aria-label="Project details">
+    <aside id="project-context" className="pr-sheet" style={{ top }} ref={ref} tabIndex={-1} aria-label="Project details">
       <section className="pr-card">
         <header>
           <h3>Project details</h3>

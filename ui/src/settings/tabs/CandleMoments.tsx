@@ -1,25 +1,21 @@
 // What the candle says: each line as the candle would say it now, its switch,
-// and Try it, which makes the real widget say it.
+// and Try it, which makes the real widget say it. The lines are the widget
+// page's moments, and Try it asks the way that page does.
 import { useState } from 'react';
 import { Flame } from 'lucide-react';
 import { isInsideShell } from '../../shell';
 import { systemClock } from '../../tracker/engine/clock';
 import { ICONS } from '../../widget/mini/MessageView';
-import { previewMoment, type SampleContext } from '../../widget/moments/previewMoment';
+import type { SampleContext } from '../../widget/moments/previewMoment';
+import { tryMomentFromPage } from '../../widget/page/tryFromPage';
+import { groupMoments, isLiveGroup, MOMENT_GROUPS, sampleLine, type MomentEntry } from '../../widget/page/widgetPreviews';
 import type { WidgetPrefs } from '../../widget/protocol/prefs';
 import { shellTransport } from '../../widget/protocol/transport';
 import { Row, Section, Switch } from '../controls';
-import { hasTryIt, lineCaption, lineIcon, LINE_GROUPS, linesOf, lineSwitch, momentsCaption, nextMuted, tryItState, type CandleLine, type LineSwitch } from '../model/candleLines';
-import { tryLine } from '../model/tryIt';
+import { lineSwitch, momentsCaption, nextMuted, tryItState, type LineSwitch } from '../model/momentSwitches';
 import type { TabProps } from '../SettingsModal';
 
-function lineText(line: CandleLine, ctx: SampleContext): string {
-  try {
-    return previewMoment(line.key, ctx).text;
-  } catch {
-    return '';
-  }
-}
+const UNSENT_WARNING = '[SETTINGS] Try it did not reach the main window';
 
 interface MomentsProps extends TabProps {
   prefs: WidgetPrefs;
@@ -33,18 +29,18 @@ export function CandleMoments({ model, say, prefs, update, context }: MomentsPro
   const tryIt = tryItState(notificationsOn, prefs.enabled);
   const switchState = { toggles: model.toggles, checkInOn: model.checkIn.on, appSuggestions: model.localToggles['app-suggestions-enabled'], mutedMoments: prefs.mutedMoments };
 
-  const flip = (line: CandleLine, sw: LineSwitch) => {
+  const flip = (line: MomentEntry, sw: LineSwitch) => {
     if (sw.kind === 'check-in') model.checkIn.toggle();
     else if (sw.kind === 'profile') model.flip(sw.key);
     else if (sw.kind === 'local') model.toggleLocalSetting('app-suggestions-enabled');
     else if (sw.kind === 'mute') update({ mutedMoments: nextMuted(prefs.mutedMoments, line.key, !sw.on) });
   };
 
-  const run = async (line: CandleLine) => {
+  const run = async (line: MomentEntry) => {
     if (trying) return;
     setTrying(line.key);
     try {
-      say(await tryLine(line.key, { inShell: isInsideShell(), transport: shellTransport, clock: systemClock }));
+      say((await tryMomentFromPage(line.key, { inShell: isInsideShell(), transport: shellTransport, clock: systemClock, unsentWarning: UNSENT_WARNING })).text);
     } finally {
       setTrying(null);
     }
@@ -52,15 +48,15 @@ export function CandleMoments({ model, say, prefs, update, context }: MomentsPro
 
   return (
     <Section id="moments" title="What the candle says" caption={momentsCaption(notificationsOn, model.toggles.widgetCoach)}>
-      {LINE_GROUPS.map((group) => (
+      {MOMENT_GROUPS.map((group) => (
         <div key={group.key} className="st-moment-group" role="group" aria-label={group.title}>
           <h4 className="st-moment-group-title">{group.title}</h4>
           <p className="st-section-caption">{group.hint}</p>
-          {linesOf(group.key).map((line) => {
+          {groupMoments(group.key).map((line) => {
             const sw = lineSwitch(line, switchState);
-            const Icon = ICONS[lineIcon(line.key)] ?? Flame;
-            const tag = line.tag ?? (line.group === 'coming' ? 'Soon' : undefined);
-            const caption = lineCaption(line);
+            const Icon = ICONS[line.icon] ?? Flame;
+            const tag = line.group === 'coming' ? 'Soon' : undefined;
+            const caption = 'caption' in line.gate ? line.gate.caption : undefined;
             const usable = sw.kind !== 'none' && !sw.disabled;
             return (
               <Row
@@ -73,10 +69,10 @@ export function CandleMoments({ model, say, prefs, update, context }: MomentsPro
                     {tag ? <span className="st-moment-tag">{tag}</span> : null}
                   </span>
                 }
-                description={<q className="st-moment-line">{lineText(line, context)}</q>}
+                description={<q className="st-moment-line">{sampleLine(line.key, context)}</q>}
                 hint={caption}
               >
-                {hasTryIt(line) ? (
+                {isLiveGroup(line.group) ? (
                   <button
                     type="button"
                     className="st-link"

@@ -5,10 +5,10 @@ import { normalizeWidgetPrefs, readWidgetPrefs, subscribeWidgetPrefs, updateWidg
 import { shellTransport } from '../../widget/protocol/transport';
 import { Row, Section, Segmented, Stepper, Switch } from '../controls';
 import type { TabProps } from '../SettingsModal';
-import { CandleGallery } from './CandleGallery';
+import { StillGallery } from '../../widget/page/WidgetStills';
 import { CandleMoments } from './CandleMoments';
-import { useCandleSample } from './candleSample';
 import { ToggleRow } from './GeneralTab';
+import { useMomentSample } from './useMomentSample';
 
 /** The widget's preferences, shared with every window: shown at once, stored and announced. */
 export function useWidgetPrefs(): [WidgetPrefs, (patch: Partial<WidgetPrefs>) => void] {
@@ -51,7 +51,7 @@ export function WidgetTab(props: TabProps) {
   const { model } = props;
   const off = !model.toggles.notificationsEnabled;
   const [prefs, update] = useWidgetPrefs();
-  const sample = useCandleSample(model.timeFormat, model.checkIn.interval);
+  const sample = useMomentSample(model.timeFormat, model.checkIn.interval);
   return (
     <>
       <Section id="widget" title="The widget" caption="The candle on your desktop, while the popup is closed.">
@@ -75,8 +75,10 @@ export function WidgetTab(props: TabProps) {
         </Row>
         <CheckInRows {...props} disabled={off} caption="While you track, the candle asks what you did since the last time. Your answer becomes a note on the Calendar." />
       </Section>
-      <CandleMoments {...props} prefs={prefs} update={update} context={sample.context} />
-      <CandleGallery sample={sample} checkInOn={model.checkIn.on} />
+      <CandleMoments {...props} prefs={prefs} update={update} context={sample.context.sample} />
+      <Section id="looks" title="How it looks" caption="Every state at full size, on your projects.">
+        <StillGallery context={sample.stills} gridClass="st-gallery" figureClass="st-still" stageClass="st-still-stage" />
+      </Section>
       <Section id="guard-rails" title="Guard rails">
         <ul className="st-guard-rails">
           {GUARD_RAILS.map(({ icon: Icon, text }) => (

@@ -8,6 +8,7 @@ import { formatShortDuration } from '../idle/idleReturn';
 import { useTimeTracking } from '../trackingContext';
 import { FrozenWhileHidden, useTrackingView } from './FrozenWhileHidden';
 import { useUser } from '../../user/UserProvider';
+import { InAppNotice } from '../../nudges/InAppNotice';
 import { formatClock, formatDuration, splitSeconds } from './durationFormat';
 import { InlineDurationEditor } from './InlineDurationEditor';
 import { TrackerDial } from './TrackerDial';
@@ -213,6 +214,8 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
           )}
         </div>
       )}
+
+      <InAppNotice />
 
       <section className="tracker-popup__day">
         <span className="tracker-popup__label">Total hours today</span>

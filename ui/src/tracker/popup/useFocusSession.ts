@@ -5,7 +5,7 @@ import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'r
 import { defaultFocusTemplate, findFocusTemplate, type FocusTemplate } from '../focus/templates';
 import { countdown, focusSessionReducer, freshSession, requiresConfirmation, sessionInBreak, type FocusSession, type SessionClock } from '../focus/focusSession';
 import { FOCUS_SESSION_ACTION_EVENT, type TimeTrackingValue } from '../trackingContext';
-import { dispatchFocusLifecycle, focusLifecycle } from '../../nudges/focusLifecycle';
+import { dispatchFocusLifecycle, focusLifecycle, noteFocusSession } from '../../nudges/focusLifecycle';
 
 export function useFocusSession(template: FocusTemplate | undefined, clock: SessionClock, setTemplateBreakActive: (on: boolean) => void) {
   const t = template ?? defaultFocusTemplate;
@@ -38,6 +38,7 @@ export function useFocusSession(template: FocusTemplate | undefined, clock: Sess
     const detail = focusLifecycle(shown.current, session);
     shown.current = session;
     if (detail) dispatchFocusLifecycle(detail);
+    noteFocusSession(session);
   }, [session]);
 
   const onBreak = clock.tracking && active && sessionInBreak(session);

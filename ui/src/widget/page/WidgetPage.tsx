@@ -7,14 +7,14 @@ import { systemClock } from '../../tracker/engine/clock';
 import type { PageProps } from '../../dashboard/shell/drawerRequest';
 import { useRecords, useViewer } from '../../dashboard/data/hooks';
 import { DASHBOARD_ACTIONS } from '../../dashboard/relay/dashboardActions';
-import { useDashboardSelector, useLiveSelector } from '../../dashboard/relay/useDashboard';
 import { ICONS } from '../mini/MessageView';
 import { readWidgetPrefs, subscribeWidgetPrefs, updateWidgetPrefs } from '../protocol/prefs';
 import { shellTransport } from '../protocol/transport';
 import { pageContext, type PageProject } from './pageContext';
 import { tryMomentFromPage } from './tryFromPage';
 import { groupMoments, MOMENT_GROUPS, sampleLine, type MomentEntry } from './widgetPreviews';
-import { STILLS, WidgetStill } from './WidgetStills';
+import { StillGallery, stillsContext } from './WidgetStills';
+import { useTrackingView } from './useTrackingView';
 import './widgetPage.css';
 
 export const FIRST_HINT = 'Tap a moment. The candle says it on your desktop.';
@@ -35,21 +35,8 @@ function useWidgetPrefs() {
   return [prefs, update] as const;
 }
 
-function useTracking() {
-  const tracking = useDashboardSelector((s) => s.tracking);
-  const onBreak = useDashboardSelector((s) => s.onBreak);
-  const project = useDashboardSelector((s) => s.project);
-  const projects = useDashboardSelector((s) => s.projects);
-  const goalSeconds = useDashboardSelector((s) => s.goalSeconds);
-  const workBlock = useDashboardSelector((s) => s.technique.workSeconds);
-  const totalSeconds = useLiveSelector((c) => c.totalSeconds);
-  const sessionSeconds = useLiveSelector((c) => c.sessionSeconds);
-  const activePct = useLiveSelector((c) => c.activePct);
-  return { tracking, onBreak, project, projects, goalSeconds, workBlock, totalSeconds, sessionSeconds, activePct };
-}
-
 export function WidgetPage({ openSettings, say }: PageProps) {
-  const t = useTracking();
+  const t = useTrackingView();
   const { user, timeFormat } = useViewer();
   const { records } = useRecords('week');
   const [prefs, updatePrefs] = useWidgetPrefs();
@@ -60,17 +47,14 @@ export function WidgetPage({ openSettings, say }: PageProps) {
 
   const real = useMemo<PageProject[]>(() => t.projects.filter((p) => p.real && p.status === 'Active').map((p) => ({ id: p.id, name: p.name, color: p.color })), [t.projects]);
   const active = useMemo(() => (t.tracking && t.project.real ? { id: t.project.id, name: t.project.name, color: t.project.color } : null), [t.tracking, t.project]);
-  // The sample lines change with the minute, not with every second's counters.
-  const totalMinute = Math.floor(t.totalSeconds / 60);
-  const sessionMinute = Math.floor(t.sessionSeconds / 60);
   const activePercent = Math.round(t.activePct);
   const ctx = useMemo(
     () => pageContext({
-      tracking: t.tracking, onBreak: t.onBreak, activeProject: active, projects: real, totalSeconds: totalMinute * 60, sessionSeconds: sessionMinute * 60,
+      tracking: t.tracking, onBreak: t.onBreak, activeProject: active, projects: real, totalSeconds: t.totalSeconds, sessionSeconds: t.sessionSeconds,
       activePercent, goalSeconds: t.goalSeconds, workBlockSeconds: t.workBlock, week: records.map((r) => ({ date: r.date, seconds: r.duration })),
       timeFormat: String(timeFormat ?? '12h'), nowMs: Date.now(),
     }),
-    [t.tracking, t.onBreak, active, real, totalMinute, sessionMinute, activePercent, t.goalSeconds, t.workBlock, records, timeFormat],
+    [t.tracking, t.onBreak, active, real, t.totalSeconds, t.sessionSeconds, activePercent, t.goalSeconds, t.workBlock, records, timeFormat],
   );
 
   const notificationsOff = user?.notifications_enabled === false || user?.notifications_enabled === 0;
@@ -98,7 +82,7 @@ export function WidgetPage({ openSettings, say }: PageProps) {
   const note = t.onBreak
     ? 'On a break. The candle calls you back when it ends.'
     : t.tracking ? `Counting on ${ctx.project.name}.` : 'Not tracking. Start here, or light the candle from the widget.';
-  const stills = { project: ctx.project, otherProject: ctx.otherProject, projects: real.length ? real : [ctx.project], totalSeconds: ctx.sample.totalSeconds, sample: ctx.sample };
+  const stills = stillsContext(ctx, real);
 
   return (
     <div className="nl-page wp-page">
@@ -186,14 +170,7 @@ export function WidgetPage({ openSettings, say }: PageProps) {
       <section className="nl-card wp-stills" aria-labelledby="wp-stills-title">
         <h2 id="wp-stills-title">Every state, side by side</h2>
         <p className="nl-caption">Still pictures on your projects, to set beside the real widget.</p>
-        <div className="wp-stills__grid">
-          {STILLS.map((s) => (
-            <figure key={s.key} className="wp-still" data-still={s.key}>
-              <WidgetStill still={s.key} context={stills} />
-              <figcaption><strong>{s.title}</strong> {s.caption}</figcaption>
-            </figure>
-          ))}
-        </div>
+        <StillGallery context={stills} gridClass="wp-stills__grid" figureClass="wp-still" />
       </section>
 
       <section className="nl-card wp-rails" aria-labelledby="wp-rails-title">

@@ -1,5 +1,6 @@
 // The widget's states drawn still, side by side, on the user's own projects:
-// the real widget's parts at candle stage 9, every button inert.
+// the real widget's parts at candle stage 9, every button inert. The widget
+// page and the settings dialog's "How it looks" show the same gallery.
 import type { ReactNode } from 'react';
 import { checkinQuestion } from '../../nudges/checkIns';
 import { formatMinutes } from '../../services/timeFormat';
@@ -10,8 +11,9 @@ import { NoteCard, PillStack, ProjectMenu } from '../mini/WidgetParts';
 import { cutText } from '../moments/momentText';
 import { previewMoment, type SampleContext } from '../moments/previewMoment';
 import type { WidgetMessage } from '../protocol/messages';
-import type { PageProject } from './pageContext';
+import type { PageContext, PageProject } from './pageContext';
 import '../mini/mini.css';
+import './widgetStills.css';
 
 const STILL_STAGE = 9;
 /** The sample clock of the stills: a check-in asked at 10:40 about the time since 10:15. */
@@ -40,7 +42,20 @@ export interface StillsContext {
   projects: PageProject[];
   totalSeconds: number;
   sample: SampleContext;
+  /** The check-in still asks at `nowMs` about the time since `sinceMs`, and the status line
+   * names that time; without it both read the fixed sample morning. */
+  clock?: { nowMs: number; sinceMs: number };
 }
+
+/** The stills of a page context: its projects (else the one it speaks of) and today's total. */
+export function stillsContext(ctx: PageContext, projects: readonly PageProject[], clock?: StillsContext['clock']): StillsContext {
+  return { project: ctx.project, otherProject: ctx.otherProject, projects: projects.length ? [...projects] : [ctx.project], totalSeconds: ctx.sample.totalSeconds, sample: ctx.sample, ...(clock ? { clock } : {}) };
+}
+
+const minutesOfDay = (ms: number) => {
+  const d = new Date(ms);
+  return d.getHours() * 60 + d.getMinutes();
+};
 
 const asMessage = (id: string, m: Omit<WidgetMessage, 'id'>): WidgetMessage => ({ ...m, id: `still-${id}` });
 
@@ -53,7 +68,7 @@ function slotOf(key: StillKey, c: StillsContext): ReactNode {
   );
   switch (key) {
     case 'ask': {
-      const since = at(SAMPLE_SINCE_MINUTES);
+      const since = c.clock?.sinceMs ?? at(SAMPLE_SINCE_MINUTES);
       const m = previewMoment('check-in', { ...c.sample, checkinSinceMs: since });
       return <CheckinCard message={asMessage('ask', { ...m, text: checkinQuestion(since, c.sample.timeFormat) })} draft="" previous={null} error={null} saving={false}
         onDraft={noop} onPin={noop} onAction={noop} onInputFocus={noop} onTakeKeys={noop} onLeaveInput={noop} onHover={noop} still />;
@@ -61,7 +76,7 @@ function slotOf(key: StillKey, c: StillsContext): ReactNode {
     case 'away':
       return card('away', previewMoment('idle-return-offer', { ...c.sample, awaySeconds: 360 }));
     case 'status':
-      return <StatusChip chip={{ icon: 'check', tone: 'productive', text: `Pinned to ${cutText(c.project.name, 20)} at ${formatMinutes(SAMPLE_ASK_MINUTES, c.sample.timeFormat)}.` }} />;
+      return <StatusChip chip={{ icon: 'check', tone: 'productive', text: `Pinned to ${cutText(c.project.name, 20)} at ${formatMinutes(c.clock ? minutesOfDay(c.clock.nowMs) : SAMPLE_ASK_MINUTES, c.sample.timeFormat)}.` }} />;
     case 'switch':
       return <ProjectMenu projects={c.projects.slice(0, 4)} tracking onBreak={false} activeId={c.project.id} onPick={noop} onNote={noop} onAll={noop} />;
     case 'note':
@@ -78,16 +93,30 @@ function slotOf(key: StillKey, c: StillsContext): ReactNode {
   }
 }
 
-export function WidgetStill({ still, context }: { still: StillKey; context: StillsContext }) {
+export function WidgetStill({ still, context, className }: { still: StillKey; context: StillsContext; className?: string }) {
   const p = context.project;
   return (
-    <div className="mini mini--still" inert aria-hidden="true">
+    <div className={className ? `mini mini--still ${className}` : 'mini mini--still'} inert aria-hidden="true">
       <div className="mini__column">
         <div className="mini__slot">{slotOf(still, context)}</div>
         <span className="mini__candle"><Candle size={52} stage={STILL_STAGE} lit animate={false} /></span>
         <PillStack name={p.name} time={pillTime(context.totalSeconds)} dotColour={p.color} tracking onBreak={false} expanded={still === 'hover'}
           onOpenMenu={noop} onToggle={noop} onBreakToggle={noop} />
       </div>
+    </div>
+  );
+}
+
+/** Every still as a figure with its title and caption, in a grid. */
+export function StillGallery({ context, gridClass, figureClass, stageClass }: { context: StillsContext; gridClass: string; figureClass: string; stageClass?: string }) {
+  return (
+    <div className={gridClass}>
+      {STILLS.map((s) => (
+        <figure key={s.key} className={figureClass} data-still={s.key}>
+          <WidgetStill still={s.key} context={context} className={stageClass} />
+          <figcaption><strong>{s.title}</strong> {s.caption}</figcaption>
+        </figure>
+      ))}
     </div>
   );
 }

@@ -1,6 +1,7 @@
-// What the widget page speaks about: the project (the real active one, else the
-// first, else a stand-in), the other project, and the figures of the sample
-// lines, from the dashboard's tracking view and the week's records.
+// What the widget page and the settings dialog's widget tab speak about: the
+// project (the given one, else the first, else a stand-in), the other project,
+// and the figures of the sample lines, from the dashboard's tracking view and
+// the week's records.
 import type { SampleContext } from '../moments/previewMoment';
 
 export interface PageProject {
@@ -16,7 +17,7 @@ const SAMPLE_AWAY_S = 360;
 export interface PageView {
   tracking: boolean;
   onBreak: boolean;
-  /** The tracked project when it is a real one. */
+  /** The project the lines speak of, when there is a real one. */
   activeProject: PageProject | null;
   projects: PageProject[];
   totalSeconds: number;
@@ -28,6 +29,8 @@ export interface PageView {
   week: { date: string; seconds: number }[];
   timeFormat: string;
   nowMs: number;
+  /** When the last check-in was asked (the sample check-in asks about the time since). */
+  checkinSinceMs?: number;
 }
 
 export interface PageContext {
@@ -39,7 +42,7 @@ export interface PageContext {
 export function pageContext(v: PageView): PageContext {
   const project = v.activeProject ?? v.projects[0] ?? PREVIEW_PROJECT;
   const otherProject = v.projects.find((p) => p.id !== project.id) ?? project;
-  const session = v.tracking && v.sessionSeconds > 0 ? v.sessionSeconds : v.workBlockSeconds && v.workBlockSeconds > 0 ? v.workBlockSeconds : DEFAULT_SESSION_S;
+  const session = v.tracking ? v.sessionSeconds : v.workBlockSeconds && v.workBlockSeconds > 0 ? v.workBlockSeconds : DEFAULT_SESSION_S;
   const days = new Map<string, number>();
   for (const r of v.week) if (r.seconds > 0) days.set(r.date, (days.get(r.date) ?? 0) + r.seconds);
   const weekSeconds = [...days.values()].reduce((a, b) => a + b, 0);
@@ -58,6 +61,7 @@ export function pageContext(v: PageView): PageContext {
       weekDays: days.size,
       timeFormat: v.timeFormat,
       nowMs: v.nowMs,
+      ...(v.checkinSinceMs === undefined ? {} : { checkinSinceMs: v.checkinSinceMs }),
     },
   };
 }

@@ -122,7 +122,7 @@ describe('a try from the page', () => {
     await settle();
     expect(done).toBe(false);
     await clock.advance(1);
-    expect(await pending).toEqual({ delivered: false, text: UNREACHABLE_TEXT });
+    expect(await pending).toEqual({ delivered: false, text: 'The candle did not answer. Try again.' });
   });
   it('answers an unsent request as unreachable, and outside the shell as not-desktop', async () => {
     const clock = new FakeClock();

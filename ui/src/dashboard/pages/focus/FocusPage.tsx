@@ -1,6 +1,6 @@
 // Focus & productivity: the concept score of a range, its peak hours, context
 // switching and the weekday-by-hour heatmap.
-import { useMemo, useRef, useState } from 'react';
+import { useMemo, useState } from 'react';
 import type { PageProps } from '../../shell/drawerRequest';
 import { RangePicker } from '../../controls/RangePicker';
 import { useProjects, useViewer } from '../../data/hooks';
@@ -10,13 +10,13 @@ import { AnalyticsNav } from '../shared/AnalyticsNav';
 import { HourBars } from '../shared/HourBars';
 import { MethodNote } from '../shared/MethodNote';
 import { useReportRange } from '../shared/reportRange';
+import { averagedCells, WEEKDAYS, weekdayCounts, type Cell } from '../shared/weekHourCells';
+import { WeekHourGrid } from '../shared/WeekHourGrid';
 import { ContextSwitchingCard } from './ContextSwitchingCard';
-import { cellValue, moveCell, weekdayCounts } from './focusFacts';
 import { ProductivityCard } from './ProductivityCard';
 import { useFocusFacts } from './useFocusFacts';
 import '../pages.css';
 
-const WEEKDAYS = ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'];
 const HEATMAP_HINT = 'Average active minutes per hour · select a cell to explore';
 
 /** 8 Dec – 14 Dec 2026, or 14 Dec 2026 for one day. */
@@ -34,11 +34,9 @@ export function FocusPage({ navigate }: PageProps) {
   const facts = focus.data;
   const busy = !focus.ready || focus.stale;
   const days = useMemo(() => facts.days.map((d) => d.date), [facts.days]);
-  const counts = useMemo(() => weekdayCounts(days), [days]);
-  const [cell, setCell] = useState({ day: 0, hour: 9 });
+  const cells = useMemo(() => averagedCells(facts.buckets, weekdayCounts(days)), [facts.buckets, days]);
   const [readout, setReadout] = useState<string | null>(null);
-  const grid = useRef<HTMLDivElement>(null);
-  const label = (d: number, h: number) => `${WEEKDAYS[d]} ${formatHour(h, viewer.timeFormat)}: ${cellValue(facts.buckets[d][h], counts[d])} active minutes per hour on average`;
+  const label = ({ day, hour }: Cell) => `${WEEKDAYS[day]} ${formatHour(hour, viewer.timeFormat)}: ${cells[day][hour]} active minutes per hour on average`;
   const maxHour = Math.max(1, ...facts.hours);
   const peakMarks = facts.peak ? [facts.peak.hour, (facts.peak.hour + 1) % 24] : [];
   return (
@@ -85,47 +83,13 @@ export function FocusPage({ navigate }: PageProps) {
           <section className="nl-card nl-heatmap">
             <h2>Focus heatmap</h2>
             <p className="nl-caption">Activity across the full day</p>
-            <div className="nl-heatmap-grid" role="grid" ref={grid}>
-              <div role="row" className="nl-heatmap-hours" aria-hidden="true">
-                <span />
-                {Array.from({ length: 24 }, (_, h) => (
-                  <span key={h}>{h % 3 === 0 ? hourTickLabel(h, viewer.timeFormat) : ''}</span>
-                ))}
-              </div>
-              {WEEKDAYS.map((w, d) => (
-                <div role="row" key={w}>
-                  <span role="rowheader">{w}</span>
-                  {facts.buckets[d].map((m, h) => {
-                    const v = cellValue(m, counts[d]);
-                    const current = cell.day === d && cell.hour === h;
-                    return (
-                      <button
-                        key={h}
-                        type="button"
-                        role="gridcell"
-                        data-cell={`${d}-${h}`}
-                        tabIndex={current ? 0 : -1}
-                        aria-label={label(d, h)}
-                        style={{ opacity: v > 0 ? Math.max(0.14, Math.min(1, v / 60)) : undefined }}
-                        onFocus={() => {
-                          setCell({ day: d, hour: h });
-                          setReadout(label(d, h));
-                        }}
-                        onMouseEnter={() => setReadout(label(d, h))}
-                        onClick={() => setReadout(label(d, h))}
-                        onKeyDown={(e) => {
-                          const next = moveCell({ day: d, hour: h }, e.key);
-                          if (!next) return;
-                          e.preventDefault();
-                          setCell(next);
-                          grid.current?.querySelector<HTMLButtonElement>(`[data-cell="${next.day}-${next.hour}"]`)?.focus();
-                        }}
-                      />
-                    );
-                  })}
-                </div>
-              ))}
-            </div>
+            <WeekHourGrid
+              values={cells}
+              label={label}
+              hourLabel={(h) => hourTickLabel(h, viewer.timeFormat)}
+              shade={(v) => (v > 0 ? Math.max(0.14, Math.min(1, v / 60)) : undefined)}
+              onPick={(cell) => setReadout(label(cell))}
+            />
             <p aria-live="polite">{readout ?? HEATMAP_HINT}</p>
             <p className="nl-heatmap-scale" aria-hidden="true">
               0 {[0.2, 0.4, 0.6, 0.8, 1].map((o) => <span key={o} style={{ opacity: o }} />)} 60m

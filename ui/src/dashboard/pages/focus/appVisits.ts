@@ -4,7 +4,7 @@
 import type { AppEntry } from '../../../data/records';
 import { appDisplayName } from '../../../services/knownApps';
 import { appIdOf } from '../../data/sessionAdapter';
-import { formatDateKey } from '../../../services/timeFormat';
+import { clockReader } from '../../../services/clockMinutes';
 import type { SessionRecord } from '../../data/sessionRecord';
 import { UNASSIGNED_ID } from '../../data/viewModels';
 
@@ -21,24 +21,6 @@ export interface Visit {
   previous: Visit | null;
 }
 
-const QUARTER_MS = 900_000;
-
-/**
- * The local day and clock minute of an instant. Local-time getters are slow
- * next to the rest of the trace, and a month holds tens of thousands of rows:
- * each quarter hour is worked out once (clocks change on quarter hours).
- */
-function localClock(cache: Map<number, { date: string; minute: number }>, ms: number) {
-  const q = Math.floor(ms / QUARTER_MS) * QUARTER_MS;
-  let at = cache.get(q);
-  if (!at) {
-    const d = new Date(q);
-    at = { date: formatDateKey(d), minute: d.getHours() * 60 + d.getMinutes() };
-    cache.set(q, at);
-  }
-  return { date: at.date, minute: at.minute + (ms - q) / 60_000 };
-}
-
 /**
  *   rows   code/A  code/A  slack/A  code/B
  *   visits code/A          slack/A  code/B
@@ -48,14 +30,9 @@ export function appVisitTrace(rows: readonly AppEntry[], range: { start: string;
   const breaks = new Set(records.filter((r) => r.entryType === 'break').map((r) => r.entryId));
   const projectOf = new Map(records.map((r) => [r.entryId, r.projectId]));
   const byDay = new Map<string, Visit[]>();
-  const clocks = new Map<number, { date: string; minute: number }>();
-  const timed = rows
-    .filter((r) => !breaks.has(r.time_entry_id))
-    .map((r) => ({ r, ms: Date.parse(r.start_time) }))
-    .filter((x) => Number.isFinite(x.ms))
-    .sort((a, b) => a.ms - b.ms);
-  for (const { r, ms } of timed) {
-    const { date, minute } = localClock(clocks, ms);
+  const clock = clockReader();
+  for (const { r, ms } of inStartOrder(rows.filter((r) => !breaks.has(r.time_entry_id)))) {
+    const { date, minute } = clock.at(ms);
     if (date < range.start || date > range.end) continue;
     const app = appIdOf(r.app_name);
     const context = r.project_id || projectOf.get(r.time_entry_id) || UNASSIGNED_ID;
@@ -75,18 +52,35 @@ export function appVisitTrace(rows: readonly AppEntry[], range: { start: string;
   });
 }
 
+/** The rows with a valid start, by start (a stable sort: rows of equal start keep their order). */
+function inStartOrder(rows: readonly AppEntry[]): { r: AppEntry; ms: number }[] {
+  const timed: { r: AppEntry; ms: number }[] = [];
+  for (const r of rows) {
+    const ms = Date.parse(r.start_time);
+    if (Number.isFinite(ms)) timed.push({ r, ms });
+  }
+  return timed.sort((a, b) => a.ms - b.ms);
+}
+
 /** The most frequent supporting handoff; the first pair met wins a tie. */
 export function topHandoff(days: readonly Visit[][]) {
-  const pairs = new Map<string, { from: Visit; to: Visit; count: number }>();
-  for (const v of days.flat()) {
-    if (v.kind !== 'supporting' || !v.previous) continue;
-    const key = `${v.previous.app}\u0000${v.app}`;
-    const p = pairs.get(key) ?? { from: v.previous, to: v, count: 0 };
-    p.count++;
-    pairs.set(key, p);
+  type Pair = { from: Visit; to: Visit; count: number; order: number };
+  const pairs = new Map<string, Map<string, Pair>>();
+  let met = 0;
+  for (const day of days) {
+    for (const v of day) {
+      if (v.kind !== 'supporting' || !v.previous) continue;
+      const from = pairs.get(v.previous.app) ?? new Map<string, Pair>();
+      pairs.set(v.previous.app, from);
+      const p = from.get(v.app) ?? { from: v.previous, to: v, count: 0, order: met++ };
+      p.count++;
+      from.set(v.app, p);
+    }
   }
-  let best: { from: Visit; to: Visit; count: number } | null = null;
-  for (const p of pairs.values()) if (p.count > (best?.count ?? 0)) best = p;
+  let best: Pair | null = null;
+  for (const from of pairs.values()) {
+    for (const p of from.values()) if (!best || p.count > best.count || (p.count === best.count && p.order < best.order)) best = p;
+  }
   if (!best) return null;
   const side = (v: Visit) => ({ app: v.app, name: v.name, iconKey: v.iconKey });
   return { from: side(best.from), to: side(best.to), count: best.count };
@@ -108,10 +102,17 @@ function tracedDays(rows: readonly AppEntry[], range: { start: string; end: stri
 export function visitFacts(rows: readonly AppEntry[] | null | undefined, range: { start: string; end: string }, records: readonly SessionRecord[]) {
   if (!rows) return { contextChanges: 0, appHandoffs: 0, latestTrace: [] as Visit[], handoff: null, hasVisits: false };
   const days = tracedDays(rows, range, records);
-  const all = days.flat();
+  let contextChanges = 0;
+  let appHandoffs = 0;
+  for (const day of days) {
+    for (const v of day) {
+      if (v.kind === 'context') contextChanges++;
+      else if (v.kind === 'supporting') appHandoffs++;
+    }
+  }
   return {
-    contextChanges: all.filter((v) => v.kind === 'context').length,
-    appHandoffs: all.filter((v) => v.kind === 'supporting').length,
+    contextChanges,
+    appHandoffs,
     latestTrace: days.length ? days[days.length - 1] : [],
     handoff: topHandoff(days),
     hasVisits: true,

@@ -33,35 +33,4 @@ export function focusPeriodFacts(range: { start: string; end: string; days: stri
   };
 }
 
-/** Days of each weekday (Monday first) inside the range. */
-export function weekdayCounts(days: readonly string[]): number[] {
-  const counts = new Array<number>(7).fill(0);
-  for (const d of days) counts[(new Date(`${d}T12:00:00`).getDay() + 6) % 7] += 1;
-  return counts;
-}
-
-/** A heatmap cell: the bucket averaged over that weekday's days in the range. */
-export const cellValue = (minutes: number, days: number) => (days > 0 ? Math.round(minutes / days) : 0);
-
-/** Arrow keys move by a weekday or an hour, clamped; Home and End go to the row's ends. */
-export function moveCell(cell: { day: number; hour: number }, key: string): { day: number; hour: number } | null {
-  const clamp = (v: number, hi: number) => Math.max(0, Math.min(hi, v));
-  switch (key) {
-    case 'ArrowUp':
-      return { ...cell, day: clamp(cell.day - 1, 6) };
-    case 'ArrowDown':
-      return { ...cell, day: clamp(cell.day + 1, 6) };
-    case 'ArrowLeft':
-      return { ...cell, hour: clamp(cell.hour - 1, 23) };
-    case 'ArrowRight':
-      return { ...cell, hour: clamp(cell.hour + 1, 23) };
-    case 'Home':
-      return { ...cell, hour: 0 };
-    case 'End':
-      return { ...cell, hour: 23 };
-    default:
-      return null;
-  }
-}
-
 export type FocusFacts = ReturnType<typeof focusPeriodFacts>;

@@ -1,20 +1,37 @@
 // Seven days side by side on one scale, and what repeated across them.
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { Layers, Sunrise } from 'lucide-react';
 import { formatHour, formatHourRange, reformatTimesInText, type TimeFormat } from '../../../services/timeFormat';
 import { formatMinutesShort } from '../../data/ranges';
 import { clockOf } from './rhythmTexts';
 import type { WeekCard, WeekGlance } from './weekGlance';
 
+/** Left and Right move a bar, Home and End to the first and last hour shown. */
+export function moveHour(hour: number, key: string, from: number, to: number): number | null {
+  switch (key) {
+    case 'ArrowLeft':
+      return Math.max(from, hour - 1);
+    case 'ArrowRight':
+      return Math.min(to - 1, hour + 1);
+    case 'Home':
+      return from;
+    case 'End':
+      return to - 1;
+    default:
+      return null;
+  }
+}
+
 function DayCard({ card, from, to, scaleMax, format }: { card: WeekCard; from: number; to: number; scaleMax: number; format: TimeFormat }) {
   const [hour, setHour] = useState<number | null>(null);
+  const [stop, setStop] = useState(from);
+  const bars = useRef<HTMLDivElement>(null);
   const span = card.firstStart !== null && card.lastEnd !== null ? `${clockOf(card.firstStart, format)}–${clockOf(card.lastEnd, format)}` : null;
   const label = `${card.name} ${card.label}: ${card.tracked > 0 ? `${formatMinutesShort(card.tracked)} tracked${span ? `, ${span}` : ''}` : 'untracked'}`;
   const hours = Array.from({ length: to - from }, (_, i) => from + i);
-  const readout =
-    hour !== null
-      ? `${formatHour(hour, format)} · ${card.hours[hour] > 0 ? `${Math.round(card.hours[hour])}m active` : 'no activity'}`
-      : (span ?? (card.tracked > 0 ? formatMinutesShort(card.tracked) : 'Untracked'));
+  const hourText = (h: number) => `${formatHour(h, format)} · ${card.hours[h] > 0 ? `${Math.round(card.hours[h])}m active` : 'no activity'}`;
+  const readout = hour !== null ? hourText(hour) : (span ?? (card.tracked > 0 ? formatMinutesShort(card.tracked) : 'Untracked'));
+  const tabStop = Math.min(Math.max(stop, from), to - 1);
   return (
     <section className={['nl-card', 'nl-week-day', card.isToday ? 'is-today' : ''].filter(Boolean).join(' ')} aria-label={label}>
       <header>
@@ -22,10 +39,41 @@ function DayCard({ card, from, to, scaleMax, format }: { card: WeekCard; from: n
         {card.isToday ? <span className="nl-pill">Today</span> : null}
         <span className="nl-week-total">{card.tracked > 0 ? formatMinutesShort(card.tracked) : '—'}</span>
       </header>
-      <div className="nl-week-hours" onMouseLeave={() => setHour(null)}>
+      <div
+        className="nl-week-hours"
+        role="group"
+        aria-label={`${card.name}: active minutes by hour`}
+        ref={bars}
+        onMouseLeave={() => setHour(null)}
+        onBlur={(e) => {
+          if (!e.currentTarget.contains(e.relatedTarget as Node | null)) setHour(null);
+        }}
+      >
         {hours.map((h) => {
           const v = card.hours[h];
-          return <span key={h} onMouseEnter={() => setHour(h)} style={{ height: `${v > 0 ? Math.max(5, (v / scaleMax) * 100) : 2}%` }} className={v > 0 ? 'has-activity' : undefined} />;
+          return (
+            <button
+              key={h}
+              type="button"
+              data-hour={h}
+              tabIndex={h === tabStop ? 0 : -1}
+              aria-label={hourText(h)}
+              onMouseEnter={() => setHour(h)}
+              onFocus={() => {
+                setStop(h);
+                setHour(h);
+              }}
+              onKeyDown={(e) => {
+                const next = moveHour(h, e.key, from, to);
+                if (next === null) return;
+                e.preventDefault();
+                setStop(next);
+                bars.current?.querySelector<HTMLButtonElement>(`[data-hour="${next}"]`)?.focus();
+              }}
+              style={{ height: `${v > 0 ? Math.max(5, (v / scaleMax) * 100) : 2}%` }}
+              className={v > 0 ? 'has-activity' : undefined}
+            />
+          );
         })}
       </div>
       <div className="nl-week-axis" aria-hidden="true">

@@ -86,8 +86,7 @@ describe('a day of stretches', () => {
   });
 });
 
-describe('rhythm facts', () => {
-  const today = '2026-10-25';
+describe.each(TODAYS)('rhythm facts, today %s', (today) => {
   it('the ritual needs at least 3 openings even with only 4 tracked days', () => {
     const days = [0, 1, 2, 3].map((n) => addDaysToKey(today, -n));
     const two = facts(days.map((d, i) => rec(d, '09:00', 30, { appMinutes: [[i < 2 ? 'code' : `x${i}`, 30]] })), today);
@@ -113,17 +112,20 @@ describe('rhythm facts', () => {
     ]);
   });
 
-  it('the window starts at the first tracked day when it lies inside the 28 days', () => {
-    const f = rhythmFacts({ records: [], today, trackedAll: ['2026-10-20'] });
-    expect(f.window).toMatchObject({ start: '2026-10-20', end: today, text: '20–25 Oct 2026' });
-    expect(f.window.days).toHaveLength(6);
-  });
-
   it('the peak needs three days and names the app with the most active time inside it', () => {
     const days = [0, 1, 2].map((n) => addDaysToKey(today, -n));
     const f = facts(days.map((d) => rec(d, '10:00', 60, { appMinutes: [['code', 40], ['slack', 20]] })), today);
     expect(f.peak).toMatchObject({ hour: 9, days: 3, app: { id: 'code' } });
     expect(facts(days.slice(0, 2).map((d) => rec(d, '10:00', 60)), today).peak).toBeNull();
+  });
+});
+
+describe('the rhythm window', () => {
+  it('starts at the first tracked day when it lies inside the 28 days', () => {
+    const today = '2026-10-25';
+    const f = rhythmFacts({ records: [], today, trackedAll: ['2026-10-20'] });
+    expect(f.window).toMatchObject({ start: '2026-10-20', end: today, text: '20–25 Oct 2026' });
+    expect(f.window.days).toHaveLength(6);
   });
 });
 

@@ -1,4 +1,4 @@
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { FakeBus } from '../../testing/fakeBus';
 import { FakeClock, settle } from '../../testing/fakeClock';
 import { createTryMomentHandler } from '../../widget/host/tryMoment';
@@ -6,11 +6,18 @@ import { previewMoment } from '../../widget/moments/previewMoment';
 import { createWidgetBridge } from '../../widget/protocol/widgetBridge';
 import { createWidgetSlot } from '../../widget/protocol/widgetSlot';
 import { normalizeWidgetPrefs } from '../../widget/protocol/prefs';
-import { CANDLE_LINES, hasTryIt, lineCaption, lineIcon, linesOf, lineSwitch, momentsCaption, nextMuted, tryItState } from './candleLines';
+import { messageLook } from '../../widget/mini/messageLook';
+import { TRY_LIMIT_MS, newTryRequestId, tryMomentFromPage, UNREACHABLE_TEXT, type PageTryDeps } from '../../widget/page/tryFromPage';
+import { groupMoments, isLiveGroup, MOMENT_CATALOGUE, type MomentEntry } from '../../widget/page/widgetPreviews';
+import { lineSwitch, momentsCaption, nextMuted, tryItState } from './momentSwitches';
 import { togglesFromProfile } from './toggles';
-import { TRY_UNREACHABLE_TEXT, TRY_WAIT_MS, tryLine, tryRequestId } from './tryIt';
 
-const line = (key: string) => CANDLE_LINES.find((l) => l.key === key)!;
+const line = (key: string) => MOMENT_CATALOGUE.find((l) => l.key === key)!;
+const linesOf = groupMoments;
+const hasTryIt = (l: MomentEntry) => isLiveGroup(l.group);
+const lineCaption = (l: MomentEntry) => ('caption' in l.gate ? l.gate.caption : undefined);
+/** The Widget tab's Try it: the sentence of the outcome. */
+const tryLine = async (key: string, d: PageTryDeps) => (await tryMomentFromPage(key, d)).text;
 const state = (profile: Record<string, unknown> = {}, extra: Partial<Parameters<typeof lineSwitch>[1]> = {}) => ({
   toggles: togglesFromProfile(profile),
   checkInOn: true,
@@ -44,7 +51,14 @@ describe('the candle lines of the Widget tab', () => {
     ['goal-reached', 'circle-check-big'],
     ['week', 'calendar-days'],
     ['session-hour', 'timer'],
-  ])('icon of %s comes from the widget look', (key, icon) => expect(lineIcon(line(key).key)).toBe(icon));
+  ])('icon of %s comes from the widget look', (key, icon) => {
+    expect(line(key).icon).toBe(icon);
+    expect(messageLook({ moment: line(key).key, actions: [{ id: 'look', label: '' }], text: '' }, false).icon).toBe(icon);
+  });
+
+  test('every line\'s icon is the widget\'s own look of its moment', () => {
+    for (const l of MOMENT_CATALOGUE) expect(messageLook({ moment: l.key, actions: [{ id: 'look', label: '' }], text: '' }, false).icon, l.key).toBe(l.icon);
+  });
 
   test.each([
     ['a profile line follows its column', 'goal-halfway', state({ goal_milestone_notifications_enabled: true }), { kind: 'profile', key: 'goalMilestones', on: true, disabled: false }],
@@ -75,7 +89,7 @@ describe('the candle lines of the Widget tab', () => {
 
   test('every listed line has a sample text from the widget', () => {
     const ctx = { project: 'Your project', totalSeconds: 3_600, goalSeconds: 28_800, sessionSeconds: 3_120, activePercent: 80, awaySeconds: 360, timeFormat: '24h', nowMs: Date.UTC(2026, 2, 4, 10) };
-    for (const l of CANDLE_LINES) expect(previewMoment(l.key, ctx).text, l.key).not.toBe('');
+    for (const l of MOMENT_CATALOGUE) expect(previewMoment(l.key, ctx).text, l.key).not.toBe('');
   });
 });
 
@@ -99,7 +113,7 @@ function tryRig() {
 
 describe('Try it, against the widget host', () => {
   test('a request id is "try-", the time in base 36 and six characters', () => {
-    expect(tryRequestId(1_000_000, () => 0.5)).toBe(`try-${(1_000_000).toString(36)}-iiiiii`);
+    expect(newTryRequestId(1_000_000, () => 0.5)).toBe(`try-${(1_000_000).toString(36)}-iiiiii`);
   });
 
   test('a shown line answers the delivered sentence; a busy widget says so', async () => {
@@ -123,7 +137,7 @@ describe('Try it, against the widget host', () => {
     void tryLine('idle', { inShell: true, transport: dashboard, clock }).then((t) => (done = t));
     await settle();
     await bus.endpoint('main').emitTo('dashboard', 'widget:try-moment-result', { key: 'idle', requestId: 'try-other', delivered: true, reason: null });
-    await clock.advance(TRY_WAIT_MS - 1);
+    await clock.advance(TRY_LIMIT_MS - 1);
     expect(done).toBeNull();
     await clock.advance(1);
     expect(done).toBe('The candle did not answer. Try again.');
@@ -151,6 +165,12 @@ describe('Try it, against the widget host', () => {
     const bus = new FakeBus();
     expect(await tryLine('idle', { inShell: false, transport: bus.endpoint('dashboard'), clock })).toBe('Try it works in the desktop app');
     bus.failingSenders.add('dashboard');
-    expect(await tryLine('idle', { inShell: true, transport: bus.endpoint('dashboard'), clock })).toBe(TRY_UNREACHABLE_TEXT);
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    try {
+      expect(await tryLine('idle', { inShell: true, transport: bus.endpoint('dashboard'), clock, unsentWarning: '[SETTINGS] Try it did not reach the main window' })).toBe(UNREACHABLE_TEXT);
+      expect(warn).toHaveBeenCalledWith('[SETTINGS] Try it did not reach the main window');
+    } finally {
+      warn.mockRestore();
+    }
   });
 });

@@ -1,0 +1,126 @@
+"""The tracker window's nudges in the real app under Xvfb, from the signed-in
+device, with the desktop's notification service standing in (dbusmock): a
+rule meant for the window in front shows in the tracker popup and counts as
+delivered there, and nothing reaches the desktop.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/test_nudges.py --app build/rel/vantory \
+         --host build/rel/vantory-host --cloud build/rel/vantory-cloud
+"""
+import json
+import os
+import sqlite3
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import SYSTEM_PYTHON  # noqa: E402
+from app_session import CLICK_BUTTON as CLICK, TEXT  # noqa: E402
+from runner import desktop_module, main  # noqa: E402
+import signed_in_device as fixture  # noqa: E402
+from signed_in_device import host_calls  # noqa: E402
+from test_desktop import MOCK_CALL  # noqa: E402  (the notification service mock's calls)
+from test_widget import wait_for  # noqa: E402
+
+APP = HOST = CLOUD_BIN = None
+DESKTOP = KEYRING = CLOUD = None
+setUpModule, tearDownModule = desktop_module(__name__)
+NOTICE = """const n = document.querySelector('.in-app-notice');
+return n ? [n.dataset.moment, n.innerText] : null;"""
+DAYS = ("monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday")
+
+
+def mock(*args):
+    r = subprocess.run([SYSTEM_PYTHON, "-c", MOCK_CALL, *map(str, args)], env=DESKTOP.env, capture_output=True,
+                       text=True, timeout=30)
+    return json.loads(r.stdout) if r.returncode == 0 else None
+
+
+class InAppNotices(unittest.TestCase):
+    """One launch: the daily summary and a focus start, each shown in the popup in front."""
+
+    def setUp(self):
+        self.server = subprocess.Popen(
+            [SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon", "-p",
+             json.dumps({"capabilities": "actions body body-markup"})], env=DESKTOP.env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: mock("calls") is not None, 15, "the notification service")
+        self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
+        self.app = None
+        self.passed = False
+
+    def tearDown(self):
+        if self.app:
+            if not self.passed:
+                print("\n".join(line for line in self.app.app_log().splitlines() if "NOTIFICATION" in line or "[APP]" in line),
+                      self.desktop_titles(), file=sys.stderr)
+            self.app.close()
+        self.device.remove()
+        self.server.terminate()
+        self.server.wait(10)
+
+    def seed(self):
+        """A project, ten minutes tracked earlier today, a workday that ended at 00:01, daily summaries off."""
+        env = self.device.env(DESKTOP)
+        project, user = host_calls(HOST, env, [("create_project_local", {"name": "Alpha", "color": "#EF4444"}),
+                                               ("get_current_user", {})])
+        start = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(time.time() - 720))
+        entry = host_calls(HOST, env, [("create_time_entry_local", {"projectId": project["id"], "startTime": start})])[0]
+        end = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(time.time() - 120))
+        host_calls(HOST, env, [
+            ("update_time_entry_local", {"id": entry["id"], "endTime": end, "duration": 600, "productiveTime": 600,
+                                         "idleTime": 0, "breakTime": 0, "isActive": False, "status": "FINALIZED"}),
+            ("update_user", {"id": user["id"], "request": {
+                "daily_summary_enabled": False, "focus_notifications_enabled": True,
+                "work_schedule": {d: {"enabled": True, "start": "00:00", "end": "00:01"} for d in DAYS}}})])
+
+    def desktop_titles(self):
+        return [c[1][3] for c in (mock("calls") or []) if c[0] == "Notify"]
+
+    def running_entries(self):
+        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            return db.execute("SELECT COUNT(*) FROM time_entries WHERE end_time IS NULL").fetchone()[0]
+
+    def notice(self):
+        return self.app.driver.execute(NOTICE)
+
+    def test_a_rule_for_the_window_in_front_shows_in_the_popup_and_not_on_the_desktop(self):
+        self.seed()
+        # Console lines reach the app's log with the developer switch.
+        self.app = self.device.launch(DESKTOP, APP, env={"VANTORY_DEVTOOLS": "1"})
+        driver = self.app.driver
+        wait_for(lambda: "Not tracking" in (driver.execute(TEXT) or ""), 30, "the tracker popup")
+        self.assertTrue(driver.execute("return document.visibilityState === 'visible' && document.hasFocus();"),
+                        "the tracker window is in front")
+
+        # Summaries switched on (as the settings do, from another window): the work window has ended,
+        # so the next check sends the summary, which shows in the popup, and only there.
+        user_id = host_calls(HOST, self.device.env(DESKTOP), [("get_current_user", {})])[0]["id"]
+        self.assertIn("ok", driver.invoke("update_user", {"id": user_id, "request": {"daily_summary_enabled": True}}))
+        driver.execute("window.__vantory.emit('vantory:data-changed', {kind: 'profile'});")
+        moment, text = wait_for(self.notice, 90, "the daily summary in the popup")
+        self.assertEqual(moment, "daily-summary")
+        self.assertRegex(text, r"Your day\s+10m tracked · 100% productive · 2% of your goal\.")
+        self.assertEqual(driver.execute("return localStorage.getItem('candle:notifications:last-daily-summary');"),
+                         time.strftime("%Y-%m-%d"))
+        wait_for(lambda: "[NOTIFICATION_RULE] rule:daily-summary:in-app-visible" in self.app.app_log(), 10,
+                 "the logged in-app delivery")
+        self.assertNotIn("Your day", self.desktop_titles())
+        self.assertTrue(driver.execute(CLICK, "Dismiss notice"))
+        wait_for(lambda: self.notice() is None, 5, "the notice dismissed")
+
+        # Starting from the popup starts a focus session: its notice is shown in the popup too.
+        self.assertTrue(wait_for(lambda: driver.execute(CLICK, "Start tracking"), 10, "the start button"))
+        moment, text = wait_for(self.notice, 15, "the focus start in the popup")
+        self.assertEqual(moment, "focus-session-start")
+        self.assertRegex(text, r"Focus session started\s+\d+ minutes?\. One thing at a time\.")
+        wait_for(lambda: "rule:focus-session-start:in-app-visible" in self.app.app_log(), 10, "the logged in-app delivery")
+        self.assertEqual(self.desktop_titles(), [])
+        self.assertEqual(wait_for(self.running_entries, 10, "the running entry stored"), 1)
+        self.passed = True
+
+
+if __name__ == "__main__":
+    sys.exit(main("nudge end-to-end tests"))
