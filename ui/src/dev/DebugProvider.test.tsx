@@ -46,6 +46,20 @@ describe('DebugProvider', () => {
     expect(controls.candleGlobalTuning).toEqual({ combinedOffset: -315, wickOffset: 53, flameOffset: 200 });
   });
 
+  it('keeps manual time in memory only: no command and nothing stored', async () => {
+    fake.handlers.set('get_current_user', () => null);
+    await mount();
+    const before = fake.calls.length;
+    const stored = { ...localStorage };
+    expect(controls.manualSeconds).toEqual({ productive: 0, idle: 0, break: 0 });
+    act(() => controls.setManualSeconds({ productive: 300, idle: 60, break: 0 }));
+    expect(controls.manualSeconds).toEqual({ productive: 300, idle: 60, break: 0 });
+    act(() => controls.resetManualSeconds());
+    expect(controls.manualSeconds).toEqual({ productive: 0, idle: 0, break: 0 });
+    expect(fake.calls.length).toBe(before);
+    expect({ ...localStorage }).toEqual(stored);
+  });
+
   it('a profile carrying offsets on first load overrides the stored tuning', async () => {
     localStorage.setItem('candle:tuning:version', '2026-02-01');
     localStorage.setItem('candle:tuning:global', JSON.stringify({ combinedOffset: 1, wickOffset: 2, flameOffset: 3 }));

@@ -19,6 +19,7 @@ import {
   type CandleTuning,
   type StageTuningMap,
 } from './candleTuning';
+import { NO_MANUAL_SECONDS, type ManualSeconds } from './debug/manualTime';
 
 export const PROFILE_TUNING_DELAY_MS = 250;
 
@@ -45,6 +46,10 @@ export interface DebugControls {
   candleTuning: StageTuningMap;
   setCandleStageTuning: (key: string, stage: number, partial: Partial<CandleTuning>) => void;
   resetCandleStageTuning: (key: string, stage?: number) => void;
+  /** Time added by hand in the debug overlay; shown there only, never stored. */
+  manualSeconds: ManualSeconds;
+  setManualSeconds: (seconds: ManualSeconds) => void;
+  resetManualSeconds: () => void;
 }
 
 const DebugContext = createContext<DebugControls | null>(null);
@@ -61,6 +66,8 @@ export function DebugProvider({ children }: { children: ReactNode }) {
   const [candleStageOverride, setCandleStageOverride] = useState<number | undefined>(undefined);
   const [candleGlobalTuning, setGlobal] = useState<CandleTuning>(loadGlobalTuning);
   const [candleTuning, setStages] = useState<StageTuningMap>(loadStageTuning);
+  const [manualSeconds, setManualSeconds] = useState<ManualSeconds>(NO_MANUAL_SECONDS);
+  const resetManualSeconds = useCallback(() => setManualSeconds(NO_MANUAL_SECONDS), []);
 
   useEffect(() => saveGlobalTuning(candleGlobalTuning), [candleGlobalTuning]);
   useEffect(() => saveStageTuning(candleTuning), [candleTuning]);
@@ -125,10 +132,12 @@ export function DebugProvider({ children }: { children: ReactNode }) {
       panelOpen, setPanelOpen, trackingDebuggerOpen, setTrackingDebuggerOpen, windowPreset, setWindowPreset,
       timerSpeed, setTimerSpeed, viewMode, setViewMode, sessionInfo, updateSessionInfo, requestedScreen,
       setRequestedScreen, candleStageOverride, setCandleStageOverride, candleGlobalTuning, setCandleGlobalTuning,
-      resetCandleGlobalTuning, candleTuning, setCandleStageTuning, resetCandleStageTuning,
+      resetCandleGlobalTuning, candleTuning, setCandleStageTuning, resetCandleStageTuning, manualSeconds, setManualSeconds,
+      resetManualSeconds,
     }),
     [panelOpen, trackingDebuggerOpen, windowPreset, timerSpeed, viewMode, sessionInfo, requestedScreen, candleStageOverride,
-      candleGlobalTuning, setCandleGlobalTuning, resetCandleGlobalTuning, candleTuning, setCandleStageTuning, resetCandleStageTuning],
+      candleGlobalTuning, setCandleGlobalTuning, resetCandleGlobalTuning, candleTuning, setCandleStageTuning, resetCandleStageTuning,
+      manualSeconds, resetManualSeconds],
   );
   return <DebugContext.Provider value={value}>{children}</DebugContext.Provider>;
 }

@@ -1,5 +1,6 @@
 // The debug overlay: timer speed, tracking and break controls, the candle
-// stage override, test notifications, the device's cloud link and the sync state.
+// stage override, timer adjustments, test notifications, the device's cloud
+// link with today's local and hosted entries, and the sync state.
 import { useState } from 'react';
 import { openDashboardWindow } from '../../app/windows/dashboardWindow';
 import { clearRefreshToken } from '../../cloud/storedSession';
@@ -7,7 +8,10 @@ import { ONBOARDING_SCREENS } from '../../onboarding/screenCatalogue';
 import { invoke } from '../../shell';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useDebugControls } from '../DebugProvider';
+import { AdjustTimers } from './AdjustTimers';
 import { stageLabel, stepStage } from './candleStage';
+import { EntriesBrowser } from './EntriesBrowser';
+import { refreshEvery } from './entryRows';
 import { NotificationsPanel } from './NotificationsPanel';
 
 const SPEEDS = [1, 5, 100];
@@ -90,13 +94,14 @@ function TrackingPanel() {
           </option>
         ))}
       </select>
+      <AdjustTimers />
     </div>
   );
 }
 
 type Outcome = { title: string; message: string; ok: boolean } | null;
 
-function DatabasePanel() {
+function DatabasePanel({ everyMs }: { everyMs: number | null }) {
   const [busy, setBusy] = useState(false);
   const [outcome, setOutcome] = useState<Outcome>(null);
   // The stored session is cleared only once the unlink succeeded: clearing it
@@ -124,6 +129,7 @@ function DatabasePanel() {
           <strong>{outcome.title}</strong> {outcome.message}
         </p>
       )}
+      <EntriesBrowser everyMs={everyMs} />
     </div>
   );
 }
@@ -169,7 +175,7 @@ export function DebugOverlayTab() {
           <div role="tabpanel">
             {tab === '⏱️ Tracking' && <TrackingPanel />}
             {tab === '🔔 Notifications' && <NotificationsPanel />}
-            {tab === '🗄️ Database' && <DatabasePanel />}
+            {tab === '🗄️ Database' && <DatabasePanel everyMs={refreshEvery(tab === '🗄️ Database', !open)} />}
             {tab === '☁️ Sync' && <SyncPanel />}
           </div>
         </>

@@ -8,11 +8,12 @@ import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
 import { ActivityStream } from './ActivityStream';
 import { DebugOverlayTab } from './DebugOverlayTab';
 
-const tracking = { isTracking: true, currentEntry: null, templateBreakActive: false, idleCountdown: 0, activityStatus: 'active', activeProject: null, activeTemplateId: null };
+const tracking = { isTracking: true, currentEntry: null, templateBreakActive: false, idleCountdown: 0, activityStatus: 'active', activeProject: null, activeTemplateId: null, dailyGoalHours: 8, idleThresholdSeconds: 300, liveProductiveSeconds: 0, liveIdleSeconds: 0, liveBreakSeconds: 0 };
 vi.mock('../../tracker/trackingContext', () => ({ useTimeTracking: () => tracking }));
+vi.mock('../../cloud/authContext', () => ({ useAuth: () => ({ user: null }) }));
 const setRequestedScreen = vi.fn();
 vi.mock('../DebugProvider', () => ({
-  useDebugControls: () => ({ timerSpeed: 1, setTimerSpeed: () => undefined, candleStageOverride: undefined, setCandleStageOverride: () => undefined, requestedScreen: undefined, setRequestedScreen }),
+  useDebugControls: () => ({ timerSpeed: 1, setTimerSpeed: () => undefined, candleStageOverride: undefined, setCandleStageOverride: () => undefined, requestedScreen: undefined, setRequestedScreen, manualSeconds: { productive: 0, idle: 0, break: 0 } }),
 }));
 const openDashboardWindow = vi.fn(async (_page: string) => undefined);
 vi.mock('../../app/windows/dashboardWindow', () => ({ openDashboardWindow: (page: string) => openDashboardWindow(page) }));
@@ -20,13 +21,15 @@ vi.mock('../../app/windows/dashboardWindow', () => ({ openDashboardWindow: (page
 let fake: FakeBridge;
 beforeEach(() => {
   fake = installFakeBridge('dashboard');
+  fake.handlers.set('get_today_time_entries_local', () => []);
 });
 afterEach(() => {
   cleanup();
   fake.uninstall();
 });
 
-const commands = () => fake.calls.map((c) => c.cmd);
+// The database tab also reads today's entries; these tests look at the other commands.
+const commands = () => fake.calls.map((c) => c.cmd).filter((c) => c !== 'get_today_time_entries_local');
 
 describe('the activity stream', () => {
   it('listens while wanted and the tracker runs, and never starts or stops the metrics', async () => {
