@@ -13,15 +13,16 @@ let browser;
 before(async () => ({ server, browser } = await openBuiltInterface()));
 after(() => closeBuiltInterface({ server, browser }));
 
-// A signed-in dashboard window's bridge, answering from a small table.
-function devBridge() {
+// A signed-in dashboard window's bridge, answering from a small table
+// (today's entries as given).
+function devBridge(today = []) {
   localStorage.setItem('candle:devTools', '1');
   const answers = {
     get_current_user: () => ({ id: 'u', auth_user_id: null, onboarding_completed: 1, display_name: 'Ada' }),
     load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: 1 }] }),
     get_projects_local: () => [],
     get_time_entries_range_local: () => [],
-    get_today_time_entries_local: () => [],
+    get_today_time_entries_local: () => today,
     get_active_time_entry_local: () => null,
     get_text_scale_factor: () => 1,
   };
@@ -29,7 +30,7 @@ function devBridge() {
   window.__test = { emitted };
 }
 
-async function openPage(page, storage = {}) {
+async function openPage(page, storage = {}, today = []) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
   const tab = await context.newPage();
   const errors = [];
@@ -37,7 +38,7 @@ async function openPage(page, storage = {}) {
   await tab.addInitScript((s) => {
     for (const [k, v] of Object.entries(s)) localStorage.setItem(k, v);
   }, storage);
-  await withFakeShell(tab, devBridge);
+  await withFakeShell(tab, devBridge, today);
   await tab.goto(`${server.url}/?view=dashboard&page=${page}`, { waitUntil: 'networkidle' });
   await tab
     .locator('.nl-shell')
@@ -121,6 +122,42 @@ describe('popup layout editor', () => {
       assert.equal(sent.payload.width, 400);
       await page.getByRole('button', { name: 'Reset Defaults' }).click();
       assert.equal(await width.inputValue(), '372');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('debug overlay', () => {
+  test("the database tab lists today's entries and the cloud tab's error; manual time shows beside the live figures", async () => {
+    const start = new Date();
+    start.setHours(Math.max(0, start.getHours() - 1), 0, 0, 0);
+    const end = new Date(start.getTime() + 1800_000);
+    const today = [{ id: 'e1', user_id: 'u', entry_type: 'work', start_time: start.toISOString(), end_time: end.toISOString(), duration: 1800, productive_time: 1500, idle_time: 300, break_time: 0, context_switches_count: 2, is_active: 0 }];
+    const { context, page, errors } = await openPage('debug', {}, today);
+    try {
+      await page.getByRole('heading', { name: 'Diagnostics', level: 1 }).waitFor();
+      await page.getByRole('tab', { name: 'Debug Overlay' }).click();
+      await page.getByRole('tab', { name: '🗄️ Database' }).click();
+      const list = page.getByRole('list', { name: 'Entries' });
+      await list.waitFor();
+      const line = await list.getByRole('listitem').innerText();
+      assert.match(line, /💼/);
+      assert.match(line, /UNSYNCED/);
+      assert.match(line, /30m 0s · productive 25m 0s · idle 5m 0s · switches 2/);
+      await page.getByText('Entries: 1').waitFor();
+      await page.getByText('Unsynced: 1').waitFor();
+      await page.getByRole('tab', { name: '☁️ Cloud' }).click();
+      assert.equal(await page.getByRole('alert').innerText(), 'Supabase disabled');
+      await page.getByText('Entries: 0').waitFor();
+      await page.getByRole('tab', { name: '⏱️ Tracking' }).click();
+      await page.getByRole('spinbutton', { name: '+Prod (m)' }).fill('5');
+      await page.getByRole('spinbutton', { name: '+Break (m)' }).fill('0.5');
+      await page.getByRole('button', { name: 'Add time' }).click();
+      assert.equal(await page.getByTestId('manual-time').innerText(), 'Manual: productive 5m 0s · idle 0m 0s · break 0m 30s');
+      await page.getByRole('button', { name: 'Reset manual' }).click();
+      assert.equal(await page.getByTestId('manual-time').innerText(), 'Manual: productive 0m 0s · idle 0m 0s · break 0m 0s');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
