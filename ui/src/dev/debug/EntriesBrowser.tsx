@@ -25,31 +25,34 @@ function useEntries(source: Source, everyMs: number | null) {
   // Only the newest read is shown: a slow one may answer after a later one.
   const turn = useRef(0);
 
+  // A failed read is written to the console and leaves the last list; a
+  // failed hosted read also shows its message.
   const read = useCallback(async () => {
     const mine = ++turn.current;
-    try {
-      const local = await localData.getTodayTimeEntries();
-      let entries: EntryLike[] = local;
-      let error: string | null = null;
-      if (source === '☁️ Cloud') {
-        entries = [];
-        if (!isCloudConfigured) error = CLOUD_DISABLED;
-        else if (!accountId) error = NOT_SIGNED_IN;
-        else {
-          try {
-            entries = await readCloudEntries(cloudClient, accountId, Date.now());
-          } catch (err) {
-            error = err instanceof Error ? err.message : String(err);
-          }
+    const local = await localData.getTodayTimeEntries().catch((err: unknown) => {
+      console.error('[DEBUG_OVERLAY] local entries:', err);
+      return null;
+    });
+    let cloud: { entries: EntryLike[] | null; error: string | null } = { entries: null, error: null };
+    if (source === '☁️ Cloud') {
+      if (!isCloudConfigured) cloud = { entries: [], error: CLOUD_DISABLED };
+      else if (!accountId) cloud = { entries: [], error: NOT_SIGNED_IN };
+      else {
+        try {
+          cloud = { entries: await readCloudEntries(cloudClient, accountId, Date.now()), error: null };
+        } catch (err) {
+          console.error('[DEBUG_OVERLAY] cloud entries:', err);
+          cloud = { entries: null, error: err instanceof Error ? err.message : String(err) };
         }
       }
-      if (mine === turn.current) setListing({ entries, unsynced: unsyncedCount(local), error });
-    } catch (err) {
-      // The last list stays.
-      console.error('[DEBUG_OVERLAY] entries:', err);
-    } finally {
-      if (mine === turn.current) setLoading(false);
     }
+    if (mine !== turn.current) return;
+    setListing((last) => ({
+      entries: (source === '☁️ Cloud' ? cloud.entries : local) ?? last?.entries ?? [],
+      unsynced: local ? unsyncedCount(local) : (last?.unsynced ?? 0),
+      error: cloud.error,
+    }));
+    setLoading(false);
   }, [source, accountId]);
 
   useEffect(() => {

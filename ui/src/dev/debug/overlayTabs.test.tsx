@@ -190,6 +190,36 @@ describe("the database tab's entries", () => {
     expect(cloud.asked).toContainEqual(['gte', 'start_time', new Date().toISOString().slice(0, 10)]);
   });
 
+  it('a failed read leaves the last list: the hosted one with its message, the local one silently', async () => {
+    cloud.answer = { data: [{ id: 'c1', entry_type: 'work', start_time: today(11), duration: 60, is_active: false }], error: null };
+    await openDatabase();
+    fireEvent.click(screen.getByRole('tab', { name: '☁️ Cloud' }));
+    await screen.findByText('Entries: 1');
+    cloud.answer = { data: null, error: { message: 'TypeError: Failed to fetch' } };
+    fake.handlers.set('get_today_time_entries_local', () => {
+      throw new Error('store busy');
+    });
+    fireEvent.click(screen.getByRole('button', { name: '🔄 Refresh' }));
+    expect((await screen.findByRole('alert')).textContent).toBe('TypeError: Failed to fetch');
+    expect(screen.getByText('Entries: 1')).toBeTruthy();
+    expect(screen.getByText('Unsynced: 2')).toBeTruthy();
+    fireEvent.click(screen.getByRole('tab', { name: '📁 Local' }));
+    await screen.findByText('Loading...');
+    expect(screen.queryByRole('list', { name: 'Entries' })).toBeNull();
+    fake.handlers.set('get_today_time_entries_local', () => local);
+    fireEvent.click(screen.getByRole('button', { name: '🔄 Refresh' }));
+    await screen.findByText('Entries: 2');
+    fake.handlers.set('get_today_time_entries_local', () => {
+      throw new Error('store busy');
+    });
+    fireEvent.click(screen.getByRole('button', { name: '🔄 Refresh' }));
+    await act(async () => {
+      await Promise.resolve();
+    });
+    expect(screen.getByText('Entries: 2')).toBeTruthy();
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
   it.each([
     ['signed out', () => (auth.user = null), 'Not signed in'],
     ['without a cloud set-up', () => (cloud.configured = false), 'Supabase disabled'],
