@@ -87,7 +87,7 @@ function EntriesList({ source, everyMs }: { source: Source; everyMs: number | nu
       ) : rows.length === 0 ? (
         !listing?.error && <p>No entries today</p>
       ) : (
-        <ul aria-label="Entries" className="dev-entries">
+        <ul aria-label="Entries">
           {rows.map((r) => (
             <li key={r.id}>
               <span title={r.type}>{r.icon}</span> {r.badges.map((b) => (
