@@ -13,6 +13,7 @@ import { stageLabel, stepStage } from './candleStage';
 import { EntriesBrowser } from './EntriesBrowser';
 import { refreshEvery } from './entryRows';
 import { NotificationsPanel } from './NotificationsPanel';
+import { TabStrip } from './TabStrip';
 
 const SPEEDS = [1, 5, 100];
 const TABS = ['⏱️ Tracking', '🔔 Notifications', '🗄️ Database', '☁️ Sync'] as const;
@@ -165,13 +166,7 @@ export function DebugOverlayTab() {
       </div>
       {open && (
         <>
-          <div role="tablist" className="dev-tabs">
-            {TABS.map((t) => (
-              <button key={t} type="button" role="tab" aria-selected={tab === t} onClick={() => setTab(t)}>
-                {t}
-              </button>
-            ))}
-          </div>
+          <TabStrip tabs={TABS} chosen={tab} onChoose={setTab} />
           <div role="tabpanel">
             {tab === '⏱️ Tracking' && <TrackingPanel />}
             {tab === '🔔 Notifications' && <NotificationsPanel />}

@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { DebugOverlayTab } from './DebugOverlayTab';
 import { OnboardingTab } from './OnboardingTab';
 import { PopupLayoutTab } from './PopupLayoutTab';
+import { TabStrip } from './TabStrip';
 import { TrackingDebuggerTab } from './TrackingDebuggerTab';
 import '../dev.css';
 
@@ -22,13 +23,7 @@ export default function DebugPage({ onNavigate }: { onNavigate: (page: string) =
           Back to Dashboard
         </button>
       </header>
-      <div role="tablist" aria-label="Diagnostics" className="dev-tabs">
-        {TABS.map((t) => (
-          <button key={t} type="button" role="tab" aria-selected={tab === t} onClick={() => setTab(t)}>
-            {t}
-          </button>
-        ))}
-      </div>
+      <TabStrip tabs={TABS} chosen={tab} onChoose={setTab} label="Diagnostics" />
       <div role="tabpanel" aria-label={tab}>
         {tab === 'Tracking Debugger' && <TrackingDebuggerTab />}
         {tab === 'Debug Overlay' && <DebugOverlayTab />}

@@ -7,6 +7,7 @@ import { localData } from '../../data/localData';
 import { getNotificationManager } from '../../nudges/notificationManager';
 import { CLOUD_DISABLED, NOT_SIGNED_IN, readCloudEntries } from './cloudEntries';
 import { entryRow, unsyncedCount, type EntryLike } from './entryRows';
+import { TabStrip } from './TabStrip';
 
 const SOURCES = ['📁 Local', '☁️ Cloud'] as const;
 type Source = (typeof SOURCES)[number];
@@ -108,13 +109,7 @@ export function EntriesBrowser({ everyMs }: { everyMs: number | null }) {
   const [source, setSource] = useState<Source>('📁 Local');
   return (
     <div>
-      <div role="tablist" aria-label="Entries source" className="dev-tabs">
-        {SOURCES.map((s) => (
-          <button key={s} type="button" role="tab" aria-selected={source === s} onClick={() => setSource(s)}>
-            {s}
-          </button>
-        ))}
-      </div>
+      <TabStrip tabs={SOURCES} chosen={source} onChoose={setSource} label="Entries source" />
       <EntriesList key={source} source={source} everyMs={everyMs} />
     </div>
   );
