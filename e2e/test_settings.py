@@ -311,13 +311,7 @@ class Settings(unittest.TestCase):
         org = CLOUD.sql("INSERT INTO public.orgs (name) VALUES ('Dana''s desk') RETURNING id")[0][0]
         CLOUD.sql(f"INSERT INTO public.org_members (org_id, user_id, role) VALUES ('{org}', '{self.device.user_id}', 'owner')")
         self.open_settings("workspace")
-        try:
-            self.wait(lambda: "Dana's desk" in self.driver.execute(TEXT), "the workspace's name", timeout=20)
-        except AssertionError:
-            if "Sign in to see your workspace." not in self.driver.execute(TEXT):
-                raise
-            # The dashboard window borrows the tracker window's session once that change has landed.
-            self.skipTest("the dashboard window has no cloud session in this build")
+        self.wait(lambda: "Dana's desk" in self.driver.execute(TEXT), "the workspace's name", timeout=20)
         self.click("Rename")
         self.wait(lambda: self.driver.execute("return document.activeElement && document.activeElement.getAttribute('aria-label');")
                   == "Workspace name", "the focused name field")

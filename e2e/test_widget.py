@@ -213,8 +213,10 @@ class NudgeHelpers(WidgetRoads):
     """Helpers for roads that track for real."""
 
     def profile(self):
-        env = self.device.env(DESKTOP)
-        return host_calls(HOST, env, [("get_current_user", {})])[0]
+        # Read from the file: a second process that migrates the store while the app writes can find it busy.
+        with self.db() as db:
+            db.row_factory = sqlite3.Row
+            return dict(db.execute("SELECT * FROM user_profile").fetchone())
 
     def seed_day(self, productive, interval=5):
         """A finished entry of today with `productive` seconds, and check-ins every `interval` minutes."""
