@@ -102,7 +102,11 @@ class AppSession:
             if all(n in text for n in needles):
                 return text
             time.sleep(0.1)
-        raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app_log()[-4000:]}")
+        try:
+            href = self.driver.execute("return location.href;")
+        except Exception:  # a crashed page still gets its text and log told
+            href = "?"
+        raise AssertionError(f"the page at {href} never showed {needles}; it shows:\n{text}\n--- log:\n{self.app_log()[-4000:]}")
 
     def click_button(self, label, timeout=10):
         """Clicks the enabled button with this label or text, once there is one."""

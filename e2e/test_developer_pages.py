@@ -25,7 +25,6 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import TEXT  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
@@ -74,18 +73,10 @@ class DeveloperPages(unittest.TestCase):
         self.main = self.app.driver.cmd("GET", "/window")
 
     def text(self):
-        return self.app.driver.execute(TEXT) or ""
+        return self.app.text()
 
     def wait_text(self, *needles, timeout=30):
-        deadline = time.monotonic() + timeout
-        text = ""
-        while time.monotonic() < deadline:
-            text = self.text()
-            if all(n in text for n in needles):
-                return text
-            time.sleep(0.1)
-        href = self.app.driver.execute("return location.href;")
-        raise AssertionError(f"the page at {href} never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-3000:]}")
+        return self.app.wait_text(*needles, timeout=timeout)
 
     def click(self, label, timeout=10, prefix=False):
         """Clicks the enabled button of that label, or with `prefix` the first whose text starts with it
