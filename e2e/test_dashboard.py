@@ -497,6 +497,15 @@ class Dashboard(unittest.TestCase):
         self.palette_run("Stop tracking")
         self.wait_rows(running, lambda r: not r)
 
+    def start_label(self):
+        found = []
+
+        def listed():
+            found[:] = [e.get("label") or "" for e in self.app.tray.entries()]
+            return any(label.startswith("Start tracking") for label in found)
+        wait_until(self.app, listed, "a Start tracking item in the tray", 15, step=0.2)
+        return next(label for label in found if label.startswith("Start tracking"))
+
 
 if __name__ == "__main__":
     sys.exit(main("dashboard end-to-end tests"))
