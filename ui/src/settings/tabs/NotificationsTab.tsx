@@ -4,7 +4,8 @@ import { PillSelect, Row, Section, Stepper, Switch } from '../controls';
 import { quietHourChoices } from '../model/quietHours';
 import type { TabProps } from '../SettingsModal';
 import { ToggleRow } from './GeneralTab';
-import { CheckInRows, useWidgetPrefs } from './WidgetTab';
+import { useWidgetPrefs } from '../../widget/protocol/useWidgetPrefs';
+import { CheckInRows } from './WidgetTab';
 
 const selectTechnique = (s: { technique: { label: string; name: string } }) => s.technique;
 

@@ -1,25 +1,12 @@
 // How the candle widget behaves on this device, and its check-ins.
-import { useCallback, useEffect, useState } from 'react';
 import { Bell, Layers, MessageCircle, Monitor, ShieldCheck } from 'lucide-react';
-import { normalizeWidgetPrefs, readWidgetPrefs, subscribeWidgetPrefs, updateWidgetPrefs, type WidgetPrefs } from '../../widget/protocol/prefs';
-import { shellTransport } from '../../widget/protocol/transport';
+import { useWidgetPrefs } from '../../widget/protocol/useWidgetPrefs';
 import { Row, Section, Segmented, Stepper, Switch } from '../controls';
 import type { TabProps } from '../SettingsModal';
 import { StillGallery } from '../../widget/page/WidgetStills';
 import { CandleMoments } from './CandleMoments';
 import { ToggleRow } from './GeneralTab';
 import { useMomentSample } from './useMomentSample';
-
-/** The widget's preferences, shared with every window: shown at once, stored and announced. */
-export function useWidgetPrefs(): [WidgetPrefs, (patch: Partial<WidgetPrefs>) => void] {
-  const [prefs, setPrefs] = useState(readWidgetPrefs);
-  useEffect(() => subscribeWidgetPrefs(setPrefs, shellTransport), []);
-  const update = useCallback((patch: Partial<WidgetPrefs>) => {
-    setPrefs((p) => normalizeWidgetPrefs({ ...p, ...patch }));
-    void updateWidgetPrefs(patch, shellTransport).then(setPrefs);
-  }, []);
-  return [prefs, update];
-}
 
 export function CheckInRows({ model, disabled, caption }: TabProps & { disabled: boolean; caption: string }) {
   const on = model.checkIn.on;

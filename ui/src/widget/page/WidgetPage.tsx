@@ -1,14 +1,14 @@
 // The dashboard's "Desktop widget" page: what the candle says, a button per
 // moment that makes the real widget say it, quick tracking controls, the two
 // widget switches and still pictures of every state.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import { isInsideShell } from '../../shell';
 import { systemClock } from '../../tracker/engine/clock';
 import type { PageProps } from '../../dashboard/shell/drawerRequest';
 import { useRecords, useViewer } from '../../dashboard/data/hooks';
 import { DASHBOARD_ACTIONS } from '../../dashboard/relay/dashboardActions';
 import { ICONS } from '../mini/MessageView';
-import { readWidgetPrefs, subscribeWidgetPrefs, updateWidgetPrefs } from '../protocol/prefs';
+import { useWidgetPrefs } from '../protocol/useWidgetPrefs';
 import { shellTransport } from '../protocol/transport';
 import { pageContext, type PageProject } from './pageContext';
 import { tryMomentFromPage } from './tryFromPage';
@@ -27,13 +27,6 @@ const GUARD_RAILS = [
   'One card at a time. A more urgent one replaces a quieter one; the rest never pile up.',
   'A question left unanswered goes to your notifications, never a list of messages.',
 ];
-
-function useWidgetPrefs() {
-  const [prefs, setPrefs] = useState(readWidgetPrefs);
-  useEffect(() => subscribeWidgetPrefs(setPrefs, shellTransport), []);
-  const update = (patch: Parameters<typeof updateWidgetPrefs>[0]) => void updateWidgetPrefs(patch, shellTransport).then(setPrefs);
-  return [prefs, update] as const;
-}
 
 export function WidgetPage({ openSettings, say }: PageProps) {
   const t = useTrackingView();
