@@ -408,6 +408,62 @@ class Tracker(TrackerRoads):
         # Only the blocking restore pulls before the tracker: the onboarding screens run no sync.
         print(f"\nFIGURE blocking restore: the card was {'seen' if card_seen else 'too quick to see'}", file=sys.stderr)
 
+    def test_15_the_first_close_after_launch_sticks_and_the_tray_opens_the_popup_again(self):
+        self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
+        driver = self.app.driver
+        # Closed as soon as it can be, while the window's frame may still be being set up.
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not driver.execute(
+                "const b = document.querySelector('[aria-label=\"Close popup\"]'); if (!b) return false; b.click(); return true;"):
+            time.sleep(0.05)
+        during = driver.execute("return document.documentElement.dataset.windowMode ?? null;") is None
+        print(f"\nFIGURE the close came {'before' if during else 'after'} the end of the window set-up")
+        self.wait_for("return document.documentElement.dataset.windowMode === 'popup';")
+        # Once the set-up is done, the window is still hidden, and stays so while the tracker gets ready.
+        self.assertEqual(driver.invoke("plugin:window|is_visible", {"label": "main"}), {"ok": False})
+        self.wait_tray_start()
+        self.assertEqual(self.main_windows(), [])
+        self.assertEqual(driver.invoke("plugin:window|is_visible", {"label": "main"}), {"ok": False})
+        # The tray brings it back at its popup size; a second close hides it again.
+        self.app.tray.click("Open Vantory")
+        wid = self.wait_main_window()
+        self.assertEqual(DESKTOP.geometry(wid)[2:], (372, 614))
+        self.click("Close popup")
+        self.wait_main_window(visible=False)
+        self.app.tray.click("Open Vantory")
+        self.wait_main_window()
+
+    def main_windows(self):
+        return [w for w in DESKTOP.windows_named("Vantory")
+                if '"main"' in DESKTOP.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)]
+
+    def wait_main_window(self, visible=True, timeout=15):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.main_windows()
+            if bool(found) == visible:
+                return found[0] if found else None
+            time.sleep(0.1)
+        raise AssertionError(f"the tracker window {'did not show' if visible else 'did not go'}")
+
+    def wait_tray_start(self):
+        deadline = time.monotonic() + 30
+        shape = []
+        while time.monotonic() < deadline:
+            shape = self.tray_shape()
+            if any((label or "").startswith("Start tracking \u00b7 ") for label in shape):
+                return shape
+            time.sleep(0.2)
+        raise AssertionError(f"the tray never offered a start: {shape}")
+
+    def wait_for(self, script, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.app.driver.execute(script):
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"the page never met {script!r}\n--- log:\n{self.app.app_log()[-3000:]}")
+
     def test_8_a_suspend_ends_the_row_at_the_suspend_time_and_says_so(self):
         mock = subprocess.Popen([SYSTEM_PYTHON, "-m", "dbusmock", "--session", "--template", "logind"], env=DESKTOP.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -23,6 +23,7 @@ import { senderAllowed } from '../shell/senders';
 import { identityReadiness } from '../cloud/launchGates';
 import { dropPendingIntent, openDashboardWindow, takePendingIntent } from './windows/dashboardWindow';
 import { applyPopupSize, applyWindowMode } from './windows/popupWindowMode';
+import { watchPutAway } from '../tracker/popup/putAway';
 import { startUpdaterService } from './updater/updater';
 import { useSyncSchedule } from '../sync/useSyncSchedule';
 import { WidgetHost } from '../widget/host';
@@ -172,6 +173,11 @@ export function TrackerWindow() {
     void applyWindowMode({ platform, fullWindow, preset: getPopupSize() });
   }, [gateResolved, fullWindow, platform]);
   useEffect(() => watchPopupSize(setPreset, (meta) => senderAllowed(meta, FROM_APP_WINDOWS)), []);
+  useEffect(() => {
+    if (!inShell) return;
+    const release = watchPutAway();
+    return () => void release.then((u) => u());
+  }, [inShell]);
   const appliedPreset = useRef(preset);
   useEffect(() => {
     if (!gateResolved || fullWindow || appliedPreset.current === preset || !inShell) return;

@@ -13,6 +13,7 @@ import { formatClock, formatDuration, splitSeconds } from './durationFormat';
 import { InlineDurationEditor } from './InlineDurationEditor';
 import { TrackerDial } from './TrackerDial';
 import { CoreCandle } from './CoreCandle';
+import { closePopupWindow } from './putAway';
 import { FocusTemplatePicker } from './FocusTemplatePicker';
 import { longDayStyle } from './focusTemplatePicker';
 import { detectPlatform } from '../../services/platform';
@@ -145,7 +146,7 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
           <button type="button" aria-label="Minimize popup" onClick={() => void currentWindow()?.minimize()}>
             –
           </button>
-          <button type="button" aria-label="Close popup" onClick={() => void currentWindow()?.close()}>
+          <button type="button" aria-label="Close popup" onClick={closePopupWindow}>
             ×
           </button>
         </span>
