@@ -161,6 +161,7 @@ class Tracker(TrackerRoads):
 
     def test_2_the_core_button_starts_one_running_row_and_stop_finalizes_it(self):
         self.launch()
+        self.assertEqual(self.brand_mark(), {"stage": "4", "lit": "false", "name": "Vantory"})
         # Two quick clicks make one row.
         self.app.driver.execute("""
           const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim() === 'Start tracking');
@@ -170,6 +171,8 @@ class Tracker(TrackerRoads):
         shown = self.app.driver.execute("return document.querySelector('.tracker-popup__project-name').textContent;")
         self.assertEqual(running["project_id"], {"Alpha": self.alpha, "Beta": self.beta}[shown])
         self.assertEqual(running["template_id"], "pomodoro")
+        # The brand strip's small candle is lit while the session is live.
+        self.assertEqual(self.brand_mark(), {"stage": "4", "lit": "true", "name": "Vantory"})
         time.sleep(3)
         self.click("Stop tracking")
         self.wait_text("Not tracking")
@@ -177,6 +180,13 @@ class Tracker(TrackerRoads):
         self.assertEqual(len(rows), 1)
         self.assert_finalized(rows[0])
         self.assertGreaterEqual(rows[0]["duration"], 2)
+        self.assertEqual(self.brand_mark()["lit"], "false")
+
+    def brand_mark(self):
+        return self.app.driver.execute("""
+          const mark = document.querySelector('.tracker-popup__brand .candle');
+          return mark && {stage: mark.dataset.stage, lit: mark.dataset.lit,
+                          name: document.querySelector('.tracker-popup__brand').textContent};""")
 
     def test_3_the_picker_switches_while_tracking(self):
         self.launch()
