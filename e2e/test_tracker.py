@@ -1,7 +1,9 @@
 """The tracker window in the real app under Xvfb, from the signed-in device:
 the popup at launch, the core button, the project picker, the tray and the
-shortcut, quit while tracking and a suspend while tracking. Every road reads
-the stored rows back with sqlite3.
+shortcut, quit while tracking and a suspend while tracking, a close at once
+after launch that sticks, and the re-consent screen holding the tray, the
+shortcut and the widget until agreed. Every road reads the stored rows back
+with sqlite3.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker.py --app build/test/vantory \
          --host build/test/vantory-host --cloud build/test/vantory-cloud
@@ -19,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import CLICK_BUTTON as CLICK, TEXT  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
-from signed_in_device import host_calls, signed_in_device  # noqa: E402
+from signed_in_device import CONSENT_VERSION, host_calls, signed_in_device  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -506,6 +508,69 @@ class Tracker(TrackerRoads):
             for p in (mock, notes):
                 p.terminate()
                 p.wait(10)
+
+
+class Reconsent(TrackerRoads):
+    """A device whose stored agreement is to an older privacy notice."""
+
+    OLDER = "2025-01-01-v3"
+
+    def store(self, sql, *args):
+        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        with sqlite3.connect(path) as db:
+            db.row_factory = sqlite3.Row
+            rows = [dict(r) for r in db.execute(sql, args)]
+        return rows
+
+    def shortcut(self):
+        return self.app.driver.invoke("get_global_shortcut_status")["ok"]
+
+    def widget_windows(self):
+        return [w for w in DESKTOP.windows_named("Vantory")
+                if '"mini"' in DESKTOP.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)]
+
+    def test_the_reconsent_screen_holds_tray_shortcut_and_widget_until_agreed(self):
+        self.store("UPDATE privacy_consents_local SET policy_version = ?", self.OLDER)
+        self.store("UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', ?)",
+                   self.OLDER)
+        self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
+        self.wait_text("We\u2019ve updated our privacy notice.", "Agree and continue", "Sign out", timeout=45)
+        # Under the screen: no start in the tray, the shortcut off, the widget not brought by the tray.
+        self.assertFalse(any((label or "").startswith(("Start tracking", "Stop tracking")) for label in self.tray_shape()),
+                         self.tray_shape())
+        self.assertFalse(self.shortcut()["registered"], self.shortcut())
+        DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
+        self.app.listen("tray:show-widget")
+        self.app.tray.click("Show widget")
+        self.app.wait_seen("tray:show-widget")
+        self.assertEqual(self.widget_windows(), [], "a widget under the re-consent screen")
+        self.assertIsNone(self.app.driver.invoke("plugin:window|is_visible", {"label": "mini"}).get("ok"),
+                          "the widget window is not even made under the re-consent screen")
+        # Agreeing (the box ticked) records the current notice and puts the screen away.
+        self.app.driver.execute("document.querySelector('#reconsent-agree').click();")
+        self.click("Agree and continue")
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and "We\u2019ve updated our privacy notice." in (self.app.driver.execute(TEXT) or ""):
+            time.sleep(0.1)
+        self.wait_text("Not tracking", "Total hours today")
+        versions = sorted(r["policy_version"] for r in self.store("SELECT policy_version FROM privacy_consents_local"))
+        self.assertEqual(versions, sorted([self.OLDER, CONSENT_VERSION]))
+        [consent] = self.store("SELECT consent_text_hash FROM privacy_consents_local WHERE policy_version = ?",
+                               CONSENT_VERSION)
+        self.assertRegex(consent["consent_text_hash"], r"^sha256:[0-9a-f]{64}$")
+        # Now live: the tray offers a start, the shortcut is registered, the widget is shown; the
+        # press made under the screen started nothing.
+        self.wait_tray_start()
+        self.assertTrue(self.shortcut()["registered"], self.shortcut())
+        self.assertEqual(self.rows(), [])
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and not self.widget_windows():
+            time.sleep(0.2)
+        self.assertTrue(self.widget_windows(), "the widget once agreed")
+        DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
+        self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
+
+    wait_tray_start = Tracker.wait_tray_start
 
 
 if __name__ == "__main__":
