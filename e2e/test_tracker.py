@@ -13,15 +13,16 @@ import os
 import sqlite3
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 from datetime import datetime, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import CLICK_BUTTON as CLICK, TEXT  # noqa: E402
+from app_session import CLICK_BUTTON as CLICK, TEXT, AppSession  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
-from signed_in_device import CONSENT_VERSION, host_calls, signed_in_device  # noqa: E402
+from signed_in_device import CONSENT_VERSION, cloud_env, host_calls, signed_in_device  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -129,6 +130,38 @@ class TrackerRoads(unittest.TestCase):
                 return shape
             time.sleep(0.2)
         raise AssertionError(f"the tray never showed {label!r}: {shape}")
+
+    def role_windows(self, role):
+        """The visible windows whose WM_WINDOW_ROLE is `role` ("main" the tracker, "mini" the widget)."""
+        return [w for w in DESKTOP.windows_named("Vantory")
+                if f'"{role}"' in DESKTOP.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)]
+
+    def wait_main_window(self, visible=True, timeout=15):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.role_windows("main")
+            if bool(found) == visible:
+                return found[0] if found else None
+            time.sleep(0.1)
+        raise AssertionError(f"the tracker window {'did not show' if visible else 'did not go'}")
+
+    def wait_tray_start(self):
+        deadline = time.monotonic() + 30
+        shape = []
+        while time.monotonic() < deadline:
+            shape = self.tray_shape()
+            if any((label or "").startswith("Start tracking \u00b7 ") for label in shape):
+                return shape
+            time.sleep(0.2)
+        raise AssertionError(f"the tray never offered a start: {shape}")
+
+    def wait_for(self, script, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.app.driver.execute(script):
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"the page never met {script!r}\n--- log:\n{self.app.app_log()[-3000:]}")
 
 
 
@@ -420,6 +453,31 @@ class Tracker(TrackerRoads):
         # Only the blocking restore pulls before the tracker: the onboarding screens run no sync.
         print(f"\nFIGURE blocking restore: the card was {'seen' if card_seen else 'too quick to see'}", file=sys.stderr)
 
+    def test_16_a_sign_in_on_a_new_device_restores_the_cloud_rows_before_the_tracker(self):
+        # The account's other device has a project in the cloud; this device has never seen the account.
+        CLOUD.sql("INSERT INTO projects (id, user_id, name, color, created_at, updated_at) VALUES "
+                  f"('from-laptop', '{self.device.user_id}', 'From the laptop', '#F59E0B', now(), now())")
+        root = tempfile.mkdtemp(prefix="vantory-new-device-")
+        self.app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
+        self.wait_text("Continue with email", timeout=45)
+        self.click("Continue with email")
+        self.wait_text("Sign in with")
+        self.app.driver.execute(
+            "const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;"
+            "for (const [sel, v] of arguments[0]) { const el = document.querySelector(sel);"
+            " set.call(el, v); el.dispatchEvent(new Event('input', {bubbles: true})); }",
+            [["#signin-email", self.device.email], ["#signin-password", self.device.password]])
+        self.click("Sign in")
+        # Onboarding was done on the other device: the tracker, with that device's project already stored.
+        text = self.wait_text("Not tracking", "Total hours today", timeout=60)
+        path = os.path.join(root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            got = db.execute("SELECT name, synced FROM projects WHERE id = 'from-laptop'").fetchall()
+        self.assertEqual(got, [("From the laptop", 1)], f"the page shows:\n{text}")
+        # The cloud still says the account is onboarded.
+        self.assertEqual(CLOUD.sql(f"SELECT onboarding_completed FROM profiles WHERE auth_user_id = '{self.device.user_id}'"),
+                         [["t"]])
+
     def test_15_the_first_close_after_launch_sticks_and_the_tray_opens_the_popup_again(self):
         self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
         driver = self.app.driver
@@ -434,7 +492,7 @@ class Tracker(TrackerRoads):
         # Once the set-up is done, the window is still hidden, and stays so while the tracker gets ready.
         self.assertEqual(driver.invoke("plugin:window|is_visible", {"label": "main"}), {"ok": False})
         self.wait_tray_start()
-        self.assertEqual(self.main_windows(), [])
+        self.assertEqual(self.role_windows("main"), [])
         self.assertEqual(driver.invoke("plugin:window|is_visible", {"label": "main"}), {"ok": False})
         # The tray brings it back at its popup size; a second close hides it again.
         self.app.tray.click("Open Vantory")
@@ -444,37 +502,6 @@ class Tracker(TrackerRoads):
         self.wait_main_window(visible=False)
         self.app.tray.click("Open Vantory")
         self.wait_main_window()
-
-    def main_windows(self):
-        return [w for w in DESKTOP.windows_named("Vantory")
-                if '"main"' in DESKTOP.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)]
-
-    def wait_main_window(self, visible=True, timeout=15):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.main_windows()
-            if bool(found) == visible:
-                return found[0] if found else None
-            time.sleep(0.1)
-        raise AssertionError(f"the tracker window {'did not show' if visible else 'did not go'}")
-
-    def wait_tray_start(self):
-        deadline = time.monotonic() + 30
-        shape = []
-        while time.monotonic() < deadline:
-            shape = self.tray_shape()
-            if any((label or "").startswith("Start tracking \u00b7 ") for label in shape):
-                return shape
-            time.sleep(0.2)
-        raise AssertionError(f"the tray never offered a start: {shape}")
-
-    def wait_for(self, script, timeout=30):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.app.driver.execute(script):
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"the page never met {script!r}\n--- log:\n{self.app.app_log()[-3000:]}")
 
     def test_8_a_suspend_ends_the_row_at_the_suspend_time_and_says_so(self):
         mock = subprocess.Popen([SYSTEM_PYTHON, "-m", "dbusmock", "--session", "--template", "logind"], env=DESKTOP.env,
@@ -525,10 +552,6 @@ class Reconsent(TrackerRoads):
     def shortcut(self):
         return self.app.driver.invoke("get_global_shortcut_status")["ok"]
 
-    def widget_windows(self):
-        return [w for w in DESKTOP.windows_named("Vantory")
-                if '"mini"' in DESKTOP.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)]
-
     def test_the_reconsent_screen_holds_tray_shortcut_and_widget_until_agreed(self):
         self.store("UPDATE privacy_consents_local SET policy_version = ?", self.OLDER)
         self.store("UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', ?)",
@@ -543,7 +566,7 @@ class Reconsent(TrackerRoads):
         self.app.listen("tray:show-widget")
         self.app.tray.click("Show widget")
         self.app.wait_seen("tray:show-widget")
-        self.assertEqual(self.widget_windows(), [], "a widget under the re-consent screen")
+        self.assertEqual(self.role_windows("mini"), [], "a widget under the re-consent screen")
         self.assertIsNone(self.app.driver.invoke("plugin:window|is_visible", {"label": "mini"}).get("ok"),
                           "the widget window is not even made under the re-consent screen")
         # Agreeing (the box ticked) records the current notice and puts the screen away.
@@ -564,13 +587,11 @@ class Reconsent(TrackerRoads):
         self.assertTrue(self.shortcut()["registered"], self.shortcut())
         self.assertEqual(self.rows(), [])
         deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and not self.widget_windows():
+        while time.monotonic() < deadline and not self.role_windows("mini"):
             time.sleep(0.2)
-        self.assertTrue(self.widget_windows(), "the widget once agreed")
+        self.assertTrue(self.role_windows("mini"), "the widget once agreed")
         DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
         self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
-
-    wait_tray_start = Tracker.wait_tray_start
 
 
 if __name__ == "__main__":

@@ -57,9 +57,10 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
 
   // The account's rows before the first screen, with the card up meanwhile.
   const blockingRestore = useCallback(
-    (reason: string) =>
+    (reason: string, afterPull?: () => Promise<unknown>) =>
       runBlockingRestore({
         reason,
+        afterPull,
         pull: (r) => pullCloudChanges(r),
         flush: (r) => requestSyncPush(r),
         refreshTracking: refreshLocalTrackingData,
@@ -150,11 +151,14 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
               // A device that is not onboarded here (or an unverified account) restores before the next screen.
               if ((await restoreModeFor(current)) === 'background') restore = { accountId: current.user.id, reason: 'post-auth-restore' };
               else {
-                await blockingRestore('post-auth-restore');
+                // The route (and the cloud profile it reads) comes between the pull and the upload.
+                await blockingRestore('post-auth-restore', async () => {
+                  next = await routeAfterSignIn(current);
+                });
                 await refreshUser(current.user.id);
               }
             }
-            next = await routeAfterSignIn(current);
+            next ??= await routeAfterSignIn(current);
           },
           { onError: (err) => console.error('[APP] Post-auth setup view: routing threw:', err) },
         );
