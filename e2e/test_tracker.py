@@ -1,9 +1,10 @@
 """The tracker window in the real app under Xvfb, from the signed-in device:
 the popup at launch, the core button, the project picker, the tray and the
 shortcut, quit while tracking and a suspend while tracking, a close at once
-after launch that sticks, and the re-consent screen holding the tray, the
-shortcut and the widget until agreed. Every road reads the stored rows back
-with sqlite3.
+after launch that sticks, a sign-in on a new device that restores before the
+tracker, and the re-consent screen holding the tray, the shortcut and the
+widget until agreed (or until the restore brings an agreement made on another
+device). Every road reads the stored rows back with sqlite3.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker.py --app build/test/vantory \
          --host build/test/vantory-host --cloud build/test/vantory-cloud
@@ -592,6 +593,33 @@ class Reconsent(TrackerRoads):
         self.assertTrue(self.role_windows("mini"), "the widget once agreed")
         DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
         self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
+
+    def test_a_consent_given_on_another_device_puts_the_screen_away_after_the_restore(self):
+        self.store("UPDATE privacy_consents_local SET policy_version = ?", self.OLDER)
+        self.store("UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', ?)",
+                   self.OLDER)
+        # The account agreed to the current notice on its other device: its cloud profile says so.
+        CLOUD.sql("UPDATE profiles SET privacy_consent_data = jsonb_build_object('policy_version', "
+                  f"'{CONSENT_VERSION}', 'accepted_at', '2026-11-02T09:00:00Z', 'consent_text_hash', "
+                  f"'sha256:' || repeat('ab', 32)) WHERE auth_user_id = '{self.device.user_id}'")
+        self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
+        deadline = time.monotonic() + 45
+        seen = False
+        text = ""
+        while time.monotonic() < deadline:
+            text = self.app.driver.execute(TEXT) or ""
+            seen = seen or "We\u2019ve updated our privacy notice." in text
+            if "Not tracking" in text and "We\u2019ve updated our privacy notice." not in text:
+                break
+            time.sleep(0.1)
+        print(f"\nFIGURE re-consent recheck: the screen was {'seen' if seen else 'too quick to see'}", file=sys.stderr)
+        self.assertNotIn("We\u2019ve updated our privacy notice.", text)
+        self.assertIn("Not tracking", text)
+        # The other device's agreement is the stored one, and the tracker is live.
+        [profile] = self.store("SELECT json_extract(privacy_consent_data, '$.policy_version') AS version, synced "
+                               "FROM user_profile")
+        self.assertEqual(profile, {"version": CONSENT_VERSION, "synced": 1})
+        self.wait_tray_start()
 
 
 if __name__ == "__main__":
