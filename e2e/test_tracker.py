@@ -456,8 +456,9 @@ class Tracker(TrackerRoads):
 
     def test_16_a_sign_in_on_a_new_device_restores_the_cloud_rows_before_the_tracker(self):
         # The account's other device has a project in the cloud; this device has never seen the account.
+        project = f"laptop-{self.device.user_id}"  # the cloud is shared by every road of this file
         CLOUD.sql("INSERT INTO projects (id, user_id, name, color, created_at, updated_at) VALUES "
-                  f"('from-laptop', '{self.device.user_id}', 'From the laptop', '#F59E0B', now(), now())")
+                  f"('{project}', '{self.device.user_id}', 'From the laptop', '#F59E0B', now(), now())")
         root = tempfile.mkdtemp(prefix="vantory-new-device-")
         self.app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
         self.wait_text("Continue with email", timeout=45)
@@ -473,7 +474,7 @@ class Tracker(TrackerRoads):
         text = self.wait_text("Not tracking", "Total hours today", timeout=60)
         path = os.path.join(root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
         with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
-            got = db.execute("SELECT name, synced FROM projects WHERE id = 'from-laptop'").fetchall()
+            got = db.execute("SELECT name, synced FROM projects WHERE id = ?", (project,)).fetchall()
         self.assertEqual(got, [("From the laptop", 1)], f"the page shows:\n{text}")
         # The cloud still says the account is onboarded.
         self.assertEqual(CLOUD.sql(f"SELECT onboarding_completed FROM profiles WHERE auth_user_id = '{self.device.user_id}'"),
