@@ -81,7 +81,7 @@ class NudgeRoads(unittest.TestCase):
                 "work_schedule": {d: {"enabled": True, "start": "00:00", "end": "00:01"} for d in DAYS}}})])
 
     def desktop_titles(self):
-        return [c[1][3] for c in (mock("calls") or []) if c[0] == "Notify"]
+        return [n[3] for n in self.desktop_notifications()]
 
     def running_entries(self):
         path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
@@ -185,7 +185,8 @@ class HiddenWindow(NudgeRoads):
         self.logged("rule:coach-break-started:widget-delivered", 15, "the coach line shown on the widget")
         self.assertEqual(self.desktop_notifications()[2][3], "Focus session complete")
         said = wait_for(lambda: self.widget_text(), 10, "the widget's text")
-        self.assertRegex(said, r"Break started\. Breathe\.|On a break — you earned it\.|Resting\. Good call\.")
+        # The coach's first line for a break: the lines of a kind take turns through the window's run.
+        self.assertIn("Break started. Breathe.", said)
         self.passed = True
 
     def widget_text(self):
