@@ -459,6 +459,13 @@ class Tracker(TrackerRoads):
         project = f"laptop-{self.device.user_id}"  # the cloud is shared by every road of this file
         CLOUD.sql("INSERT INTO projects (id, user_id, name, color, created_at, updated_at) VALUES "
                   f"('{project}', '{self.device.user_id}', 'From the laptop', '#F59E0B', now(), now())")
+        # The account's settings chosen there: a 6 h goal and launch at login.
+        account = f"auth_user_id = '{self.device.user_id}'"
+        (goal, settings), = CLOUD.sql(f"SELECT daily_goal_hours, settings_data::text FROM profiles WHERE {account}")
+        self.addCleanup(CLOUD.sql, f"UPDATE profiles SET daily_goal_hours = {goal or 'NULL'}, "
+                                   f"settings_data = $j${settings}$j$::jsonb WHERE {account}")
+        CLOUD.sql("UPDATE profiles SET daily_goal_hours = 6, settings_data = settings_data || "
+                  f"'{{\"daily_goal_hours\": 6, \"launch_on_startup\": true}}'::jsonb WHERE {account}")
         root = tempfile.mkdtemp(prefix="vantory-new-device-")
         self.app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
         self.wait_text("Continue with email", timeout=45)
@@ -475,10 +482,18 @@ class Tracker(TrackerRoads):
         path = os.path.join(root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
         with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
             got = db.execute("SELECT name, synced FROM projects WHERE id = ?", (project,)).fetchall()
+            # The account's settings replaced the new device's defaults, and no upload of those is queued.
+            stored = db.execute("SELECT daily_goal_hours, launch_on_startup, synced FROM user_profile WHERE id = ?",
+                                (self.device.user_id,)).fetchall()
+            queued = db.execute("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'profile' AND status IN "
+                                "('pending', 'syncing', 'failed')").fetchone()[0]
         self.assertEqual(got, [("From the laptop", 1)], f"the page shows:\n{text}")
-        # The cloud still says the account is onboarded.
-        self.assertEqual(CLOUD.sql(f"SELECT onboarding_completed FROM profiles WHERE auth_user_id = '{self.device.user_id}'"),
-                         [["t"]])
+        self.assertEqual(stored, [(6.0, 1, 1)])
+        self.assertEqual(queued, 0)
+        # The cloud still says the account is onboarded, with its settings.
+        self.assertEqual(CLOUD.sql("SELECT onboarding_completed, daily_goal_hours, "
+                                   f"(settings_data->>'launch_on_startup') IN ('true', '1') FROM profiles WHERE {account}"),
+                         [["t", "6", "t"]])
 
     def test_15_the_first_close_after_launch_sticks_and_the_tray_opens_the_popup_again(self):
         self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
