@@ -1,7 +1,9 @@
 """The tracker window's nudges in the real app under Xvfb, from the signed-in
 device, with the desktop's notification service standing in (dbusmock): a
 rule meant for the window in front shows in the tracker popup and counts as
-delivered there, and nothing reaches the desktop.
+delivered there, and nothing reaches the desktop; with the window hidden the
+focus session's nudges reach the desktop with their actions, and a coach line
+is said on the widget.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_nudges.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
@@ -28,6 +30,9 @@ DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 NOTICE = """const n = document.querySelector('.in-app-notice');
 return n ? [n.dataset.moment, n.innerText] : null;"""
+# The popup placed: its card size, centred on the screen (the window's set-up shows it again when it ends).
+PLACED = """return innerWidth === 372 && Math.abs(screenX - (screen.width - outerWidth) / 2) <= 2
+  && Math.abs(screenY - (screen.height - outerHeight) / 2) <= 2;"""
 DAYS = ("monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday")
 
 
@@ -37,8 +42,8 @@ def mock(*args):
     return json.loads(r.stdout) if r.returncode == 0 else None
 
 
-class InAppNotices(unittest.TestCase):
-    """One launch: the daily summary and a focus start, each shown in the popup in front."""
+class NudgeRoads(unittest.TestCase):
+    """Helpers: the notification service and one signed-in device; each test launches the app on it."""
 
     def setUp(self):
         self.server = subprocess.Popen(
@@ -76,7 +81,7 @@ class InAppNotices(unittest.TestCase):
                 "work_schedule": {d: {"enabled": True, "start": "00:00", "end": "00:01"} for d in DAYS}}})])
 
     def desktop_titles(self):
-        return [c[1][3] for c in (mock("calls") or []) if c[0] == "Notify"]
+        return [n[3] for n in self.desktop_notifications()]
 
     def running_entries(self):
         path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
@@ -85,6 +90,16 @@ class InAppNotices(unittest.TestCase):
 
     def notice(self):
         return self.app.driver.execute(NOTICE)
+
+    def desktop_notifications(self):
+        return [c[1] for c in (mock("calls") or []) if c[0] == "Notify"]
+
+    def logged(self, line, timeout, what):
+        wait_for(lambda: line in self.app.app_log(), timeout, what)
+
+
+class InAppNotices(NudgeRoads):
+    """One launch: the daily summary and a focus start, each shown in the popup in front."""
 
     def test_a_rule_for_the_window_in_front_shows_in_the_popup_and_not_on_the_desktop(self):
         self.seed()
@@ -120,6 +135,71 @@ class InAppNotices(unittest.TestCase):
         self.assertEqual(self.desktop_titles(), [])
         self.assertEqual(wait_for(self.running_entries, 10, "the running entry stored"), 1)
         self.passed = True
+
+
+class HiddenWindow(NudgeRoads):
+    """One launch with the tracker window hidden: the focus session's nudges go to the desktop with their
+    answers, and once the coach is switched on its line for a break is said on the widget."""
+
+    def profile_refreshes(self):
+        return self.app.app_log().count("[USER_CONTEXT] Profile refreshed")
+
+    def test_a_hidden_window_sends_the_focus_nudges_to_the_desktop_and_the_coach_speaks_on_the_widget(self):
+        env = self.device.env(DESKTOP)
+        user = host_calls(HOST, env, [("get_current_user", {})])[0]["id"]
+        # The app's short focus cycle (30 s of work, a 10 s break), the coach off for the first one.
+        host_calls(HOST, env, [("update_user", {"id": user, "request": {
+            "default_template_id": "testing", "focus_notifications_enabled": True, "widget_coach_enabled": False}})])
+        self.app = self.device.launch(DESKTOP, APP, env={"VANTORY_DEVTOOLS": "1"})
+        driver = self.app.driver
+        wait_for(lambda: "Not tracking" in (driver.execute(TEXT) or ""), 30, "the tracker popup")
+        wait_for(lambda: driver.execute(PLACED), 30, "the popup placed")
+        self.assertEqual(driver.invoke("plugin:window|close", {"label": "main"}), {"ok": None})
+        wait_for(lambda: driver.execute("return document.visibilityState === 'hidden';"), 10, "the tracker window hidden")
+
+        # Started from another window (as the widget and the tray do): the focus start reaches the desktop.
+        driver.execute("window.__vantory.emitTo('main', 'tracking:request-toggle', {});")
+        self.logged("rule:focus-session-start:delivered", 20, "the focus start sent to the desktop")
+        _, _, _, summary, body, actions, _, _ = self.desktop_notifications()[0]
+        self.assertEqual((summary, body, actions[0::2]), ("Focus session started", "1 minute. One thing at a time.", ["default"]))
+        self.assertEqual(wait_for(self.running_entries, 10, "the running entry stored"), 1)
+
+        # A break asked for and over: "Break's over" reaches the desktop with its two answers.
+        driver.execute("window.__vantory.emitTo('main', 'tracking:request-break', {});")
+        self.logged("rule:break-ending:delivered", 30, "the break's end sent to the desktop")
+        _, _, _, summary, body, actions, hints, _ = self.desktop_notifications()[1]
+        self.assertEqual((summary, body), ("Break's over", "Back to it when you're ready."))
+        self.assertEqual(actions[1::2][1:], ["Extend 10 min", "Continue"])
+        self.assertEqual([k.split("&")[0] for k in actions[0::2]], ["default", "action=break-extend", "action=break-continue"])
+        self.assertFalse(hints.get("suppress-sound"), "the break's end sounds")
+        self.assertNotIn("rule:coach-", self.app.app_log(), "no coach line while the coach is off")
+        self.assertEqual(driver.invoke("plugin:window|is_visible", {"label": "main"}), {"ok": False})
+
+        # The coach switched on (as the settings do, from another window): the next block's end starts the
+        # break by itself, and the coach says so on the widget.
+        seen = self.profile_refreshes()
+        self.assertIn("ok", driver.invoke("update_user", {"id": user, "request": {"widget_coach_enabled": True}}))
+        driver.execute("window.__vantory.emit('vantory:data-changed', {kind: 'profile'});")
+        wait_for(lambda: self.profile_refreshes() > seen, 15, "the profile read again")
+        self.logged("rule:focus-session-complete:delivered", 60, "the block's end sent to the desktop")
+        self.logged("rule:coach-break-started:widget-delivered", 15, "the coach line shown on the widget")
+        self.assertEqual(self.desktop_notifications()[2][3], "Focus session complete")
+        said = wait_for(lambda: self.widget_text(), 10, "the widget's text")
+        # The coach's first line for a break: the lines of a kind take turns through the window's run.
+        self.assertIn("Break started. Breathe.", said)
+        self.passed = True
+
+    def widget_text(self):
+        """The widget document's text (switching the driver to it presents the tracker window again)."""
+        main = self.app.driver.cmd("GET", "/window")
+        try:
+            for h in self.app.driver.window_handles():
+                self.app.driver.switch_to(h)
+                if self.app.driver.execute("return window.__vantory && window.__vantory.label;") == "mini":
+                    return self.app.driver.execute(TEXT)
+        finally:
+            self.app.driver.switch_to(main)
+        return None
 
 
 if __name__ == "__main__":

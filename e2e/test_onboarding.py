@@ -3,7 +3,8 @@ fresh PostgreSQL: a new account signs up through the door, walks the whole
 journey (the timer lesson lights the candle and tracks 15 s, the recap frame
 shows that session, "Open my day") and lands on the tracker with the rows
 stored; the autostart entry is written; a relaunch goes straight to the
-tracker; an older consent version shows the re-consent screen over the
+tracker and its cloud restore keeps the choices made in onboarding (the
+launch at login chosen there); an older consent version shows the re-consent screen over the
 tracker; signing out and in again lands on the tracker, not onboarding.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_onboarding.py --app build/rel/vantory \
@@ -20,7 +21,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import AppSession  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
-from signed_in_device import CONSENT_VERSION, cloud_env  # noqa: E402
+from signed_in_device import CONSENT_VERSION, cloud_env, http  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -125,6 +126,16 @@ class Page:
         return self.app.driver.execute(
             "const f = document.querySelector('iframe.onb-recap-frame');"
             "return f && f.contentDocument && f.contentDocument.body ? f.contentDocument.body.innerText : '';") or ""
+
+
+def stored_answer(text):
+    """An answer as the app reads it back: JSON text parsed; a pulled string answer is kept as its bare text."""
+    if not text:
+        return None
+    try:
+        return json.loads(text)
+    except ValueError:
+        return text
 
 
 def mailbox_code(email, timeout=15):
@@ -281,7 +292,7 @@ class OnboardingRoad(unittest.TestCase):
         raise AssertionError(f"stored rows never matched: {got}\n--- log:\n{self.app.app_log()[-3000:]}")
 
     def answers(self):
-        return {r["question_key"]: json.loads(r["response_value"]) if r["response_value"] else None
+        return {r["question_key"]: stored_answer(r["response_value"])
                 for r in self.device.query("SELECT question_key, response_value FROM onboarding_responses_local")}
 
     # --- the road -----------------------------------------------------------------------
@@ -295,10 +306,12 @@ class OnboardingRoad(unittest.TestCase):
         page.wait_tracker()
         self.check_the_stored_journey(entry)
 
-        # Relaunch: straight to the tracker.
+        # Relaunch: straight to the tracker; the background restore pulls the account's newest
+        # profile and the choices made in onboarding are still the stored ones.
         page = self.launch()
         page.wait_tracker()
         self.assertNotIn("What should we", page.text())
+        self.restore_keeps_the_onboarding_choices()
 
         self.reconsent_over_the_tracker()
         self.sign_out_and_in_again()
@@ -343,7 +356,8 @@ class OnboardingRoad(unittest.TestCase):
         self.assertEqual((lesson["reveal"], lesson["widget"], lesson["lit"]), (4, 3, True), lesson)
         [progress] = self.device.query("SELECT current_screen, completed FROM onboarding_progress")
         self.assertEqual(progress["completed"], 1, progress)
-        [user] = self.device.query("SELECT display_name, onboarding_completed, launch_on_startup FROM user_profile")
+        [user] = self.device.query("SELECT display_name, onboarding_completed, launch_on_startup, updated_at, synced FROM user_profile")
+        open('/tmp/restore_onb_applog.txt','w').write(self.app.app_log())
         self.assertEqual((user["onboarding_completed"], user["launch_on_startup"]), (1, 1), user)
         self.assertEqual(user["display_name"], "Robin")
         autostart = os.path.join(self.device.root, AUTOSTART)
@@ -354,6 +368,27 @@ class OnboardingRoad(unittest.TestCase):
             text = f.read()
         self.assertIn("Exec=", text)
         self.assertIn("X-GNOME-Autostart-enabled=true", text)
+
+    def cloud_profile(self):
+        status, session = http(CLOUD, "POST", "/auth/v1/token?grant_type=password",
+                               {"email": self.email, "password": PASSWORD})
+        self.assertEqual(status, 200, session)
+        status, rows = http(CLOUD, "GET", "/rest/v1/profiles?select=updated_at,onboarding_completed,settings_data",
+                            token=session["access_token"])
+        self.assertEqual(status, 200, rows)
+        [row] = rows
+        return row
+
+    def restore_keeps_the_onboarding_choices(self):
+        # The cloud's newest profile row (written after onboarding's upload) carries the choice...
+        cloud = self.cloud_profile()
+        self.assertTrue(cloud["onboarding_completed"], cloud)
+        self.assertIn(cloud["settings_data"].get("launch_on_startup"), (1, True), cloud["settings_data"])
+        # ...and once this launch's restore has pulled up to that row, the stored one still holds it.
+        self.wait_rows("SELECT last_pulled_at FROM sync_state WHERE entity_type = 'profile'",
+                       lambda r: r and (r[0]["last_pulled_at"] or "") >= cloud["updated_at"], timeout=30)
+        [user] = self.device.query("SELECT onboarding_completed, launch_on_startup FROM user_profile")
+        self.assertEqual((user["onboarding_completed"], user["launch_on_startup"]), (1, 1), user)
 
     def reconsent_over_the_tracker(self):
         self.app.close()

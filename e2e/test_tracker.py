@@ -1,7 +1,10 @@
 """The tracker window in the real app under Xvfb, from the signed-in device:
 the popup at launch, the core button, the project picker, the tray and the
-shortcut, quit while tracking and a suspend while tracking. Every road reads
-the stored rows back with sqlite3.
+shortcut, quit while tracking and a suspend while tracking, a close at once
+after launch that sticks, a sign-in on a new device that restores before the
+tracker, and the re-consent screen holding the tray, the shortcut and the
+widget until agreed (or until the restore brings an agreement made on another
+device). Every road reads the stored rows back with sqlite3.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker.py --app build/test/vantory \
          --host build/test/vantory-host --cloud build/test/vantory-cloud
@@ -11,15 +14,16 @@ import os
 import sqlite3
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 from datetime import datetime, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import CLICK_BUTTON as CLICK, TEXT  # noqa: E402
+from app_session import CLICK_BUTTON as CLICK, TEXT, AppSession  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
-from signed_in_device import host_calls, signed_in_device  # noqa: E402
+from signed_in_device import CONSENT_VERSION, cloud_env, host_calls, signed_in_device  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -128,6 +132,38 @@ class TrackerRoads(unittest.TestCase):
             time.sleep(0.2)
         raise AssertionError(f"the tray never showed {label!r}: {shape}")
 
+    def role_windows(self, role):
+        """The visible windows whose WM_WINDOW_ROLE is `role` ("main" the tracker, "mini" the widget)."""
+        return [w for w in DESKTOP.windows_named("Vantory")
+                if f'"{role}"' in DESKTOP.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)]
+
+    def wait_main_window(self, visible=True, timeout=15):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.role_windows("main")
+            if bool(found) == visible:
+                return found[0] if found else None
+            time.sleep(0.1)
+        raise AssertionError(f"the tracker window {'did not show' if visible else 'did not go'}")
+
+    def wait_tray_start(self):
+        deadline = time.monotonic() + 30
+        shape = []
+        while time.monotonic() < deadline:
+            shape = self.tray_shape()
+            if any((label or "").startswith("Start tracking \u00b7 ") for label in shape):
+                return shape
+            time.sleep(0.2)
+        raise AssertionError(f"the tray never offered a start: {shape}")
+
+    def wait_for(self, script, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.app.driver.execute(script):
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"the page never met {script!r}\n--- log:\n{self.app.app_log()[-3000:]}")
+
 
 
 class Tracker(TrackerRoads):
@@ -161,6 +197,7 @@ class Tracker(TrackerRoads):
 
     def test_2_the_core_button_starts_one_running_row_and_stop_finalizes_it(self):
         self.launch()
+        self.assertEqual(self.brand_mark(), {"stage": "4", "lit": "false", "name": "Vantory"})
         # Two quick clicks make one row.
         self.app.driver.execute("""
           const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim() === 'Start tracking');
@@ -170,6 +207,8 @@ class Tracker(TrackerRoads):
         shown = self.app.driver.execute("return document.querySelector('.tracker-popup__project-name').textContent;")
         self.assertEqual(running["project_id"], {"Alpha": self.alpha, "Beta": self.beta}[shown])
         self.assertEqual(running["template_id"], "pomodoro")
+        # The brand strip's small candle is lit while the session is live.
+        self.assertEqual(self.brand_mark(), {"stage": "4", "lit": "true", "name": "Vantory"})
         time.sleep(3)
         self.click("Stop tracking")
         self.wait_text("Not tracking")
@@ -177,6 +216,13 @@ class Tracker(TrackerRoads):
         self.assertEqual(len(rows), 1)
         self.assert_finalized(rows[0])
         self.assertGreaterEqual(rows[0]["duration"], 2)
+        self.assertEqual(self.brand_mark()["lit"], "false")
+
+    def brand_mark(self):
+        return self.app.driver.execute("""
+          const mark = document.querySelector('.tracker-popup__brand .candle');
+          return mark && {stage: mark.dataset.stage, lit: mark.dataset.lit,
+                          name: document.querySelector('.tracker-popup__brand').textContent};""")
 
     def test_3_the_picker_switches_while_tracking(self):
         self.launch()
@@ -408,6 +454,72 @@ class Tracker(TrackerRoads):
         # Only the blocking restore pulls before the tracker: the onboarding screens run no sync.
         print(f"\nFIGURE blocking restore: the card was {'seen' if card_seen else 'too quick to see'}", file=sys.stderr)
 
+    def test_16_a_sign_in_on_a_new_device_restores_the_cloud_rows_before_the_tracker(self):
+        # The account's other device has a project in the cloud; this device has never seen the account.
+        project = f"laptop-{self.device.user_id}"  # the cloud is shared by every road of this file
+        CLOUD.sql("INSERT INTO projects (id, user_id, name, color, created_at, updated_at) VALUES "
+                  f"('{project}', '{self.device.user_id}', 'From the laptop', '#F59E0B', now(), now())")
+        # The account's settings chosen there: a 6 h goal and launch at login.
+        account = f"auth_user_id = '{self.device.user_id}'"
+        (goal, settings), = CLOUD.sql(f"SELECT daily_goal_hours, settings_data::text FROM profiles WHERE {account}")
+        self.addCleanup(CLOUD.sql, f"UPDATE profiles SET daily_goal_hours = {goal or 'NULL'}, "
+                                   f"settings_data = $j${settings}$j$::jsonb WHERE {account}")
+        CLOUD.sql("UPDATE profiles SET daily_goal_hours = 6, settings_data = settings_data || "
+                  f"'{{\"daily_goal_hours\": 6, \"launch_on_startup\": true}}'::jsonb WHERE {account}")
+        root = tempfile.mkdtemp(prefix="vantory-new-device-")
+        self.app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
+        self.wait_text("Continue with email", timeout=45)
+        self.click("Continue with email")
+        self.wait_text("Sign in with")
+        self.app.driver.execute(
+            "const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;"
+            "for (const [sel, v] of arguments[0]) { const el = document.querySelector(sel);"
+            " set.call(el, v); el.dispatchEvent(new Event('input', {bubbles: true})); }",
+            [["#signin-email", self.device.email], ["#signin-password", self.device.password]])
+        self.click("Sign in")
+        # Onboarding was done on the other device: the tracker, with that device's project already stored.
+        text = self.wait_text("Not tracking", "Total hours today", timeout=60)
+        path = os.path.join(root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            got = db.execute("SELECT name, synced FROM projects WHERE id = ?", (project,)).fetchall()
+            # The account's settings replaced the new device's defaults, and no upload of those is queued.
+            stored = db.execute("SELECT daily_goal_hours, launch_on_startup, synced FROM user_profile WHERE id = ?",
+                                (self.device.user_id,)).fetchall()
+            queued = db.execute("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'profile' AND status IN "
+                                "('pending', 'syncing', 'failed')").fetchone()[0]
+        self.assertEqual(got, [("From the laptop", 1)], f"the page shows:\n{text}")
+        self.assertEqual(stored, [(6.0, 1, 1)])
+        self.assertEqual(queued, 0)
+        # The cloud still says the account is onboarded, with its settings.
+        self.assertEqual(CLOUD.sql("SELECT onboarding_completed, daily_goal_hours, "
+                                   f"(settings_data->>'launch_on_startup') IN ('true', '1') FROM profiles WHERE {account}"),
+                         [["t", "6", "t"]])
+
+    def test_15_the_first_close_after_launch_sticks_and_the_tray_opens_the_popup_again(self):
+        self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
+        driver = self.app.driver
+        # Closed as soon as it can be, while the window's frame may still be being set up.
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not driver.execute(
+                "const b = document.querySelector('[aria-label=\"Close popup\"]'); if (!b) return false; b.click(); return true;"):
+            time.sleep(0.05)
+        during = driver.execute("return document.documentElement.dataset.windowMode ?? null;") is None
+        print(f"\nFIGURE the close came {'before' if during else 'after'} the end of the window set-up")
+        self.wait_for("return document.documentElement.dataset.windowMode === 'popup';")
+        # Once the set-up is done, the window is still hidden, and stays so while the tracker gets ready.
+        self.assertEqual(driver.invoke("plugin:window|is_visible", {"label": "main"}), {"ok": False})
+        self.wait_tray_start()
+        self.assertEqual(self.role_windows("main"), [])
+        self.assertEqual(driver.invoke("plugin:window|is_visible", {"label": "main"}), {"ok": False})
+        # The tray brings it back at its popup size; a second close hides it again.
+        self.app.tray.click("Open Vantory")
+        wid = self.wait_main_window()
+        self.assertEqual(DESKTOP.geometry(wid)[2:], (372, 614))
+        self.click("Close popup")
+        self.wait_main_window(visible=False)
+        self.app.tray.click("Open Vantory")
+        self.wait_main_window()
+
     def test_8_a_suspend_ends_the_row_at_the_suspend_time_and_says_so(self):
         mock = subprocess.Popen([SYSTEM_PYTHON, "-m", "dbusmock", "--session", "--template", "logind"], env=DESKTOP.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -440,6 +552,90 @@ class Tracker(TrackerRoads):
             for p in (mock, notes):
                 p.terminate()
                 p.wait(10)
+
+
+class Reconsent(TrackerRoads):
+    """A device whose stored agreement is to an older privacy notice."""
+
+    OLDER = "2025-01-01-v3"
+
+    def store(self, sql, *args):
+        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        with sqlite3.connect(path) as db:
+            db.row_factory = sqlite3.Row
+            rows = [dict(r) for r in db.execute(sql, args)]
+        return rows
+
+    def shortcut(self):
+        return self.app.driver.invoke("get_global_shortcut_status")["ok"]
+
+    def test_the_reconsent_screen_holds_tray_shortcut_and_widget_until_agreed(self):
+        self.store("UPDATE privacy_consents_local SET policy_version = ?", self.OLDER)
+        self.store("UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', ?)",
+                   self.OLDER)
+        self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
+        self.wait_text("We\u2019ve updated our privacy notice.", "Agree and continue", "Sign out", timeout=45)
+        # Under the screen: no start in the tray, the shortcut off, the widget not brought by the tray.
+        self.assertFalse(any((label or "").startswith(("Start tracking", "Stop tracking")) for label in self.tray_shape()),
+                         self.tray_shape())
+        self.assertFalse(self.shortcut()["registered"], self.shortcut())
+        DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
+        self.app.listen("tray:show-widget")
+        self.app.tray.click("Show widget")
+        self.app.wait_seen("tray:show-widget")
+        self.assertEqual(self.role_windows("mini"), [], "a widget under the re-consent screen")
+        self.assertIsNone(self.app.driver.invoke("plugin:window|is_visible", {"label": "mini"}).get("ok"),
+                          "the widget window is not even made under the re-consent screen")
+        # Agreeing (the box ticked) records the current notice and puts the screen away.
+        self.app.driver.execute("document.querySelector('#reconsent-agree').click();")
+        self.click("Agree and continue")
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and "We\u2019ve updated our privacy notice." in (self.app.driver.execute(TEXT) or ""):
+            time.sleep(0.1)
+        self.wait_text("Not tracking", "Total hours today")
+        versions = sorted(r["policy_version"] for r in self.store("SELECT policy_version FROM privacy_consents_local"))
+        self.assertEqual(versions, sorted([self.OLDER, CONSENT_VERSION]))
+        [consent] = self.store("SELECT consent_text_hash FROM privacy_consents_local WHERE policy_version = ?",
+                               CONSENT_VERSION)
+        self.assertRegex(consent["consent_text_hash"], r"^sha256:[0-9a-f]{64}$")
+        # Now live: the tray offers a start, the shortcut is registered, the widget is shown; the
+        # press made under the screen started nothing.
+        self.wait_tray_start()
+        self.assertTrue(self.shortcut()["registered"], self.shortcut())
+        self.assertEqual(self.rows(), [])
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and not self.role_windows("mini"):
+            time.sleep(0.2)
+        self.assertTrue(self.role_windows("mini"), "the widget once agreed")
+        DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
+        self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
+
+    def test_a_consent_given_on_another_device_puts_the_screen_away_after_the_restore(self):
+        self.store("UPDATE privacy_consents_local SET policy_version = ?", self.OLDER)
+        self.store("UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', ?)",
+                   self.OLDER)
+        # The account agreed to the current notice on its other device: its cloud profile says so.
+        CLOUD.sql("UPDATE profiles SET privacy_consent_data = jsonb_build_object('policy_version', "
+                  f"'{CONSENT_VERSION}', 'accepted_at', '2026-11-02T09:00:00Z', 'consent_text_hash', "
+                  f"'sha256:' || repeat('ab', 32)) WHERE auth_user_id = '{self.device.user_id}'")
+        self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
+        deadline = time.monotonic() + 45
+        seen = False
+        text = ""
+        while time.monotonic() < deadline:
+            text = self.app.driver.execute(TEXT) or ""
+            seen = seen or "We\u2019ve updated our privacy notice." in text
+            if "Not tracking" in text and "We\u2019ve updated our privacy notice." not in text:
+                break
+            time.sleep(0.1)
+        print(f"\nFIGURE re-consent recheck: the screen was {'seen' if seen else 'too quick to see'}", file=sys.stderr)
+        self.assertNotIn("We\u2019ve updated our privacy notice.", text)
+        self.assertIn("Not tracking", text)
+        # The other device's agreement is the stored one, and the tracker is live.
+        [profile] = self.store("SELECT json_extract(privacy_consent_data, '$.policy_version') AS version, synced "
+                               "FROM user_profile")
+        self.assertEqual(profile, {"version": CONSENT_VERSION, "synced": 1})
+        self.wait_tray_start()
 
 
 if __name__ == "__main__":

@@ -131,6 +131,18 @@ void insert_missing_profile(StatementCache& sql, const std::string& owner, const
       profile_real_field(row, settings, "daily_goal_hours").value_or(8.0), stamp);
 }
 
+// A profile nobody has changed on this device (made by the sign-in or the
+// store with its defaults, never edited, never taken from the cloud) holds no
+// choice of the user's: the account's own row replaces it whatever the clocks
+// say. Else the sign-in's later stamp would keep a new device's defaults and its
+// upload would put them over the settings the account already has.
+bool profile_is_untouched(StatementCache& sql, const std::string& owner) {
+  auto stmt = sql.get(
+      "SELECT 1 FROM user_profile WHERE id = ?1 AND COALESCE(synced, 0) = 0 AND COALESCE(sync_version, 1) <= 1");
+  stmt->bind(1, owner);
+  return stmt->step();
+}
+
 }  // namespace
 
 std::span<const MergedProfileColumn> merged_profile_columns() { return kColumns; }
@@ -138,7 +150,7 @@ std::span<const MergedProfileColumn> merged_profile_columns() { return kColumns;
 bool apply_profile_row(StatementCache& sql, const std::string& owner, const json& row) {
   require_row_owner(row, "auth_user_id", owner);
   std::string stamp = row_text_field(row, "updated_at").value_or(store::now_rfc3339());
-  if (remote_row_is_older(sql, "user_profile", owner, stamp)) return false;
+  if (!profile_is_untouched(sql, owner) && remote_row_is_older(sql, "user_profile", owner, stamp)) return false;
   const json& settings = settings_object(row);
 
   insert_missing_profile(sql, owner, row, settings, stamp);

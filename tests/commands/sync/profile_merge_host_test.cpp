@@ -90,12 +90,47 @@ TEST_F(ProfileMerge, FieldCases) {
 }
 
 TEST_F(ProfileMerge, AnOlderProfileIsSkippedAndLogged) {
+  // An edit made in the app raises the version; this one is newer than the cloud's row.
   profile_db().execute(
-      "UPDATE user_profile SET theme = 'light', updated_at = '2026-05-01T00:00:00Z' WHERE id = 'acc-1'");
+      "UPDATE user_profile SET theme = 'light', sync_version = 2, updated_at = '2026-05-01T00:00:00Z' WHERE id = "
+      "'acc-1'");
   json result = pull({{"updated_at", "2026-04-01T00:00:00Z"}, {"theme", "dark"}});
   EXPECT_EQ(result["skipped_count"], 1);
   EXPECT_EQ(column("theme"), "light");
   EXPECT_NE(host.stderr_text().find("[SYNC_PULL] Skipping older remote user_profile:acc-1; local "), std::string::npos);
+}
+
+// A new device's sign-in makes a profile stamped later than the account's row;
+// nobody chose anything in it, so the account's settings replace it and its
+// queued upload of the defaults goes.
+TEST_F(ProfileMerge, AnUntouchedProfileTakesTheAccountsOlderRow) {
+  struct Case {
+    const char* name;
+    int synced;
+    int version;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"made by the sign-in, never edited", 0, 1, true},
+      {"edited on this device", 0, 2, false},
+      {"taken from the cloud before", 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    profile_db().execute(
+        "UPDATE user_profile SET daily_goal_hours = 8, launch_on_startup = 0, synced = ?1, sync_version = ?2, "
+        "updated_at = '2026-05-01T00:00:00Z' WHERE id = 'acc-1'",
+        c.synced, c.version);
+    json result = pull({{"updated_at", "2026-04-01T00:00:00Z"},
+                        {"sync_version", 1},
+                        {"settings_data", {{"daily_goal_hours", 6}, {"launch_on_startup", true}}}});
+    EXPECT_EQ(result["applied_count"], c.applied ? 1 : 0);
+    EXPECT_EQ(column("daily_goal_hours"), c.applied ? "6.0" : "8.0");
+    EXPECT_EQ(column("launch_on_startup"), c.applied ? "1" : "0");
+    if (c.applied) {
+      EXPECT_EQ(open_events("profile", "acc-1"), 0);
+    }
+  }
 }
 
 TEST_F(ProfileMerge, AForeignOrMissingOwnerFailsTheBatch) {

@@ -23,17 +23,16 @@ import { senderAllowed } from '../shell/senders';
 import { identityReadiness } from '../cloud/launchGates';
 import { dropPendingIntent, openDashboardWindow, takePendingIntent } from './windows/dashboardWindow';
 import { applyPopupSize, applyWindowMode } from './windows/popupWindowMode';
+import { watchPutAway } from '../tracker/popup/putAway';
 import { startUpdaterService } from './updater/updater';
 import { useSyncSchedule } from '../sync/useSyncSchedule';
 import { WidgetHost } from '../widget/host';
 import { SyncChip } from '../cloud/screens/SyncChip';
 import { useBackgroundRestore, type PendingRestore } from './useBackgroundRestore';
 import { useReconsent } from '../cloud/launch/reconsentContext';
+import { useLaunchRestore } from '../cloud/launch/launchRestoreContext';
 
 const IDENTITY_RECOVERY_WAIT_MS = 1_800;
-
-// The first tracker of a document follows a launch; a later one follows a sign-in.
-let trackerMounted = false;
 
 export function TrackerWindow() {
   const auth = useAuth();
@@ -46,6 +45,7 @@ export function TrackerWindow() {
   const [forcedAuthScreen, setForcedAuthScreen] = useState(false);
   const reconsent = useReconsent();
   const reconsentShowing = reconsent.showing;
+  const launchRestore = useLaunchRestore();
   const [teardown, setTeardown] = useState(false);
 
   const session = auth.session;
@@ -173,6 +173,11 @@ export function TrackerWindow() {
     void applyWindowMode({ platform, fullWindow, preset: getPopupSize() });
   }, [gateResolved, fullWindow, platform]);
   useEffect(() => watchPopupSize(setPreset, (meta) => senderAllowed(meta, FROM_APP_WINDOWS)), []);
+  useEffect(() => {
+    if (!inShell) return;
+    const release = watchPutAway();
+    return () => void release.then((u) => u());
+  }, [inShell]);
   const appliedPreset = useRef(preset);
   useEffect(() => {
     if (!gateResolved || fullWindow || appliedPreset.current === preset || !inShell) return;
@@ -228,13 +233,8 @@ export function TrackerWindow() {
   const hidden = usePageHidden();
   const whatsNew = useWhatsNew();
 
-  // A signed-in device on the tracker restores from the cloud in the background.
-  const [pendingRestore] = useState<PendingRestore | null>(() =>
-    sessionUserId && session?.user.email_confirmed_at ? { accountId: sessionUserId, reason: trackerMounted ? 'post-auth-restore' : 'startup-restore' } : null,
-  );
-  useEffect(() => {
-    trackerMounted = true;
-  }, []);
+  // The launch leaves a background restore for a device that was onboarded here.
+  const [pendingRestore] = useState<PendingRestore | null>(launchRestore);
   const syncChip = useBackgroundRestore({
     pending: pendingRestore,
     sessionAccountId: sessionUserId,

@@ -50,6 +50,16 @@ describe('the blocking cloud restore', () => {
     expect(order.slice(2).sort()).toEqual(['totals', 'tracking']);
   });
 
+  it.each([
+    ['rows came back', { batches: [{ entity_type: 'project', applied_count: 2 }] }],
+    ['the cloud was not reached', 'throw'],
+    ['the pull timed out', 'hang'],
+  ] as const)('%s: the step after the pull runs before the flush', async (_name, pulled) => {
+    const { d, order } = deps(pulled as PulledRows | 'hang' | 'throw');
+    await runBlockingRestore({ ...d, afterPull: async () => void order.push('cloud profile read') });
+    expect(order.slice(0, 3)).toEqual(['pull post-auth-restore', 'cloud profile read', 'flush startup-post-restore']);
+  });
+
   it('names a timed-out step in its warning and goes on', async () => {
     const { d, log } = deps('hang');
     await runBlockingRestore(d);

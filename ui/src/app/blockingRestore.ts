@@ -24,6 +24,12 @@ export interface BlockingRestoreDeps {
   setCard: (card: RestoreCard | null) => void;
   clock: StepClock;
   log: StepLog & { warnFailure: (message: string, error: unknown) => void };
+  /**
+   * Runs between the pull and the flush. After a sign-in the cloud profile is read here: on a
+   * new device the flush uploads the profile made at sign-in, which would otherwise replace the
+   * cloud's word that onboarding was done on another device before it is read.
+   */
+  afterPull?: () => Promise<unknown>;
 }
 
 /** Rows of any kind came back from the cloud. */
@@ -35,6 +41,7 @@ export async function runBlockingRestore(d: BlockingRestoreDeps): Promise<void> 
     card(RESTORE_FIRST, 18);
     const pulled = await startupStep('cloud restore', BACKGROUND_RESTORE_MS, () => d.pull(d.reason), d.clock, d.log);
     card(cameBack(pulled) ? RESTORE_CAME_BACK : RESTORE_LOCAL, 84);
+    await d.afterPull?.();
     await startupStep('post-restore sync flush', POST_RESTORE_FLUSH_MS, () => d.flush('startup-post-restore'), d.clock, d.log);
     await Promise.all([
       startupStep('tracking data refresh', LOCAL_REFRESH_MS, d.refreshTracking, d.clock, d.log),

@@ -6,11 +6,9 @@ import { nextSyncChipChange, syncChipView, type SyncChipState } from '../cloud/s
 import { broadcastDataChanged } from '../services/dataChanged';
 import { pullCloudChanges, requestSyncPush } from '../sync';
 import { runBackgroundRestore } from './backgroundRestore';
+import type { LaunchRestore } from '../cloud/launch/launchRestoreContext';
 
-export interface PendingRestore {
-  accountId: string;
-  reason: string;
-}
+export type PendingRestore = LaunchRestore;
 
 const clock = { setTimeout: (fn: () => void, ms: number) => setTimeout(fn, ms), clearTimeout: (h: unknown) => clearTimeout(h as ReturnType<typeof setTimeout>) };
 const log = { info: (m: string) => console.info(m), warn: (m: string, e: unknown) => console.warn(m, e) };

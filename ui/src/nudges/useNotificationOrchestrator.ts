@@ -10,7 +10,7 @@ import { localData } from '../data/localData';
 import { todayKey } from '../services/timeFormat';
 import { chimeFor, getWidgetBridge } from '../widget/host/hostServices';
 import { newMessageId } from '../widget/protocol/messages';
-import { momentText, goalLabel, shortProject, createVariantCounter } from '../widget/moments/momentText';
+import { momentText, goalLabel, shortProject } from '../widget/moments/momentText';
 import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, suppressCheckinsFor } from './checkIns';
 import { createCheckinRunner } from './checkinRunner';
 import { createBreakOverLine, FOCUS_LIFECYCLE_EVENT } from './focusLifecycle';
@@ -18,6 +18,7 @@ import { useCoachMoments } from './useCoachMoments';
 import { useSmartReminders } from './useSmartReminders';
 import { breakIntervalMinutes, breakIntervalStep, extendedIdleStep, EXTENDED_IDLE_CHECK_MS, freshIdleFlags, type BreakIntervalState } from './dayRules';
 import { goalStep, type GoalState } from './goalRules';
+import { nextLineVariant } from './lineVariants';
 import { showRuleInApp, setNoticeAnswerer } from './inAppNotices';
 import { getNotificationManager, type NotificationActionPayload } from './notificationManager';
 import { NotificationTemplates } from './notificationTemplates';
@@ -52,7 +53,6 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
 
   const core = useMemo(() => {
     const manager = getNotificationManager();
-    const variant = createVariantCounter();
     const sender = createRuleSender({
       clock: systemClock,
       bridge,
@@ -97,7 +97,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
       if (!t.dispatchFocusSessionAction('start-break')) void t.startBreak(t.activeProject?.id ?? null, t.activeTemplateId);
     };
     const idleLine = (): RuleRequest['widget'] => ({
-      priority: 'coach', text: momentText('idle', {}, variant('idle')), actions: [{ id: 'idle-start-break', label: 'Break' }], ttlMs: 8_000,
+      priority: 'coach', text: momentText('idle', {}, nextLineVariant('idle')), actions: [{ id: 'idle-start-break', label: 'Break' }], ttlMs: 8_000,
       onAction: (a) => {
         if (a !== 'idle-start-break') return;
         const t = live.current.tracking;
@@ -107,7 +107,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
       },
     });
     const breakOver = createBreakOverLine((id) => bridge.cancelWidgetMessage(id));
-    return { manager, variant, send, coachAware, checkins, startTracking, startBreak, idleLine, breakOver };
+    return { manager, send, coachAware, checkins, startTracking, startBreak, idleLine, breakOver };
   }, [bridge]);
 
   // Answers from desktop notifications and the popup's notices, and late widget outcomes.
@@ -248,13 +248,13 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
       const target = r.state.target;
       if (m === 'goal-halfway') {
         void core.send({ ruleId: m, template: NotificationTemplates.DAILY_GOAL_50_PERCENT(), enabled: flag(profile.goal_milestone_notifications_enabled, false), throttleKey: `goal-halfway:${r.state.date}`,
-          surfacePolicy: core.coachAware('prefer-in-app-when-frontmost'), widget: { priority: 'coach', text: momentText('goal-halfway', {}, core.variant('goal-halfway')), ttlMs: 8_000 } });
+          surfacePolicy: core.coachAware('prefer-in-app-when-frontmost'), widget: { priority: 'coach', text: momentText('goal-halfway', {}, nextLineVariant('goal-halfway')), ttlMs: 8_000 } });
       } else if (m === 'goal-achieved') {
         void core.send({ ruleId: m, template: NotificationTemplates.DAILY_GOAL_ACHIEVED(), enabled: flag(profile.goal_completion_notification_enabled, true), throttleKey: `goal-achieved:${r.state.date}`,
-          surfacePolicy: core.coachAware('desktop-first'), widget: { priority: 'coach', text: momentText('goal-reached', { totalLabel: goalLabel(total) }, core.variant('goal-reached')), ttlMs: 8_000 } });
+          surfacePolicy: core.coachAware('desktop-first'), widget: { priority: 'coach', text: momentText('goal-reached', { totalLabel: goalLabel(total) }, nextLineVariant('goal-reached')), ttlMs: 8_000 } });
       } else {
         void core.send({ ruleId: m, template: NotificationTemplates.DAILY_GOAL_EXCEEDED(Math.round((total / target - 1) * 100)), enabled: flag(profile.goal_milestone_notifications_enabled, false),
-          throttleKey: `goal-exceeded:${r.state.date}`, surfacePolicy: core.coachAware('desktop-first'), widget: { priority: 'coach', text: momentText('goal-exceeded', {}, core.variant('goal-exceeded')), ttlMs: 8_000 } });
+          throttleKey: `goal-exceeded:${r.state.date}`, surfacePolicy: core.coachAware('desktop-first'), widget: { priority: 'coach', text: momentText('goal-exceeded', {}, nextLineVariant('goal-exceeded')), ttlMs: 8_000 } });
       }
     }
   }, [active, total, core]);
@@ -282,7 +282,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
       void core.send({
         ruleId: 'break-ending', template: NotificationTemplates.BREAK_ENDING(), enabled: flag(live.current.currentUser?.break_over_notification_enabled, true),
         throttleKey: `break-ending:${key}`, throttleIntervalMs: 1_000, urgency: 'interruptive', surfacePolicy: core.coachAware('desktop-first'),
-        widget: { id: lineId, priority: 'coach', text: momentText('break-over', { project: shortProject(t.activeProject?.name) }, core.variant('break-over')), actions: [{ id: 'break-extend', label: '+10 min' }], ttlMs: 12_000,
+        widget: { id: lineId, priority: 'coach', text: momentText('break-over', { project: shortProject(t.activeProject?.name) }, nextLineVariant('break-over')), actions: [{ id: 'break-extend', label: '+10 min' }], ttlMs: 12_000,
           onAction: (a) => {
             // Only while the focus session is still in its break.
             if (a === 'break-extend' && !live.current.tracking.dispatchFocusSessionAction('extend-break', { minutes: 10 })) core.manager.logDecision('rule:break-extend:stale-action', { status: 'skipped' });
@@ -299,7 +299,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
 
   // The coach lines: an hour of focus, a break started, a break almost over.
   useCoachMoments({
-    active: active && inShell, sendRuleNotification: core.send, variant: core.variant, coachOn: flag(currentUser?.widget_coach_enabled, true),
+    active: active && inShell, sendRuleNotification: core.send, variant: nextLineVariant, coachOn: flag(currentUser?.widget_coach_enabled, true),
     notificationsOn: flag(currentUser?.notifications_enabled, true), userId, tracking, onBreak: Boolean(onBreak(tracking)), isFrontmost,
   });
 

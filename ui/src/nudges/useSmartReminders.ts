@@ -5,8 +5,8 @@ import { localData } from '../data/localData';
 import { systemClock } from '../tracker/engine/clock';
 import type { TimeTrackingValue } from '../tracker/trackingContext';
 import { lastPointerOverWidget } from '../widget/host/hostServices';
-import { createVariantCounter } from '../widget/moments/momentText';
 import { isMomentMuted, readWidgetPrefs } from '../widget/protocol/prefs';
+import { nextLineVariant } from './lineVariants';
 import { readStored, writeStored } from './safeStorage';
 import type { RuleRequest } from './sendRule';
 import { createSmartReminderRunner, reminderKey } from './smartReminderRunner';
@@ -51,7 +51,7 @@ export function useSmartReminders({ active, live, send, isFrontmost, onBreak }: 
   useEffect(() => {
     if (!active || !userId) return;
     return createSmartReminderRunner({
-      clock: systemClock, userId, storage: localStorage, send, variant: createVariantCounter(), bootAt: boot.current,
+      clock: systemClock, userId, storage: localStorage, send, variant: nextLineVariant, bootAt: boot.current,
       todayEntries: () => localData.getTodayTimeEntries(),
       read: () => {
         const t = live.current.tracking;

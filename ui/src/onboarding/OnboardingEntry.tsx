@@ -9,6 +9,7 @@ import type { CompletionResult } from './journey/journeyAdapter';
 import { OnboardingFlow } from './OnboardingFlow';
 import { ONBOARDING_SHORTCUTS, OnboardingShortcuts } from '../dev/onboardingShortcuts/OnboardingShortcuts';
 import { useOnboardingData } from './OnboardingDataProvider';
+import { sendCompletionToCloud } from './cloudCompletion';
 
 export function OnboardingEntry({ onDone }: { onDone: () => void }) {
   const auth = useAuth();
@@ -19,17 +20,20 @@ export function OnboardingEntry({ onDone }: { onDone: () => void }) {
   const onComplete = useCallback(
     (result: CompletionResult) => {
       if (user) {
-        // The cloud copy is written in the background; a failure is logged there.
-        void upsertCloudProfile({
-          authUserId: user.id,
-          email: user.email ?? null,
-          displayName: result.displayName,
-          onboardingCompleted: true,
-          onboardingData: { ...older.getFullData(), accountType: result.accountType, v4: result.answers },
+        // What the journey stored goes up now, then the cloud profile; the order keeps the choices made here.
+        void sendCompletionToCloud({
+          push: () => requestSyncPush('onboarding-complete'),
+          writeCloudProfile: () =>
+            upsertCloudProfile({
+              authUserId: user.id,
+              email: user.email ?? null,
+              displayName: result.displayName,
+              onboardingCompleted: true,
+              onboardingData: { ...older.getFullData(), accountType: result.accountType, v4: result.answers },
+            }),
+          warn: (message, err) => console.warn(message, err),
         });
       }
-      // What the journey stored (consent, answers, the first project) goes up now, not at the next cycle.
-      if (user) void requestSyncPush('onboarding-complete');
       void refreshUser(user?.id).finally(onDone);
     },
     [user, older, refreshUser, onDone],

@@ -3,6 +3,7 @@
 import { invoke, isInsideShell } from '../../shell';
 import type { Platform } from '../../services/platform';
 import { popupWindowSize, type PopupSize } from '../../tracker/popup/popupLayout';
+import { putAwayCount } from '../../tracker/popup/putAway';
 
 const win = (op: string, args: Record<string, unknown> = {}) => invoke(`plugin:window|${op}`, { label: 'main', ...args });
 const size = (width: number, height: number) => ({ value: { type: 'Logical', data: { width, height } } });
@@ -19,8 +20,13 @@ export async function applyPopupSize(platform: Platform, preset: PopupSize): Pro
   await win('set_resizable', { value: false });
 }
 
+let firstSetUp = true;
+
 export async function applyWindowMode(opts: { platform: Platform; fullWindow: boolean; preset: PopupSize }): Promise<void> {
   if (!isInsideShell()) return;
+  // The first set-up counts from the launch: a window closed before it was ever shown stays closed.
+  const since = firstSetUp ? 0 : putAwayCount();
+  firstSetUp = false;
   try {
     await win('set_fullscreen', { value: false }).catch(() => undefined);
     await win('unmaximize').catch(() => undefined);
@@ -48,8 +54,15 @@ export async function applyWindowMode(opts: { platform: Platform; fullWindow: bo
   }
   try {
     document.documentElement.classList.remove('vantory-placing');
-    await win('show');
+    if (putAwayCount() !== since) console.info('[WINDOW] The window was put away while it was prepared; it stays hidden');
+    else {
+      await win('show');
+      // A put-away that crossed the show on its way wins.
+      if (putAwayCount() !== since) await win('hide');
+    }
   } catch (err) {
     console.warn('[WINDOW] Unable to reveal the prepared window:', err);
   }
+  // The frame the window was last given, for the desktop tests to wait on.
+  document.documentElement.dataset.windowMode = opts.fullWindow ? 'full' : 'popup';
 }

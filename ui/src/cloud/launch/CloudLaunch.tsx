@@ -16,6 +16,7 @@ import { SetupScreen } from '../screens/SetupScreen';
 import type { SignInMethod } from '../screens/signInForm';
 import { runWithMinimumDuration, setupViewFor, type SetupView } from '../setupView';
 import { ReconsentContext, type ReconsentState } from './reconsentContext';
+import { LaunchRestoreContext, type LaunchRestore } from './launchRestoreContext';
 import { hasCurrentPrivacyConsent } from '../../onboarding/consent/consentRecord';
 import { decideLaunch, restoreModeFor, routeAfterSignIn, saveProgressScreen } from './launchSteps';
 import { runBlockingRestore, type RestoreCard } from '../../app/blockingRestore';
@@ -30,6 +31,8 @@ interface Route {
   initialEmail: string | null;
   /** The saved journey is complete: account screens are not saved over it. */
   onboarded: boolean;
+  /** The background restore the tracker runs once it is ready. */
+  restore: LaunchRestore | null;
 }
 
 export interface CloudLaunchProps {
@@ -54,9 +57,10 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
 
   // The account's rows before the first screen, with the card up meanwhile.
   const blockingRestore = useCallback(
-    (reason: string) =>
+    (reason: string, afterPull?: () => Promise<unknown>) =>
       runBlockingRestore({
         reason,
+        afterPull,
         pull: (r) => pullCloudChanges(r),
         flush: (r) => requestSyncPush(r),
         refreshTracking: refreshLocalTrackingData,
@@ -79,7 +83,8 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
     const run = ++generation.current;
     const current = (await cloudClient.auth.getSession()).data.session;
     if (current?.user) await refreshUser(current.user.id);
-    if (current?.user && (await restoreModeFor(current)) === 'blocking') {
+    const mode = current?.user ? await restoreModeFor(current) : 'skip';
+    if (current?.user && mode === 'blocking') {
       await blockingRestore('startup-restore');
       await refreshUser(current.user.id);
     }
@@ -92,6 +97,7 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
       reconsent: d.reconsent,
       initialEmail: d.gate === 'verify' ? (current?.user.email ?? null) : null,
       onboarded: d.gate === 'login' || d.gate === 'tracking' || d.gate === 'reconsent',
+      restore: current?.user && mode === 'background' ? { accountId: current.user.id, reason: 'startup-restore' } : null,
     });
   }, [sessionStatus, refreshUser, blockingRestore]);
 
@@ -137,23 +143,33 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
         const current = (await cloudClient.auth.getSession()).data.session;
         setSetup(setupViewFor(method, current?.user ?? null));
         let next: { screen: string; reconsent: boolean } | null = null;
+        let restore: LaunchRestore | null = null;
         await runWithMinimumDuration(
           async () => {
-            // The blocking restore is not run after a sign-in yet: a profile pulled during the setup view
-            // later outweighed the launch-at-login choice made in onboarding (the onboarding road stores 0).
-            if (current?.user) await refreshUser(current.user.id);
-            next = await routeAfterSignIn(current);
+            if (current?.user) {
+              await refreshUser(current.user.id);
+              // A device that is not onboarded here (or an unverified account) restores before the next screen.
+              if ((await restoreModeFor(current)) === 'background') restore = { accountId: current.user.id, reason: 'post-auth-restore' };
+              else {
+                // The route (and the cloud profile it reads) comes between the pull and the upload.
+                await blockingRestore('post-auth-restore', async () => {
+                  next = await routeAfterSignIn(current);
+                });
+                await refreshUser(current.user.id);
+              }
+            }
+            next ??= await routeAfterSignIn(current);
           },
           { onError: (err) => console.error('[APP] Post-auth setup view: routing threw:', err) },
         );
         running.current = false;
         if (run !== generation.current) return;
         const chosen = next ?? { screen: 'hook-0-0', reconsent: false };
-        setRoute({ screen: chosen.screen, connectRequired: false, reconsent: chosen.reconsent, initialEmail: null, onboarded: chosen.screen === 'tracking' });
+        setRoute({ screen: chosen.screen, connectRequired: false, reconsent: chosen.reconsent, initialEmail: null, onboarded: chosen.screen === 'tracking', restore });
         setSetup(null);
       })();
     },
-    [refreshUser],
+    [refreshUser, blockingRestore],
   );
   // A background restore may bring the consent of another device: then the screen goes.
   const reconsentShowing = route?.screen === 'tracking' && route.reconsent;
@@ -182,7 +198,7 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
   if (route.screen === 'tracking')
     return (
       <ReconsentContext.Provider value={reconsent}>
-        {children}
+        <LaunchRestoreContext.Provider value={route.restore}>{children}</LaunchRestoreContext.Provider>
         {route.reconsent && (
           <div className="onb-over">
             <ReconsentScreen

@@ -13,6 +13,8 @@ import { formatClock, formatDuration, splitSeconds } from './durationFormat';
 import { InlineDurationEditor } from './InlineDurationEditor';
 import { TrackerDial } from './TrackerDial';
 import { CoreCandle } from './CoreCandle';
+import { BrandStrip } from './BrandStrip';
+import { closePopupWindow } from './putAway';
 import { FocusTemplatePicker } from './FocusTemplatePicker';
 import { longDayStyle } from './focusTemplatePicker';
 import { detectPlatform } from '../../services/platform';
@@ -107,6 +109,7 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
   const isMac = useMemo(() => detectPlatform() === 'macos', []);
   const goal = t.dailyGoalHours;
   const total = t.liveTotalSeconds;
+  const live = t.isTracking && t.activityStatus === 'active';
   const status = !t.isTracking ? 'Not tracking' : t.templateBreakActive ? 'On a break' : t.activityStatus === 'active' ? 'Live session' : 'Away';
 
   const toggle = async () => {
@@ -140,12 +143,12 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
   return (
     <div className="tracker-popup" role="dialog" aria-label="Vantory tracking popup">
       <header className="tracker-popup__top" onMouseDown={(e) => startDrag(e)}>
-        <span className="tracker-popup__brand">Vantory</span>
+        <BrandStrip live={live} />
         <span className="tracker-popup__window-buttons">
           <button type="button" aria-label="Minimize popup" onClick={() => void currentWindow()?.minimize()}>
             –
           </button>
-          <button type="button" aria-label="Close popup" onClick={() => void currentWindow()?.close()}>
+          <button type="button" aria-label="Close popup" onClick={closePopupWindow}>
             ×
           </button>
         </span>
@@ -249,7 +252,7 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
         breakProgress={t.isTracking ? focus.breakProgress : 0}
       >
         <button type="button" className={`tracker-popup__core${t.isTracking ? ' is-live' : ''}`} disabled={mutating} onClick={() => void toggle()}>
-          <CoreCandle stage={candleStage(total, goal)} lit={t.isTracking && t.activityStatus === 'active'} />
+          <CoreCandle stage={candleStage(total, goal)} lit={live} />
           <span className="tracker-popup__core-label">{t.isTracking ? 'Stop tracking' : 'Start tracking'}</span>
         </button>
       </TrackerDial>

@@ -24,6 +24,8 @@ const REBUILD_EVERY_MS = 60_000;
 export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, warn }: WidgetHostDeps) {
   const s = {
     opening: false,
+    // A close that came while an open was still in flight: the open's show would undo it.
+    closeAfterOpen: false,
     exists: false,
     visible: false,
     appliedSize: false,
@@ -114,6 +116,10 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
     } finally {
       s.opening = false;
     }
+    if (s.closeAfterOpen) {
+      s.closeAfterOpen = false;
+      if (!(prefs().enabled || s.shownFromTray)) await closeMiniWindow();
+    }
   }
 
   async function destroyWidget(): Promise<void> {
@@ -125,6 +131,7 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
   }
 
   async function closeMiniWindow(): Promise<void> {
+    if (s.opening) s.closeAfterOpen = true;
     try {
       if (s.exists) {
         await ops.hide();

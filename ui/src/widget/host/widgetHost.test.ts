@@ -1,0 +1,83 @@
+import { describe, expect, it } from 'vitest';
+import { FakeClock, settle } from '../../testing/fakeClock';
+import type { WidgetPrefs } from '../protocol/prefs';
+import type { WidgetTransport } from '../protocol/transport';
+import type { WidgetBridge } from '../protocol/widgetBridge';
+import type { WidgetWindowOps } from './windowOps';
+import { createWidgetHost } from './widgetHost';
+
+const monitor = { name: 'X-1', workArea: { x: 0, y: 0, width: 1920, height: 1080 }, scaleFactor: 1 };
+
+// A widget window whose creation waits until the test lets it finish, and a
+// record of what the host asked of the window and the presence flag.
+function harness() {
+  const calls: string[] = [];
+  let finishCreate = () => {};
+  const prefs = { enabled: true, side: 'right' } as WidgetPrefs;
+  let present = false;
+  const ops = {
+    create: () => {
+      calls.push('create');
+      return new Promise<void>((resolve) => (finishCreate = resolve));
+    },
+    destroy: async () => void calls.push('destroy'),
+    show: async () => void calls.push('show'),
+    hide: async () => void calls.push('hide'),
+    setSize: async () => undefined,
+    setPosition: async () => undefined,
+    setIgnoreCursor: async () => undefined,
+    foregroundAnchor: async () => null,
+    cursorPosition: async () => ({ x: 10, y: 10 }),
+    monitorAt: async () => monitor,
+    currentMonitor: async () => monitor,
+    primaryMonitor: async () => monitor,
+    zorderReport: async () => null,
+    raise: async () => undefined,
+    transparencyProblem: async () => null,
+  } as unknown as WidgetWindowOps;
+  const bridge = {
+    setWidgetPresent: (on: boolean) => (present = on),
+    noteWidgetStarted: () => (present = true),
+    isWidgetReachable: () => false,
+    isWidgetStale: () => false,
+  } as unknown as WidgetBridge;
+  const transport = { emitTo: async () => undefined, listen: async () => () => undefined } as unknown as WidgetTransport;
+  const host = createWidgetHost({ clock: new FakeClock(), transport, bridge, ops, prefs: () => prefs, log: () => {}, warn: () => {} });
+  return { host, calls, prefs, present: () => present, finishCreate: () => finishCreate() };
+}
+
+describe('a close while the widget is still being created', () => {
+  it.each([
+    { name: 'switched off during the creation: hidden once it is made', enabledAtEnd: false, closes: true, visible: false },
+    { name: 'switched off and on again: stays shown', enabledAtEnd: true, closes: true, visible: true },
+    { name: 'no close: shown', enabledAtEnd: true, closes: false, visible: true },
+  ])('$name', async ({ enabledAtEnd, closes, visible }) => {
+    const h = harness();
+    const opening = h.host.openMiniWindow();
+    await settle();
+    expect(h.calls).toEqual(['create']);
+    if (closes) {
+      h.prefs.enabled = false;
+      await h.host.closeMiniWindow();
+    }
+    h.prefs.enabled = enabledAtEnd;
+    h.finishCreate();
+    await opening;
+    expect(h.host.state().visible).toBe(visible);
+    expect(h.present()).toBe(visible);
+    expect(h.calls.at(-1)).toBe(visible ? 'create' : 'hide');
+  });
+
+  it('upkeep after the late close does not bring the switched-off widget back', async () => {
+    const h = harness();
+    const opening = h.host.openMiniWindow();
+    await settle();
+    h.prefs.enabled = false;
+    await h.host.closeMiniWindow();
+    h.finishCreate();
+    await opening;
+    await h.host.upkeep();
+    expect(h.host.state().visible).toBe(false);
+    expect(h.calls.filter((c) => c === 'show')).toEqual([]);
+  });
+});
