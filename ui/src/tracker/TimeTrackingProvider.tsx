@@ -16,6 +16,7 @@ import { idlePromptModeFromProfile, type IdleChoice, type IdleOrigin } from './i
 import { useIdleReturn } from './idle/useIdleReturn';
 import { liveCounters, reanchor, showsTotals, type LiveBaseline, type LiveStatus } from './liveCounters';
 import { isPageHidden, watchPageVisibility } from './pageVisibility';
+import { onEverySecond } from './engine/secondBeat';
 import {
   isFinishedEntry,
   plausibleTotals,
@@ -41,8 +42,7 @@ const VISIBLE_TICK_MS = 250;
 // Hidden, the provider renders once a second for what runs on while no one
 // looks (focus sessions, check-ins, goal milestones); the popup's view is held
 // still (FrozenWhileHidden) and the snapshot for the other windows is computed
-// from the anchors, not from renders.
-const HIDDEN_TICK_MS = 1_000;
+// from the anchors, not from renders. That second is the window's beat.
 // The engine reports the day's seconds every second; a report the live
 // counters already show (to within this) changes nothing on screen.
 const ENGINE_REPORT_SLACK_S = 1;
@@ -137,20 +137,28 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
       return;
     }
     let timer: ReturnType<typeof setInterval> | undefined;
+    let leaveBeat: (() => void) | undefined;
     const step = () => {
       flushActivity();
       setTick(Date.now());
     };
-    const arm = () => {
+    const disarm = () => {
       if (timer) clearInterval(timer);
+      leaveBeat?.();
+      timer = leaveBeat = undefined;
+    };
+    const arm = () => {
+      disarm();
       const hidden = isPageHidden();
-      timer = setInterval(step, role === 'mini' ? WIDGET_TICK_MS : hidden ? HIDDEN_TICK_MS : VISIBLE_TICK_MS);
+      // Hidden, the tick rides the window's beat with the engine's second: one wake-up, one render.
+      if (hidden && role !== 'mini') leaveBeat = onEverySecond(step);
+      else timer = setInterval(step, role === 'mini' ? WIDGET_TICK_MS : VISIBLE_TICK_MS);
       if (!hidden) step();
     };
     arm();
     const release = watchPageVisibility(arm);
     return () => {
-      if (timer) clearInterval(timer);
+      disarm();
       release();
     };
   }, [isTracking, flushActivity, role]);
@@ -484,7 +492,9 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
       setIsTracking(Boolean(entry.is_active));
       setTemplateBreak(tracker.isTemplateBreakActive());
       const stats = tracker.getContextSwitchStats();
-      setSwitches({ raw: stats.raw ?? 0, effective: stats.effective ?? 0, at: stats.lastSwitchAt ? Date.parse(stats.lastSwitchAt) : null, app: stats.lastSwitchApp ?? null });
+      const next = { raw: stats.raw ?? 0, effective: stats.effective ?? 0, at: stats.lastSwitchAt ? Date.parse(stats.lastSwitchAt) : null, app: stats.lastSwitchApp ?? null };
+      // The engine reports its entry every second: the same counts render nothing.
+      setSwitches((cur) => (cur.raw === next.raw && cur.effective === next.effective && cur.at === next.at && cur.app === next.app ? cur : next));
     });
     tracker.onSuspendStop((endIso) => {
       autoStartHooks.current.suspendStop();

@@ -35,6 +35,11 @@ interface Setters {
 
 const n0 = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
+/** A state update that keeps the shown value when the next one has the same content. */
+export function sameOr<T>(next: T): (shown: T) => T {
+  return (shown) => (shown === next || JSON.stringify(shown) === JSON.stringify(next) ? shown : next);
+}
+
 export function entryFromSnapshot(p: Partial<LiveTrackingSnapshot>, shown: TimeEntry | null, nowIso: string): TimeEntry {
   const start = p.sessionStart ?? shown?.start_time ?? nowIso;
   return {
@@ -94,15 +99,16 @@ export function useAuxiliaryMirror({
               void refreshProjects().finally(() => (reloading.current = false));
             }
           }
-          s().setEngineTotals({ productive: n0(p.productiveTime), idle: n0(p.idleTime), breakTime: n0(p.breakTime) });
+          // A snapshot a second mostly repeats the last: what is unchanged keeps its value and renders nothing.
+          s().setEngineTotals(sameOr({ productive: n0(p.productiveTime), idle: n0(p.idleTime), breakTime: n0(p.breakTime) }));
           s().setIsTracking(tracking);
           s().setActivityStatus(p.activityStatus === 'active' || p.activityStatus === 'idle' ? p.activityStatus : 'away');
           s().setMicHeldAt(p.micHoldActive ? Date.now() : 0);
           s().setIdleAnchorAt(n0(p.idleAnchorAt));
           s().setTemplateBreak(Boolean(p.templateBreakActive));
-          s().setSwitches({ raw: n0(p.contextSwitchesRaw), effective: n0(p.contextSwitchesEffective), at: p.lastContextSwitchAt ?? null, app: p.lastContextSwitchApp ?? null });
-          s().setFocusSessionInfo(p.focusSessionInfo ?? null);
-          if (Array.isArray(p.recentActivityEvents)) s().setRecent(p.recentActivityEvents);
+          s().setSwitches(sameOr({ raw: n0(p.contextSwitchesRaw), effective: n0(p.contextSwitchesEffective), at: p.lastContextSwitchAt ?? null, app: p.lastContextSwitchApp ?? null }));
+          s().setFocusSessionInfo(sameOr(p.focusSessionInfo ?? null));
+          if (Array.isArray(p.recentActivityEvents)) s().setRecent(sameOr(p.recentActivityEvents));
           if (typeof p.dailyGoalHours === 'number') s().setDailyGoal(p.dailyGoalHours);
           const at = p.lastActivityAt ? Date.parse(p.lastActivityAt) : NaN;
           if (Number.isFinite(at)) s().noteActivity(at, null);

@@ -1,5 +1,7 @@
 // What the engine needs of time: the wall clock, a monotonic clock and timers.
-// Tests give it a scripted clock; the app gives it the browser's.
+// Tests give it a scripted clock; the app gives it the browser's, whose
+// once-a-second intervals share the window's beat.
+import { BEAT_MS, isBeatHandle, onEverySecond } from './secondBeat';
 
 export type TimerHandle = unknown;
 
@@ -23,8 +25,8 @@ export const systemClock: TrackerClock = {
   monotonic: () => (typeof performance !== 'undefined' ? performance.now() : undefined),
   setTimeout: (fn, ms) => globalThis.setTimeout(fn, ms),
   clearTimeout: (h) => globalThis.clearTimeout(h as ReturnType<typeof setTimeout>),
-  setInterval: (fn, ms) => globalThis.setInterval(fn, ms),
-  clearInterval: (h) => globalThis.clearInterval(h as ReturnType<typeof setInterval>),
+  setInterval: (fn, ms) => (ms === BEAT_MS ? { release: onEverySecond(fn) } : globalThis.setInterval(fn, ms)),
+  clearInterval: (h) => (isBeatHandle(h) ? h.release() : globalThis.clearInterval(h as ReturnType<typeof setInterval>)),
 };
 
 /** Races a promise against a timer; the timer is always cleared. */

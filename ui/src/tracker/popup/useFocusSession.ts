@@ -24,9 +24,13 @@ export function useFocusSession(template: FocusTemplate | undefined, clock: Sess
     }
   }, [clock, active, session.entryId, t]);
 
-  useEffect(() => {
+  // Each new second is taken in the render that brings it, not in an effect
+  // after it: one render a second rather than two.
+  const [tickedClock, setTickedClock] = useState(clock);
+  if (tickedClock !== clock) {
+    setTickedClock(clock);
     dispatch({ type: 'tick', clock });
-  }, [clock]);
+  }
 
   useEffect(() => {
     dispatch({ type: 'configure', template: t });

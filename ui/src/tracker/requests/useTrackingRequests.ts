@@ -11,6 +11,7 @@ import { guardTrackingAction, toggleGuardAction } from './guard';
 import { createSnapshotFanout, trackingStateKey } from './snapshotFanout';
 import { createWindowPresence } from './windowPresence';
 import { DASHBOARD_READY_EVENT } from '../../cloud/dashboardReady';
+import { systemClock } from '../engine/clock';
 
 interface RequestPayload {
   projectId?: unknown;
@@ -139,7 +140,8 @@ export function useTrackingRequests(enabled: boolean) {
       visible: (label) => invoke<boolean>('plugin:window|is_visible', { label }),
     });
     const f = createSnapshotFanout({
-      clock: { setInterval: (fn, ms) => setInterval(fn, ms), clearInterval: (h) => clearInterval(h as ReturnType<typeof setInterval>) },
+      // On the window's beat with the engine's second (systemClock).
+      clock: systemClock,
       listeners: () => windows.listeners(),
       send: (labels) => {
         const snapshot = live.current.liveSnapshot();

@@ -6,6 +6,7 @@ import { openDashboardWindow } from '../../app/windows/dashboardWindow';
 import { CHECKIN_NOTE_REQUEST, useNotificationOrchestrator } from '../../nudges/useNotificationOrchestrator';
 import { FROM_BACKEND, FROM_WIDGET, isInsideShell, type Unlisten } from '../../shell';
 import { systemClock } from '../../tracker/engine/clock';
+import { onEverySecond } from '../../tracker/engine/secondBeat';
 import { NOTE_INTENT_LIFETIME_MS } from '../../tracker/requests/dashboardIntent';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
@@ -63,13 +64,13 @@ export function WidgetHost({ active }: { active: boolean }) {
   useEffect(() => {
     if (!inShell || !active) return;
     void host.upkeep();
-    const timer = setInterval(() => void host.upkeep(), 1_000);
+    const leaveBeat = onEverySecond(() => void host.upkeep());
     const again = () => void host.openMiniWindow();
     window.addEventListener('focus', again);
     window.addEventListener('resize', again);
     const tray = shellTransport.listen('tray:show-widget', FROM_BACKEND, () => void host.showWidgetFromTray());
     return () => {
-      clearInterval(timer);
+      leaveBeat();
       window.removeEventListener('focus', again);
       window.removeEventListener('resize', again);
       void tray.then((u) => u());

@@ -16,14 +16,29 @@ export interface WidgetSlotDeps {
 }
 
 const MAIN = 'main';
+const LIFETIME_CHECK_MS = 500;
 
 export function createWidgetSlot({ clock, transport, isBusy, onChange }: WidgetSlotDeps) {
   let slot: Slot = null;
   const releases: Unlisten[] = [];
   let disposed = false;
+  // The lifetime check runs only while a message is shown: an empty slot
+  // does not wake the widget twice a second.
+  let timer: unknown;
+  const lifetime = () => {
+    if (!slotExpired(slot, clock.now())) return;
+    const id = slot!.message.id;
+    set(null);
+    send(WIDGET_EVENTS.expired, { id });
+  };
   const set = (next: Slot) => {
     if (next === slot) return;
     slot = next;
+    if (slot && timer === undefined && !disposed) timer = clock.setInterval(lifetime, LIFETIME_CHECK_MS);
+    if (!slot && timer !== undefined) {
+      clock.clearInterval(timer);
+      timer = undefined;
+    }
     onChange(slot);
   };
   const send = (event: string, payload: unknown) => void transport.emitTo(MAIN, event, payload).catch(() => undefined);
@@ -41,13 +56,6 @@ export function createWidgetSlot({ clock, transport, isBusy, onChange }: WidgetS
     send(WIDGET_EVENTS.ack, { id: (p as WidgetMessage).id, disposition: offer.disposition });
   });
   void listen(WIDGET_EVENTS.cancel, (p) => set(cancelSlot(slot, (p as { id?: unknown } | null)?.id)));
-
-  const timer = clock.setInterval(() => {
-    if (!slotExpired(slot, clock.now())) return;
-    const id = slot!.message.id;
-    set(null);
-    send(WIDGET_EVENTS.expired, { id });
-  }, 500);
 
   return {
     current: () => slot,
@@ -70,7 +78,8 @@ export function createWidgetSlot({ clock, transport, isBusy, onChange }: WidgetS
     },
     dispose() {
       disposed = true;
-      clock.clearInterval(timer);
+      if (timer !== undefined) clock.clearInterval(timer);
+      timer = undefined;
       for (const u of releases.splice(0)) u();
     },
   };
