@@ -412,7 +412,8 @@ class Tracker(TrackerRoads):
     def test_13_whats_new_shows_once_after_an_update_until_got_it(self):
         self.launch()
         seen = "return window.localStorage.getItem('vantory:last-seen-version');"
-        # A first launch only remembers the version.
+        # A first launch only remembers the version (once the tracker window has read it).
+        self.wait_for(seen.replace(";", " !== null;"))
         self.assertEqual(self.app.driver.execute(seen), "0.4.1")
         self.assertNotIn("What\u2019s new", self.app.driver.execute(TEXT))
         # The version seen before is an older one: the next start of the window shows what changed.
@@ -494,6 +495,14 @@ class Tracker(TrackerRoads):
         self.assertEqual(CLOUD.sql("SELECT onboarding_completed, daily_goal_hours, "
                                    f"(settings_data->>'launch_on_startup') IN ('true', '1') FROM profiles WHERE {account}"),
                          [["t", "6", "t"]])
+        # Started again on what the sign-in stored: the tracker, with the account's settings still there.
+        self.app.close()
+        self.app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
+        self.wait_text("Not tracking", "Total hours today", timeout=60)
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            again = db.execute("SELECT daily_goal_hours, launch_on_startup FROM user_profile WHERE id = ?",
+                               (self.device.user_id,)).fetchall()
+        self.assertEqual(again, [(6.0, 1)])
 
     def test_15_the_first_close_after_launch_sticks_and_the_tray_opens_the_popup_again(self):
         self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
