@@ -3,6 +3,10 @@ BUILD_RELEASE := build/release
 BUILD_TEST    := build/test
 JOBS          ?= $(shell nproc)
 CMAKE_FLAGS   := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+# ccache: paths inside the clone are hashed relative to it, so another clone of the
+# same sources on this machine reuses the objects.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: run test deps ui release test-build test-cpp test-ui lint lint-format lint-ui lint-tidy bench clean
 
