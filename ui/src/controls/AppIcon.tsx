@@ -1,7 +1,7 @@
 // An application's icon: the extracted file through the icon scheme, else the
 // built-in mark of a known application, else a letter tile.
 import { useState, type CSSProperties } from 'react';
-import { appDisplayName, appIdFromName, knownAppMark } from '../../services/knownApps';
+import { appDisplayName, appIdFromName, knownAppMark } from '../services/knownApps';
 import { useCachedQuery } from '../data/cache';
 import { iconsDirLoader } from '../data/loaders';
 import { useViewer } from '../data/hooks';

@@ -2,7 +2,7 @@
 // dashboard draws (kept here so the tracker window's bundle stays small).
 import { Activity, ArrowLeftRight, Award, CircleStop, FileText, Flame, Folder, Gauge, Layers, MessageSquareText, Play, StickyNote, Target, UserRound } from 'lucide-react';
 import type { ComponentType, SVGProps } from 'react';
-import { Icon, type IconProps } from '../../components/icons';
+import { Icon, type IconProps } from '../components/icons';
 
 type Shape = ComponentType<SVGProps<SVGSVGElement>>;
 

@@ -1,6 +1,6 @@
 // A day chosen from a month grid; keyboard moves by day, week and month.
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { formatDateLabel } from '../../services/dateLabels';
+import { formatDateLabel } from '../services/dateLabels';
 import { currentDayKey } from '../data/ranges';
 import { DashIcon } from './DashIcon';
 import { firstOfMonth, monthGrid, moveFocus } from './calendarMonth';

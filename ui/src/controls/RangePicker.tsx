@@ -1,5 +1,5 @@
 // The report range presets as a menu, each with the days it covers.
-import { formatDateLabel } from '../../services/dateLabels';
+import { formatDateLabel } from '../services/dateLabels';
 import { RANGE_PRESETS, resolveRange, type ResolvedRange } from '../data/ranges';
 import { Select } from './Select';
 

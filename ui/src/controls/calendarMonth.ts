@@ -1,5 +1,5 @@
 // The month grid of the date picker and its keyboard moves, over date keys.
-import { addDaysToKey, weekdayIndex } from '../../services/timeFormat';
+import { addDaysToKey, weekdayIndex } from '../services/timeFormat';
 
 /** 42 days from the Monday on or before the 1st of the key's month. */
 export function monthGrid(monthKey: string): string[] {

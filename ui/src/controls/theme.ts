@@ -1,6 +1,6 @@
 // The theme switch of the top bar, the palette and the settings dialog.
 import { useEffect, useState } from 'react';
-import { setThemePreference, type ThemePreference } from '../../services/theme';
+import { setThemePreference, type ThemePreference } from '../services/theme';
 import { prefersReducedMotion } from '../data/dashboardFormat';
 
 let switching: number | undefined;

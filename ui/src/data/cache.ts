@@ -1,6 +1,6 @@
 // The window's one query cache and the hooks that read it.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useSyncExternalStore } from 'react';
-import { listenDataChanged, type DataKind } from '../../services/dataChanged';
+import { listenDataChanged, type DataKind } from '../services/dataChanged';
 import { QueryCache, type CacheEnvironment, type Loader, type Snapshot } from './queryCache';
 
 export const browserEnvironment: CacheEnvironment = {

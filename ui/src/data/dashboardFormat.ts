@@ -1,5 +1,5 @@
 // Money and date texts of the dashboard.
-import { formatDateLabel } from '../../services/dateLabels';
+import { formatDateLabel } from '../services/dateLabels';
 
 const moneyFormats = new Map<string, Intl.NumberFormat>();
 

@@ -1,7 +1,7 @@
 // Data hooks of the dashboard pages: cached queries turned into view models.
 import { useEffect, useMemo, useRef } from 'react';
-import { useUser } from '../../user/UserProvider';
-import { normalizeTimeFormat } from '../../services/timeFormat';
+import { useUser } from '../user/UserProvider';
+import { normalizeTimeFormat } from '../services/timeFormat';
 import { useCachedQuery } from './cache';
 import { appsLoader, iconsDirLoader, KINDS, LIVE_POLL_MS, loadClientRows, loadProjectRows, notesLoader, planLoader, recordsLoader, setProjectCurrency, tasksLoader } from './loaders';
 import { currentDayKey, rangeOf, type RangeInput } from './ranges';

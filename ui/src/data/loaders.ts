@@ -2,9 +2,9 @@
 // read in two parts: the days before yesterday come from an entry of their own
 // that only a change announcement invalidates, so a poll while tracking reads
 // yesterday and today again and nothing older.
-import { localData } from '../../data/localData';
-import { appDisplayName, appIdFromName } from '../../services/knownApps';
-import { addDaysToKey } from '../../services/timeFormat';
+import { localData } from './localData';
+import { appDisplayName, appIdFromName } from '../services/knownApps';
+import { addDaysToKey } from '../services/timeFormat';
 import { prefetchQuery } from './cache';
 import { currentDayKey } from './ranges';
 import { entriesToSessions } from './sessionAdapter';
@@ -13,8 +13,8 @@ import { getWorkbookNotesRange } from './workbookNotes';
 import { getPlanBlocksRange, getTasks } from './planWrappers';
 import { projectById, setClientsCache, setProjectsCache, type ProjectView } from './viewModels';
 import type { NoteView } from '../relay/dashboardStores';
-import { formatClock24, formatDateKey } from '../../services/timeFormat';
-import type { DataKind } from '../../services/dataChanged';
+import { formatClock24, formatDateKey } from '../services/timeFormat';
+import type { DataKind } from '../services/dataChanged';
 
 export const KINDS: Record<string, readonly DataKind[]> = {
   projects: ['projects'],

@@ -1,7 +1,7 @@
 // The interface's one way to the plan block and task commands: camelCase views
 // and a "plan" announcement after each write.
-import { invoke } from '../../shell';
-import { broadcastDataChanged } from '../../services/dataChanged';
+import { invoke } from '../shell';
+import { broadcastDataChanged } from '../services/dataChanged';
 
 export const TASK_STATUSES = ['todo', 'doing', 'done'] as const;
 export type TaskStatus = (typeof TASK_STATUSES)[number];

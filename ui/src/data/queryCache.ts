@@ -8,7 +8,7 @@
 //
 // At most 40 idle entries (no reader, no load running) stay; older idle ones go
 // first. Concurrent reloads collapse into the running load plus one more.
-import type { DataKind } from '../../services/dataChanged';
+import type { DataKind } from '../services/dataChanged';
 
 export interface Snapshot<T = unknown> {
   data: T | undefined;

@@ -1,6 +1,6 @@
 // Report range presets over local date keys, and the current day key.
-import { addDaysToKey, dateKeysBetween, formatDateKey, parseDateKeyNoon, weekdayIndex } from '../../services/timeFormat';
-import { formatDateLabel } from '../../services/dateLabels';
+import { addDaysToKey, dateKeysBetween, formatDateKey, parseDateKeyNoon, weekdayIndex } from '../services/timeFormat';
+import { formatDateLabel } from '../services/dateLabels';
 
 export const RANGE_PRESETS = [
   { key: 'last7', label: 'Last 7 days' },

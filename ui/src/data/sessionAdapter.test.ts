@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { AppEntry, TimeEntry } from '../../data/records';
+import type { AppEntry, TimeEntry } from './records';
 import { entriesToSessions, entryToSession, sessionTotals } from './sessionAdapter';
 
 const entry = (over: Partial<TimeEntry>): TimeEntry => ({

@@ -1,10 +1,10 @@
 // Time entries and their application segments become session records: one per
 // tracked session, its minutes split into active, idle and break, its
 // applications, and a strip of segments on the clock minutes of its day.
-import { appDisplayName, appIdFromName } from '../../services/knownApps';
-import { clockMinutesOfDay, clockReader, offsetChangeBetween } from '../../services/clockMinutes';
-import { formatClock24, formatDateKey } from '../../services/timeFormat';
-import type { AppEntry, TimeEntry } from '../../data/records';
+import { appDisplayName, appIdFromName } from '../services/knownApps';
+import { clockMinutesOfDay, clockReader, offsetChangeBetween } from '../services/clockMinutes';
+import { formatClock24, formatDateKey } from '../services/timeFormat';
+import type { AppEntry, TimeEntry } from './records';
 import { UNASSIGNED_ID } from './viewModels';
 import type { LiveEntrySnapshot, SessionApp, SessionRecord, SessionSegment, SegmentType } from './sessionRecord';
 

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { activityTrend, dailyBreakdown, hourlyActivity, peakHours, summarizeRecords, hourTotals, weekdayHourMatrix, appTotals } from './summaries';
 import { formatDayLabel, formatMinutesShort, resolveRange } from './ranges';
 import { setBillingPrefs, setProjectsCache, toClientView, initialsOf } from './viewModels';
-import { sessionRecord } from '../../testing/sessionRecords';
+import { sessionRecord } from '../testing/sessionRecords';
 
 const rec = sessionRecord;
 

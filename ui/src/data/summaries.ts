@@ -1,7 +1,7 @@
 // Summaries of session records: totals and earnings, per-day and per-hour
 // breakdowns, peak hours and trends.
-import { appDisplayName } from '../../services/knownApps';
-import { addDaysToKey, dateKeysBetween, weekdayIndex } from '../../services/timeFormat';
+import { appDisplayName } from '../services/knownApps';
+import { addDaysToKey, dateKeysBetween, weekdayIndex } from '../services/timeFormat';
 import type { SessionRecord } from './sessionRecord';
 import { getBillingPrefs, getCachedProjects, projectById, UNASSIGNED_ID } from './viewModels';
 

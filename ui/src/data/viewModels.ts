@@ -1,6 +1,6 @@
 // View models of projects and clients, with the window's caches of both and
 // the billing preference that the summaries read.
-import { formatDateKey } from '../../services/timeFormat';
+import { formatDateKey } from '../services/timeFormat';
 
 export interface ProjectView {
   id: string;

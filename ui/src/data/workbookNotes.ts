@@ -1,7 +1,7 @@
 // The interface's one way to the workbook note commands: argument defaults,
 // camelCase note views, and a "workbook-notes" announcement after each write.
-import { invoke } from '../../shell';
-import { broadcastDataChanged } from '../../services/dataChanged';
+import { invoke } from '../shell';
+import { broadcastDataChanged } from '../services/dataChanged';
 
 export interface WorkbookNote {
   id: string;

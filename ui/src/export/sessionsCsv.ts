@@ -1,8 +1,8 @@
 // The sessions CSV: a byte-order mark, every cell quoted, rows joined by CR LF.
 // Cells a user typed (project names, session titles) that a spreadsheet would
 // read as a formula get a leading apostrophe first.
-import { invoke, isInsideShell } from '../../shell';
-import { localData } from '../../data/localData';
+import { invoke, isInsideShell } from '../shell';
+import { localData } from '../data/localData';
 import type { SessionRecord } from '../data/sessionRecord';
 import { projectById } from '../data/viewModels';
 

@@ -2,27 +2,27 @@
 // build, the offline screen, the account screens with the setup screen after
 // a sign-in, the onboarding stand-in, or the tracker itself (`children`).
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { ReconsentScreen } from '../../onboarding/consent/ReconsentScreen';
-import { isAccountScreen } from '../../onboarding/screenCatalogue';
-import { useUser } from '../../user/UserProvider';
-import { useAuth } from '../authContext';
-import { cloudClient, isCloudConfigured } from '../cloudClient';
-import { OPENING_CARD_DELAY_MS } from '../dashboardReady';
-import { AccountScreen } from '../screens/AccountScreen';
-import { LaunchShell } from '../screens/LaunchShell';
-import { MisconfiguredBuildScreen } from '../screens/MisconfiguredBuildScreen';
-import { ConnectedOfflineScreen } from '../screens/OfflineScreen';
-import { SetupScreen } from '../screens/SetupScreen';
-import type { SignInMethod } from '../screens/signInForm';
-import { runWithMinimumDuration, setupViewFor, type SetupView } from '../setupView';
+import { ReconsentScreen } from '../onboarding/consent/ReconsentScreen';
+import { isAccountScreen } from '../onboarding/screenCatalogue';
+import { useUser } from '../user/UserProvider';
+import { useAuth } from '../cloud/authContext';
+import { cloudClient, isCloudConfigured } from '../cloud/cloudClient';
+import { OPENING_CARD_DELAY_MS } from '../cloud/dashboardReady';
+import { AccountScreen } from './screens/AccountScreen';
+import { LaunchShell } from './screens/LaunchShell';
+import { MisconfiguredBuildScreen } from './screens/MisconfiguredBuildScreen';
+import { ConnectedOfflineScreen } from './screens/OfflineScreen';
+import { SetupScreen } from './screens/SetupScreen';
+import type { SignInMethod } from './screens/signInForm';
+import { runWithMinimumDuration, setupViewFor, type SetupView } from './setupView';
 import { ReconsentContext, type ReconsentState } from './reconsentContext';
 import { LaunchRestoreContext, type LaunchRestore } from './launchRestoreContext';
-import { hasCurrentPrivacyConsent } from '../../onboarding/consent/consentRecord';
+import { hasCurrentPrivacyConsent } from '../onboarding/consent/consentRecord';
 import { decideLaunch, restoreModeFor, routeAfterSignIn, saveProgressScreen } from './launchSteps';
-import { runBlockingRestore, type RestoreCard } from '../../app/blockingRestore';
-import { broadcastDataChanged } from '../../services/dataChanged';
-import { pullCloudChanges, requestSyncPush } from '../../sync';
-import { useTimeTracking } from '../../tracker/trackingContext';
+import { runBlockingRestore, type RestoreCard } from '../cloud/launch/blockingRestore';
+import { broadcastDataChanged } from '../services/dataChanged';
+import { pullCloudChanges, requestSyncPush } from '../sync';
+import { useTimeTracking } from '../tracker/trackingContext';
 
 interface Route {
   screen: string;

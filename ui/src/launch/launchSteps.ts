@@ -1,9 +1,9 @@
 // The window root's cloud steps at launch and after a sign-in, over the
 // backend's commands; the screens they lead to are chosen by the launch gates.
 import type { Session } from '@supabase/supabase-js';
-import { invoke } from '../../shell';
-import { hasCurrentPrivacyConsent } from '../../onboarding/consent/consentRecord';
-import { readCloudProfile } from '../cloudProfile';
+import { invoke } from '../shell';
+import { hasCurrentPrivacyConsent } from '../onboarding/consent/consentRecord';
+import { readCloudProfile } from '../cloud/cloudProfile';
 import {
   isFirstLaunch,
   onboardingComplete,
@@ -14,8 +14,8 @@ import {
   type LaunchGate,
   type OnboardingProgress,
   type SessionStatus,
-} from '../launchGates';
-import { accountTypeFromResponses, resumeFromSavedProgress, resumeOnboardingScreen, resumeSignedOutScreen } from '../resumeRules';
+} from '../cloud/launchGates';
+import { accountTypeFromResponses, resumeFromSavedProgress, resumeOnboardingScreen, resumeSignedOutScreen } from './resumeRules';
 
 export const CONSENT_POLICY_VERSION = '2026-10-01-v4';
 

@@ -1,7 +1,7 @@
 // Where a saved onboarding journey resumes, with and without a session.
 import { isAccountScreen, normalizeScreenId, replacementScreen } from '../onboarding/screenCatalogue';
-import type { OnboardingProgress, OnboardingResponse } from './launchGates';
-import { progressResponses } from './launchGates';
+import type { OnboardingProgress, OnboardingResponse } from '../cloud/launchGates';
+import { progressResponses } from '../cloud/launchGates';
 
 const hasAnswer = (responses: OnboardingResponse[], key: string) => responses.some((r) => r.question_key === key);
 

@@ -3,7 +3,7 @@
 import type { User } from '@supabase/supabase-js';
 import { firstNameFromAccount } from '../onboarding/firstNameFromAccount';
 import type { SignInMethod } from './screens/signInForm';
-import { sleep } from './race';
+import { sleep } from '../cloud/race';
 
 export const SETUP_MINIMUM_MS = 2600;
 export const NEW_ACCOUNT_AGE_MS = 600_000;

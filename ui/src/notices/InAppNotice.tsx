@@ -1,7 +1,7 @@
 // The popup's display of in-app notices: the newest live one, with its buttons
 // and a dismiss button, until its lifetime ends.
 import { useEffect, useState } from 'react';
-import { useNotices, withdrawNotice } from '../tracker/notices';
+import { useNotices, withdrawNotice } from './notices';
 import { answerNotice, attachNoticeDisplay, noticesToShow } from './inAppNotices';
 import './inAppNotice.css';
 

@@ -1,7 +1,7 @@
 // Rule notices shown inside the tracker window. A rule decided "in-app" counts
 // as delivered only when the popup's display is there to show it; its buttons
 // answer as the same desktop notification's would.
-import { pushNotice, withdrawNotice, type Notice } from '../tracker/notices';
+import { pushNotice, withdrawNotice, type Notice } from './notices';
 import type { NotificationActionPayload } from './notificationManager';
 import type { NotificationTemplate } from './notificationTemplates';
 

@@ -1,8 +1,8 @@
 // What a dashboard page can do: tracking requests relayed to the tracker
 // window as events, notes, the update list and the toast. The tracker window
 // decides; the dashboard learns the outcome from its next live snapshot.
-import { emitTo, isInsideShell } from '../../shell';
-import { formatClock24 } from '../../services/timeFormat';
+import { emitTo, isInsideShell } from '../shell';
+import { formatClock24 } from '../services/timeFormat';
 import { refreshQueries } from '../data/cache';
 import { isRealProject, projectById } from '../data/viewModels';
 import { createWorkbookNote } from '../data/workbookNotes';

@@ -1,9 +1,9 @@
 // Note requests the tracker window sends the dashboard window. The intent's
 // shape and its one-shot check are the tracker's own; the drawer reads the
 // check-in note it may carry.
-import type { DashboardIntent } from '../../tracker/requests/dashboardIntent';
+import type { DashboardIntent } from './dashboardIntent';
 
-export { parseDashboardIntent, type DashboardIntent } from '../../tracker/requests/dashboardIntent';
+export { parseDashboardIntent, type DashboardIntent } from './dashboardIntent';
 
 export interface CheckInNote {
   source: 'check_in';

@@ -1,6 +1,6 @@
 // The tracker window's snapshot turned into the dashboard's tracking state and
 // live counters. Pure: the bridge component calls it every second.
-import { formatClock24 } from '../../services/timeFormat';
+import { formatClock24 } from '../services/timeFormat';
 import type { SessionRecord } from '../data/sessionRecord';
 import { projectById, toProjectView, UNASSIGNED_ID, UNASSIGNED_PROJECT, type ProjectView } from '../data/viewModels';
 import { FREEFORM, type DashboardState, type LiveCounters, type NoteView, type Technique } from './dashboardStores';

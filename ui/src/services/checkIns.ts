@@ -1,7 +1,7 @@
 // Project check-ins: whether they are on and how often, the per-day schedule on
 // work seconds, the question, the record of asks per day, and matching answers
 // to their prompt.
-import { formatMinutes, type TimeFormat } from '../services/timeFormat';
+import { formatMinutes, type TimeFormat } from './timeFormat';
 
 export const DEFAULT_CHECKIN_INTERVAL_MINUTES = 15;
 export const MIN_CHECKIN_INTERVAL_MINUTES = 5;

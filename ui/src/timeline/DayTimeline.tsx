@@ -1,19 +1,19 @@
 // One local day as a band: slots of tracked time, untracked gaps, the hour
 // axis and the now marker. Clicking a slot opens its session.
 import { useEffect, useMemo, useState, type MouseEvent } from 'react';
-import type { AppEntry } from '../../data/records';
-import { workWindowForDay } from '../../services/workWindow';
+import type { AppEntry } from '../data/records';
+import { workWindowForDay } from '../services/workWindow';
 import { useCachedQuery } from '../data/cache';
 import { iconsDirLoader } from '../data/loaders';
 import { TimelineHoverCard, type HoverTarget } from './TimelineHoverCard';
 import { formatSlotMinutes } from './slotFormat';
 import './timeline.css';
-import { formatClockString, formatHour, formatMinutes, formatMinutesRange, type TimeFormat } from '../../services/timeFormat';
-import { clockMinutesOfDay, instantAtClockMinutes } from '../../services/clockMinutes';
+import { formatClockString, formatHour, formatMinutes, formatMinutesRange, type TimeFormat } from '../services/timeFormat';
+import { clockMinutesOfDay, instantAtClockMinutes } from '../services/clockMinutes';
 import type { SessionRecord } from '../data/sessionRecord';
 import { useViewer } from '../data/hooks';
 import { useLiveSelector } from '../relay/useDashboard';
-import { durationInWords } from '../pages/shared/words';
+import { durationInWords } from '../services/words';
 import { buildDayTimeline, type TimelineGap, type TimelineSlot } from './dayTimeline';
 import type { NoteSpan } from './noteSpans';
 import { MIN_SESSION_MS } from './geometry';

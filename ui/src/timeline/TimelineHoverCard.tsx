@@ -1,7 +1,7 @@
 // The card of a hovered slot or gap, placed in the document body beside it.
 import { useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
-import { formatTime, type TimeFormat } from '../../services/timeFormat';
+import { formatTime, type TimeFormat } from '../services/timeFormat';
 import { AppIcon } from '../controls/AppIcon';
 import { projectById } from '../data/viewModels';
 import { topApps } from './geometry';

@@ -1,12 +1,12 @@
 // The day timeline's model: the visible frame of the day, the slots of tracked
 // time (a session cut at its check-in notes, short pieces merged into their
 // neighbours) and the untracked gaps between them. Pure: now and the day are inputs.
-import { clockMinutesOfDay, instantAtClockMinutes } from '../../services/clockMinutes';
+import { clockMinutesOfDay, instantAtClockMinutes } from '../services/clockMinutes';
 import type { SessionApp, SessionRecord } from '../data/sessionRecord';
 import { MAX_JOIN_GAP_MS, MIN_SESSION_MS, recordSegments, splitVisibleSessions, type Segment } from './geometry';
 import type { NoteSpan } from './noteSpans';
-import type { AppEntry } from '../../data/records';
-import { appDisplayName } from '../../services/knownApps';
+import type { AppEntry } from '../data/records';
+import { appDisplayName } from '../services/knownApps';
 import { appIdOf } from '../data/sessionAdapter';
 
 export const MIN_SLICE_MS = 60_000;

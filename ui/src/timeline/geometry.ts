@@ -1,7 +1,7 @@
 // Placing sessions on a time axis: which are too short to draw, how runs of
 // short ones group, lanes for overlaps, coloured segments and their merging,
 // and the gaps between spans. Times are epoch milliseconds.
-import { formatClock24 } from '../../services/timeFormat';
+import { formatClock24 } from '../services/timeFormat';
 import type { SegmentType, SessionApp, SessionRecord } from '../data/sessionRecord';
 
 export const MINUTE_MS = 60_000;

@@ -3,7 +3,7 @@
 //
 //   09:00 ───check-in───09:20   gap   09:40 ───check-in─── 10:00
 //   slices: [check_in 09:00–09:20] [none 09:20–09:40] [check_in 09:40–10:00]
-import { formatClockRange, formatTime, formatClock24, type TimeFormat } from '../../services/timeFormat';
+import { formatClockRange, formatTime, formatClock24, type TimeFormat } from '../services/timeFormat';
 import { formatMinutesShort } from '../data/ranges';
 import type { SessionRecord } from '../data/sessionRecord';
 import type { ProjectView } from '../data/viewModels';

@@ -5,7 +5,7 @@
 //   session     |==========[check-in]
 //   interval          <----15 min---|
 //   span        |<--------------------|   (bound "session-start" when it started later)
-import { formatDateKey } from '../../services/timeFormat';
+import { formatDateKey } from '../services/timeFormat';
 import type { SessionRecord } from '../data/sessionRecord';
 import { UNASSIGNED_ID } from '../data/viewModels';
 

@@ -1,7 +1,7 @@
 // What a session's (or a group's) detail panel shows: its split inside a
 // window, its applications and its notes.
-import { appIdFromName } from '../../services/knownApps';
-import { formatClock24 } from '../../services/timeFormat';
+import { appIdFromName } from '../services/knownApps';
+import { formatClock24 } from '../services/timeFormat';
 import type { SessionApp, SessionRecord } from '../data/sessionRecord';
 import { recordSegments, sortApps, type SessionGroup, type SessionItem } from './geometry';
 import { notesInWindow, type NoteLike, type NoteSpan } from './noteSpans';

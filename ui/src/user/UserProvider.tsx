@@ -6,9 +6,9 @@ import { broadcastDataChanged, listenDataChanged } from '../services/dataChanged
 import { setTelemetryConsent } from '../services/telemetry';
 import { adoptProfileTheme } from '../services/theme';
 import { invoke, isInsideShell } from '../shell';
-import { buildUpdateRequest, exposedLoading, loadProfileFor, MISMATCH_TEXT, mismatchRetryDelay, type UserProfile } from './profileLoad';
+import { buildUpdateRequest, exposedLoading, loadProfileFor, MISMATCH_TEXT, mismatchRetryDelay, type UserProfile } from '../data/profileLoad';
 
-export type { UserProfile } from './profileLoad';
+export type { UserProfile } from '../data/profileLoad';
 
 export interface UserContextValue {
   currentUser: UserProfile | null;

@@ -1,8 +1,8 @@
 // The dashboard window: created hidden on first use, shown on its ready signal
 // (or at a 3 s deadline), reused afterwards.
-import { emitTo, FROM_APP_WINDOWS, invoke, isInsideShell, listenFrom } from '../../shell';
-import type { DashboardIntent } from '../../tracker/requests/dashboardIntent';
-import { DASHBOARD_READY_EVENT, DASHBOARD_SHOW_DEADLINE_MS, dashboardReadyLatch } from '../../cloud/dashboardReady';
+import { emitTo, FROM_APP_WINDOWS, invoke, isInsideShell, listenFrom } from '../shell';
+import type { DashboardIntent } from '../relay/dashboardIntent';
+import { DASHBOARD_READY_EVENT, DASHBOARD_SHOW_DEADLINE_MS, dashboardReadyLatch } from '../cloud/dashboardReady';
 
 export const DASHBOARD_LABEL = 'dashboard';
 

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 const calls: string[] = [];
 let onCall: (op: string) => void = () => {};
-vi.mock('../../shell', () => ({
+vi.mock('../shell', () => ({
   isInsideShell: () => true,
   invoke: vi.fn(async (cmd: string) => {
     const op = cmd.replace('plugin:window|', '');
@@ -13,7 +13,7 @@ vi.mock('../../shell', () => ({
 }));
 
 const { applyWindowMode } = await import('./popupWindowMode');
-const { notePutAway } = await import('../../tracker/popup/putAway');
+const { notePutAway } = await import('../tracker/popup/putAway');
 
 beforeEach(() => {
   calls.length = 0;

@@ -1,9 +1,9 @@
 // The tracker window's frame: the undecorated popup card, or the full window
 // for sign-in and onboarding. Linux takes the Windows branch of the card.
-import { invoke, isInsideShell } from '../../shell';
-import type { Platform } from '../../services/platform';
-import { popupWindowSize, type PopupSize } from '../../tracker/popup/popupLayout';
-import { putAwayCount } from '../../tracker/popup/putAway';
+import { invoke, isInsideShell } from '../shell';
+import type { Platform } from '../services/platform';
+import { popupWindowSize, type PopupSize } from '../tracker/popup/popupLayout';
+import { putAwayCount } from '../tracker/popup/putAway';
 
 const win = (op: string, args: Record<string, unknown> = {}) => invoke(`plugin:window|${op}`, { label: 'main', ...args });
 const size = (width: number, height: number) => ({ value: { type: 'Logical', data: { width, height } } });

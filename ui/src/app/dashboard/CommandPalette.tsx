@@ -2,12 +2,12 @@
 // modal layer, not a <dialog>, so the window's Ctrl+K keeps reaching the shell
 // and closes it again.
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { isDevToolsOn } from '../routes';
-import { DashIcon } from '../controls/DashIcon';
-import { prefersReducedMotion } from '../data/dashboardFormat';
-import { DASHBOARD_ACTIONS } from '../relay/dashboardActions';
-import { useDashboardSelector } from '../relay/useDashboard';
-import type { DashboardState } from '../relay/dashboardStores';
+import { isDevToolsOn } from '../../nav/routes';
+import { DashIcon } from '../../controls/DashIcon';
+import { prefersReducedMotion } from '../../data/dashboardFormat';
+import { DASHBOARD_ACTIONS } from '../../relay/dashboardActions';
+import { useDashboardSelector } from '../../relay/useDashboard';
+import type { DashboardState } from '../../relay/dashboardStores';
 import { filterCommands, paletteCommands } from './paletteCommands';
 
 export interface CommandPaletteProps {

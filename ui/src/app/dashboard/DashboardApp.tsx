@@ -4,7 +4,7 @@ import { useTimeTracking } from '../../tracker/trackingContext';
 import { currentWindow } from '../../shell/window';
 import { detectPlatform } from '../../services/platform';
 import { sizeDashboardWindow } from '../../services/windowChrome';
-import { type TrackedProject, type TrackingSource } from '../relay/trackingSource';
+import { type TrackedProject, type TrackingSource } from '../../relay/trackingSource';
 import { DashboardLiveBridge, TrackingSourceContext } from './DashboardLiveBridge';
 import { DashboardShell } from './DashboardShell';
 import { snapshotFromContext } from './trackingContextSource';

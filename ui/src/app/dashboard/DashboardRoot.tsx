@@ -1,7 +1,7 @@
 // The dashboard window, loaded lazily by the app root for the "dashboard" view.
 import './dashboard.css';
-import { DashboardApp } from './shell/DashboardApp';
-import { markStart } from './shell/marks';
+import { DashboardApp } from './DashboardApp';
+import { markStart } from './marks';
 
 markStart('dashboard:code');
 

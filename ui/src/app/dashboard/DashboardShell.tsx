@@ -2,20 +2,20 @@
 // palette, the settings dialog and the toast.
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useUser } from '../../user/UserProvider';
-import { prefersReducedMotion } from '../data/dashboardFormat';
-import { markAllRead, say } from '../relay/dashboardActions';
-import type { TrackingSource } from '../relay/trackingSource';
-import { isSampleDataRoute, resolveDashboardRoute, routeRoot } from '../routes';
+import { prefersReducedMotion } from '../../data/dashboardFormat';
+import { markAllRead, say } from '../../relay/dashboardActions';
+import type { TrackingSource } from '../../relay/trackingSource';
+import { isSampleDataRoute, resolveDashboardRoute, routeRoot } from '../../nav/routes';
 import { CommandPalette } from './CommandPalette';
-import { DashboardDrawer } from '../drawer/DashboardDrawer';
+import { DashboardDrawer } from './drawer/DashboardDrawer';
 import { DashboardTopBar } from './DashboardTopBar';
-import { NEWLOOK_NAVIGATE, NEWLOOK_OPEN_DRAWER, NEWLOOK_OPEN_SETTINGS, type DrawerRequest, type PageProps } from './drawerRequest';
+import { NEWLOOK_NAVIGATE, NEWLOOK_OPEN_DRAWER, NEWLOOK_OPEN_SETTINGS, type DrawerRequest, type PageProps } from '../../nav/drawerRequest';
 import { NavigationRail } from './NavigationRail';
 import { pageFor, preloadPages } from './pages';
 import { DevPage, isDevPage } from '../../dev/DevPage';
 import { LeaderboardAutoSubmit } from '../../leaderboard/LeaderboardAutoSubmit';
 import { useRailState } from './railState';
-import { applyThemeChoice, useDocumentTheme } from './theme';
+import { applyThemeChoice, useDocumentTheme } from '../../controls/theme';
 import { markStart } from './marks';
 import { ToastView } from './ToastView';
 import { useDashboardWindowEvents } from './windowEvents';

@@ -1,13 +1,13 @@
 // The left rail: the live session widget above the page links.
 import { useMemo } from 'react';
-import { DashIcon, WIDGET_ICON } from '../controls/DashIcon';
-import { currentDayKey } from '../data/ranges';
-import { useRecords } from '../data/hooks';
-import { ANALYTICS_PAGES } from '../routes';
-import { start } from '../relay/dashboardActions';
-import { useDashboardLive } from '../relay/useDashboard';
+import { DashIcon, WIDGET_ICON } from '../../controls/DashIcon';
+import { currentDayKey } from '../../data/ranges';
+import { useRecords } from '../../data/hooks';
+import { ANALYTICS_PAGES } from '../../nav/routes';
+import { start } from '../../relay/dashboardActions';
+import { useDashboardLive } from '../../relay/useDashboard';
 import { formatClock24 } from '../../services/timeFormat';
-import type { SessionRecord } from '../data/sessionRecord';
+import type { SessionRecord } from '../../data/sessionRecord';
 import { candleStage, longClock, miniClock, techniqueLong, techniqueShort, timeLeftText } from './railTexts';
 
 const MAIN = [

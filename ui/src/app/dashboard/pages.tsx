@@ -3,7 +3,7 @@
 // placeholder. The calendar and board ride in the dashboard window's own chunk.
 import { createElement, lazy, type ComponentType } from 'react';
 import { BoardPage, CalendarPage } from '../../calendar/CalendarPage';
-import type { PageProps } from './drawerRequest';
+import type { PageProps } from '../../nav/drawerRequest';
 import { PagePlaceholder } from './PagePlaceholder';
 
 type Loaded = ComponentType<PageProps>;
@@ -28,10 +28,10 @@ function page(load: () => Promise<Loaded>): Loaded {
 }
 
 export const PAGES: Readonly<Record<string, ComponentType<PageProps>>> = {
-  dashboard: page(async () => (await import('../pages/home/HomePage')).HomePage),
-  reports: page(async () => (await import('../pages/reports/ReportsPage')).ReportsPage),
-  analytics: page(async () => (await import('../pages/focus/FocusPage')).FocusPage),
-  rhythm: page(async () => (await import('../pages/rhythm/RhythmPage')).RhythmPage),
+  dashboard: page(async () => (await import('../../dashboard/pages/home/HomePage')).HomePage),
+  reports: page(async () => (await import('../../dashboard/pages/reports/ReportsPage')).ReportsPage),
+  analytics: page(async () => (await import('../../dashboard/pages/focus/FocusPage')).FocusPage),
+  rhythm: page(async () => (await import('../../dashboard/pages/rhythm/RhythmPage')).RhythmPage),
   calendar: CalendarPage,
   projects: lazy(() => import('../../projects/ProjectsRoute')),
   leaderboard: lazy(() => import('../../leaderboard/LeaderboardPage')),

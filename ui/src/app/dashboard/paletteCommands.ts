@@ -1,7 +1,7 @@
 // The command palette's list, rebuilt from the dashboard state, and its filter.
-import { ANALYTICS_PAGES } from '../routes';
-import type { DashboardState } from '../relay/dashboardStores';
-import { WIDGET_ICON } from '../controls/DashIcon';
+import { ANALYTICS_PAGES } from '../../nav/routes';
+import type { DashboardState } from '../../relay/dashboardStores';
+import { WIDGET_ICON } from '../../controls/DashIcon';
 
 export interface Command {
   group: string;

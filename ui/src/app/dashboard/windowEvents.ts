@@ -2,10 +2,10 @@
 import { useEffect, useRef } from 'react';
 import { emitTo, isInsideShell } from '../../shell';
 import { listenFrom, type SenderRule } from '../../shell/senders';
-import { parseDashboardIntent } from '../relay/intents';
-import type { TrackingSource } from '../relay/trackingSource';
-import { resolveDashboardRoute } from '../routes';
-import type { DrawerRequest } from './drawerRequest';
+import { parseDashboardIntent } from '../../relay/intents';
+import type { TrackingSource } from '../../relay/trackingSource';
+import { resolveDashboardRoute } from '../../nav/routes';
+import type { DrawerRequest } from '../../nav/drawerRequest';
 
 export const FROM_MAIN: SenderRule = { windows: ['main'] };
 

@@ -1,20 +1,20 @@
 // The older layout of the dashboard window: a sidebar with navigation and one
 // page at a time in the content card.
 import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
-import type { LegacyPage } from '../app/roles';
-import { isDevToolsOn } from '../dashboard/routes';
-import { emitTo, FROM_APP_WINDOWS, FROM_TRACKER_WINDOW, invoke, isInsideShell, listenFrom, type Unlisten } from '../shell';
-import { useTimeTracking } from '../tracker/trackingContext';
-import { Candle } from '../widget/candle/Candle';
-import { DevPage, isDevPage } from '../dev/DevPage';
-import { legacyDuration, sidebarCandleStage } from './legacyFigures';
-import { LegacyDashboardPage } from './LegacyDashboardPage';
-import { acceptIntent, type HandledIntents } from './intents';
-import './legacy.css';
+import type { LegacyPage } from '../../shell/roles';
+import { isDevToolsOn } from '../../nav/routes';
+import { emitTo, FROM_APP_WINDOWS, FROM_TRACKER_WINDOW, invoke, isInsideShell, listenFrom, type Unlisten } from '../../shell';
+import { useTimeTracking } from '../../tracker/trackingContext';
+import { Candle } from '../../candle/Candle';
+import { DevPage, isDevPage } from '../../dev/DevPage';
+import { legacyDuration, sidebarCandleStage } from '../../legacy/legacyFigures';
+import { LegacyDashboardPage } from '../../legacy/LegacyDashboardPage';
+import { acceptIntent, type HandledIntents } from '../../legacy/intents';
+import '../../legacy/legacy.css';
 
-const AnalyticsPage = lazy(() => import('./AnalyticsPage'));
-const ProjectsPage = lazy(() => import('./ProjectsPage'));
-const SettingsPage = lazy(() => import('./settings/SettingsPage'));
+const AnalyticsPage = lazy(() => import('../../legacy/AnalyticsPage'));
+const ProjectsPage = lazy(() => import('../../legacy/ProjectsPage'));
+const SettingsPage = lazy(() => import('../../legacy/settings/SettingsPage'));
 
 export const SIDEBAR_COLLAPSED_KEY = 'vantory:sidebar-collapsed';
 

@@ -2,11 +2,11 @@
 // tracker is ready for the account it was asked for, and keeps the sync chip's
 // view current.
 import { useEffect, useRef, useState } from 'react';
-import { nextSyncChipChange, syncChipView, type SyncChipState } from '../cloud/syncChip';
-import { broadcastDataChanged } from '../services/dataChanged';
-import { pullCloudChanges, requestSyncPush } from '../sync';
-import { runBackgroundRestore } from './backgroundRestore';
-import type { LaunchRestore } from '../cloud/launch/launchRestoreContext';
+import { nextSyncChipChange, syncChipView, type SyncChipState } from '../../cloud/syncChip';
+import { broadcastDataChanged } from '../../services/dataChanged';
+import { pullCloudChanges, requestSyncPush } from '../../sync';
+import { runBackgroundRestore } from '../../cloud/launch/backgroundRestore';
+import type { LaunchRestore } from '../../launch/launchRestoreContext';
 
 export type PendingRestore = LaunchRestore;
 

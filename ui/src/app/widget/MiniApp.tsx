@@ -1,9 +1,9 @@
 // The widget window's root. Its heartbeat runs whatever the access state, so a
 // widget that may not show anything is not rebuilt every minute.
 import { useEffect } from 'react';
-import { WIDGET_EVENTS } from '../protocol/messages';
-import { shellTransport } from '../protocol/transport';
-import { Widget } from './Widget';
+import { WIDGET_EVENTS } from '../../widget/protocol/messages';
+import { shellTransport } from '../../widget/protocol/transport';
+import { Widget } from '../../widget/mini/Widget';
 
 export function MiniApp({ allowed = true }: { allowed?: boolean }) {
   useEffect(() => {

@@ -2,23 +2,23 @@
 // screen: presence, placement, upkeep, rebuilds, the tray's "Show widget", the
 // try-moment exchange, and the nudges that speak through the widget.
 import { useEffect, useMemo, useRef } from 'react';
-import { openDashboardWindow } from '../../app/windows/dashboardWindow';
+import { openDashboardWindow } from '../../windows/dashboardWindow';
 import { CHECKIN_NOTE_REQUEST, useNotificationOrchestrator } from '../../nudges/useNotificationOrchestrator';
 import { FROM_BACKEND, FROM_WIDGET, isInsideShell, type Unlisten } from '../../shell';
 import { systemClock } from '../../tracker/engine/clock';
 import { onEverySecond } from '../../tracker/engine/secondBeat';
-import { NOTE_INTENT_LIFETIME_MS } from '../../tracker/requests/dashboardIntent';
+import { NOTE_INTENT_LIFETIME_MS } from '../../relay/dashboardIntent';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
-import { previewMoment } from '../moments/previewMoment';
-import { useAppSuggestions } from '../suggest/useAppSuggestions';
-import { WIDGET_EVENTS } from '../protocol/messages';
-import { readWidgetPrefs, subscribeWidgetPrefs } from '../protocol/prefs';
-import { shellTransport } from '../protocol/transport';
-import { chimeFor, getWidgetBridge, notePointerOverWidget } from './hostServices';
-import { createTryMomentHandler } from './tryMoment';
-import { shellWidgetOps } from './windowOps';
-import { createWidgetHost } from './widgetHost';
+import { previewMoment } from '../../widget/moments/previewMoment';
+import { useAppSuggestions } from '../../widget/suggest/useAppSuggestions';
+import { WIDGET_EVENTS } from '../../widget/protocol/messages';
+import { readWidgetPrefs, subscribeWidgetPrefs } from '../../widget/protocol/prefs';
+import { shellTransport } from '../../widget/protocol/transport';
+import { chimeFor, getWidgetBridge, notePointerOverWidget } from '../../widget/host/hostServices';
+import { createTryMomentHandler } from '../../widget/host/tryMoment';
+import { shellWidgetOps } from '../../widget/host/windowOps';
+import { createWidgetHost } from '../../widget/host/widgetHost';
 import { appendWidgetLog } from './widgetLog';
 
 const FROM_DASHBOARD = { windows: ['dashboard'] };

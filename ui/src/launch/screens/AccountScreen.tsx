@@ -1,9 +1,9 @@
 // The account screens as the window root shows them: the sign-in screen wired
 // to the account provider, recording the method that signed in.
 import { useState } from 'react';
-import { readEntryParams } from '../../app/roles';
+import { readEntryParams } from '../../shell/roles';
 import { openExternalUrl } from '../../services/openExternalUrl';
-import { useAuth } from '../authContext';
+import { useAuth } from '../../cloud/authContext';
 import { accountFirstName } from '../setupView';
 import { SignInScreen, type SignInActions } from './SignInScreen';
 import { readLastSignIn, recordLastSignIn, type SignInMethod, type SignInMode } from './signInForm';

@@ -1,6 +1,6 @@
 // The launch card with its unlit candle, and the blank busy canvas.
 import './cloudScreens.css';
-import { Candle } from '../../widget/candle/Candle';
+import { Candle } from '../../candle/Candle';
 
 export type LaunchProgress = 'working' | number | null | undefined;
 

@@ -3,8 +3,8 @@
 import './cloudScreens.css';
 import { useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { ArrowLeft, Mail } from 'lucide-react';
-import { isEmailNotConfirmedError, isAlreadyRegisteredError } from '../authErrors';
-import { normalizeEmail } from '../email';
+import { isEmailNotConfirmedError, isAlreadyRegisteredError } from '../../cloud/authErrors';
+import { normalizeEmail } from '../../cloud/email';
 import { AccountLayout } from './AccountLayout';
 import { PasswordField } from './PasswordField';
 import {

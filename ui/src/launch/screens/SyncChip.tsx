@@ -1,6 +1,6 @@
 // The chip that reports a background sync under the tracker.
 import './cloudScreens.css';
-import type { SyncChipView } from '../syncChip';
+import type { SyncChipView } from '../../cloud/syncChip';
 
 export function SyncChip({ view }: { view: SyncChipView | null }) {
   if (!view) return null;

@@ -1,7 +1,7 @@
 // The sign-in screen's rules, free of the screen: messages, validation, the
 // form's error text and the last sign-in method.
-import { mapAuthError, MIN_PASSWORD_LENGTH } from '../authErrors';
-import { isValidEmail } from '../email';
+import { mapAuthError, MIN_PASSWORD_LENGTH } from '../../cloud/authErrors';
+import { isValidEmail } from '../../cloud/email';
 
 export type SignInMode = 'door' | 'signin' | 'signup' | 'verify' | 'forgot' | 'reset-sent';
 export type SignInMethod = 'signin' | 'signup' | 'google' | 'session';

@@ -3,9 +3,9 @@
 // journey would. Every outside effect comes in through `CompletionDeps`.
 import type { NewProject } from '../../data/localData';
 import type { Project } from '../../data/records';
-import { dailyGoalHours, workScheduleFromAnswers } from '../../onboarding/model/goals';
-import type { JourneyAnswers } from '../../onboarding/model/journeyAnswers';
-import type { OnboardingData } from '../../onboarding/model/olderAnswers';
+import { dailyGoalHours, workScheduleFromAnswers } from '../model/goals';
+import type { JourneyAnswers } from '../model/journeyAnswers';
+import type { OnboardingData } from '../model/olderAnswers';
 import { answersToResponses, randomOnboardingAnswers, type OnboardingResponseRow, type Random } from './randomOnboarding';
 
 export const RANDOM_ONBOARDING_PUSH_REASON = 'dev-random-onboarding-complete';

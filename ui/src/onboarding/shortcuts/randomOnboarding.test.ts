@@ -1,6 +1,6 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
-import { ONBOARDING_QUESTION_KEYS } from '../../onboarding/model/olderAnswers';
+import { ONBOARDING_QUESTION_KEYS } from '../model/olderAnswers';
 import { answersToResponses, randomOnboardingAnswers } from './randomOnboarding';
 
 // A seeded stream of numbers in [0, 1) for the generator.

@@ -1,7 +1,7 @@
 // A complete set of older-style onboarding answers, picked at random, for the
 // developer's "Complete random onboarding" shortcut; and the responses they
 // are saved as.
-import { ONBOARDING_QUESTION_KEYS, type OlderField, type OnboardingData } from '../../onboarding/model/olderAnswers';
+import { ONBOARDING_QUESTION_KEYS, type OlderField, type OnboardingData } from '../model/olderAnswers';
 
 export type Random = () => number;
 

@@ -1,10 +1,10 @@
 // "New client" / "Edit client": name, contact, e-mail, default rate and notes.
 import { useState } from 'react';
-import type { ClientView } from '../dashboard/data/viewModels';
-import { localData } from '../data/localData';
-import { currencySymbol, moneyDigits, parseMoneyValue } from '../projects/kit/money';
-import { PrDialog } from '../projects/kit/PrDialog';
-import { rateText } from '../projects/editor/billing';
+import type { ClientView } from '../../data/viewModels';
+import { localData } from '../../data/localData';
+import { currencySymbol, moneyDigits, parseMoneyValue } from '../kit/money';
+import { PrDialog } from '../kit/PrDialog';
+import { rateText } from '../editor/billing';
 
 const orNull = (text: string) => text.trim() || null;
 

@@ -1,9 +1,9 @@
 // The client's note: shown, edited in place, saved with the client.
 import { useState } from 'react';
-import { refreshQueries } from '../dashboard/data/cache';
-import type { ClientView } from '../dashboard/data/viewModels';
-import { localData } from '../data/localData';
-import { NoteCard } from '../projects/kit/NoteCard';
+import { refreshQueries } from '../../data/cache';
+import type { ClientView } from '../../data/viewModels';
+import { localData } from '../../data/localData';
+import { NoteCard } from '../kit/NoteCard';
 
 export function ClientNoteCard({ client, say }: { client: ClientView; say: (text: string) => void }) {
   const [saved, setSaved] = useState(false);

@@ -1,14 +1,14 @@
 // The Clients tab: each client with its projects, tracked time, value and default rate.
 import { Plus } from 'lucide-react';
 import { useState } from 'react';
-import { formatMoney, formatRangeLabel } from '../dashboard/data/dashboardFormat';
-import { formatMinutesShort } from '../dashboard/data/ranges';
-import type { SessionRecord } from '../dashboard/data/sessionRecord';
-import { filterRecords, summarizeRecords } from '../dashboard/data/summaries';
-import type { ClientView, ProjectView } from '../dashboard/data/viewModels';
-import { ClientMonogram } from '../projects/kit/chips';
-import { STATUS_OPTIONS } from '../projects/kit/confirmFooter';
-import { Segment } from '../projects/kit/Segment';
+import { formatMoney, formatRangeLabel } from '../../data/dashboardFormat';
+import { formatMinutesShort } from '../../data/ranges';
+import type { SessionRecord } from '../../data/sessionRecord';
+import { filterRecords, summarizeRecords } from '../../data/summaries';
+import type { ClientView, ProjectView } from '../../data/viewModels';
+import { ClientMonogram } from '../kit/chips';
+import { STATUS_OPTIONS } from '../kit/confirmFooter';
+import { Segment } from '../kit/Segment';
 import { clientsWithProjects, projectsWithoutClient } from './clientFigures';
 
 export interface ClientsListProps {

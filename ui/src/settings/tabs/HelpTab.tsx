@@ -1,7 +1,7 @@
 // What changed, feedback to the board, updates, diagnostics and shortcuts.
 import { useEffect, useRef, useState } from 'react';
 import { ArrowRight, RefreshCw, RotateCcw } from 'lucide-react';
-import { updateStatusText, type UpdateStatus } from '../../app/updater/updateStatus';
+import { updateStatusText, type UpdateStatus } from '../../services/updater/updateStatus';
 import { PRODUCT_WEBSITE } from '../../onboarding/consent/dataRequest';
 import { openExternalUrl } from '../../services/openExternalUrl';
 import { emit, FROM_TRACKER_WINDOW, invoke, isInsideShell, listenFrom, shellCloudSettings } from '../../shell';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { createFocusSessionData, type FocusSession, type SessionState } from '../tracker/focus/focusSession';
+import { createFocusSessionData, type FocusSession, type SessionState } from './focusSession';
 import { focusLifecycle } from './focusLifecycle';
 
 const session = (state: SessionState, entryId: string | null = 'e1', block = 1): FocusSession => ({

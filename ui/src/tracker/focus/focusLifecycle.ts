@@ -1,6 +1,6 @@
 // The focus session's lifecycle event, which the nudges listen for: a new
 // session, a work block done and a break done, read from the state change.
-import { countdown, type FocusSession } from '../tracker/focus/focusSession';
+import { countdown, type FocusSession } from './focusSession';
 
 export const FOCUS_LIFECYCLE_EVENT = 'candle:focus-session-lifecycle';
 

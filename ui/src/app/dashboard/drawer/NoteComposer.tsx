@@ -1,15 +1,15 @@
 // A note for now, or the answer to a check-in: the check-in's note keeps the
 // prompt's time, entry and project.
 import { useRef, useState, type FormEvent } from 'react';
-import { formatTime } from '../../services/timeFormat';
-import { refreshQueries } from '../data/cache';
-import { useTimeFormat } from '../data/hooks';
-import { isRealProject, projectById } from '../data/viewModels';
-import { createWorkbookNote } from '../data/workbookNotes';
-import { addNote } from '../relay/dashboardActions';
-import type { CheckInIntent } from '../relay/intents';
-import { useDashboardSelector } from '../relay/useDashboard';
-import type { DashboardState } from '../relay/dashboardStores';
+import { formatTime } from '../../../services/timeFormat';
+import { refreshQueries } from '../../../data/cache';
+import { useTimeFormat } from '../../../data/hooks';
+import { isRealProject, projectById } from '../../../data/viewModels';
+import { createWorkbookNote } from '../../../data/workbookNotes';
+import { addNote } from '../../../relay/dashboardActions';
+import type { CheckInIntent } from '../../../relay/intents';
+import { useDashboardSelector } from '../../../relay/useDashboard';
+import type { DashboardState } from '../../../relay/dashboardStores';
 
 const selectNotes = (s: DashboardState) => s.notes;
 

@@ -1,15 +1,15 @@
 // The details of one session: what was written in it, its split and its applications.
 import { useMemo, useState } from 'react';
-import { addDaysToKey, formatClockRange, formatDateKey } from '../../services/timeFormat';
-import { AppIcon } from '../controls/AppIcon';
-import { useNotes, useRecords, useTimeFormat, useViewer } from '../data/hooks';
-import { formatMinutesShort } from '../data/ranges';
-import { projectById } from '../data/viewModels';
-import { attachNotesToSessions } from '../timeline/noteSpans';
-import { latestCheckIn, minutesLabel, noteSlices, sliceText, sliceTimeLabel } from '../timeline/noteSlices';
-import { blockDetails, longestActiveMinutes } from '../timeline/sessionDetail';
-import { useLiveSelector } from '../relay/useDashboard';
-import type { LiveCounters } from '../relay/dashboardStores';
+import { addDaysToKey, formatClockRange, formatDateKey } from '../../../services/timeFormat';
+import { AppIcon } from '../../../controls/AppIcon';
+import { useNotes, useRecords, useTimeFormat, useViewer } from '../../../data/hooks';
+import { formatMinutesShort } from '../../../data/ranges';
+import { projectById } from '../../../data/viewModels';
+import { attachNotesToSessions } from '../../../timeline/noteSpans';
+import { latestCheckIn, minutesLabel, noteSlices, sliceText, sliceTimeLabel } from '../../../timeline/noteSlices';
+import { blockDetails, longestActiveMinutes } from '../../../timeline/sessionDetail';
+import { useLiveSelector } from '../../../relay/useDashboard';
+import type { LiveCounters } from '../../../relay/dashboardStores';
 import { normaliseSession } from './sessionValue';
 
 const selectLive = (c: LiveCounters) => `${c.sessionSeconds}|${c.breakSeconds}|${c.clock}`;

@@ -1,11 +1,11 @@
 // Missed check-ins of today and yesterday, then the dashboard's update list.
-import { formatClockString } from '../../services/timeFormat';
-import { DashIcon } from '../controls/DashIcon';
-import { useTimeFormat } from '../data/hooks';
-import { useDashboardSelector } from '../relay/useDashboard';
-import type { DashboardState } from '../relay/dashboardStores';
+import { formatClockString } from '../../../services/timeFormat';
+import { DashIcon } from '../../../controls/DashIcon';
+import { useTimeFormat } from '../../../data/hooks';
+import { useDashboardSelector } from '../../../relay/useDashboard';
+import type { DashboardState } from '../../../relay/dashboardStores';
 import { missedCheckIns } from './missedCheckIns';
-import { useUser } from '../../user/UserProvider';
+import { useUser } from '../../../user/UserProvider';
 
 const selectNotifications = (s: DashboardState) => s.notifications;
 
