@@ -1,6 +1,6 @@
 // Data hooks of the dashboard pages: cached queries turned into view models.
 import { useEffect, useMemo, useRef } from 'react';
-import { useUser } from '../user/UserProvider';
+import { useUser } from './userContext';
 import { normalizeTimeFormat } from '../services/timeFormat';
 import { useCachedQuery } from './cache';
 import { appsLoader, iconsDirLoader, KINDS, LIVE_POLL_MS, loadClientRows, loadProjectRows, notesLoader, planLoader, recordsLoader, setProjectCurrency, tasksLoader } from './loaders';
