@@ -5,7 +5,7 @@ import { getThemePreference, subscribeThemePreference, type ThemePreference } fr
 import { applyThemeChoice } from '../../controls/theme';
 import { getPopupSize, setPopupSize, type PopupSize } from '../../tracker/popup/popupLayout';
 import { Chip, Row, Section, Segmented } from '../controls';
-import type { TabProps } from '../SettingsModal';
+import type { TabProps } from './tabParts';
 import { platformInfo } from '../platformInfo';
 
 const THEMES: { id: ThemePreference; label: string; icon: typeof Sun }[] = [

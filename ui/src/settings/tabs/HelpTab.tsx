@@ -9,7 +9,7 @@ import { Row, Section } from '../controls';
 import { buildFeedbackPayload, feedbackDeviceId, SENT_TEXT, shortId, submitFeedback, syncQueueLine, validateFeedback, type FeedbackEntry, type FeedbackField } from '../help/feedback';
 import { accountEmail, accountName } from '../model/account';
 import { shortcutCaps } from '../model/shortcutCaps';
-import type { TabProps } from '../SettingsModal';
+import type { TabProps } from './tabParts';
 import { platformInfo } from '../platformInfo';
 import { TermsRow } from './AccountTab';
 import { whatsNewNote } from '../help/releaseNotes';

@@ -2,8 +2,7 @@
 import { useDashboardSelector } from '../../relay/useDashboard';
 import { PillSelect, Row, Section, Stepper, Switch } from '../controls';
 import { quietHourChoices } from '../model/quietHours';
-import type { TabProps } from '../SettingsModal';
-import { ToggleRow } from './GeneralTab';
+import { ToggleRow, type TabProps } from './tabParts';
 import { useWidgetPrefs } from '../../widget/protocol/useWidgetPrefs';
 import { CheckInRows } from './WidgetTab';
 
