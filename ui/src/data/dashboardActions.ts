@@ -3,9 +3,9 @@
 // decides; the dashboard learns the outcome from its next live snapshot.
 import { emitTo, isInsideShell } from '../shell';
 import { formatClock24 } from '../services/timeFormat';
-import { refreshQueries } from '../data/cache';
-import { isRealProject, projectById } from '../data/viewModels';
-import { createWorkbookNote } from '../data/workbookNotes';
+import { refreshQueries } from './cache';
+import { isRealProject, projectById } from './viewModels';
+import { createWorkbookNote } from './workbookNotes';
 import { dashboardState, type NotificationItem } from './dashboardStores';
 
 export const TOAST_MS = 2600;

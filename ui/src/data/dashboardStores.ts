@@ -1,7 +1,7 @@
 // The two stores every dashboard page reads: the tracking state mirrored from
 // the tracker window, and the counters rewritten every second.
-import { createStore, nestedEqual, shallowEqual } from '../data/store';
-import { UNASSIGNED_ID, UNASSIGNED_PROJECT, type ProjectView } from '../data/viewModels';
+import { createStore, nestedEqual, shallowEqual } from './store';
+import { UNASSIGNED_ID, UNASSIGNED_PROJECT, type ProjectView } from './viewModels';
 
 export interface Technique {
   id: string;

@@ -6,8 +6,8 @@ import { useCachedQuery } from './cache';
 import { appsLoader, iconsDirLoader, KINDS, LIVE_POLL_MS, loadClientRows, loadProjectRows, notesLoader, planLoader, recordsLoader, setProjectCurrency, tasksLoader } from './loaders';
 import { currentDayKey, rangeOf, type RangeInput } from './ranges';
 import { setBillingPrefs, setClientsCache, setProjectsCache, UNASSIGNED_PROJECT, projectById } from './viewModels';
-import { dashboardState } from '../relay/dashboardStores';
-import { useDashboardSelector } from '../relay/useDashboard';
+import { dashboardState } from './dashboardStores';
+import { useDashboardSelector } from './useDashboard';
 import type { LiveEntrySnapshot } from './sessionRecord';
 
 const selectTracking = (s: { tracking: boolean }) => s.tracking;

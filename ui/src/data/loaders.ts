@@ -12,7 +12,7 @@ import type { LiveEntrySnapshot, SessionRecord } from './sessionRecord';
 import { getWorkbookNotesRange } from './workbookNotes';
 import { getPlanBlocksRange, getTasks } from './planWrappers';
 import { projectById, setClientsCache, setProjectsCache, type ProjectView } from './viewModels';
-import type { NoteView } from '../relay/dashboardStores';
+import type { NoteView } from './dashboardStores';
 import { formatClock24, formatDateKey } from '../services/timeFormat';
 import type { DataKind } from '../services/dataChanged';
 

@@ -1,7 +1,7 @@
 // Reading the dashboard stores from components: each reader re-renders only
 // for the value it selects.
 import { useCallback, useMemo, useRef, useSyncExternalStore } from 'react';
-import type { Store } from '../data/store';
+import type { Store } from './store';
 import { DASHBOARD_ACTIONS } from './dashboardActions';
 import { dashboardState, liveCounters, type DashboardState, type LiveCounters } from './dashboardStores';
 

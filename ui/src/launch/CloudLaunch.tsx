@@ -19,7 +19,7 @@ import { ReconsentContext, type ReconsentState } from './reconsentContext';
 import { LaunchRestoreContext, type LaunchRestore } from './launchRestoreContext';
 import { hasCurrentPrivacyConsent } from '../onboarding/consent/consentRecord';
 import { decideLaunch, restoreModeFor, routeAfterSignIn, saveProgressScreen } from './launchSteps';
-import { runBlockingRestore, type RestoreCard } from '../cloud/launch/blockingRestore';
+import { runBlockingRestore, type RestoreCard } from './blockingRestore';
 import { broadcastDataChanged } from '../services/dataChanged';
 import { pullCloudChanges, requestSyncPush } from '../sync';
 import { useTimeTracking } from '../tracker/trackingContext';

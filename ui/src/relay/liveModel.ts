@@ -3,7 +3,7 @@
 import { formatClock24 } from '../services/timeFormat';
 import type { SessionRecord } from '../data/sessionRecord';
 import { projectById, toProjectView, UNASSIGNED_ID, UNASSIGNED_PROJECT, type ProjectView } from '../data/viewModels';
-import { FREEFORM, type DashboardState, type LiveCounters, type NoteView, type Technique } from './dashboardStores';
+import { FREEFORM, type DashboardState, type LiveCounters, type NoteView, type Technique } from '../data/dashboardStores';
 import type { FocusTemplate, TrackingSnapshot } from './trackingSource';
 
 export interface LiveInputs {

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import { setProjectsCache, projectById } from '../data/viewModels';
-import { addNote, say, start, stop, switchProject, toggleBreak, toggleTracking, pushNotification, markAllRead } from './dashboardActions';
-import { dashboardState, resetDashboardStores } from './dashboardStores';
+import { addNote, say, start, stop, switchProject, toggleBreak, toggleTracking, pushNotification, markAllRead } from '../data/dashboardActions';
+import { dashboardState, resetDashboardStores } from '../data/dashboardStores';
 import { computeLive } from './liveModel';
 import { IDLE_SNAPSHOT, type TrackingSnapshot } from './trackingSource';
 

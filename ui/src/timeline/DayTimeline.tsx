@@ -12,7 +12,7 @@ import { formatClockString, formatHour, formatMinutes, formatMinutesRange, type 
 import { clockMinutesOfDay, instantAtClockMinutes } from '../services/clockMinutes';
 import type { SessionRecord } from '../data/sessionRecord';
 import { useViewer } from '../data/hooks';
-import { useLiveSelector } from '../relay/useDashboard';
+import { useLiveSelector } from '../data/useDashboard';
 import { durationInWords } from '../services/words';
 import { buildDayTimeline, type TimelineGap, type TimelineSlot } from './dayTimeline';
 import type { NoteSpan } from './noteSpans';

@@ -5,9 +5,9 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { isDevToolsOn } from '../../nav/routes';
 import { DashIcon } from '../../controls/DashIcon';
 import { prefersReducedMotion } from '../../data/dashboardFormat';
-import { DASHBOARD_ACTIONS } from '../../relay/dashboardActions';
-import { useDashboardSelector } from '../../relay/useDashboard';
-import type { DashboardState } from '../../relay/dashboardStores';
+import { DASHBOARD_ACTIONS } from '../../data/dashboardActions';
+import { useDashboardSelector } from '../../data/useDashboard';
+import type { DashboardState } from '../../data/dashboardStores';
 import { filterCommands, paletteCommands } from './paletteCommands';
 
 export interface CommandPaletteProps {

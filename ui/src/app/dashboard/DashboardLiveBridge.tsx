@@ -2,7 +2,7 @@
 // render and at least once a second. It renders nothing.
 import { createContext, useContext, useEffect, useState, useSyncExternalStore } from 'react';
 import { useNotes, useProjects, useRecords } from '../../data/hooks';
-import { dashboardState, liveCounters } from '../../relay/dashboardStores';
+import { dashboardState, liveCounters } from '../../data/dashboardStores';
 import { computeLive } from '../../relay/liveModel';
 import type { TrackingSource } from '../../relay/trackingSource';
 import { useContextSnapshot } from './trackingContextSource';

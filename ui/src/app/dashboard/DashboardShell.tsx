@@ -3,7 +3,7 @@
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useUser } from '../../user/UserProvider';
 import { prefersReducedMotion } from '../../data/dashboardFormat';
-import { markAllRead, say } from '../../relay/dashboardActions';
+import { markAllRead, say } from '../../data/dashboardActions';
 import type { TrackingSource } from '../../relay/trackingSource';
 import { isSampleDataRoute, resolveDashboardRoute, routeRoot } from '../../nav/routes';
 import { CommandPalette } from './CommandPalette';

@@ -1,7 +1,7 @@
 // The top bar: rail toggle, palette search, theme switch and the updates bell.
 import { DashIcon } from '../../controls/DashIcon';
-import { useDashboardSelector } from '../../relay/useDashboard';
-import type { DashboardState } from '../../relay/dashboardStores';
+import { useDashboardSelector } from '../../data/useDashboard';
+import type { DashboardState } from '../../data/dashboardStores';
 
 const selectUnread = (s: DashboardState) => s.unread;
 

@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { DashIcon } from '../../controls/DashIcon';
 import { prefersReducedMotion } from '../../data/dashboardFormat';
-import { useToastText } from '../../relay/useDashboard';
+import { useToastText } from '../../data/useDashboard';
 import { hidePopover, showOnTop, topModalDialog, watchDialogs } from './topLayer';
 
 const FAILURE = /could not|couldn['’]t|failed|try again|did not finish/i;

@@ -1,6 +1,6 @@
 // The command palette's list, rebuilt from the dashboard state, and its filter.
 import { ANALYTICS_PAGES } from '../../nav/routes';
-import type { DashboardState } from '../../relay/dashboardStores';
+import type { DashboardState } from '../../data/dashboardStores';
 import { WIDGET_ICON } from '../../controls/DashIcon';
 
 export interface Command {

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { UNASSIGNED_PROJECT, type ProjectView } from '../../data/viewModels';
-import { FREEFORM } from '../../relay/dashboardStores';
+import { FREEFORM } from '../../data/dashboardStores';
 import { filterCommands, paletteCommands, type PaletteActions } from './paletteCommands';
 import { candleStage, techniqueLong, techniqueShort, timeLeftText } from './railTexts';
 import { toastTone } from './ToastView';

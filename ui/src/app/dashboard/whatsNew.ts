@@ -1,7 +1,7 @@
 // The release notes entry of the running version in the updates list.
 import { useEffect, useState } from 'react';
-import { pushNotification } from '../../relay/dashboardActions';
-import { dashboardState } from '../../relay/dashboardStores';
+import { pushNotification } from '../../data/dashboardActions';
+import { dashboardState } from '../../data/dashboardStores';
 import { findReleaseNote, getAppVersion, RELEASE_NOTES } from '../../user/appVersion';
 
 export const BELL_READ_KEY = 'vantory:bell-whats-new-read';

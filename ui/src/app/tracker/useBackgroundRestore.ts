@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from 'react';
 import { nextSyncChipChange, syncChipView, type SyncChipState } from '../../cloud/syncChip';
 import { broadcastDataChanged } from '../../services/dataChanged';
 import { pullCloudChanges, requestSyncPush } from '../../sync';
-import { runBackgroundRestore } from '../../cloud/launch/backgroundRestore';
+import { runBackgroundRestore } from '../../launch/backgroundRestore';
 import type { LaunchRestore } from '../../launch/launchRestoreContext';
 
 export type PendingRestore = LaunchRestore;

@@ -10,7 +10,7 @@ import { formatMinutesShort } from '../../data/ranges';
 import { appTotals, filterRecords, summarizeRecords } from '../../data/summaries';
 import { UNASSIGNED_ID, UNASSIGNED_PROJECT } from '../../data/viewModels';
 import { exportCsv } from '../../export/sessionsCsv';
-import { useDashboard } from '../../relay/useDashboard';
+import { useDashboard } from '../../data/useDashboard';
 import { localData } from '../../data/localData';
 import { DailyAllocation } from '../../dashboard/pages/reports/DailyAllocation';
 import { PatternGrid } from '../../dashboard/pages/reports/ActivityHeatmap';

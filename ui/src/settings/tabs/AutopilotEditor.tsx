@@ -5,7 +5,7 @@ import { localData } from '../../data/localData';
 import type { AppRule } from '../../data/records';
 import { AppIcon } from '../../controls/AppIcon';
 import { useAppUsage } from '../../data/hooks';
-import { useDashboardSelector } from '../../relay/useDashboard';
+import { useDashboardSelector } from '../../data/useDashboard';
 import { formatDurationCompact } from '../../tracker/popup/durationFormat';
 import { invoke, isInsideShell } from '../../shell';
 import { PillSelect, Switch } from '../controls';

@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { invoke, isInsideShell } from '../../shell';
 import { findFocusTemplate } from '../../tracker/focus/templates';
-import { useDashboardSelector } from '../../relay/useDashboard';
+import { useDashboardSelector } from '../../data/useDashboard';
 import { Row, Section, Segmented, Stepper, Switch } from '../controls';
 import { shortcutCaps } from '../model/shortcutCaps';
 import { enabledDays, spanHours, spanText, WEEK_DAYS, workDaysText, workWindowMinutes } from '../model/workWindow';

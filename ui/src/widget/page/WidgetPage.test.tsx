@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { dashboardState, resetDashboardStores } from '../../relay/dashboardStores';
+import { dashboardState, resetDashboardStores } from '../../data/dashboardStores';
 import type { PageProps } from '../../nav/drawerRequest';
 import { WIDGET_PREFS_KEY } from '../protocol/prefs';
 import type { PageTryResult } from './tryFromPage';

@@ -6,7 +6,7 @@ import { isInsideShell } from '../../shell';
 import { systemClock } from '../../tracker/engine/clock';
 import type { PageProps } from '../../nav/drawerRequest';
 import { useRecords, useViewer } from '../../data/hooks';
-import { DASHBOARD_ACTIONS } from '../../relay/dashboardActions';
+import { DASHBOARD_ACTIONS } from '../../data/dashboardActions';
 import { ICONS } from '../mini/MessageView';
 import { useWidgetPrefs } from '../protocol/useWidgetPrefs';
 import { shellTransport } from '../protocol/transport';

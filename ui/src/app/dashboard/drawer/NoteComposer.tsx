@@ -6,10 +6,10 @@ import { refreshQueries } from '../../../data/cache';
 import { useTimeFormat } from '../../../data/hooks';
 import { isRealProject, projectById } from '../../../data/viewModels';
 import { createWorkbookNote } from '../../../data/workbookNotes';
-import { addNote } from '../../../relay/dashboardActions';
+import { addNote } from '../../../data/dashboardActions';
 import type { CheckInIntent } from '../../../relay/intents';
-import { useDashboardSelector } from '../../../relay/useDashboard';
-import type { DashboardState } from '../../../relay/dashboardStores';
+import { useDashboardSelector } from '../../../data/useDashboard';
+import type { DashboardState } from '../../../data/dashboardStores';
 
 const selectNotes = (s: DashboardState) => s.notes;
 

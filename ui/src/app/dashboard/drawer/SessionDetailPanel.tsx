@@ -8,8 +8,8 @@ import { projectById } from '../../../data/viewModels';
 import { attachNotesToSessions } from '../../../timeline/noteSpans';
 import { latestCheckIn, minutesLabel, noteSlices, sliceText, sliceTimeLabel } from '../../../timeline/noteSlices';
 import { blockDetails, longestActiveMinutes } from '../../../timeline/sessionDetail';
-import { useLiveSelector } from '../../../relay/useDashboard';
-import type { LiveCounters } from '../../../relay/dashboardStores';
+import { useLiveSelector } from '../../../data/useDashboard';
+import type { LiveCounters } from '../../../data/dashboardStores';
 import { normaliseSession } from './sessionValue';
 
 const selectLive = (c: LiveCounters) => `${c.sessionSeconds}|${c.breakSeconds}|${c.clock}`;

@@ -2,8 +2,8 @@
 import { formatClockString } from '../../../services/timeFormat';
 import { DashIcon } from '../../../controls/DashIcon';
 import { useTimeFormat } from '../../../data/hooks';
-import { useDashboardSelector } from '../../../relay/useDashboard';
-import type { DashboardState } from '../../../relay/dashboardStores';
+import { useDashboardSelector } from '../../../data/useDashboard';
+import type { DashboardState } from '../../../data/dashboardStores';
 import { missedCheckIns } from './missedCheckIns';
 import { useUser } from '../../../user/UserProvider';
 

@@ -6,7 +6,7 @@ import type { PageProps } from '../../../nav/drawerRequest';
 import { useAppUsage, useNotes, useProjects, useRecords, useViewer } from '../../../data/hooks';
 import { currentDayKey, resolveRange } from '../../../data/ranges';
 import { dailyBreakdown, greeting } from '../../../data/summaries';
-import { useLiveSelector } from '../../../relay/useDashboard';
+import { useLiveSelector } from '../../../data/useDashboard';
 import { attachNotesToSessions } from '../../../timeline/noteSpans';
 import { DayTimeline } from '../../../timeline/DayTimeline';
 import { formatDateLabel } from '../../../services/dateLabels';

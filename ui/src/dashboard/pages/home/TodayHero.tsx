@@ -1,5 +1,5 @@
 // Today's total against the goal, and the active, idle and break split.
-import { useDashboardSelector, useLiveCounters } from '../../../relay/useDashboard';
+import { useDashboardSelector, useLiveCounters } from '../../../data/useDashboard';
 import { formatMinutesShort } from '../../../data/ranges';
 import type { SessionRecord } from '../../../data/sessionRecord';
 import { activeProjectCount, focusSessions, heroClock } from './homeModel';

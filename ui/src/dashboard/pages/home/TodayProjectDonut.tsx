@@ -1,6 +1,6 @@
 // Today's time by project as a ring, from the live project totals.
 import { useState } from 'react';
-import { useLiveSelector } from '../../../relay/useDashboard';
+import { useLiveSelector } from '../../../data/useDashboard';
 import { formatMinutesShort } from '../../../data/ranges';
 import { isRealProject } from '../../../data/viewModels';
 import { durationInWords } from '../../../services/words';
