@@ -2,28 +2,31 @@
 //   frames  src/app/<window>/ (and src/main.tsx): a window's frame; only frames import pages.
 //   areas   src/<area>/: one part of the product each, in the order below; an area imports
 //           only the kit and the areas listed before it, never a frame.
-//   kit     src/<kit>/: what every area stands on; it imports only the kit.
+//   kit     src/<kit>/: what every area stands on; it imports only the kit, in its own order.
 // Tests and the test helpers of src/testing/ stand beside the floors and may reach any of them.
 // No module imports itself through others (no circle), whatever its floor.
-const KIT = ['shell', 'services', 'data', 'components', 'styles', 'controls', 'timeline', 'relay', 'export', 'nav', 'candle', 'notices'];
-// Lowest first: each area may import those before it.
+// Lowest first, in both lists: each folder may import those before it.
+const KIT = ['shell', 'services', 'components', 'styles', 'candle', 'nav', 'data', 'notices', 'export', 'relay', 'controls', 'timeline'];
 const AREAS = ['cloud', 'user', 'sync', 'tracker', 'windows', 'widget', 'nudges', 'onboarding', 'launch', 'dashboard', 'calendar', 'projects', 'leaderboard', 'settings', 'legacy', 'dev'];
 
 const folders = (names) => `^src/(${names.join('|')})/`;
 const TESTS = ['\\.test\\.tsx?$', '^src/testing/'];
 
-const areaOrder = AREAS.map((area, i) => {
-  const above = AREAS.slice(i + 1);
-  return above.length === 0
-    ? null
-    : {
-        name: `area-order-${area}`,
-        comment: `${area} stands on the kit and on ${AREAS.slice(0, i).join(', ') || 'no other area'}; the areas above it import it, not the reverse.`,
-        severity: 'error',
-        from: { path: folders([area]), pathNot: TESTS },
-        to: { path: folders(above) },
-      };
-}).filter(Boolean);
+const inOrder = (floor, names, below) =>
+  names
+    .map((name, i) => {
+      const above = names.slice(i + 1);
+      return above.length === 0
+        ? null
+        : {
+            name: `${floor}-order-${name}`,
+            comment: `${name} stands on ${[...below, ...names.slice(0, i)].join(', ') || 'nothing else'}; the folders after it import it, not the reverse.`,
+            severity: 'error',
+            from: { path: folders([name]), pathNot: TESTS },
+            to: { path: folders(above) },
+          };
+    })
+    .filter(Boolean);
 
 module.exports = {
   forbidden: [
@@ -48,7 +51,8 @@ module.exports = {
       from: { path: '^src/[^/]+/', pathNot: ['^src/app/', folders(KIT), folders(AREAS), ...TESTS] },
       to: {},
     },
-    ...areaOrder,
+    ...inOrder('kit', KIT, []),
+    ...inOrder('area', AREAS, ['the kit']),
     {
       name: 'no-circular',
       comment: 'Modules that import each other, directly or through others.',
