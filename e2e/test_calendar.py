@@ -74,9 +74,15 @@ class Calendar(DeviceCase):
         self.app.switch_to_new_window(before, timeout=30)
         self.app.wait_loaded()
         deadline = time.monotonic() + 30
-        while time.monotonic() < deadline and not self.app.driver.execute("return !!document.querySelector('.nl-shell');"):
-            time.sleep(0.2)
-        self.app.driver.execute(NAVIGATE, route)
+        # The frame starts listening a moment after it first paints: ask again until its page is the route's.
+        shown = "return (document.querySelector('.nl-page-card')?.dataset.route || '').split('/')[0] === arguments[0];"
+        while True:
+            self.app.driver.execute(NAVIGATE, route)
+            if self.app.driver.execute(shown, route.split("/")[0]):
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the dashboard never showed {route}")
+            time.sleep(0.3)
 
     def click(self, label):
         self.app.click_button(label)

@@ -190,7 +190,7 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
       />
       <div className="nl-body">
         <NavigationRail expanded={rail.expanded} root={root} navigate={navigate} openSettings={openSettings} openSession={(record) => openDrawer({ kind: 'session', value: record })} />
-        <main className="nl-page-card">
+        <main className="nl-page-card" data-route={route}>
           <div id="page-content" className={['nl-page-content', navCount === 0 ? 'is-first' : ''].filter(Boolean).join(' ')} ref={page} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 8)}>
             {isDevPage(root) ? (
               <DevPage key={navCount} root={root} navigate={navigate} />
