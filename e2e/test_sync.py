@@ -149,9 +149,16 @@ class TwoDevices(unittest.TestCase):
             subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name)], env=DESKTOP.env, check=False)
 
     def test_a_project_made_on_one_device_shows_in_the_other_devices_open_popup_and_tray(self):
+        host_calls(HOST, self.b.env(DESKTOP), [("create_project_local", {"name": "On the desk", "color": "#3B82F6"})])
         b_app = self.launch(self.b)
-        before = self.picker(b_app)
-        self.assertNotIn("Made on the laptop", before)
+        deadline = time.monotonic() + 30
+        while b_app.driver.execute("return document.querySelector('.tracker-popup__project-name')?.textContent;") \
+                != "On the desk":
+            self.assertLess(time.monotonic(), deadline, f"B's popup never showed its project:\n{b_app.text()}")
+            time.sleep(0.1)
+        before = self.picker(b_app)  # each item reads its name, then today's time on it
+        self.assertTrue(any(n.startswith("On the desk") for n in before), before)
+        self.assertFalse(any(n.startswith("Made on the laptop") for n in before), before)
         self.assertNotIn("Made on the laptop", self.tray_labels(b_app))
         self.shot("two-devices-before.png")
 
@@ -171,7 +178,7 @@ class TwoDevices(unittest.TestCase):
         while True:
             labels = self.tray_labels(b_app)
             names = b_app.driver.execute(PICKER_NAMES) or self.picker(b_app)  # opened again if it closed
-            if "Made on the laptop" in labels and "Made on the laptop" in names:
+            if "Made on the laptop" in labels and any(n.startswith("Made on the laptop") for n in names):
                 break
             self.assertLess(time.monotonic(), deadline,
                             f"B's popup offers {names} and its tray {labels}\n{b_app.app_log()[-3000:]}")
@@ -179,7 +186,9 @@ class TwoDevices(unittest.TestCase):
         with sqlite3.connect(f"file:{database}?mode=ro", uri=True) as db:
             stored = db.execute("SELECT name, color, synced FROM projects WHERE id = ?", (project["id"],)).fetchall()
         self.assertEqual(stored, [("Made on the laptop", "#F59E0B", 1)])
-        self.assertEqual(sorted(set(names) - set(before)), ["Made on the laptop"])
+        added = [n for n in names if n not in before]
+        self.assertEqual(len(added), 1, names)
+        self.assertTrue(added[0].startswith("Made on the laptop"), added)
         self.shot("two-devices-after.png")
 
 
