@@ -16,6 +16,7 @@ import sqlite3
 import subprocess
 import sys
 import time
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import DeviceCase, TEXT  # noqa: E402
