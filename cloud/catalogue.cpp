@@ -51,6 +51,14 @@ std::optional<TableInfo> Catalogue::find(PgConnection& conn, const std::string& 
   return it->second;
 }
 
+std::optional<TableInfo> Catalogue::cached(const std::string& table) {
+  std::lock_guard lock(mutex_);
+  if (!tables_) return std::nullopt;
+  auto it = tables_->find(table);
+  if (it == tables_->end()) return std::nullopt;
+  return it->second;
+}
+
 void Catalogue::invalidate() {
   std::lock_guard lock(mutex_);
   tables_.reset();

@@ -3,6 +3,7 @@
 // database's own row-level security decides what the caller may read and write.
 #include <fmt/format.h>
 
+#include <memory>
 #include <tuple>
 
 #include "http_reply.h"
@@ -62,15 +63,32 @@ TableInfo find_table(ServiceState& state, PgConnection& conn, const std::string&
   throw RestError(404, "PGRST205", fmt::format("Could not find the table 'public.{}' in the schema cache", name));
 }
 
+// A pooled connection taken only when first needed: a request holds one for its SQL alone, not
+// while its body is parsed or its answer written.
+class LazyConnection {
+ public:
+  explicit LazyConnection(PgPool& pool) : pool_(pool) {}
+  PgConnection& operator*() {
+    if (!lease_) lease_.reset(new PgPool::Lease(pool_.acquire()));
+    return **lease_;
+  }
+
+ private:
+  PgPool& pool_;
+  std::unique_ptr<PgPool::Lease> lease_;
+};
+
 template <typename Body>
 void rest_call(ServiceState& state, const httplib::Request& req, httplib::Response& res, Body&& body) {
   bool signed_in = false;
   try {
     Caller caller = caller_of(state, req);
     signed_in = caller.signed_in;
-    auto conn = state.pool.acquire();
-    TableInfo table = find_table(state, *conn, req.matches[1]);
-    body(*conn, table, caller);
+    LazyConnection conn(state.pool);
+    const std::string name = req.matches[1];
+    auto cached = state.catalogue.cached(name);
+    TableInfo table = cached ? *cached : find_table(state, *conn, name);
+    body(conn, table, caller);
   } catch (const RestError& error) {
     reply_rest_error(res, error);
   } catch (const PgError& error) {
@@ -103,7 +121,7 @@ void set_range(httplib::Response& res, int64_t offset, int rows, std::optional<i
 }
 
 void select_rows(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
-  rest_call(state, req, res, [&](PgConnection& conn, const TableInfo& table, const Caller& caller) {
+  rest_call(state, req, res, [&](LazyConnection& conn, const TableInfo& table, const Caller& caller) {
     check_profile(req, "Accept-Profile");
     ReadQuery query = parse_read_query(query_params(req), table);
     const bool counted = wants_count(prefer_tokens(req));
@@ -114,9 +132,9 @@ void select_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
       sql = fmt::format("SELECT _s.*, (SELECT count(*) FROM public.{} AS _t WHERE {}) FROM ({}) AS _s",
                         quote_ident(table.name), render_filters(query.filters, table, params), sql);
     }
-    auto [text, count, total] = in_transaction(conn, [&] {
-      enter_role(state, conn, caller);
-      auto result = conn.exec(sql, params);
+    auto [text, count, total] = in_transaction(*conn, [&] {
+      enter_role(state, *conn, caller);
+      auto result = (*conn).exec(sql, params);
       return std::tuple{result.value(0, 0), std::stoi(result.value(0, 1)),
                         counted ? std::optional<int64_t>(std::stoll(result.value(0, 2))) : std::nullopt};
     });
@@ -183,7 +201,7 @@ json request_json(const httplib::Request& req) {
 }
 
 void insert_rows(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
-  rest_call(state, req, res, [&](PgConnection& conn, const TableInfo& table, const Caller& caller) {
+  rest_call(state, req, res, [&](LazyConnection& conn, const TableInfo& table, const Caller& caller) {
     check_profile(req, "Content-Profile");
     json rows = request_json(req);
     if (rows.is_object()) rows = json::array({rows});
@@ -217,7 +235,7 @@ void insert_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
       return;
     }
     const std::string sql = build_upsert_statement(table, columns, conflict, resolution, answer);
-    const Written w = run_write(state, conn, caller, sql, {rows.dump()}, single);
+    const Written w = run_write(state, *conn, caller, sql, {rows.dump()}, single);
     // An upsert whose every row only updated answers 200, as the hosted backend does.
     if (resolution != Resolution::none && !w.inserted) res.status = 200;
     answer_written(res, w, answer, single);
@@ -225,7 +243,7 @@ void insert_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
 }
 
 void update_rows(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
-  rest_call(state, req, res, [&](PgConnection& conn, const TableInfo& table, const Caller& caller) {
+  rest_call(state, req, res, [&](LazyConnection& conn, const TableInfo& table, const Caller& caller) {
     check_profile(req, "Content-Profile");
     json values = request_json(req);
     if (!values.is_object()) throw RestError(400, "PGRST102", "Empty or invalid json");
@@ -244,7 +262,7 @@ void update_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
     std::vector<PgParam> params = {values.dump()};
     const std::string where = render_filters(query.filters, table, params);
     const Written w =
-        run_write(state, conn, caller, build_update_statement(table, columns, where, answer), params, single);
+        run_write(state, *conn, caller, build_update_statement(table, columns, where, answer), params, single);
     note_rows(w.count);
     res.status = answer.rows ? 200 : 204;
     answer_written(res, w, answer, single);
