@@ -304,6 +304,18 @@ class DeveloperPages(unittest.TestCase):
         self.shot("sync-tab-after-light")
         self.set_theme("dark")
         self.shot("sync-tab-after-dark")
+        self.set_theme("light")
+
+        # "Go to screen" is read by the tracker window: it leaves the tracker for the chosen screen.
+        self.click("⏱️ Tracking")
+        chosen = self.app.driver.execute(
+            "const s = document.querySelector('select[aria-label=\"Go to screen\"]'); if (!s) return false;"
+            "Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(s, 'authentication-0-0');"
+            "s.dispatchEvent(new Event('change', {bubbles: true})); return s.value;")
+        self.assertEqual(chosen, "authentication-0-0")
+        self.app.driver.switch_to(self.main)
+        self.wait_text("Continue with Google")
+        self.assertNotIn("Total hours today", self.text())
 
     def test_the_older_shell_pages_show_the_stored_figures(self):
         env = self.device.env(DESKTOP)

@@ -3,7 +3,8 @@
 // a sign-in, the onboarding stand-in, or the tracker itself (`children`).
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { ReconsentScreen } from '../../onboarding/consent/ReconsentScreen';
-import { isAccountScreen } from '../../onboarding/screenCatalogue';
+import { isAccountScreen, normalizeScreenId, replacementScreen } from '../../onboarding/screenCatalogue';
+import { useRequestedScreen } from '../../dev/DebugProvider';
 import { useUser } from '../../user/UserProvider';
 import { useAuth } from '../authContext';
 import { cloudClient, isCloudConfigured } from '../cloudClient';
@@ -109,6 +110,18 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
   }, [loading, resolved, connectRequired, setup, routeNow]);
 
   // Session lost while tracking (signed out, or revoked on the service).
+  // A developer page's "Go to screen": shown once routing is done, then the request is cleared.
+  const requested = useRequestedScreen();
+  const [requestedScreen, setRequestedScreen] = requested ?? [undefined, undefined];
+  const routed = route !== null;
+  useEffect(() => {
+    if (!requestedScreen || !routed || !setRequestedScreen) return;
+    setRequestedScreen(undefined);
+    const id = normalizeScreenId(requestedScreen);
+    if (!id) return console.warn('[APP] Unknown screen requested:', requestedScreen);
+    setRoute((r) => (r ? { ...r, screen: replacementScreen(id), reconsent: false, connectRequired: false } : r));
+  }, [requestedScreen, routed, setRequestedScreen]);
+
   const screen = route?.screen;
   useEffect(() => {
     if (screen === 'tracking' && !loading && !session && sessionStatus === 'none' && !setup) {
