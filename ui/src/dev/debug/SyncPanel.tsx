@@ -1,13 +1,31 @@
-// The debug overlay's sync tab: the sync diagnostics of this window, read
-// again every few seconds while shown, and one forced push/pull cycle.
+// The debug overlay's sync tab: the sync diagnostics, read again every few
+// seconds while shown, and one forced push/pull cycle. In the dashboard window
+// both go through the tracker window, which holds the session.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { borrowsSession } from '../../cloud/cloudClient';
 import { getNotificationManager } from '../../nudges/notificationManager';
+import { emitTo, isInsideShell, listenFrom } from '../../shell';
 import { getSyncDiagnostics, syncNow, type SyncDiagnostics } from '../../sync';
+import { relayedSyncAccess, type SyncAccess } from './syncRelay';
 import { canRunSync, SYNC_REASON, syncCycleMessage, syncModeText, syncStatusRows } from './syncStatus';
+
+const localAccess: SyncAccess = {
+  diagnostics: getSyncDiagnostics,
+  run: async (reason) => {
+    const summary = await syncNow(reason);
+    return { summary, diagnostics: await getSyncDiagnostics() };
+  },
+};
+
+function windowAccess(): SyncAccess {
+  if (!isInsideShell() || !borrowsSession()) return localAccess;
+  return relayedSyncAccess({ listenFrom, emitTo }, () => crypto.randomUUID());
+}
 
 const messageOf = (err: unknown) => (err instanceof Error ? err.message : String(err));
 
-export function SyncPanel({ everyMs }: { everyMs: number | null }) {
+export function SyncPanel({ everyMs, access: given }: { everyMs: number | null; access?: SyncAccess }) {
+  const [access] = useState(() => given ?? windowAccess());
   const [diag, setDiag] = useState<SyncDiagnostics | null>(null);
   const [running, setRunning] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
@@ -21,12 +39,12 @@ export function SyncPanel({ everyMs }: { everyMs: number | null }) {
 
   const reread = useCallback(async () => {
     try {
-      const next = await getSyncDiagnostics();
+      const next = await access.diagnostics();
       if (live.current) setDiag(next);
     } catch (err) {
       console.error('[DEBUG_OVERLAY] sync diagnostics:', err);
     }
-  }, []);
+  }, [access]);
 
   useEffect(() => {
     void reread();
@@ -39,10 +57,12 @@ export function SyncPanel({ everyMs }: { everyMs: number | null }) {
     setRunning(true);
     setMessage('Running push/pull sync cycle...');
     try {
-      const summary = await syncNow(SYNC_REASON);
-      await reread();
+      const { summary, diagnostics } = await access.run(SYNC_REASON);
       const text = syncCycleMessage(summary);
-      if (live.current) setMessage(text);
+      if (live.current) {
+        setDiag(diagnostics);
+        setMessage(text);
+      }
       void getNotificationManager().showSimple('Sync Complete', text, 'success');
     } catch (err) {
       const text = messageOf(err);
