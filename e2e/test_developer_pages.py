@@ -314,7 +314,7 @@ class DeveloperPages(unittest.TestCase):
             "s.dispatchEvent(new Event('change', {bubbles: true})); return s.value;")
         self.assertEqual(chosen, "authentication-0-0")
         self.app.driver.switch_to(self.main)
-        self.wait_text("Continue with Google")
+        self.wait_text("Continue as ")
         self.assertNotIn("Total hours today", self.text())
 
     def test_the_older_shell_pages_show_the_stored_figures(self):
