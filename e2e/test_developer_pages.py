@@ -336,6 +336,10 @@ class DeveloperPages(unittest.TestCase):
             host_calls(HOST, env, [("checkpoint_tracking_local", {"id": made["id"], "duration": productive + idle + brk,
                                                                   "productiveTime": productive, "idleTime": idle, "breakTime": brk,
                                                                   "endTime": iso(start + 50), "isActive": False})])
+            if start < midnight:
+                # The store dates a new entry today; an earlier day is set in the file, as a past run would have left it.
+                with sqlite3.connect(self.db_path()) as db:
+                    db.execute("UPDATE time_entries SET date_local = ? WHERE id = ?", (time.strftime("%Y-%m-%d", time.localtime(start)), made["id"]))
         self.launch()
         self.app.driver.execute("localStorage.setItem('vantory:last-seen-version', '0.0.1');")
         self.open_dashboard("?view=dashboard&shell=legacy&page=dashboard")

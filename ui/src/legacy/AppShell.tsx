@@ -6,6 +6,7 @@ import { isDevToolsOn } from '../dashboard/routes';
 import { emitTo, FROM_APP_WINDOWS, FROM_TRACKER_WINDOW, invoke, isInsideShell, listenFrom, type Unlisten } from '../shell';
 import { useTimeTracking } from '../tracker/trackingContext';
 import { Candle } from '../widget/candle/Candle';
+import { localData } from '../data/localData';
 import { DevPage, isDevPage } from '../dev/DevPage';
 import { sidebarCandleStage } from './legacyFigures';
 import { clockText, readFocusInfo, sessionCardView, sessionTimeText } from './sessionCard';
@@ -56,13 +57,32 @@ function useWindowEvent(event: string, rule: Parameters<typeof listenFrom>[1], h
   }, [event, rule, handler]);
 }
 
+/** The running entry's focus template: other windows mirror the entry without it, so it is read once per entry. */
+function useEntryTemplate(entryId: string | undefined, known: string | undefined): string | null | undefined {
+  const [read, setRead] = useState<{ entryId: string; templateId: string | null } | null>(null);
+  useEffect(() => {
+    if (!entryId || known) return;
+    let live = true;
+    localData
+      .getActiveTimeEntry()
+      .then((e) => live && e?.id === entryId && setRead({ entryId, templateId: e.template_id ?? null }))
+      .catch((err: unknown) => console.error('[APP_SHELL] running entry:', err));
+    return () => {
+      live = false;
+    };
+  }, [entryId, known]);
+  if (known) return known;
+  return read && read.entryId === entryId ? read.templateId : undefined;
+}
+
 function SessionCard({ onOpen }: { onOpen: () => void }) {
   const t = useTimeTracking();
+  const entryTemplate = useEntryTemplate(t.currentEntry?.id, t.currentEntry?.template_id);
   const view = sessionCardView({
     isTracking: t.isTracking,
     entryType: t.currentEntry?.entry_type,
     templateBreakActive: t.templateBreakActive,
-    templateId: t.currentEntry?.template_id ?? t.activeTemplateId,
+    templateId: entryTemplate === undefined ? t.activeTemplateId : entryTemplate,
     focus: readFocusInfo(t.focusSessionInfo),
     sessionSeconds: t.liveSessionSeconds,
     totalSeconds: t.liveTotalSeconds,
