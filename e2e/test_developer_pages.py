@@ -398,12 +398,11 @@ class DeveloperPages(unittest.TestCase):
             time.sleep(0.2)
         [(template,)] = self.query("SELECT COALESCE(template_id, '') FROM time_entries WHERE is_active = 1")
         self.app.driver.switch_to(self.dashboard)
-        card = self.wait_js("const c = document.querySelector('.legacy-session'); return c ? c.innerText : null;")
+        label = {"deep-work": "Deepwork", "pomodoro": "Pomodoro", "sprint": "Sprint", "52-17": "52/17", "": "Freeform"}[template]
+        card = self.wait_js("const c = document.querySelector('.legacy-session');"
+                            "return c && c.innerText.includes(arguments[0]) ? c.innerText : null;", label)
         self.assertIn("Session Active", card)
         self.assertRegex(card, r"\d+:\d{2}:\d{2}")
-        label = {"deep-work": "Deepwork", "pomodoro": "Pomodoro", "sprint": "Sprint", "52-17": "52/17", "": "Freeform"}.get(template, None)
-        if label:
-            self.assertIn(label, card)
         self.assertIsNotNone(self.app.driver.execute("return document.querySelector('.legacy-session [role=progressbar]');"))
         self.shot("legacy-session-card-light")
 
@@ -456,10 +455,10 @@ class DeveloperPages(unittest.TestCase):
             time.sleep(0.2)
         raise AssertionError(f"{label} stayed {value!r}:\n{self.text()}")
 
-    def wait_js(self, script, timeout=20):
+    def wait_js(self, script, *args, timeout=20):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            got = self.app.driver.execute(script)
+            got = self.app.driver.execute(script, *args)
             if got:
                 return got
             time.sleep(0.2)
