@@ -1,7 +1,7 @@
 // The older Dashboard's figures beyond the day's totals: the week's daily
 // allocation, today's donut by project, and the notification centre's rows.
 import type { Project, TimeEntry } from '../data/records';
-import type { NotificationLogEntry } from '../nudges/notificationManager';
+import type { NotificationLogEntry } from '../notices/notificationManager';
 import { addDays, parseDateKey, toDateKey } from '../services/dateRange';
 import { allocationBars, type AllocationBar } from './analyticsTrends';
 import { entrySeconds } from './legacyFigures';

@@ -3,7 +3,7 @@
 // both go through the tracker window, which holds the session.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { borrowsSession } from '../../cloud/cloudClient';
-import { getNotificationManager } from '../../nudges/notificationManager';
+import { getNotificationManager } from '../../notices/notificationManager';
 import { emitTo, isInsideShell, listenFrom } from '../../shell';
 import { getSyncDiagnostics, syncNow, type SyncDiagnostics } from '../../sync';
 import { relayedSyncAccess, type SyncAccess } from './syncRelay';
