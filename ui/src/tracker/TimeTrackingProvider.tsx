@@ -17,15 +17,26 @@ import { liveCounters, reanchor, type LiveBaseline, type LiveStatus } from './li
 import { isPageHidden, watchPageVisibility } from './pageVisibility';
 import { onEverySecond } from './engine/secondBeat';
 import { isFinishedEntry, plausibleTotals, reconcileTrackerDailyBaseline, totalsOfEntries, ZERO_TOTALS, type Totals } from './totals';
-import { dispatchFocusSessionAction, TimeTrackingContext, type LiveTrackingSnapshot, type RecentActivityEvent, type TimeTrackingValue } from './trackingContext';
+import {
+  dispatchFocusSessionAction,
+  sendRuleNotification,
+  TimeTrackingContext,
+  type LiveTrackingSnapshot,
+  type ManualTime,
+  type RecentActivityEvent,
+  type TimeTrackingValue,
+} from './trackingContext';
+import { useDebugControls } from '../dev/DebugProvider';
 import { useTrackerSignals } from './useTrackerSignals';
 import { useAuxiliaryMirror } from './useAuxiliaryMirror';
 import { useAutoStart } from './useAutoStart';
+import { keptProject, offeredProject } from './activeProject';
 import { readCachedTotals, useTotalsCacheWriter } from './providerPersistence';
-import { buildLiveSnapshot, type ContextSwitchFigures, type SnapshotInputs } from './providerValue';
+import { addManualSeconds, buildLiveSnapshot, trackingState, withManual, type ContextSwitchFigures, type SnapshotInputs } from './providerValue';
 import { pushMicProbeBoundary, useDayRollover, useEngineCallbacks, useProjectChanges, useStoreSnapshotPolling } from './providerEffects';
 
 const TAG = '[TIME_TRACKING_CONTEXT]';
+export { useLiveTracking, useTimeTracking } from './trackingContext';
 export const DEFAULT_IDLE_THRESHOLD_S = 120;
 export const DEFAULT_GOAL_HOURS = 8;
 const VISIBLE_TICK_MS = 250;
@@ -80,7 +91,13 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   profileRef.current = currentUser;
   const seenProfile = useRef<string | null | undefined>(undefined);
 
-  const displayed = engineTotals;
+  // The developer pages' hand-added seconds are kept by the developer controls and shown in the totals.
+  const debug = useDebugControls();
+  const { manualSeconds, setManualSeconds, resetManualSeconds } = debug;
+  const manualSecondsRef = useRef(manualSeconds);
+  manualSecondsRef.current = manualSeconds;
+  const displayed = useMemo(() => withManual(engineTotals, manualSeconds), [engineTotals, manualSeconds]);
+  const addManualTime = useCallback((seconds: Partial<ManualTime>) => setManualSeconds(addManualSeconds(manualSecondsRef.current, seconds)), [setManualSeconds]);
 
   // --- activity, taken in at the next tick while tracking -------------------------
   // Input arrives up to once a second while someone works; it is held here and
@@ -161,11 +178,10 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
         setActiveProjectState(null);
         return [];
       }
+      // Choosing again (at launch, or the chosen one went): the one last tracked comes first.
+      const lastTracked = keptProject(list, activeProjectRef.current) ? null : await lastTrackedProjectId();
       setProjects(list);
-      setActiveProjectState((cur) => {
-        if (cur && list.some((p) => p.id === cur.id && p.status === 'active')) return list.find((p) => p.id === cur.id) ?? cur;
-        return list.find((p) => p.status === 'active') ?? list[0];
-      });
+      setActiveProjectState((cur) => offeredProject(list, cur, lastTracked));
       return list;
     } catch (err) {
       console.error(`${TAG} Failed to refresh projects:`, err);
@@ -490,10 +506,14 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   useProjectChanges(trackingRef, refreshProjects, setProjects, setActiveProjectState);
 
   // Day change: only while nothing runs.
-  const onNewDay = useCallback((today: string) => {
-    setEngineTotals(ZERO_TOTALS);
-    setTotalsDate(today);
-  }, []);
+  const onNewDay = useCallback(
+    (today: string) => {
+      setEngineTotals(ZERO_TOTALS);
+      resetManualSeconds();
+      setTotalsDate(today);
+    },
+    [resetManualSeconds],
+  );
   useDayRollover(engine, totalsDate, trackingRef, onNewDay);
 
   // Signed-out guard: nothing runs once the session is gone.
@@ -539,20 +559,45 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     console.info(`${TAG} Resetting daily time`);
     engine?.resetDailyTime();
     setEngineTotals(ZERO_TOTALS);
-  }, [engine]);
+    resetManualSeconds();
+  }, [engine, resetManualSeconds]);
 
   const micHoldActive = isMain ? isTracking && micHeldAt > 0 && tick - micHeldAt < 7_000 : micHeldAt > 0;
   const anchor = isMain ? Math.max(lastActivityTime, micHeldAt) : idleAnchorAt;
 
   // The live state for the other windows, computed from the anchors at call time.
-  const inputs: SnapshotInputs = { baseline, currentEntry, isTracking, activityStatus, templateBreakActive, micHoldActive, anchor, lastActivityTime, dailyGoalHours, switches, recentActivityEvents, focusSessionInfo };
+  // The tracker window's focus session is the one its popup writes into the developer controls' session slot.
+  const sessionInfo = isMain ? (debug.sessionInfo ?? null) : focusSessionInfo;
+  const inputs: SnapshotInputs = { baseline, currentEntry, isTracking, activityStatus, templateBreakActive, micHoldActive, anchor, lastActivityTime, dailyGoalHours, switches, recentActivityEvents, focusSessionInfo: sessionInfo };
   const snapshotInputs = useRef(inputs);
   snapshotInputs.current = inputs;
   const liveSnapshot = useCallback((): LiveTrackingSnapshot => buildLiveSnapshot(snapshotInputs.current, Date.now()), []);
 
+  const pauseTracking = useCallback(() => {
+    console.info(`${TAG} Pausing tracking`);
+    engine?.pauseTracking();
+  }, [engine]);
+  const resumeTracking = useCallback(() => {
+    console.info(`${TAG} Resuming tracking`);
+    engine?.resumeTracking();
+  }, [engine]);
+
   const resolveIdleReturn = useCallback((offerId: string, choice: IdleChoice, origin: IdleOrigin) => idle.resolve(offerId, choice, origin), [idle]);
 
+  const idleCountdown = isTracking ? Math.max(0, idleThresholdSeconds - Math.floor((tick - anchor) / 1000)) : 0;
   const value: TimeTrackingValue = {
+    state: trackingState({
+      currentEntry,
+      activeProject,
+      projects,
+      isTracking,
+      activityStatus,
+      lastActivityTime,
+      idleAnchorTime: anchor,
+      live,
+      dailyGoalHours,
+      idleThresholdSeconds,
+    }),
     isTracking,
     activityStatus,
     currentEntry,
@@ -564,13 +609,18 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     liveIdleSeconds: live.idle,
     liveBreakSeconds: live.breakTime,
     liveLastTickMs: tick,
+    sessionDuration: live.session,
+    productiveTime: live.productive,
+    idleTime: live.idle,
+    breakTime: live.breakTime,
+    totalTime: live.total,
     productivityPercentage: live.total > 0 ? Math.round((live.productive / live.total) * 100) : 0,
     totalsDate,
     dailyGoalHours,
     setDailyGoalHours: (h) => setDailyGoal(Number.isFinite(h) ? Math.max(0, h) : 0),
     idleThresholdSeconds,
     setIdleThreshold,
-    idleCountdown: isTracking ? Math.max(0, idleThresholdSeconds - Math.floor((tick - anchor) / 1000)) : 0,
+    idleCountdown,
     lastActivityTime,
     idleAnchorTime: anchor,
     micHoldActive,
@@ -583,6 +633,8 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     startTracking,
     stopTracking,
     startBreak,
+    pauseTracking,
+    resumeTracking,
     setActiveProject,
     syncActiveProject,
     addProject,
@@ -600,7 +652,20 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     idleReturnMode: idlePromptModeFromProfile(currentUser),
     resolveIdleReturn,
     resetDailyTime,
+    sendRuleNotification,
+    addManualTime,
+    resetManualAdjustments: resetManualSeconds,
+    manualAdjustments: manualSeconds,
     liveSnapshot,
   };
   return <TimeTrackingContext.Provider value={value}>{children}</TimeTrackingContext.Provider>;
+}
+
+/** The active project of the latest time entry (the store's tray order), if any. */
+async function lastTrackedProjectId(): Promise<string | null> {
+  try {
+    return (await localData.getTrayProjects(1))[0]?.id ?? null;
+  } catch {
+    return null;
+  }
 }

@@ -1,8 +1,12 @@
-// The shapes the tracking provider hands out: the live snapshot for the other
-// windows, computed from the anchors at call time.
+// The shapes the tracking provider hands out: its state record, the totals
+// with the developer's hand-added seconds, and the live snapshot for the
+// other windows, computed from the anchors at call time.
 import type { TimeEntry } from '../data/records';
 import { liveCounters, type LiveBaseline, type LiveStatus } from './liveCounters';
-import type { LiveTrackingSnapshot, RecentActivityEvent } from './trackingContext';
+import type { Project } from '../data/records';
+import type { LiveCounters } from './liveCounters';
+import type { Totals } from './totals';
+import type { LiveTrackingSnapshot, ManualTime, RecentActivityEvent, TrackingState } from './trackingContext';
 
 export interface ContextSwitchFigures {
   raw: number;
@@ -55,5 +59,52 @@ export function buildLiveSnapshot(s: SnapshotInputs, nowMs: number): LiveTrackin
     lastContextSwitchApp: s.switches.app,
     recentActivityEvents: s.recentActivityEvents,
     focusSessionInfo: s.focusSessionInfo,
+  };
+}
+
+const seconds = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) && v > 0 ? Math.floor(v) : 0);
+
+/** Adds non-negative whole seconds to the hand-added time; anything else adds nothing. */
+export function addManualSeconds(current: ManualTime, add: Partial<ManualTime>): ManualTime {
+  return { productive: current.productive + seconds(add.productive), idle: current.idle + seconds(add.idle), break: current.break + seconds(add.break) };
+}
+
+export function withManual(totals: Totals, manual: ManualTime): Totals {
+  if (!manual.productive && !manual.idle && !manual.break) return totals;
+  return { productive: totals.productive + manual.productive, idle: totals.idle + manual.idle, breakTime: totals.breakTime + manual.break };
+}
+
+export interface StateInputs {
+  currentEntry: TimeEntry | null;
+  activeProject: Project | null;
+  projects: Project[];
+  isTracking: boolean;
+  activityStatus: LiveStatus;
+  lastActivityTime: number;
+  idleAnchorTime: number;
+  live: LiveCounters;
+  dailyGoalHours: number;
+  idleThresholdSeconds: number;
+}
+
+export function trackingState(i: StateInputs): TrackingState {
+  return {
+    currentEntry: i.currentEntry,
+    currentProject: i.activeProject,
+    isTracking: i.isTracking,
+    isPaused: i.activityStatus === 'idle',
+    activityStatus: i.activityStatus,
+    lastActivityTime: i.lastActivityTime,
+    idleStartTime: i.activityStatus === 'idle' ? i.idleAnchorTime : null,
+    sessionDuration: i.live.session,
+    productiveTime: i.live.productive,
+    idleTime: i.live.idle,
+    breakTime: i.live.breakTime,
+    totalTime: i.live.total,
+    dailyGoalHours: i.dailyGoalHours,
+    idleThresholdSeconds: i.idleThresholdSeconds,
+    todaySummary: null,
+    projects: i.projects,
+    activeProject: i.activeProject,
   };
 }
