@@ -19,7 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
-from app_session import TEXT  # noqa: E402
+from app_session import CLICK_BUTTON as test_tracker_click, TEXT  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
@@ -517,6 +517,127 @@ class SideSwipe(WidgetRoads):
         wid = self.widget_xid()
         x, y, _, _ = DESKTOP.geometry(wid)
         self.assertEqual((x, y), (Desktop.WIDTH - 400, Desktop.HEIGHT - 476), "the side survived the restart")
+
+
+SHOTS = os.environ.get("VANTORY_E2E_SHOTS")
+
+
+class WidgetFromTheTracker(WidgetRoads):
+    """What the tracker window hands the widget: the focus session of its snapshot and the idle question."""
+
+    def shot(self, name):
+        """A screenshot of the whole screen, kept when VANTORY_E2E_SHOTS names a folder."""
+        if SHOTS:
+            os.makedirs(SHOTS, exist_ok=True)
+            DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, name))
+
+    def in_window(self, label, fn):
+        for h in self.app.driver.window_handles():
+            self.app.driver.switch_to(h)
+            if self.app.driver.execute("return window.__vantory && window.__vantory.label;") == label:
+                try:
+                    return fn()
+                finally:
+                    self.app.driver.switch_to(self.main)
+        self.app.driver.switch_to(self.main)
+        return None
+
+    def widget_text(self):
+        return self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""
+
+    def profile(self, **fields):
+        env = self.device.env(DESKTOP)
+        user = host_calls(HOST, env, [("get_current_user", {})])[0]
+        host_calls(HOST, env, [("update_user", {"id": user["id"], "request": fields})])
+
+    def test_7_a_pomodoro_block_and_its_break_reach_the_dashboard_rail_and_the_widget(self):
+        self.profile(default_template_id="pomodoro")
+        self.launch()
+        self.assertTrue(self.app.driver.execute(test_tracker_click, "Start tracking"))
+        entry = wait_for(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 15, "a running entry")[0]
+        with self.db() as db:
+            self.assertEqual(db.execute("SELECT template_id FROM time_entries WHERE id = ?", (entry["id"],)).fetchone()[0], "pomodoro")
+        # The dashboard's rail: the block of the template and its time left, from the snapshot.
+        self.assertTrue(self.app.driver.execute(test_tracker_click, "Open dashboard"))
+        rail = "const l = document.querySelector('.nl-rail-line'); return l && l.textContent;"
+        line = wait_for(lambda: self.in_window("dashboard", lambda: self.app.driver.execute(rail)) or "", 40, "the rail's line",
+                        step=0.5)
+        line = wait_for(lambda: (lambda t: t if t and "25m focus" in t else None)(
+            self.in_window("dashboard", lambda: self.app.driver.execute(rail))), 20, f"the rail's Pomodoro block (was {line!r})", step=0.5)
+        self.assertIn("25m focus \u00b7 5m break", line)
+        self.assertRegex(line, r"2[45]m left")
+        title = self.in_window("dashboard", lambda: self.app.driver.execute(
+            "return document.querySelector('.nl-rail-session button').title;"))
+        self.assertIn("Pomodoro: 25 min focus, 5 min break", title)
+        self.shot("rail-pomodoro.png")
+        # A break of the block: the widget counts it down from the snapshot's session.
+        self.app.driver.switch_to(self.main)
+        self.assertTrue(self.app.driver.execute(test_tracker_click, "Take a break"))
+        line = wait_for(lambda: (lambda t: t if t and "5m break" in t and "25m focus" not in t else None)(
+            self.in_window("dashboard", lambda: self.app.driver.execute(rail))), 20, "the rail on the break", step=0.5)
+        self.assertRegex(line, r"[45]m left")
+        self.hide_tracker()
+        self.widget_xid()
+        pill = wait_for(lambda: (lambda t: t if "Break" in t and " left" in t else None)(self.widget_text()), 20,
+                        "the widget's break countdown", step=0.5)
+        self.assertRegex(pill, r"[45]:\d\d left")
+        self.shot("widget-break-countdown.png")
+        with self.db() as db:
+            self.assertEqual(db.execute("SELECT status FROM time_entries WHERE id = ?", (entry["id"],)).fetchone()[0], "RUNNING")
+
+    def away_and_back(self):
+        """Nothing touches the input for six minutes; then the pointer moves."""
+        time.sleep(360)
+        DESKTOP.run("xdotool", "mousemove", "300", "300")
+        time.sleep(0.5)
+        DESKTOP.run("xdotool", "mousemove", "320", "310")
+
+    def idle_question(self):
+        self.profile(idle_threshold_minutes=30, prompt_discard_idle=True, auto_pause_on_idle=False, resume_after_idle=True)
+        self.launch()
+        self.assertTrue(self.app.driver.execute(test_tracker_click, "Start tracking"))
+        entry = wait_for(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 15, "a running entry")[0]
+        self.hide_tracker()
+        self.widget_xid()
+        self.away_and_back()
+        text = wait_for(lambda: (lambda t: t if "Keep it or drop it?" in t else None)(self.widget_text()), 40,
+                        "the widget's idle question", step=0.5)
+        self.assertRegex(text, r"Away [56]m\. Keep it or drop it\?")
+        self.assertFalse(self.main_visible(), "the popup stays hidden")
+        return entry
+
+    def widget_button(self, label):
+        return self.in_widget(lambda: self.app.driver.execute(test_tracker_click, label))
+
+    def parts(self, entry_id):
+        with self.db() as db:
+            db.row_factory = sqlite3.Row
+            return dict(db.execute("SELECT status, duration, productive_time, idle_time, break_time, start_time, end_time "
+                                   "FROM time_entries WHERE id = ?", (entry_id,)).fetchone())
+
+    def test_8_the_widget_asks_after_an_absence_with_the_popup_hidden_and_keep_keeps_the_time(self):
+        entry = self.idle_question()
+        self.shot("widget-idle-question.png")
+        self.assertTrue(self.widget_button("Keep"))
+        wait_for(lambda: "Keep it or drop it?" not in self.widget_text(), 15, "the question answered")
+        # The kept absence stays on the running entry as idle time (a heartbeat stores it).
+        row = wait_for(lambda: (lambda r: r if r["idle_time"] >= 300 else None)(self.parts(entry["id"])), 40,
+                       "the kept idle time stored", step=1)
+        self.assertEqual(row["status"], "RUNNING")
+        self.assertEqual(len(self.entries()), 1)
+
+    def test_9_discard_on_the_widget_ends_the_entry_without_the_absence_and_tracking_goes_on(self):
+        entry = self.idle_question()
+        self.assertTrue(self.widget_button("Drop it"))
+        rows = wait_for(lambda: (lambda r: r if len(r) == 2 and r[0]["status"] == "FINALIZED" and r[1]["status"] == "RUNNING"
+                                 else None)(self.entries()), 20, "the entry closed and a new one running")
+        self.assertEqual(rows[0]["id"], entry["id"])
+        first = self.parts(entry["id"])
+        self.assertLess(first["idle_time"], 120, f"the absence is dropped: {first}")
+        self.assertEqual(first["duration"], first["productive_time"] + first["idle_time"] + first["break_time"])
+        self.assertLess(first["duration"], 200, first)
+        self.assertEqual(rows[1]["project_id"], rows[0]["project_id"])
+        wait_for(lambda: "Dropped " in self.widget_text(), 15, "the widget's Dropped line")
 
 
 if __name__ == "__main__":

@@ -55,7 +55,7 @@ export function MainApp() {
   }
 
   return (
-    <CloudLaunch onboarding={(_screen, done) => <OnboardingEntry onDone={done} />}>
+    <CloudLaunch onboarding={(_screen, done, anotherAccount) => <OnboardingEntry onDone={done} onSignOut={anotherAccount} />}>
       <TrackerWindow />
     </CloudLaunch>
   );

@@ -23,6 +23,7 @@ import { runBlockingRestore, type RestoreCard } from './blockingRestore';
 import { broadcastDataChanged } from '../services/dataChanged';
 import { pullCloudChanges, requestSyncPush } from '../sync';
 import { useTimeTracking } from '../tracker/trackingContext';
+import { useAnotherAccount } from './useAnotherAccount';
 
 interface Route {
   screen: string;
@@ -37,8 +38,8 @@ interface Route {
 
 export interface CloudLaunchProps {
   children: ReactNode;
-  /** The onboarding journey for a saved screen; `done` shows the tracker. */
-  onboarding?: (screen: string, done: () => void) => ReactNode;
+  /** The onboarding journey for a saved screen; `done` shows the tracker, `anotherAccount` signs out to the sign-in screen. */
+  onboarding?: (screen: string, done: () => void, anotherAccount: () => Promise<void>) => ReactNode;
 }
 
 function OnboardingPending({ screen }: { screen: string }) {
@@ -184,6 +185,18 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
     }),
     [reconsentShowing],
   );
+  // "Use another account": tracking stops before the sign-out, then the sign-in screen.
+  const toSignIn = useCallback(() => {
+    generation.current++;
+    setRoute((r) => (r ? { ...r, screen: 'authentication-0-0', connectRequired: false, reconsent: false, initialEmail: null } : r));
+  }, []);
+  const signOutToSignIn = useAnotherAccount(toSignIn);
+  const anotherAccount = useCallback(async () => void (await signOutToSignIn()), [signOutToSignIn]);
+  const agreed = useCallback(() => {
+    setRoute((r) => (r ? { ...r, reconsent: false } : r));
+    if (session?.user) requestSyncPush('reconsent').catch((err) => console.warn('[APP] Re-consent: sync deferred:', err));
+  }, [session?.user]);
+
   const abandonSetup = () => {
     generation.current++;
     running.current = false;
@@ -203,8 +216,8 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
           <div className="onb-over">
             <ReconsentScreen
               email={session?.user.email ?? null}
-              onAgreed={() => setRoute((r) => (r ? { ...r, reconsent: false } : r))}
-              onSignOut={() => void auth.signOut()}
+              onAgreed={agreed}
+              onSignOut={() => void anotherAccount()}
             />
           </div>
         )}
@@ -214,5 +227,5 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
     return <AccountScreen onAuthenticated={onAuthenticated} initialEmail={route.initialEmail} />;
   }
   const finished = () => setRoute((r) => (r ? { ...r, screen: 'tracking', onboarded: true, reconsent: false } : r));
-  return <>{onboarding ? onboarding(route.screen, finished) : <OnboardingPending screen={route.screen} />}</>;
+  return <>{onboarding ? onboarding(route.screen, finished, anotherAccount) : <OnboardingPending screen={route.screen} />}</>;
 }

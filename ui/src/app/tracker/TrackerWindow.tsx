@@ -229,7 +229,7 @@ export function TrackerWindow() {
 
   const today = useTodayEntries(screen === 'tracking' && gateResolved, user.currentUser?.id ?? null);
   // Runs whether or not the popup is drawn: breaks begin and end on time while it is hidden.
-  const focus = useTrackerFocus(tracking);
+  const focus = useTrackerFocus(tracking, { publish: true });
   const hidden = usePageHidden();
   const whatsNew = useWhatsNew();
 

@@ -48,13 +48,15 @@ export function Widget() {
   const [offset, setOffset] = useState(0);
   const [noteDraft, setNoteDraft] = useState('');
 
-  const onBreak = t.isTracking && (t.currentEntry?.entry_type === 'break' || t.templateBreakActive || (t.focusSessionInfo as { state?: string } | null)?.state === 'break');
+  const focusInfo = t.focusSessionInfo as { sessionState?: string; blockCountdownSeconds?: number | null } | null;
+  const onBreak = t.isTracking && (t.currentEntry?.entry_type === 'break' || t.templateBreakActive || focusInfo?.sessionState === 'break' || focusInfo?.sessionState === 'break_complete');
   const project = t.activeProject;
   const projectName = project?.name ?? 'your work';
   const goal = (t.dailyGoalHours > 0 ? t.dailyGoalHours : 8) * 3600;
   const stage = Math.min(9, Math.floor((t.liveTotalSeconds / goal) * 12) + 1);
   const lit = t.isTracking && !onBreak;
-  const countdown = (t.focusSessionInfo as { blockCountdown?: number } | null)?.blockCountdown;
+  // The focus session's countdown, from the tracker window's snapshot.
+  const countdown = focusInfo?.blockCountdownSeconds;
 
   const busy = useRef(false);
   busy.current = surface !== null || (slot?.message.moment === 'check-in' && (inputFocused || draft.text.trim() !== ''));
