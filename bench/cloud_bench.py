@@ -1,6 +1,7 @@
 """Figures of the local cloud service (nothing asserts on them): start-up of a fresh cluster with
 the service, start-up of the service alone, one refresh, one 200-row upsert and one 200-row page
-read, each the median of several runs.
+read, each the median of several runs; then a pull page (the keyset read after a cursor, and the
+empty page at the end) in a time_entries table of 500,000 rows, without the pull's index and with it.
 
     python3 bench/cloud_bench.py --binary build/release/vantory-cloud
 """
@@ -70,6 +71,50 @@ def restart_service(cloud, binary):
     return elapsed
 
 
+PULL_ROWS = 500_000
+PULL_ACCOUNTS = 50
+
+
+def pull_page_figures(cloud, user_id, token):
+    """500,000 entries over 50 accounts, the bench account's 10,000 among them; one pull page
+    after a cursor in the middle of its rows and the empty page after its last row, each read
+    through the row interface as the pull sends it, first without the pull's index, then with it."""
+    cloud.sql(f"""
+        SET vantory.stamp_updated_at = 'off';
+        INSERT INTO public.time_entries (id, user_id, start_time, updated_at, note)
+        SELECT 'p' || lpad(g::text, 7, '0'),
+               CASE WHEN g % {PULL_ACCOUNTS} = 0 THEN '{user_id}' ELSE 'other-' || (g % {PULL_ACCOUNTS}) END,
+               '2026-01-01T09:00:00.000Z', timestamptz '2026-01-01' + g * interval '1 second', 'bench'
+        FROM generate_series(1, {PULL_ROWS}) g;
+        ANALYZE public.time_entries;""")
+    mine = PULL_ROWS // PULL_ACCOUNTS
+    middle = cloud.sql(f"""SELECT to_char(updated_at AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"'), id
+                           FROM public.time_entries WHERE user_id = '{user_id}' AND id LIKE 'p%'
+                           ORDER BY updated_at, id OFFSET {mine // 2} LIMIT 1""")[0]
+    last = cloud.sql(f"""SELECT to_char(updated_at AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"'), id
+                         FROM public.time_entries WHERE user_id = '{user_id}'
+                         ORDER BY updated_at DESC, id DESC LIMIT 1""")[0]
+
+    def page(cursor, expect):
+        time_text, row_id = cursor
+        after = urllib.parse.quote(f"(updated_at.gt.{time_text},and(updated_at.eq.{time_text},id.gt.{row_id}))")
+
+        def read(_):
+            rows = call(cloud, "GET", f"/rest/v1/time_entries?select=*&user_id=eq.{user_id}"
+                                      f"&order=updated_at.asc,id.asc&limit=200&or={after}", token=token)
+            assert len(rows) == expect, len(rows)
+        return read
+
+    out = {}
+    for label, ddl in (("without the pull index", "DROP INDEX public.time_entries_pull"),
+                       ("with the pull index", "CREATE INDEX time_entries_pull ON public.time_entries "
+                                               "(user_id, updated_at, id)")):
+        cloud.sql(f"{ddl}; ANALYZE public.time_entries;")
+        out[f"pull page of 200 at {PULL_ROWS:,} rows, {label}, median ms"] = median_ms(page(middle, 200), 7)
+        out[f"empty pull page at {PULL_ROWS:,} rows, {label}, median ms"] = median_ms(page(last, 0), 7)
+    return out
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", default="build/release/vantory-cloud")
@@ -117,6 +162,7 @@ def main():
             "one 200-row upsert (time_entries), median ms": median_ms(upsert),
             "one 200-row page read, median ms": median_ms(read),
         }
+        figures.update(pull_page_figures(cloud, user_id, token))
         for name, value in figures.items():
             print(f"{name}: {value:.1f}")
     finally:

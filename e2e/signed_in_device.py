@@ -149,17 +149,19 @@ class SignedInDevice:
 
 
 def signed_in_device(cloud, host, desktop_env=None, email=None, password="correct horse battery",
-                     one_host_per_call=False):
+                     one_host_per_call=False, existing_account=False):
     """Makes a new signed-in device (see the top of this file); with `one_host_per_call`,
-    through one_call_at_a_time."""
+    through one_call_at_a_time; with `existing_account`, a further device of the account
+    that `email` and `password` sign in to (made by an earlier call)."""
     email = email or f"device-{uuid.uuid4().hex[:10]}@example.com"
     root = tempfile.mkdtemp(prefix="vantory-device-")
     # The account, confirmed, in the cloud service.
-    status, user = http(cloud, "POST", "/test/v1/users",
-                        {"email": email, "password": password, "confirmed": True,
-                         "user_metadata": {"display_name": "Dana Device"}})
-    if status != 200:
-        raise RuntimeError(f"the cloud service made no account: {status} {user}")
+    if not existing_account:
+        status, user = http(cloud, "POST", "/test/v1/users",
+                            {"email": email, "password": password, "confirmed": True,
+                             "user_metadata": {"display_name": "Dana Device"}})
+        if status != 200:
+            raise RuntimeError(f"the cloud service made no account: {status} {user}")
     # A session, signed in with the password as the interface's client does.
     status, session = http(cloud, "POST", "/auth/v1/token?grant_type=password", {"email": email, "password": password},
                            headers={"X-Supabase-Api-Version": "2024-01-01"})

@@ -2,20 +2,27 @@
 seeded before launch reaches the local cloud service's time_entries a few
 seconds after the tracker shows (the schedule starts 3 s after the tracking
 screen), its outbox event is marked synced, and a project another device put
-in the cloud arrives in the local store. Rows are read with sqlite3 and psql.
+in the cloud arrives in the local store. Two devices of one account, each the
+real app (the second on a session bus and keyring of its own, since the app is
+one instance per bus): a project made on one shows in the other's open popup
+and its tray once that one's schedule pulled it. Rows are read with sqlite3
+and psql.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_sync.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
 import os
 import sqlite3
+import subprocess
 import sys
 import time
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import DeviceCase, TEXT  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
+from keyring import Keyring  # noqa: E402
 from signed_in_device import host_calls, one_call_at_a_time  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
@@ -81,6 +88,103 @@ class Sync(DeviceCase):
         got = self.wait("the cloud project in the local store", lambda: self.local(
             "SELECT name, color, synced FROM projects WHERE id = 'from-laptop'"))
         self.assertEqual(got, [("From the laptop", "#F59E0B", 1)])
+
+
+SHOTS = os.environ.get("VANTORY_E2E_SHOTS")
+PICKER_NAMES = """
+  return [...document.querySelectorAll('[role=menuitemradio]')].map((x) => x.textContent.trim());"""
+
+
+class TwoDevices(unittest.TestCase):
+    """Device B is the real app on this run's bus, its popup open; device A, the same account's
+    other computer, is the real app on a bus of its own with its own keyring."""
+
+    def setUp(self):
+        self.cleanups = []
+        self.b = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
+        self.cleanups.append(self.b.remove)
+        out = subprocess.run(["dbus-daemon", "--session", "--fork", "--nopidfile", "--print-address=1",
+                              "--print-pid=1"], capture_output=True, text=True, check=True).stdout.split()
+        bus, pid = out[0], int(out[1])
+        self.cleanups.append(lambda: os.kill(pid, 15))
+        self.bus_env = dict(DESKTOP.env, DBUS_SESSION_BUS_ADDRESS=bus)
+        keyring = Keyring(self.bus_env)
+        self.cleanups.append(keyring.close)
+        self.a = fixture.signed_in_device(CLOUD, HOST, self.bus_env, email=self.b.email, password=self.b.password,
+                                          existing_account=True)
+        self.cleanups.append(self.a.remove)
+
+    def tearDown(self):
+        for cleanup in reversed(self.cleanups):
+            cleanup()
+
+    def launch(self, device, **kwargs):
+        app = device.launch(DESKTOP, APP, **kwargs)
+        self.cleanups.append(app.close)
+        app.wait_text("Not tracking", timeout=60)
+        return app
+
+    def tray_labels(self, app):
+        return [e.get("label") for e in app.tray.entries() if e.get("visible", True) and e.get("type") != "separator"]
+
+    def picker(self, app):
+        """The popup's project picker, opened: the names it offers."""
+        app.driver.execute("document.querySelector('.tracker-popup__pill').click();")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            names = app.driver.execute(PICKER_NAMES)
+            if names:
+                return names
+            time.sleep(0.1)
+        raise AssertionError(f"the picker never opened:\n{app.text()}")
+
+    def shot(self, name):
+        if SHOTS:
+            os.makedirs(SHOTS, exist_ok=True)
+            subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name)], env=DESKTOP.env, check=False)
+
+    def test_a_project_made_on_one_device_shows_in_the_other_devices_open_popup_and_tray(self):
+        host_calls(HOST, self.b.env(DESKTOP), [("create_project_local", {"name": "On the desk", "color": "#3B82F6"})])
+        b_app = self.launch(self.b)
+        deadline = time.monotonic() + 30
+        while b_app.driver.execute("return document.querySelector('.tracker-popup__project-name')?.textContent;") \
+                != "On the desk":
+            self.assertLess(time.monotonic(), deadline, f"B's popup never showed its project:\n{b_app.text()}")
+            time.sleep(0.1)
+        before = self.picker(b_app)  # each item reads its name, then today's time on it
+        self.assertTrue(any(n.startswith("On the desk") for n in before), before)
+        self.assertFalse(any(n.startswith("Made on the laptop") for n in before), before)
+        self.assertNotIn("Made on the laptop", self.tray_labels(b_app))
+        self.shot("two-devices-before.png")
+
+        # On A: a project, uploaded by A's own schedule once its tracker shows.
+        env = self.a.env(DESKTOP, {"DBUS_SESSION_BUS_ADDRESS": self.bus_env["DBUS_SESSION_BUS_ADDRESS"]})
+        project = one_call_at_a_time(HOST, env, [("create_project_local", {"name": "Made on the laptop",
+                                                                           "color": "#F59E0B"})])[0]
+        self.launch(self.a, env={"DBUS_SESSION_BUS_ADDRESS": self.bus_env["DBUS_SESSION_BUS_ADDRESS"]}, tray=False)
+        deadline = time.monotonic() + 60
+        while not CLOUD.sql(f"SELECT 1 FROM projects WHERE id = '{project['id']}'"):
+            self.assertLess(time.monotonic(), deadline, "A's project never reached the cloud")
+            time.sleep(0.2)
+
+        # B's schedule pulls it (every 45 s); the open popup and the tray show it without a restart.
+        database = os.path.join(self.b.root, "data", "Vantory", "profiles", self.b.user_id, "data.db")
+        deadline = time.monotonic() + 120
+        while True:
+            labels = self.tray_labels(b_app)
+            names = b_app.driver.execute(PICKER_NAMES) or self.picker(b_app)  # opened again if it closed
+            if "Made on the laptop" in labels and any(n.startswith("Made on the laptop") for n in names):
+                break
+            self.assertLess(time.monotonic(), deadline,
+                            f"B's popup offers {names} and its tray {labels}\n{b_app.app_log()[-3000:]}")
+            time.sleep(0.3)
+        with sqlite3.connect(f"file:{database}?mode=ro", uri=True) as db:
+            stored = db.execute("SELECT name, color, synced FROM projects WHERE id = ?", (project["id"],)).fetchall()
+        self.assertEqual(stored, [("Made on the laptop", "#F59E0B", 1)])
+        added = [n for n in names if n not in before]
+        self.assertEqual(len(added), 1, names)
+        self.assertTrue(added[0].startswith("Made on the laptop"), added)
+        self.shot("two-devices-after.png")
 
 
 if __name__ == "__main__":

@@ -99,13 +99,49 @@ CREATE FUNCTION auth.uid() RETURNS text LANGUAGE sql STABLE AS $$
 $$;
 GRANT EXECUTE ON FUNCTION auth.uid() TO anon, authenticated;
 
--- Every write stamps updated_at with the service's clock, so a row that arrives late still sorts
--- after every pull cursor handed out before it. Tests turn it off per request
--- (vantory.stamp_updated_at = 'off') to show what it prevents.
+-- Every write of a synced row goes through this trigger, in the statement that writes it (the
+-- upsert's ON CONFLICT update and the delete marker's UPDATE alike), with the row locked:
+--
+-- * The newer row stays. `client_updated_at` keeps the stamp that the stored row's own writer gave
+--   it (the device's `updated_at` as sent). An update whose stamp is older than that is dropped
+--   (RETURN NULL: the statement succeeds and the stored row is untouched), so an upload retried
+--   late, or made on a copy older than what another device has stored since, never replaces it;
+--   the device that sent it reads the stored row back on its next pull. Equal stamps let the
+--   incoming row through, so a retry of the very write that is stored changes nothing. An update
+--   that does not set `updated_at` at all counts as made now; a row stored without a stamp of its
+--   own has none, and any update replaces it.
+-- * updated_at then takes the service's clock, so a row that arrives late still sorts after every
+--   pull cursor handed out before it. Tests turn that part off per request
+--   (vantory.stamp_updated_at = 'off') to show what it prevents; the newer-row rule stays on.
+--
+-- An upsert runs the insert's trigger on the proposed row before it finds the conflict, and its
+-- update then reads that row (EXCLUDED) as the trigger left it, with the service's stamp in place
+-- of the sender's. So the insert's trigger notes both stamps for the transaction, and the update's
+-- trigger takes the sender's back when it meets exactly that service stamp.
 CREATE FUNCTION public.stamp_updated_at() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  sent timestamptz := NEW.updated_at;
+  stamping boolean := coalesce(current_setting('vantory.stamp_updated_at', true), '') <> 'off';
+  proposed text;
 BEGIN
-  IF coalesce(current_setting('vantory.stamp_updated_at', true), '') <> 'off' THEN
+  IF TG_OP = 'UPDATE' THEN
+    proposed := nullif(current_setting('vantory.proposed_stamp', true), '');
+    IF proposed IS NOT NULL AND NEW.updated_at = proposed::timestamptz THEN
+      sent := nullif(current_setting('vantory.proposed_sent', true), '')::timestamptz;
+    ELSIF NEW.updated_at IS NOT DISTINCT FROM OLD.updated_at THEN
+      sent := clock_timestamp();
+    END IF;
+    IF OLD.client_updated_at IS NOT NULL AND OLD.client_updated_at > sent THEN
+      RETURN NULL;
+    END IF;
+  END IF;
+  NEW.client_updated_at := sent;
+  IF stamping THEN
     NEW.updated_at := clock_timestamp();
+  END IF;
+  IF TG_OP = 'INSERT' THEN
+    PERFORM set_config('vantory.proposed_stamp', coalesce(NEW.updated_at::text, ''), true),
+            set_config('vantory.proposed_sent', coalesce(sent::text, ''), true);
   END IF;
   RETURN NEW;
 END $$;
@@ -326,6 +362,11 @@ BEGIN
                            'focus_templates', 'autostart_rules']
   LOOP
     owner_column := CASE WHEN t = 'profiles' THEN 'auth_user_id' ELSE 'user_id' END;
+    EXECUTE format('ALTER TABLE public.%I ADD COLUMN client_updated_at timestamptz', t);
+    -- The pull's keyset: the owner's rows in (updated_at, id) order, read after a cursor.
+    IF t <> 'profiles' THEN
+      EXECUTE format('CREATE INDEX %I ON public.%I (user_id, updated_at, id)', t || '_pull', t);
+    END IF;
     EXECUTE format('CREATE TRIGGER stamp_updated_at BEFORE INSERT OR UPDATE ON public.%I '
                    'FOR EACH ROW EXECUTE FUNCTION public.stamp_updated_at()', t);
     EXECUTE format('GRANT SELECT, INSERT, UPDATE ON public.%I TO authenticated', t);

@@ -33,6 +33,22 @@ std::optional<std::string> other_open_entry(StatementCache& sql, const std::stri
   return stmt->get_text(0);
 }
 
+// The stamp a cloud row's own writer gave it. The cloud keeps it in
+// "client_updated_at" (to the microsecond) and stamps "updated_at" with its
+// own clock when it stores the row (the pull's cursor follows that); the
+// newer test compares the writer's stamp with this device's edits, made on
+// the same kind of clock. Rows without it (a cloud that keeps no separate
+// stamp) give "updated_at".
+struct WriterStamp {
+  std::optional<std::string> text;
+  bool microseconds = false;
+};
+
+WriterStamp writer_stamp(const json& row, std::optional<std::string> fallback) {
+  if (auto stamp = row_text_field(row, "client_updated_at")) return {std::move(stamp), true};
+  return {std::move(fallback), false};
+}
+
 // The upsert of one deletable type, after the newer test passed. The
 // natural-key types first look up the local row of their key, whose id the
 // upsert replaces with the cloud's.
@@ -44,6 +60,15 @@ RowOutcome upsert_deletable(StatementCache& sql, std::string_view type, const Cl
   } else if (type == "project") {
     upsert_project(sql, u);
   } else if (type == "time_entry") {
+    // The entry keeps its project: one named before it is here waits for it
+    // (the store's project link must name a held project). A project that is
+    // gone here leaves the entry without one, as a local deletion does.
+    if (auto project = row_text_field(u.row, "project_id")) {
+      if (!project_exists_for_user(sql, project, u.owner) && !entity_is_gone(sql, u.owner, "project", *project)) {
+        log::info("[SYNC_PULL] Deferring remote time_entries:{}; its project {} is not here yet", u.id, *project);
+        return RowOutcome::Deferred;
+      }
+    }
     if (!row_text_field(u.row, "end_time")) {
       if (auto open = other_open_entry(sql, u.id, u.owner)) {
         log::info("[SYNC_PULL] Deferring open remote time_entries:{}; local entry {} is open", u.id, *open);
@@ -86,19 +111,26 @@ RowOutcome apply_deletable_row(StatementCache& sql, const std::string& owner, co
 
   if (row_bool_field(row, "deleted", false)) {
     if (type == "time_entry" && is_running_here(sql, id, owner)) return RowOutcome::Skipped;
-    if (remote_row_is_older(sql, table, id, row_cursor_timestamp(row))) return RowOutcome::Skipped;
+    WriterStamp remote = writer_stamp(row, row_cursor_timestamp(row));
+    if (remote_row_is_older(sql, table, id, remote.text, remote.microseconds)) return RowOutcome::Skipped;
     return apply_remote_delete(sql, table, owner, type, id) ? RowOutcome::Applied : RowOutcome::Skipped;
   }
 
-  // Activity and app entries wait until their time entry is here.
+  // Activity and app entries wait until their time entry is here; one whose
+  // entry is gone here goes with it.
   std::string time_entry_id;
   if (type == "activity_entry" || type == "app_entry") {
     time_entry_id = require_row_field(row, "time_entry_id");
-    if (!time_entry_exists_for_user(sql, time_entry_id, owner)) return RowOutcome::Skipped;
+    if (!time_entry_exists_for_user(sql, time_entry_id, owner)) {
+      if (entity_is_gone(sql, owner, "time_entry", time_entry_id)) return RowOutcome::Skipped;
+      log::info("[SYNC_PULL] Deferring remote {}:{}; its time entry {} is not here yet", table, id, time_entry_id);
+      return RowOutcome::Deferred;
+    }
   }
 
-  std::string stamp = row_text_field(row, "updated_at").value_or(store::now_rfc3339());
-  if (remote_row_is_older(sql, table, id, stamp)) return RowOutcome::Skipped;
+  WriterStamp written = writer_stamp(row, row_text_field(row, "updated_at"));
+  std::string stamp = written.text.value_or(store::now_rfc3339());
+  if (remote_row_is_older(sql, table, id, stamp, written.microseconds)) return RowOutcome::Skipped;
   return upsert_deletable(sql, type, CloudUpsert{owner, id, row, stamp}, time_entry_id);
 }
 

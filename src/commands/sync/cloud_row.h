@@ -15,8 +15,10 @@ namespace vantory::commands::sync {
 enum class RowOutcome {
   Applied,
   Skipped,
-  // A pulled open time entry while another entry is open here: the one-open-
-  // entry rule keeps the local one and the row waits for a later pull.
+  // The row waits for a later pull, which reads it again: a pulled open time
+  // entry while another entry is open here (the one-open-entry rule keeps the
+  // local one), or a row whose parent (an entry's project, an activity or app
+  // entry's time entry) is not here yet.
   Deferred,
 };
 

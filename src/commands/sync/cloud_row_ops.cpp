@@ -24,13 +24,15 @@ bool exists(StatementCache& sql, std::string_view text, auto&&... args) {
 }  // namespace
 
 bool remote_row_is_older(StatementCache& sql, std::string_view table, std::string_view id,
-                         const std::optional<std::string>& remote_stamp) {
+                         const std::optional<std::string>& remote_stamp, bool remote_microseconds) {
   if (!remote_stamp) return false;
   auto stmt = sql.get(fmt::format("SELECT updated_at, synced FROM {} WHERE id = ?1", table));
   stmt->bind(1, id);
   if (!stmt->step() || stmt->is_null(0)) return false;
   std::string local = stmt->get_text(0);
-  if (!local_stamp_wins(local, *remote_stamp)) return false;
+  bool local_wins = remote_microseconds ? local_stamp_wins_over_microseconds(local, *remote_stamp)
+                                        : local_stamp_wins(local, *remote_stamp);
+  if (!local_wins) return false;
   bool synced = !stmt->is_null(1) && stmt->get_int64(1) != 0;
   log::info("[SYNC_PULL] Skipping older remote {}:{}; local {} row is newer ({} > {})", table, id,
             synced ? "synced" : "unsynced", local, *remote_stamp);
@@ -41,8 +43,25 @@ bool apply_remote_delete(StatementCache& sql, std::string_view table, std::strin
                          std::string_view entity_type, std::string_view id) {
   int64_t removed = sql.execute(fmt::format("DELETE FROM {} WHERE id = ?1 AND user_id = ?2", table), id, owner);
   drop_open_outbox_events(sql, owner, entity_type, id);
+  if (removed == 0 && (entity_type == "project" || entity_type == "time_entry")) {
+    // A parent never held here: a synced tombstone still records that it is
+    // gone, so the rows that name it stop waiting for it.
+    sql.execute(
+        "INSERT INTO sync_tombstones (id, entity_type, entity_id, local_profile_id, device_id, deleted_at, synced) "
+        "SELECT lower(hex(randomblob(16))), ?2, ?3, ?1, ci.device_id, datetime('now'), 1 "
+        "FROM canonical_identity ci WHERE ci.profile_id = ?1 "
+        "ON CONFLICT(entity_type, entity_id, local_profile_id) DO NOTHING",
+        owner, entity_type, id);
+  }
   mark_tombstone_synced(sql, owner, entity_type, id);
   return removed > 0;
+}
+
+bool entity_is_gone(StatementCache& sql, std::string_view owner, std::string_view entity_type, std::string_view id) {
+  return exists(sql,
+                "SELECT EXISTS(SELECT 1 FROM sync_tombstones WHERE local_profile_id = ?1 AND entity_type = ?2 "
+                "AND entity_id = ?3)",
+                owner, entity_type, id);
 }
 
 void drop_open_outbox_events(StatementCache& sql, std::string_view owner, std::string_view entity_type,

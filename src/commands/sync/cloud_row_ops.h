@@ -14,14 +14,20 @@ namespace vantory::commands::sync {
 // Whether the local copy of `table`'s row `id` wins against the cloud stamp.
 // No stamp, no local row or a NULL local `updated_at` let the cloud win. A
 // win is logged as "[SYNC_PULL] Skipping older remote ...".
+// `remote_microseconds`: the remote stamp was kept by its store in whole
+// microseconds (the cloud's copy of the writer's stamp).
 bool remote_row_is_older(StatementCache& sql, std::string_view table, std::string_view id,
-                         const std::optional<std::string>& remote_stamp);
+                         const std::optional<std::string>& remote_stamp, bool remote_microseconds = false);
 
 // Deletes the owner's row (its trigger writes a tombstone and a delete event),
 // then drops the entity's open events and marks its tombstone synced: the
 // cloud already knows. Answers whether a row was deleted.
 bool apply_remote_delete(StatementCache& sql, std::string_view table, std::string_view owner,
                          std::string_view entity_type, std::string_view id);
+
+// Whether the owner's entity is known to be gone here: this device deleted
+// it, or pulled its deletion (with or without holding it).
+bool entity_is_gone(StatementCache& sql, std::string_view owner, std::string_view entity_type, std::string_view id);
 
 // Removes the entity's "pending", "syncing" and "failed" events; synced ones stay.
 void drop_open_outbox_events(StatementCache& sql, std::string_view owner, std::string_view entity_type,

@@ -19,4 +19,9 @@ std::optional<store::Instant> parse_stamp_instant(std::string_view text);
 // the row again.
 bool local_stamp_wins(std::string_view local, std::string_view remote);
 
+// The same test against a remote stamp that its store kept in whole
+// microseconds: the local instant is first rounded to the microsecond (a
+// half rounds down), so the cloud's copy of this very stamp is not older.
+bool local_stamp_wins_over_microseconds(std::string_view local, std::string_view remote);
+
 }  // namespace vantory::commands::sync

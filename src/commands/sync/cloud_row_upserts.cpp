@@ -125,7 +125,9 @@ void upsert_activity_entry(StatementCache& sql, const CloudUpsert& u, const std:
 
 void upsert_app_entry(StatementCache& sql, const CloudUpsert& u, const std::string& time_entry_id) {
   const nlohmann::json& r = u.row;
-  std::optional<std::string> project = project_exists_for_user(sql, row_text_field(r, "project_id"), u.owner);
+  // Kept as the cloud names it, held here or not yet: the column links no
+  // table, and the project reads as missing until it arrives.
+  std::optional<std::string> project = row_text_field(r, "project_id");
   std::string app_name = require_row_field(r, "app_name");
   std::optional<std::string> window_title = row_text_field(r, "window_title");
   std::optional<std::string> icon_key = row_text_field(r, "icon_key");

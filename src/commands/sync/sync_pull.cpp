@@ -86,11 +86,12 @@ void complete_onboarding_from_cloud(StatementCache& sql, const std::string& user
 
 // One batch in one transaction; any failure rolls all of it back.
 //
-// A pulled open time entry that meets another open entry here is deferred:
-// the local one keeps running, the rows after it are still applied, and the
-// stored cursor stays just before the deferred row (the stored cursor, moved
-// by the rows ahead of it), so the next pull reads it again until it can be
-// stored. Nothing is lost and later pulls never stall on it.
+// A deferred row (a pulled open time entry that meets another open entry
+// here, or a row whose parent is not here yet) is not stored: the rows after
+// it are still applied, and the stored cursor stays just before the deferred
+// row (the stored cursor, moved by the rows ahead of it), so the next pull
+// reads it again until it can be stored. Nothing is lost and later pulls
+// never stall on it.
 json apply_cloud_batch(db::Connection& conn, const std::string& user, const std::string& type, const json& rows,
                        PullCursor request_cursor) {
   StatementCache sql(conn);
@@ -110,9 +111,9 @@ json apply_cloud_batch(db::Connection& conn, const std::string& user, const std:
   uint64_t deleted = 0;
   std::set<std::string> projects;
   Cursor running = std::move(request_cursor);  // stands when no row supplies one
-  // Only time entries are ever deferred; for them the stored cursor is
-  // followed row by row, to know where it stood before a deferred row.
-  Cursor position = is_time_entry ? stored_cursor(sql, type) : Cursor{};
+  // The stored cursor is followed row by row, to know where it stood before
+  // a deferred row.
+  Cursor position = stored_cursor(sql, type);
   std::optional<Cursor> held;
 
   for (const json& row : rows) {

@@ -253,6 +253,21 @@ TEST(CloudRowStamp, LocalWinsOnlyWhenStrictlyNewer) {
   for (const auto& c : cases) {
     EXPECT_EQ(s::local_stamp_wins(c.local, c.remote), c.local_wins) << c.local << " vs " << c.remote;
   }
+
+  // Against the cloud's microsecond copy of a stamp: a local stamp that
+  // rounds to it is the same write; one a microsecond later still wins.
+  const StampCase microseconds[] = {
+      {"2026-03-01T10:00:00.123456499+00:00", "2026-03-01T10:00:00.123456+00:00", false},
+      {"2026-03-01T10:00:00.123456500+00:00", "2026-03-01T10:00:00.123456+00:00", false},  // a half rounds down
+      {"2026-03-01T10:00:00.123456501+00:00", "2026-03-01T10:00:00.123457+00:00", false},
+      {"2026-03-01T10:00:00.123457001+00:00", "2026-03-01T10:00:00.123456+00:00", true},
+      {"2026-03-01T10:00:00.999999999+00:00", "2026-03-01T10:00:01+00:00", false},  // rounds into the next second
+      {"2026-03-01T10:00:01.000001+00:00", "2026-03-01T10:00:01+00:00", true},
+      {"abcd", "abc", true},  // not dates: bytes, as above
+  };
+  for (const auto& c : microseconds) {
+    EXPECT_EQ(s::local_stamp_wins_over_microseconds(c.local, c.remote), c.local_wins) << c.local << " vs " << c.remote;
+  }
   auto epoch = s::parse_stamp_instant("1970-01-01T00:00:00Z");
   ASSERT_TRUE(epoch);
   EXPECT_EQ(epoch->seconds, 0);

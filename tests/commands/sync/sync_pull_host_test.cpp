@@ -315,10 +315,96 @@ TEST_F(SyncPull, TimeEntriesRecalculateTheRollupsOfOldAndNewProject) {
             counts(1, 0, 1));
   EXPECT_EQ(totals("p2"), "0/null");
 
-  // A project the owner does not have is not linked.
-  json orphan = with(kEntities[2].row("e2", T1, "n"), {{"project_id", "nope"}});
+  // An entry naming a project that is not here yet waits for it instead of
+  // losing the link; once the project is here it is stored with it and the
+  // project's totals count it.
+  json orphan = with(kEntities[2].row("e2", T1, "n"), {{"project_id", "later"}, {"productive_time", 60}});
+  ASSERT_EQ(counts_of(applied("time_entry", {orphan})), counts(0, 1, 0));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM time_entries WHERE id = 'e2'"), 0);
+  ASSERT_EQ(counts_of(applied("project", {with(base("later", T1), {{"name", "Later"}})})), counts(1, 0, 0));
   ASSERT_EQ(counts_of(applied("time_entry", {orphan})), counts(1, 0, 0));
-  EXPECT_EQ(count("SELECT project_id IS NULL FROM time_entries WHERE id = 'e2'"), 1);
+  EXPECT_EQ(text("SELECT project_id FROM time_entries WHERE id = 'e2'"), "later");
+  EXPECT_EQ(totals("later"), "60/null");
+}
+
+// The cloud stamps updated_at with its own clock when it stores a row and
+// keeps the writer's stamp in client_updated_at: the newer test compares the
+// writer's stamp, the cursor follows the cloud's.
+TEST_F(SyncPull, TheWritersStampDecidesAndTheCloudsStampMovesTheCursor) {
+  ASSERT_EQ(counts_of(applied("project", {with(base("p", T0), {{"name", "First"}})})), counts(1, 0, 0));
+  profile_db().execute("UPDATE projects SET name = 'Edited here', updated_at = ?1 WHERE id = 'p'", T2);
+
+  // Stored late by the cloud (T3) but written before the local edit (T1): skipped.
+  json late = with(base("p", T3), {{"name", "Older elsewhere"}, {"client_updated_at", T1}});
+  EXPECT_EQ(counts_of(applied("project", {late})), counts(0, 1, 0));
+  EXPECT_EQ(text("SELECT name FROM projects WHERE id = 'p'"), "Edited here");
+  EXPECT_EQ(cursor("project"), std::string(T3) + "|p");
+  json late_delete = {
+      {"id", "p"}, {"user_id", "acc-1"}, {"deleted", true}, {"updated_at", T3}, {"client_updated_at", T1}};
+  EXPECT_EQ(counts_of(applied("project", {late_delete})), counts(0, 1, 0));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM projects WHERE id = 'p'"), 1);
+
+  // Written after the local edit: applied, keeping the writer's stamp.
+  json newer = with(base("p", T3), {{"name", "Newer elsewhere"}, {"client_updated_at", T3}});
+  EXPECT_EQ(counts_of(applied("project", {newer})), counts(1, 0, 0));
+  EXPECT_EQ(text("SELECT name || '@' || updated_at FROM projects WHERE id = 'p'"),
+            std::string("Newer elsewhere@") + T3);
+}
+
+TEST_F(SyncPull, RowsNamingAParentNotHereYetWaitForItAndTheCursorStaysBeforeThem) {
+  auto entry = [](const std::string& id, const char* stamp, const char* project) {
+    return with(kEntities[2].row(id, stamp, "n"), {{"project_id", project}});
+  };
+  auto app = [](const std::string& id, const char* stamp, const char* time_entry, const char* project) {
+    return with(base(id, stamp),
+                {{"time_entry_id", time_entry}, {"app_name", "Editor"}, {"start_time", T0}, {"project_id", project}});
+  };
+  ASSERT_EQ(counts_of(applied("project", {with(base("here", T0), {{"name", "Here"}})})), counts(1, 0, 0));
+
+  // a (project here) is stored, b (project not here) waits, c after it is
+  // stored; the cursor stays on a, so the next pull reads b and c again.
+  json result = applied("time_entry", {entry("a", T1, "here"), entry("b", T2, "new"), entry("c", T3, "here")});
+  EXPECT_EQ(counts_of(result), counts(2, 1, 0));
+  EXPECT_EQ(cursor("time_entry"), std::string(T1) + "|a");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM time_entries WHERE id = 'b'"), 0);
+  EXPECT_NE(host.stderr_text().find("[SYNC_PULL] Deferring remote time_entries:b; its project new is not here yet"),
+            std::string::npos);
+
+  // Its app entry waits for b, keeping the cursor before it too.
+  result = applied("app_entry", {app("x1", T2, "b", "new")});
+  EXPECT_EQ(counts_of(result), counts(0, 1, 0));
+  EXPECT_EQ(cursor("app_entry"), "null|null");
+
+  // The project arrives; the next pull makes everything whole.
+  ASSERT_EQ(counts_of(applied("project", {with(base("new", T2), {{"name", "New"}})})), counts(1, 0, 0));
+  result = applied("time_entry", {entry("b", T2, "new"), entry("c", T3, "here")});
+  EXPECT_EQ(counts_of(result), counts(2, 0, 0));
+  EXPECT_EQ(cursor("time_entry"), std::string(T3) + "|c");
+  EXPECT_EQ(text("SELECT project_id FROM time_entries WHERE id = 'b'"), "new");
+  ASSERT_EQ(counts_of(applied("app_entry", {app("x1", T2, "b", "new")})), counts(1, 0, 0));
+  EXPECT_EQ(text("SELECT project_id FROM app_entries WHERE id = 'x1'"), "new");
+  EXPECT_EQ(cursor("app_entry"), std::string(T2) + "|x1");
+
+  // An app entry keeps a project id that is not here (its column links no table).
+  ASSERT_EQ(counts_of(applied("app_entry", {app("x2", T3, "b", "elsewhere")})), counts(1, 0, 0));
+  EXPECT_EQ(text("SELECT project_id FROM app_entries WHERE id = 'x2'"), "elsewhere");
+
+  // A parent that is gone here (its deletion pulled, never held) ends the
+  // wait: the entry is stored without a project, as a local deletion leaves
+  // it, and a child of a gone entry is skipped with the cursor passing it.
+  ASSERT_EQ(
+      counts_of(applied("project", {{{"id", "gone"}, {"user_id", "acc-1"}, {"deleted", true}, {"updated_at", T3}}})),
+      counts(0, 1, 0));
+  EXPECT_EQ(count("SELECT synced FROM sync_tombstones WHERE entity_type = 'project' AND entity_id = 'gone'"), 1);
+  ASSERT_EQ(counts_of(applied("time_entry", {entry("d", T3, "gone")})), counts(1, 0, 0));
+  EXPECT_EQ(count("SELECT project_id IS NULL FROM time_entries WHERE id = 'd'"), 1);
+  ASSERT_EQ(
+      counts_of(applied("time_entry", {{{"id", "d"}, {"user_id", "acc-1"}, {"deleted", true}, {"updated_at", T3}}})),
+      counts(1, 0, 1));
+  ASSERT_EQ(counts_of(applied("activity_entry", {with(base("y1", T3), {{"time_entry_id", "d"}})})), counts(0, 1, 0));
+  EXPECT_EQ(cursor("activity_entry"), std::string(T3) + "|y1");
+  EXPECT_EQ(open_events("time_entry", "d"), 0);
+  EXPECT_EQ(open_events("project", "gone"), 0);
 }
 
 TEST_F(SyncPull, CursorFollowsTheLastRowAndTheRequestOnlyWhenNoRowGivesOne) {

@@ -10,7 +10,7 @@ import type { Row } from './syncTypes';
 
 type Pages = Record<string, Row[][] | CloudError>;
 
-function setup(pages: Pages, opts: { refuse?: string } = {}) {
+function setup(pages: Pages, opts: { refuse?: string; skipAll?: string } = {}) {
   const reads: PageQuery[] = [];
   const applied: ApplyBatchRequest[] = [];
   const logs: unknown[][] = [];
@@ -33,11 +33,14 @@ function setup(pages: Pages, opts: { refuse?: string } = {}) {
     applyBatch: async (req: ApplyBatchRequest) => {
       if (req.entityType === opts.refuse) throw new Error('cloud sync row must be a JSON object');
       applied.push(req);
-      return { entity_type: req.entityType, applied_count: req.rows.length, skipped_count: 0, deleted_count: 0, cursor_updated_at: null, cursor_id: null };
+      const applied_count = req.entityType === opts.skipAll ? 0 : req.rows.length;
+      return { entity_type: req.entityType, applied_count, skipped_count: req.rows.length - applied_count, deleted_count: 0, cursor_updated_at: null, cursor_id: null };
     },
   } as unknown as SyncCommands;
-  const pull = createCloudPull({ commands, cloud, inShell: () => true, cloudConfigured: true, now: () => Date.UTC(2026, 11, 1), log: { info: (...a) => void logs.push(a), warn: (...a) => void logs.push(a) } });
-  return { pull, reads, applied, logs };
+  const announced: { kind: string; after: string[] }[] = [];
+  const announce = (kind: string) => void announced.push({ kind, after: applied.map((a) => a.entityType) });
+  const pull = createCloudPull({ commands, cloud, announce, inShell: () => true, cloudConfigured: true, now: () => Date.UTC(2026, 11, 1), log: { info: (...a) => void logs.push(a), warn: (...a) => void logs.push(a) } });
+  return { pull, reads, applied, logs, announced };
 }
 
 const rows = (n: number, time: string | null = 'T') => Array.from({ length: n }, (_, i) => ({ id: `r${String(i).padStart(3, '0')}`, ...(time ? { updated_at: time } : {}) }));
@@ -106,5 +109,43 @@ describe('a pull run', () => {
     expect(await createCloudPull({ ...base, inShell: () => false, cloudConfigured: true }).runCloudPull('x')).toBeNull();
     expect(await createCloudPull({ ...base, inShell: () => true, cloudConfigured: false }).runCloudPull('x')).toBeNull();
     expect(await createCloudPull({ ...base, inShell: () => true, cloudConfigured: true }).runCloudPull('x')).toBeNull();
+  });
+
+  it('announces what each batch stored as soon as it is stored, a kind once per run, nothing for rows it skipped', async () => {
+    const s = setup(
+      {
+        profiles: [[{ auth_user_id: 'acct', updated_at: 'P' }]],
+        projects: [rows(2)],
+        time_entries: [rows(2)],
+        app_entries: [rows(1)],
+        autostart_rules: [rows(1)],
+        clients: [rows(1)],
+      },
+      { skipAll: 'client' },
+    );
+    await s.pull.runCloudPull('test');
+    expect(s.announced).toEqual([
+      { kind: 'profile', after: ['profile'] },
+      { kind: 'projects', after: ['profile', 'client', 'project'] },
+      { kind: 'app-rules', after: ['profile', 'client', 'project', 'autostart_rule'] },
+      { kind: 'time-entries', after: ['profile', 'client', 'project', 'autostart_rule', 'time_entry'] },
+    ]);
+  });
+
+  it('announces the profile, read whole on every run, only when its stamp moved since the last run', async () => {
+    const pages: Pages = { profiles: [[{ auth_user_id: 'acct', updated_at: 'P1' }]], projects: [rows(1)] };
+    const s = setup(pages);
+    await s.pull.runCloudPull('first');
+    await s.pull.runCloudPull('same profile');
+    pages.profiles = [[{ auth_user_id: 'acct', updated_at: 'P2' }]];
+    await s.pull.runCloudPull('profile changed');
+    // (the projects' one page is read by the first run only)
+    expect(s.announced.map((a) => a.kind)).toEqual(['profile', 'projects', 'profile']);
+  });
+
+  it('has announced the tables stored before a refused batch', async () => {
+    const s = setup({ projects: [rows(1)], time_entries: [rows(1)] }, { refuse: 'time_entry' });
+    await expect(s.pull.runCloudPull('test')).rejects.toThrow('cloud sync row must be a JSON object');
+    expect(s.announced.map((a) => a.kind)).toEqual(['projects']);
   });
 });

@@ -8,6 +8,7 @@ import type { CloudRead, SyncCloud } from './cloudRows';
 import { PAGE_SIZE, advanceCursor, cursorFilter, cursorMoved, rowCursorId, rowCursorTime } from './pullCursor';
 import type { SyncCommands } from './syncCommands';
 import type { CloudPullCursor, CloudSyncApplyResult, Row, SyncEnvironment } from './syncTypes';
+import type { DataKind } from '../services/dataChanged';
 
 export const CLOUD_REQUEST_TIMEOUT_MS = 15_000;
 
@@ -65,14 +66,37 @@ export interface CloudPullSummary {
   batches: CloudSyncApplyResult[];
 }
 
+/**
+ * What each pulled entity type changes, as the data-changed announcements
+ * that open windows reload on. Focus templates have none: no window reads them
+ * from the store.
+ */
+export const PULLED_DATA_KINDS: Readonly<Record<string, DataKind>> = {
+  profile: 'profile',
+  onboarding_response: 'profile',
+  client: 'clients',
+  project: 'projects',
+  autostart_rule: 'app-rules',
+  time_entry: 'time-entries',
+  activity_entry: 'time-entries',
+  app_icon: 'time-entries',
+  app_entry: 'time-entries',
+  app_category: 'time-entries',
+};
+
 export interface PullDeps extends SyncEnvironment {
   commands: SyncCommands;
   cloud: SyncCloud;
+  /** Tells every open window that stored rows of a kind changed (the data-changed bus). */
+  announce?: (kind: DataKind) => void;
 }
 
 export function createCloudPull(deps: PullDeps) {
   const { commands, cloud, log } = deps;
   let inFlight: Promise<CloudPullSummary | null> | null = null;
+  // The profile is read whole on every run and always applied; it is news
+  // only when its stamp moved since this window's last pull.
+  let profileStamp: string | null = null;
   const iso = () => new Date(deps.now()).toISOString();
 
   async function rowsOf(answer: Promise<CloudRead>, table: string, label: string): Promise<Row[]> {
@@ -112,6 +136,21 @@ export function createCloudPull(deps: PullDeps) {
     const authUserId = session.userId;
     const state = await commands.pullState(authUserId);
     const batches: CloudSyncApplyResult[] = [];
+    const announced = new Set<DataKind>();
+    // As soon as a batch stored rows, the windows showing them reload: a
+    // kind once per run, table by table, so projects show before the entries
+    // of a long history are read.
+    const announce = (result: CloudSyncApplyResult, entry: CloudPullTable, rows: Row[]) => {
+      if (entry.singleton) {
+        const stamp = rowCursorTime(rows[rows.length - 1]);
+        if (stamp !== null && stamp === profileStamp) return;
+        profileStamp = stamp;
+      }
+      const kind = PULLED_DATA_KINDS[result.entity_type];
+      if (!kind || result.applied_count === 0 || announced.has(kind)) return;
+      announced.add(kind);
+      deps.announce?.(kind);
+    };
     for (const entry of CLOUD_PULL_TABLES) {
       let rows: Row[];
       try {
@@ -124,15 +163,15 @@ export function createCloudPull(deps: PullDeps) {
       }
       if (rows.length === 0) continue;
       const last = rows[rows.length - 1];
-      batches.push(
-        await commands.applyBatch({
-          authUserId,
-          entityType: entry.entityType,
-          rows,
-          cursorUpdatedAt: rowCursorTime(last),
-          cursorId: rowCursorId(last, entry.idColumn),
-        }),
-      );
+      const result = await commands.applyBatch({
+        authUserId,
+        entityType: entry.entityType,
+        rows,
+        cursorUpdatedAt: rowCursorTime(last),
+        cursorId: rowCursorId(last, entry.idColumn),
+      });
+      batches.push(result);
+      announce(result, entry, rows);
     }
     const sum = (key: 'applied_count' | 'skipped_count' | 'deleted_count') => batches.reduce((n, b) => n + b[key], 0);
     const summary: CloudPullSummary = {

@@ -3,6 +3,7 @@
 // the tracker window runs the schedule and background sync.
 import { readEntryParams } from '../shell/roles';
 import { cloudClient, isCloudConfigured } from '../cloud/cloudClient';
+import { broadcastDataChanged } from '../services/dataChanged';
 import { invoke, isInsideShell } from '../shell';
 import { UserApi } from '../user/UserProvider';
 import { BACKGROUND_SYNC_CHANGED_EVENT, createAutoSync } from './autoSync';
@@ -31,7 +32,7 @@ const commands = syncCommands((cmd, args) => invoke(cmd, args));
 const cloud = createSyncCloud(cloudClient);
 
 const push = createSyncPush({ ...env, commands, cloud });
-const pull = createCloudPull({ ...env, commands, cloud });
+const pull = createCloudPull({ ...env, commands, cloud, announce: broadcastDataChanged });
 const schedule = createSyncSchedule({ push, pull, inShell: env.inShell, cloudConfigured: env.cloudConfigured, timers });
 const autoSync = createAutoSync({
   inShell: env.inShell,

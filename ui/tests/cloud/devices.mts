@@ -12,7 +12,8 @@ import { syncCommands, type SyncCommands } from '../../src/sync/syncCommands';
 import { createCloudPull, type CloudPull } from '../../src/sync/syncPull';
 import { createSyncPush, type SyncPush } from '../../src/sync/syncPush';
 import type { Row, SyncLog } from '../../src/sync/syncTypes';
-import { HOST_PATH, startHost, type HostRun } from '../host/hostBridge.mjs';
+import { HOST_PATH, makeDataDir, removeDataDir, startHost, type HostRun } from '../host/hostBridge.mjs';
+import type { DataKind } from '../../src/services/dataChanged';
 import { signedIn } from './client';
 import type { CloudService } from './service';
 
@@ -26,9 +27,18 @@ export interface Device {
   push: SyncPush;
   pull: CloudPull;
   logs: { level: 'info' | 'warn'; message: string; data?: unknown }[];
+  /** The data-changed announcements the pull made, in order. */
+  announced: DataKind[];
   call<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T>;
   /** SQL on the device's profile database (sqlite3, JSON rows). */
   sql<T = Row>(query: string): T[];
+  /** Ends the host, keeping its data: calls made until `restart` fail, as when the app was killed. */
+  kill(): Promise<void>;
+  /**
+   * Starts the host again on the same data (ending it first when it runs),
+   * with new engines, as an app that was killed and opened again.
+   */
+  restart(): Promise<void>;
   close(): Promise<void>;
 }
 
@@ -43,37 +53,59 @@ export interface DeviceOptions {
 /** A device linked to the account of `email` (made in the service beforehand). */
 export async function startDevice(service: CloudService, name: string, email: string, options: DeviceOptions = {}): Promise<Device> {
   const { client, userId } = await signedIn(service, email);
-  const host = await startHost(hostPath(), {});
-  const call = async <T,>(cmd: string, args: Record<string, unknown> = {}) => (await host.bridge.invoke(cmd, args)) as T;
+  const dataDir = makeDataDir();
+  let host = await startHost(hostPath(), { dataDir });
+  let running = true;
+  const invoke = (cmd: string, args?: Record<string, unknown>) =>
+    running ? host.bridge.invoke(cmd, args) : Promise.reject(new Error(`${name}: vantory-host is not running`));
+  const call = async <T,>(cmd: string, args: Record<string, unknown> = {}) => (await invoke(cmd, args)) as T;
   await call('link_auth_user', { authUserId: userId, email });
   const logs: Device['logs'] = [];
+  const announced: DataKind[] = [];
   const log: SyncLog = {
     info: (message, data) => void logs.push({ level: 'info', message, data }),
     warn: (message, data) => void logs.push({ level: 'warn', message, data }),
   };
-  const commands = syncCommands((cmd, args) => host.bridge.invoke(cmd, args));
+  const commands = syncCommands((cmd, args) => invoke(cmd, args));
   const cloud = (options.wrapCloud ?? ((c) => c))(createSyncCloud(client));
   const env = { inShell: () => true, cloudConfigured: true, now: options.now ?? (() => Date.now()), log };
-  const database = join(host.dataDir, 'Vantory', 'profiles', userId, 'data.db');
-  return {
+  const engines = () => ({
+    push: createSyncPush({ ...env, commands, cloud }),
+    pull: createCloudPull({ ...env, commands, cloud, announce: (kind) => void announced.push(kind) }),
+  });
+  const database = join(dataDir, 'Vantory', 'profiles', userId, 'data.db');
+  const device: Device = {
     name,
     host,
     client,
     userId,
     commands,
     cloud,
-    push: createSyncPush({ ...env, commands, cloud }),
-    pull: createCloudPull({ ...env, commands, cloud }),
+    ...engines(),
     logs,
+    announced,
     call,
     sql<T>(query: string) {
       const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 10000', database, query], { encoding: 'utf8', maxBuffer: 256 * 1024 * 1024 });
       return (out.trim() ? JSON.parse(out) : []) as T[];
     },
-    async close() {
+    async kill() {
+      if (!running) return;
+      running = false;
       await host.close();
     },
+    async restart() {
+      await device.kill();
+      host = await startHost(hostPath(), { dataDir });
+      running = true;
+      Object.assign(device, { host }, engines());
+    },
+    async close() {
+      await device.kill();
+      removeDataDir(dataDir);
+    },
   };
+  return device;
 }
 
 /**

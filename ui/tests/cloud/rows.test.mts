@@ -116,6 +116,44 @@ describe('upsert and pull', () => {
   });
 });
 
+describe('the newer row stays', () => {
+  const name = async (id: string) => (await cloud.sql(`SELECT name, deleted, extract(epoch FROM client_updated_at)::bigint FROM projects WHERE id = '${id}'`))[0];
+  const up = async (rows: Record<string, unknown>[]) => (await ann.client.from('projects').upsert(rows, { onConflict: 'id' })).error;
+
+  it('by the writer stamp, in the upsert itself: older is dropped, equal and newer replace, a batch mixes them', async () => {
+    expect(await up([project(ann.userId, 'p1', { name: 'ten', updated_at: '2026-01-01T10:00:00.000Z' })])).toBeNull();
+    expect(await name('p1')).toEqual(['ten', 'f', '1767261600']);
+    // The cloud's own stamp moves on every stored write; the writer's is kept beside it.
+    expect(await count("SELECT count(*) FROM projects WHERE updated_at > now() - interval '1 hour'")).toBe(1);
+
+    const cases: [string, string, string][] = [
+      ['nine', '2026-01-01T09:00:00.000Z', 'ten'], // an older copy, e.g. a late retry: the stored row stays
+      ['ten again', '2026-01-01T10:00:00.000Z', 'ten again'], // the same stamp: replaced (a retry of itself)
+      ['eleven', '2026-01-01T11:00:00.000Z', 'eleven'],
+    ];
+    for (const [value, stamp, kept] of cases) {
+      expect(await up([project(ann.userId, 'p1', { name: value, updated_at: stamp })]), value).toBeNull();
+      expect((await name('p1'))[0], value).toBe(kept);
+    }
+    expect(await up([project(ann.userId, 'p1', { name: 'old', updated_at: '2026-01-01T08:00:00Z' }), project(ann.userId, 'p2', { name: 'new' })])).toBeNull();
+    expect((await name('p1'))[0]).toBe('eleven');
+    expect((await name('p2'))[0]).toBe('new');
+  });
+
+  it('for delete markers too; an update that sets no stamp counts as made now', async () => {
+    expect(await up([project(ann.userId, 'p3', { name: 'kept', updated_at: '2026-01-01T10:00:00Z' })])).toBeNull();
+    const mark = (at: string) => ann.client.from('projects').update({ deleted: true, updated_at: at }).eq('user_id', ann.userId).eq('id', 'p3');
+    expect((await mark('2026-01-01T09:00:00Z')).error).toBeNull();
+    expect(await name('p3')).toEqual(['kept', 'f', '1767261600']);
+    expect((await ann.client.from('projects').update({ name: 'renamed' }).eq('id', 'p3')).error).toBeNull();
+    expect((await name('p3'))[0]).toBe('renamed');
+    expect((await mark('2026-01-01T11:00:00Z')).error).toBeNull(); // older than the rename just stored
+    expect((await name('p3'))[1]).toBe('f');
+    expect((await mark(new Date(Date.now() + 60_000).toISOString())).error).toBeNull();
+    expect((await name('p3'))[1]).toBe('t');
+  });
+});
+
 describe('row-level security', () => {
   it('keeps every account to its own rows', async () => {
     await ann.client.from('projects').upsert([project(ann.userId, 'a1')], { onConflict: 'id' });
