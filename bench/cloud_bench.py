@@ -1,16 +1,20 @@
 """Figures of the local cloud service (nothing asserts on them): start-up of a fresh cluster with
 the service, start-up of the service alone, one refresh, one 200-row upsert and one 200-row page
-read, each the median of several runs; then a pull page (the keyset read after a cursor, and the
-empty page at the end) in a time_entries table of 500,000 rows, without the pull's index and with it.
+read, each the median of several runs; then 8 and 50 clients at once, each a signed-in account
+that uploads 200 rows and reads them back as a keyset page, over and over (median and p95); then a
+pull page (the keyset read after a cursor, and the empty page at the end) in a time_entries table of
+500,000 rows, without the pull's index and with it.
 
     python3 bench/cloud_bench.py --binary build/release/vantory-cloud
 """
 import argparse
+import http.client
 import json
 import os
 import statistics
 import subprocess
 import sys
+import threading
 import time
 import urllib.parse
 import urllib.request
@@ -115,6 +119,75 @@ def pull_page_figures(cloud, user_id, token):
     return out
 
 
+def time_entries(user_id, prefix):
+    return [{"id": f"{prefix}-{i:03d}", "user_id": user_id, "project_id": None, "entry_type": "work",
+             "start_time": "2026-01-01T09:00:00.000Z", "end_time": "2026-01-01T10:00:00.000Z",
+             "duration_ms": 3600000, "is_active": False, "tags": [], "note": "bench",
+             "created_at": "2026-01-01T09:00:00.000Z", "updated_at": "2026-01-01T10:00:00.000Z",
+             "deleted": False} for i in range(200)]
+
+
+def load(cloud, clients, rounds):
+    """`clients` accounts at once, each on its own kept-alive connection as the desktop's client
+    keeps one: `rounds` times a 200-row upsert and a 200-row keyset read. Answers the latencies in
+    ms of every request (both kinds together)."""
+    host, port = cloud.url.split("//", 1)[1].rsplit(":", 1)
+    accounts = []
+    for n in range(clients):
+        email = f"load{clients}-{n}@example.com"
+        user_id = cloud.create_user(email, "password123")["user"]["id"]
+        token = call(cloud, "POST", "/auth/v1/token?grant_type=password",
+                     {"email": email, "password": "password123"})["access_token"]
+        accounts.append((user_id, token))
+    latencies = []
+    failures = []
+    lock = threading.Lock()
+    start_line = threading.Barrier(clients)
+
+    def client(user_id, token):
+        rows = time_entries(user_id, f"load-{user_id[:8]}")
+        body = json.dumps(rows).encode()
+        columns = urllib.parse.quote(",".join(f'"{c}"' for c in rows[0]))
+        headers = {"apikey": cloud.key, "Authorization": "Bearer " + token, "Content-Type": "application/json"}
+        upsert = (f"/rest/v1/time_entries?on_conflict=id&columns={columns}",
+                  dict(headers, Prefer="resolution=merge-duplicates"))
+        read = f"/rest/v1/time_entries?select=*&user_id=eq.{user_id}&order=updated_at.asc,id.asc&limit=200"
+        conn = http.client.HTTPConnection(host, int(port), timeout=60)
+        mine = []
+        start_line.wait()
+        try:
+            for _ in range(rounds):
+                for method, path, payload, h in (("POST", upsert[0], body, upsert[1]), ("GET", read, None, headers)):
+                    began = time.perf_counter()
+                    conn.request(method, path, body=payload, headers=h)
+                    res = conn.getresponse()
+                    res.read()
+                    mine.append((time.perf_counter() - began) * 1000)
+                    if res.status >= 300:
+                        raise RuntimeError(f"{method} answered {res.status}")
+        except Exception as error:  # noqa: BLE001 - reported with the figures
+            with lock:
+                failures.append(str(error))
+        finally:
+            conn.close()
+        with lock:
+            latencies.extend(mine)
+
+    threads = [threading.Thread(target=client, args=account) for account in accounts]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    if failures:
+        print(f"{clients} clients: {len(failures)} failed, e.g. {failures[0]}")
+    return latencies
+
+
+def p95(values):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(len(ordered) * 0.95))]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", default="build/release/vantory-cloud")
@@ -162,6 +235,10 @@ def main():
             "one 200-row upsert (time_entries), median ms": median_ms(upsert),
             "one 200-row page read, median ms": median_ms(read),
         }
+        for clients, rounds in ((8, 25), (50, 10)):
+            latencies = load(cloud, clients, rounds)
+            figures[f"{clients} clients, upsert and page read, median ms"] = statistics.median(latencies)
+            figures[f"{clients} clients, upsert and page read, p95 ms"] = p95(latencies)
         figures.update(pull_page_figures(cloud, user_id, token))
         for name, value in figures.items():
             print(f"{name}: {value:.1f}")

@@ -10,13 +10,46 @@
 
 namespace vantory::cloud {
 
+namespace {
+
+// PostgreSQL's text holds no NUL character; one anywhere in a body (a key or a string) is refused
+// before it reaches the database.
+bool holds_nul(const nlohmann::json& value) {
+  if (value.is_string()) return value.get_ref<const std::string&>().find('\0') != std::string::npos;
+  if (value.is_array()) {
+    for (const auto& item : value) {
+      if (holds_nul(item)) return true;
+    }
+  }
+  if (value.is_object()) {
+    for (const auto& [key, item] : value.items()) {
+      if (key.find('\0') != std::string::npos || holds_nul(item)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> auth_body(const httplib::Request& req, httplib::Response& res) {
   auto body = parse_body(req);
   if (!body || !body->is_object()) {
     reply_auth_error(res, 400, "bad_json", "Could not parse request body as JSON");
     return std::nullopt;
   }
+  if (holds_nul(*body)) {
+    reply_auth_error(res, 400, "validation_failed", "The request holds a NUL character, which no field may contain");
+    return std::nullopt;
+  }
   return body;
+}
+
+std::vector<std::string> try_keys(const httplib::Request& req, const std::string& email) {
+  return {"address:" + email, "client:" + req.remote_addr};
+}
+
+void refuse_tries(httplib::Response& res) {
+  reply_auth_error(res, 429, "over_request_rate_limit", "Request rate limit reached");
 }
 
 std::string text_field(const nlohmann::json& body, const char* name) {
@@ -64,6 +97,10 @@ int mail_wait_seconds(PgConnection& conn, const std::string& user_id, const std:
 }
 
 void reply_db_failure(httplib::Response& res, const PgError& error) {
+  // A value the database refuses (data exceptions, integrity violations) is the caller's input.
+  if (error.sqlstate.rfind("22", 0) == 0 || error.sqlstate.rfind("23", 0) == 0) {
+    return reply_auth_error(res, 400, "validation_failed", fmt::format("Invalid input: {}", error.what()));
+  }
   const bool unreachable = error.sqlstate.rfind("08", 0) == 0 || error.sqlstate.rfind("57P", 0) == 0;
   reply_auth_error(res, unreachable ? 503 : 500, "unexpected_failure",
                    unreachable ? "Database unavailable" : fmt::format("Database error: {}", error.what()));

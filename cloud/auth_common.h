@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pg.h"
 #include "service_state.h"
@@ -23,6 +24,11 @@ void auth_transaction(ServiceState& state, httplib::Response& res, Body&& body);
 
 // The JSON object of the body, or answers 400 bad_json and gives nullopt.
 std::optional<nlohmann::json> auth_body(const httplib::Request& req, httplib::Response& res);
+
+// The buckets of wrong tries a call for `email` takes from: the address and the client.
+std::vector<std::string> try_keys(const httplib::Request& req, const std::string& email);
+// 429 over_request_rate_limit: the same answer whether or not the address has an account.
+void refuse_tries(httplib::Response& res);
 
 std::string normalized_email(const nlohmann::json& body);
 bool valid_email(const std::string& email);

@@ -26,6 +26,34 @@ bool check_password(httplib::Response& res, const std::string& password) {
   return false;
 }
 
+// The answer to a sign-up with an address that already has a confirmed account: shaped like the
+// answer to a new address (a fresh id, the request's metadata, no identities), nothing of the real one.
+json made_up_user(PgConnection& conn, const std::string& email, const json& data) {
+  const std::string now = conn.exec("SELECT to_json(now())#>>'{}'").value(0, 0);
+  const std::string id = random_uuid();
+  json metadata = data;
+  metadata["email"] = email;
+  metadata["email_verified"] = false;
+  metadata["phone_verified"] = false;
+  metadata["sub"] = id;
+  return {{"id", id},
+          {"aud", "authenticated"},
+          {"role", "authenticated"},
+          {"email", email},
+          {"phone", ""},
+          {"email_confirmed_at", nullptr},
+          {"confirmed_at", nullptr},
+          {"confirmation_sent_at", now},
+          {"recovery_sent_at", nullptr},
+          {"last_sign_in_at", nullptr},
+          {"app_metadata", {{"provider", "email"}, {"providers", json::array({"email"})}}},
+          {"user_metadata", metadata},
+          {"identities", json::array()},
+          {"created_at", now},
+          {"updated_at", now},
+          {"is_anonymous", false}};
+}
+
 void signup(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
   auto body = auth_body(req, res);
   if (!body) return;
@@ -38,24 +66,26 @@ void signup(ServiceState& state, const httplib::Request& req, httplib::Response&
   if (!check_password(res, password)) return;
   json data = body->value("data", json::object());
   if (!data.is_object()) data = json::object();
+  // Hashed before anything is looked up, and outside the transaction: every address costs the
+  // same time, and no database connection waits on the hash.
+  const std::string password_hash = hash_password(password);
 
   auth_transaction(state, res, [&](PgConnection& conn) {
     auto existing =
         conn.exec("SELECT id, email_confirmed_at IS NOT NULL FROM auth.users WHERE email = $1 FOR UPDATE", {email});
     if (existing.rows() && existing.value(0, 1) == "t") {
-      // An address that already has an account: the user without identities, and no mail.
-      json user = load_user(conn, existing.value(0, 0));
-      user["identities"] = json::array();
-      return reply_json(res, 200, user);
+      // An address that already has an account: no mail, and nothing of that account.
+      return reply_json(res, 200, made_up_user(conn, email, data));
     }
     std::string user_id;
     if (existing.rows()) {
+      // Not confirmed yet: the first password stays, whoever signs up again with the address.
       user_id = existing.value(0, 0);
       if (int wait = mail_wait_seconds(conn, user_id, "signup")) return refuse_rate(res, wait);
       conn.exec(
-          "UPDATE auth.users SET encrypted_password = $2, raw_user_meta_data = raw_user_meta_data || $3::jsonb, "
-          "updated_at = now() WHERE id = $1",
-          {user_id, hash_password(password), data.dump()});
+          "UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() "
+          "WHERE id = $1",
+          {user_id, data.dump()});
     } else {
       user_id = random_uuid();
       json metadata = data;
@@ -66,7 +96,7 @@ void signup(ServiceState& state, const httplib::Request& req, httplib::Response&
       conn.exec(
           "INSERT INTO auth.users (id, email, encrypted_password, raw_app_meta_data, raw_user_meta_data) "
           "VALUES ($1, $2, $3, '{\"provider\":\"email\",\"providers\":[\"email\"]}', $4::jsonb)",
-          {user_id, email, hash_password(password), metadata.dump()});
+          {user_id, email, password_hash, metadata.dump()});
       json identity = {{"sub", user_id}, {"email", email}, {"email_verified", false}, {"phone_verified", false}};
       conn.exec(
           "INSERT INTO auth.identities (id, user_id, provider, provider_id, identity_data) "
@@ -91,6 +121,9 @@ void verify(ServiceState& state, const httplib::Request& req, httplib::Response&
   if (email.empty() || token.empty()) {
     return reply_auth_error(res, 400, "validation_failed", "Verify requires an email and a token");
   }
+  // Every try takes one from the address's and the client's buckets; a right code gives it back.
+  const auto keys = try_keys(req, email);
+  if (!state.code_tries.take(keys)) return refuse_tries(res);
   auth_transaction(state, res, [&](PgConnection& conn) {
     const char* sql = recovery ? "SELECT id FROM auth.users WHERE email = $1 AND recovery_code_hash = $2 "
                                  "AND recovery_sent_at > now() - make_interval(secs => $3) FOR UPDATE"
@@ -98,6 +131,7 @@ void verify(ServiceState& state, const httplib::Request& req, httplib::Response&
                                  "AND confirmation_sent_at > now() - make_interval(secs => $3) FOR UPDATE";
     auto row = conn.exec(sql, {email, sha256_hex(token), std::to_string(kCodeLifetimeSeconds)});
     if (!row.rows()) return reply_auth_error(res, 403, "otp_expired", "Token has expired or is invalid");
+    state.code_tries.give_back(keys);
     const std::string user_id = row.value(0, 0);
     conn.exec(
         "UPDATE auth.users SET email_confirmed_at = coalesce(email_confirmed_at, now()), "
@@ -133,17 +167,34 @@ void resend(ServiceState& state, const httplib::Request& req, httplib::Response&
   });
 }
 
-void password_grant(ServiceState& state, const json& body, httplib::Response& res) {
+void password_grant(ServiceState& state, const httplib::Request& req, const json& body, httplib::Response& res) {
   const std::string email = normalized_email(body);
   const std::string password = text_field(body, "password");
+  const auto keys = try_keys(req, email);
+  if (!state.password_tries.take(keys)) return refuse_tries(res);
+  std::optional<std::pair<std::string, bool>> account;  // id, confirmed
+  std::optional<std::string> stored_hash;
   auth_transaction(state, res, [&](PgConnection& conn) {
     auto row = conn.exec(
         "SELECT id, encrypted_password, email_confirmed_at IS NOT NULL FROM auth.users WHERE email = $1", {email});
-    if (!row.rows() || row.is_null(0, 1) || !verify_password(row.value(0, 1), password)) {
-      return reply_auth_error(res, 400, "invalid_credentials", "Invalid login credentials");
-    }
-    if (row.value(0, 2) != "t") return reply_auth_error(res, 400, "email_not_confirmed", "Email not confirmed");
-    reply_json(res, 200, issue_session(conn, state, row.value(0, 0), "password"));
+    if (!row.rows()) return;
+    account = {row.value(0, 0), row.value(0, 2) == "t"};
+    stored_hash = row.optional_value(0, 1);
+  });
+  if (res.status != -1) return;  // the database failed
+  // The hash is checked outside the transaction (no connection waits on it), and an address
+  // without an account or a password spends the same time as one with a wrong password.
+  bool right = false;
+  if (stored_hash) {
+    right = verify_password(*stored_hash, password);
+  } else {
+    spend_password_check(password);
+  }
+  if (!account || !right) return reply_auth_error(res, 400, "invalid_credentials", "Invalid login credentials");
+  state.password_tries.give_back(keys);
+  if (!account->second) return reply_auth_error(res, 400, "email_not_confirmed", "Email not confirmed");
+  auth_transaction(state, res, [&](PgConnection& conn) {
+    reply_json(res, 200, issue_session(conn, state, account->first, "password"));
   });
 }
 
@@ -171,7 +222,7 @@ void pkce_grant(ServiceState& state, const json& body, httplib::Response& res) {
         "AND created_at > now() - make_interval(secs => $2) FOR UPDATE",
         {code, std::to_string(kFlowLifetimeSeconds)});
     if (!row.rows()) {
-      return reply_auth_error(res, 400, "flow_state_not_found", "invalid flow state, no valid flow state found");
+      return reply_auth_error(res, 404, "flow_state_not_found", "invalid flow state, no valid flow state found");
     }
     if (verifier.empty() || !equal_constant_time(sha256_base64url(verifier), row.value(0, 1))) {
       return reply_auth_error(res, 400, "bad_code_verifier",
@@ -186,7 +237,7 @@ void token(ServiceState& state, const httplib::Request& req, httplib::Response& 
   auto body = auth_body(req, res);
   if (!body) return;
   const std::string grant = req.get_param_value("grant_type");
-  if (grant == "password") return password_grant(state, *body, res);
+  if (grant == "password") return password_grant(state, req, *body, res);
   if (grant == "refresh_token") return refresh_grant(state, *body, res);
   if (grant == "pkce") return pkce_grant(state, *body, res);
   reply_auth_error(res, 400, "unsupported_grant_type", "unsupported_grant_type");
@@ -263,17 +314,21 @@ void update_user(ServiceState& state, const httplib::Request& req, httplib::Resp
   auto body = auth_body(req, res);
   if (!body) return;
   const std::string user_id = (*claims)["sub"];
+  std::optional<std::string> password_hash;
+  if (body->contains("password")) {
+    const std::string password = text_field(*body, "password");
+    if (!check_password(res, password)) return;
+    password_hash = hash_password(password);
+  }
   auth_transaction(state, res, [&](PgConnection& conn) {
     auto row = conn.exec("SELECT 1 FROM auth.sessions WHERE id = $1 AND user_id = $2",
                          {claims->value("session_id", ""), user_id});
     if (!row.rows()) {
       return reply_auth_error(res, 403, "session_not_found", "Session from session_id claim in JWT does not exist");
     }
-    if (body->contains("password")) {
-      const std::string password = text_field(*body, "password");
-      if (!check_password(res, password)) return;
+    if (password_hash) {
       conn.exec("UPDATE auth.users SET encrypted_password = $2, updated_at = now() WHERE id = $1",
-                {user_id, hash_password(password)});
+                {user_id, *password_hash});
     }
     if (body->contains("data") && (*body)["data"].is_object()) {
       conn.exec(

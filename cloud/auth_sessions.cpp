@@ -8,17 +8,28 @@
 namespace vantory::cloud {
 namespace {
 
+// The hosted backend's default reuse interval, and how far back in a session's line of tokens a
+// reuse within it is traced.
 constexpr int kReuseGraceSeconds = 10;
+constexpr int kLineageSteps = 20;
 
 int64_t now_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::string new_refresh_token(PgConnection& conn, const std::string& session_id, const std::string& user_id) {
-  std::string token = random_token(24);
-  conn.exec("INSERT INTO auth.refresh_tokens (token_hash, session_id, user_id) VALUES ($1, $2, $3)",
-            {sha256_hex(token), session_id, user_id});
+std::string store_refresh_token(PgConnection& conn, const std::string& token, const std::string& session_id,
+                                const std::string& user_id, const PgParam& parent_hash) {
+  conn.exec("INSERT INTO auth.refresh_tokens (token_hash, session_id, user_id, parent_hash) VALUES ($1, $2, $3, $4)",
+            {sha256_hex(token), session_id, user_id, parent_hash});
   return token;
+}
+
+// The token that replaces `token` when it is used: derived from it under the service's secret, so
+// that a reuse of a replaced token can be answered with its replacement again, while the database
+// keeps digests only.
+std::string child_token(const ServiceState& state, const std::string& token) {
+  const std::string key = hmac_sha256(state.config.jwt_secret, "vantory refresh token rotation");
+  return base64url_encode(hmac_sha256(key, token)).substr(0, 32);
 }
 
 nlohmann::json session_answer(PgConnection& conn, ServiceState& state, const std::string& user_id,
@@ -65,31 +76,52 @@ nlohmann::json issue_session(PgConnection& conn, ServiceState& state, const std:
   const std::string session_id = random_uuid();
   conn.exec("INSERT INTO auth.sessions (id, user_id, amr_method) VALUES ($1, $2, $3)", {session_id, user_id, method});
   conn.exec("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1", {user_id});
-  return session_answer(conn, state, user_id, session_id, new_refresh_token(conn, session_id, user_id));
+  return session_answer(conn, state, user_id, session_id,
+                        store_refresh_token(conn, random_token(24), session_id, user_id, std::nullopt));
 }
 
 std::variant<nlohmann::json, RefreshFault> refresh_session(PgConnection& conn, ServiceState& state,
                                                            const std::string& refresh_token) {
+  const std::string digest = sha256_hex(refresh_token);
   auto row = conn.exec(
       "SELECT session_id, user_id, revoked_at IS NOT NULL, "
       "coalesce(extract(epoch FROM clock_timestamp() - revoked_at), 0) "
       "FROM auth.refresh_tokens WHERE token_hash = $1 FOR UPDATE",
-      {sha256_hex(refresh_token)});
+      {digest});
   if (!row.rows()) return RefreshFault::not_found;
   const std::string session_id = row.value(0, 0);
   const std::string user_id = row.value(0, 1);
   const bool revoked = row.value(0, 2) == "t";
-  if (revoked && std::stod(row.value(0, 3)) > kReuseGraceSeconds) {
-    // A token used again long after its rotation may have been stolen: end its whole session.
-    conn.exec("DELETE FROM auth.sessions WHERE id = $1", {session_id});
-    return RefreshFault::already_used;
-  }
   if (!revoked) {
-    conn.exec("UPDATE auth.refresh_tokens SET revoked_at = clock_timestamp() WHERE token_hash = $1",
-              {sha256_hex(refresh_token)});
+    conn.exec("UPDATE auth.refresh_tokens SET revoked_at = clock_timestamp() WHERE token_hash = $1", {digest});
+    conn.exec("UPDATE auth.sessions SET updated_at = now() WHERE id = $1", {session_id});
+    return session_answer(conn, state, user_id, session_id,
+                          store_refresh_token(conn, child_token(state, refresh_token), session_id, user_id, digest));
   }
-  conn.exec("UPDATE auth.sessions SET updated_at = now() WHERE id = $1", {session_id});
-  return session_answer(conn, state, user_id, session_id, new_refresh_token(conn, session_id, user_id));
+  // A replaced token again. The session's active token answers, without forking the session, when
+  // the token is its parent (a client that refreshed but never stored the answer), whenever that
+  // comes; or an older token of its line within the reuse interval.
+  auto active = conn.exec(
+      "SELECT token_hash, parent_hash FROM auth.refresh_tokens WHERE session_id = $1 AND revoked_at IS NULL "
+      "ORDER BY created_at DESC LIMIT 1 FOR UPDATE",
+      {session_id});
+  if (active.rows()) {
+    const std::string active_hash = active.value(0, 0);
+    const int steps = active.optional_value(0, 1) == digest              ? 1
+                      : std::stod(row.value(0, 3)) <= kReuseGraceSeconds ? kLineageSteps
+                                                                         : 0;
+    std::string candidate = refresh_token;
+    for (int i = 0; i < steps; ++i) {
+      candidate = child_token(state, candidate);
+      if (sha256_hex(candidate) == active_hash) {
+        conn.exec("UPDATE auth.sessions SET updated_at = now() WHERE id = $1", {session_id});
+        return session_answer(conn, state, user_id, session_id, candidate);
+      }
+    }
+  }
+  // Used again outside both exceptions: it may have been stolen, so its whole session ends.
+  conn.exec("DELETE FROM auth.sessions WHERE id = $1", {session_id});
+  return RefreshFault::already_used;
 }
 
 std::optional<nlohmann::json> user_claims(const ServiceState& state, const std::string& token) {

@@ -19,8 +19,9 @@ nlohmann::json issue_session(PgConnection& conn, ServiceState& state, const std:
                              const std::string& method);
 
 enum class RefreshFault { not_found, already_used };
-// The session of a refresh token, with the token rotated. A token revoked within the last
-// 10 seconds (a second tab, a retry) still gets a fresh one; an older reuse ends the session.
+// The session of a refresh token, with the token rotated. A reuse of the token the active one
+// replaced answers the active token, whenever it comes; a reuse of an older one within the reuse
+// interval (10 s) does too; any other reuse ends the session.
 std::variant<nlohmann::json, RefreshFault> refresh_session(PgConnection& conn, ServiceState& state,
                                                            const std::string& refresh_token);
 

@@ -20,6 +20,14 @@ std::shared_ptr<const Catalogue::Tables> Catalogue::load(PgConnection& conn) {
       "AND a.attnum = ANY (i.indkey::int2[]) WHERE i.indisprimary AND n.nspname = 'public' "
       "ORDER BY c.relname, array_position(i.indkey::int2[], a.attnum)");
   for (int i = 0; i < keys.rows(); ++i) (*tables)[keys.value(i, 0)].primary_key.push_back(keys.value(i, 1));
+  auto defaults = conn.exec(
+      "SELECT c.relname, a.attname, pg_get_expr(d.adbin, d.adrelid) FROM pg_attrdef d "
+      "JOIN pg_class c ON c.oid = d.adrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+      "JOIN pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum "
+      "WHERE n.nspname = 'public' AND NOT a.attisdropped");
+  for (int i = 0; i < defaults.rows(); ++i) {
+    (*tables)[defaults.value(i, 0)].defaults[defaults.value(i, 1)] = defaults.value(i, 2);
+  }
   return tables;
 }
 
@@ -40,6 +48,14 @@ std::optional<TableInfo> Catalogue::find(PgConnection& conn, const std::string& 
   }
   auto it = tables->find(table);
   if (it == tables->end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<TableInfo> Catalogue::cached(const std::string& table) {
+  std::lock_guard lock(mutex_);
+  if (!tables_) return std::nullopt;
+  auto it = tables_->find(table);
+  if (it == tables_->end()) return std::nullopt;
   return it->second;
 }
 

@@ -16,6 +16,8 @@ class Catalogue {
  public:
   // The table, reloading the cache once when it is not known.
   std::optional<TableInfo> find(PgConnection& conn, const std::string& table);
+  // The table when the cache knows it, without touching the database.
+  std::optional<TableInfo> cached(const std::string& table);
   void invalidate();
 
  private:

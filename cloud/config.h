@@ -19,7 +19,7 @@ struct Config {
   std::vector<std::string> redirect_allow = {"http://localhost:*/**", "http://127.0.0.1:*/**", "http://[::1]:*/**"};
   size_t body_limit = 8 * 1024 * 1024;
   int access_token_seconds = 3600;
-  size_t connections = 8;
+  size_t connections = 16;
 };
 
 struct ConfigResult {

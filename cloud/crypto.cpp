@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <semaphore>
 #include <stdexcept>
 #include <vector>
 
@@ -81,7 +82,24 @@ std::optional<std::string> base64url_decode(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Each hash takes 64 MiB and most of a core for a few hundred milliseconds: only this many run at
+// once, whoever asks; the rest wait their turn (on their own request threads).
+constexpr int kConcurrentHashes = 2;
+std::counting_semaphore<kConcurrentHashes> g_hash_slots(kConcurrentHashes);
+
+struct HashSlot {
+  HashSlot() { g_hash_slots.acquire(); }
+  ~HashSlot() { g_hash_slots.release(); }
+  HashSlot(const HashSlot&) = delete;
+  HashSlot& operator=(const HashSlot&) = delete;
+};
+
+}  // namespace
+
 std::string hash_password(std::string_view password) {
+  HashSlot slot;
   char out[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
@@ -91,7 +109,14 @@ std::string hash_password(std::string_view password) {
 }
 
 bool verify_password(const std::string& hash, std::string_view password) {
+  HashSlot slot;
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+void spend_password_check(std::string_view password) {
+  // A hash of a random password nobody knows, made once with the same settings as real ones.
+  static const std::string unknown = hash_password(random_token(24));
+  verify_password(unknown, password);
 }
 
 bool equal_constant_time(std::string_view a, std::string_view b) {

@@ -24,6 +24,9 @@ std::optional<std::string> base64url_decode(std::string_view text);
 // Argon2id in libsodium's self-describing string form.
 std::string hash_password(std::string_view password);
 bool verify_password(const std::string& hash, std::string_view password);
+// Spends the time of a password check that fails, for an address without a password to check, so
+// that the answer's time does not tell which addresses have accounts.
+void spend_password_check(std::string_view password);
 
 // Compares two texts in time independent of where they differ.
 bool equal_constant_time(std::string_view a, std::string_view b);

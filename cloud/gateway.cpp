@@ -84,10 +84,16 @@ void install_gateway(httplib::Server& server, ServiceState& state) {
     if (!is_client_call(req.path) || req.method == "OPTIONS") return;
     state.log_request({req.method, req.path, query_text(req), req.get_header_value("Prefer"), res.status, t_rows});
   });
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
+  server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
     std::string what = "unexpected failure";
     try {
       std::rethrow_exception(error);
+    } catch (const nlohmann::json::exception& e) {
+      // A body field of the wrong type (a number where text belongs): the caller's input.
+      if (starts_with(req.path, "/rest/v1/")) {
+        return reply_rest_error(res, RestError(400, "PGRST102", "Invalid body: a field has the wrong type"));
+      }
+      return reply_auth_error(res, 400, "validation_failed", "A field of the request has the wrong type");
     } catch (const std::exception& e) {
       what = e.what();
     } catch (...) {

@@ -11,6 +11,7 @@
 
 #include "config.h"
 #include "crypto.h"
+#include "guarded_server.h"
 #include "routes.h"
 #include "schema.h"
 #include "service_state.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  httplib::Server server;
+  GuardedServer server{ServerLimits{}};
   server.set_payload_max_length(config.body_limit);
   int port = config.port;
   if (port == 0) {

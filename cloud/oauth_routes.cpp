@@ -99,9 +99,21 @@ void finish(PgConnection& conn, httplib::Response& res, const std::string& reque
   if (identity.rows()) {
     user_id = identity.value(0, 0);
   } else {
-    auto user = conn.exec("SELECT id FROM auth.users WHERE email = $1", {email});
+    auto user =
+        conn.exec("SELECT id, email_confirmed_at IS NOT NULL FROM auth.users WHERE email = $1 FOR UPDATE", {email});
     if (user.rows()) {
       user_id = user.value(0, 0);
+      if (user.value(0, 1) != "t") {
+        // An account nobody confirmed: whoever made it may not own the address that Google has just
+        // vouched for. Its password, identities, codes, sessions and metadata go; Google's stay.
+        conn.exec("DELETE FROM auth.identities WHERE user_id = $1", {user_id});
+        conn.exec("DELETE FROM auth.sessions WHERE user_id = $1", {user_id});
+        conn.exec(
+            "UPDATE auth.users SET encrypted_password = NULL, confirmation_code_hash = NULL, "
+            "recovery_code_hash = NULL, raw_user_meta_data = '{}', "
+            "raw_app_meta_data = '{\"provider\":\"google\",\"providers\":[\"google\"]}' WHERE id = $1",
+            {user_id});
+      }
     } else {
       user_id = random_uuid();
       conn.exec(

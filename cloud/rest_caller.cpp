@@ -28,9 +28,11 @@ Caller caller_of(const ServiceState& state, const httplib::Request& req) {
 }
 
 void enter_role(ServiceState& state, PgConnection& conn, const Caller& caller) {
-  conn.exec(caller.signed_in ? "SET LOCAL ROLE authenticated" : "SET LOCAL ROLE anon");
-  conn.exec("SELECT set_config('request.jwt.claims', $1, true)", {caller.claims.dump()});
-  if (!state.stamp_updated_at) conn.exec("SELECT set_config('vantory.stamp_updated_at', 'off', true)");
+  // One round trip: the role (as SET LOCAL ROLE would), the claims and the stamp switch.
+  conn.exec(
+      "SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
+      "set_config('vantory.stamp_updated_at', $3, true)",
+      {caller.signed_in ? "authenticated" : "anon", caller.claims.dump(), state.stamp_updated_at ? "on" : "off"});
 }
 
 }  // namespace vantory::cloud

@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 
 #include <array>
+#include <cstring>
 
 namespace vantory::cloud {
 namespace {
@@ -31,98 +32,145 @@ bool is_operator(const std::string& op) {
   return false;
 }
 
-// Splits at commas outside parentheses and double quotes.
-std::vector<std::string> split_top_level(const std::string& text, const std::string& context) {
-  std::vector<std::string> parts;
-  std::string current;
-  int depth = 0;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      current += c;
-      if (c == '\\' && i + 1 < text.size()) {
-        current += text[++i];
-      } else if (c == '"') {
-        quoted = false;
+// A cursor over a filter's text, as the client library encodes it. Values are either "double
+// quoted" (with \" and \\ escapes; they may hold commas and parentheses) or bare; a bare value
+// ends at a comma or a closing parenthesis, and a double quote inside it is just a character.
+class FilterText {
+ public:
+  FilterText(const std::string& text, const char* context) : text_(text), context_(context) {}
+
+  bool done() const { return pos_ >= text_.size(); }
+  bool next_is(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+  bool next_starts(const char* word) const { return text_.compare(pos_, std::strlen(word), word) == 0; }
+  void expect(char c) {
+    if (!next_is(c)) fail();
+    ++pos_;
+  }
+  void skip(size_t n) { pos_ += n; }
+  [[noreturn]] void fail() const { parse_failure(context_, text_); }
+
+  // Up to (not including) the next '.'; never empty.
+  std::string name() {
+    const auto dot = text_.find('.', pos_);
+    if (dot == std::string::npos || dot == pos_) fail();
+    std::string out = text_.substr(pos_, dot - pos_);
+    if (out.find_first_of(",()\"") != std::string::npos) fail();
+    pos_ = dot + 1;
+    return out;
+  }
+
+  // One value that ends at a ',' or ')'; or, when `to_end`, the rest of the text as it is.
+  std::string value(bool to_end) {
+    if (to_end) {
+      std::string out = text_.substr(pos_);
+      pos_ = text_.size();
+      return out;
+    }
+    if (next_is('"')) return quoted();
+    const auto end = text_.find_first_of(",)", pos_);
+    if (end == std::string::npos) fail();
+    std::string out = text_.substr(pos_, end - pos_);
+    pos_ = end;
+    return out;
+  }
+
+  // "(a,\"b,c\",d)": the items of an "in" list; "()" has none.
+  std::vector<std::string> list() {
+    expect('(');
+    std::vector<std::string> items;
+    if (next_is(')')) {
+      ++pos_;
+      return items;
+    }
+    while (true) {
+      items.push_back(value(false));
+      if (next_is(')')) {
+        ++pos_;
+        return items;
       }
-      continue;
+      expect(',');
     }
-    if (c == '"') {
-      quoted = true;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      if (--depth < 0) parse_failure(context, text);
-    } else if (c == ',' && depth == 0) {
-      parts.push_back(current);
-      current.clear();
-      continue;
+  }
+
+ private:
+  std::string quoted() {
+    expect('"');
+    std::string out;
+    while (true) {
+      if (done()) fail();
+      const char c = text_[pos_++];
+      if (c == '"') return out;
+      if (c == '\\') {
+        if (done()) fail();
+        out += text_[pos_++];
+      } else {
+        out += c;
+      }
     }
-    current += c;
   }
-  if (quoted || depth != 0) parse_failure(context, text);
-  parts.push_back(current);
-  return parts;
-}
 
-// A value inside a logic tree or an "in" list: "double quoted" with \" and \\ escapes, or bare.
-std::string unquote(const std::string& value, const std::string& context) {
-  if (value.size() < 2 || value.front() != '"') return value;
-  if (value.back() != '"') parse_failure(context, value);
-  std::string out;
-  for (size_t i = 1; i + 1 < value.size(); ++i) {
-    if (value[i] == '\\' && i + 2 < value.size()) ++i;
-    out += value[i];
-  }
-  return out;
-}
+  const std::string& text_;
+  const char* context_;
+  size_t pos_ = 0;
+};
 
-Filter leaf_from(const std::string& column, std::string expression, bool in_tree) {
+// After the column: "[not.]op.value", in a logic tree (the value ends at ',' or ')') or as a
+// parameter's whole value.
+Filter leaf_at(const std::string& column, FilterText& in, bool in_tree) {
   Filter f;
   f.column = column;
-  if (expression.rfind("not.", 0) == 0) {
+  if (in.next_starts("not.")) {
     f.negate = true;
-    expression = expression.substr(4);
+    in.skip(4);
   }
-  const auto dot = expression.find('.');
-  if (dot == std::string::npos) parse_failure("filter", expression);
-  f.op = expression.substr(0, dot);
-  std::string value = expression.substr(dot + 1);
-  if (!is_operator(f.op)) parse_failure("filter", expression);
+  f.op = in.name();
+  if (!is_operator(f.op)) in.fail();
   if (f.op == "in") {
-    if (value.size() < 2 || value.front() != '(' || value.back() != ')') parse_failure("filter", expression);
-    for (auto& item : split_top_level(value.substr(1, value.size() - 2), "filter")) {
-      f.values.push_back(unquote(item, "filter"));
-    }
+    f.values = in.list();
   } else if (f.op == "is") {
-    if (value != "null" && value != "true" && value != "false" && value != "unknown") {
-      parse_failure("filter", expression);
-    }
+    const std::string value = in.value(!in_tree);
+    if (value != "null" && value != "true" && value != "false" && value != "unknown") in.fail();
     f.values.push_back(value);
   } else {
-    f.values.push_back(in_tree ? unquote(value, "logic tree") : value);
+    // A parameter's own value is taken whole, quotes and all; only a tree's values are unquoted.
+    f.values.push_back(in_tree ? in.value(false) : in.value(true));
   }
   return f;
 }
 
-Filter parse_tree_item(const std::string& item) {
-  std::string text = item;
+Filter group_at(bool any, FilterText& in);
+
+Filter tree_item_at(FilterText& in) {
   bool negate = false;
-  if (text.rfind("not.", 0) == 0 && (text.rfind("not.and(", 0) == 0 || text.rfind("not.or(", 0) == 0)) {
+  if (in.next_starts("not.and(") || in.next_starts("not.or(")) {
     negate = true;
-    text = text.substr(4);
+    in.skip(4);
   }
   for (const auto& [word, any] : {std::pair<const char*, bool>{"and(", false}, {"or(", true}}) {
-    if (text.rfind(word, 0) == 0) {
-      Filter group = parse_logic_filter(any, text.substr(std::char_traits<char>::length(word) - 1));
+    if (in.next_starts(word)) {
+      in.skip(std::strlen(word) - 1);
+      Filter group = group_at(any, in);
       group.negate = negate;
       return group;
     }
   }
-  const auto dot = text.find('.');
-  if (dot == std::string::npos || dot == 0) parse_failure("logic tree", item);
-  return leaf_from(text.substr(0, dot), text.substr(dot + 1), true);
+  if (negate) in.fail();
+  const std::string column = in.name();
+  return leaf_at(column, in, true);
+}
+
+Filter group_at(bool any, FilterText& in) {
+  Filter group;
+  group.kind = any ? Filter::Kind::any : Filter::Kind::all;
+  in.expect('(');
+  while (true) {
+    group.children.push_back(tree_item_at(in));
+    if (in.next_is(')')) {
+      in.skip(1);
+      return group;
+    }
+    in.expect(',');
+  }
 }
 
 void check_filter_columns(const Filter& f, const TableInfo& table) {
@@ -209,19 +257,16 @@ bool is_reserved_param(const std::string& name) {
 }
 
 Filter parse_column_filter(const std::string& column, const std::string& expression) {
-  return leaf_from(column, expression, false);
+  FilterText in(expression, "filter");
+  Filter f = leaf_at(column, in, false);
+  if (!in.done()) in.fail();
+  return f;
 }
 
 Filter parse_logic_filter(bool any, const std::string& expression) {
-  if (expression.size() < 2 || expression.front() != '(' || expression.back() != ')') {
-    parse_failure("logic tree", expression);
-  }
-  Filter group;
-  group.kind = any ? Filter::Kind::any : Filter::Kind::all;
-  for (const auto& item : split_top_level(expression.substr(1, expression.size() - 2), "logic tree")) {
-    if (item.empty()) parse_failure("logic tree", expression);
-    group.children.push_back(parse_tree_item(item));
-  }
+  FilterText in(expression, "logic tree");
+  Filter group = group_at(any, in);
+  if (!in.done()) in.fail();
   return group;
 }
 
@@ -376,6 +421,77 @@ std::string build_update_sql(const TableInfo& table, const std::vector<std::stri
   if (!returning) return sql;
   return fmt::format("WITH _w AS ({} RETURNING _t.*) SELECT coalesce(json_agg(_w), '[]'::json)::text, count(*) FROM _w",
                      sql);
+}
+
+namespace {
+
+std::string sql_literal(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+// The JSON of one written row: every column, or the asked ones in their order.
+std::string answered_row(const std::vector<std::string>& columns) {
+  if (columns.empty()) return "to_json(_t.*)";
+  std::vector<std::string> pairs;
+  for (const auto& c : columns) pairs.push_back(fmt::format("{}, _t.{}", sql_literal(c), quote_ident(c)));
+  return fmt::format("json_build_object({})", fmt::join(pairs, ", "));
+}
+
+std::string answered(const std::string& write, const WriteAnswer& answer) {
+  return fmt::format(
+      "WITH _w AS ({} RETURNING {} AS _j, (_t.xmax = 0) AS _i) "
+      "SELECT {}, count(*), coalesce(bool_or(_i), false) FROM _w",
+      write, answer.rows ? answered_row(answer.columns) : std::string("NULL::json"),
+      answer.rows ? "coalesce(json_agg(_j), '[]'::json)::text" : "NULL::text");
+}
+
+}  // namespace
+
+std::vector<std::string> parse_answer_columns(const std::string& select, const TableInfo& table) {
+  return parse_read_query({{"select", select}}, table).columns;
+}
+
+std::string build_upsert_statement(const TableInfo& table, const std::vector<std::string>& columns,
+                                   const std::vector<std::string>& conflict, Resolution resolution,
+                                   const WriteAnswer& answer) {
+  if (!answer.missing_default || columns.empty()) {
+    return answered(build_upsert_sql(table, columns, conflict, resolution, false), answer);
+  }
+  // Each row's own keys decide: a column it names takes its value (null included), one it lacks
+  // takes the column's default.
+  const std::string target = "public." + quote_ident(table.name);
+  std::vector<std::string> values;
+  for (const auto& c : columns) {
+    auto it = table.defaults.find(c);
+    values.push_back(fmt::format("CASE WHEN _e.j ? {} THEN _p.{} ELSE {} END", sql_literal(c), quote_ident(c),
+                                 it == table.defaults.end() ? std::string("NULL") : it->second));
+  }
+  std::string sql = fmt::format(
+      "INSERT INTO {0} AS _t ({1}) SELECT {2} FROM jsonb_array_elements($1::jsonb) WITH ORDINALITY AS _e(j, n) "
+      "CROSS JOIN LATERAL jsonb_populate_record(NULL::{0}, _e.j) AS _p ORDER BY _e.n",
+      target, column_list(columns, ""), fmt::join(values, ", "));
+  if (resolution != Resolution::none) {
+    const auto& keys = conflict.empty() ? table.primary_key : conflict;
+    sql += fmt::format(" ON CONFLICT ({})", column_list(keys, ""));
+    if (resolution == Resolution::ignore) {
+      sql += " DO NOTHING";
+    } else {
+      std::vector<std::string> sets;
+      for (const auto& c : columns) sets.push_back(fmt::format("{0} = EXCLUDED.{0}", quote_ident(c)));
+      sql += fmt::format(" DO UPDATE SET {}", fmt::join(sets, ", "));
+    }
+  }
+  return answered(sql, answer);
+}
+
+std::string build_update_statement(const TableInfo& table, const std::vector<std::string>& columns,
+                                   const std::string& where_sql, const WriteAnswer& answer) {
+  return answered(build_update_sql(table, columns, where_sql, false), answer);
 }
 
 }  // namespace vantory::cloud

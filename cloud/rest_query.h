@@ -73,6 +73,24 @@ enum class Resolution { none, merge, ignore };
 // INSERT ... SELECT FROM json_populate_recordset(null::t, $1) [ON CONFLICT (...) DO UPDATE SET ... | DO NOTHING].
 std::string build_upsert_sql(const TableInfo& table, const std::vector<std::string>& columns,
                              const std::vector<std::string>& conflict, Resolution resolution, bool returning);
+// What a write answers besides its count.
+struct WriteAnswer {
+  std::vector<std::string> columns;  // the columns of the answered rows; empty: every column
+  bool rows = false;                 // answer the written rows (return=representation)
+  bool missing_default = false;      // a key a row lacks takes the column's default, not null
+};
+
+// The write as one statement answering one row: the written rows as a JSON array (NULL unless
+// asked for), how many were written, and whether any of them was inserted (not updated).
+std::string build_upsert_statement(const TableInfo& table, const std::vector<std::string>& columns,
+                                   const std::vector<std::string>& conflict, Resolution resolution,
+                                   const WriteAnswer& answer);
+std::string build_update_statement(const TableInfo& table, const std::vector<std::string>& columns,
+                                   const std::string& where_sql, const WriteAnswer& answer);
+
+// The select list of a write's answer ("id,name"), each a real column.
+std::vector<std::string> parse_answer_columns(const std::string& select, const TableInfo& table);
+
 // UPDATE t SET c = r.c ... FROM json_populate_record(null::t, $1) r WHERE <where_sql>.
 std::string build_update_sql(const TableInfo& table, const std::vector<std::string>& columns,
                              const std::string& where_sql, bool returning);

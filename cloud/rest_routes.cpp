@@ -3,6 +3,9 @@
 // database's own row-level security decides what the caller may read and write.
 #include <fmt/format.h>
 
+#include <memory>
+#include <tuple>
+
 #include "http_reply.h"
 #include "rest_caller.h"
 #include "rest_query.h"
@@ -60,15 +63,32 @@ TableInfo find_table(ServiceState& state, PgConnection& conn, const std::string&
   throw RestError(404, "PGRST205", fmt::format("Could not find the table 'public.{}' in the schema cache", name));
 }
 
+// A pooled connection taken only when first needed: a request holds one for its SQL alone, not
+// while its body is parsed or its answer written.
+class LazyConnection {
+ public:
+  explicit LazyConnection(PgPool& pool) : pool_(pool) {}
+  PgConnection& operator*() {
+    if (!lease_) lease_.reset(new PgPool::Lease(pool_.acquire()));
+    return **lease_;
+  }
+
+ private:
+  PgPool& pool_;
+  std::unique_ptr<PgPool::Lease> lease_;
+};
+
 template <typename Body>
 void rest_call(ServiceState& state, const httplib::Request& req, httplib::Response& res, Body&& body) {
   bool signed_in = false;
   try {
     Caller caller = caller_of(state, req);
     signed_in = caller.signed_in;
-    auto conn = state.pool.acquire();
-    TableInfo table = find_table(state, *conn, req.matches[1]);
-    body(*conn, table, caller);
+    LazyConnection conn(state.pool);
+    const std::string name = req.matches[1];
+    auto cached = state.catalogue.cached(name);
+    TableInfo table = cached ? *cached : find_table(state, *conn, name);
+    body(conn, table, caller);
   } catch (const RestError& error) {
     reply_rest_error(res, error);
   } catch (const PgError& error) {
@@ -76,23 +96,50 @@ void rest_call(ServiceState& state, const httplib::Request& req, httplib::Respon
   }
 }
 
-void set_range(httplib::Response& res, int rows) {
-  res.set_header("Content-Range", rows > 0 ? fmt::format("0-{}/*", rows - 1) : std::string("*/*"));
+bool wants_object(const httplib::Request& req) {
+  return req.get_header_value("Accept").find("application/vnd.pgrst.object+json") != std::string::npos;
+}
+
+bool wants_count(const std::vector<std::string>& prefer) {
+  return prefers(prefer, "count=exact") || prefers(prefer, "count=planned") || prefers(prefer, "count=estimated");
+}
+
+// The range of a read's answer: its first and last row from the request's offset, and the total
+// when a count was asked for: 206 for a part of the rows, 416 PGRST103 for an offset past them.
+void set_range(httplib::Response& res, int64_t offset, int rows, std::optional<int64_t> total) {
+  const int64_t last = offset + rows - 1;
+  const bool in_range = offset <= last && total != int64_t{0};
+  const std::string range = in_range ? fmt::format("{}-{}", offset, last) : std::string("*");
+  res.set_header("Content-Range", range + "/" + (total ? std::to_string(*total) : std::string("*")));
+  res.status = 200;
+  if (!total) return;
+  if (offset > *total) {
+    throw RestError(416, "PGRST103", "Requested range not satisfiable",
+                    fmt::format("An offset of {} was requested, but there are only {} rows.", offset, *total));
+  }
+  if (1 + last - offset < *total) res.status = 206;
 }
 
 void select_rows(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
-  rest_call(state, req, res, [&](PgConnection& conn, const TableInfo& table, const Caller& caller) {
+  rest_call(state, req, res, [&](LazyConnection& conn, const TableInfo& table, const Caller& caller) {
     check_profile(req, "Accept-Profile");
     ReadQuery query = parse_read_query(query_params(req), table);
+    const bool counted = wants_count(prefer_tokens(req));
     std::vector<PgParam> params;
-    const std::string sql = build_select_sql(table, query, params);
-    auto [text, count] = in_transaction(conn, [&] {
-      enter_role(state, conn, caller);
-      auto result = conn.exec(sql, params);
-      return std::pair{result.value(0, 0), std::stoi(result.value(0, 1))};
+    std::string sql = build_select_sql(table, query, params);
+    if (counted) {
+      // The total of the filtered rows, whatever the limit and offset.
+      sql = fmt::format("SELECT _s.*, (SELECT count(*) FROM public.{} AS _t WHERE {}) FROM ({}) AS _s",
+                        quote_ident(table.name), render_filters(query.filters, table, params), sql);
+    }
+    auto [text, count, total] = in_transaction(*conn, [&] {
+      enter_role(state, *conn, caller);
+      auto result = (*conn).exec(sql, params);
+      return std::tuple{result.value(0, 0), std::stoi(result.value(0, 1)),
+                        counted ? std::optional<int64_t>(std::stoll(result.value(0, 2))) : std::nullopt};
     });
     note_rows(count);
-    if (req.get_header_value("Accept").find("application/vnd.pgrst.object+json") != std::string::npos) {
+    if (wants_object(req)) {
       if (count != 1) {
         throw RestError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
                         fmt::format("The result contains {} rows", count));
@@ -101,10 +148,50 @@ void select_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
       res.set_content(json::parse(text)[0].dump(), "application/vnd.pgrst.object+json; charset=utf-8");
       return;
     }
-    set_range(res, count);
-    res.status = 200;
+    set_range(res, query.offset.value_or(0), count, total);
     res.set_content(text, "application/json; charset=utf-8");
   });
+}
+
+// The options of a write's answer from its request: the select list, representation or not, and
+// missing=default.
+WriteAnswer write_answer(const httplib::Request& req, const std::vector<std::string>& prefer, const TableInfo& table) {
+  WriteAnswer answer;
+  answer.rows = prefers(prefer, "return=representation");
+  answer.missing_default = prefers(prefer, "missing=default");
+  if (req.has_param("select")) answer.columns = parse_answer_columns(req.get_param_value("select"), table);
+  return answer;
+}
+
+// Runs a write and answers it: the rows (or one object under the single-object Accept, which
+// needs exactly one written row, else 406 PGRST116 and nothing is written).
+struct Written {
+  std::string rows;
+  int count = 0;
+  bool inserted = false;
+};
+Written run_write(ServiceState& state, PgConnection& conn, const Caller& caller, const std::string& sql,
+                  const std::vector<PgParam>& params, bool single) {
+  return in_transaction(conn, [&] {
+    enter_role(state, conn, caller);
+    auto result = conn.exec(sql, params);
+    Written w{result.is_null(0, 0) ? std::string() : result.value(0, 0), std::stoi(result.value(0, 1)),
+              result.value(0, 2) == "t"};
+    if (single && w.count != 1) {
+      throw RestError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                      fmt::format("The result contains {} rows", w.count));
+    }
+    return w;
+  });
+}
+
+void answer_written(httplib::Response& res, const Written& w, const WriteAnswer& answer, bool single) {
+  if (!answer.rows) return;
+  if (single) {
+    res.set_content(json::parse(w.rows)[0].dump(), "application/vnd.pgrst.object+json; charset=utf-8");
+  } else {
+    res.set_content(w.rows, "application/json; charset=utf-8");
+  }
 }
 
 json request_json(const httplib::Request& req) {
@@ -114,7 +201,7 @@ json request_json(const httplib::Request& req) {
 }
 
 void insert_rows(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
-  rest_call(state, req, res, [&](PgConnection& conn, const TableInfo& table, const Caller& caller) {
+  rest_call(state, req, res, [&](LazyConnection& conn, const TableInfo& table, const Caller& caller) {
     check_profile(req, "Content-Profile");
     json rows = request_json(req);
     if (rows.is_object()) rows = json::array({rows});
@@ -139,24 +226,24 @@ void insert_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
     if (resolution != Resolution::none && conflict.empty() && table.primary_key.empty()) {
       throw RestError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT columns");
     }
-    const bool representation = prefers(prefer, "return=representation");
+    const WriteAnswer answer = write_answer(req, prefer, table);
+    const bool single = wants_object(req);
     res.status = 201;
     if (rows.empty()) {
-      if (representation) res.set_content("[]", "application/json; charset=utf-8");
+      if (single) throw RestError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned");
+      if (answer.rows) res.set_content("[]", "application/json; charset=utf-8");
       return;
     }
-    const std::string sql = build_upsert_sql(table, columns, conflict, resolution, representation);
-    std::string answer = in_transaction(conn, [&] {
-      enter_role(state, conn, caller);
-      auto result = conn.exec(sql, {rows.dump()});
-      return representation ? result.value(0, 0) : std::string();
-    });
-    if (representation) res.set_content(answer, "application/json; charset=utf-8");
+    const std::string sql = build_upsert_statement(table, columns, conflict, resolution, answer);
+    const Written w = run_write(state, *conn, caller, sql, {rows.dump()}, single);
+    // An upsert whose every row only updated answers 200, as the hosted backend does.
+    if (resolution != Resolution::none && !w.inserted) res.status = 200;
+    answer_written(res, w, answer, single);
   });
 }
 
 void update_rows(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
-  rest_call(state, req, res, [&](PgConnection& conn, const TableInfo& table, const Caller& caller) {
+  rest_call(state, req, res, [&](LazyConnection& conn, const TableInfo& table, const Caller& caller) {
     check_profile(req, "Content-Profile");
     json values = request_json(req);
     if (!values.is_object()) throw RestError(400, "PGRST102", "Empty or invalid json");
@@ -164,24 +251,21 @@ void update_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
     for (const auto& [key, value] : values.items()) keys.push_back(key);
     const auto columns = payload_columns(keys, std::nullopt, table);
     ReadQuery query = parse_read_query(query_params(req), table);
-    const bool representation = prefers(prefer_tokens(req), "return=representation");
+    const WriteAnswer answer = write_answer(req, prefer_tokens(req), table);
+    const bool single = wants_object(req);
     if (columns.empty()) {
-      res.status = representation ? 200 : 204;
-      if (representation) res.set_content("[]", "application/json; charset=utf-8");
+      if (single) throw RestError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned");
+      res.status = answer.rows ? 200 : 204;
+      if (answer.rows) res.set_content("[]", "application/json; charset=utf-8");
       return;
     }
     std::vector<PgParam> params = {values.dump()};
     const std::string where = render_filters(query.filters, table, params);
-    const std::string sql = build_update_sql(table, columns, where, representation);
-    auto [answer, count] = in_transaction(conn, [&] {
-      enter_role(state, conn, caller);
-      auto result = conn.exec(sql, params);
-      if (representation) return std::pair{result.value(0, 0), std::stoi(result.value(0, 1))};
-      return std::pair{std::string(), result.affected()};
-    });
-    note_rows(count);
-    res.status = representation ? 200 : 204;
-    if (representation) res.set_content(answer, "application/json; charset=utf-8");
+    const Written w =
+        run_write(state, *conn, caller, build_update_statement(table, columns, where, answer), params, single);
+    note_rows(w.count);
+    res.status = answer.rows ? 200 : 204;
+    answer_written(res, w, answer, single);
   });
 }
 

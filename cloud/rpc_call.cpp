@@ -66,6 +66,8 @@ std::optional<RpcSignature> find_rpc(PgConnection& conn, const std::string& name
       "LEFT JOIN LATERAL unnest(p.proargnames[1:p.pronargs], p.proargtypes::oid[]) WITH ORDINALITY "
       "     AS a(name, type, ord) ON true "
       "WHERE n.nspname = 'public' AND p.proname = $1 AND p.prokind = 'f' "
+      // Trigger functions run only as triggers; they are no call of the row interface.
+      "  AND p.prorettype NOT IN ('trigger'::regtype, 'event_trigger'::regtype) "
       "  AND (SELECT count(*) FROM pg_proc q WHERE q.pronamespace = n.oid AND q.proname = $1) = 1 "
       "ORDER BY a.ord",
       {name});

@@ -74,6 +74,8 @@ void ServiceState::reset_switches() {
   access_token_seconds = config.access_token_seconds;
   stamp_updated_at = true;
   missing_table_as_42p01 = false;
+  code_tries.clear();
+  password_tries.clear();
   std::lock_guard lock(mutex_);
   faults_.clear();
   log_.clear();

@@ -12,6 +12,7 @@
 #include "catalogue.h"
 #include "config.h"
 #include "pg.h"
+#include "try_limit.h"
 
 namespace vantory::cloud {
 
@@ -37,6 +38,12 @@ class ServiceState {
   const std::string base_url;  // http://HOST:PORT
   PgPool pool;
   Catalogue catalogue;
+
+  // Wrong tries, per address and per client, with the hosted backend's default limits: code
+  // verification 30 per five minutes, the token endpoint (passwords) 150 per five minutes, each in
+  // bursts of up to 30.
+  TryLimit code_tries{30, std::chrono::seconds(10)};
+  TryLimit password_tries{30, std::chrono::seconds(2)};
 
   std::atomic<int> access_token_seconds;
   std::atomic<bool> stamp_updated_at{true};

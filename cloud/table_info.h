@@ -2,6 +2,7 @@
 // What the service knows of one table of schema "public": its real columns, in order, and the
 // columns of its primary key. Every identifier that reaches SQL is checked against this first.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ struct TableInfo {
   std::string name;
   std::vector<std::string> columns;
   std::vector<std::string> primary_key;
+  std::map<std::string, std::string> defaults;  // column -> its DEFAULT expression, as PostgreSQL prints it
 
   bool has(const std::string& column) const {
     return std::find(columns.begin(), columns.end(), column) != columns.end();

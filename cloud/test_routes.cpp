@@ -37,6 +37,7 @@ void create_user(ServiceState& state, const json& body, httplib::Response& res) 
   if (body.contains("display_name")) metadata["display_name"] = body["display_name"];
   const bool confirmed = body.value("confirmed", true);
   const std::string created_at = body.value("created_at", "");
+  const PgParam password_hash = password.empty() ? std::nullopt : PgParam(hash_password(password));
   auth_transaction(state, res, [&](PgConnection& conn) {
     const std::string user_id = random_uuid();
     metadata["email"] = email;
@@ -46,8 +47,8 @@ void create_user(ServiceState& state, const json& body, httplib::Response& res) 
         "INSERT INTO auth.users (id, email, encrypted_password, email_confirmed_at, raw_app_meta_data, "
         "raw_user_meta_data, created_at) VALUES ($1, $2, $3, CASE WHEN $4 THEN now() END, "
         "'{\"provider\":\"email\",\"providers\":[\"email\"]}', $5::jsonb, coalesce($6::timestamptz, now()))",
-        {user_id, email, password.empty() ? std::nullopt : PgParam(hash_password(password)), confirmed ? "t" : "f",
-         metadata.dump(), created_at.empty() ? std::nullopt : PgParam(created_at)});
+        {user_id, email, password_hash, confirmed ? "t" : "f", metadata.dump(),
+         created_at.empty() ? std::nullopt : PgParam(created_at)});
     conn.exec(
         "INSERT INTO auth.identities (id, user_id, provider, provider_id, identity_data) "
         "VALUES ($1, $2, 'email', $2, $3::jsonb)",
@@ -163,6 +164,9 @@ void install_test_routes(httplib::Server& server, ServiceState& state) {
     reply_json(res, 200, json::object());
   });
   post("/google/next", [](ServiceState& s, const json& b, const httplib::Request&, httplib::Response& res) {
+    for (const auto& [key, value] : b.items()) {
+      if (!value.is_string()) return bad_request(res, fmt::format("{} must be a string", key));
+    }
     s.push_google(b);
     reply_json(res, 200, json::object());
   });

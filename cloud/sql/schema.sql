@@ -60,6 +60,7 @@ CREATE TABLE auth.refresh_tokens (
   session_id text NOT NULL REFERENCES auth.sessions (id) ON DELETE CASCADE,
   user_id text NOT NULL REFERENCES auth.users (id) ON DELETE CASCADE,
   revoked_at timestamptz,
+  parent_hash text,  -- the token this one replaced
   created_at timestamptz NOT NULL DEFAULT now()
 );
 CREATE INDEX refresh_tokens_session ON auth.refresh_tokens (session_id);
@@ -410,7 +411,11 @@ CREATE TABLE public.leaderboard_members (
   country text CHECK (country IS NULL OR country ~ '^[A-Z]{2}$'),
   renamed_at timestamptz,
   hidden_by_moderator boolean NOT NULL DEFAULT false,
-  joined_at timestamptz NOT NULL DEFAULT now()
+  joined_at timestamptz NOT NULL DEFAULT now(),
+  -- Leaving keeps the row, so that joining again cannot shed a moderator's hiding, the reports or the
+  -- once-a-day rename limit; the name itself goes, and only its digest stays to tell a rename apart.
+  left_at timestamptz,
+  name_digest text
 );
 
 CREATE TABLE public.leaderboard_weeks (
@@ -494,26 +499,34 @@ BEGIN
   END IF;
   SELECT * INTO existing FROM public.leaderboard_members WHERE user_id = uid FOR UPDATE;
   IF NOT FOUND THEN
-    INSERT INTO public.leaderboard_members (user_id, display_name, country) VALUES (uid, clean, p_country);
+    INSERT INTO public.leaderboard_members (user_id, display_name, country, name_digest)
+    VALUES (uid, clean, p_country, md5(clean));
     RETURN true;
   END IF;
-  IF existing.display_name <> clean THEN
+  IF existing.name_digest IS DISTINCT FROM md5(clean) THEN
     IF existing.renamed_at > now() - interval '1 day' THEN
       RAISE EXCEPTION USING ERRCODE = '22023', MESSAGE = 'You can change your name once a day.';
     END IF;
+    -- A member who joined before leaving and comes back under another name has renamed.
     UPDATE public.leaderboard_members
-       SET display_name = clean, country = p_country, renamed_at = now(), row_key = gen_random_uuid()::text
+       SET display_name = clean, country = p_country, renamed_at = now(), row_key = gen_random_uuid()::text,
+           name_digest = md5(clean), left_at = NULL
      WHERE user_id = uid;
   ELSE
-    UPDATE public.leaderboard_members SET country = p_country WHERE user_id = uid;
+    UPDATE public.leaderboard_members SET display_name = clean, country = p_country, left_at = NULL
+     WHERE user_id = uid;
   END IF;
   RETURN true;
 END $$;
 
 CREATE FUNCTION public.leaderboard_leave() RETURNS boolean
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+DECLARE
+  uid text := public.leaderboard_caller();
 BEGIN
-  DELETE FROM public.leaderboard_members WHERE user_id = public.leaderboard_caller();
+  DELETE FROM public.leaderboard_weeks WHERE user_id = uid;
+  UPDATE public.leaderboard_members SET left_at = now(), display_name = '', country = NULL
+   WHERE user_id = uid AND left_at IS NULL;
   RETURN true;
 END $$;
 
@@ -524,7 +537,8 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
   uid text := public.leaderboard_caller();
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM public.leaderboard_members WHERE user_id = uid) OR public.leaderboard_hidden(uid)
+  IF NOT EXISTS (SELECT 1 FROM public.leaderboard_members WHERE user_id = uid AND left_at IS NULL)
+     OR public.leaderboard_hidden(uid)
      OR p_week IS NULL OR extract(isodow FROM p_week) <> 1
      OR p_week NOT BETWEEN current_date - 15 AND current_date + 1
      OR p_days IS NULL OR p_days NOT BETWEEN 0 AND 7
@@ -563,7 +577,7 @@ DECLARE
   hidden boolean;
 BEGIN
   SELECT count(*) INTO people FROM public.leaderboard_ranking(p_week);
-  SELECT * INTO m FROM public.leaderboard_members WHERE user_id = uid;
+  SELECT * INTO m FROM public.leaderboard_members WHERE user_id = uid AND left_at IS NULL;
   IF NOT FOUND THEN
     RETURN json_build_object('joined', false, 'display_name', '', 'country', NULL, 'hidden', false,
                              'hidden_reason', NULL, 'rank', NULL, 'active_minutes', 0, 'days_counted', 0,
@@ -587,8 +601,10 @@ DECLARE
   uid text := public.leaderboard_caller();
   target public.leaderboard_members;
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM public.leaderboard_members WHERE user_id = uid) THEN RETURN false; END IF;
-  SELECT * INTO target FROM public.leaderboard_members WHERE row_key = p_row_key;
+  IF NOT EXISTS (SELECT 1 FROM public.leaderboard_members WHERE user_id = uid AND left_at IS NULL) THEN
+    RETURN false;
+  END IF;
+  SELECT * INTO target FROM public.leaderboard_members WHERE row_key = p_row_key AND left_at IS NULL;
   IF NOT FOUND OR target.user_id = uid THEN RETURN false; END IF;
   IF (SELECT count(*) FROM public.leaderboard_reports
       WHERE reporter_id = uid AND created_at > now() - interval '1 day') >= 10 THEN

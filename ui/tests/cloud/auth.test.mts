@@ -91,6 +91,42 @@ describe('sign-up with a code from the mailbox', () => {
   });
 });
 
+describe('sign-up against existing addresses', () => {
+  it('answers a confirmed address with a made-up user that shows nothing of the real account', async () => {
+    const { user: real } = await cloud.createUser({ email: 'held@example.com', password: 'password123', display_name: 'Real Name' });
+    await signedIn(cloud, 'held@example.com');
+    const fresh = await cloudClient(cloud).auth.signUp({ email: 'fresh@example.com', password: 'password123', options: { data: { display_name: 'Fresh' } } });
+    const { data, error } = await cloudClient(cloud).auth.signUp({ email: 'held@example.com', password: 'other-pass1', options: { data: { display_name: 'Prober' } } });
+    expect(error).toBeNull();
+    const user = data.user!;
+    expect(user.identities).toEqual([]);
+    expect(user.id).not.toBe(real.id);
+    expect(user.id).toMatch(/^[0-9a-f-]{36}$/);
+    expect(user.email).toBe('held@example.com');
+    expect(user.email_confirmed_at ?? null).toBeNull();
+    expect(user.last_sign_in_at ?? null).toBeNull();
+    expect(user.user_metadata).toMatchObject({ display_name: 'Prober', sub: user.id });
+    expect(JSON.stringify(user)).not.toContain('Real Name');
+    expect(JSON.stringify(user)).not.toContain(real.id);
+    // Shaped like the answer to a new address, but for the identities.
+    expect(Object.keys(user).sort()).toEqual(Object.keys(fresh.data.user!).sort());
+    expect(await cloud.sql(`SELECT raw_user_meta_data->>'display_name' FROM auth.users WHERE email = 'held@example.com'`)).toEqual([['Real Name']]);
+  });
+
+  it('keeps the first password of an unconfirmed address when it signs up again', async () => {
+    const client = cloudClient(cloud);
+    expect((await client.auth.signUp({ email: 'twice@example.com', password: 'owner-pass1' })).error).toBeNull();
+    await cloud.sql("UPDATE auth.users SET confirmation_sent_at = now() - interval '61 seconds' WHERE email = 'twice@example.com'");
+    expect((await client.auth.signUp({ email: 'twice@example.com', password: 'planted-pass1' })).error).toBeNull();
+    const code = await cloud.lastCode('twice@example.com');
+    expect((await client.auth.verifyOtp({ email: 'twice@example.com', token: code!, type: 'signup' })).error).toBeNull();
+    const planted = await cloudClient(cloud).auth.signInWithPassword({ email: 'twice@example.com', password: 'planted-pass1' });
+    expect(planted.error?.code).toBe('invalid_credentials');
+    const owner = await cloudClient(cloud).auth.signInWithPassword({ email: 'twice@example.com', password: 'owner-pass1' });
+    expect(owner.error).toBeNull();
+  });
+});
+
 describe('password sign-in', () => {
   it('tells wrong credentials from an unconfirmed address', async () => {
     await cloud.createUser({ email: 'pat@example.com', password: 'password123' });
@@ -112,7 +148,7 @@ describe('password sign-in', () => {
 });
 
 describe('refresh', () => {
-  it('rotates the token, allows a reuse within the grace, and refuses a later reuse and ends the session', async () => {
+  it('rotates the token, answers a reuse of the replaced token with the active one whenever it comes, and ends the session on an older reuse', async () => {
     await cloud.createUser({ email: 'rita@example.com', password: 'password123' });
     const { session } = await signedIn(cloud, 'rita@example.com');
     const first = session!.refresh_token;
@@ -123,23 +159,46 @@ describe('refresh', () => {
     expect(second).not.toBe(first);
     expect(jwtClaims(rotated.data.session!.access_token).session_id).toBe(jwtClaims(session!.access_token).session_id);
 
-    // A second tab presenting the old token at the same moment still gets a session.
-    const grace = await cloudClient(cloud).auth.refreshSession({ refresh_token: first });
-    expect(grace.error).toBeNull();
-    expect(grace.data.session!.refresh_token).not.toBe(first);
+    // A desktop that refreshed but could not store the answer presents the replaced token again: at
+    // once, or a minute later, it gets the active token back, and nothing forks.
+    const atOnce = await cloudClient(cloud).auth.refreshSession({ refresh_token: first });
+    expect(atOnce.error).toBeNull();
+    expect(atOnce.data.session!.refresh_token).toBe(second);
+    await cloud.sql("UPDATE auth.refresh_tokens SET revoked_at = revoked_at - interval '1 minute' WHERE revoked_at IS NOT NULL");
+    const later = await cloudClient(cloud).auth.refreshSession({ refresh_token: first });
+    expect(later.error).toBeNull();
+    expect(later.data.session!.refresh_token).toBe(second);
+    expect(jwtClaims(later.data.session!.access_token).session_id).toBe(jwtClaims(session!.access_token).session_id);
+    const sessionId = jwtClaims(session!.access_token).session_id as string;
+    expect(await cloud.sql(`SELECT count(*) FROM auth.refresh_tokens WHERE session_id = '${sessionId}' AND revoked_at IS NULL`)).toEqual([['1']]);
 
-    // Later, the old token is refused, and the whole session with it.
+    // Once the active token is used, the first one is two steps back: a reuse of it after the reuse
+    // interval ends the whole session.
+    const third = (await cloudClient(cloud).auth.refreshSession({ refresh_token: second })).data.session!.refresh_token;
     await cloud.sql("UPDATE auth.refresh_tokens SET revoked_at = revoked_at - interval '1 minute' WHERE revoked_at IS NOT NULL");
     const reuse = await cloudClient(cloud).auth.refreshSession({ refresh_token: first });
     expect(reuse.error?.code).toBe('refresh_token_already_used');
     expect(reuse.error?.status).toBe(400);
-    const after = await cloudClient(cloud).auth.refreshSession({ refresh_token: second });
+    const after = await cloudClient(cloud).auth.refreshSession({ refresh_token: third });
     expect(after.error?.code).toBe('refresh_token_not_found');
 
     const unknown = await cloudClient(cloud).auth.refreshSession({ refresh_token: 'no-such-token' });
     expect(unknown.error?.code).toBe('refresh_token_not_found');
     // Only digests are stored.
     expect(await cloud.sql(`SELECT count(*) FROM auth.refresh_tokens WHERE token_hash = '${second}'`)).toEqual([['0']]);
+  });
+
+  it('answers a reuse of an older token within the reuse interval with the active token, forking nothing', async () => {
+    await cloud.createUser({ email: 'ria@example.com', password: 'password123' });
+    const { session } = await signedIn(cloud, 'ria@example.com');
+    const first = session!.refresh_token;
+    const second = (await cloudClient(cloud).auth.refreshSession({ refresh_token: first })).data.session!.refresh_token;
+    const third = (await cloudClient(cloud).auth.refreshSession({ refresh_token: second })).data.session!.refresh_token;
+    const again = await cloudClient(cloud).auth.refreshSession({ refresh_token: first });
+    expect(again.error).toBeNull();
+    expect(again.data.session!.refresh_token).toBe(third);
+    const sessionId = jwtClaims(session!.access_token).session_id as string;
+    expect(await cloud.sql(`SELECT count(*) FROM auth.refresh_tokens WHERE session_id = '${sessionId}' AND revoked_at IS NULL`)).toEqual([['1']]);
   });
 
   it('refuses the refresh of a session revoked on the service', async () => {
@@ -242,7 +301,37 @@ describe('Google sign-in by PKCE', () => {
 
     const second = cloudClient(cloud);
     await authorizeUrl(second, 'http://localhost:17865/x');
-    expect((await second.auth.exchangeCodeForSession(code)).error?.code).toBe('flow_state_not_found');
+    const spent = await second.auth.exchangeCodeForSession(code);
+    expect(spent.error?.code).toBe('flow_state_not_found');
+    expect(spent.error?.status).toBe(404);
+  });
+
+  it('answers an unknown or spent code with 404 flow_state_not_found', async () => {
+    const client = cloudClient(cloud);
+    await authorizeUrl(client, 'http://localhost:17865/x');
+    const unknown = await client.auth.exchangeCodeForSession('00000000-0000-4000-8000-000000000000');
+    expect(unknown.error?.code).toBe('flow_state_not_found');
+    expect(unknown.error?.status).toBe(404);
+  });
+
+  it('takes over an unconfirmed e-mail account of the same address without its planted password', async () => {
+    // Someone signs up with the victim's address first and never confirms it.
+    const planter = cloudClient(cloud);
+    expect((await planter.auth.signUp({ email: 'vera@example.com', password: 'planted-pass1', options: { data: { display_name: 'Planted' } } })).error).toBeNull();
+    const client = cloudClient(cloud);
+    const url = await authorizeUrl(client, 'http://localhost:17865/cb');
+    await cloud.test('POST', '/google/next', { email: 'vera@example.com', full_name: 'Vera V' });
+    const code = (await browse(url)).searchParams.get('code')!;
+    const exchanged = await client.auth.exchangeCodeForSession(code);
+    expect(exchanged.error).toBeNull();
+    const user = exchanged.data.user!;
+    expect(user.identities?.map((i) => i.provider)).toEqual(['google']);
+    expect(user.user_metadata.display_name).toBeUndefined();
+    expect(user.user_metadata.full_name).toBe('Vera V');
+    // The planted password no longer signs in, and the mailed code no longer confirms anything.
+    const planted = await cloudClient(cloud).auth.signInWithPassword({ email: 'vera@example.com', password: 'planted-pass1' });
+    expect(planted.error?.code).toBe('invalid_credentials');
+    expect(await cloud.sql("SELECT encrypted_password IS NULL, confirmation_code_hash IS NULL FROM auth.users WHERE email = 'vera@example.com'")).toEqual([['t', 't']]);
   });
 
   it('sends a refused redirect address to the site address, and an identity error back as error=', async () => {

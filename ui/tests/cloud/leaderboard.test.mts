@@ -142,6 +142,40 @@ describe('leaderboard procedures', () => {
     expect((await rpc(dan, 'leaderboard_submit', { p_week: week, p_minutes: 60, p_days: 1 })).data).toBe(false);
   });
 
+  it('keeps a hidden name hidden and the rename limit in force across leaving and joining again', async () => {
+    await joinAll();
+    // Hidden by a moderator.
+    await cloud.sql(`UPDATE leaderboard_members SET hidden_by_moderator = true WHERE user_id = '${bob.userId}'`);
+    expect((await rpc(bob, 'leaderboard_leave')).data).toBe(true);
+    expect((await rpc(bob, 'leaderboard_join', { p_name: 'Bob', p_country: null })).data).toBe(true);
+    const bobMe = (await rpc(bob, 'leaderboard_me', { p_week: week })).data as Record<string, unknown>;
+    expect([bobMe.joined, bobMe.hidden, bobMe.hidden_reason]).toEqual([true, true, 'moderator']);
+    expect((await rpc(bob, 'leaderboard_submit', { p_week: week, p_minutes: 60, p_days: 1 })).data).toBe(false);
+
+    // Hidden by three reports.
+    const dan = await (async () => {
+      await cloud.createUser({ email: 'dan@example.com', password: 'password123' });
+      return signedIn(cloud, 'dan@example.com');
+    })();
+    expect((await rpc(dan, 'leaderboard_join', { p_name: 'Dan', p_country: null })).data).toBe(true);
+    expect((await rpc(cat, 'leaderboard_submit', { p_week: week, p_minutes: 60, p_days: 1 })).data).toBe(true);
+    const catKey = ((await rpc(ann, 'leaderboard_top', { p_week: week, p_limit: 10 })).data as { display_name: string; row_key: string }[])
+      .find((r) => r.display_name === 'Cat 9')!.row_key;
+    for (const who of [ann, bob, dan]) await rpc(who, 'leaderboard_report', { p_row_key: catKey });
+    expect(((await rpc(cat, 'leaderboard_me', { p_week: week })).data as { hidden: boolean }).hidden).toBe(true);
+    expect((await rpc(cat, 'leaderboard_leave')).data).toBe(true);
+    expect((await rpc(cat, 'leaderboard_join', { p_name: 'Cat 9', p_country: 'FR' })).data).toBe(true);
+    const catMe = (await rpc(cat, 'leaderboard_me', { p_week: week })).data as Record<string, unknown>;
+    expect([catMe.hidden, catMe.hidden_reason]).toEqual([true, 'reports']);
+
+    // A rename today still counts after leaving: joining again under a third name waits a day.
+    expect((await rpc(ann, 'leaderboard_join', { p_name: 'Ann B', p_country: 'DE' })).data).toBe(true);
+    expect((await rpc(ann, 'leaderboard_leave')).data).toBe(true);
+    const third = await rpc(ann, 'leaderboard_join', { p_name: 'Ann C', p_country: 'DE' });
+    expect(third.error?.code).toBe('22023');
+    expect((await rpc(ann, 'leaderboard_join', { p_name: 'Ann B', p_country: 'DE' })).data).toBe(true);
+  });
+
   it('removes the entry on leave, and keeps the tables closed to direct reads and writes of others', async () => {
     await joinAll();
     await rpc(bob, 'leaderboard_submit', { p_week: week, p_minutes: 60, p_days: 1 });

@@ -154,6 +154,108 @@ describe('the newer row stays', () => {
   });
 });
 
+describe('counts, ranges and write answers', () => {
+  it('answers an exact count with the range of the page: 206 for a part, 200 for the whole, 416 PGRST103 past the end', async () => {
+    const rows = Array.from({ length: 5 }, (_, i) => project(ann.userId, `c${i}`));
+    expect((await ann.client.from('projects').upsert(rows, { onConflict: 'id' })).error).toBeNull();
+    const base = () => ann.client.from('projects').select('id', { count: 'exact' }).eq('user_id', ann.userId).order('id');
+
+    const part = await base().range(2, 3);
+    expect(part.error).toBeNull();
+    expect(part.status).toBe(206);
+    expect(part.count).toBe(5);
+    expect(part.data!.map((r) => r.id)).toEqual(['c2', 'c3']);
+
+    const whole = await base();
+    expect([whole.status, whole.count, whole.data!.length]).toEqual([200, 5, 5]);
+
+    const head = await ann.client.from('projects').select('*', { count: 'exact', head: true }).eq('user_id', ann.userId);
+    expect([head.status, head.count]).toEqual([200, 5]);
+
+    const past = await base().range(9, 12);
+    expect(past.error?.code).toBe('PGRST103');
+    expect(past.status).toBe(416);
+
+    // The offset shows in Content-Range, with or without a count.
+    const plain = await fetch(`${cloud.url}/rest/v1/projects?select=id&order=id&offset=2&limit=3`, {
+      headers: { apikey: cloud.key, Authorization: `Bearer ${(await ann.client.auth.getSession()).data.session!.access_token}` },
+    });
+    expect(plain.status).toBe(200);
+    expect(plain.headers.get('content-range')).toBe('2-4/*');
+    const counted = await fetch(`${cloud.url}/rest/v1/projects?select=id&order=id&offset=2&limit=3`, {
+      headers: { apikey: cloud.key, Prefer: 'count=exact', Authorization: `Bearer ${(await ann.client.auth.getSession()).data.session!.access_token}` },
+    });
+    expect(counted.status).toBe(206);
+    expect(counted.headers.get('content-range')).toBe('2-4/5');
+    // Bob's rows are not Ann's to count.
+    expect((await bob.client.from('projects').select('id', { count: 'exact' })).count).toBe(0);
+  });
+
+  it('answers 201 when an upsert inserts and 200 when it only updates, with the asked columns and the single form', async () => {
+    const inserted = await ann.client.from('projects').upsert([project(ann.userId, 'w1')], { onConflict: 'id' });
+    expect(inserted.status).toBe(201);
+    const updated = await ann.client.from('projects').upsert([project(ann.userId, 'w1', { name: 'Renamed' })], { onConflict: 'id' });
+    expect(updated.error).toBeNull();
+    expect(updated.status).toBe(200);
+    const mixed = await ann.client.from('projects').upsert([project(ann.userId, 'w1'), project(ann.userId, 'w2')], { onConflict: 'id' });
+    expect(mixed.status).toBe(201);
+
+    const picked = await ann.client.from('projects').upsert([project(ann.userId, 'w3')], { onConflict: 'id' }).select('id,name');
+    expect(picked.error).toBeNull();
+    expect(picked.data).toEqual([{ id: 'w3', name: 'Project w3' }]);
+    const single = await ann.client.from('projects').upsert(project(ann.userId, 'w4'), { onConflict: 'id' }).select('id').single();
+    expect(single.error).toBeNull();
+    expect(single.data).toEqual({ id: 'w4' });
+
+    const patched = await ann.client.from('projects').update({ color: '#000000' }).eq('id', 'w4').select('id,color').single();
+    expect(patched.error).toBeNull();
+    expect(patched.data).toEqual({ id: 'w4', color: '#000000' });
+    // The single form of an update touching two rows is refused, and changes nothing.
+    const two = await ann.client.from('projects').update({ color: '#111111' }).in('id', ['w1', 'w2']).select('id').single();
+    expect(two.error?.code).toBe('PGRST116');
+    expect(two.status).toBe(406);
+    expect(await count("SELECT count(*) FROM projects WHERE color = '#111111'")).toBe(0);
+  });
+
+  it('fills absent columns with their defaults under missing=default, and with null without it', async () => {
+    const rows = [
+      { id: 'm1', user_id: ann.userId, name: 'Full', status: 'active', deleted: true, updated_at: '2026-01-01T00:00:00Z' },
+      { id: 'm2', user_id: ann.userId, name: 'Sparse', updated_at: '2026-01-01T00:00:00Z' },
+    ];
+    const filled = await ann.client.from('clients').upsert(rows, { onConflict: 'id', defaultToNull: false });
+    expect(filled.error).toBeNull();
+    expect(await cloud.sql("SELECT id, status, deleted FROM clients ORDER BY id")).toEqual([['m1', 'active', 't'], ['m2', 'active', 'f']]);
+    // Without it, the absent columns are null, which the NOT NULL columns refuse.
+    const nulls = await ann.client.from('clients').upsert([rows[0], { ...rows[1], id: 'm3' }], { onConflict: 'id' });
+    expect(nulls.error?.code).toBe('23502');
+  });
+});
+
+describe('filter values', () => {
+  it('matches nothing with an empty in-list and takes a bare double quote as part of a value', async () => {
+    await ann.client.from('projects').upsert([project(ann.userId, 'q1', { name: '' }), project(ann.userId, 'say "hi"', { name: 'he said "no"' })], { onConflict: 'id' });
+    const empty = await ann.client.from('projects').select('id').in('name', []);
+    expect(empty.error).toBeNull();
+    expect(empty.data).toEqual([]);
+    const token = (await ann.client.auth.getSession()).data.session!.access_token;
+    const read = (filter: string) => fetch(`${cloud.url}/rest/v1/projects?select=id&name=${encodeURIComponent(filter)}`, {
+      headers: { apikey: cloud.key, Authorization: `Bearer ${token}` },
+    });
+    const emptyString = await read('in.("")');
+    expect(emptyString.status).toBe(200);
+    expect(await emptyString.json()).toEqual([{ id: 'q1' }]);
+    const bare = await read('in.(he said "no")');
+    expect(bare.status).toBe(200);
+    expect(await bare.json()).toEqual([{ id: 'say "hi"' }]);
+    const inOr = await ann.client.from('projects').select('id').or('id.eq.say "hi",id.eq.none');
+    expect(inOr.error).toBeNull();
+    expect(inOr.data).toEqual([{ id: 'say "hi"' }]);
+    // A quoted value still holds commas and parentheses.
+    const quoted = await ann.client.from('projects').select('id').or('name.eq."a,(b)",id.eq.q1');
+    expect(quoted.data).toEqual([{ id: 'q1' }]);
+  });
+});
+
 describe('row-level security', () => {
   it('keeps every account to its own rows', async () => {
     await ann.client.from('projects').upsert([project(ann.userId, 'a1')], { onConflict: 'id' });
