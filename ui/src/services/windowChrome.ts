@@ -106,7 +106,28 @@ export async function sizeDashboardWindow(win: ShellWindow, platform: Platform):
   await sizeFullWindow(win, platform);
 }
 
+/** The tracker window's configured size, which its full-window screens are laid out for. */
+export const FULL_WINDOW_SIZE = { width: 1280, height: 800 };
+
 export async function applyFullWindowFrame(win: ShellWindow, platform: Platform): Promise<void> {
+  if (platform === 'linux') {
+    // On Linux the tracker window keeps the shell's undecorated frame at its
+    // configured size: its screens draw Minimise, Close and a drag strip
+    // themselves (WindowControls), as the sign-in screen always has.
+    const op = (name: string, args: Record<string, unknown> = {}) => invoke(`plugin:window|${name}`, { label: win.label, ...args });
+    await win.setFullscreen(false);
+    await win.unmaximize().catch(() => undefined);
+    await win.setDecorations(false);
+    await win.setResizable(true);
+    await op('set_min_size', { value: null });
+    await op('set_max_size', { value: null });
+    await op('set_size', { value: { type: 'Logical', data: FULL_WINDOW_SIZE } });
+    await win.setMaximizable(true);
+    await win.setShadow(true);
+    await setBackground(win, platform);
+    await op('center');
+    return;
+  }
   if (platform === 'macos') {
     await win.setResizable(true);
     await win.setFullscreen(false);
@@ -164,11 +185,12 @@ export function applyTextScaleZoom(): void {
   watchPixelRatio();
 }
 
-export function setDesignScale(scale: number): void {
+/** Sets the design scale; resolves once the zoom has been applied (at once when nothing changed). */
+export function setDesignScale(scale: number): Promise<void> {
   const next = positiveOr1(scale);
-  if (Math.abs(next - designScale) < 0.0001) return;
+  if (Math.abs(next - designScale) < 0.0001) return Promise.resolve();
   designScale = next;
-  void refreshZoom();
+  return refreshZoom();
 }
 
 export const getDesignScale = () => designScale;

@@ -23,6 +23,10 @@ import { runBlockingRestore, type RestoreCard } from '../../app/blockingRestore'
 import { broadcastDataChanged } from '../../services/dataChanged';
 import { pullCloudChanges, requestSyncPush } from '../../sync';
 import { useTimeTracking } from '../../tracker/trackingContext';
+import { launchFrame } from '../../app/windows/screenFrame';
+import { applyWindowMode } from '../../app/windows/popupWindowMode';
+import { getPopupSize } from '../../tracker/popup/popupLayout';
+import { detectPlatform } from '../../services/platform';
 
 interface Route {
   screen: string;
@@ -189,6 +193,19 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
     running.current = false;
     setSetup(null);
   };
+
+  // Each screen of the launch takes the full window, every time it comes back.
+  const frame = launchFrame({
+    cloudConfigured: isCloudConfigured,
+    setup: setup !== null,
+    restoreCard: restoreCard !== null,
+    routed: resolved,
+    connectRequired,
+    screen: route?.screen ?? null,
+  });
+  useEffect(() => {
+    if (frame === 'full') void applyWindowMode({ platform: detectPlatform(), fullWindow: true, preset: getPopupSize() });
+  }, [frame]);
 
   if (!isCloudConfigured) return <MisconfiguredBuildScreen />;
   if (setup) return <SetupScreen setup={setup} restore={restoreCard} onRetry={abandonSetup} />;
