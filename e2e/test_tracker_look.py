@@ -25,7 +25,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_onboarding as onboarding  # noqa: E402
-from app_session import TEXT  # noqa: E402
+from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from test_tracker import TrackerRoads  # noqa: E402
 
@@ -52,6 +52,45 @@ def compositor(on):
             p.wait(5)
             DESKTOP.procs.remove(p)
         time.sleep(0.3)
+
+
+BACKDROP = r"""
+import gi
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, GLib, Gtk
+css = Gtk.CssProvider()
+css.load_from_data(b"window { background: #ff00ff; }")
+Gtk.StyleContext.add_provider_for_screen(Gdk.Screen.get_default(), css, Gtk.STYLE_PROVIDER_PRIORITY_USER)
+w = Gtk.Window(title="vantory-look-backdrop")
+w.set_type_hint(Gdk.WindowTypeHint.DESKTOP)
+w.set_decorated(False)
+w.set_keep_below(True)
+w.set_accept_focus(False)
+w.move(0, 0)
+w.set_default_size(int(__import__("sys").argv[1]), int(__import__("sys").argv[2]))
+w.connect("map-event", lambda *_: print("mapped", flush=True))
+w.show_all()
+GLib.timeout_add(1800000, Gtk.main_quit)
+Gtk.main()
+"""
+_backdrop = []
+
+
+def paint_root(composited):
+    """The desktop with or without its compositor, the root painted #ff00ff. A compositor paints
+    the root from a background pixmap that xsetroot does not leave, so a desktop window of the same
+    colour lies under everything as well (as a desktop's own background window does)."""
+    compositor(composited)
+    DESKTOP.run("xsetroot", "-solid", "#ff00ff")
+    if not _backdrop:
+        proc = subprocess.Popen([SYSTEM_PYTHON, "-c", BACKDROP, str(DESKTOP.WIDTH), str(DESKTOP.HEIGHT)],
+                                env=DESKTOP.env, stdout=subprocess.PIPE, text=True)
+        proc.stdout.readline()
+        DESKTOP.procs.append(proc)
+        _backdrop.append(proc)
+        time.sleep(0.3)
+    DESKTOP.run("xdotool", "mousemove", "2", "2")
 
 
 def root_colour_pixels(png, box, margin, radius):
@@ -83,8 +122,7 @@ class LookRoads(TrackerRoads):
     composited = True
 
     def setUp(self):
-        compositor(self.composited)
-        DESKTOP.run("xsetroot", "-solid", "#ff00ff")
+        paint_root(self.composited)
         super().setUp()
 
     def main_window(self):
@@ -116,7 +154,11 @@ class LookRoads(TrackerRoads):
         time.sleep(0.3)
         suffix = "composited" if self.composited else "opaque"
         path = os.path.join(SHOTS, f"{name}-{suffix}.png")
+        DESKTOP.run("xdotool", "mousemove", "2", "2")
+        time.sleep(0.2)
         DESKTOP.run("import", "-window", "root", path)
+        # The root shows its colour beside the window: the check below can see it.
+        self.assertEqual(root_colour_pixels(path, (0, 0, 4, 4), 0, 0), 16, f"{path}: the root is not painted")
         self.assertEqual(root_colour_pixels(path, box, margin, radius), 0, f"{path}: the root shows through the card")
         page = self.app.driver.execute("""
           const el = document.documentElement;
@@ -155,8 +197,8 @@ class PopupLook(LookRoads):
             self.set_theme(theme)
             for preset in ("m", "l", "s"):
                 wid, box = self.set_preset(preset)
-                zoom = self.app.driver.execute("return Math.round(innerWidth);")
-                self.assertEqual(zoom, 372, f"the {preset} popup lays out at the design width")
+                # The content is zoomed with the preset: it lays out at the design width.
+                self.wait_for("return Math.round(innerWidth) === 372 && Math.round(innerHeight) === 614;")
                 self.assertEqual(DESKTOP.motif_decorations(wid), 0, "the popup asks for no decorations")
                 self.app.driver.execute(
                     "window.dispatchEvent(new CustomEvent('vantory:update-status', {detail: {phase: 'idle'}}));")
@@ -287,8 +329,7 @@ class OnboardingLook(onboarding.OnboardingRoad, LookRoads):
     test_sign_up_journey_relaunch_reconsent_and_second_sign_in = None
 
     def setUp(self):
-        compositor(self.composited)
-        DESKTOP.run("xsetroot", "-solid", "#ff00ff")
+        paint_root(self.composited)
         onboarding.OnboardingRoad.setUp(self)
 
     def tearDown(self):
