@@ -106,6 +106,30 @@ export async function sizeDashboardWindow(win: ShellWindow, platform: Platform):
   await sizeFullWindow(win, platform);
 }
 
+interface MonitorReply {
+  scaleFactor?: number;
+  workArea?: { position: { x: number; y: number }; size: { width: number; height: number } };
+}
+
+/**
+ * Centres a window of the given logical size on its monitor's work area. The
+ * size is the one just asked for: the window manager may not have applied it
+ * yet, so the shell's own centring (which reads the current size) could place
+ * the window by its old one.
+ */
+export async function centreWindow(label: string, width: number, height: number): Promise<void> {
+  const monitor = await invoke<MonitorReply | null>('plugin:window|current_monitor', { label }).catch(() => null);
+  const area = monitor?.workArea;
+  if (!area) {
+    await invoke('plugin:window|center', { label });
+    return;
+  }
+  const scale = monitor?.scaleFactor && monitor.scaleFactor > 0 ? monitor.scaleFactor : 1;
+  const x = Math.round(area.position.x / scale + (area.size.width / scale - width) / 2);
+  const y = Math.round(area.position.y / scale + (area.size.height / scale - height) / 2);
+  await invoke('plugin:window|set_position', { label, value: { type: 'Logical', data: { x, y } } });
+}
+
 /** The tracker window's configured size, which its full-window screens are laid out for. */
 export const FULL_WINDOW_SIZE = { width: 1280, height: 800 };
 
@@ -125,7 +149,7 @@ export async function applyFullWindowFrame(win: ShellWindow, platform: Platform)
     await win.setMaximizable(true);
     await win.setShadow(true);
     await setBackground(win, platform);
-    await op('center');
+    await centreWindow(win.label, FULL_WINDOW_SIZE.width, FULL_WINDOW_SIZE.height);
     return;
   }
   if (platform === 'macos') {

@@ -2,7 +2,7 @@
 // for sign-in and onboarding. Linux takes the Windows branch of the card.
 import { invoke, isInsideShell } from '../../shell';
 import type { Platform } from '../../services/platform';
-import { applyFullWindowFrame, getCurrentWindowSafe, setDesignScale } from '../../services/windowChrome';
+import { applyFullWindowFrame, centreWindow, getCurrentWindowSafe, setDesignScale } from '../../services/windowChrome';
 import { popupSizeScale, popupWindowSize, type PopupSize } from '../../tracker/popup/popupLayout';
 import { putAwayCount } from '../../tracker/popup/putAway';
 
@@ -94,7 +94,8 @@ export async function applyWindowMode(opts: { platform: Platform; fullWindow: bo
       await win('set_background_color', { value: [0, 0, 0, 0] }).catch((err) =>
         console.warn('[WINDOW] Unable to set tracking popup background:', err),
       );
-      await win('center');
+      const { width, height } = popupWindowSize(opts.platform, opts.preset);
+      await centreWindow('main', width, height);
     }
   } catch (err) {
     console.warn('[APP] Unable to apply window mode:', err);

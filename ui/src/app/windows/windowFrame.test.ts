@@ -3,10 +3,13 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 const calls: string[] = [];
 let compositor = true;
+let monitor: unknown = null;
 const op = (cmd: string, args?: Record<string, unknown>) => {
   const name = cmd.replace('plugin:window|', '');
-  const v = args?.value as { data?: { width: number; height: number } } | boolean | null | undefined;
-  calls.push(v && typeof v === 'object' && v.data ? `${name} ${v.data.width}x${v.data.height}` : v === undefined ? name : `${name} ${JSON.stringify(v)}`);
+  const v = args?.value as { data?: { width?: number; height?: number; x?: number; y?: number } } | boolean | null | undefined;
+  const data = v && typeof v === 'object' ? v.data : undefined;
+  if (data) calls.push(data.width !== undefined ? `${name} ${data.width}x${data.height}` : `${name} ${data.x},${data.y}`);
+  else calls.push(v === undefined ? name : `${name} ${JSON.stringify(v)}`);
 };
 vi.mock('../../shell', () => {
   const flag = (name: string) => async (value: boolean) => op(`plugin:window|${name}`, { value });
@@ -25,6 +28,7 @@ vi.mock('../../shell', () => {
     }),
     invoke: vi.fn(async (cmd: string, args?: Record<string, unknown>) => {
       if (cmd === 'get_text_scale_factor') return 1;
+      if (cmd === 'plugin:window|current_monitor') return monitor;
       if (cmd === 'repair_window_transparency') {
         if (!compositor) throw new Error('no compositing manager is running: the window "main" stays opaque');
         return null;
@@ -41,6 +45,7 @@ const { resetZoomForTests } = await import('../../services/windowChrome');
 beforeEach(() => {
   calls.length = 0;
   compositor = true;
+  monitor = null;
   resetZoomForTests();
   document.documentElement.className = '';
   document.documentElement.setAttribute('data-theme', 'light');
@@ -59,6 +64,18 @@ describe('the tracker window frame on Linux', () => {
     expect(calls.at(-1)).toBe('show');
     expect(calls).not.toContain('maximize');
     expect(document.documentElement.dataset.windowMode).toBe('full');
+  });
+
+  it('both frames are centred on the work area by the size asked for, not the one the window still has', async () => {
+    monitor = { scaleFactor: 1, workArea: { position: { x: 0, y: 30 }, size: { width: 1920, height: 1050 } } };
+    const positions: string[] = [];
+    await applyWindowMode({ platform: 'linux', fullWindow: true, preset: 'm' });
+    positions.push(...calls.filter((c) => c.startsWith('set_position')));
+    calls.length = 0;
+    await applyWindowMode({ platform: 'linux', fullWindow: false, preset: 'm' });
+    positions.push(...calls.filter((c) => c.startsWith('set_position')));
+    expect(positions).toEqual(['set_position 320,155', 'set_position 774,248']);
+    expect(calls).not.toContain('center');
   });
 
   it('popup: the preset size, then its zoom; see-through with a compositor', async () => {
