@@ -38,6 +38,7 @@ POPUP = {"s": (335, 553), "m": (372, 614), "l": (417, 688)}
 POPUP_MARGIN, POPUP_RADIUS = 4, 22
 FULL_WINDOW = (1280, 800)
 SHOTS = os.environ.get("VANTORY_LOOK_SHOTS") or tempfile.mkdtemp(prefix="vantory-look-")
+os.makedirs(SHOTS, exist_ok=True)
 
 
 def compositor(on):
