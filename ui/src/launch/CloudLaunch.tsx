@@ -24,6 +24,10 @@ import { broadcastDataChanged } from '../services/dataChanged';
 import { pullCloudChanges, requestSyncPush } from '../sync';
 import { useTimeTracking } from '../tracker/trackingContext';
 import { useAnotherAccount } from './useAnotherAccount';
+import { launchFrame } from '../windows/screenFrame';
+import { applyWindowMode } from '../windows/popupWindowMode';
+import { getPopupSize } from '../tracker/popup/popupLayout';
+import { detectPlatform } from '../services/platform';
 
 interface Route {
   screen: string;
@@ -202,6 +206,19 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
     running.current = false;
     setSetup(null);
   };
+
+  // Each screen of the launch takes the full window, every time it comes back.
+  const frame = launchFrame({
+    cloudConfigured: isCloudConfigured,
+    setup: setup !== null,
+    restoreCard: restoreCard !== null,
+    routed: resolved,
+    connectRequired,
+    screen: route?.screen ?? null,
+  });
+  useEffect(() => {
+    if (frame === 'full') void applyWindowMode({ platform: detectPlatform(), fullWindow: true, preset: getPopupSize() });
+  }, [frame]);
 
   if (!isCloudConfigured) return <MisconfiguredBuildScreen />;
   if (setup) return <SetupScreen setup={setup} restore={restoreCard} onRetry={abandonSetup} />;
