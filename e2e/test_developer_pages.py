@@ -7,7 +7,12 @@ its time-entries export through the save dialog writes the table's rows, its
 project dialog stores a billable project with its rate, a project's entries
 export as CSV through the save dialog (the stored rows, a note guarded as the
 exporter guards it), and a step of its settings' work window settles into the
-stored goals.
+stored goals. The overlay's sync tab pushes a new local project to the local
+cloud service and pulls another device's project in, read back in both stores;
+the older shell's Dashboard, Workbook and session card show the stored rows'
+figures, and its pages follow the 24-hour setting.
+
+With VANTORY_SHOTS set to a folder, the roads also leave screenshots there.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_developer_pages.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
@@ -95,6 +100,7 @@ class DeveloperPages(DeviceCase):
         self.assertIs(ok, True, ok)
         self.app.switch_to_new_window(before)
         self.app.wait_loaded()
+        self.dashboard = self.app.driver.cmd("GET", "/window")
 
     def go_to(self, query):
         """This window at another address of the same page."""
@@ -235,6 +241,233 @@ class DeveloperPages(DeviceCase):
             time.sleep(0.2)
         self.assertEqual(daily, before + 0.5)
         self.assertEqual(weekly, math.floor(daily * days + 0.5))  # half up, as the interface rounds
+
+    def test_the_sync_tab_pushes_and_pulls_rows_between_this_device_and_the_cloud(self):
+        self.app = self.device.launch(DESKTOP, APP, env={"VANTORY_DEVTOOLS": "1"})
+        self.wait_for_tracker()
+        # The tracker window's own first cycle runs 3 s after the tracking screen; the tab's cycle comes after it.
+        self.wait_log("[SYNC_PULL] Pulled remote changes (startup)")
+        started = time.monotonic()
+        self.set_dev_flag(True)
+        self.open_dashboard("?view=dashboard&page=debug")
+        self.wait_text("Diagnostics", "Matrix Debugger")
+        self.click("Debug Overlay")
+        self.click("☁️ Sync")
+        self.wait_text("Cloud Sync", "Signed in and ready for push/pull sync.", "Sync Status")
+        self.assertEqual(self.status("Cloud auth"), self.device.user_id[:8])
+        self.assertEqual(self.status("Mode"), "ready")
+
+        # A project made here waits in the outbox; one from another device waits in the cloud.
+        made = self.app.driver.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.__vantory.invoke('create_project_local', {name: 'Made here', color: '#3B82F6'}).then(done, (e) => done(String(e)));")
+        self.assertIsInstance(made, dict, made)
+        CLOUD.sql("INSERT INTO projects (id, user_id, name, color, created_at, updated_at) VALUES "
+                  f"('from-the-laptop', '{self.device.user_id}', 'From the laptop', '#F59E0B', now(), now())")
+        self.assertEqual(CLOUD.sql(f"SELECT count(*) FROM projects WHERE id = '{made['id']}'"), [["0"]])
+        self.assertEqual(self.query("SELECT count(*) FROM projects WHERE id = 'from-the-laptop'"), [(0,)])
+        self.click("Refresh status")
+        self.wait_status("Pending outbox", lambda v: int(v) >= 1)
+        before_projects = int(self.status("Projects"))
+        self.shot("sync-tab-before-light")
+
+        self.click("Run push/pull sync")
+        text = self.wait_text("Pulled ", timeout=60)
+        pulled = re.search(r"Pulled (\d+) changes, skipped (\d+), deleted (\d+)\.", text)
+        self.assertIsNotNone(pulled, text)
+        elapsed = time.monotonic() - started
+        # Read back in both stores: the local project in the cloud, the cloud's in the local store.
+        self.assertEqual(CLOUD.sql(f"SELECT name, color FROM projects WHERE id = '{made['id']}'"), [["Made here", "#3B82F6"]])
+        self.assertEqual(self.query("SELECT name, color, synced FROM projects WHERE id = 'from-the-laptop'"),
+                         [("From the laptop", "#F59E0B", 1)])
+        self.assertEqual(self.query("SELECT count(*) FROM sync_outbox WHERE entity_id = ? AND status <> 'synced'", made["id"]), [(0,)])
+        # This cycle was the tab's: the pull applied the laptop's project and both engines logged its reason
+        # (the tracker window's next cycle is 45 s after its first).
+        self.assertLess(elapsed, 45, "the tracker window's interval may have run first")
+        self.assertGreaterEqual(int(pulled.group(1)), 1, text)
+        log = self.app.app_log()
+        self.assertIn("[SYNC_PUSH] Synced product data (debug-overlay)", log)
+        self.assertIn("[SYNC_PULL] Pulled remote changes (debug-overlay)", log)
+        self.assertNotIn("(interval)", log)
+        # The status was read again: nothing pending, one more project in the snapshot.
+        self.wait_status("Pending outbox", lambda v: v == "0")
+        self.assertEqual(int(self.status("Projects")), before_projects + 1)
+        self.assertEqual(self.app.driver.execute("return document.documentElement.scrollWidth <= document.documentElement.clientWidth;"), True)
+        self.shot("sync-tab-after-light")
+        self.set_theme("dark")
+        self.shot("sync-tab-after-dark")
+        self.set_theme("light")
+
+        # "Go to screen" is read by the tracker window: it leaves the tracker for the chosen screen.
+        self.click("⏱️ Tracking")
+        chosen = self.app.driver.execute(
+            "const s = document.querySelector('select[aria-label=\"Go to screen\"]'); if (!s) return false;"
+            "Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(s, 'authentication-0-0');"
+            "s.dispatchEvent(new Event('change', {bubbles: true})); return s.value;")
+        self.assertEqual(chosen, "authentication-0-0")
+        self.app.driver.switch_to(self.main)
+        self.wait_text("Continue as ")
+        self.assertNotIn("Total hours today", self.text())
+
+    def test_the_older_shell_pages_show_the_stored_figures(self):
+        env = self.device.env(DESKTOP)
+        alpha, beta = host_calls(HOST, env, [("create_project_local", {"name": "Alpha", "color": "#EF4444"}),
+                                              ("create_project_local", {"name": "Beta", "color": "#10B981"})])
+        now = time.time()
+        today = time.localtime(now)
+        midnight = time.mktime((today.tm_year, today.tm_mon, today.tm_mday, 0, 0, 0, 0, 0, -1))
+        monday = midnight - 86400 * today.tm_wday
+        base = max(midnight + 60, now - 3600)
+        # (project, start, productive, idle, break)
+        seeds = [(alpha, base, 1500, 120, 0), (alpha, base + 60, 900, 0, 0), (beta, base + 120, 600, 60, 0)]
+        if monday < midnight:
+            seeds.append((beta, monday + 10 * 3600, 3000, 0, 0))
+        iso = lambda t: time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(t))  # noqa: E731
+        for project, start, productive, idle, brk in seeds:
+            [made] = host_calls(HOST, env, [("create_time_entry_local", {"projectId": project["id"], "entryType": "work", "startTime": iso(start)})])
+            host_calls(HOST, env, [("checkpoint_tracking_local", {"id": made["id"], "duration": productive + idle + brk,
+                                                                  "productiveTime": productive, "idleTime": idle, "breakTime": brk,
+                                                                  "endTime": iso(start + 50), "isActive": False})])
+            if start < midnight:
+                # The store dates a new entry today; an earlier day is set in the file, as a past run would have left it.
+                with sqlite3.connect(self.db_path()) as db:
+                    db.execute("UPDATE time_entries SET date_local = ? WHERE id = ?", (time.strftime("%Y-%m-%d", time.localtime(start)), made["id"]))
+        self.launch()
+        self.app.driver.execute("localStorage.setItem('vantory:last-seen-version', '0.0.1');")
+        self.open_dashboard("?view=dashboard&shell=legacy&page=dashboard")
+        self.wait_text("Total tracked", "Daily Allocation", "Time by project", "Local-first. Private by default.")
+
+        # Time by project: each row holds the stored seconds of today's rows of that project.
+        stored_today = dict(self.query(
+            "SELECT p.name, SUM(t.productive_time + t.idle_time + t.break_time) FROM time_entries t JOIN projects p ON p.id = t.project_id"
+            " WHERE t.date_local = ? GROUP BY p.name", time.strftime("%Y-%m-%d", today)))
+        self.assertEqual(stored_today, {"Alpha": 2520, "Beta": 660})
+        shown = self.wait_js("const rows = [...document.querySelectorAll('.legacy-project-rows li')];"
+                             "return rows.length ? Object.fromEntries(rows.map((r) => [r.dataset.project, Number(r.dataset.seconds)])) : null;")
+        self.assertEqual(shown, stored_today)
+        # The donut's centre holds today's total; a hovered segment names its share.
+        total = sum(stored_today.values())
+        self.assertEqual(self.wait_js("return Number(document.querySelector('.legacy-total')?.dataset.seconds) || null;"), total)
+        # Daily Allocation: one column per weekday holding that day's stored seconds.
+        week = dict(self.query(
+            "SELECT date_local, SUM(productive_time + idle_time + break_time) FROM time_entries WHERE date_local >= ? GROUP BY date_local",
+            time.strftime("%Y-%m-%d", time.localtime(monday + 3600))))
+        columns = self.app.driver.execute("return [...document.querySelectorAll('.legacy-column')].map((c) => [c.dataset.day, Number(c.dataset.seconds)]);")
+        self.assertEqual([d for d, _ in columns], ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"])
+        expected = [week.get(time.strftime("%Y-%m-%d", time.localtime(monday + 3600 + 86400 * i)), 0) for i in range(7)]
+        self.assertEqual([s for _, s in columns], expected)
+        self.assertIn("2 active projects", self.text())
+        self.assertIn("What's new in", self.text())
+        # The bell's notification centre opens and closes on Escape.
+        self.click("Notifications")
+        self.wait_text("Desktop notifications are", "Notification settings")
+        self.shot("legacy-dashboard-bell-light")
+        self.app.driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));")
+        self.wait_js("return !document.querySelector('[aria-label=\"Notification centre\"]');")
+        self.shot("legacy-dashboard-light")
+        self.set_theme("dark")
+        self.shot("legacy-dashboard-dark")
+        self.set_theme("light")
+        self.click("Got it")
+        version = self.app.driver.execute("return localStorage.getItem('vantory:last-seen-version');")
+        self.assertNotEqual(version, "0.0.1")
+        self.assertNotIn("What's new in", self.text())
+
+        # Workbook: the day's entries as they were stored.
+        self.click("Workbook")
+        self.wait_text("Alpha", "Beta", timeout=30)
+        self.assertEqual(self.app.driver.execute("return document.querySelector('.legacy-content').dataset.page;"), "workbook")
+        self.shot("legacy-workbook-light")
+        self.set_theme("dark")
+        self.shot("legacy-workbook-dark")
+        self.set_theme("light")
+
+        # The session card follows the tracker window's running entry.
+        self.app.driver.switch_to(self.main)
+        self.click("Start tracking")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not self.query("SELECT 1 FROM time_entries WHERE is_active = 1"):
+            time.sleep(0.2)
+        [(template,)] = self.query("SELECT COALESCE(template_id, '') FROM time_entries WHERE is_active = 1")
+        self.app.driver.switch_to(self.dashboard)
+        label = {"deep-work": "Deepwork", "pomodoro": "Pomodoro", "sprint": "Sprint", "52-17": "52/17", "": "Freeform"}[template]
+        card = self.wait_js("const c = document.querySelector('.legacy-session');"
+                            "return c && c.innerText.includes(arguments[0]) ? c.innerText : null;", label)
+        self.assertIn("Session Active", card)
+        self.assertRegex(card, r"\d+:\d{2}:\d{2}")
+        self.assertIsNotNone(self.app.driver.execute("return document.querySelector('.legacy-session [role=progressbar]');"))
+        self.shot("legacy-session-card-light")
+
+        # Settings: the 24-hour clock reaches the profile and the Analytics heatmap's rows.
+        self.click("Analytics")
+        self.click("Focus")
+        self.wait_text("Focus Heatmap", "8 AM–10 AM")
+        self.click("Settings")
+        self.click("24h")
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline and self.query("SELECT time_format FROM user_profile") != [("24h",)]:
+            time.sleep(0.2)
+        self.assertEqual(self.query("SELECT time_format FROM user_profile"), [("24h",)])
+        self.click("Analytics")
+        self.click("Focus")
+        text = self.wait_text("Focus Heatmap", "08:00–10:00")
+        self.assertNotIn("8 AM–10 AM", text)
+        self.shot("legacy-analytics-24h-light")
+
+    # --- helpers of the roads above ------------------------------------------------------------
+    def wait_for_tracker(self):
+        deadline = time.monotonic() + 45
+        while time.monotonic() < deadline and not self.app.driver.execute("return !!document.querySelector('.tracker-popup');"):
+            time.sleep(0.1)
+        self.wait_text("Total hours today")
+        self.main = self.app.driver.cmd("GET", "/window")
+
+    def wait_log(self, needle, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if needle in self.app.app_log():
+                return
+            time.sleep(0.2)
+        raise AssertionError(f"never logged {needle!r}:\n{self.app.app_log()[-3000:]}")
+
+    def status(self, label):
+        """A value of the sync tab's "Sync Status" list."""
+        return self.app.driver.execute(
+            "const [label] = arguments;"
+            "const dt = [...document.querySelectorAll('dl[aria-label=\"Sync Status\"] dt')].find((d) => d.textContent === label);"
+            "return dt ? dt.nextElementSibling.textContent : null;", label)
+
+    def wait_status(self, label, ok, timeout=20):
+        deadline = time.monotonic() + timeout
+        value = None
+        while time.monotonic() < deadline:
+            value = self.status(label)
+            if value is not None and ok(value):
+                return value
+            time.sleep(0.2)
+        raise AssertionError(f"{label} stayed {value!r}:\n{self.text()}")
+
+    def wait_js(self, script, *args, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            got = self.app.driver.execute(script, *args)
+            if got:
+                return got
+            time.sleep(0.2)
+        raise AssertionError(f"nothing from {script!r}:\n{self.text()}")
+
+    def set_theme(self, theme):
+        self.app.driver.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", theme)
+        time.sleep(0.3)  # one paint before the picture; the picture only, no assertion waits on it
+
+    def shot(self, name):
+        """The dashboard window as the screen shows it, into VANTORY_SHOTS when set."""
+        folder = os.environ.get("VANTORY_SHOTS")
+        if not folder:
+            return
+        os.makedirs(folder, exist_ok=True)
+        wid = DESKTOP.windows_named("Vantory Dashboard")
+        DESKTOP.run("import", "-window", str(wid[0]) if wid else "root", os.path.join(folder, name + ".png"), check=False)
 
     def seed(self, env, project_id, now):
         """Three entries earlier today, through the product's own commands; the first carries a note a

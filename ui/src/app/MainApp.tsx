@@ -1,6 +1,7 @@
 // The root of every window: the query parameter `view` picks the role.
-import { lazy, Suspense } from 'react';
+import { lazy, Suspense, useCallback } from 'react';
 import { useAuth } from '../cloud/authContext';
+import { useRequestedScreen } from '../dev/DebugProvider';
 import { CloudLaunch } from '../launch/CloudLaunch';
 import { OnboardingEntry } from '../onboarding/OnboardingEntry';
 import { LaunchShell, StartupCanvas } from '../launch/screens/LaunchShell';
@@ -24,6 +25,9 @@ if (entry.view === 'dashboard') void (entry.shell === 'legacy' ? loadLegacyShell
 export function MainApp() {
   const { view, page, shell } = readEntryParams();
   const auth = useAuth();
+  const requested = useRequestedScreen();
+  const setRequested = requested?.[1];
+  const clearRequest = useCallback(() => setRequested?.(undefined), [setRequested]);
   const user = useUser();
   const auxiliary = view === 'mini' || view === 'dashboard';
   const access = useAuxiliaryAccess(auxiliary, {
@@ -55,7 +59,7 @@ export function MainApp() {
   }
 
   return (
-    <CloudLaunch onboarding={(_screen, done, anotherAccount) => <OnboardingEntry onDone={done} onSignOut={anotherAccount} />}>
+    <CloudLaunch onboarding={(_screen, done, anotherAccount) => <OnboardingEntry onDone={done} onSignOut={anotherAccount} />} requestedScreen={requested?.[0]} onRequestTaken={clearRequest}>
       <TrackerWindow />
     </CloudLaunch>
   );

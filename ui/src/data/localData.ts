@@ -42,6 +42,19 @@ async function write<T>(cmd: string, args: Record<string, unknown>, kinds: DataK
 }
 
 const nothing = () => undefined;
+
+/** Days of made-up history the developer seed writes unless told otherwise. */
+export const MOCK_SEED_DAYS = 14;
+
+export interface MockSeedResult {
+  days: number;
+  start_date: string;
+  end_date: string;
+  inserted_projects: number;
+  inserted_time_entries: number;
+  inserted_app_entries: number;
+  inserted_activity_entries: number;
+}
 const asRow = (reply: unknown): Row => (reply && typeof reply === 'object' ? (reply as Row) : {});
 
 function expectList(cmd: string, reply: unknown): Row[] {
@@ -365,6 +378,10 @@ export const localData = {
   deleteAppRule: (id: string) => write('delete_app_rule_local', { userId, id }, ['app-rules'], nothing),
   setAppRuleProject: (id: string, projectId: string | null) =>
     write('set_app_rule_project_local', { userId, id, projectId: projectId || null }, ['app-rules'], (r) => r),
+
+  // Developer data: refused with "Debug commands are disabled in release builds." in a release build.
+  seedMockData: (days = MOCK_SEED_DAYS) => write('seed_mock_data_local', { days }, ['time-entries', 'projects'], (reply) => reply as MockSeedResult),
+  clearMockData: () => write('clear_mock_data_local', {}, ['time-entries', 'projects'], nothing),
 
   // Data tools
   exportTable: (q: { table: string; format: string; file_path: string }) =>

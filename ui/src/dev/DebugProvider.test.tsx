@@ -106,3 +106,34 @@ describe('DebugProvider', () => {
     spy.mockRestore();
   });
 });
+
+describe('"Go to screen" across windows', () => {
+  it('a choice made in the dashboard window goes to the tracker window, which is shown', async () => {
+    fake.uninstall();
+    fake = installFakeBridge('dashboard');
+    fake.handlers.set('get_current_user', () => null);
+    fake.handlers.set('plugin:window|show', () => null);
+    fake.handlers.set('plugin:window|set_focus', () => null);
+    await mount();
+    await act(async () => controls.setRequestedScreen('profile-2-1'));
+    await act(async () => {});
+    expect(controls.requestedScreen).toBe('profile-2-1');
+    expect(fake.emitted).toContainEqual({ target: 'main', event: 'debug:requested-screen', payload: { screen: 'profile-2-1' } });
+    expect(fake.calls.filter((c) => c.cmd.startsWith('plugin:window|')).map((c) => [c.cmd, c.args.label])).toEqual([
+      ['plugin:window|show', 'main'],
+      ['plugin:window|set_focus', 'main'],
+    ]);
+  });
+
+  it('the tracker window takes a request from its own windows only, and sends nothing itself', async () => {
+    fake.handlers.set('get_current_user', () => null);
+    await mount();
+    act(() => fake.deliver('debug:requested-screen', { screen: 'schedule-11-3' }, null));
+    expect(controls.requestedScreen).toBeUndefined();
+    act(() => fake.deliver('debug:requested-screen', { screen: 'schedule-11-3' }, 'dashboard'));
+    expect(controls.requestedScreen).toBe('schedule-11-3');
+    act(() => controls.setRequestedScreen(undefined));
+    await act(async () => controls.setRequestedScreen('tracking'));
+    expect(fake.emitted.filter((e) => e.event === 'debug:requested-screen')).toEqual([]);
+  });
+});

@@ -1,6 +1,7 @@
 // Developer controls of every window, and the candle tuning that ordinary use
 // reads too: stored locally, mirrored into the profile, followed across windows.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { emitTo, FROM_APP_WINDOWS, invoke, isInsideShell, listenFrom, windowLabel, type Unlisten } from '../shell';
 import { useUser } from '../user/UserProvider';
 import {
   CANDLE_TUNING_GLOBAL_KEY,
@@ -22,6 +23,8 @@ import {
 import { NO_MANUAL_SECONDS, type ManualSeconds } from './debug/manualTime';
 
 export const PROFILE_TUNING_DELAY_MS = 250;
+/** A developer page's "Go to screen" choice, sent to the tracker window, which shows the screens. */
+export const REQUESTED_SCREEN_EVENT = 'debug:requested-screen';
 
 export interface DebugControls {
   panelOpen: boolean;
@@ -62,12 +65,37 @@ export function DebugProvider({ children }: { children: ReactNode }) {
   const [timerSpeed, setTimerSpeed] = useState(1);
   const [viewMode, setViewMode] = useState('auto');
   const [sessionInfo, updateSessionInfo] = useState<unknown>(undefined);
-  const [requestedScreen, setRequestedScreen] = useState<string | undefined>(undefined);
+  const [requestedScreen, setRequested] = useState<string | undefined>(undefined);
   const [candleStageOverride, setCandleStageOverride] = useState<number | undefined>(undefined);
   const [candleGlobalTuning, setGlobal] = useState<CandleTuning>(loadGlobalTuning);
   const [candleTuning, setStages] = useState<StageTuningMap>(loadStageTuning);
   const [manualSeconds, setManualSeconds] = useState<ManualSeconds>(NO_MANUAL_SECONDS);
   const resetManualSeconds = useCallback(() => setManualSeconds(NO_MANUAL_SECONDS), []);
+
+  // The screens live in the tracker window: a choice made elsewhere is sent there, and the window is shown.
+  const setRequestedScreen = useCallback((screen: string | undefined) => {
+    setRequested(screen);
+    if (!screen || !isInsideShell() || windowLabel() === 'main') return;
+    void emitTo('main', REQUESTED_SCREEN_EVENT, { screen })
+      .then(() => invoke('plugin:window|show', { label: 'main' }))
+      .then(() => invoke('plugin:window|set_focus', { label: 'main' }))
+      .catch((err: unknown) => console.error('[DEBUG_PAGE] screen request not sent:', err));
+  }, []);
+  useEffect(() => {
+    if (!isInsideShell() || windowLabel() !== 'main') return;
+    let live = true;
+    let off: Unlisten | null = null;
+    listenFrom(REQUESTED_SCREEN_EVENT, FROM_APP_WINDOWS, (payload) => {
+      const screen = payload && typeof payload === 'object' ? (payload as { screen?: unknown }).screen : null;
+      if (typeof screen === 'string' && screen) setRequested(screen);
+    })
+      .then((u) => (live ? (off = u) : u()))
+      .catch((err: unknown) => console.error('[DEBUG_PAGE] screen requests not heard:', err));
+    return () => {
+      live = false;
+      off?.();
+    };
+  }, []);
 
   useEffect(() => saveGlobalTuning(candleGlobalTuning), [candleGlobalTuning]);
   useEffect(() => saveStageTuning(candleTuning), [candleTuning]);
@@ -135,11 +163,17 @@ export function DebugProvider({ children }: { children: ReactNode }) {
       resetCandleGlobalTuning, candleTuning, setCandleStageTuning, resetCandleStageTuning, manualSeconds, setManualSeconds,
       resetManualSeconds,
     }),
-    [panelOpen, trackingDebuggerOpen, windowPreset, timerSpeed, viewMode, sessionInfo, requestedScreen, candleStageOverride,
+    [panelOpen, trackingDebuggerOpen, windowPreset, timerSpeed, viewMode, sessionInfo, requestedScreen, setRequestedScreen, candleStageOverride,
       candleGlobalTuning, setCandleGlobalTuning, resetCandleGlobalTuning, candleTuning, setCandleStageTuning, resetCandleStageTuning,
       manualSeconds, resetManualSeconds],
   );
   return <DebugContext.Provider value={value}>{children}</DebugContext.Provider>;
+}
+
+/** The requested screen and its setter, or nothing outside the provider (screens rendered alone). */
+export function useRequestedScreen(): [string | undefined, (screen: string | undefined) => void] | null {
+  const ctx = useContext(DebugContext);
+  return ctx ? [ctx.requestedScreen, ctx.setRequestedScreen] : null;
 }
 
 export function useDebugControls(): DebugControls {

@@ -3,7 +3,7 @@
 // a sign-in, the onboarding stand-in, or the tracker itself (`children`).
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { ReconsentScreen } from '../onboarding/consent/ReconsentScreen';
-import { isAccountScreen } from '../onboarding/screenCatalogue';
+import { isAccountScreen, normalizeScreenId, replacementScreen } from '../onboarding/screenCatalogue';
 import { useUser } from '../user/UserProvider';
 import { useAuth } from '../cloud/authContext';
 import { cloudClient, isCloudConfigured } from '../cloud/cloudClient';
@@ -44,13 +44,16 @@ export interface CloudLaunchProps {
   children: ReactNode;
   /** The onboarding journey for a saved screen; `done` shows the tracker, `anotherAccount` signs out to the sign-in screen. */
   onboarding?: (screen: string, done: () => void, anotherAccount: () => Promise<void>) => ReactNode;
+  /** A screen a developer page asked for, shown once routing is done; `onRequestTaken` clears the request. */
+  requestedScreen?: string;
+  onRequestTaken?: () => void;
 }
 
 function OnboardingPending({ screen }: { screen: string }) {
   return <LaunchShell surface="canvas" title="Let’s set up Vantory" detail={`Onboarding continues at ${screen}.`} />;
 }
 
-export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
+export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTaken }: CloudLaunchProps) {
   const auth = useAuth();
   const { refreshUser } = useUser();
   const [route, setRoute] = useState<Route | null>(null);
@@ -114,6 +117,16 @@ export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
   }, [loading, resolved, connectRequired, setup, routeNow]);
 
   // Session lost while tracking (signed out, or revoked on the service).
+  // A developer page's "Go to screen": shown once routing is done, then the request is cleared.
+  const routed = route !== null;
+  useEffect(() => {
+    if (!requestedScreen || !routed) return;
+    onRequestTaken?.();
+    const id = normalizeScreenId(requestedScreen);
+    if (!id) return console.warn('[APP] Unknown screen requested:', requestedScreen);
+    setRoute((r) => (r ? { ...r, screen: replacementScreen(id), reconsent: false, connectRequired: false } : r));
+  }, [requestedScreen, routed, onRequestTaken]);
+
   const screen = route?.screen;
   useEffect(() => {
     if (screen === 'tracking' && !loading && !session && sessionStatus === 'none' && !setup) {

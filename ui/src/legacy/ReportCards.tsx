@@ -6,13 +6,15 @@ import { iconAddress } from '../controls/AppIcon';
 import { entryTotals } from '../user/appVersion';
 import { legacyDuration } from './legacyFigures';
 import { ModalDialog } from './ModalDialog';
+import { clockOf, useLegacyTimeFormat } from './timeFormat';
 import { donutShares, focusHeatmap, HEAT_DAYS, heatCellTitle, heatRowLabel, type AppMatrix, type DonutPart, type TopApp } from './reportFigures';
 import type { SessionRow } from './sessionRows';
 
 const shade = (value: number, max: number, color = '#C77D4C') => `color-mix(in srgb, ${color} ${max > 0 ? Math.round((value / max) * 100) : 0}%, transparent)`;
 
 export function FocusHeatmapCard({ entries }: { entries: readonly TimeEntry[] }) {
-  const map = focusHeatmap(entries);
+  const format = useLegacyTimeFormat();
+  const map = focusHeatmap(entries, format);
   return (
     <section className="legacy-card" aria-label="Focus Heatmap">
       <h3>Focus Heatmap</h3>
@@ -22,8 +24,8 @@ export function FocusHeatmapCard({ entries }: { entries: readonly TimeEntry[] })
           <span key={d}>{d}</span>
         ))}
         {map.cells.map((row, r) => [
-          <span key={`h${r}`}>{heatRowLabel(r)}</span>,
-          ...row.map((v, d) => <span key={`${r}-${d}`} className="legacy-heat-cell" title={heatCellTitle(r, d, v)} data-seconds={v} style={{ background: shade(v, map.max) }} />),
+          <span key={`h${r}`}>{heatRowLabel(r, format)}</span>,
+          ...row.map((v, d) => <span key={`${r}-${d}`} className="legacy-heat-cell" title={heatCellTitle(r, d, v, format)} data-seconds={v} style={{ background: shade(v, map.max) }} />),
         ])}
       </div>
       <dl className="legacy-facts">
@@ -145,10 +147,11 @@ export function AppMatrixCard({ matrix }: { matrix: AppMatrix }) {
   );
 }
 
-const clock = (iso: string | null | undefined) => (iso ? new Date(iso).toLocaleTimeString([], { hour: 'numeric', minute: '2-digit' }) : 'now');
 
 /** "Session Detail", a modal that Escape and the backdrop close. */
 export function SessionDetail({ row, topApp, onClose }: { row: SessionRow; topApp: string; onClose: () => void }) {
+  const format = useLegacyTimeFormat();
+  const clock = (iso: string | null | undefined) => clockOf(iso, format, 'now');
   const t = entryTotals(row.entry);
   const whole = Math.max(1, t.total);
   return (

@@ -4,10 +4,12 @@ import { useState } from 'react';
 import { legacyDuration } from './legacyFigures';
 import { SessionDetail } from './ReportCards';
 import type { SessionRow } from './sessionRows';
+import { dateTimeOf, useLegacyTimeFormat } from './timeFormat';
 
 const PAGE_SIZE = 8;
 
 export function SessionTable({ rows, topApps }: { rows: readonly SessionRow[]; topApps: ReadonlyMap<string, string> }) {
+  const format = useLegacyTimeFormat();
   const [pageAt, setPageAt] = useState(0);
   const [open, setOpen] = useState<SessionRow | null>(null);
   const pages = Math.max(1, Math.ceil(rows.length / PAGE_SIZE));
@@ -29,7 +31,7 @@ export function SessionTable({ rows, topApps }: { rows: readonly SessionRow[]; t
           <tbody>
             {page.map((r) => (
               <tr key={r.entry.id} className="legacy-row" tabIndex={0} onClick={() => setOpen(r)} onKeyDown={(e) => e.key === 'Enter' && setOpen(r)}>
-                <td>{new Date(r.entry.start_time).toLocaleString()}</td>
+                <td>{dateTimeOf(r.entry.start_time, format)}</td>
                 <td>{legacyDuration(r.seconds)}</td>
                 <td>{r.score ?? '—'}</td>
                 <td>{r.type}</td>

@@ -2,13 +2,15 @@
 import type { ContextSwitchSummary, TimeEntry } from '../data/records';
 import { legacyDuration } from './legacyFigures';
 import { energyTrend, hourText, peakFocusWindow, type AllocationBar } from './analyticsTrends';
+import { useLegacyTimeFormat } from './timeFormat';
 
 function HourBars({ counts, label }: { counts: readonly number[]; label: string }) {
+  const format = useLegacyTimeFormat();
   const most = Math.max(1, ...counts);
   return (
     <div className="legacy-hour-bars" aria-label={label}>
       {counts.map((n, h) => (
-        <span key={h} title={`${hourText(h)}: ${n}`} style={{ height: `${(n / most) * 100}%` }} />
+        <span key={h} title={`${hourText(h, format)}: ${n}`} style={{ height: `${(n / most) * 100}%` }} />
       ))}
     </div>
   );
@@ -36,7 +38,7 @@ export function AllocationCard({ bars }: { bars: readonly AllocationBar[] }) {
 }
 
 export function PeakWindowCard({ entries }: { entries: readonly TimeEntry[] }) {
-  const w = peakFocusWindow(entries);
+  const w = peakFocusWindow(entries, useLegacyTimeFormat());
   // Shown on a 6 AM – 6 PM axis, at least 8 % wide.
   const left = Math.min(92, Math.max(0, ((w.from - 6) / 12) * 100));
   return (

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { AppEntry, Project, TimeEntry } from '../data/records';
 import { allocationBars, energyTrend, peakFocusWindow, sessionsByHour, switchesByHour } from './analyticsTrends';
+import { focusHeatmap, heatRowLabel } from './reportFigures';
 
 const local = (day: string, hour: number) => {
   const [y, m, d] = day.split('-').map(Number);
@@ -47,5 +48,19 @@ describe('analytics trends', () => {
     expect(hours[10]).toBe(1);
     expect(hours[11]).toBe(1);
     expect(hours.reduce((a, b) => a + b)).toBe(2);
+  });
+});
+
+describe('the 12/24-hour setting in the trend and heatmap texts', () => {
+  const e = (start: string, productive: number) => ({ id: start, entry_type: 'work', start_time: start, productive_time: productive, idle_time: 0, break_time: 0 }) as unknown as TimeEntry;
+  it.each([
+    ['12h', '2 PM – 4 PM', '9 AM – 11 AM', 'Wednesday 2 PM–4 PM'],
+    ['24h', '14:00 – 16:00', '09:00 – 11:00', 'Wednesday 14:00–16:00'],
+  ] as const)('%s', (format, peak, none, strongest) => {
+    const entries = [e(new Date(2026, 11, 16, 14, 10).toISOString(), 600), e(new Date(2026, 11, 16, 15, 0).toISOString(), 300)];
+    expect(peakFocusWindow(entries, format).label).toBe(peak);
+    expect(peakFocusWindow([], format).label).toBe(none);
+    expect(focusHeatmap(entries, format).strongest).toBe(strongest);
+    expect(heatRowLabel(11, format)).toBe(format === '24h' ? '22:00–24:00' : '10 PM–12 AM');
   });
 });

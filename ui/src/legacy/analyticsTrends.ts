@@ -3,6 +3,7 @@
 import type { AppEntry, Project, TimeEntry } from '../data/records';
 import { addDays, dateKeysInRange, parseDateKey, toDateKey } from '../services/dateRange';
 import { entryTotals } from '../user/appVersion';
+import { formatHour, type TimeFormat } from '../services/timeFormat';
 import { entryDay, entrySeconds } from './legacyFigures';
 import { chartColor, UNASSIGNED } from './reportFigures';
 
@@ -39,17 +40,18 @@ export function allocationBars(entries: readonly TimeEntry[], projects: readonly
   }));
 }
 
-export const hourText = (h: number) => `${h % 12 === 0 ? 12 : h % 12} ${h % 24 < 12 ? 'AM' : 'PM'}`;
+/** "9 AM", or "09:00" on a 24-hour clock. */
+export const hourText = (h: number, format: TimeFormat = '12h') => formatHour(h, format);
 
 /** The best two consecutive start hours of productive time (earliest on ties), else 9 AM to 11 AM. */
-export function peakFocusWindow(entries: readonly TimeEntry[]): { from: number; label: string; productive: number; blocks: number } {
+export function peakFocusWindow(entries: readonly TimeEntry[], format: TimeFormat = '12h'): { from: number; label: string; productive: number; blocks: number } {
   const hours = new Array<number>(24).fill(0);
   const starts = entries.filter((e) => e.entry_type !== 'break').map((e) => ({ h: new Date(Date.parse(e.start_time)).getHours(), p: entryTotals(e).productive }));
   for (const s of starts) hours[s.h] += s.p;
   let from = -1;
   for (let h = 0; h < 23; h++) if (hours[h] + hours[h + 1] > 0 && (from < 0 || hours[h] + hours[h + 1] > hours[from] + hours[from + 1])) from = h;
-  if (from < 0) return { from: 9, label: '9 AM – 11 AM', productive: 0, blocks: 0 };
-  return { from, label: `${hourText(from)} – ${hourText(from + 2)}`, productive: hours[from] + hours[from + 1], blocks: starts.filter((s) => (s.h === from || s.h === from + 1) && s.p > 0).length };
+  if (from < 0) return { from: 9, label: `${hourText(9, format)} – ${hourText(11, format)}`, productive: 0, blocks: 0 };
+  return { from, label: `${hourText(from, format)} – ${hourText(from + 2, format)}`, productive: hours[from] + hours[from + 1], blocks: starts.filter((s) => (s.h === from || s.h === from + 1) && s.p > 0).length };
 }
 
 const WEEKDAY_NAMES = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'];

@@ -16,3 +16,20 @@ export function acceptIntent(payload: unknown, handled: HandledIntents, now: num
   handled.add(id);
   return { id, page, expiresAt: expiry };
 }
+
+export interface ComposeIntent {
+  id: string;
+  note: { notedAt: string; dateLocal: string; timeEntryId: string; projectId: string };
+}
+
+const text = (v: unknown) => (typeof v === 'string' ? v : '');
+
+/** The check-in note an intent asks the workbook to write, or null when it carries none. */
+export function composeIntentOf(payload: unknown): ComposeIntent | null {
+  if (!payload || typeof payload !== 'object') return null;
+  const { id, kind, note } = payload as Record<string, unknown>;
+  if (typeof id !== 'string' || kind !== 'checkin-note' || !note || typeof note !== 'object') return null;
+  const n = note as Record<string, unknown>;
+  if (!Number.isFinite(Date.parse(text(n.notedAt)))) return null;
+  return { id, note: { notedAt: text(n.notedAt), dateLocal: text(n.dateLocal), timeEntryId: text(n.timeEntryId), projectId: text(n.projectId) } };
+}

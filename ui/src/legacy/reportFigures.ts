@@ -4,13 +4,13 @@
 import type { AppEntry, AppEntrySummaryRow, Project, TimeEntry } from '../data/records';
 import { entryTotals } from '../user/appVersion';
 import { legacyDuration } from './legacyFigures';
+import { formatHour, type TimeFormat } from '../services/timeFormat';
 
 export const HEAT_DAYS = ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'] as const;
 const DAY_NAMES = ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday'];
 
-const hourText = (h: number) => `${h % 12 === 0 ? 12 : h % 12} ${h % 24 < 12 ? 'AM' : 'PM'}`;
-/** "8 AM–10 AM": the two-hour row `row` (0..11). */
-export const heatRowLabel = (row: number) => `${hourText(row * 2)}–${hourText(row * 2 + 2)}`;
+/** "8 AM–10 AM" ("08:00–10:00" on a 24-hour clock): the two-hour row `row` (0..11). */
+export const heatRowLabel = (row: number, format: TimeFormat = '12h') => `${formatHour(row * 2, format)}–${formatHour(row * 2 + 2, format)}`;
 
 export interface FocusHeatmap {
   /** cells[row][day]: productive seconds, row = two-hour span, day = Monday first. */
@@ -22,7 +22,7 @@ export interface FocusHeatmap {
 }
 
 /** Each entry's productive seconds go to the cell of its (local) start. */
-export function focusHeatmap(entries: readonly Pick<TimeEntry, 'start_time' | 'productive_time'>[]): FocusHeatmap {
+export function focusHeatmap(entries: readonly Pick<TimeEntry, 'start_time' | 'productive_time'>[], format: TimeFormat = '12h'): FocusHeatmap {
   const cells = Array.from({ length: 12 }, () => new Array<number>(7).fill(0));
   for (const e of entries) {
     const at = new Date(Date.parse(e.start_time));
@@ -46,13 +46,13 @@ export function focusHeatmap(entries: readonly Pick<TimeEntry, 'start_time' | 'p
   return {
     cells,
     max,
-    strongest: at ? `${DAY_NAMES[at[1]]} ${heatRowLabel(at[0])}` : 'No focus blocks yet',
+    strongest: at ? `${DAY_NAMES[at[1]]} ${heatRowLabel(at[0], format)}` : 'No focus blocks yet',
     consistent: top >= 0 ? DAY_NAMES[top] : 'Track more days',
     drop: low >= 0 && low !== top ? DAY_NAMES[low] : 'No weak day yet',
   };
 }
 
-export const heatCellTitle = (row: number, day: number, seconds: number) => `${HEAT_DAYS[day]} ${heatRowLabel(row)}: ${legacyDuration(seconds)} productive`;
+export const heatCellTitle = (row: number, day: number, seconds: number, format: TimeFormat = '12h') => `${HEAT_DAYS[day]} ${heatRowLabel(row, format)}: ${legacyDuration(seconds)} productive`;
 
 type Timed = Pick<AppEntry, 'productive_time' | 'idle_time' | 'break_time' | 'duration'>;
 /** A segment's time: its three parts, else its duration. */

@@ -27,6 +27,7 @@ import { trackerFrame } from '../../windows/screenFrame';
 import { watchPutAway } from '../../tracker/popup/putAway';
 import { startUpdaterService } from '../../services/updater/updater';
 import { useSyncSchedule } from '../../sync/useSyncSchedule';
+import { useSyncRelay } from '../../dev/debug/useSyncRelay';
 import { WidgetHost } from '../widget/WidgetHost';
 import { SyncChip } from '../../launch/screens/SyncChip';
 import { useBackgroundRestore, type PendingRestore } from './useBackgroundRestore';
@@ -40,6 +41,7 @@ export function TrackerWindow() {
   const user = useUser();
   const tracking = useTimeTracking();
   const inShell = isInsideShell();
+  useSyncRelay(inShell);
   const gateResolved = true;
   const [screen, setScreen] = useState('tracking');
   const connectRequired = false;

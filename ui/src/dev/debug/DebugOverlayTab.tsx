@@ -13,6 +13,7 @@ import { stageLabel, stepStage } from './candleStage';
 import { EntriesBrowser } from './EntriesBrowser';
 import { refreshEvery } from './entryRows';
 import { NotificationsPanel } from './NotificationsPanel';
+import { SyncPanel } from './SyncPanel';
 import { TabStrip } from './TabStrip';
 
 const SPEEDS = [1, 5, 100];
@@ -135,16 +136,6 @@ function DatabasePanel({ everyMs }: { everyMs: number | null }) {
   );
 }
 
-function SyncPanel() {
-  // The sync engine's diagnostics are not reachable from this window yet.
-  return (
-    <div>
-      <h4>Cloud Sync</h4>
-      <p>Sync service unavailable in this runtime.</p>
-    </div>
-  );
-}
-
 export function DebugOverlayTab() {
   const debug = useDebugControls();
   const [tab, setTab] = useState<Tab>('⏱️ Tracking');
@@ -171,7 +162,7 @@ export function DebugOverlayTab() {
             {tab === '⏱️ Tracking' && <TrackingPanel />}
             {tab === '🔔 Notifications' && <NotificationsPanel />}
             {tab === '🗄️ Database' && <DatabasePanel everyMs={refreshEvery(tab === '🗄️ Database', !open)} />}
-            {tab === '☁️ Sync' && <SyncPanel />}
+            {tab === '☁️ Sync' && <SyncPanel everyMs={refreshEvery(tab === '☁️ Sync', !open)} />}
           </div>
         </>
       )}

@@ -2,12 +2,12 @@
 // foreground application and rules, today's entries and the table browser.
 // The input metrics are only listened to here, never stopped: the stop is
 // global and would end the running tracker's input counting.
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import type { AppRule, TimeEntry } from '../../data/records';
 import { localData } from '../../data/localData';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { Pills } from './Pills';
-import { legacyDuration } from '../../legacy/legacyFigures';
+import { activityEventRows, ageText, clockAt, cooldownLeft, hms, unitDuration } from './debuggerFigures';
 import { ActivityStream } from './ActivityStream';
 import { TableBrowser } from './TableBrowser';
 
@@ -15,8 +15,10 @@ const AWAY_AFTER_IDLE_S = 60;
 const SWITCH_COOLDOWN_S = 10;
 const MIN_SEGMENT_S = 5;
 
-function usePoll<T>(read: () => Promise<T>, everyMs: number, tag: string): T | null {
+function usePoll<T>(read: () => Promise<T>, everyMs: number, tag: string): [T | null, () => void] {
   const [value, setValue] = useState<T | null>(null);
+  const [round, setRound] = useState(0);
+  const again = useCallback(() => setRound((r) => r + 1), []);
   useEffect(() => {
     let live = true;
     const run = () =>
@@ -29,8 +31,8 @@ function usePoll<T>(read: () => Promise<T>, everyMs: number, tag: string): T | n
       live = false;
       clearInterval(timer);
     };
-  }, [read, everyMs, tag]);
-  return value;
+  }, [read, everyMs, tag, round]);
+  return [value, again];
 }
 
 const readForeground = () => localData.getActiveAppWindow();
@@ -45,13 +47,15 @@ export function TrackingDebuggerTab() {
     const timer = setInterval(() => setNow(Date.now()), 1000);
     return () => clearInterval(timer);
   }, []);
-  const app = usePoll(readForeground, 2000, '[TRACKING_DEBUGGER] foreground app:') as Record<string, unknown> | null;
-  const rules = usePoll<AppRule[]>(readRules, 10_000, '[TRACKING_DEBUGGER] rules:');
-  const entries = usePoll<TimeEntry[]>(readToday, 5000, '[TRACKING_DEBUGGER] entries:');
+  const [app] = usePoll<unknown>(readForeground, 2000, '[TRACKING_DEBUGGER] foreground app:') as [Record<string, unknown> | null, () => void];
+  const [rules] = usePoll<AppRule[]>(readRules, 10_000, '[TRACKING_DEBUGGER] rules:');
+  const [entries, refreshEntries] = usePoll<TimeEntry[]>(readToday, 5000, '[TRACKING_DEBUGGER] entries:');
 
   const threshold = Math.round(t.idleThresholdSeconds);
   const idleLeft = t.isTracking ? `${Math.max(0, threshold - Math.floor((now - t.idleAnchorTime) / 1000))}s` : '--';
-  const cooldown = t.lastContextSwitchAt ? Math.max(0, SWITCH_COOLDOWN_S - Math.floor((now - t.lastContextSwitchAt) / 1000)) : 0;
+  const cooldown = cooldownLeft(t.lastContextSwitchAt, now, SWITCH_COOLDOWN_S);
+  const events = activityEventRows(t.recentActivityEvents, now);
+  const lastEvent = events[0];
   const pills: [string, string][] = [
     ['Tracking', t.isTracking ? 'Active' : 'Inactive'],
     ['Activity state', t.isTracking ? t.activityStatus : 'inactive'],
@@ -74,7 +78,7 @@ export function TrackingDebuggerTab() {
       </h2>
       {open && (
         <>
-              <Pills items={pills} />
+          <Pills items={pills} />
           <section className="dev-card">
             <h3>Auto-start diagnostics</h3>
             <span className="dev-tag">
@@ -89,18 +93,84 @@ export function TrackingDebuggerTab() {
               <dd>{String(app?.window_title ?? app?.title ?? '—')}</dd>
             </dl>
           </section>
-          <section className="dev-card">
-            <h3>Today&apos;s entries</h3>
-            <ul>
+          <section className="dev-card" aria-labelledby="dev-time-matrix">
+            <h3 id="dev-time-matrix">Time matrix</h3>
+            {t.currentEntry && <span className="dev-tag">Started {clockAt(Date.parse(t.currentEntry.start_time))}</span>}
+            <dl className="dev-facts">
+              {(
+                [
+                  ['Session', hms(t.liveSessionSeconds)],
+                  ['Today total', hms(t.liveTotalSeconds)],
+                  ['Productive', hms(t.liveProductiveSeconds)],
+                  ['Idle', hms(t.liveIdleSeconds)],
+                  ['Break', hms(t.liveBreakSeconds)],
+                  ['Idle threshold', `${threshold}s · Away ${AWAY_AFTER_IDLE_S}s after idle`],
+                ] as const
+              ).map(([k, v]) => (
+                <div key={k} className="dev-fact">
+                  <dt>{k}</dt>
+                  <dd>{v}</dd>
+                </div>
+              ))}
+            </dl>
+          </section>
+          <ActivityStream />
+          <section className="dev-card" aria-labelledby="dev-activity-events">
+            <h3 id="dev-activity-events">Activity events</h3>
+            <div className="dev-row">
+              <span className="dev-tag">Last: {lastEvent ? `${lastEvent.type} ${lastEvent.label}` : '--'}</span>
+              <span className="dev-tag">At: {lastEvent ? lastEvent.time : clockAt(t.lastActivityTime)}</span>
+              <span className="dev-tag">Mic hold {t.micHoldActive ? 'on' : 'off'}</span>
+            </div>
+            {events.length === 0 ? (
+              <p className="dev-tag">No activity events yet</p>
+            ) : (
+              <ul className="dev-list">
+                {events.map((e) => (
+                  <li key={e.key}>
+                    <strong>{e.type}</strong> {e.label} · {e.time} · {e.age}
+                  </li>
+                ))}
+              </ul>
+            )}
+          </section>
+          <section className="dev-card" aria-labelledby="dev-app-switching">
+            <h3 id="dev-app-switching">App switching</h3>
+            <dl className="dev-facts">
+              {(
+                [
+                  ['Raw switches', String(t.contextSwitchesRaw)],
+                  ['Effective switches', String(t.contextSwitchesEffective)],
+                  ['Cooldown', `${cooldown}s left of ${SWITCH_COOLDOWN_S}s`],
+                  ['Last switch', `${clockAt(t.lastContextSwitchAt)} · ${ageText(t.lastContextSwitchAt, now)}`],
+                  ['Last app', t.lastContextSwitchApp ?? '--'],
+                  ['Min app segment', `${MIN_SEGMENT_S}s`],
+                ] as const
+              ).map(([k, v]) => (
+                <div key={k} className="dev-fact">
+                  <dt>{k}</dt>
+                  <dd>{v}</dd>
+                </div>
+              ))}
+            </dl>
+          </section>
+          <section className="dev-card" aria-labelledby="dev-today-entries">
+            <h3 id="dev-today-entries">
+              Today&apos;s entries{' '}
+              <button type="button" onClick={refreshEntries}>
+                Refresh
+              </button>
+            </h3>
+            <ul className="dev-list">
               {(entries ?? []).slice(0, 6).map((e) => (
-                <li key={e.id}>
-                  {e.entry_type} {e.start_time} – {e.end_time ?? ''} · {legacyDuration(e.productive_time)} / {legacyDuration(e.idle_time)} / {legacyDuration(e.break_time)} · {e.is_active ? 'ACTIVE' : 'done'}
+                <li key={e.id} data-entry={e.id}>
+                  {e.entry_type} {clockAt(Date.parse(e.start_time))} – {e.end_time ? clockAt(Date.parse(e.end_time)) : '--'} · {unitDuration(e.productive_time)} / {unitDuration(e.idle_time)} / {unitDuration(e.break_time)} ·{' '}
+                  {e.is_active ? 'ACTIVE' : 'done'}
                   {e.synced === 0 ? ' UNSYNCED' : ''}
                 </li>
               ))}
             </ul>
           </section>
-          <ActivityStream />
           <TableBrowser />
           <section className="dev-card">
             <h3>Rules in play</h3>

@@ -9,8 +9,8 @@ import { useUpdateStatus } from '../../settings/tabs/HelpTab';
 import type { SettingsModel } from '../../settings/useSettingsModel';
 import { emit, invoke, isInsideShell } from '../../shell';
 import { updateCheckText } from './legacySettingsTexts';
+import { RELEASE_NOTES_URL } from '../links';
 
-const RELEASE_NOTES_URL = `${PRODUCT_WEBSITE.url}/changelog`;
 
 function useSyncQueue(open: boolean) {
   const [line, setLine] = useState('unavailable');

@@ -31,7 +31,7 @@ export function ScheduleCard({ model }: { model: SettingsModel }) {
           </button>
         ))}
       </div>
-      <WorkWindowSlider value={window} timeFormat="12h" onChange={model.setWorkWindow} />
+      <WorkWindowSlider value={window} timeFormat={model.timeFormat} onChange={model.setWorkWindow} />
       <div className="legacy-goal-panel" aria-label="Set your daily goal" role="group">
         <strong>Set your daily goal</strong>
         <span>{panel.hours}</span>
