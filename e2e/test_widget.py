@@ -196,6 +196,31 @@ class WidgetWindow(WidgetRoads):
         self.assertIn("created on screen:0,0:1920x1080", self.widget_log())
 
 
+    def test_7_the_widget_comes_back_after_a_sign_out_and_a_sign_in(self):
+        self.launch()
+        self.hide_tracker()
+        self.widget_xid()
+        self.app.driver.switch_to(self.main)
+        # The sign-out the dashboard's account page asks the tracker window for.
+        self.app.driver.execute("window.__vantory.emitTo('main', 'auth:request-signout', null);")
+        self.app.wait_text("Continue with email", timeout=45)
+        wait_for(lambda: not [w for w in DESKTOP.windows_named("Vantory") if '"mini"' in DESKTOP.run(
+            "xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)], 15, "the widget gone with the sign-out")
+        self.app.click_button("Continue with email")
+        self.app.wait_text("Sign in with", "email.")
+        fill = ("const [sel, value] = arguments; const el = document.querySelector(sel);"
+                "Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);"
+                "el.dispatchEvent(new Event('input', {bubbles: true}));")
+        self.app.driver.execute(fill, "#signin-email", self.device.email)
+        self.app.driver.execute(fill, "#signin-password", self.device.password)
+        self.app.click_button("Sign in")
+        wait_for(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 60, "the tracker after the sign-in")
+        self.hide_tracker()
+        wid = self.widget_xid()
+        self.assertEqual(DESKTOP.geometry(wid), (0, Desktop.HEIGHT - 556 + 80, 400, 556))
+        self.assertIn("Not tracking", self.in_widget(lambda: self.app.driver.execute(TEXT)))
+
+
 CLICK = """
 const [label] = arguments;
 const el = [...document.querySelectorAll('button')].find(
