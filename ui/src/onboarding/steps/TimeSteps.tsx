@@ -117,7 +117,10 @@ function SavingsBody({ answers, update }: StepProps) {
       </p>
       <div className="onb-bars" aria-hidden>
         {answers.days.map((d) => (
-          <span key={d} style={{ height: `${Math.round(fill * 100)}%` }} />
+          <span key={d} className="onb-bars__day">
+            <span className="onb-bars__label">{d.slice(0, 1).toUpperCase()}</span>
+            <span className="onb-bars__slip" style={{ height: `${Math.round(fill * 100)}%` }} />
+          </span>
         ))}
       </div>
       <p className="onb-card__note">The amber is the time that slips away. Your estimate, from your {answers.days.length}-day week, not a promise.</p>
