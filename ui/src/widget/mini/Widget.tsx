@@ -15,6 +15,9 @@ import { shellTransport } from '../protocol/transport';
 import type { Slot } from '../protocol/slot';
 import { createWidgetSlot, type WidgetSlot } from '../protocol/widgetSlot';
 import { CheckinCard, MessageCard, StatusChip, type Chip } from './MessageView';
+import { messagePicture } from './pictures';
+import { workWindowForDay } from '../../services/workWindow';
+import { formatDateKey } from '../../services/timeFormat';
 import { breakLeft, menuProjects, pillTime } from './menuProjects';
 import { moveWindowToSide } from './sideMove';
 import { beginSwipe, moveSwipe, releaseSwipe, swipeOffset, wheelStep, initialWheel, type Side, type Swipe } from './swipe';
@@ -31,6 +34,16 @@ const clockText = (ms: number, format: string) => {
 };
 const request = (event: string, payload: Record<string, unknown>) => void emitTo('main', event, { source: 'widget', ...payload }).catch(() => undefined);
 const keyboardFocus = (take: boolean) => void invoke(`plugin:window|${take ? 'take_keyboard_focus' : 'release_keyboard_focus'}`, { label: 'mini' }).catch(() => undefined);
+
+/** The goal's seconds expected by now: none outside today's work window or before it starts. */
+function expectedByNow(schedule: unknown, goal: number, nowMs: number): number | null {
+  const day = workWindowForDay(schedule, formatDateKey(nowMs));
+  if (!day || day.endMinutes <= day.startMinutes) return null;
+  const d = new Date(nowMs);
+  const minutes = d.getHours() * 60 + d.getMinutes() + d.getSeconds() / 60;
+  if (minutes < day.startMinutes) return null;
+  return goal * Math.min(1, (minutes - day.startMinutes) / (day.endMinutes - day.startMinutes));
+}
 
 export function Widget() {
   const t = useTimeTracking();
@@ -350,7 +363,13 @@ export function Widget() {
               onDraft={(text) => setDraft({ id: message.id, text })} onPin={(text) => void pinCheckin(text)} onAction={act}
               onInputFocus={setInputFocused} onTakeKeys={() => keyboardFocus(true)} onLeaveInput={() => keyboardFocus(false)} onHover={holdCard} />
           ) : message ? (
-            <MessageCard message={message} project={cutText(projectName, 16)} idleMode={idleMode} onAction={act} onDismiss={() => widgetSlot.current?.dismiss()} onHover={holdCard} />
+            <MessageCard message={message} project={cutText(projectName, 16)} idleMode={idleMode} onAction={act} onDismiss={() => widgetSlot.current?.dismiss()} onHover={holdCard}
+              picture={slot ? messagePicture(message, {
+                receivedAt: slot.receivedAt, project: project ? { name: project.name, color: project.color || DEFAULT_COLOUR } : null, projects: t.projects,
+                totalSeconds: t.liveTotalSeconds, goalSeconds: goal, expectedSeconds: expectedByNow(currentUser?.work_schedule, goal, Date.now()),
+                activePercent: t.liveTotalSeconds > 0 ? ((t.liveTotalSeconds - t.liveIdleSeconds - t.liveBreakSeconds) / t.liveTotalSeconds) * 100 : 0,
+                breakSeconds: t.liveBreakSeconds, sessionSeconds: t.liveSessionSeconds, timeFormat: format,
+              }) : null} />
           ) : chip ? (
             <StatusChip chip={chip} />
           ) : null}
