@@ -92,12 +92,18 @@ export interface PillProps {
   gestures?: Partial<React.DOMAttributes<HTMLButtonElement>>;
   onEnter?: () => void;
   onLeave?: () => void;
+  /** Extra attributes of the Stop/Start and Break buttons (the widget lesson marks them for its tour). */
+  toolProps?: (tool: 'stop' | 'break') => Record<string, unknown>;
+  /** Buttons after the two tools (the lesson's panel button and its pointer). */
+  extraTools?: React.ReactNode;
+  /** A tracking change in flight: Stop/Start waits. */
+  busy?: boolean;
 }
 
 export function PillStack(p: PillProps) {
   return (
     <div className="mini__stack" data-region="capsule" onPointerEnter={p.onEnter} onPointerLeave={p.onLeave}>
-      <button type="button" className="mini-pill" {...p.gestures} onClick={p.onOpenMenu}
+      <button type="button" className="mini-pill" aria-haspopup="menu" {...p.gestures} onClick={p.onOpenMenu}
         aria-label={[p.name, p.time, p.tracking || p.onBreak ? 'Switch project' : 'Start on a project'].filter(Boolean).join(', ')}>
         <span className="mini-dot" style={{ background: p.dotColour }} />
         <span className="mini-pill__name">{p.name}</span>
@@ -105,14 +111,15 @@ export function PillStack(p: PillProps) {
       </button>
       {p.expanded ? (
         <div className="mini-controls" role="toolbar" aria-label="Tracking controls">
-          <button type="button" data-tool className="mini-btn" disabled={p.onBreak} title={p.onBreak ? 'End the break first' : undefined}
-            aria-label={p.tracking ? 'Stop tracking' : 'Start tracking'} onClick={p.onToggle}>
+          <button type="button" data-tool className="mini-btn" disabled={p.onBreak || p.busy} title={p.onBreak ? 'End the break first' : undefined}
+            aria-label={p.tracking ? 'Stop tracking' : 'Start tracking'} onClick={p.onToggle} {...p.toolProps?.('stop')}>
             {p.tracking ? 'Stop' : 'Start'}
           </button>
           <button type="button" data-tool className="mini-btn" disabled={!p.tracking && !p.onBreak} title={!p.tracking ? 'Start tracking first' : undefined}
-            aria-label={p.onBreak ? 'Back to work' : 'Take a break'} onClick={p.onBreakToggle}>
+            aria-label={p.onBreak ? 'Back to work' : 'Take a break'} onClick={p.onBreakToggle} {...p.toolProps?.('break')}>
             {p.onBreak ? 'Resume' : 'Break'}
           </button>
+          {p.extraTools}
         </div>
       ) : null}
     </div>
