@@ -204,6 +204,17 @@ export function UserProvider({ children }: { children: ReactNode }) {
   return <UserContext.Provider value={value}>{children}</UserContext.Provider>;
 }
 
+const READ_ONLY = () => Promise.reject(new Error('The onboarding timeline is read-only.'));
+
+/** A fixed profile for a page that only shows data (the recap's timeline frame): it never loads or writes. */
+export function ReadOnlyUserProvider({ user, children }: { user: UserProfile; children: ReactNode }) {
+  const value = useMemo<UserContextValue>(() => ({
+    currentUser: user, loading: false, error: null, setCurrentUser: () => undefined, refreshUser: async () => undefined,
+    createUser: READ_ONLY, updateUserData: READ_ONLY, markOnboardingComplete: READ_ONLY,
+  }), [user]);
+  return <UserContext.Provider value={value}>{children}</UserContext.Provider>;
+}
+
 export function useUser(): UserContextValue {
   const ctx = useContext(UserContext);
   if (!ctx) throw new Error('useUser must be used within a UserProvider');

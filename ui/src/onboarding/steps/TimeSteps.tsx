@@ -5,7 +5,8 @@ import { dailyGoalHours } from '../model/goals';
 import { PRACTICE_SECONDS, SLIPPING } from '../model/journeyConstants';
 import { practised } from '../model/moves';
 import { RecapFrame } from '../recap/RecapFrame';
-import { recapNote, type TimelineRecord } from '../recap/recapDay';
+import { recapNote } from '../recap/recapDay';
+import type { SessionRecord } from '../../dashboard/data/sessionRecord';
 import type { TimelineDay } from '../recap/timelineBridge';
 import { useLessons } from './practiceContext';
 import type { StepProps, StepRender } from './stepTypes';
@@ -51,7 +52,7 @@ function RecapBody({ answers, jump }: StepProps) {
     );
   return (
     <>
-      <p className="onb-recap-note">{recapNote(state.day.records as TimelineRecord[], answers.practiceSeconds)}</p>
+      <p className="onb-recap-note">{recapNote(state.day.records as SessionRecord[], answers.practiceSeconds)}</p>
       <RecapFrame day={state.day} />
     </>
   );
