@@ -40,6 +40,15 @@ describe('the card pictures', () => {
     });
   });
 
+  it('a sample week without figures of its own draws the example week, today marked', () => {
+    const picture = messagePicture({ moment: 'week', text: 'x', preview: true }, ctx);
+    expect(picture).toMatchObject({ kind: 'week' });
+    const bars = (picture as { bars: { height: number; today: boolean }[] }).bars;
+    expect(bars.map((b) => b.height)).toEqual([72, 83, 55, 88, 66, 11, 6]);
+    expect(bars.findIndex((b) => b.today)).toBe(2); // 4 March 2026 is a Wednesday
+    expect(messagePicture({ moment: 'week', text: 'x' }, ctx)).toBeNull();
+  });
+
   it.each([[0, '1m'], [59, '1m'], [2_700, '45m'], [7_200, '2h'], [7_500, '2h 5m']])('%i s reads %s', (s, text) => {
     expect(pictureDuration(s)).toBe(text);
   });

@@ -30,6 +30,8 @@ export type Picture =
   | { kind: 'week'; bars: { height: number; today: boolean; letter: string }[] };
 
 const ACCENT = '#c77d4c';
+/** Hours of the example week a sample "week" card draws. */
+const EXAMPLE_WEEK = [6.5, 7.5, 5, 8, 6, 1, 0];
 
 /** Durations in pictures: 2h 5m, 2h, or minutes, never under 1m. */
 export function pictureDuration(seconds: number): string {
@@ -100,13 +102,16 @@ export function messagePicture(m: Pick<WidgetMessage, 'moment' | 'text' | 'previ
         ],
       };
     case 'week': {
-      const seconds = m.week?.seconds?.length === 7 ? m.week.seconds : null;
+      // A sample without a week of its own draws a fixed example week.
+      const sample = m.preview ? EXAMPLE_WEEK.map((h) => h * 3600) : null;
+      const seconds = m.week?.seconds?.length === 7 ? m.week.seconds : sample;
       if (!seconds) return null;
+      const today = m.week ? m.week.today : (new Date(ctx.receivedAt).getDay() + 6) % 7;
       const letters = (m.week?.letters && m.week.letters.length >= 7 ? m.week.letters : 'MTWTFSS').slice(0, 7);
       const max = Math.max(0, ...seconds);
       return {
         kind: 'week',
-        bars: seconds.map((s, i) => ({ height: Math.max(6, max > 0 ? Math.round((s / max) * 88) : 0), today: i === m.week?.today, letter: letters[i] })),
+        bars: seconds.map((s, i) => ({ height: Math.max(6, max > 0 ? Math.round((s / max) * 88) : 0), today: i === today, letter: letters[i] })),
       };
     }
     default:
