@@ -340,7 +340,9 @@ class OnboardingRoad(unittest.TestCase):
         # The widget lesson is over; the shortcut is optional.
         page.click("Next lesson")
         page.wait_heading("One small shortcut.")
-        self.assertIn("Ctrl+Alt+Shift+L", page.text())
+        self.assertEqual(self.app.driver.execute(
+            "const g = document.querySelector('.onb-keys'); return [g.getAttribute('aria-label'), g.textContent];"),
+            ["Shortcut keys: Ctrl+Alt+Shift+L", "Ctrl+Alt+Shift+L"])
         page.click("Skip for now")
 
     def recap_shows_the_practice(self, page, entry):
@@ -358,7 +360,13 @@ class OnboardingRoad(unittest.TestCase):
             framed = page.frame_text()
             time.sleep(0.2)
         self.assertIn("Personal Projects", framed, f"the recap frame shows:\n{framed}")
-        self.assertRegex(framed, r"\d+s")
+        # The dashboard's own day timeline draws the practice as a slot of its project, with its times.
+        slots = self.app.driver.execute(
+            "const f = document.querySelector('iframe.onb-recap-frame');"
+            "return [...f.contentDocument.querySelectorAll('.nl-timeline-slot')].map((s) => s.getAttribute('aria-label'));")
+        self.assertTrue(any(s.startswith("Personal Projects, ") for s in slots), slots)
+        if SHOTS:
+            DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, "onboarding-recap-with-timeline.png"))
         page.click("Continue")
         page.wait_heading("More time for you.")
         # The yearly figure is written with the language's grouping, beside the amber bars.
