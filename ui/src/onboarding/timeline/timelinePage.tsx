@@ -13,11 +13,15 @@ import { formatClock24 } from '../../services/timeFormat';
 import { ReadOnlyUserProvider, type UserProfile } from '../../user/UserProvider';
 import { fromExpectedWindow, readDay, TIMELINE_READY, TIMELINE_SIZE, type TimelineDayMessage } from '../recap/timelineBridge';
 import '../../styles/base.css';
+import '../../dashboard/dashboard.css';
 import './timelinePage.css';
 
 const toParent = (message: unknown) => {
   if (window.parent && window.parent !== window) window.parent.postMessage(message, window.location.origin);
 };
+
+// The dashboard's colours for activity, idle and breaks hang on this class.
+document.documentElement.classList.add('nl-dashboard');
 
 const tickClock = () => liveCounters.set({ ...liveCounters.get(), clock: formatClock24(Date.now()) });
 const nothing = () => undefined;
