@@ -1,7 +1,7 @@
 // "Your plan": a design preview with sample tasks. It reads and writes nothing.
 import { useState } from 'react';
 import { X } from 'lucide-react';
-import { formatMinutesShort } from '../dashboard/data/ranges';
+import { formatMinutesShort } from '../data/ranges';
 import { formatDateLabel } from '../services/dateLabels';
 
 const SAMPLE = [

@@ -1,8 +1,8 @@
 // The day the recap sends to the timeline page, and the note above it.
 import { addDays, toDateKey } from '../../services/dateRange';
 import type { AppEntry, Project, TimeEntry } from '../../data/records';
-import { entriesToSessions } from '../../dashboard/data/sessionAdapter';
-import type { SessionRecord } from '../../dashboard/data/sessionRecord';
+import { entriesToSessions } from '../../data/sessionAdapter';
+import type { SessionRecord } from '../../data/sessionRecord';
 import type { TimelineDay, TimelineProfile } from './timelineBridge';
 
 /** Today's sessions, built as the dashboard builds its day timeline's records. */

@@ -7,7 +7,7 @@ import { systemClock } from '../../tracker/engine/clock';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { formatMinutes } from '../../services/timeFormat';
-import { Candle } from '../candle/Candle';
+import { Candle } from '../../candle/Candle';
 import { cutText } from '../moments/momentText';
 import { WIDGET_EVENTS, type WidgetMessage } from '../protocol/messages';
 import { readWidgetPrefs, subscribeWidgetPrefs, updateWidgetPrefs } from '../protocol/prefs';
@@ -25,7 +25,7 @@ import { useClickThrough } from './useClickThrough';
 import { ControlsRoom, DEFAULT_COLOUR, NoteCard, PillStack, ProjectMenu } from './WidgetParts';
 import { pinNote, previousCheckinNote, readDayNotes } from './widgetNotes';
 import { CHECKIN_DRAFT_IDLE_MS, loadNoteDraft, MENU_CLOSE_MS, noteCloseDelay, noteDraftKey, saveNoteDraft } from './surfaceRules';
-import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, setCheckinChoice } from '../../nudges/checkIns';
+import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, setCheckinChoice } from '../../services/checkIns';
 import './mini.css';
 
 const clockText = (ms: number, format: string) => {

@@ -1,9 +1,9 @@
 // Today's total against the goal, and the active, idle and break split.
-import { useDashboardSelector, useLiveCounters } from '../../relay/useDashboard';
-import { formatMinutesShort } from '../../data/ranges';
-import type { SessionRecord } from '../../data/sessionRecord';
+import { useDashboardSelector, useLiveCounters } from '../../../data/useDashboard';
+import { formatMinutesShort } from '../../../data/ranges';
+import type { SessionRecord } from '../../../data/sessionRecord';
 import { activeProjectCount, focusSessions, heroClock } from './homeModel';
-import { goalText } from '../shared/words';
+import { goalText } from '../../../services/words';
 import { countedValue, useCountUp } from '../shared/useCountUp';
 
 const selectStatus = (s: { tracking: boolean; onBreak: boolean; goalSeconds: number }) => (s.onBreak ? 'On a break' : s.tracking ? 'Tracking' : 'Not tracking');

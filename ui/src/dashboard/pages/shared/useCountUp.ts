@@ -2,7 +2,7 @@
 // progress 0..1 eases out over `ms`. Reduced motion, or a hidden page where
 // animation frames stop, shows the final value at once.
 import { useEffect, useRef, useState } from 'react';
-import { prefersReducedMotion } from '../../data/dashboardFormat';
+import { prefersReducedMotion } from '../../../data/dashboardFormat';
 
 export const COUNT_UP_MS = 900;
 
