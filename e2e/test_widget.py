@@ -196,6 +196,36 @@ class WidgetWindow(WidgetRoads):
         self.assertIn("created on screen:0,0:1920x1080", self.widget_log())
 
 
+    def test_7_the_widget_comes_back_after_a_sign_out_and_a_sign_in(self):
+        self.launch()
+        self.hide_tracker()
+        self.widget_xid()
+        self.app.driver.switch_to(self.main)
+        # The sign-out the dashboard's account page asks the tracker window for.
+        self.app.driver.execute("window.__vantory.emitTo('main', 'auth:request-signout', null);")
+        self.app.wait_text("Continue with email", timeout=45)
+        wait_for(lambda: not [w for w in DESKTOP.windows_named("Vantory") if '"mini"' in DESKTOP.run(
+            "xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)], 15, "the widget gone with the sign-out")
+        self.app.click_button("Continue with email")
+        self.app.wait_text("Sign in with", "email.")
+        fill = ("const [sel, value] = arguments; const el = document.querySelector(sel);"
+                "Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);"
+                "el.dispatchEvent(new Event('input', {bubbles: true}));")
+        self.app.driver.execute(fill, "#signin-email", self.device.email)
+        self.app.driver.execute(fill, "#signin-password", self.device.password)
+        self.app.click_button("Sign in")
+        try:
+            wait_for(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 60, "the tracker after the sign-in")
+        except AssertionError:
+            print(self.app.driver.execute(TEXT), self.log(), file=sys.stderr)
+            raise
+        self.hide_tracker()
+        wid = self.widget_xid()
+        self.assertEqual(DESKTOP.geometry(wid), (0, Desktop.HEIGHT - 556 + 80, 400, 556))
+        wait_for(lambda: "Not tracking" in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 20,
+                 "the new account's widget drawn")
+
+
 CLICK = """
 const [label] = arguments;
 const el = [...document.querySelectorAll('button')].find(
@@ -364,6 +394,100 @@ class WidgetNudges(NudgeHelpers):
         self.assertRegex(chip, r"^Pinned to .+\.$")
 
 
+
+
+SHOTS = os.environ.get("VANTORY_SHOTS")  # a folder: the roads below also keep what the screen showed
+FILL = """const [sel, value] = arguments; const el = document.querySelector(sel); if (!el) return false;
+const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, value); el.dispatchEvent(new Event('input', {bubbles: true})); return true;"""
+
+
+class WidgetSurfaces(NudgeHelpers):
+    """The cards' pictures, the menu's check-in switch and the note draft across a restart."""
+
+    def shot(self, name):
+        if SHOTS:
+            os.makedirs(SHOTS, exist_ok=True)
+            DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, f"{name}.png"))
+
+    def click_widget(self, selector, wid):
+        x, y = self.widget_point(selector)
+        self.hide_tracker()
+        DESKTOP.run("xdotool", "mousemove", str(x), str(y))
+        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
+        DESKTOP.run("xdotool", "click", "1")
+
+    def test_8_each_card_draws_its_picture(self):
+        self.seed_day(5_400)
+        self.launch()
+        self.start_alpha()
+        self.hide_tracker()
+        self.widget_xid()
+        dashboard = self.open_dashboard()
+        pictures = [("idle-return-offer", ".mini-away", "away"), ("app-suggest", ".mini-swap", "→"),
+                    ("goal-reached", ".mini-ring", "Goal"), ("pacing-behind", ".mini-pace", "of "),
+                    ("end-of-day", ".mini-figures", "tracked"), ("week", ".mini-week", "M")]
+        for n, (key, selector, text) in enumerate(pictures):
+            self.app.driver.switch_to(dashboard)
+            got = self.app.driver.execute_async(TRY, key, f"try-picture-{n}", timeout=30)
+            self.assertTrue(got.get("delivered"), got)
+            self.app.driver.switch_to(self.main)
+            shown = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+                "const el = document.querySelector(arguments[0]); return el && el.innerText;", selector)), 10, f"the {key} picture")
+            if text != "→":
+                self.assertIn(text, shown + self.in_widget(lambda: self.app.driver.execute(TEXT)))
+            if key == "end-of-day":
+                self.assertIn("active", shown)
+                self.assertIn("on breaks", shown)
+            if key == "pacing-behind":
+                self.assertRegex(shown, r"^\d+(h|m)( \d+m)? of (the|your) .+ (expected by now|goal)$")
+            wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+                "return document.querySelectorAll('.mini__slot > *').length === 1;")), 10, "the old card faded out")
+            if key == "week":
+                self.assertEqual(self.in_widget(lambda: self.app.driver.execute(
+                    "return document.querySelectorAll('.mini-week__day').length;")), 7)
+            self.hide_tracker()
+            self.shot(f"widget-card-{key}")
+            self.in_widget(lambda: self.app.driver.execute(
+                "const b = document.querySelector('.mini-card__close'); if (b) b.click();"))
+
+    def test_9_the_menu_switches_check_ins_and_the_note_draft_survives_a_restart(self):
+        self.launch()
+        user = self.profile()["id"]
+        self.start_alpha()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        before = self.profile()["project_check_in_enabled"]
+        self.click_widget(".mini-pill", wid)
+        switch = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+            "const b = document.querySelector('[role=menuitemcheckbox]'); return b && [b.innerText.trim(), b.getAttribute('aria-checked')];")),
+            10, "the check-in switch")
+        self.assertEqual(switch, ["Ask me every 15 minutes", "true"])
+        self.shot("widget-menu-checkin-switch")
+        self.click_widget("[role=menuitemcheckbox]", wid)
+        wait_for(lambda: self.profile()["project_check_in_enabled"] == 0, 15, f"check-ins stored off (were {before})")
+        self.assertEqual(self.in_widget(lambda: self.app.driver.execute(
+            "return localStorage.getItem(arguments[0]);", f"vantory:checkin-choice:{user}")), "0")
+        # The note card from the menu: a draft typed and left there.
+        if not self.in_widget(lambda: self.app.driver.execute("return !!document.querySelector('.mini-menu');")):
+            self.click_widget(".mini-pill", wid)
+        self.in_widget(lambda: self.app.driver.execute(
+            "[...document.querySelectorAll('.mini-menu__item')].find((b) => b.textContent === 'Add a note').click();"))
+        wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(FILL, ".mini-card--note textarea", "Half a thought")), 10, "the note card")
+        self.shot("widget-note-card")
+        self.app.close()
+        self.app = None
+        self.launch()
+        self.start_alpha()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        self.click_widget(".mini-pill", wid)
+        wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+            "const b = [...document.querySelectorAll('.mini-menu__item')].find((x) => x.textContent === 'Add a note');"
+            "if (!b) return false; b.click(); return true;")), 10, "Add a note")
+        draft = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+            "const t = document.querySelector('.mini-card--note textarea'); return t && t.value;")), 10, "the draft")
+        self.assertEqual(draft, "Half a thought")
 
 
 class CheckinNotification(NudgeHelpers):

@@ -19,7 +19,7 @@ import { useSmartReminders } from './useSmartReminders';
 import { breakIntervalMinutes, breakIntervalStep, extendedIdleStep, EXTENDED_IDLE_CHECK_MS, freshIdleFlags, type BreakIntervalState } from './dayRules';
 import { goalStep, type GoalState } from './goalRules';
 import { nextLineVariant } from './lineVariants';
-import { showRuleInApp, setNoticeAnswerer } from '../notices/inAppNotices';
+import { showRuleInApp, setNoticeAnswerer, withdrawSessionNotices } from '../notices/inAppNotices';
 import { getNotificationManager, type NotificationActionPayload } from '../notices/notificationManager';
 import { NotificationTemplates } from '../notices/notificationTemplates';
 import { createRuleSender, type RuleRequest } from './sendRule';
@@ -295,6 +295,12 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     window.addEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
     return () => window.removeEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
   }, [active, core]);
+
+  // A stop ends what the session's notices said.
+  const trackingNow = tracking.isTracking;
+  useEffect(() => {
+    if (!trackingNow) withdrawSessionNotices();
+  }, [trackingNow]);
 
   // The "+10 min" line of a finished break goes once the break is left.
   const inBreak = Boolean(tracking.isTracking && tracking.templateBreakActive);
