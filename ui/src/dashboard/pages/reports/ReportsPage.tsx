@@ -49,8 +49,8 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
   const summary = useMemo(() => reportSummary(records, held.range, goalMinutes), [records, held.range, goalMinutes]);
   const day = timelineDay(selected, held.range, records);
   const dayRecords = useMemo(() => records.filter((r) => r.date === day), [records, day]);
-  const { notes } = useNotes(day ?? today);
   const dayRange = useMemo(() => ({ start: day ?? today, end: day ?? today }), [day, today]);
+  const { notes } = useNotes(dayRange);
   const dayRows = useRangeAppRows(dayRange, !!day);
   const spans = useMemo(() => attachNotesToSessions(notes, dayRecords, { checkInIntervalMin: viewer.user?.project_check_in_interval_minutes }), [notes, dayRecords, viewer.user?.project_check_in_interval_minutes]);
   const runExport = async () => {
