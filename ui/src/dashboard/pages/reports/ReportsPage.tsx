@@ -19,6 +19,7 @@ import { reportSummary, timelineDay } from './reportSummary';
 import { SessionLog } from './SessionLog';
 import { ActivePercentChart } from './ActivePercentChart';
 import { TopApps } from './TopApps';
+import { Switch } from '../shared/analyticsKit';
 import '../pages.css';
 
 const SECTIONS = [
@@ -85,10 +86,9 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
               <strong>On this page</strong>
               <p>Show or hide sections.</p>
               {SECTIONS.map(([id, label]) => (
-                <label key={id} className="nl-switch">
-                  <input type="checkbox" role="switch" checked={visible[id]} onChange={(e) => setVisible({ ...visible, [id]: e.target.checked })} />
+                <Switch key={id} label={label} checked={visible[id]} onChange={(on) => setVisible({ ...visible, [id]: on })}>
                   {label}
-                </label>
+                </Switch>
               ))}
             </div>
           ) : null}
