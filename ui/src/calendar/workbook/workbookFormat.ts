@@ -12,7 +12,7 @@ export const NOTE_BODY_MAX = 2000;
 /** Characters as the store counts them: an emoji is one, not two. */
 export function noteLength(body: string): number {
   let n = 0;
-  for (const _ of body.trim()) n += 1; // eslint-disable-line @typescript-eslint/no-unused-vars -- counting code points
+  for (const _ of body.trim()) n += 1;
   return n;
 }
 

@@ -25,14 +25,18 @@ describe('the rail break clock', () => {
       initialProps: { onBreak: true, elapsed: 0, left: 60 },
     });
     expect(result.current).toEqual({ elapsed: 0, left: 60 });
-    act(() => vi.advanceTimersByTime(3 * 60_000 + 200));
+    act(() => {
+      vi.advanceTimersByTime(3 * 60_000 + 200);
+    });
     expect(result.current).toEqual({ elapsed: 180, left: 0 });
     // Fresh figures from the tracker win at once.
     rerender({ onBreak: true, elapsed: 20, left: 40 });
     expect(result.current).toEqual({ elapsed: 20, left: 40 });
     // Off the break the figures pass through unchanged.
     rerender({ onBreak: false, elapsed: 0, left: 900 });
-    act(() => vi.advanceTimersByTime(5_000));
+    act(() => {
+      vi.advanceTimersByTime(5_000);
+    });
     expect(result.current).toEqual({ elapsed: 0, left: 900 });
   });
 });

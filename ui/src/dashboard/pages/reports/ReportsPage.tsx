@@ -19,7 +19,7 @@ import { reportSummary, timelineDay } from './reportSummary';
 import { SessionLog } from './SessionLog';
 import { ActivePercentChart } from './ActivePercentChart';
 import { TopApps } from './TopApps';
-import { Switch } from '../shared/analyticsKit';
+import { MetricsRow, Switch, type MetricTile } from '../shared/analyticsKit';
 import '../pages.css';
 
 const SECTIONS = [
@@ -60,13 +60,23 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
     else if (!result.cancelled) say('Could not export the report');
   };
   const share = (m: number) => (summary.total > 0 ? `${Math.round((m / summary.total) * 100)}% of tracked time` : 'Nothing tracked in this period');
-  const tile = (label: string, m: number) => (
-    <div className="nl-metric" key={label}>
-      <span className="nl-metric-label">{label}</span>
-      <strong>{ready ? formatMinutesShort(m) : '—'}</strong>
-      <span className="nl-caption">{ready ? share(m) : ''}</span>
-    </div>
-  );
+  const trendLabel = `Daily trend, ${range.label.toLowerCase()}`;
+  const trendOf = (key: 'active' | 'idle' | 'break') => (ready && summary.trends.length > 1 ? summary.trends.map((d) => d[key]) : undefined);
+  const metrics: MetricTile[] = [
+    { title: 'Active', value: ready ? formatMinutesShort(summary.active) : '—', caption: ready ? share(summary.active) : '', icon: 'activity', type: 'productive', trend: trendOf('active'), trendLabel },
+    { title: 'Idle', value: ready ? formatMinutesShort(summary.idle) : '—', caption: ready ? share(summary.idle) : '', icon: 'gauge', type: 'idle', trend: trendOf('idle'), trendLabel },
+    { title: 'Break', value: ready ? formatMinutesShort(summary.break) : '—', caption: ready ? share(summary.break) : '', icon: 'coffee', type: 'break', trend: trendOf('break'), trendLabel },
+    {
+      title: 'Sessions',
+      value: ready ? String(summary.sessions) : '—',
+      caption: !ready ? '' : summary.blockMinutes > 0 ? `${formatMinutesShort(summary.blockMinutes)} in sessions of 45m or more` : summary.sessions > 0 ? 'No session reached 45m active yet' : 'No sessions in this period',
+      icon: 'layers',
+      type: 'focus',
+    },
+    ...(summary.goalDays !== null
+      ? [{ title: 'Goal days', value: ready ? `${summary.goalDays} of ${summary.days}` : '—', caption: ready ? `days reached your ${hoursText(viewer.goalHours)} goal` : '', icon: 'target', type: 'goal' as const }]
+      : []),
+  ];
   const anyVisible = SECTIONS.some(([id]) => visible[id]);
   return (
     <div className="nl-page nl-reports" aria-busy={!ready}>
@@ -105,25 +115,7 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
           ))}
         </div>
       </section>
-      <section className="nl-metrics" aria-label={`${range.label}: active, idle, break and sessions`}>
-        {tile('Active', summary.active)}
-        {tile('Idle', summary.idle)}
-        {tile('Break', summary.break)}
-        <div className="nl-metric">
-          <span className="nl-metric-label">Sessions</span>
-          <strong>{ready ? summary.sessions : '—'}</strong>
-          <span className="nl-caption">
-            {!ready ? '' : summary.blockMinutes > 0 ? `${formatMinutesShort(summary.blockMinutes)} in sessions of 45m or more` : summary.sessions > 0 ? 'No session reached 45m active yet' : 'No sessions in this period'}
-          </span>
-        </div>
-        {summary.goalDays !== null ? (
-          <div className="nl-metric">
-            <span className="nl-metric-label">Goal days</span>
-            <strong>{ready ? `${summary.goalDays} of ${summary.days}` : '—'}</strong>
-            <span className="nl-caption">{ready ? `days reached your ${hoursText(viewer.goalHours)} goal` : ''}</span>
-          </div>
-        ) : null}
-      </section>
+      <MetricsRow metrics={metrics} label={`${range.label}: active, idle, break and sessions`} />
       {ready && summary.billable > 0 ? (
         <p className="nl-billable">
           {formatMinutesShort(summary.billable)} billable activity · {formatMoney(summary.earnings, viewer.currency)} estimated value · {viewer.currency} · Active time at project rates

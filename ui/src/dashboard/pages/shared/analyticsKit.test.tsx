@@ -102,10 +102,14 @@ describe('useCountUp', () => {
     expect(result.current).toBe(90);
     rerender({ v: 90, ready: true });
     expect(result.current).toBe(0);
-    act(() => vi.advanceTimersByTime(200));
+    act(() => {
+      vi.advanceTimersByTime(200);
+    });
     expect(result.current).toBeGreaterThan(0);
     expect(result.current).toBeLessThan(90);
-    act(() => vi.advanceTimersByTime(300));
+    act(() => {
+      vi.advanceTimersByTime(300);
+    });
     expect(result.current).toBe(90);
     // After the count a new value is shown as it is.
     rerender({ v: 120, ready: true });
