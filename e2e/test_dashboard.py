@@ -50,6 +50,16 @@ sys.stdout.buffer.write(data.get_data() if data else b'')
 """
 
 
+# A window as the X server shows it, saved as a PNG (for the screenshots a person looks at).
+WINDOW_PNG = """
+import sys, gi
+gi.require_version('Gdk', '3.0'); gi.require_version('GdkX11', '3.0')
+from gi.repository import Gdk, GdkX11
+win = GdkX11.X11Window.foreign_new_for_display(Gdk.Display.get_default(), int(sys.argv[1]))
+Gdk.pixbuf_get_from_window(win, 0, 0, win.get_width(), win.get_height()).savev(sys.argv[2], 'png', [], [])
+"""
+
+
 # The colours of a rectangle of a window as the X server shows it: rows of [r, g, b].
 WINDOW_PIXELS = """
 import sys, json, gi
@@ -396,7 +406,8 @@ class Dashboard(unittest.TestCase):
         # Drawn once its background is painted (the fonts load first).
         self.wait_js("""const c = document.querySelector('.nl-share canvas');
           return !!c && c.width === 1200 && c.getContext('2d').getImageData(2, 2, 1, 1).data[3] > 0;""")
-        self.real_click(".nl-share button")
+        # The popover's first button is now its facts switch: the copy button is found by its class.
+        self.real_click(".nl-share button.nl-button")
         self.wait_text("Copied. Paste it wherever you like.")
         data = subprocess.run([SYSTEM_PYTHON, "-c", CLIPBOARD_PNG], env=DESKTOP.env, capture_output=True, timeout=30).stdout
         self.assertEqual(png_size(data), (1200, 630))
@@ -674,8 +685,8 @@ class Dashboard(unittest.TestCase):
             const box = e.getBoundingClientRect(), card = (e.closest('.pr-card, section, aside') || e.parentElement).getBoundingClientRect();
             return box.right - card.right; });""")
         self.assertTrue(over and all(o <= 1 for o in over), over)
-        self.click("Time entries")
-        self.wait_js("return !!document.querySelector('[role=tabpanel]');")
+        self.app.driver.execute("""[...document.querySelectorAll('[role=tab]')].find((t) => t.textContent.trim().startsWith('Time entries')).click();""")
+        self.wait_js("return [...document.querySelectorAll('[role=tab][aria-selected=true]')].some((t) => t.textContent.trim().startsWith('Time entries'));")
 
     def test_18_every_page_fits_its_window_light_and_dark(self):
         (client,) = self.rows("SELECT id FROM clients LIMIT 1") or [{"id": "none"}]
@@ -686,12 +697,11 @@ class Dashboard(unittest.TestCase):
         problems = []
         for size in ("1280x820", "maximised"):
             if size == "maximised":
-                DESKTOP.run("xdotool", "windowsize", str(wid), "100%", "100%")
+                self.app.driver.cmd("POST", "/window/maximize", {})
+                wait_until(self.app, lambda: self.app.driver.execute("return innerWidth;") > 1280, "the maximised window", 15)
             else:
-                DESKTOP.run("xdotool", "windowsize", str(wid), "1280", "820")
-            want = (1280, 820) if size != "maximised" else None
-            wait_until(self.app, lambda: want is None or tuple(self.app.driver.execute("return [innerWidth, innerHeight];")) == want,
-                       f"the window at {size}", 15, raise_=False)
+                self.app.driver.cmd("POST", "/window/rect", {"width": 1280, "height": 820})
+                wait_until(self.app, lambda: self.app.driver.execute("return outerWidth;") == 1280, "the window at 1280 × 820", 15)
             for theme in ("light", "dark"):
                 self.app.driver.execute("""const b = document.querySelector(`button[aria-label="${arguments[0]}"]`);
                   if (b.getAttribute('aria-pressed') !== 'true') setTimeout(() => b.click(), 0);""",
@@ -708,12 +718,11 @@ class Dashboard(unittest.TestCase):
                     if fit["page"][0] > fit["page"][1] or fit["doc"][0] > fit["doc"][1]:
                         problems.append((route, size, theme, fit))
                     if shots:
-                        import base64
                         os.makedirs(shots, exist_ok=True)
                         name = f"{route.replace('/', '_')}-{size}-{theme}.png"
-                        with open(os.path.join(shots, name), "wb") as f:
-                            f.write(base64.b64decode(self.app.driver.cmd("GET", "/screenshot")))
-        DESKTOP.run("xdotool", "windowsize", str(wid), "1280", "820")
+                        subprocess.run([SYSTEM_PYTHON, "-c", WINDOW_PNG, str(wid), os.path.join(shots, name)], env=DESKTOP.env,
+                                       capture_output=True, timeout=60)
+        self.app.driver.cmd("POST", "/window/rect", {"width": 1280, "height": 820})
         self.assertEqual(problems, [])
 
     def start_label(self):
