@@ -576,13 +576,11 @@ class Dashboard(unittest.TestCase):
         self.assertEqual((row["status"], row["done_at"]), ("todo", None))
         self.app.driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));")
 
-    def first_block_label(self):
-        return self.wait_js("return document.querySelector(`.cal-block[data-session-id=\"${arguments[0]}\"]`)?.getAttribute('aria-label');",
-                            self.first)
-
     def test_14_a_note_moved_out_of_its_session_leaves_it_on_the_calendar(self):
         self.navigate("calendar")
-        self.assertTrue(self.first_block_label().startswith("Drafted the plan, "))
+        # The blocks may be drawn before the notes arrive: waited for with its note.
+        self.wait_js("""return (document.querySelector(`.cal-block[data-session-id="${arguments[0]}"]`)?.getAttribute('aria-label') || '')
+          .startsWith('Drafted the plan, ');""", self.first)
         self.home()
         # Moved to 10:40, inside the second session, with no entry: what the workbook page stores.
         (note,) = self.rows("SELECT id, body FROM workbook_notes WHERE body = 'Drafted the plan'")
