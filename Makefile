@@ -8,17 +8,16 @@ CMAKE_FLAGS   := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: run test deps ui release test-build test-cpp test-ui lint lint-format lint-ui lint-tidy bench clean
+.PHONY: run test deps ui release backend-release backend-test test-build test-cpp test-ui lint lint-format lint-ui lint-tidy bench clean
 
 # The app with the local cloud service (PostgreSQL in the data folder, vantory-cloud on
 # 127.0.0.1:54321); what the run started is stopped when the app exits.
 run: release
 	scripts/run-with-cloud.sh $(BUILD_RELEASE)
 
-test: test-build
-	$(MAKE) --no-print-directory lint
-	$(MAKE) --no-print-directory test-ui
-	$(MAKE) --no-print-directory test-cpp
+# Every phase in turn (scripts/test.sh), each phase's time printed at the end.
+test:
+	JOBS=$(JOBS) scripts/test.sh
 
 deps:
 	@scripts/install-deps.sh
@@ -27,21 +26,29 @@ ui: deps
 	cd ui && npm run --silent build
 
 release: ui
+	$(MAKE) --no-print-directory backend-release
+
+# The two backend builds alone (the interface already built).
+backend-release:
 	cmake -S . -B $(BUILD_RELEASE) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DVANTORY_TESTS=OFF
 	cmake --build $(BUILD_RELEASE) -j $(JOBS)
 
+# The sanitized build for the unit and black-box suites; the desktop suites in it drive
+# the release build's programs (what users run).
 test-build: ui
-	cmake -S . -B $(BUILD_TEST) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DVANTORY_SANITIZE=ON
+	$(MAKE) --no-print-directory backend-test
+
+backend-test: backend-release
+	cmake -S . -B $(BUILD_TEST) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DVANTORY_SANITIZE=ON \
+	  -DVANTORY_E2E_BIN=$(CURDIR)/$(BUILD_RELEASE)
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
-# The desktop stand-ins (Xvfb, PulseAudio, dbusmock) are timing-sensitive on a loaded
-# machine: a test that fails is run again, up to three times, and fails the run only
-# if it never passes.
 test-cpp:
-	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:3
+	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
 
+# The interface's type check is part of its build (`npm run build` runs `tsc -b`).
 test-ui:
-	cd ui && npm run --silent typecheck && npm test --silent && npm run --silent test:browser && npm run --silent test:cloud
+	cd ui && npm test --silent && npm run --silent test:browser && npm run --silent test:cloud
 
 # The C++ files the checks cover: every tracked or new (not ignored) C++ file outside ui/,
 # so a new folder is covered without a change here.

@@ -191,6 +191,8 @@ class Settings(unittest.TestCase):
             (async () => {
               for (let i = 0; i < 3; i++) { byLabel('button', 'Increase idle threshold').click(); await flush(); }
               window.__t.lastStep = performance.now();
+              // Every step runs in microtasks ahead of any timer: the dialog has not begun to close.
+              window.__t.openAtLastStep = !!document.querySelector('dialog.st-modal:not(.is-closing)')?.open;
               byLabel('[role=switch]', 'Blur window titles').click(); await flush();
               byLabel('[role=tab]', 'General').click(); await flush();
               byLabel('button', '24h')?.click();
@@ -201,7 +203,7 @@ class Settings(unittest.TestCase):
         t = self.wait(lambda: self.driver.execute("return window.__t && window.__t.h24 ? window.__t : null;"), "the edits and the key")
         took = t["h24"] - t["start"]
         pause = t["lastStep"] - t["escape"]
-        self.assertLess(pause, 450, "the idle steps inside one settling pause of the Escape")
+        self.assertTrue(t["openAtLastStep"], "the idle steps land before the Escape closes the dialog")
         self.wait(lambda: not self.driver.execute("return !!document.querySelector('dialog.st-modal');"), "the dialog closed")
         time.sleep(1)
         row = self.profile()
@@ -217,8 +219,20 @@ class Settings(unittest.TestCase):
           const t = document.querySelector('.st-ww-track').getBoundingClientRect();
           const h = document.querySelector('.st-ww-handle.is-end').getBoundingClientRect();
           const end = document.querySelector('.st-ww-handle.is-end');
-          window.__lastChange = 0;
-          new MutationObserver(() => (window.__lastChange = performance.now())).observe(end, {attributes: true, attributeFilter: ['aria-valuenow']});
+          // The test holds the page's settling timers (450 ms) until it lets them go, so "inside
+          // the pause" does not depend on how fast WebDriver's input arrives on a loaded machine.
+          const setT = window.setTimeout, clearT = window.clearTimeout, held = new Map();
+          let next = 1e9;
+          window.setTimeout = (fn, ms, ...a) => {
+            if (ms !== 450) return setT(fn, ms, ...a);
+            const id = next++; held.set(id, () => fn(...a)); return id;
+          };
+          window.clearTimeout = (id) => (held.has(id) ? held.delete(id) : clearT(id));
+          window.__settle = {held, release() {
+            window.setTimeout = setT; window.clearTimeout = clearT;
+            for (const f of held.values()) setT(f, 0);
+            held.clear();
+          }};
           return {left: t.left, width: t.width, x: h.left + h.width / 2, y: h.top + h.height / 2, now: +end.getAttribute('aria-valuenow')};""")
         self.assertEqual(box["now"], 1020)
         target = box["left"] + box["width"] * 1080 / 1440
@@ -228,13 +242,16 @@ class Settings(unittest.TestCase):
                         {"type": "pointerDown", "button": 0}]
             + [{"type": "pointerMove", "x": int(round(x)), "y": int(box["y"]), "origin": "viewport", "duration": 20} for x in steps]
             + [{"type": "pointerUp", "button": 0}]}]})
-        gap = self.driver.execute("""
+        pending = self.driver.execute("""
           const sat = [...document.querySelectorAll('.st-days button')].find((b) => b.getAttribute('aria-label') === 'Saturday');
+          const before = window.__settle.held.size;
           sat.click();
-          return performance.now() - window.__lastChange;""")
+          const after = window.__settle.held.size;
+          window.__settle.release();
+          return [before, after];""")
         self.driver.cmd("DELETE", "/actions")
         self.assertEqual(self.driver.execute("return +document.querySelector('.st-ww-handle.is-end').getAttribute('aria-valuenow');"), 1080)
-        self.assertLess(gap, 450, "Saturday inside the work window's settling pause")
+        self.assertEqual(pending, [1, 0], "Saturday inside the work window's settling pause: the pending window write goes out first")
         row = self.wait_profile(lambda r: r["weekly_goal_hours"] == 54 and r["daily_goal_hours"] == 9, "the goals of Mon-Sat 9 h")
         time.sleep(1)
         row = self.profile()
