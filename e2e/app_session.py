@@ -6,6 +6,7 @@ import signal
 import sys
 import tempfile
 import time
+import unittest
 
 from desktop import DBusMenu
 from webdriver import Driver
@@ -185,3 +186,18 @@ class AppSession:
                 pass
         if not self.keep_root:
             shutil.rmtree(self.root, ignore_errors=True)
+
+
+class DeviceCase(unittest.TestCase):
+    """Roads on a device of their own (self.device, set up by the road's class) and the
+    app launched on it (self.app, None until then): both go when the road ends."""
+
+    app = None
+
+    def tearDown(self):
+        if self.app:
+            self.app.close()
+        self.device.remove()
+
+    def wait_text(self, *needles, timeout=30):
+        return self.app.wait_text(*needles, timeout=timeout)

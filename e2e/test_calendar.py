@@ -13,10 +13,10 @@ import os
 import sqlite3
 import sys
 import time
-import unittest
 from datetime import date, datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import DeviceCase  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from webdriver import WebDriverError  # noqa: E402
@@ -51,7 +51,7 @@ def utc_text(day, hh, mm):
     return local.astimezone(timezone.utc).strftime("%Y-%m-%dT%H:%M:%S.000Z")
 
 
-class Calendar(unittest.TestCase):
+class Calendar(DeviceCase):
     def setUp(self):
         self.device = signed_in_device(CLOUD, HOST, DESKTOP.env)
         env = self.device.env(DESKTOP)
@@ -65,11 +65,6 @@ class Calendar(unittest.TestCase):
             f.write(f'XDG_DOWNLOAD_DIR="{self.downloads}"\n')
         self.app = None
 
-    def tearDown(self):
-        if self.app:
-            self.app.close()
-        self.device.remove()
-
     # --- helpers ---------------------------------------------------------------------
     def open_dashboard(self, route):
         self.app = self.device.launch(DESKTOP, APP)
@@ -79,12 +74,15 @@ class Calendar(unittest.TestCase):
         self.app.switch_to_new_window(before, timeout=30)
         self.app.wait_loaded()
         deadline = time.monotonic() + 30
-        while time.monotonic() < deadline and not self.app.driver.execute("return !!document.querySelector('.nl-shell');"):
-            time.sleep(0.2)
-        self.app.driver.execute(NAVIGATE, route)
-
-    def wait_text(self, *needles, timeout=30):
-        return self.app.wait_text(*needles, timeout=timeout)
+        # The frame starts listening a moment after it first paints: ask again until its page is the route's.
+        shown = "return (document.querySelector('.nl-page-card')?.dataset.route || '').split('/')[0] === arguments[0];"
+        while True:
+            self.app.driver.execute(NAVIGATE, route)
+            if self.app.driver.execute(shown, route.split("/")[0]):
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the dashboard never showed {route}")
+            time.sleep(0.3)
 
     def click(self, label):
         self.app.click_button(label)

@@ -22,9 +22,9 @@ import sqlite3
 import sys
 import tempfile
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import DeviceCase  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
@@ -52,16 +52,11 @@ def read_bytes(path):
 signed_in_device = functools.partial(fixture.signed_in_device, one_host_per_call=True)
 
 
-class DeveloperPages(unittest.TestCase):
+class DeveloperPages(DeviceCase):
     def setUp(self):
         self.device = signed_in_device(CLOUD, HOST, DESKTOP.env)
         self.app = None
         self.main = None
-
-    def tearDown(self):
-        if self.app:
-            self.app.close()
-        self.device.remove()
 
     # --- helpers ---------------------------------------------------------------------
     def launch(self):
@@ -74,9 +69,6 @@ class DeveloperPages(unittest.TestCase):
 
     def text(self):
         return self.app.text()
-
-    def wait_text(self, *needles, timeout=30):
-        return self.app.wait_text(*needles, timeout=timeout)
 
     def click(self, label, timeout=10, prefix=False):
         """Clicks the enabled button of that label, or with `prefix` the first whose text starts with it

@@ -14,11 +14,10 @@ import os
 import sqlite3
 import sys
 import time
-import unittest
 from datetime import datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import TEXT  # noqa: E402
+from app_session import DeviceCase, TEXT  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 
@@ -50,17 +49,12 @@ def iso(moment):
     return moment.astimezone(timezone.utc).strftime("%Y-%m-%dT%H:%M:%S.000Z")
 
 
-class DashboardCase(unittest.TestCase):
+class DashboardCase(DeviceCase):
     """The signed-in device, the app on it and the dashboard's controls (no roads of its own)."""
 
     def setUp(self):
         self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env, one_host_per_call=True)
         self.app = None
-
-    def tearDown(self):
-        if self.app:
-            self.app.close()
-        self.device.remove()
 
     # --- the app and its dashboard --------------------------------------------------------
     def open_dashboard(self, route):

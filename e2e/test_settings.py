@@ -16,10 +16,9 @@ import os
 import sqlite3
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import TEXT  # noqa: E402
+from app_session import DeviceCase, TEXT  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from webdriver import WebDriverError  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
@@ -54,7 +53,7 @@ if (!el) return false; setTimeout(() => el.click(), 0); return true;
 """
 
 
-class Settings(unittest.TestCase):
+class Settings(DeviceCase):
     """Each test launches the app on a fresh signed-in device and opens the dashboard on a settings tab."""
 
     def setUp(self):
@@ -65,11 +64,6 @@ class Settings(unittest.TestCase):
             fixture.host_calls = host_calls
         self.app = None
         self.main = None
-
-    def tearDown(self):
-        if self.app:
-            self.app.close()
-        self.device.remove()
 
     # --- helpers ---------------------------------------------------------------------
     @property

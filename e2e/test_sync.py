@@ -11,10 +11,9 @@ import os
 import sqlite3
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import TEXT  # noqa: E402
+from app_session import DeviceCase, TEXT  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls, one_call_at_a_time  # noqa: E402
@@ -24,7 +23,7 @@ DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 
 
-class Sync(unittest.TestCase):
+class Sync(DeviceCase):
     def setUp(self):
         fixture.host_calls = one_call_at_a_time
         try:
@@ -32,11 +31,6 @@ class Sync(unittest.TestCase):
         finally:
             fixture.host_calls = host_calls
         self.app = None
-
-    def tearDown(self):
-        if self.app:
-            self.app.close()
-        self.device.remove()
 
     def database(self):
         return os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")

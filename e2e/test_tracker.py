@@ -16,11 +16,10 @@ import subprocess
 import sys
 import tempfile
 import time
-import unittest
 from datetime import datetime, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import CLICK_BUTTON as CLICK, TEXT, AppSession  # noqa: E402
+from app_session import DeviceCase, CLICK_BUTTON as CLICK, TEXT, AppSession  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from signed_in_device import CONSENT_VERSION, cloud_env, host_calls, signed_in_device  # noqa: E402
@@ -49,7 +48,7 @@ def parse_time(text):
     return datetime.fromisoformat(text.replace("Z", "+00:00"))
 
 
-class TrackerRoads(unittest.TestCase):
+class TrackerRoads(DeviceCase):
     """One signed-in device with two projects; each test launches the app on it."""
 
     def setUp(self):
@@ -60,11 +59,6 @@ class TrackerRoads(unittest.TestCase):
         self.alpha, self.beta = alpha["id"], beta["id"]
         self.app = None
         self.extra_env = {}
-
-    def tearDown(self):
-        if self.app:
-            self.app.close()
-        self.device.remove()
 
     def launch(self):
         self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)

@@ -83,9 +83,9 @@ function keysBetween(a: string, b: string) {
 
 async function main() {
   const { installFakeBridge } = await import('../src/testing/fakeBridge');
-  const { recordsLoader } = await import('./../src/dashboard/data/loaders');
-  const { queryCache } = await import('../src/dashboard/data/cache');
-  const { MAX_IDLE_ENTRIES } = await import('../src/dashboard/data/queryCache');
+  const { recordsLoader } = await import('../src/data/loaders');
+  const { queryCache } = await import('../src/data/cache');
+  const { MAX_IDLE_ENTRIES } = await import('../src/data/queryCache');
   const { addDaysToKey, todayKey } = await import('../src/services/timeFormat');
 
   const fake = installFakeBridge('dashboard');

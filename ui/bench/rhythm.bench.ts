@@ -9,7 +9,7 @@ import { choosePattern } from '../src/dashboard/pages/rhythm/rhythmPatterns';
 import { trackedDayKeys } from '../src/dashboard/pages/rhythm/trackedDays';
 import { weekGlance } from '../src/dashboard/pages/rhythm/weekGlance';
 import { addDaysToKey } from '../src/services/timeFormat';
-import type { SessionRecord } from '../src/dashboard/data/sessionRecord';
+import type { SessionRecord } from '../src/data/sessionRecord';
 
 const today = '2026-10-25';
 const APPS = ['code', 'chrome', 'slack', 'figma', 'Terminal', 'notion', 'Files', 'Spotify'];

@@ -4,7 +4,7 @@ import { createRoot } from 'react-dom/client';
 import './styles/base.css';
 import { Root } from './app/Root';
 import { suppressContextMenu } from './app/contextMenu';
-import { readEntryParams } from './app/roles';
+import { readEntryParams } from './shell/roles';
 import { applyPlatformClass } from './services/platform';
 import { trackInputModality } from './services/inputModality';
 import { initTheme } from './services/theme';

@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { Button } from '../components/Button';
 import { ChromeStrip, useLiveChrome } from '../components/WindowControls';
-import { Candle } from '../widget/candle/Candle';
+import { Candle } from '../candle/Candle';
 import { getCurrentWindowSafe } from '../services/windowChrome';
 import { crashDetails } from './crashDetails';
 

@@ -1,18 +1,18 @@
 // The root of every window: the query parameter `view` picks the role.
 import { lazy, Suspense } from 'react';
 import { useAuth } from '../cloud/authContext';
-import { CloudLaunch } from '../cloud/launch/CloudLaunch';
+import { CloudLaunch } from '../launch/CloudLaunch';
 import { OnboardingEntry } from '../onboarding/OnboardingEntry';
-import { LaunchShell, StartupCanvas } from '../cloud/screens/LaunchShell';
+import { LaunchShell, StartupCanvas } from '../launch/screens/LaunchShell';
 import { useUser } from '../user/UserProvider';
-import { TrackerWindow } from './TrackerWindow';
-import { MiniApp } from '../widget/mini/MiniApp';
+import { TrackerWindow } from './tracker/TrackerWindow';
+import { MiniApp } from './widget/MiniApp';
 import { useAuxiliaryAccess } from './auxiliaryAccess';
 import { DashboardReadySignal } from './DashboardReadySignal';
-import { legacyInitialPage, readEntryParams } from './roles';
+import { legacyInitialPage, readEntryParams } from '../shell/roles';
 
-const loadDashboard = () => import('../dashboard/DashboardRoot');
-const loadLegacyShell = () => import('../legacy/AppShell');
+const loadDashboard = () => import('./dashboard/DashboardRoot');
+const loadLegacyShell = () => import('./legacy/AppShell');
 const DashboardRoot = lazy(loadDashboard);
 const LegacyShell = lazy(loadLegacyShell);
 

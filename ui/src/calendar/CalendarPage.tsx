@@ -2,8 +2,8 @@
 // entries" mode (the workbook) and the board. The calendar's state lives here,
 // outside the page, so it survives switching to the workbook and back.
 import { useSyncExternalStore } from 'react';
-import { createStore } from '../dashboard/data/store';
-import type { PageProps } from '../dashboard/shell/drawerRequest';
+import { createStore } from '../data/store';
+import type { PageProps } from '../nav/drawerRequest';
 import { initialCalendarState, type CalendarState } from './calendarModel';
 import { CalendarView } from './CalendarView';
 import { TasksPanel } from './tasks/TasksPanel';

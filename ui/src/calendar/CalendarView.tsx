@@ -2,16 +2,16 @@
 // the plan under them, the List table and the Board of tasks.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { ChevronLeft, ChevronRight, Download, Funnel } from 'lucide-react';
-import { DatePicker } from '../dashboard/controls/DatePicker';
-import { exportCsv } from '../dashboard/export/sessionsCsv';
-import { useNotes, useProjects, usePlanBlocks, useRecords, useTasks, useTimeFormat, useViewer } from '../dashboard/data/hooks';
-import { currentDayKey, formatDayLabel, formatMinutesShort } from '../dashboard/data/ranges';
-import { isRealProject } from '../dashboard/data/viewModels';
-import { attachNotesToSessions } from '../dashboard/timeline/noteSpans';
-import { decorateSessions, type CalendarSession } from '../dashboard/timeline/noteSlices';
-import { splitVisibleSessions } from '../dashboard/timeline/geometry';
-import { useDashboardSelector } from '../dashboard/relay/useDashboard';
-import { start as startTracking } from '../dashboard/relay/dashboardActions';
+import { DatePicker } from '../controls/DatePicker';
+import { exportCsv } from '../export/sessionsCsv';
+import { useNotes, useProjects, usePlanBlocks, useRecords, useTasks, useTimeFormat, useViewer } from '../data/hooks';
+import { currentDayKey, formatDayLabel, formatMinutesShort } from '../data/ranges';
+import { isRealProject } from '../data/viewModels';
+import { attachNotesToSessions } from '../timeline/noteSpans';
+import { decorateSessions, type CalendarSession } from '../timeline/noteSlices';
+import { splitVisibleSessions } from '../timeline/geometry';
+import { useDashboardSelector } from '../data/useDashboard';
+import { start as startTracking } from '../data/dashboardActions';
 import { clockMinutesOfDay } from '../services/clockMinutes';
 import { formatDateLabel } from '../services/dateLabels';
 import { addDaysToKey } from '../services/timeFormat';

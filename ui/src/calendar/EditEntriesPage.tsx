@@ -1,7 +1,7 @@
 // The calendar's "Edit entries" mode: the workbook for a day picked here.
 import { ArrowLeft, ChevronLeft, ChevronRight } from 'lucide-react';
-import { DatePicker } from '../dashboard/controls/DatePicker';
-import { currentDayKey } from '../dashboard/data/ranges';
+import { DatePicker } from '../controls/DatePicker';
+import { currentDayKey } from '../data/ranges';
 import { addDaysToKey } from '../services/timeFormat';
 import { WorkbookPage } from './workbook/WorkbookPage';
 

@@ -1,9 +1,9 @@
 // "Your plan": a design preview with sample tasks. It reads and writes nothing.
 import { useState } from 'react';
 import { X } from 'lucide-react';
-import { formatMinutesShort } from '../dashboard/data/ranges';
+import { formatMinutesShort } from '../data/ranges';
 import { formatDateLabel } from '../services/dateLabels';
-import { useSampleDataNotice } from '../dashboard/shell/sampleData';
+import { useSampleDataNotice } from '../nav/sampleData';
 
 const SAMPLE = [
   { title: 'Shape the launch checklist', project: 'Launch', colour: 0, planned: 90, actual: 117 },

@@ -2,11 +2,11 @@
 // gathered into rows that open to show them.
 import { Fragment, useState } from 'react';
 import { ChevronRight, ExternalLink } from 'lucide-react';
-import { AppIcon } from '../dashboard/controls/AppIcon';
-import { projectById } from '../dashboard/data/viewModels';
-import { projectTone } from '../dashboard/timeline/tones';
-import { clusterShortSessions, splitVisibleSessions } from '../dashboard/timeline/geometry';
-import { minutesLabel, sessionHeadline, type CalendarSession } from '../dashboard/timeline/noteSlices';
+import { AppIcon } from '../controls/AppIcon';
+import { projectById } from '../data/viewModels';
+import { projectTone } from '../timeline/tones';
+import { clusterShortSessions, splitVisibleSessions } from '../timeline/geometry';
+import { minutesLabel, sessionHeadline, type CalendarSession } from '../timeline/noteSlices';
 import { formatClockRange, type TimeFormat } from '../services/timeFormat';
 import { sessionTimeText } from './grid/SessionBlocks';
 

@@ -1,11 +1,11 @@
 // The calendar page's pure rules: its state, the shown period, which sessions
 // pass the filters, the plan items it draws and which empty state it shows.
 import { addDaysToKey, weekdayIndex } from '../services/timeFormat';
-import { currentDayKey } from '../dashboard/data/ranges';
-import type { PlanBlockView, TaskView } from '../dashboard/data/planWrappers';
-import { UNASSIGNED_PROJECT, type ProjectView } from '../dashboard/data/viewModels';
-import type { CalendarSession } from '../dashboard/timeline/noteSlices';
-import type { SessionRecord } from '../dashboard/data/sessionRecord';
+import { currentDayKey } from '../data/ranges';
+import type { PlanBlockView, TaskView } from '../data/planWrappers';
+import { UNASSIGNED_PROJECT, type ProjectView } from '../data/viewModels';
+import type { CalendarSession } from '../timeline/noteSlices';
+import type { SessionRecord } from '../data/sessionRecord';
 
 export const CALENDAR_VIEWS = ['Day', 'Week', 'List', 'Board'] as const;
 export type CalendarViewName = (typeof CALENDAR_VIEWS)[number];

@@ -5,7 +5,7 @@
 // the widget window runs its own client and never restores or signs out.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { Session, User } from '@supabase/supabase-js';
-import { readEntryParams } from '../app/roles';
+import { readEntryParams } from '../shell/roles';
 import { emitTo } from '../shell';
 import { currentWindowFocus } from './windowFocus';
 import { openExternalUrl } from '../services/openExternalUrl';

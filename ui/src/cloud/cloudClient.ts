@@ -3,7 +3,7 @@
 // interface bundle serves every build; without both, `cloudClient` is a stub
 // with the same surface that answers "Supabase disabled".
 import { createClient, type SupabaseClient } from '@supabase/supabase-js';
-import { readEntryParams } from '../app/roles';
+import { readEntryParams } from '../shell/roles';
 import { shellCloudSettings } from '../shell';
 import { sessionBorrower } from './sessionBus';
 import { BORROWER_WINDOWS } from './sessionLoan';

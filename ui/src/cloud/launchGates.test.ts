@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { identityReadiness, isFirstLaunch, onboardingComplete, resolveLaunchGate, syncGateMode, type LaunchGateInput } from './launchGates';
-import { accountTypeFromResponses, resumeFromSavedProgress, resumeOnboardingScreen, resumeSignedOutScreen } from './resumeRules';
+import { accountTypeFromResponses, resumeFromSavedProgress, resumeOnboardingScreen, resumeSignedOutScreen } from '../launch/resumeRules';
 
 const base: LaunchGateInput = {
   sessionStatus: 'none',

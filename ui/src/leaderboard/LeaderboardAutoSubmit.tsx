@@ -3,8 +3,8 @@
 // every minute. The mark is written before sending, so a failing service is asked once an hour.
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { useAuth } from '../cloud/authContext';
-import { useRecords } from '../dashboard/data/hooks';
-import { currentDayKey } from '../dashboard/data/ranges';
+import { useRecords } from '../data/hooks';
+import { currentDayKey } from '../data/ranges';
 import { addDaysToKey, weekdayIndex } from '../services/timeFormat';
 import { CHECK_EVERY_MS, isJoinedMark, marksVersion, setSubmittedAt, submissionDue, submittedAt, subscribeMarks } from './marks';
 import { submitLeaderboardWeeks } from './service';

@@ -2,9 +2,9 @@
 // and reporting a name.
 import '../projects/projects.css';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { useRecords, useTimeFormat } from '../dashboard/data/hooks';
-import { currentDayKey } from '../dashboard/data/ranges';
-import type { PageProps } from '../dashboard/shell/drawerRequest';
+import { useRecords, useTimeFormat } from '../data/hooks';
+import { currentDayKey } from '../data/ranges';
+import type { PageProps } from '../nav/drawerRequest';
 import { formatTime } from '../services/timeFormat';
 import { nameInitials } from './displayName';
 import { JoinGhostRow, LeaderboardCandle, LeaderboardPodium, LeaderboardRow, toEntry, type Entry } from './boardParts';

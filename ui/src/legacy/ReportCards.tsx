@@ -2,7 +2,7 @@
 // applications, the project × app matrix and the session detail.
 import { useState } from 'react';
 import type { TimeEntry } from '../data/records';
-import { iconAddress } from '../dashboard/controls/AppIcon';
+import { iconAddress } from '../controls/AppIcon';
 import { entryTotals } from '../user/appVersion';
 import { legacyDuration } from './legacyFigures';
 import { ModalDialog } from './ModalDialog';

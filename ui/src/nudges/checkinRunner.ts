@@ -6,7 +6,7 @@ import { newMessageId } from '../widget/protocol/messages';
 import {
   ASKS_PER_DAY, checkinQuestion, nextCheckinDue, parseAsks, parseCheckinState, resolveCheckinAnswer,
   type AskOutcome, type AskRecord, type CheckinPrompt, type CheckinState,
-} from './checkIns';
+} from '../services/checkIns';
 import type { RuleRequest } from './sendRule';
 
 export interface CheckinInputs {

@@ -5,7 +5,7 @@ import { createVariantCounter } from '../widget/moments/momentText';
 import { createWidgetBridge } from '../widget/protocol/widgetBridge';
 import { createWidgetSlot } from '../widget/protocol/widgetSlot';
 import { createCoachMoments, type CoachReading } from './coachMoments';
-import { createBreakOverLine } from './focusLifecycle';
+import { createBreakOverLine } from '../tracker/focus/focusLifecycle';
 import { createRuleSender, type RuleRequest } from './sendRule';
 
 const MIN = 60_000;

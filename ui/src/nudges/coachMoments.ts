@@ -4,7 +4,7 @@
 // it is tried again at the next reading.
 import type { TrackerClock } from '../tracker/engine/clock';
 import { momentText, shortProject } from '../widget/moments/momentText';
-import { NotificationTemplates } from './notificationTemplates';
+import { NotificationTemplates } from '../notices/notificationTemplates';
 import type { RuleRequest } from './sendRule';
 import { coachAllows } from './smartReminders';
 

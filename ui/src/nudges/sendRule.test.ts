@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { FakeBus } from '../testing/fakeBus';
 import { FakeClock } from '../testing/fakeClock';
 import { createWidgetBridge } from '../widget/protocol/widgetBridge';
-import { NotificationTemplates } from './notificationTemplates';
+import { NotificationTemplates } from '../notices/notificationTemplates';
 import { createRuleSender, type RuleRequest } from './sendRule';
 
 function sender(showInApp?: () => boolean) {

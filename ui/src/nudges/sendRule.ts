@@ -3,9 +3,9 @@
 import type { TrackerClock } from '../tracker/engine/clock';
 import { RULE_MOMENTS, WIDGET_DEFAULT_TTL_MS, type WidgetAction, type WidgetCheckIn, type WidgetMoment, type WidgetPriority } from '../widget/protocol/messages';
 import type { WidgetBridge, WidgetHandlers } from '../widget/protocol/widgetBridge';
-import { applySoundPreference, decideNotificationDelivery, type SurfacePolicy, type Urgency } from './delivery';
-import type { NotificationOutcome } from './notificationManager';
-import type { NotificationTemplate } from './notificationTemplates';
+import { applySoundPreference, decideNotificationDelivery, type SurfacePolicy, type Urgency } from '../notices/delivery';
+import type { NotificationOutcome } from '../notices/notificationManager';
+import type { NotificationTemplate } from '../notices/notificationTemplates';
 
 export interface RuleWidgetLine extends WidgetHandlers {
   id?: string;

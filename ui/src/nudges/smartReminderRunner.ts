@@ -5,7 +5,7 @@ import { workWindowForDay } from '../services/workWindow';
 import type { TrackerClock } from '../tracker/engine/clock';
 import { momentText } from '../widget/moments/momentText';
 import { localDateKey, SUMMARY_CHECK_MS } from './dayRules';
-import { NotificationTemplates } from './notificationTemplates';
+import { NotificationTemplates } from '../notices/notificationTemplates';
 import { readStored, writeStored } from './safeStorage';
 import type { RuleRequest } from './sendRule';
 import {

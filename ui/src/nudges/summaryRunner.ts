@@ -4,7 +4,7 @@
 import type { TrackerClock } from '../tracker/engine/clock';
 import { totalLabel } from '../widget/moments/momentText';
 import { dailySummaryDue, LAST_DAILY_SUMMARY_KEY, LAST_WEEKLY_REPORT_KEY, localDateKey, SUMMARY_CHECK_MS, weekEnd, weekFigures, weekStart, type WeekEntry } from './dayRules';
-import { NotificationTemplates } from './notificationTemplates';
+import { NotificationTemplates } from '../notices/notificationTemplates';
 import { readStored, writeStored } from './safeStorage';
 import type { RuleRequest } from './sendRule';
 

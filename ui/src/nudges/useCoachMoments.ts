@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { systemClock } from '../tracker/engine/clock';
 import type { TimeTrackingValue } from '../tracker/trackingContext';
 import { createCoachMoments } from './coachMoments';
-import { currentFocusSession, subscribeFocusSession } from './focusLifecycle';
+import { currentFocusSession, subscribeFocusSession } from '../tracker/focus/focusLifecycle';
 import type { RuleRequest } from './sendRule';
 
 export interface CoachInputs {

@@ -7,7 +7,7 @@ import { requestSyncPush } from '../sync';
 import { useUser } from '../user/UserProvider';
 import type { CompletionResult } from './journey/journeyAdapter';
 import { OnboardingFlow } from './OnboardingFlow';
-import { ONBOARDING_SHORTCUTS, OnboardingShortcuts } from '../dev/onboardingShortcuts/OnboardingShortcuts';
+import { ONBOARDING_SHORTCUTS, OnboardingShortcuts } from './shortcuts/OnboardingShortcuts';
 import { useOnboardingData } from './OnboardingDataProvider';
 import { sendCompletionToCloud } from './cloudCompletion';
 

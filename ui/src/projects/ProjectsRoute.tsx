@@ -2,8 +2,8 @@
 // project's page, by the text after "projects/".
 import './projects.css';
 import { useEffect } from 'react';
-import { ClientDetailPage } from '../clients/ClientDetailPage';
-import type { PageProps } from '../dashboard/shell/drawerRequest';
+import { ClientDetailPage } from './clients/ClientDetailPage';
+import type { PageProps } from '../nav/drawerRequest';
 import { ProjectDetailPage } from './detail/ProjectDetailPage';
 import { ProjectsWorkspace } from './workspace/ProjectsWorkspace';
 

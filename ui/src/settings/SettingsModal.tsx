@@ -2,7 +2,7 @@
 // and a footer that reports saving.
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { Bell, Briefcase, Check, CircleHelp, Flame, Settings, Sun, Timer, UserRound, X } from 'lucide-react';
-import { prefersReducedMotion } from '../dashboard/data/dashboardFormat';
+import { prefersReducedMotion } from '../data/dashboardFormat';
 import { ConfirmDialog, type ConfirmRequest } from './ConfirmDialog';
 import { footerCaption, resolveSettingsTab, SETTINGS_TABS, tabForKey, type SettingsTabId } from './model/tabs';
 import { useSettingsModel, type SettingsModel } from './useSettingsModel';
@@ -14,6 +14,7 @@ import { WidgetTab } from './tabs/WidgetTab';
 import { WorkspaceTab } from './tabs/WorkspaceTab';
 import { AccountTab } from './tabs/AccountTab';
 import { HelpTab } from './tabs/HelpTab';
+import type { TabProps } from './tabs/tabParts';
 import './settings.css';
 
 const ICONS: Record<SettingsTabId, ReactNode> = {
@@ -26,12 +27,6 @@ const ICONS: Record<SettingsTabId, ReactNode> = {
   account: <UserRound size={16} aria-hidden />,
   help: <CircleHelp size={16} aria-hidden />,
 };
-
-export interface TabProps {
-  model: SettingsModel;
-  say: (text: string) => void;
-  confirm: (request: ConfirmRequest) => void;
-}
 
 function Panel({ tab, ...props }: TabProps & { tab: SettingsTabId }) {
   switch (tab) {

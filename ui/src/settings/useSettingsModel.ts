@@ -24,7 +24,7 @@ import {
 } from './model/toggles';
 import { applyWorkWindow, derivedGoals, enabledDays, spanHours, toggleDay, type WeekDay, type WorkSchedule } from './model/workWindow';
 import { ColumnOrder } from './writeOrder';
-import { useDashboardSelector } from '../dashboard/relay/useDashboard';
+import { useDashboardSelector } from '../data/useDashboard';
 import { useCheckInSwitch } from './useCheckIn';
 
 export type SaveState = 'idle' | 'saved' | 'error';

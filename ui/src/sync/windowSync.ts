@@ -1,7 +1,7 @@
 // This window's sync module: the engines wired to the shell's bridge, the
 // window's cloud client and the profile. Each window has its own state; only
 // the tracker window runs the schedule and background sync.
-import { readEntryParams } from '../app/roles';
+import { readEntryParams } from '../shell/roles';
 import { cloudClient, isCloudConfigured } from '../cloud/cloudClient';
 import { invoke, isInsideShell } from '../shell';
 import { UserApi } from '../user/UserProvider';

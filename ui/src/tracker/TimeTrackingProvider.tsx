@@ -9,7 +9,7 @@ import { todayKey } from '../services/timeFormat';
 import { isInsideShell } from '../shell';
 import { useAuth } from '../cloud/authContext';
 import { useUser } from '../user/UserProvider';
-import { readEntryParams } from '../app/roles';
+import { readEntryParams } from '../shell/roles';
 import { getTimeTracker, type StopOptions, type TimeTracker } from './engine/timeTracker';
 import { type ActivityStatus } from './engine/accounting';
 import { idlePromptModeFromProfile, type IdleChoice, type IdleOrigin } from './idle/idleReturn';

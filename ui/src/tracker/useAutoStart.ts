@@ -6,9 +6,9 @@ import type { AppRule, Project, TimeEntry } from '../data/records';
 import { listenDataChanged } from '../services/dataChanged';
 import { isInsideShell } from '../shell';
 import { AUTO_START_POLL_MS, autoStartTransitions, stepAutostart, INITIAL_AUTO_START, mergeAutoStartRules, resolveAutoStartProject, type AutoStartState } from './autoStart';
-import { pushNotice } from './notices';
+import { pushNotice } from '../notices/notices';
 import { useTrackingReady } from './readiness';
-import type { UserProfile } from '../user/profileLoad';
+import type { UserProfile } from '../data/profileLoad';
 
 const TAG = '[TIME_TRACKING_CONTEXT]';
 const AUTOSTART_NOTICE_TTL_MS = 8_000;

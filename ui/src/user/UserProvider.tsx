@@ -1,25 +1,16 @@
 // The active local profile for every window: loaded for the signed-in account
 // with bounded retries, kept fresh across windows, written by partial updates.
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useAuth } from '../cloud/authContext';
 import { broadcastDataChanged, listenDataChanged } from '../services/dataChanged';
 import { setTelemetryConsent } from '../services/telemetry';
 import { adoptProfileTheme } from '../services/theme';
 import { invoke, isInsideShell } from '../shell';
-import { buildUpdateRequest, exposedLoading, loadProfileFor, MISMATCH_TEXT, mismatchRetryDelay, type UserProfile } from './profileLoad';
+import { buildUpdateRequest, exposedLoading, loadProfileFor, MISMATCH_TEXT, mismatchRetryDelay, type UserProfile } from '../data/profileLoad';
+import { UserContext } from '../data/userContext';
 
-export type { UserProfile } from './profileLoad';
-
-export interface UserContextValue {
-  currentUser: UserProfile | null;
-  loading: boolean;
-  error: string | null;
-  setCurrentUser: (u: UserProfile | null) => void;
-  refreshUser: (expected?: string | null) => Promise<void>;
-  createUser: (data: Record<string, unknown>) => Promise<UserProfile>;
-  updateUserData: (id: string, patch: Record<string, unknown>) => Promise<UserProfile>;
-  markOnboardingComplete: (id: string, step: unknown) => Promise<UserProfile>;
-}
+export type { UserProfile } from '../data/profileLoad';
+export { useUser, type UserContextValue } from '../data/userContext';
 
 export const UserApi = {
   createUser: (request: Record<string, unknown>) => invoke<UserProfile>('create_user', { request }),
@@ -32,7 +23,6 @@ export const UserApi = {
   deleteUser: (id: string) => invoke<unknown>('delete_user', { id }),
 };
 
-const UserContext = createContext<UserContextValue | null>(null);
 const sleep = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
 const messageOf = (err: unknown) => (err instanceof Error ? err.message : String(err));
 const CROSS_WINDOW_REFRESH_MS = 250;
@@ -202,10 +192,4 @@ export function UserProvider({ children }: { children: ReactNode }) {
     [currentUser, loading, error, refreshUser, createUser, updateUserData, markOnboardingComplete],
   );
   return <UserContext.Provider value={value}>{children}</UserContext.Provider>;
-}
-
-export function useUser(): UserContextValue {
-  const ctx = useContext(UserContext);
-  if (!ctx) throw new Error('useUser must be used within a UserProvider');
-  return ctx;
 }

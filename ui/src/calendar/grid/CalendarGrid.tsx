@@ -1,13 +1,13 @@
 // The Day and Week time grid: hours down the side, one column per day, the
 // plan under each day's sessions, hover cards and the short-session panel.
 import { Fragment, useEffect, useMemo, useRef, useState } from 'react';
-import { Float, visibleRect } from '../../dashboard/controls/Float';
-import type { Rect } from '../../dashboard/controls/placeFloat';
+import { Float, visibleRect } from '../../controls/Float';
+import type { Rect } from '../../controls/placeFloat';
 import { formatDateLabel } from '../../services/dateLabels';
 import { formatHour, type TimeFormat } from '../../services/timeFormat';
-import { minutesLabel, sessionHeadline, type CalendarSession } from '../../dashboard/timeline/noteSlices';
-import { projectById } from '../../dashboard/data/viewModels';
-import type { SessionGroup } from '../../dashboard/timeline/geometry';
+import { minutesLabel, sessionHeadline, type CalendarSession } from '../../timeline/noteSlices';
+import { projectById } from '../../data/viewModels';
+import type { SessionGroup } from '../../timeline/geometry';
 import { PlanLayer } from '../plan/PlanLayer';
 import { PlanLaneHead } from '../plan/PlanLaneHead';
 import type { PlanApi } from '../plan/planApi';
@@ -15,7 +15,7 @@ import { itemsOfDay } from '../plan/planRange';
 import type { Cover } from '../plan/planCovers';
 import { layoutSessions, type Frame, type Positioned } from './gridLayout';
 import { GroupBlock, SessionBlock, sessionTimeText, SplitBar } from './SessionBlocks';
-import { sessionLabel } from '../../dashboard/timeline/noteSlices';
+import { sessionLabel } from '../../timeline/noteSlices';
 
 export interface DayLane {
   kind: 'day';

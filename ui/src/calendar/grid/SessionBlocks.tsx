@@ -1,12 +1,12 @@
 // A tracked session on the grid, and a group of short sessions folded into one block.
 import type { CSSProperties, FocusEvent, MouseEvent } from 'react';
 import { Layers } from 'lucide-react';
-import { AppIcon } from '../../dashboard/controls/AppIcon';
-import { formatDayLabel } from '../../dashboard/data/ranges';
-import { projectById } from '../../dashboard/data/viewModels';
-import { projectTone } from '../../dashboard/timeline/tones';
-import { sessionHeadline, sessionLabel, sliceText, sliceTimeLabel, type CalendarSession } from '../../dashboard/timeline/noteSlices';
-import type { SessionGroup } from '../../dashboard/timeline/geometry';
+import { AppIcon } from '../../controls/AppIcon';
+import { formatDayLabel } from '../../data/ranges';
+import { projectById } from '../../data/viewModels';
+import { projectTone } from '../../timeline/tones';
+import { sessionHeadline, sessionLabel, sliceText, sliceTimeLabel, type CalendarSession } from '../../timeline/noteSlices';
+import type { SessionGroup } from '../../timeline/geometry';
 import { formatClockRange, formatTime, type TimeFormat } from '../../services/timeFormat';
 import { noteLines, sizeClass, type Positioned } from './gridLayout';
 

@@ -2,8 +2,8 @@
 // goes in a day column. Minutes are clock minutes of the day; a block's top
 // and height are pixels of the frame.
 import { instantAtClockMinutes } from '../../services/clockMinutes';
-import { assignLanes, clusterShortSessions, SHORT_SESSION_MS, splitVisibleSessions, type SessionGroup, type SessionItem } from '../../dashboard/timeline/geometry';
-import type { SessionRecord } from '../../dashboard/data/sessionRecord';
+import { assignLanes, clusterShortSessions, SHORT_SESSION_MS, splitVisibleSessions, type SessionGroup, type SessionItem } from '../../timeline/geometry';
+import type { SessionRecord } from '../../data/sessionRecord';
 
 export const MIN_HOURS = 9;
 export const PX_PER_NINE_HOURS = 608;

@@ -1,9 +1,9 @@
 // One plan item on the grid: a task with its checkbox and fill, or a locked
 // block from the user's calendar with its checklist.
 import type { CSSProperties, KeyboardEvent } from 'react';
-import { DashIcon } from '../../dashboard/controls/DashIcon';
-import { formatMinutesShort } from '../../dashboard/data/ranges';
-import { projectTone } from '../../dashboard/timeline/tones';
+import { DashIcon } from '../../controls/DashIcon';
+import { formatMinutesShort } from '../../data/ranges';
+import { projectTone } from '../../timeline/tones';
 import { formatMinutesRange } from '../../services/timeFormat';
 import type { PlanItem } from '../calendarModel';
 import type { PlanApi } from './planApi';

@@ -2,8 +2,8 @@
 // for a block from the user's calendar only what it is.
 import { useEffect, useRef, useState } from 'react';
 import { CalendarDays } from 'lucide-react';
-import { Float, visibleRect } from '../../dashboard/controls/Float';
-import { deleteTask, scheduleTask, TASK_STATUSES, updateTask, type TaskStatus } from '../../dashboard/data/planWrappers';
+import { Float, visibleRect } from '../../controls/Float';
+import { deleteTask, scheduleTask, TASK_STATUSES, updateTask, type TaskStatus } from '../../data/planWrappers';
 import { formatMinutesRange } from '../../services/timeFormat';
 import { ProjectSelect } from '../ProjectSelect';
 import { messageOf, type PlanApi } from './planApi';

@@ -1,8 +1,8 @@
 // The Day view's head over the plan: what is planned and tracked, and "Add a block".
 import { useRef, useState } from 'react';
 import { ListTodo, Plus } from 'lucide-react';
-import { visibleRect } from '../../dashboard/controls/Float';
-import { formatMinutesShort } from '../../dashboard/data/ranges';
+import { visibleRect } from '../../controls/Float';
+import { formatMinutesShort } from '../../data/ranges';
 import { clockMinutesOfDay } from '../../services/clockMinutes';
 import type { Frame } from '../grid/gridLayout';
 import { messageOf, type PlanApi } from './planApi';

@@ -2,7 +2,7 @@
 // handles (or the arrow keys on them) to change its start or end.
 import { useMemo, useRef, useState, type KeyboardEvent, type PointerEvent } from 'react';
 import { formatMinutes, formatMinutesRange, type TimeFormat } from '../../services/timeFormat';
-import { formatMinutesShort } from '../../dashboard/data/ranges';
+import { formatMinutesShort } from '../../data/ranges';
 import { TIME_BAR_STEP, timeBarRange, timeBarWindow, type Range, type TimeBarEdge } from './planRange';
 
 export interface TimeBarProps {

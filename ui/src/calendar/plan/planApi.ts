@@ -1,10 +1,10 @@
 // What the plan layer may do, built by the calendar page: its items, the
 // projects, the open editor and the four task writes.
-import { createTask, deleteTask, scheduleTask } from '../../dashboard/data/planWrappers';
-import type { ProjectView } from '../../dashboard/data/viewModels';
+import { createTask, deleteTask, scheduleTask } from '../../data/planWrappers';
+import type { ProjectView } from '../../data/viewModels';
 import type { TimeFormat } from '../../services/timeFormat';
 import type { PlanItem } from '../calendarModel';
-import type { Rect } from '../../dashboard/controls/placeFloat';
+import type { Rect } from '../../controls/placeFloat';
 
 export interface EditorTarget {
   blockId: string;

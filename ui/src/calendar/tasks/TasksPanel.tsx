@@ -2,12 +2,12 @@
 // Cards are ticked, dragged between columns and opened in a small editor.
 import { useRef, useState, type DragEvent, type KeyboardEvent } from 'react';
 import { Plus } from 'lucide-react';
-import { visibleRect } from '../../dashboard/controls/Float';
-import type { Rect } from '../../dashboard/controls/placeFloat';
-import { useProjects, useTasks } from '../../dashboard/data/hooks';
-import { createTask, scheduleTask, TASK_STATUSES, type TaskStatus, type TaskView } from '../../dashboard/data/planWrappers';
+import { visibleRect } from '../../controls/Float';
+import type { Rect } from '../../controls/placeFloat';
+import { useProjects, useTasks } from '../../data/hooks';
+import { createTask, scheduleTask, TASK_STATUSES, type TaskStatus, type TaskView } from '../../data/planWrappers';
 import { addDaysToKey } from '../../services/timeFormat';
-import { currentDayKey } from '../../dashboard/data/ranges';
+import { currentDayKey } from '../../data/ranges';
 import { TASK_DRAG_TYPE } from '../plan/PlanLayer';
 import { newTaskProject, STATUS_LABELS, TASKS_PROJECT_KEY, tasksOf, tickStatus } from './taskBoard';
 import { TaskEditor } from './TaskEditor';

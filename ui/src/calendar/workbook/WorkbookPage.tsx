@@ -5,7 +5,7 @@ import { ChevronLeft, ChevronRight, Download, NotebookPen } from 'lucide-react';
 import { invoke, isInsideShell } from '../../shell';
 import { localData } from '../../data/localData';
 import { useTimeTracking } from '../../tracker/trackingContext';
-import { createWorkbookNote, deleteWorkbookNote, updateWorkbookNote, type WorkbookNote } from '../../dashboard/data/workbookNotes';
+import { createWorkbookNote, deleteWorkbookNote, updateWorkbookNote, type WorkbookNote } from '../../data/workbookNotes';
 import { getLocalToggle, setLocalToggle } from '../../services/localToggles';
 import { addDaysToKey, formatDateKey } from '../../services/timeFormat';
 import { formatDateLabel } from '../../services/dateLabels';

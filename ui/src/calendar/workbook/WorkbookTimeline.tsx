@@ -1,8 +1,8 @@
 // The workbook's timeline: sessions with their notes, untracked gaps, loose
 // notes and the composer of the open note form.
 import { useEffect, useRef } from 'react';
-import { AppIcon } from '../../dashboard/controls/AppIcon';
-import type { WorkbookNote } from '../../dashboard/data/workbookNotes';
+import { AppIcon } from '../../controls/AppIcon';
+import type { WorkbookNote } from '../../data/workbookNotes';
 import { formatDateLabel } from '../../services/dateLabels';
 import { formatDateKey } from '../../services/timeFormat';
 import type { WorkbookBlock, WorkbookDay } from './workbookDay';

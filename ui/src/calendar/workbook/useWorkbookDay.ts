@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { localData } from '../../data/localData';
 import type { AppEntry, TimeEntry } from '../../data/records';
-import { getWorkbookNotesRange, type WorkbookNote } from '../../dashboard/data/workbookNotes';
+import { getWorkbookNotesRange, type WorkbookNote } from '../../data/workbookNotes';
 import { listenDataChanged } from '../../services/dataChanged';
 import { addDaysToKey } from '../../services/timeFormat';
 

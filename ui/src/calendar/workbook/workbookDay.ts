@@ -4,7 +4,7 @@
 //   09:00 [session ── note 09:20 ── note 09:45] 10:00   gap 30m   10:30 [session]
 //   loose note at 10:15 sits between the gap and the second session
 import type { AppEntry, TimeEntry } from '../../data/records';
-import type { WorkbookNote } from '../../dashboard/data/workbookNotes';
+import type { WorkbookNote } from '../../data/workbookNotes';
 import { formatDateKey } from '../../services/timeFormat';
 
 export const MIN_GAP_SECONDS = 60;

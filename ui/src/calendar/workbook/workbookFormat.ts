@@ -1,6 +1,6 @@
 // The workbook's texts: its 24-hour clock, its durations, the note time a
 // form stands for, and the timesheet CSV.
-import { guardFormula } from '../../dashboard/export/sessionsCsv';
+import { guardFormula } from '../../export/sessionsCsv';
 import { parseDateKeyNoon } from '../../services/timeFormat';
 import type { TimesheetRow, WorkbookDay } from './workbookDay';
 

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { instantAtClockMinutes } from '../../services/clockMinutes';
-import { setProjectsCache } from '../data/viewModels';
+import { setProjectsCache } from '../../data/viewModels';
 import { focusPeriodFacts } from './focus/focusFacts';
 import { moveCell, weekdayCounts } from './shared/weekHourCells';
 import { activeProjectCount, donutArcs, donutSlices, heroClock, liveMinutes, recentFooter, recentSessions } from './home/homeModel';
@@ -13,7 +13,7 @@ import { windowText, rhythmWindow } from './rhythm/rhythmWindow';
 import { trackedDayKeys } from './rhythm/trackedDays';
 import { moveHour } from './rhythm/WeekTab';
 import { dayScore, goalMinutesOf, isBrowser } from './shared/productivity';
-import { durationInWords, goalText, hoursText } from './shared/words';
+import { durationInWords, goalText, hoursText } from '../../services/words';
 import { rec } from './testRecords';
 import { dateKeysBetween } from '../../services/timeFormat';
 

@@ -2,7 +2,7 @@
 // stage override, timer adjustments, test notifications, the device's cloud
 // link with today's local and hosted entries, and the sync state.
 import { useState } from 'react';
-import { openDashboardWindow } from '../../app/windows/dashboardWindow';
+import { openDashboardWindow } from '../../windows/dashboardWindow';
 import { clearRefreshToken } from '../../cloud/storedSession';
 import { ONBOARDING_SCREENS } from '../../onboarding/screenCatalogue';
 import { invoke } from '../../shell';

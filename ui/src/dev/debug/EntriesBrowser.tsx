@@ -4,7 +4,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { useAuth } from '../../cloud/authContext';
 import { cloudClient, isCloudConfigured } from '../../cloud/cloudClient';
 import { localData } from '../../data/localData';
-import { getNotificationManager } from '../../nudges/notificationManager';
+import { getNotificationManager } from '../../notices/notificationManager';
 import { CLOUD_DISABLED, NOT_SIGNED_IN, readCloudEntries } from './cloudEntries';
 import { entryRow, unsyncedCount, type EntryLike } from './entryRows';
 import { TabStrip } from './TabStrip';

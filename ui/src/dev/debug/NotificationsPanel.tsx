@@ -2,8 +2,8 @@
 // templates with sample figures, a progress notification that fills up, and
 // the manager's newest log entries.
 import { useEffect, useRef, useState } from 'react';
-import { getNotificationManager, NotificationTemplates, type NotificationLogEntry, type NotificationOutcome } from '../../nudges/notificationManager';
-import type { NotificationTemplate, NotificationType } from '../../nudges/notificationTemplates';
+import { getNotificationManager, NotificationTemplates, type NotificationLogEntry, type NotificationOutcome } from '../../notices/notificationManager';
+import type { NotificationTemplate, NotificationType } from '../../notices/notificationTemplates';
 
 const BASIC: { title: string; message: string; type: NotificationType }[] = [
   { title: 'Info', message: 'This is an info notification', type: 'info' },

@@ -16,7 +16,7 @@ vi.mock('../DebugProvider', () => ({
   useDebugControls: () => ({ timerSpeed: 1, setTimerSpeed: () => undefined, candleStageOverride: undefined, setCandleStageOverride: () => undefined, requestedScreen: undefined, setRequestedScreen, manualSeconds: { productive: 0, idle: 0, break: 0 } }),
 }));
 const openDashboardWindow = vi.fn(async (_page: string) => undefined);
-vi.mock('../../app/windows/dashboardWindow', () => ({ openDashboardWindow: (page: string) => openDashboardWindow(page) }));
+vi.mock('../../windows/dashboardWindow', () => ({ openDashboardWindow: (page: string) => openDashboardWindow(page) }));
 
 let fake: FakeBridge;
 beforeEach(() => {

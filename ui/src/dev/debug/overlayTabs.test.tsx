@@ -35,7 +35,7 @@ vi.mock('../../cloud/cloudClient', () => {
   };
 });
 const notices: unknown[][] = [];
-vi.mock('../../nudges/notificationManager', () => ({
+vi.mock('../../notices/notificationManager', () => ({
   getNotificationManager: () => ({ showSimple: async (...a: unknown[]) => void notices.push(a), getEventLog: () => [], onLogUpdate: () => () => undefined }),
   NotificationTemplates: {},
 }));

@@ -1,7 +1,7 @@
 // "App Info": the version (five quick clicks flip the developer pages), the
 // diagnostics fold, the links and the update check.
 import { useEffect, useState } from 'react';
-import type { UpdateStatus } from '../../app/updater/updateStatus';
+import type { UpdateStatus } from '../../services/updater/updateStatus';
 import { PRODUCT_WEBSITE } from '../../onboarding/consent/dataRequest';
 import { openExternalUrl } from '../../services/openExternalUrl';
 import { shortId, syncQueueLine } from '../../settings/help/feedback';

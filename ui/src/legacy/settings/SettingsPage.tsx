@@ -1,7 +1,7 @@
 // The older shell's Settings: the same profile settings as the settings
 // dialog, through its model, laid out in four sections.
 import { useEffect, useState, type ReactNode } from 'react';
-import { applyThemeChoice } from '../../dashboard/shell/theme';
+import { applyThemeChoice } from '../../controls/theme';
 import { getThemePreference, subscribeThemePreference, type ThemePreference } from '../../services/theme';
 import { accountName } from '../legacyFigures';
 import { quietHourChoices } from '../../settings/model/quietHours';

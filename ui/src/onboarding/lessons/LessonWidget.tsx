@@ -2,7 +2,7 @@
 // controls, menu and status chip (its views and styles), drawn on the lesson's
 // stage. Nothing here talks to the widget window; the lesson owns every action.
 import type { CSSProperties, ReactNode } from 'react';
-import { Candle } from '../../widget/candle/Candle';
+import { Candle } from '../../candle/Candle';
 import { StatusChip } from '../../widget/mini/MessageView';
 import '../../widget/mini/mini.css';
 

@@ -2,7 +2,7 @@
 // by part. Clicks are filtered before the panel sees them; the panel's start
 // button starts the journey's practice instead of a plain session.
 import { useCallback, useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react';
-import { Candle } from '../../widget/candle/Candle';
+import { Candle } from '../../candle/Candle';
 import { TrackerPopup } from '../../tracker/popup/TrackerPopup';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useTodayEntries } from '../../tracker/useTodayEntries';

@@ -2,7 +2,7 @@
 // scenes only illustrate; the rotation pauses whenever nobody can watch it.
 import { useEffect, useRef, useState } from 'react';
 import { appIdFromName, knownAppMark } from '../../services/knownApps';
-import { Candle } from '../../widget/candle/Candle';
+import { Candle } from '../../candle/Candle';
 import { prefersReducedMotion } from '../lessons/motion';
 import { advanceRotation, pauseRotation, resumeRotation, SHOWCASE_FADE_MS, SHOWCASE_SCENES, startRotation, untilNext, type Rotation, type Scene } from './showcase';
 

@@ -1,12 +1,12 @@
 // The project's note: the newest note of the last year on this project (or, for the time
 // without a project, without one), shown and edited in place.
 import { useState } from 'react';
-import { refreshQueries } from '../../dashboard/data/cache';
-import { formatDateShort } from '../../dashboard/data/dashboardFormat';
-import { useNotes } from '../../dashboard/data/hooks';
-import { currentDayKey } from '../../dashboard/data/ranges';
-import { createWorkbookNote, updateWorkbookNote } from '../../dashboard/data/workbookNotes';
-import { UNASSIGNED_ID, type ProjectView } from '../../dashboard/data/viewModels';
+import { refreshQueries } from '../../data/cache';
+import { formatDateShort } from '../../data/dashboardFormat';
+import { useNotes } from '../../data/hooks';
+import { currentDayKey } from '../../data/ranges';
+import { createWorkbookNote, updateWorkbookNote } from '../../data/workbookNotes';
+import { UNASSIGNED_ID, type ProjectView } from '../../data/viewModels';
 import { addDaysToKey } from '../../services/timeFormat';
 import { NoteCard } from '../kit/NoteCard';
 import { noteSave, projectNote } from './cardRules';

@@ -2,13 +2,13 @@
 // suggestion and check-in defaults, each with its way to Settings.
 import { X } from 'lucide-react';
 import { useState } from 'react';
-import { AppIcon } from '../../dashboard/controls/AppIcon';
-import { refreshQueries, useCachedQuery } from '../../dashboard/data/cache';
-import { useViewer } from '../../dashboard/data/hooks';
-import { projectById, type ProjectView } from '../../dashboard/data/viewModels';
+import { AppIcon } from '../../controls/AppIcon';
+import { refreshQueries, useCachedQuery } from '../../data/cache';
+import { useViewer } from '../../data/hooks';
+import { projectById, type ProjectView } from '../../data/viewModels';
 import { localData } from '../../data/localData';
 import type { AppRule } from '../../data/records';
-import { readCheckinSuppressions } from '../../nudges/checkIns';
+import { readCheckinSuppressions } from '../../services/checkIns';
 import { isLocalToggleOn } from '../../services/localToggles';
 import { PrMenu } from '../kit/PrMenu';
 import { PrSwitch } from '../kit/PrSwitch';

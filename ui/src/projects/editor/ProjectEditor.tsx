@@ -1,7 +1,7 @@
 // "New project" / "Edit project": name, colour, client, billing and amount, checked here before the
 // backend's own checks.
 import { useState } from 'react';
-import type { ClientView, ProjectView } from '../../dashboard/data/viewModels';
+import type { ClientView, ProjectView } from '../../data/viewModels';
 import { localData } from '../../data/localData';
 import { currencySymbol, moneyDigits } from '../kit/money';
 import { PrDialog } from '../kit/PrDialog';

@@ -1,6 +1,6 @@
 // The project editor's rules: name checks, the billing problem, what an edit changes, and the
 // rate a new project starts from.
-import type { ProjectView } from '../../dashboard/data/viewModels';
+import type { ProjectView } from '../../data/viewModels';
 import { parseMoneyValue } from '../kit/money';
 
 export type Billing = 'none' | 'hourly' | 'fixed';

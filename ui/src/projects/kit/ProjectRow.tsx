@@ -1,10 +1,10 @@
 // One project in a list: identity, its applications, tracked time with a bar, and its value.
 import { Archive, ArrowRight, Folder } from 'lucide-react';
-import { AppIcon } from '../../dashboard/controls/AppIcon';
-import { formatDateShort, formatMoney } from '../../dashboard/data/dashboardFormat';
-import { currentDayKey, formatMinutesShort } from '../../dashboard/data/ranges';
-import type { Summary } from '../../dashboard/data/summaries';
-import type { ProjectView } from '../../dashboard/data/viewModels';
+import { AppIcon } from '../../controls/AppIcon';
+import { formatDateShort, formatMoney } from '../../data/dashboardFormat';
+import { currentDayKey, formatMinutesShort } from '../../data/ranges';
+import type { Summary } from '../../data/summaries';
+import type { ProjectView } from '../../data/viewModels';
 import { isBillableProject, projectSubtitleParts } from './projectFacts';
 
 export interface StackApp {

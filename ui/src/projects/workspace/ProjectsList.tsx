@@ -1,11 +1,11 @@
 // The Projects tab: search, status and client filters, the summary strip and one row per project.
 import { Search, X } from 'lucide-react';
 import { useState } from 'react';
-import { formatMoney, formatRangeLabel } from '../../dashboard/data/dashboardFormat';
-import { formatMinutesShort } from '../../dashboard/data/ranges';
-import type { SessionRecord } from '../../dashboard/data/sessionRecord';
-import { appTotals, filterRecords, summarizeRecords } from '../../dashboard/data/summaries';
-import { getBillingPrefs, UNASSIGNED_ID, type ClientView, type ProjectView } from '../../dashboard/data/viewModels';
+import { formatMoney, formatRangeLabel } from '../../data/dashboardFormat';
+import { formatMinutesShort } from '../../data/ranges';
+import type { SessionRecord } from '../../data/sessionRecord';
+import { appTotals, filterRecords, summarizeRecords } from '../../data/summaries';
+import { getBillingPrefs, UNASSIGNED_ID, type ClientView, type ProjectView } from '../../data/viewModels';
 import { ProjectRow } from '../kit/ProjectRow';
 import { STATUS_OPTIONS } from '../kit/confirmFooter';
 import { Segment } from '../kit/Segment';

@@ -1,15 +1,15 @@
 // The Projects page: heading, range, the Projects and Clients tabs and the two "New" dialogs.
 import { Plus } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { RangePicker } from '../../dashboard/controls/RangePicker';
-import { refreshQueries } from '../../dashboard/data/cache';
-import { formatRangeLabel } from '../../dashboard/data/dashboardFormat';
-import { useClients, useProjects, useViewer } from '../../dashboard/data/hooks';
-import { ClientEditor } from '../../clients/ClientEditor';
-import { ClientsList } from '../../clients/ClientsList';
+import { RangePicker } from '../../controls/RangePicker';
+import { refreshQueries } from '../../data/cache';
+import { formatRangeLabel } from '../../data/dashboardFormat';
+import { useClients, useProjects, useViewer } from '../../data/hooks';
+import { ClientEditor } from '../clients/ClientEditor';
+import { ClientsList } from '../clients/ClientsList';
 import { ProjectEditor } from '../editor/ProjectEditor';
 import { PrTabs } from '../kit/PrTabs';
-import { resolveRange } from '../../dashboard/data/ranges';
+import { resolveRange } from '../../data/ranges';
 import { useHeldRecords } from '../../dashboard/pages/shared/heldRecords';
 import { useReportRange } from '../../dashboard/pages/shared/reportRange';
 import { ProjectsList } from './ProjectsList';

@@ -8,8 +8,7 @@ import { openExternalUrl } from '../../services/openExternalUrl';
 import { emit, emitTo, isInsideShell } from '../../shell';
 import { Chip, Row, Section } from '../controls';
 import { accountEmail, accountInitial, accountName } from '../model/account';
-import type { TabProps } from '../SettingsModal';
-import { ToggleRow } from './GeneralTab';
+import { ToggleRow, type TabProps } from './tabParts';
 
 export function TermsRow() {
   const legal = useLegalReader();

@@ -2,10 +2,10 @@
 import { useEffect, useState } from 'react';
 import { Check, Moon, Sun, Sunrise } from 'lucide-react';
 import { getThemePreference, subscribeThemePreference, type ThemePreference } from '../../services/theme';
-import { applyThemeChoice } from '../../dashboard/shell/theme';
+import { applyThemeChoice } from '../../controls/theme';
 import { getPopupSize, setPopupSize, type PopupSize } from '../../tracker/popup/popupLayout';
 import { Chip, Row, Section, Segmented } from '../controls';
-import type { TabProps } from '../SettingsModal';
+import type { TabProps } from './tabParts';
 import { platformInfo } from '../platformInfo';
 
 const THEMES: { id: ThemePreference; label: string; icon: typeof Sun }[] = [

@@ -13,7 +13,7 @@ import type { WidgetPrefs } from '../../widget/protocol/prefs';
 import { shellTransport } from '../../widget/protocol/transport';
 import { Row, Section, Switch } from '../controls';
 import { lineSwitch, momentsCaption, nextMuted, tryItState, type LineSwitch } from '../model/momentSwitches';
-import type { TabProps } from '../SettingsModal';
+import type { TabProps } from './tabParts';
 
 const UNSENT_WARNING = '[SETTINGS] Try it did not reach the main window';
 

@@ -3,8 +3,7 @@ import { useState } from 'react';
 import { isCustomFrameEnabled, setCustomFrameEnabled } from '../../services/windowChrome';
 import { Row, Section, Segmented, Switch, PillSelect } from '../controls';
 import { timeZoneLabel } from '../model/account';
-import type { ToggleKey } from '../model/toggles';
-import type { TabProps } from '../SettingsModal';
+import { ToggleRow, type TabProps } from './tabParts';
 import { platformInfo } from '../platformInfo';
 
 function systemZone(): string | undefined {
@@ -13,14 +12,6 @@ function systemZone(): string | undefined {
   } catch {
     return undefined;
   }
-}
-
-export function ToggleRow({ model, k, title, description, disabled, hint }: TabProps & { k: ToggleKey; title: string; description: string; disabled?: boolean; hint?: string }) {
-  return (
-    <Row title={title} description={description} disabled={disabled} hint={hint}>
-      <Switch on={model.toggles[k]} onFlip={() => model.flip(k)} label={title} disabled={disabled} />
-    </Row>
-  );
 }
 
 export function GeneralTab(props: TabProps) {

@@ -1,7 +1,7 @@
 // What changed, feedback to the board, updates, diagnostics and shortcuts.
 import { useEffect, useRef, useState } from 'react';
 import { ArrowRight, RefreshCw, RotateCcw } from 'lucide-react';
-import { updateStatusText, type UpdateStatus } from '../../app/updater/updateStatus';
+import { updateStatusText, type UpdateStatus } from '../../services/updater/updateStatus';
 import { PRODUCT_WEBSITE } from '../../onboarding/consent/dataRequest';
 import { openExternalUrl } from '../../services/openExternalUrl';
 import { emit, FROM_TRACKER_WINDOW, invoke, isInsideShell, listenFrom, shellCloudSettings } from '../../shell';
@@ -9,7 +9,7 @@ import { Row, Section } from '../controls';
 import { buildFeedbackPayload, feedbackDeviceId, SENT_TEXT, shortId, submitFeedback, syncQueueLine, validateFeedback, type FeedbackEntry, type FeedbackField } from '../help/feedback';
 import { accountEmail, accountName } from '../model/account';
 import { shortcutCaps } from '../model/shortcutCaps';
-import type { TabProps } from '../SettingsModal';
+import type { TabProps } from './tabParts';
 import { platformInfo } from '../platformInfo';
 import { TermsRow } from './AccountTab';
 import { whatsNewNote } from '../help/releaseNotes';

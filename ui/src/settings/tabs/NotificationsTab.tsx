@@ -1,9 +1,8 @@
 // Which reminders and summaries the user gets; the master switch rules them all.
-import { useDashboardSelector } from '../../dashboard/relay/useDashboard';
+import { useDashboardSelector } from '../../data/useDashboard';
 import { PillSelect, Row, Section, Stepper, Switch } from '../controls';
 import { quietHourChoices } from '../model/quietHours';
-import type { TabProps } from '../SettingsModal';
-import { ToggleRow } from './GeneralTab';
+import { ToggleRow, type TabProps } from './tabParts';
 import { useWidgetPrefs } from '../../widget/protocol/useWidgetPrefs';
 import { CheckInRows } from './WidgetTab';
 

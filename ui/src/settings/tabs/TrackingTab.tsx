@@ -2,16 +2,15 @@
 import { useEffect, useRef, useState } from 'react';
 import { invoke, isInsideShell } from '../../shell';
 import { findFocusTemplate } from '../../tracker/focus/templates';
-import { useDashboardSelector } from '../../dashboard/relay/useDashboard';
+import { useDashboardSelector } from '../../data/useDashboard';
 import { Row, Section, Segmented, Stepper, Switch } from '../controls';
 import { shortcutCaps } from '../model/shortcutCaps';
 import { enabledDays, spanHours, spanText, WEEK_DAYS, workDaysText, workWindowMinutes } from '../model/workWindow';
 import type { IdleReturnMode } from '../model/toggles';
-import type { TabProps } from '../SettingsModal';
+import { ToggleRow, type TabProps } from './tabParts';
 import { platformInfo } from '../platformInfo';
 import { relayShortcutPreference, useGlobalShortcutStatus } from '../useShortcutStatus';
 import { AutopilotEditor } from './AutopilotEditor';
-import { ToggleRow } from './GeneralTab';
 import { WorkWindowSlider } from './WorkWindowSlider';
 
 const DAY_NAMES = ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday'];

@@ -2,10 +2,9 @@
 import { Bell, Layers, MessageCircle, Monitor, ShieldCheck } from 'lucide-react';
 import { useWidgetPrefs } from '../../widget/protocol/useWidgetPrefs';
 import { Row, Section, Segmented, Stepper, Switch } from '../controls';
-import type { TabProps } from '../SettingsModal';
+import { ToggleRow, type TabProps } from './tabParts';
 import { StillGallery } from '../../widget/page/WidgetStills';
 import { CandleMoments } from './CandleMoments';
-import { ToggleRow } from './GeneralTab';
 import { useMomentSample } from './useMomentSample';
 
 export function CheckInRows({ model, disabled, caption }: TabProps & { disabled: boolean; caption: string }) {

@@ -7,7 +7,7 @@ import { Chip, PillSelect, Row, Section } from '../controls';
 import { accountEmail, accountInitial, accountName, checkWorkspaceName, readCachedWorkspace, renameErrorText, roleLabel, roleOf, workspaceKey, WORKSPACE_NAME_LIMIT, type Workspace } from '../model/account';
 import { readWorkspace, renameWorkspace } from '../model/workspaceCalls';
 import { currencyChoices, parseRate, rateFieldText, rateShown, ROUNDING_CHOICES, roundingShown } from '../model/money';
-import type { TabProps } from '../SettingsModal';
+import type { TabProps } from './tabParts';
 
 function useOnline(): boolean {
   const [online, setOnline] = useState(() => navigator.onLine);

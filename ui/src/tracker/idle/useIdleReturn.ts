@@ -5,7 +5,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { TimeEntry } from '../../data/records';
 import type { StopOptions, TimeTracker } from '../engine/timeTracker';
 import type { LiveStatus } from '../liveCounters';
-import { pushNotice, withdrawNotice } from '../notices';
+import { pushNotice, withdrawNotice } from '../../notices/notices';
 import {
   createIdleReturnObserver,
   discardIdleAndResume,

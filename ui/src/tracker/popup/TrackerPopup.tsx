@@ -8,7 +8,7 @@ import { formatShortDuration } from '../idle/idleReturn';
 import { useTimeTracking } from '../trackingContext';
 import { FrozenWhileHidden, useTrackingView } from './FrozenWhileHidden';
 import { useUser } from '../../user/UserProvider';
-import { InAppNotice } from '../../nudges/InAppNotice';
+import { InAppNotice } from '../../notices/InAppNotice';
 import { formatClock, formatDuration, splitSeconds } from './durationFormat';
 import { InlineDurationEditor } from './InlineDurationEditor';
 import { TrackerDial } from './TrackerDial';

@@ -1,7 +1,7 @@
 // The tracker window's single widget bridge and chime keeper, shared by the
 // host and the nudges.
 import { systemClock } from '../../tracker/engine/clock';
-import { mayChime, MOMENT_CHIMES, playChime } from '../candle/chimes';
+import { mayChime, MOMENT_CHIMES, playChime } from './chimes';
 import type { WidgetMoment } from '../protocol/messages';
 import { isMomentMuted, readWidgetPrefs } from '../protocol/prefs';
 import { shellTransport } from '../protocol/transport';

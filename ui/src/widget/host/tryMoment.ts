@@ -1,7 +1,7 @@
 // A page asks the real widget to say a moment: the tracker window shows the
 // widget if it must, sends a sample and answers the page with the outcome.
 import type { TrackerClock } from '../../tracker/engine/clock';
-import { MOMENT_CHIMES } from '../candle/chimes';
+import { MOMENT_CHIMES } from './chimes';
 import { isWidgetMoment, WIDGET_EVENTS, type WidgetMoment } from '../protocol/messages';
 import type { WidgetPrefs } from '../protocol/prefs';
 import type { WidgetTransport } from '../protocol/transport';

@@ -7,7 +7,7 @@ import { systemClock } from '../../tracker/engine/clock';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { formatMinutes } from '../../services/timeFormat';
-import { Candle } from '../candle/Candle';
+import { Candle } from '../../candle/Candle';
 import { cutText } from '../moments/momentText';
 import { WIDGET_EVENTS, type WidgetMessage } from '../protocol/messages';
 import { readWidgetPrefs, subscribeWidgetPrefs, updateWidgetPrefs } from '../protocol/prefs';

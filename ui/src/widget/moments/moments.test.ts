@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { candleGeometry, candleStageForProgress, clampStage } from '../candle/candleArt';
-import { mayChime } from '../candle/chimes';
+import { candleGeometry, candleStageForProgress, clampStage } from '../../candle/candleArt';
+import { mayChime } from '../host/chimes';
 import { awayLabel, goalLabel, momentText, parseOfferAway, parseSuggestion, secondsOfAwayLabel, shortApp, shortProject, totalLabel } from './momentText';
 import { previewMoment } from './previewMoment';
 

@@ -1,6 +1,6 @@
 // Sample messages for each moment: what a try on the real widget, the settings
 // page and onboarding show. Nothing a sample does has effects.
-import { checkinQuestion } from '../../nudges/checkIns';
+import { checkinQuestion } from '../../services/checkIns';
 import type { TimeFormat } from '../../services/timeFormat';
 import { WIDGET_DEFAULT_TTL_MS, type WidgetAction, type WidgetMessage, type WidgetMoment, type WidgetPriority, type WidgetWeek } from '../protocol/messages';
 import { awayLabel, goalLabel, momentText, shortApp, shortProject, totalLabel } from './momentText';

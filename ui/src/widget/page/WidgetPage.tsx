@@ -4,9 +4,9 @@
 import { useMemo, useRef, useState } from 'react';
 import { isInsideShell } from '../../shell';
 import { systemClock } from '../../tracker/engine/clock';
-import type { PageProps } from '../../dashboard/shell/drawerRequest';
-import { useRecords, useViewer } from '../../dashboard/data/hooks';
-import { DASHBOARD_ACTIONS } from '../../dashboard/relay/dashboardActions';
+import type { PageProps } from '../../nav/drawerRequest';
+import { useRecords, useViewer } from '../../data/hooks';
+import { DASHBOARD_ACTIONS } from '../../data/dashboardActions';
 import { ICONS } from '../mini/MessageView';
 import { useWidgetPrefs } from '../protocol/useWidgetPrefs';
 import { shellTransport } from '../protocol/transport';

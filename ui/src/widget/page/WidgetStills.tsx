@@ -2,9 +2,9 @@
 // the real widget's parts at candle stage 9, every button inert. The widget
 // page and the settings dialog's "How it looks" show the same gallery.
 import type { ReactNode } from 'react';
-import { checkinQuestion } from '../../nudges/checkIns';
+import { checkinQuestion } from '../../services/checkIns';
 import { formatMinutes } from '../../services/timeFormat';
-import { Candle } from '../candle/Candle';
+import { Candle } from '../../candle/Candle';
 import { CheckinCard, MessageCard, StatusChip } from '../mini/MessageView';
 import { pillTime } from '../mini/menuProjects';
 import { NoteCard, PillStack, ProjectMenu } from '../mini/WidgetParts';

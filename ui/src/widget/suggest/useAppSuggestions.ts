@@ -2,7 +2,7 @@
 // tracking screen; it ticks every five seconds and speaks through the widget.
 import { useEffect, useRef } from 'react';
 import { localData } from '../../data/localData';
-import { isWithinQuietHours } from '../../nudges/delivery';
+import { isWithinQuietHours } from '../../notices/delivery';
 import { isLocalToggleOn } from '../../services/localToggles';
 import { systemClock } from '../../tracker/engine/clock';
 import { useTimeTracking } from '../../tracker/trackingContext';

@@ -2,10 +2,10 @@
 // project, the most frequent handoff and the latest day's visits.
 import { useState } from 'react';
 import { ArrowRight } from 'lucide-react';
-import { AppIcon } from '../../controls/AppIcon';
-import { useCachedQuery } from '../../data/cache';
-import { iconsDirLoader } from '../../data/loaders';
-import { projectById } from '../../data/viewModels';
+import { AppIcon } from '../../../controls/AppIcon';
+import { useCachedQuery } from '../../../data/cache';
+import { iconsDirLoader } from '../../../data/loaders';
+import { projectById } from '../../../data/viewModels';
 import { formatDateLabel } from '../../../services/dateLabels';
 import { formatMinutes, type TimeFormat } from '../../../services/timeFormat';
 import { MethodNote } from '../shared/MethodNote';

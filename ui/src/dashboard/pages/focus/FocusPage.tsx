@@ -1,9 +1,9 @@
 // Focus & productivity: the concept score of a range, its peak hours, context
 // switching and the weekday-by-hour heatmap.
 import { useMemo, useState } from 'react';
-import type { PageProps } from '../../shell/drawerRequest';
-import { RangePicker } from '../../controls/RangePicker';
-import { useProjects, useViewer } from '../../data/hooks';
+import type { PageProps } from '../../../nav/drawerRequest';
+import { RangePicker } from '../../../controls/RangePicker';
+import { useProjects, useViewer } from '../../../data/hooks';
 import { formatDateLabel } from '../../../services/dateLabels';
 import { formatHour, formatHourRange, hourTickLabel } from '../../../services/timeFormat';
 import { AnalyticsNav } from '../shared/AnalyticsNav';

@@ -3,10 +3,10 @@
 // handoff. Rows of break sessions never form visits.
 import type { AppEntry } from '../../../data/records';
 import { appDisplayName } from '../../../services/knownApps';
-import { appIdOf } from '../../data/sessionAdapter';
+import { appIdOf } from '../../../data/sessionAdapter';
 import { clockReader } from '../../../services/clockMinutes';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { UNASSIGNED_ID } from '../../data/viewModels';
+import type { SessionRecord } from '../../../data/sessionRecord';
+import { UNASSIGNED_ID } from '../../../data/viewModels';
 
 export type VisitKind = 'start' | 'context' | 'supporting';
 

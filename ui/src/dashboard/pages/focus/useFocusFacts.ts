@@ -1,8 +1,8 @@
 // The Focus & productivity facts of a range key. While another range loads,
 // the last ready result comes back marked stale, so the page never blanks.
 import { useMemo, useRef } from 'react';
-import { useViewer } from '../../data/hooks';
-import { currentDayKey, resolveRange } from '../../data/ranges';
+import { useViewer } from '../../../data/hooks';
+import { currentDayKey, resolveRange } from '../../../data/ranges';
 import { dateKeysBetween } from '../../../services/timeFormat';
 import { useHeldRecords, useRangeAppRows } from '../shared/heldRecords';
 import { goalMinutesOf } from '../shared/productivity';

@@ -1,7 +1,7 @@
 // The concept score of today and the peak hours of the past week.
 import { formatHourRange, type TimeFormat } from '../../../services/timeFormat';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { dailyBreakdown, hourlyActivity, peakHours } from '../../data/summaries';
+import type { SessionRecord } from '../../../data/sessionRecord';
+import { dailyBreakdown, hourlyActivity, peakHours } from '../../../data/summaries';
 import { dayScore } from '../shared/productivity';
 
 export function weekInsights(records: readonly SessionRecord[], range: { start: string; end: string }, goalMinutes: number) {

@@ -2,13 +2,13 @@
 // the concept score and peak hours, projects, the week by project,
 // applications and the latest sessions.
 import { useMemo } from 'react';
-import type { PageProps } from '../../shell/drawerRequest';
-import { useAppUsage, useNotes, useProjects, useRecords, useViewer } from '../../data/hooks';
-import { currentDayKey, resolveRange } from '../../data/ranges';
-import { dailyBreakdown, greeting } from '../../data/summaries';
-import { useLiveSelector } from '../../relay/useDashboard';
-import { attachNotesToSessions } from '../../timeline/noteSpans';
-import { DayTimeline } from '../../timeline/DayTimeline';
+import type { PageProps } from '../../../nav/drawerRequest';
+import { useAppUsage, useNotes, useProjects, useRecords, useViewer } from '../../../data/hooks';
+import { currentDayKey, resolveRange } from '../../../data/ranges';
+import { dailyBreakdown, greeting } from '../../../data/summaries';
+import { useLiveSelector } from '../../../data/useDashboard';
+import { attachNotesToSessions } from '../../../timeline/noteSpans';
+import { DayTimeline } from '../../../timeline/DayTimeline';
 import { formatDateLabel } from '../../../services/dateLabels';
 import { goalMinutesOf } from '../shared/productivity';
 import { useRangeAppRows } from '../shared/heldRecords';

@@ -1,12 +1,12 @@
 // The latest three of today's sessions, titled by their last check-in note.
 import { clockMinutesOfDay } from '../../../services/clockMinutes';
 import { formatMinutesRange, type TimeFormat } from '../../../services/timeFormat';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { formatMinutesShort } from '../../data/ranges';
-import { projectById } from '../../data/viewModels';
-import { blockDetails } from '../../timeline/sessionDetail';
-import type { NoteSpan } from '../../timeline/noteSpans';
-import { noteText } from '../../timeline/dayTimeline';
+import type { SessionRecord } from '../../../data/sessionRecord';
+import { formatMinutesShort } from '../../../data/ranges';
+import { projectById } from '../../../data/viewModels';
+import { blockDetails } from '../../../timeline/sessionDetail';
+import type { NoteSpan } from '../../../timeline/noteSpans';
+import { noteText } from '../../../timeline/dayTimeline';
 import { liveMinutes, recentFooter, recentSessions } from './homeModel';
 
 export function RecentSessions({

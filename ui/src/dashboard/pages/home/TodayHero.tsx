@@ -1,9 +1,9 @@
 // Today's total against the goal, and the active, idle and break split.
-import { useDashboardSelector, useLiveCounters } from '../../relay/useDashboard';
-import { formatMinutesShort } from '../../data/ranges';
-import type { SessionRecord } from '../../data/sessionRecord';
+import { useDashboardSelector, useLiveCounters } from '../../../data/useDashboard';
+import { formatMinutesShort } from '../../../data/ranges';
+import type { SessionRecord } from '../../../data/sessionRecord';
 import { activeProjectCount, focusSessions, heroClock } from './homeModel';
-import { goalText } from '../shared/words';
+import { goalText } from '../../../services/words';
 import { countedValue, countProgress, useCountUp } from '../shared/useCountUp';
 import { MetricsRow, type MetricTile } from '../shared/analyticsKit';
 

@@ -1,8 +1,8 @@
 // Active % over time: the share of tracked time with detected activity, by day
 // for ranges of up to a week, else by week (keyed by its Monday).
-import { monthDay } from '../../data/dashboardFormat';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { activityTrend } from '../../data/summaries';
+import { monthDay } from '../../../data/dashboardFormat';
+import type { SessionRecord } from '../../../data/sessionRecord';
+import { activityTrend } from '../../../data/summaries';
 import { dateKeysBetween, weekdayIndex } from '../../../services/timeFormat';
 
 const SHORT = ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'];

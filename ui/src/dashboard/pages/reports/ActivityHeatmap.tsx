@@ -1,8 +1,8 @@
 // "Activity through the day": a weekday-by-hour heatmap of a range's average
 // active minutes, a readout of the picked hour and the busiest window.
 import { useMemo, useState } from 'react';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { useTimeFormat } from '../../data/hooks';
+import type { SessionRecord } from '../../../data/sessionRecord';
+import { useTimeFormat } from '../../../data/hooks';
 import { formatHourRange, hourTickLabel } from '../../../services/timeFormat';
 import type { Cell } from '../shared/weekHourCells';
 import { WeekHourGrid } from '../shared/WeekHourGrid';

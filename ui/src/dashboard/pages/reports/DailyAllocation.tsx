@@ -1,10 +1,10 @@
 // Each day of a range as a bar stacked by project, with a day inspector.
 import { useMemo, useState } from 'react';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { dailyBreakdown } from '../../data/summaries';
-import { formatMinutesShort } from '../../data/ranges';
-import { monthDay } from '../../data/dashboardFormat';
-import { projectById } from '../../data/viewModels';
+import type { SessionRecord } from '../../../data/sessionRecord';
+import { dailyBreakdown } from '../../../data/summaries';
+import { formatMinutesShort } from '../../../data/ranges';
+import { monthDay } from '../../../data/dashboardFormat';
+import { projectById } from '../../../data/viewModels';
 import { formatDateLabel } from '../../../services/dateLabels';
 import { allocationMax } from './reportSummary';
 

@@ -1,8 +1,8 @@
 // Time by project over a range, as a ring and rows.
 import { useState } from 'react';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { formatMinutesShort } from '../../data/ranges';
-import { projectById } from '../../data/viewModels';
+import type { SessionRecord } from '../../../data/sessionRecord';
+import { formatMinutesShort } from '../../../data/ranges';
+import { projectById } from '../../../data/viewModels';
 
 const CIRCUMFERENCE = 389.56;
 

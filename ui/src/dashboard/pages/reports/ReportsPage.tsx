@@ -1,18 +1,18 @@
 // Time reports: totals of the chosen range, its panels and the CSV export.
 import { useMemo, useState } from 'react';
-import type { PageProps } from '../../shell/drawerRequest';
-import { RangePicker } from '../../controls/RangePicker';
-import { formatMoney, monthDay } from '../../data/dashboardFormat';
-import { useNotes, useProjects, useViewer } from '../../data/hooks';
-import { currentDayKey, formatMinutesShort, resolveRange } from '../../data/ranges';
-import { exportCsv } from '../../export/sessionsCsv';
-import { attachNotesToSessions } from '../../timeline/noteSpans';
-import { DayTimeline } from '../../timeline/DayTimeline';
+import type { PageProps } from '../../../nav/drawerRequest';
+import { RangePicker } from '../../../controls/RangePicker';
+import { formatMoney, monthDay } from '../../../data/dashboardFormat';
+import { useNotes, useProjects, useViewer } from '../../../data/hooks';
+import { currentDayKey, formatMinutesShort, resolveRange } from '../../../data/ranges';
+import { exportCsv } from '../../../export/sessionsCsv';
+import { attachNotesToSessions } from '../../../timeline/noteSpans';
+import { DayTimeline } from '../../../timeline/DayTimeline';
 import { formatDateLabel } from '../../../services/dateLabels';
 import { AnalyticsNav } from '../shared/AnalyticsNav';
 import { useHeldRecords, useRangeAppRows } from '../shared/heldRecords';
 import { useReportRange } from '../shared/reportRange';
-import { hoursText } from '../shared/words';
+import { hoursText } from '../../../services/words';
 import { DailyAllocation } from './DailyAllocation';
 import { ProjectBreakdown } from './ProjectBreakdown';
 import { reportSummary, timelineDay } from './reportSummary';

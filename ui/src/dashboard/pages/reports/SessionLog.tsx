@@ -1,12 +1,12 @@
 // Every session of a range: search, sort, and one row opened for details.
 import { useState } from 'react';
-import { AppIcon } from '../../controls/AppIcon';
-import { Select } from '../../controls/Select';
-import { monthDay } from '../../data/dashboardFormat';
-import { useTimeFormat } from '../../data/hooks';
-import { formatMinutesShort } from '../../data/ranges';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { projectById, UNASSIGNED_ID } from '../../data/viewModels';
+import { AppIcon } from '../../../controls/AppIcon';
+import { Select } from '../../../controls/Select';
+import { monthDay } from '../../../data/dashboardFormat';
+import { useTimeFormat } from '../../../data/hooks';
+import { formatMinutesShort } from '../../../data/ranges';
+import type { SessionRecord } from '../../../data/sessionRecord';
+import { projectById, UNASSIGNED_ID } from '../../../data/viewModels';
 import { formatClockRange } from '../../../services/timeFormat';
 import { activePercent, filterSessions, noteLine, type SessionSort } from './sessionLogModel';
 

@@ -1,11 +1,11 @@
 // Top apps: active minutes per application over the records' sessions.
 import type { ComponentType } from 'react';
-import { AppIcon, type AppIconProps } from '../../controls/AppIcon';
-import { useCachedQuery } from '../../data/cache';
-import { iconsDirLoader } from '../../data/loaders';
-import { formatMinutesShort } from '../../data/ranges';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { appTotals } from '../../data/summaries';
+import { AppIcon, type AppIconProps } from '../../../controls/AppIcon';
+import { useCachedQuery } from '../../../data/cache';
+import { iconsDirLoader } from '../../../data/loaders';
+import { formatMinutesShort } from '../../../data/ranges';
+import type { SessionRecord } from '../../../data/sessionRecord';
+import { appTotals } from '../../../data/summaries';
 
 export function topAppsModel(records: readonly SessionRecord[], limit = 5) {
   const apps = appTotals(records);

@@ -5,7 +5,7 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import type { AppEntry, TimeEntry } from '../../../data/records';
-import { entriesToSessions } from '../../data/sessionAdapter';
+import { entriesToSessions } from '../../../data/sessionAdapter';
 import { addDaysToKey, weekdayIndex } from '../../../services/timeFormat';
 import { WeekHourGrid } from '../shared/WeekHourGrid';
 import type { Cell } from '../shared/weekHourCells';

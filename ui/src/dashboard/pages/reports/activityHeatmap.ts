@@ -1,7 +1,7 @@
 // "Activity through the day": the average active minutes of each weekday's
 // hours over a range, and the range's busiest two hours.
-import type { SessionRecord } from '../../data/sessionRecord';
-import { hourTotals, peakHours, weekdayHourMatrix } from '../../data/summaries';
+import type { SessionRecord } from '../../../data/sessionRecord';
+import { hourTotals, peakHours, weekdayHourMatrix } from '../../../data/summaries';
 import { dateKeysBetween, formatHour, formatHourRange, type TimeFormat } from '../../../services/timeFormat';
 import { averagedCells, WEEKDAYS, weekdayCounts, type Cell } from '../shared/weekHourCells';
 

@@ -2,7 +2,7 @@
 // the three measured facts and "Copy image" (and "Save image" outside the shell).
 import { useEffect, useRef, useState } from 'react';
 import { isInsideShell } from '../../../shell/bridge';
-import { usePopover } from '../../controls/usePopover';
+import { usePopover } from '../../../controls/usePopover';
 import { Switch } from '../shared/analyticsKit';
 import { copyCanvas, drawPortrait, type PortraitText } from './portraitImage';
 

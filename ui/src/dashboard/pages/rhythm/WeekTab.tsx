@@ -2,7 +2,7 @@
 import { useRef, useState } from 'react';
 import { Layers, Sunrise } from 'lucide-react';
 import { formatHour, formatHourRange, reformatTimesInText, type TimeFormat } from '../../../services/timeFormat';
-import { formatMinutesShort } from '../../data/ranges';
+import { formatMinutesShort } from '../../../data/ranges';
 import { clockOf } from './rhythmTexts';
 import type { WeekCard, WeekGlance } from './weekGlance';
 

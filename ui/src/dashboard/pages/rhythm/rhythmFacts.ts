@@ -2,8 +2,8 @@
 // ends, stretches and pauses, where the active time falls, weekdays, projects,
 // the opener ritual, the peak two hours and the notes kept.
 import { addDaysToKey, dateKeysBetween, weekdayIndex } from '../../../services/timeFormat';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { appTotals, hourlyActivity, peakHours } from '../../data/summaries';
+import type { SessionRecord } from '../../../data/sessionRecord';
+import { appTotals, hourlyActivity, peakHours } from '../../../data/summaries';
 import { rhythmWindow } from './rhythmWindow';
 import { dayRhythm, DEEP_STRETCH, isBreak, isRealProject, median, MIN_STRETCH, quantile, trackedDaysOf, WINDOW_DAYS, type DayRhythm, type Opener } from './rhythmDay';
 

@@ -5,9 +5,9 @@ import { useMemo } from 'react';
 import { localData } from '../../../data/localData';
 import type { TimeEntry } from '../../../data/records';
 import { addDaysToKey, formatDateKey } from '../../../services/timeFormat';
-import { useCachedQuery } from '../../data/cache';
-import { KINDS } from '../../data/loaders';
-import type { SessionRecord } from '../../data/sessionRecord';
+import { useCachedQuery } from '../../../data/cache';
+import { KINDS } from '../../../data/loaders';
+import type { SessionRecord } from '../../../data/sessionRecord';
 
 import { TRACKED_DAY_MINUTES } from './rhythmDay';
 

@@ -4,10 +4,10 @@
 import { useMemo } from 'react';
 import { loadOnboardingProgress } from '../../../onboarding/persistence';
 import { addDaysToKey } from '../../../services/timeFormat';
-import { useCachedQuery } from '../../data/cache';
-import { useNotes, useProjects, useRecords } from '../../data/hooks';
-import { currentDayKey } from '../../data/ranges';
-import { projectById } from '../../data/viewModels';
+import { useCachedQuery } from '../../../data/cache';
+import { useNotes, useProjects, useRecords } from '../../../data/hooks';
+import { currentDayKey } from '../../../data/ranges';
+import { projectById } from '../../../data/viewModels';
 import { onboardingPlan } from './onboardingPlan';
 import { WINDOW_DAYS } from './rhythmDay';
 import { rhythmFacts } from './rhythmFacts';

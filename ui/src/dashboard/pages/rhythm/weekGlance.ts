@@ -2,8 +2,8 @@
 // shared scale, and what repeated across them.
 import { addDaysToKey, dateKeysBetween, weekdayIndex } from '../../../services/timeFormat';
 import { formatDateLabel } from '../../../services/dateLabels';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { hourlyActivity } from '../../data/summaries';
+import type { SessionRecord } from '../../../data/sessionRecord';
+import { hourlyActivity } from '../../../data/summaries';
 import { clockText } from './rhythmPatterns';
 import { dayRhythm, trackedDaysOf } from './rhythmDay';
 import { windowText } from './rhythmWindow';

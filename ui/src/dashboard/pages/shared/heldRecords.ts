@@ -3,11 +3,11 @@
 import { useMemo, useRef } from 'react';
 import type { AppEntry } from '../../../data/records';
 import { localData } from '../../../data/localData';
-import { useCachedQuery } from '../../data/cache';
-import { useIsTracking, useRecords } from '../../data/hooks';
-import { KINDS, LIVE_POLL_MS } from '../../data/loaders';
-import { currentDayKey } from '../../data/ranges';
-import type { SessionRecord } from '../../data/sessionRecord';
+import { useCachedQuery } from '../../../data/cache';
+import { useIsTracking, useRecords } from '../../../data/hooks';
+import { KINDS, LIVE_POLL_MS } from '../../../data/loaders';
+import { currentDayKey } from '../../../data/ranges';
+import type { SessionRecord } from '../../../data/sessionRecord';
 
 export interface HeldRecords {
   records: SessionRecord[];

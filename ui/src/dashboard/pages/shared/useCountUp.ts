@@ -3,7 +3,7 @@
 // a hidden page where animation frames stop, shows the final value at once.
 import { useEffect, useRef, useState } from 'react';
 import { NUMBER_FRAME_DURATION_MS, tweenNumber } from '../../../services/numberFrame';
-import { prefersReducedMotion } from '../../data/dashboardFormat';
+import { prefersReducedMotion } from '../../../data/dashboardFormat';
 
 export const COUNT_UP_MS = NUMBER_FRAME_DURATION_MS;
 

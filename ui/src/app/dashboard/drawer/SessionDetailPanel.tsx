@@ -1,0 +1,127 @@
+// The details of one session: what was written in it, its split and its applications.
+import { useMemo, useState } from 'react';
+import { addDaysToKey, formatClockRange, formatDateKey } from '../../../services/timeFormat';
+import { AppIcon } from '../../../controls/AppIcon';
+import { useNotes, useRecords, useTimeFormat, useViewer } from '../../../data/hooks';
+import { formatMinutesShort } from '../../../data/ranges';
+import { projectById } from '../../../data/viewModels';
+import { attachNotesToSessions } from '../../../timeline/noteSpans';
+import { latestCheckIn, minutesLabel, noteSlices, sliceText, sliceTimeLabel } from '../../../timeline/noteSlices';
+import { blockDetails, longestActiveMinutes } from '../../../timeline/sessionDetail';
+import { useLiveSelector } from '../../../data/useDashboard';
+import type { LiveCounters } from '../../../data/dashboardStores';
+import { normaliseSession } from './sessionValue';
+
+const selectLive = (c: LiveCounters) => `${c.sessionSeconds}|${c.breakSeconds}|${c.clock}`;
+
+export function SessionDetailPanel({ value }: { value: unknown }) {
+  const record = normaliseSession(value);
+  const format = useTimeFormat();
+  const viewer = useViewer();
+  const { blurTitles } = viewer;
+  const checkInIntervalMin = viewer.user?.project_check_in_interval_minutes;
+  const live = useLiveSelector(selectLive);
+  const [all, setAll] = useState(false);
+  const date = record?.date ?? formatDateKey(Date.now());
+  const range = useMemo(() => ({ start: date, end: addDaysToKey(date, 1) }), [date]);
+  const { notes } = useNotes(range);
+  const { records } = useRecords(range);
+
+  if (!record) {
+    const v = (value ?? {}) as { projectId?: string; title?: string; duration?: number; start?: string; end?: string };
+    const p = projectById(v.projectId);
+    return (
+      <div className="nl-session-short">
+        <span className="nl-dot" style={{ background: p.color }} /> {p.name}
+        <h3 className={blurTitles ? 'nl-blur-title' : undefined}>{v.title || p.name}</h3>
+        <p>
+          {formatMinutesShort(v.duration ?? 0)} · {v.start && v.end ? formatClockRange(v.start, v.end, format) : ''}
+        </p>
+      </div>
+    );
+  }
+  const project = projectById(record.projectId);
+  const all_ = records.some((r) => r.entryId === record.entryId) ? records : [...records, record];
+  const spans = record.entryId ? attachNotesToSessions(notes, all_, { checkInIntervalMin }) : [];
+  const now = Date.now();
+  const details = blockDetails(record, null, spans, { nowMs: now });
+  const slices = noteSlices(details.notes, details.startMs, record.isLive ? Math.max(now, record.endMs) : record.endMs, { live: record.isLive });
+  const latest = latestCheckIn(details.notes);
+  const fromNote = latest ? String(latest.note.text ?? '').trim() : '';
+  const title = fromNote || record.title || project.name;
+  const sub = fromNote ? [record.title !== project.name ? record.title : '', record.apps[0]?.name !== record.title ? (record.apps[0]?.name ?? '') : ''].filter(Boolean).join(' · ') : '';
+  const [sessionSeconds, breakSeconds, clock] = live.split('|');
+  const duration = record.isLive ? formatMinutesShort(Number(record.entryType === 'break' ? breakSeconds : sessionSeconds) / 60) : minutesLabel(record.duration);
+  const nextDay = !record.isLive && formatDateKey(record.endMs) > record.date;
+  const longest = longestActiveMinutes(record, now);
+  const apps = details.apps.filter((a) => a.minutes > 0 || a.tracked > 0);
+  const top = Math.max(1, ...apps.map((a) => a.minutes || a.tracked));
+  const split = [
+    ['active', details.active],
+    ['idle', details.idle],
+    ['break', details.break],
+  ] as const;
+  const sum = details.active + details.idle + details.break;
+  return (
+    <div className="nl-session-detail">
+      <header>
+        <span className="nl-project">
+          <span className="nl-dot" style={{ background: project.color }} /> {project.name}
+        </span>
+        <h3 className={blurTitles ? 'nl-blur-title' : undefined}>{title}</h3>
+        {sub ? <p className={['nl-session-sub', blurTitles ? 'nl-blur-title' : ''].filter(Boolean).join(' ')}>{sub}</p> : null}
+        <p className="nl-session-time">
+          <strong>{duration}</strong> · {formatClockRange(record.start, record.isLive ? clock : record.end, format)}
+          {nextDay ? ' (ends the next day)' : ''}
+          {record.isLive ? <span className="nl-running"> Running</span> : null}
+        </p>
+      </header>
+      <section aria-label="What you did">
+        <h4>What you did</h4>
+        {slices.some((s) => s.span) ? (
+          <ol className="nl-note-log">
+            {slices.map((s) => (
+              <li key={s.key} data-kind={s.kind}>
+                <span>{sliceTimeLabel(s, format)}</span> {sliceText(s)}
+              </li>
+            ))}
+          </ol>
+        ) : (
+          <p>{record.isLive ? 'No note yet' : 'No note'}</p>
+        )}
+        {!slices.some((s) => s.kind === 'check_in') ? <p className="nl-hint">Write a line at each check-in and it shows here, with the time it covers.</p> : null}
+      </section>
+      <section aria-label="Time breakdown">
+        <h4>Time breakdown</h4>
+        <div className="nl-split-bar">
+          {split.filter(([, m]) => m > 0).map(([k, m]) => (
+            <span key={k} className={`nl-split-${k}`} style={{ flexGrow: m }} />
+          ))}
+        </div>
+        <p className="nl-split-legend">
+          {sum > 0 ? split.filter(([, m]) => m > 0).map(([k, m]) => `${minutesLabel(m)} ${k} ${Math.round((m / sum) * 100)}%`).join(' · ') : 'Nothing recorded yet'}
+        </p>
+        {details.idle + details.break >= 1 && longest >= 1 ? <p>Longest active stretch {formatMinutesShort(longest)}</p> : null}
+      </section>
+      <section aria-label="Apps used">
+        <h4>Apps used {apps.length}</h4>
+        {apps.length === 0 ? <p>No app was in use long enough to record.</p> : null}
+        <ul className="nl-app-bars">
+          {(all ? apps : apps.slice(0, 6)).map((a) => (
+            <li key={a.id}>
+              <AppIcon name={a.name} iconKey={a.iconKey} size={22} />
+              <span className={blurTitles ? 'nl-blur-title' : undefined}>{a.name}</span>
+              <span className="nl-app-bar" style={{ width: `${Math.max(3, ((a.minutes || a.tracked) / top) * 100)}%` }} />
+              <span>{formatMinutesShort(a.minutes || a.tracked)}</span>
+            </li>
+          ))}
+        </ul>
+        {apps.length > 6 ? (
+          <button type="button" className="button button--secondary" onClick={() => setAll(!all)}>
+            {all ? 'Show fewer' : `Show all ${apps.length} apps`}
+          </button>
+        ) : null}
+      </section>
+    </div>
+  );
+}

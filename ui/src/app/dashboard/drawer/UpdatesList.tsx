@@ -1,0 +1,46 @@
+// Missed check-ins of today and yesterday, then the dashboard's update list.
+import { formatClockString } from '../../../services/timeFormat';
+import { DashIcon } from '../../../controls/DashIcon';
+import { useTimeFormat } from '../../../data/hooks';
+import { useDashboardSelector } from '../../../data/useDashboard';
+import type { DashboardState } from '../../../data/dashboardStores';
+import { missedCheckIns } from './missedCheckIns';
+import { useUser } from '../../../user/UserProvider';
+
+const selectNotifications = (s: DashboardState) => s.notifications;
+
+export function UpdatesList() {
+  const notifications = useDashboardSelector(selectNotifications);
+  const format = useTimeFormat();
+  const { currentUser } = useUser();
+  const missed = missedCheckIns(currentUser?.id ?? null, Date.now(), format);
+  if (!notifications.length && !missed.length) {
+    return (
+      <div className="nl-updates-empty">
+        <span className="nl-candle is-unlit" aria-hidden />
+        <p className="nl-updates-title">All quiet.</p>
+        <p>Reminders and updates will show up here.</p>
+      </div>
+    );
+  }
+  return (
+    <div className="nl-updates">
+      <p>What the candle said while you were elsewhere.</p>
+      {missed.map((m, i) => (
+        <article key={m.id} className="nl-update-card" style={{ '--stagger': Math.min(i, 7) } as React.CSSProperties}>
+          <h3>No answer</h3>
+          <p>{m.question}</p>
+          <time>{m.time}</time>
+        </article>
+      ))}
+      {notifications.map((n, i) => (
+        <article key={n.id} className="nl-update-card" style={{ '--stagger': Math.min(missed.length + i, 7) } as React.CSSProperties}>
+          <DashIcon name={n.icon || 'bell'} size={18} />
+          <h3>{n.title}</h3>
+          {n.body ? <p>{n.body}</p> : null}
+          <time>{formatClockString(n.time, format)}</time>
+        </article>
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,47 @@
+// Which page each route shows: one line per page, keyed by the route's first
+// part, each loaded when first shown. A route without a page here shows the
+// placeholder. The calendar and board ride in the dashboard window's own chunk.
+import { createElement, lazy, type ComponentType } from 'react';
+import { BoardPage, CalendarPage } from '../../calendar/CalendarPage';
+import type { PageProps } from '../../nav/drawerRequest';
+import { PagePlaceholder } from './PagePlaceholder';
+
+type Loaded = ComponentType<PageProps>;
+const preloads: (() => Promise<unknown>)[] = [];
+
+/**
+ * A page whose code loads on first use, or earlier through `preloadPages`.
+ * Once its code is in, the page renders at once: a lazy component would
+ * suspend on its first showing even then, and the frame holds a revealed
+ * page back for a moment after the "Loading…" text, which delays the
+ * page's own reads by as much.
+ */
+function page(load: () => Promise<Loaded>): Loaded {
+  let loaded: Loaded | null = null;
+  let loading: Promise<Loaded> | null = null;
+  const fetch = () => (loading ??= load().then((c) => (loaded = c)));
+  const Lazy = lazy(async () => ({ default: await fetch() }));
+  preloads.push(() => fetch().catch(() => undefined));
+  return function LoadedPage(props: PageProps) {
+    return createElement(loaded ?? Lazy, props);
+  };
+}
+
+export const PAGES: Readonly<Record<string, ComponentType<PageProps>>> = {
+  dashboard: page(async () => (await import('../../dashboard/pages/home/HomePage')).HomePage),
+  reports: page(async () => (await import('../../dashboard/pages/reports/ReportsPage')).ReportsPage),
+  analytics: page(async () => (await import('../../dashboard/pages/focus/FocusPage')).FocusPage),
+  rhythm: page(async () => (await import('../../dashboard/pages/rhythm/RhythmPage')).RhythmPage),
+  calendar: CalendarPage,
+  projects: lazy(() => import('../../projects/ProjectsRoute')),
+  leaderboard: lazy(() => import('../../leaderboard/LeaderboardPage')),
+  board: BoardPage,
+  widget: page(async () => (await import('../../widget/page/WidgetPage')).WidgetPage),
+};
+
+export const pageFor = (root: string): ComponentType<PageProps> => PAGES[root] ?? PagePlaceholder;
+
+/** Loads the code of every page, one after another, so a later visit shows at once. */
+export async function preloadPages(): Promise<void> {
+  for (const preload of preloads) await preload();
+}

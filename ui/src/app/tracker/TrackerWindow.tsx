@@ -1,0 +1,283 @@
+// The tracker window's root: start-up routing to the popup (or the account and
+// onboarding screens), the window's frame, the requests and fan-out, the tray.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { LaunchShell } from '../../launch/screens/LaunchShell';
+import { useAuth } from '../../cloud/authContext';
+import { detectPlatform } from '../../services/platform';
+import { FROM_APP_WINDOWS, FROM_BACKEND, emitTo, invoke, isInsideShell, listenFrom, type Unlisten } from '../../shell';
+import { getPopupSize, watchPopupSize, type PopupSize } from '../../tracker/popup/popupLayout';
+import { FrozenWhileHidden } from '../../tracker/popup/FrozenWhileHidden';
+import { useWhatsNew, WhatsNewCard } from '../../tracker/popup/WhatsNewCard';
+import { TrackerPopup } from '../../tracker/popup/TrackerPopup';
+import { useTrackerFocus } from '../../tracker/popup/useFocusSession';
+import { usePageHidden } from '../../tracker/pageVisibility';
+import { setTrackingReady } from '../../tracker/readiness';
+import { createNoteIntent } from '../../relay/dashboardIntent';
+import { quickActionsReady } from '../../tracker/requests/trayModel';
+import { useTrackingRequests } from '../../tracker/requests/useTrackingRequests';
+import { useTrayQuickActions } from '../../tracker/requests/useTrayQuickActions';
+import { useTimeTracking } from '../../tracker/trackingContext';
+import { useTodayEntries } from '../../tracker/useTodayEntries';
+import { useUser } from '../../user/UserProvider';
+import { senderAllowed } from '../../shell/senders';
+import { identityReadiness } from '../../cloud/launchGates';
+import { dropPendingIntent, openDashboardWindow, takePendingIntent } from '../../windows/dashboardWindow';
+import { applyPopupSize, applyWindowMode } from '../../windows/popupWindowMode';
+import { watchPutAway } from '../../tracker/popup/putAway';
+import { startUpdaterService } from '../../services/updater/updater';
+import { useSyncSchedule } from '../../sync/useSyncSchedule';
+import { WidgetHost } from '../widget/WidgetHost';
+import { SyncChip } from '../../launch/screens/SyncChip';
+import { useBackgroundRestore, type PendingRestore } from './useBackgroundRestore';
+import { useReconsent } from '../../launch/reconsentContext';
+import { useLaunchRestore } from '../../launch/launchRestoreContext';
+
+const IDENTITY_RECOVERY_WAIT_MS = 1_800;
+
+export function TrackerWindow() {
+  const auth = useAuth();
+  const user = useUser();
+  const tracking = useTimeTracking();
+  const inShell = isInsideShell();
+  const gateResolved = true;
+  const [screen, setScreen] = useState('tracking');
+  const connectRequired = false;
+  const [forcedAuthScreen, setForcedAuthScreen] = useState(false);
+  const reconsent = useReconsent();
+  const reconsentShowing = reconsent.showing;
+  const launchRestore = useLaunchRestore();
+  const [teardown, setTeardown] = useState(false);
+
+  const session = auth.session;
+  const sessionUserId = session?.user.id ?? null;
+  const identityGate = identityReadiness({
+    hasAuthSession: Boolean(session),
+    userLoading: user.loading,
+    hasCurrentUser: Boolean(user.currentUser),
+    localProfileMatchesAuth: !session || user.currentUser?.auth_user_id === sessionUserId,
+    userError: user.error,
+  });
+
+  // Start-up routing is the launch's (CloudLaunch): this window is mounted on the tracker screen.
+  useEffect(() => {
+    document.documentElement.classList.remove('vantory-launching');
+  }, []);
+
+  // --- teardown and recovery ---------------------------------------------------------
+  const { stopTracking, isTracking } = tracking;
+  const stopBeforeTeardown = useCallback(
+    async (reason: string) => {
+      if (!isTracking) return;
+      console.warn(`[AUTH] ${reason}: stopping active tracking session before auth teardown`);
+      setTeardown(true);
+      try {
+        await stopTracking();
+      } finally {
+        setTeardown(false);
+      }
+    },
+    [isTracking, stopTracking],
+  );
+
+  useEffect(() => {
+    if (identityGate !== 'auth-recovery' || !sessionUserId || screen !== 'tracking') return;
+    console.warn('[APP] Product identity mismatch detected; waiting before recovery', { account: sessionUserId.slice(0, 8), hasProfile: Boolean(user.currentUser), error: user.error, delay: IDENTITY_RECOVERY_WAIT_MS });
+    const timer = setTimeout(() => {
+      console.error('[APP] Product identity recovery required; clearing bad auth/local state');
+      void (async () => {
+        await stopBeforeTeardown('product identity recovery').catch(() => undefined);
+        await auth.signOut().catch((err) => console.error('[APP] Product identity recovery sign-out failed:', err));
+        setForcedAuthScreen(true);
+        setScreen('authentication-0-0');
+      })();
+    }, IDENTITY_RECOVERY_WAIT_MS);
+    return () => clearTimeout(timer);
+  }, [identityGate, sessionUserId, screen, user.currentUser, user.error, stopBeforeTeardown, auth]);
+
+  // Sign-out asked for by another window.
+  useEffect(() => {
+    if (!inShell) return;
+    const release = listenFrom('auth:request-signout', FROM_APP_WINDOWS, () => {
+      void (async () => {
+        await stopBeforeTeardown('cross-window logout').catch(() => undefined);
+        try {
+          await auth.signOut();
+        } catch (err) {
+          console.error('[AUTH] signOut during cross-window logout failed:', err);
+          return;
+        }
+        setForcedAuthScreen(true);
+        setScreen('authentication-0-0');
+        try {
+          await invoke('plugin:window|show', { label: 'main' });
+          await invoke('plugin:window|set_focus', { label: 'main' });
+          await invoke('plugin:window|close', { label: 'dashboard' }).catch(() => undefined);
+          await invoke('plugin:window|hide', { label: 'mini' }).catch(() => undefined);
+        } catch (err) {
+          console.error('[AUTH] window teardown on logout failed:', err);
+        }
+      })();
+    });
+    return () => void release.then((u) => u());
+  }, [inShell, stopBeforeTeardown, auth]);
+
+  // Launch at login follows the profile's setting.
+  const launchOnStartup = user.currentUser ? Boolean(user.currentUser.launch_on_startup) : null;
+  useEffect(() => {
+    if (!inShell || launchOnStartup === null) return;
+    void (async () => {
+      try {
+        const enabled = await invoke<boolean>('plugin:autostart|is_enabled');
+        if (enabled === launchOnStartup) return;
+        await invoke(launchOnStartup ? 'plugin:autostart|enable' : 'plugin:autostart|disable');
+        console.info('[APP] Autostart reconciled:', { wanted: launchOnStartup });
+      } catch (err) {
+        console.error('[APP] Autostart reconcile failed:', err);
+      }
+    })();
+  }, [inShell, launchOnStartup]);
+
+  // Updates: checked at once and every 6 hours.
+  useEffect(() => startUpdaterService(), []);
+
+  // --- derived flags -----------------------------------------------------------------------
+  const fullWindow = forcedAuthScreen || screen !== 'tracking' || connectRequired || (screen === 'tracking' && identityGate === 'auth-recovery') || reconsentShowing;
+  const trackingReady =
+    quickActionsReady({
+      isTrackerWindow: true,
+      insideShell: inShell,
+      gateResolved,
+      screen,
+      identityGate,
+      restoreRunning: false,
+      connectRequired,
+      forcedAuthScreen,
+      teardownActive: teardown,
+      reconsentShowing,
+    }) && Boolean(user.currentUser);
+
+  useEffect(() => {
+    setTrackingReady(trackingReady);
+  }, [trackingReady]);
+  useEffect(() => () => setTrackingReady(false), []);
+
+  useTrayQuickActions({ active: inShell, trackingReady });
+  useSyncSchedule({ active: trackingReady, userId: sessionUserId });
+  useTrackingRequests(inShell);
+
+  // --- the window's frame ----------------------------------------------------------------------
+  const platform = useMemo(() => detectPlatform(), []);
+  const [preset, setPreset] = useState<PopupSize>(() => getPopupSize());
+  useEffect(() => {
+    if (!gateResolved) return;
+    void applyWindowMode({ platform, fullWindow, preset: getPopupSize() });
+  }, [gateResolved, fullWindow, platform]);
+  useEffect(() => watchPopupSize(setPreset, (meta) => senderAllowed(meta, FROM_APP_WINDOWS)), []);
+  useEffect(() => {
+    if (!inShell) return;
+    const release = watchPutAway();
+    return () => void release.then((u) => u());
+  }, [inShell]);
+  const appliedPreset = useRef(preset);
+  useEffect(() => {
+    if (!gateResolved || fullWindow || appliedPreset.current === preset || !inShell) return;
+    appliedPreset.current = preset;
+    applyPopupSize(platform, preset).catch((err) => console.warn('[TPV2] Unable to apply the popup size:', err));
+  }, [preset, gateResolved, fullWindow, platform, inShell]);
+
+  // --- window requests -----------------------------------------------------------------------------
+  useEffect(() => {
+    if (!inShell) return;
+    const releases: Promise<Unlisten>[] = [
+      listenFrom('tray:open-dashboard', FROM_BACKEND, () => {
+        if (!reconsentShowing) void openDashboardWindow('dashboard');
+      }),
+      listenFrom('widget:request', { windows: ['mini'] }, (p) => {
+        const req = (p ?? {}) as { kind?: string; page?: string; toggle?: boolean };
+        if (req.kind === 'open-dashboard') {
+          if (req.page === 'calendar/note') void openDashboardWindow('calendar', createNoteIntent(Date.now()));
+          else if (req.page === 'projects' || req.page === 'calendar') void openDashboardWindow(req.page);
+        } else if (req.kind === 'open-popup') {
+          void (async () => {
+            try {
+              const visible = await invoke<boolean>('plugin:window|is_visible', { label: 'main' });
+              const minimized = await invoke<boolean>('plugin:window|is_minimized', { label: 'main' });
+              if (req.toggle && visible && !minimized) await invoke('plugin:window|close', { label: 'main' });
+              else {
+                await invoke('plugin:window|show', { label: 'main' });
+                await invoke('plugin:window|unminimize', { label: 'main' });
+                await invoke('plugin:window|set_focus', { label: 'main' });
+              }
+            } catch (err) {
+              console.warn('[APP] Unable to open or put away the popup from the widget:', err);
+            }
+          })();
+        }
+      }),
+      listenFrom('dashboard:intent-pull', { windows: ['dashboard'] }, () => {
+        const intent = takePendingIntent();
+        if (!intent) return;
+        if (!(intent.expiresAt > Date.now())) dropPendingIntent(intent.id);
+        else void emitTo('dashboard', 'dashboard:intent', intent);
+      }),
+      listenFrom('dashboard:intent-ack', { windows: ['dashboard'] }, (p) => dropPendingIntent((p as { id?: string } | null)?.id)),
+    ];
+    return () => {
+      for (const r of releases) void r.then((u) => u());
+    };
+  }, [inShell, reconsentShowing]);
+
+  const today = useTodayEntries(screen === 'tracking' && gateResolved, user.currentUser?.id ?? null);
+  // Runs whether or not the popup is drawn: breaks begin and end on time while it is hidden.
+  const focus = useTrackerFocus(tracking);
+  const hidden = usePageHidden();
+  const whatsNew = useWhatsNew();
+
+  // The launch leaves a background restore for a device that was onboarded here.
+  const [pendingRestore] = useState<PendingRestore | null>(launchRestore);
+  const syncChip = useBackgroundRestore({
+    pending: pendingRestore,
+    sessionAccountId: sessionUserId,
+    // Also under the re-consent screen: the restore may bring the consent back.
+    ready: inShell && screen === 'tracking' && !forcedAuthScreen && identityGate === 'ready' && Boolean(user.currentUser),
+    refreshTracking: tracking.refreshLocalTrackingData,
+    refreshTotals: today.refresh,
+    onDone: () => void reconsent.recheck(),
+  });
+
+  // Leaving the tracker gives the window back its full frame.
+  useEffect(() => () => void applyWindowMode({ platform, fullWindow: true, preset: getPopupSize() }), [platform]);
+
+  // --- rendering ----------------------------------------------------------------------------------
+  if (screen === 'tracking' && identityGate === 'auth-recovery') return <LaunchShell surface="canvas" title="Checking your account" detail="One moment." />;
+  if (screen === 'tracking' && !forcedAuthScreen) {
+    const projectById = (id: string) => tracking.projects.find((p) => p.id === id);
+    return (
+      <>
+      <WidgetHost active={trackingReady} />
+      <FrozenWhileHidden hidden={hidden} tracking={tracking}>
+      <TrackerPopup
+        focus={focus}
+        projectTotals={today.totals}
+        onStartTracking={(id) => {
+          const p = projectById(id);
+          if (p) tracking.syncActiveProject(p);
+        }}
+        onChangeProject={(id) => {
+          const p = projectById(id);
+          if (p) void tracking.setActiveProject(p);
+        }}
+        onStopSession={() => void today.refresh()}
+        onOpenDashboard={() => void openDashboardWindow('dashboard')}
+        onAddProject={() => void openDashboardWindow('projects/new-project')}
+        onManageProjects={() => void openDashboardWindow('projects')}
+      />
+      </FrozenWhileHidden>
+      {whatsNew.note && <WhatsNewCard note={whatsNew.note} onDone={whatsNew.done} />}
+      <SyncChip view={syncChip} />
+      </>
+    );
+  }
+  // After a sign-out here the launch's account screens take over once the session is gone.
+  return <LaunchShell surface="canvas" title="Signing out" detail="One moment." />;
+}

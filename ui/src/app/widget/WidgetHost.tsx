@@ -1,0 +1,143 @@
+// The widget's whole life in the tracker window, mounted on its tracking
+// screen: presence, placement, upkeep, rebuilds, the tray's "Show widget", the
+// try-moment exchange, and the nudges that speak through the widget.
+import { useEffect, useMemo, useRef } from 'react';
+import { openDashboardWindow } from '../../windows/dashboardWindow';
+import { CHECKIN_NOTE_REQUEST, useNotificationOrchestrator } from '../../nudges/useNotificationOrchestrator';
+import { FROM_BACKEND, FROM_WIDGET, isInsideShell, type Unlisten } from '../../shell';
+import { systemClock } from '../../tracker/engine/clock';
+import { onEverySecond } from '../../tracker/engine/secondBeat';
+import { NOTE_INTENT_LIFETIME_MS } from '../../relay/dashboardIntent';
+import { useTimeTracking } from '../../tracker/trackingContext';
+import { useUser } from '../../user/UserProvider';
+import { previewMoment } from '../../widget/moments/previewMoment';
+import { useAppSuggestions } from '../../widget/suggest/useAppSuggestions';
+import { WIDGET_EVENTS } from '../../widget/protocol/messages';
+import { readWidgetPrefs, subscribeWidgetPrefs } from '../../widget/protocol/prefs';
+import { shellTransport } from '../../widget/protocol/transport';
+import { chimeFor, getWidgetBridge, notePointerOverWidget } from '../../widget/host/hostServices';
+import { createTryMomentHandler } from '../../widget/host/tryMoment';
+import { shellWidgetOps } from '../../widget/host/windowOps';
+import { createWidgetHost } from '../../widget/host/widgetHost';
+import { appendWidgetLog } from './widgetLog';
+
+const FROM_DASHBOARD = { windows: ['dashboard'] };
+
+export function WidgetHost({ active }: { active: boolean }) {
+  const inShell = isInsideShell();
+  const tracking = useTimeTracking();
+  const { currentUser } = useUser();
+  const live = useRef({ tracking, currentUser });
+  live.current = { tracking, currentUser };
+  useNotificationOrchestrator({ active: active && inShell });
+  useAppSuggestions({ active: active && inShell });
+
+  const host = useMemo(
+    () =>
+      createWidgetHost({
+        clock: systemClock, transport: shellTransport, bridge: getWidgetBridge(), ops: shellWidgetOps, prefs: readWidgetPrefs,
+        log: (text) => appendWidgetLog(text), warn: (text, err) => console.warn(text, ...(err === undefined ? [] : [err])),
+      }),
+    [],
+  );
+
+  // Presence and pointer reports from the widget.
+  useEffect(() => {
+    if (!inShell) return;
+    const bridge = getWidgetBridge();
+    const releases: Promise<Unlisten>[] = [
+      shellTransport.listen(WIDGET_EVENTS.alive, FROM_WIDGET, () => bridge.noteWidgetHeartbeat(Date.now())),
+      shellTransport.listen(WIDGET_EVENTS.cursor, FROM_WIDGET, (p) => {
+        const c = (p ?? {}) as { inside?: unknown; movedAt?: unknown };
+        host.notePointer(c.inside === true);
+        if (c.inside === true && typeof c.movedAt === 'number') notePointerOverWidget(c.movedAt);
+      }),
+      shellTransport.listen(WIDGET_EVENTS.moving, FROM_WIDGET, (p) => {
+        const m = (p ?? {}) as { moving?: unknown; until?: unknown };
+        host.noteMoving(m.moving === true, typeof m.until === 'number' ? m.until : 0);
+      }),
+    ];
+    return () => releases.forEach((r) => void r.then((u) => u()));
+  }, [inShell, host]);
+
+  // Upkeep while the tracking screen shows; leaving it closes the widget.
+  useEffect(() => {
+    if (!inShell || !active) return;
+    void host.upkeep();
+    const leaveBeat = onEverySecond(() => void host.upkeep());
+    const again = () => void host.openMiniWindow();
+    window.addEventListener('focus', again);
+    window.addEventListener('resize', again);
+    const tray = shellTransport.listen('tray:show-widget', FROM_BACKEND, () => void host.showWidgetFromTray());
+    return () => {
+      leaveBeat();
+      window.removeEventListener('focus', again);
+      window.removeEventListener('resize', again);
+      void tray.then((u) => u());
+      void host.closeMiniWindow();
+    };
+  }, [inShell, active, host]);
+
+  // Preference changes: off closes, on opens, a new side re-places after 1.5 s.
+  useEffect(() => {
+    if (!inShell || !active) return;
+    let last = readWidgetPrefs();
+    let sideTimer: ReturnType<typeof setTimeout> | null = null;
+    const off = subscribeWidgetPrefs((prefs) => {
+      if (last.enabled && !prefs.enabled) void host.closeMiniWindow();
+      if (!last.enabled && prefs.enabled) void host.openMiniWindow();
+      if (last.side !== prefs.side) {
+        if (sideTimer) clearTimeout(sideTimer);
+        sideTimer = setTimeout(() => void host.replaceForSide(), 1_500);
+      }
+      last = prefs;
+    }, shellTransport);
+    return () => {
+      off();
+      if (sideTimer) clearTimeout(sideTimer);
+    };
+  }, [inShell, active, host]);
+
+  // A page tries a moment on the real widget.
+  useEffect(() => {
+    if (!inShell || !active) return;
+    const handle = createTryMomentHandler({
+      clock: systemClock, transport: shellTransport, bridge: getWidgetBridge(), prefs: readWidgetPrefs,
+      rebuildWidget: () => host.showWidgetFromTray(),
+      log: (text) => appendWidgetLog(text),
+      chime: (moment) => chimeFor(moment, live.current.currentUser?.play_sounds, { ignoreSpacing: true }),
+      sample: (moment) => {
+        const t = live.current.tracking;
+        const actives = t.projects.filter((p) => (p.status ?? 'active') === 'active');
+        const project = t.activeProject ?? actives[0] ?? null;
+        const other = actives.find((p) => p.id !== project?.id) ?? project;
+        const total = t.liveTotalSeconds;
+        return previewMoment(moment, {
+          project: project?.name ?? 'your work', otherProject: other?.name ?? project?.name ?? 'your work', totalSeconds: total,
+          goalSeconds: (t.dailyGoalHours > 0 ? t.dailyGoalHours : 8) * 3600, sessionSeconds: t.isTracking ? t.liveSessionSeconds : 3_120,
+          activePercent: total > 0 ? ((total - t.liveIdleSeconds - t.liveBreakSeconds) / total) * 100 : 0, awaySeconds: 360,
+          timeFormat: String(live.current.currentUser?.time_format ?? '12h'), nowMs: Date.now(),
+        });
+      },
+    });
+    const release = shellTransport.listen(WIDGET_EVENTS.tryMoment, FROM_DASHBOARD, (p) => void handle(p));
+    return () => void release.then((u) => u());
+  }, [inShell, active, host]);
+
+  // A check-in answered "Note" opens the workbook on the dashboard.
+  useEffect(() => {
+    if (!inShell) return;
+    const onNote = (e: Event) => {
+      const d = (e as CustomEvent).detail as { checkinId: string; projectId: string | null; timeEntryId: string | null; notedAt: string; dateLocal: string };
+      e.preventDefault();
+      void openDashboardWindow('workbook', {
+        id: d.checkinId, kind: 'checkin-note', page: 'workbook', expiresAt: Date.now() + NOTE_INTENT_LIFETIME_MS,
+        note: { source: 'check_in', notedAt: d.notedAt, dateLocal: d.dateLocal, projectId: d.projectId ?? '', timeEntryId: d.timeEntryId ?? '' },
+      });
+    };
+    window.addEventListener(CHECKIN_NOTE_REQUEST, onNote);
+    return () => window.removeEventListener(CHECKIN_NOTE_REQUEST, onNote);
+  }, [inShell]);
+
+  return null;
+}

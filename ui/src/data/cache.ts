@@ -1,0 +1,72 @@
+// The window's one query cache and the hooks that read it.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useSyncExternalStore } from 'react';
+import { listenDataChanged, type DataKind } from '../services/dataChanged';
+import { QueryCache, type CacheEnvironment, type Loader, type Snapshot } from './queryCache';
+
+export const browserEnvironment: CacheEnvironment = {
+  now: () => Date.now(),
+  setInterval: (fn, ms) => window.setInterval(fn, ms),
+  clearInterval: (h) => window.clearInterval(h as number),
+  hidden: () => typeof document !== 'undefined' && document.visibilityState === 'hidden',
+  onVisibility(callback) {
+    document.addEventListener('visibilitychange', callback);
+    return () => document.removeEventListener('visibilitychange', callback);
+  },
+  onDataChanged: (callback) => listenDataChanged(callback),
+};
+
+export const queryCache = new QueryCache(browserEnvironment);
+
+export const prefetchQuery = <T,>(key: string, loader: Loader<T>, kinds: readonly DataKind[] = []) =>
+  queryCache.prefetch(key, loader, kinds);
+export const refreshQueries = (prefix: string) => queryCache.refreshPrefix(prefix);
+export const disableDataChangedRefresh = () => queryCache.disableDataChangedRefresh();
+
+export interface QueryResult<T> {
+  data: T | undefined;
+  loading: boolean;
+  error: string | null;
+  refresh: () => Promise<unknown>;
+}
+
+const IDLE: Snapshot = { data: undefined, loading: false, error: null };
+const noop = () => Promise.resolve(undefined);
+
+export interface QueryOptions {
+  kinds?: readonly DataKind[];
+  pollMs?: number;
+  enabled?: boolean;
+}
+
+export function useCachedQuery<T>(key: string, loader: Loader<T>, options: QueryOptions = {}): QueryResult<T> {
+  const { kinds, pollMs, enabled = true } = options;
+  const latest = useRef({ loader: loader as Loader, kinds: kinds ?? [] });
+  latest.current = { loader: loader as Loader, kinds: kinds ?? [] };
+  if (enabled) queryCache.entry(key, latest.current.loader, latest.current.kinds);
+  const subscribe = useCallback(
+    (listener: () => void) => {
+      if (!enabled) return () => {};
+      // The entry may have been pruned between render and commit: make it again.
+      queryCache.entry(key, latest.current.loader, latest.current.kinds);
+      return queryCache.subscribe(key, listener);
+    },
+    [key, enabled],
+  );
+  // The read starts as the page is put on screen: the subscription, which
+  // would start it too, only runs once the page has been painted.
+  useLayoutEffect(() => {
+    if (enabled) queryCache.prefetch(key, latest.current.loader, latest.current.kinds).catch(() => {});
+  }, [key, enabled]);
+  const snap = useSyncExternalStore(subscribe, () => (enabled ? (queryCache.snapshot<T>(key) ?? IDLE) : IDLE)) as Snapshot<T>;
+  useEffect(() => {
+    if (!enabled || !pollMs) return;
+    return queryCache.poll(key, Symbol(key), pollMs);
+  }, [key, enabled, pollMs]);
+  const refresh = useMemo(() => (enabled ? () => queryCache.load(key) : noop), [key, enabled]);
+  return {
+    data: snap.data,
+    loading: enabled ? snap.loading || (snap.data === undefined && snap.error === null) : false,
+    error: snap.error,
+    refresh,
+  };
+}

@@ -1,0 +1,139 @@
+// Data hooks of the dashboard pages: cached queries turned into view models.
+import { useEffect, useMemo, useRef } from 'react';
+import { useUser } from './userContext';
+import { normalizeTimeFormat } from '../services/timeFormat';
+import { useCachedQuery } from './cache';
+import { appsLoader, iconsDirLoader, KINDS, LIVE_POLL_MS, loadClientRows, loadProjectRows, notesLoader, planLoader, recordsLoader, setProjectCurrency, tasksLoader } from './loaders';
+import { currentDayKey, rangeOf, type RangeInput } from './ranges';
+import { setBillingPrefs, setClientsCache, setProjectsCache, UNASSIGNED_PROJECT, projectById } from './viewModels';
+import { dashboardState } from './dashboardStores';
+import { useDashboardSelector } from './useDashboard';
+import type { LiveEntrySnapshot } from './sessionRecord';
+
+const selectTracking = (s: { tracking: boolean }) => s.tracking;
+export const useIsTracking = () => useDashboardSelector(selectTracking);
+
+export function useProjects() {
+  const { currentUser } = useUser();
+  const currency = typeof currentUser?.currency === 'string' && currentUser.currency ? currentUser.currency : 'USD';
+  const billIdle = currentUser?.bill_idle_time == null ? true : Boolean(currentUser.bill_idle_time);
+  const q = useCachedQuery('projects', loadProjectRows, { kinds: KINDS.projects });
+  const clients = useCachedQuery('clients', loadClientRows, { kinds: KINDS.clients });
+  setBillingPrefs({ billIdle });
+  setProjectCurrency(currency);
+  return useMemo(() => {
+    if (clients.data) setClientsCache(clients.data);
+    const all = q.data ? setProjectsCache(q.data, currency) : [];
+    const projects = all.filter((p) => p.appStatus !== 'system');
+    return {
+      projects,
+      active: projects.filter((p) => p.appStatus === 'active'),
+      withUnassigned: [...projects, UNASSIGNED_PROJECT],
+      byId: projectById,
+      loading: q.loading,
+      error: q.error,
+      refresh: q.refresh,
+    };
+  }, [q.data, q.loading, q.error, q.refresh, clients.data, currency]);
+}
+
+export function useClients() {
+  const q = useCachedQuery('clients', loadClientRows, { kinds: KINDS.clients });
+  return useMemo(() => {
+    const clients = setClientsCache(q.data ?? []);
+    return { clients, active: clients.filter((c) => c.status === 'Active'), loading: q.loading, error: q.error, refresh: q.refresh };
+  }, [q.data, q.loading, q.error, q.refresh]);
+}
+
+function liveEntry(): LiveEntrySnapshot | null {
+  const s = dashboardState.get();
+  if (!s.tracking || !s.sessionStart) return null;
+  return {
+    id: s.entryId && s.entryId !== 'live-entry' ? s.entryId : null,
+    startTime: s.sessionStart,
+    projectId: s.project.real ? s.project.id : null,
+    entryType: s.onBreak ? 'break' : 'work',
+  };
+}
+
+function useRangeKeys(range: RangeInput) {
+  const today = currentDayKey();
+  const r = rangeOf(range, today);
+  return { start: r.start, end: r.end, live: r.end >= today };
+}
+
+export function useRecords(range: RangeInput) {
+  const { start, end, live } = useRangeKeys(range);
+  const tracking = useIsTracking();
+  const loader = useMemo(() => recordsLoader(start, end, liveEntry), [start, end]);
+  const q = useCachedQuery(`records:${start}:${end}`, loader, { kinds: KINDS.records, pollMs: tracking && live ? LIVE_POLL_MS : undefined });
+  const seen = useRef(tracking);
+  const { refresh } = q;
+  useEffect(() => {
+    if (seen.current === tracking) return;
+    seen.current = tracking;
+    if (live) refresh().catch(() => {});
+  }, [tracking, live, refresh]);
+  return { records: q.data ?? [], loading: q.loading, error: q.error, refresh: q.refresh };
+}
+
+export function useAppUsage(range: RangeInput) {
+  const { start, end, live } = useRangeKeys(range);
+  const tracking = useIsTracking();
+  const loader = useMemo(() => appsLoader(start, end), [start, end]);
+  const q = useCachedQuery(`apps:${start}:${end}`, loader, { kinds: KINDS.apps, pollMs: tracking && live ? LIVE_POLL_MS : undefined });
+  const dir = useCachedQuery('icons-dir', iconsDirLoader);
+  return { apps: q.data ?? [], iconsDir: dir.data ?? null, loading: q.loading, error: q.error, refresh: q.refresh };
+}
+
+export function useNotes(range: RangeInput) {
+  const { start, end } = useRangeKeys(range);
+  const loader = useMemo(() => notesLoader(start, end), [start, end]);
+  const q = useCachedQuery(`notes:${start}:${end}`, loader, { kinds: KINDS.notes });
+  return { notes: q.data ?? [], loading: q.loading, error: q.error, refresh: q.refresh };
+}
+
+export function usePlanBlocks(range: RangeInput) {
+  const { start, end } = useRangeKeys(range);
+  const loader = useMemo(() => planLoader(start, end), [start, end]);
+  const q = useCachedQuery(`plan:${start}:${end}`, loader, { kinds: KINDS.plan });
+  return { blocks: q.data ?? [], loading: q.loading, error: q.error, refresh: q.refresh };
+}
+
+export function useTasks() {
+  const q = useCachedQuery('tasks', tasksLoader, { kinds: KINDS.tasks });
+  return { tasks: q.data ?? [], loading: q.loading, error: q.error, refresh: q.refresh };
+}
+
+export function viewerOf(user: Record<string, unknown> | null) {
+  const raw = typeof user?.display_name === 'string' ? user.display_name.trim() : '';
+  const email = typeof user?.email === 'string' ? user.email : '';
+  const generic = !raw || /^(local user|vantory user)$/i.test(raw);
+  const displayName = generic ? (email.includes('@') ? email.slice(0, email.indexOf('@')).trim() : email.trim()) : raw;
+  const words = displayName.split(/\s+/).filter(Boolean);
+  const firstChar = (w: string) => [...w].find((c) => /[\p{L}\p{N}]/u.test(c)) ?? '';
+  const initials = words.length ? (firstChar(words[0]) + (words.length > 1 ? firstChar(words[words.length - 1]) : '')).toUpperCase() : '';
+  const goal = Number(user?.daily_goal_hours);
+  return {
+    name: displayName || 'there',
+    displayName,
+    email,
+    avatarUrl: typeof user?.avatar_url === 'string' ? user.avatar_url : null,
+    initials,
+    goalHours: Number.isFinite(goal) && goal > 0 ? goal : 8,
+    weekStart: typeof user?.first_day_of_week === 'string' && user.first_day_of_week ? user.first_day_of_week : 'monday',
+    timeFormat: normalizeTimeFormat(user?.time_format),
+    currency: typeof user?.currency === 'string' && user.currency ? user.currency : 'USD',
+    /** Window titles the frame shows are blurred. */
+    blurTitles: user?.blur_window_titles === true || user?.blur_window_titles === 1,
+    /** Application icons are drawn; off, every application gets its letter tile. */
+    showAppIcons: !(user?.show_app_icons === false || user?.show_app_icons === 0),
+  };
+}
+
+export function useViewer() {
+  const { currentUser, loading } = useUser();
+  return useMemo(() => ({ loading, user: currentUser, ...viewerOf(currentUser) }), [currentUser, loading]);
+}
+
+export const useTimeFormat = () => useViewer().timeFormat;

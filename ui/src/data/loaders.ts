@@ -1,0 +1,129 @@
+// Loaders of the cache's keys. The records of a range that reaches today are
+// read in two parts: the days before yesterday come from an entry of their own
+// that only a change announcement invalidates, so a poll while tracking reads
+// yesterday and today again and nothing older.
+import { localData } from './localData';
+import { appDisplayName, appIdFromName } from '../services/knownApps';
+import { addDaysToKey } from '../services/timeFormat';
+import { prefetchQuery } from './cache';
+import { currentDayKey } from './ranges';
+import { entriesToSessions } from './sessionAdapter';
+import type { LiveEntrySnapshot, SessionRecord } from './sessionRecord';
+import { getWorkbookNotesRange } from './workbookNotes';
+import { getPlanBlocksRange, getTasks } from './planWrappers';
+import { projectById, setClientsCache, setProjectsCache, type ProjectView } from './viewModels';
+import type { NoteView } from './dashboardStores';
+import { formatClock24, formatDateKey } from '../services/timeFormat';
+import type { DataKind } from '../services/dataChanged';
+
+export const KINDS: Record<string, readonly DataKind[]> = {
+  projects: ['projects'],
+  clients: ['clients'],
+  records: ['time-entries', 'projects'],
+  apps: ['time-entries'],
+  notes: ['workbook-notes', 'projects'],
+  plan: ['plan', 'projects'],
+  tasks: ['plan', 'projects'],
+};
+
+export const LIVE_POLL_MS = 30_000;
+
+let currency = 'USD';
+export function setProjectCurrency(code: string): void {
+  currency = code || 'USD';
+}
+
+export const loadProjectRows = () => localData.getProjects();
+export const loadClientRows = () => localData.getClients().catch(() => []);
+
+/** The project and client caches, failures ignored. */
+export async function primeViewCaches(): Promise<void> {
+  const [clients, projects] = await Promise.all([
+    prefetchQuery('clients', loadClientRows, KINDS.clients).catch(() => null),
+    prefetchQuery('projects', loadProjectRows, KINDS.projects).catch(() => null),
+  ]);
+  if (clients) setClientsCache(clients);
+  if (projects) setProjectsCache(projects, currency);
+}
+
+async function buildRecords(start: string, end: string, live: LiveEntrySnapshot | null): Promise<SessionRecord[]> {
+  const [entries, apps] = await Promise.all([
+    localData.getTimeEntriesRange(start, end),
+    localData.getAppEntriesRange({ startDate: addDaysToKey(start, -1), endDate: addDaysToKey(end, 1) }),
+    primeViewCaches(),
+  ]);
+  return entriesToSessions(entries, apps, { live, nowMs: Date.now(), projectName: (id) => projectById(id).name });
+}
+
+export function recordsLoader(start: string, end: string, live: () => LiveEntrySnapshot | null) {
+  return async (): Promise<SessionRecord[]> => {
+    const today = currentDayKey();
+    const closedEnd = end < addDaysToKey(today, -2) ? end : addDaysToKey(today, -2);
+    const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
+    const parts: Promise<SessionRecord[]>[] = [];
+    if (start <= closedEnd) {
+      parts.push(prefetchQuery(`records-closed:${start}:${closedEnd}`, () => buildRecords(start, closedEnd, null), KINDS.records));
+    }
+    if (openStart <= end) parts.push(buildRecords(openStart, end, start <= today && today <= end ? live() : null));
+    return (await Promise.all(parts)).flat();
+  };
+}
+
+export interface AppUsageRow {
+  id: string;
+  name: string;
+  minutes: number;
+  tracked: number;
+  idle: number;
+  break: number;
+  openCount: number;
+  category: string;
+  iconKey?: string;
+}
+
+export function appsLoader(start: string, end: string) {
+  return async (): Promise<AppUsageRow[]> => {
+    const rows = await localData.getAppEntriesSummary({ scope: 'all', groupByWindow: false, startDate: start, endDate: end });
+    const byId = new Map<string, AppUsageRow>();
+    for (const r of rows) {
+      const id = appIdFromName(r.app_name);
+      const sum = r.productive_time + r.idle_time + r.break_time;
+      const a = byId.get(id) ?? { id, name: appDisplayName(id, r.app_name), minutes: 0, tracked: 0, idle: 0, break: 0, openCount: 0, category: r.category || 'Uncategorized' };
+      a.minutes += r.productive_time / 60;
+      a.tracked += (sum > 0 ? sum : r.duration) / 60;
+      a.idle += r.idle_time / 60;
+      a.break += r.break_time / 60;
+      a.openCount += r.open_count || 0;
+      if (!a.iconKey && r.icon_key) a.iconKey = r.icon_key;
+      byId.set(id, a);
+    }
+    return [...byId.values()].filter((a) => a.tracked > 0).sort((a, b) => b.minutes - a.minutes || b.tracked - a.tracked);
+  };
+}
+
+export function notesLoader(start: string, end: string) {
+  return async (): Promise<NoteView[]> => {
+    const [notes] = await Promise.all([getWorkbookNotesRange(start, end), primeViewCaches()]);
+    return notes
+      .map((n) => {
+        const p: ProjectView = projectById(n.projectId);
+        const at = Date.parse(n.noteTime);
+        return {
+          id: n.id,
+          text: n.body,
+          time: Number.isFinite(at) ? formatClock24(at) : '',
+          date: n.dateLocal || (Number.isFinite(at) ? formatDateKey(at) : ''),
+          project: p.real ? p.name : '',
+          projectId: n.projectId,
+          source: n.source === 'check_in' ? ('check_in' as const) : ('note' as const),
+          timeEntryId: n.timeEntryId,
+          noteTime: n.noteTime,
+        };
+      })
+      .sort((a, b) => (a.noteTime < b.noteTime ? 1 : a.noteTime > b.noteTime ? -1 : 0));
+  };
+}
+
+export const planLoader = (start: string, end: string) => () => getPlanBlocksRange(start, end);
+export const tasksLoader = () => getTasks();
+export const iconsDirLoader = () => localData.getAppIconsDir();

@@ -1,0 +1,122 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { activityTrend, dailyBreakdown, hourlyActivity, peakHours, summarizeRecords, hourTotals, weekdayHourMatrix, appTotals } from './summaries';
+import { formatDayLabel, formatMinutesShort, rangeOf, resolveRange } from './ranges';
+import { setBillingPrefs, setProjectsCache, toClientView, initialsOf } from './viewModels';
+import { sessionRecord } from '../testing/sessionRecords';
+
+const rec = sessionRecord;
+
+const project = (id: string, billing_method: string, rate: number) => ({ id, name: id, billing_method, rate, status: 'active' });
+
+afterEach(() => {
+  setBillingPrefs({});
+  setProjectsCache([]);
+});
+
+describe('summaries and earnings', () => {
+  it.each([
+    ['two sessions of a fixed-fee project add its fee once', [rec({ projectId: 'f' }), rec({ projectId: 'f' })], 500],
+    ['only zero-length sessions add no fee', [rec({ projectId: 'f', duration: 0, active: 0 })], 0],
+    ['an hourly project earns its billable hours', [rec({ projectId: 'h', active: 50, idle: 10 })], 60],
+    ['an hourly project with rate 0 earns nothing', [rec({ projectId: 'z' })], 0],
+  ])('%s', (_name, records, earnings) => {
+    setProjectsCache([project('f', 'fixed', 500), project('h', 'hourly', 60), project('z', 'hourly', 0)]);
+    expect(summarizeRecords(records).earnings).toBeCloseTo(earnings);
+  });
+
+  it('with idle billing off a 50 active + 10 idle session at 60 an hour earns 50', () => {
+    setProjectsCache([project('h', 'hourly', 60)]);
+    setBillingPrefs({ billIdle: false });
+    const s = summarizeRecords([rec({ projectId: 'h', active: 50, idle: 10 })]);
+    expect([s.earnings, s.billable, s.activePercent, s.sessions]).toEqual([50, 50, 83, 1]);
+  });
+
+  it('totals are zero without records', () => {
+    expect(summarizeRecords([])).toEqual({ total: 0, active: 0, idle: 0, break: 0, billable: 0, earnings: 0, sessions: 0, activePercent: 0 });
+  });
+
+  it('an active segment across midnight splits into hour 23 and hour 0 of the next date', () => {
+    const h = hourlyActivity([rec({ segments: [{ type: 'active', start: 1430, minutes: 20 }] })]);
+    expect(h['2026-03-04'][23]).toBeCloseTo(10);
+    expect(h['2026-03-05'][0]).toBeCloseTo(10);
+  });
+
+  it('peak hours need three days and the best adjacent pair', () => {
+    const totals = new Array(24).fill(0);
+    totals[9] = 30;
+    totals[10] = 40;
+    totals[14] = 60;
+    expect(peakHours(totals, 2)).toBeNull();
+    expect(peakHours(totals, 3)).toEqual({ hour: 9, minutes: 70 });
+    expect(peakHours(new Array(24).fill(0), 5)).toBeNull();
+  });
+
+  it('weekday matrix puts a Wednesday in row 2', () => {
+    const m = weekdayHourMatrix([rec({ segments: [{ type: 'active', start: 600, minutes: 30 }] })]);
+    expect(m[2][10]).toBe(30);
+    expect(hourTotals(m)[10]).toBe(30);
+  });
+
+  it('daily breakdown lists every day and every project, trend groups weeks past 7 days', () => {
+    setProjectsCache([project('p', 'none', 0)]);
+    const range = { start: '2026-03-02', end: '2026-03-04' };
+    const days = dailyBreakdown([rec({ projectId: 'p' })], range);
+    expect(days.map((d) => d.date)).toEqual(['2026-03-02', '2026-03-03', '2026-03-04']);
+    expect(days[2].projects).toEqual({ p: 60, unassigned: 0 });
+    const trend = activityTrend([rec({ active: 30 })], { start: '2026-02-23', end: '2026-03-04' });
+    expect(trend.map((w) => [w.date, w.percent])).toEqual([
+      ['2026-02-23', 0],
+      ['2026-03-02', 50],
+    ]);
+  });
+
+  it('app totals merge by id', () => {
+    const apps = appTotals([
+      rec({ apps: [{ id: 'vscode', name: 'Visual Studio Code', minutes: 5, tracked: 5 }] }),
+      rec({ apps: [{ id: 'vscode', name: 'Visual Studio Code', minutes: 7, tracked: 9, iconKey: 'k' }, { id: 'x', name: 'x', minutes: 0, tracked: 1 }] }),
+    ]);
+    expect(apps).toEqual([{ id: 'vscode', name: 'Visual Studio Code', minutes: 12, iconKey: 'k' }]);
+  });
+});
+
+describe('ranges and labels', () => {
+  it.each([
+    ['week', '2026-03-08', '2026-03-02'],
+    ['month', '2026-03-08', '2026-03-01'],
+    ['last28', '2026-03-08', '2026-02-09'],
+    ['today', '2026-03-08', '2026-03-08'],
+    ['nonsense', '2026-03-08', '2026-03-02'],
+  ])('resolveRange(%s) on %s starts %s', (key, today, start) => {
+    const r = resolveRange(key, today);
+    expect([r.start, r.end, r.days.length]).toEqual([start, today, r.days.length]);
+    expect(r.days[0]).toBe(start);
+  });
+
+  it.each([
+    [45, '45m'],
+    [60, '1h'],
+    [65, '1h 5m'],
+  ])('formatMinutesShort(%d) = %s', (m, text) => expect(formatMinutesShort(m)).toBe(text));
+
+  it('writes September as Sep', () => {
+    expect(formatDayLabel('2026-09-14')).toBe('14 Sep');
+    expect(formatDayLabel('2026-12-14')).toBe('14 Dec');
+  });
+
+  it('client views and initials', () => {
+    expect(initialsOf('Åsa Öberg-Lund')).toBe('ÅÖ');
+    expect(initialsOf('acme')).toBe('AC');
+    const c = toClientView({ id: 'c', user_id: 'u', name: 'Acme Ltd', status: 'archived', archived_at: '2026-03-04T10:00:00Z', default_rate: -1 });
+    expect([c.status, c.archived, c.rate, c.initials]).toEqual(['Archived', '2026-03-04', 0, 'AL']);
+  });
+});
+
+describe('ranges the data hooks take', () => {
+  it('a preset key or an explicit range resolves; a day key or an unknown name is an error, not the last seven days', () => {
+    expect(rangeOf('today', '2026-05-06')).toMatchObject({ start: '2026-05-06', end: '2026-05-06' });
+    expect(rangeOf('last7', '2026-05-06')).toMatchObject({ start: '2026-04-30', end: '2026-05-06' });
+    expect(rangeOf({ start: '2026-05-06', end: '2026-05-06' }, '2026-05-06')).toEqual({ start: '2026-05-06', end: '2026-05-06' });
+    expect(() => rangeOf('2026-05-06', '2026-05-06')).toThrow(/Unknown range "2026-05-06"/);
+    expect(() => rangeOf('Today', '2026-05-06')).toThrow(/Unknown range/);
+  });
+});

@@ -1,0 +1,218 @@
+// The tracker window's way from launch to its first screen: the misconfigured
+// build, the offline screen, the account screens with the setup screen after
+// a sign-in, the onboarding stand-in, or the tracker itself (`children`).
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { ReconsentScreen } from '../onboarding/consent/ReconsentScreen';
+import { isAccountScreen } from '../onboarding/screenCatalogue';
+import { useUser } from '../user/UserProvider';
+import { useAuth } from '../cloud/authContext';
+import { cloudClient, isCloudConfigured } from '../cloud/cloudClient';
+import { OPENING_CARD_DELAY_MS } from '../cloud/dashboardReady';
+import { AccountScreen } from './screens/AccountScreen';
+import { LaunchShell } from './screens/LaunchShell';
+import { MisconfiguredBuildScreen } from './screens/MisconfiguredBuildScreen';
+import { ConnectedOfflineScreen } from './screens/OfflineScreen';
+import { SetupScreen } from './screens/SetupScreen';
+import type { SignInMethod } from './screens/signInForm';
+import { runWithMinimumDuration, setupViewFor, type SetupView } from './setupView';
+import { ReconsentContext, type ReconsentState } from './reconsentContext';
+import { LaunchRestoreContext, type LaunchRestore } from './launchRestoreContext';
+import { hasCurrentPrivacyConsent } from '../onboarding/consent/consentRecord';
+import { decideLaunch, restoreModeFor, routeAfterSignIn, saveProgressScreen } from './launchSteps';
+import { runBlockingRestore, type RestoreCard } from './blockingRestore';
+import { broadcastDataChanged } from '../services/dataChanged';
+import { pullCloudChanges, requestSyncPush } from '../sync';
+import { useTimeTracking } from '../tracker/trackingContext';
+
+interface Route {
+  screen: string;
+  connectRequired: boolean;
+  reconsent: boolean;
+  initialEmail: string | null;
+  /** The saved journey is complete: account screens are not saved over it. */
+  onboarded: boolean;
+  /** The background restore the tracker runs once it is ready. */
+  restore: LaunchRestore | null;
+}
+
+export interface CloudLaunchProps {
+  children: ReactNode;
+  /** The onboarding journey for a saved screen; `done` shows the tracker. */
+  onboarding?: (screen: string, done: () => void) => ReactNode;
+}
+
+function OnboardingPending({ screen }: { screen: string }) {
+  return <LaunchShell surface="canvas" title="Let’s set up Vantory" detail={`Onboarding continues at ${screen}.`} />;
+}
+
+export function CloudLaunch({ children, onboarding }: CloudLaunchProps) {
+  const auth = useAuth();
+  const { refreshUser } = useUser();
+  const [route, setRoute] = useState<Route | null>(null);
+  const [setup, setSetup] = useState<SetupView | null>(null);
+  const [opening, setOpening] = useState(false);
+  const [restoreCard, setRestoreCard] = useState<RestoreCard | null>(null);
+  const generation = useRef(0);
+  const { refreshLocalTrackingData } = useTimeTracking();
+
+  // The account's rows before the first screen, with the card up meanwhile.
+  const blockingRestore = useCallback(
+    (reason: string, afterPull?: () => Promise<unknown>) =>
+      runBlockingRestore({
+        reason,
+        afterPull,
+        pull: (r) => pullCloudChanges(r),
+        flush: (r) => requestSyncPush(r),
+        refreshTracking: refreshLocalTrackingData,
+        // The popup reads its totals as it mounts after the card; other windows are told.
+        refreshTotals: async () => {
+          broadcastDataChanged('time-entries');
+          broadcastDataChanged('projects');
+        },
+        setCard: setRestoreCard,
+        clock: { setTimeout: (fn, ms) => setTimeout(fn, ms), clearTimeout: (h) => clearTimeout(h as ReturnType<typeof setTimeout>) },
+        log: { info: (m) => console.info(m), warn: (m, e) => console.warn(m, e), warnFailure: (m, e) => console.warn(m, e) },
+      }),
+    [refreshLocalTrackingData],
+  );
+  const { loading, sessionStatus, session } = auth;
+  const resolved = route !== null;
+
+  // Start-up routing, once the restore has finished; again while the offline screen is shown.
+  const routeNow = useCallback(async () => {
+    const run = ++generation.current;
+    const current = (await cloudClient.auth.getSession()).data.session;
+    if (current?.user) await refreshUser(current.user.id);
+    const mode = current?.user ? await restoreModeFor(current) : 'skip';
+    if (current?.user && mode === 'blocking') {
+      await blockingRestore('startup-restore');
+      await refreshUser(current.user.id);
+    }
+    const d = await decideLaunch(sessionStatus, current);
+    if (run !== generation.current) return;
+    console.info('[APP] Launch gate', d.gate);
+    setRoute({
+      screen: d.screen,
+      connectRequired: d.gate === 'connect-required',
+      reconsent: d.reconsent,
+      initialEmail: d.gate === 'verify' ? (current?.user.email ?? null) : null,
+      onboarded: d.gate === 'login' || d.gate === 'tracking' || d.gate === 'reconsent',
+      restore: current?.user && mode === 'background' ? { accountId: current.user.id, reason: 'startup-restore' } : null,
+    });
+  }, [sessionStatus, refreshUser, blockingRestore]);
+
+  const connectRequired = route?.connectRequired ?? false;
+  useEffect(() => {
+    if (!isCloudConfigured || loading || setup) return;
+    if (resolved && !connectRequired) return;
+    void routeNow();
+  }, [loading, resolved, connectRequired, setup, routeNow]);
+
+  // Session lost while tracking (signed out, or revoked on the service).
+  const screen = route?.screen;
+  useEffect(() => {
+    if (screen === 'tracking' && !loading && !session && sessionStatus === 'none' && !setup) {
+      console.warn('[AUTH] Session lost while tracking; back to sign-in');
+      setRoute((r) => (r ? { ...r, screen: 'authentication-0-0', connectRequired: false, reconsent: false } : r));
+    }
+  }, [screen, loading, session, sessionStatus, setup]);
+
+  // Every screen but the tracker is saved as the onboarding progress's current screen.
+  const onboarded = route?.onboarded ?? false;
+  useEffect(() => {
+    if (!screen || screen === 'tracking') return;
+    if (onboarded && isAccountScreen(screen)) return;
+    void saveProgressScreen(screen);
+  }, [screen, onboarded]);
+
+  useEffect(() => {
+    if (resolved || !isCloudConfigured) document.documentElement.classList.remove('vantory-launching');
+  }, [resolved]);
+  useEffect(() => {
+    const t = setTimeout(() => setOpening(true), OPENING_CARD_DELAY_MS);
+    return () => clearTimeout(t);
+  }, []);
+
+  const running = useRef(false);
+  const onAuthenticated = useCallback(
+    (method: SignInMethod) => {
+      if (running.current) return;
+      running.current = true;
+      const run = ++generation.current;
+      void (async () => {
+        const current = (await cloudClient.auth.getSession()).data.session;
+        setSetup(setupViewFor(method, current?.user ?? null));
+        let next: { screen: string; reconsent: boolean } | null = null;
+        let restore: LaunchRestore | null = null;
+        await runWithMinimumDuration(
+          async () => {
+            if (current?.user) {
+              await refreshUser(current.user.id);
+              // A device that is not onboarded here (or an unverified account) restores before the next screen.
+              if ((await restoreModeFor(current)) === 'background') restore = { accountId: current.user.id, reason: 'post-auth-restore' };
+              else {
+                // The route (and the cloud profile it reads) comes between the pull and the upload.
+                await blockingRestore('post-auth-restore', async () => {
+                  next = await routeAfterSignIn(current);
+                });
+                await refreshUser(current.user.id);
+              }
+            }
+            next ??= await routeAfterSignIn(current);
+          },
+          { onError: (err) => console.error('[APP] Post-auth setup view: routing threw:', err) },
+        );
+        running.current = false;
+        if (run !== generation.current) return;
+        const chosen = next ?? { screen: 'hook-0-0', reconsent: false };
+        setRoute({ screen: chosen.screen, connectRequired: false, reconsent: chosen.reconsent, initialEmail: null, onboarded: chosen.screen === 'tracking', restore });
+        setSetup(null);
+      })();
+    },
+    [refreshUser, blockingRestore],
+  );
+  // A background restore may bring the consent of another device: then the screen goes.
+  const reconsentShowing = route?.screen === 'tracking' && route.reconsent;
+  const reconsent = useMemo<ReconsentState>(
+    () => ({
+      showing: reconsentShowing,
+      recheck: async () => {
+        if (!reconsentShowing || !(await hasCurrentPrivacyConsent())) return;
+        console.info('[APP] Consent is current after the background restore; re-consent not needed');
+        setRoute((r) => (r ? { ...r, reconsent: false } : r));
+      },
+    }),
+    [reconsentShowing],
+  );
+  const abandonSetup = () => {
+    generation.current++;
+    running.current = false;
+    setSetup(null);
+  };
+
+  if (!isCloudConfigured) return <MisconfiguredBuildScreen />;
+  if (setup) return <SetupScreen setup={setup} restore={restoreCard} onRetry={abandonSetup} />;
+  if (restoreCard) return <LaunchShell surface={resolved ? 'canvas' : 'float'} title={restoreCard.title} detail={restoreCard.detail} progress={restoreCard.progress} />;
+  if (route?.connectRequired) return <ConnectedOfflineScreen retry={auth.retryRestore} />;
+  if (!route) return opening ? <LaunchShell surface="float" title="Opening Vantory" detail="Connecting to your account." progress="working" /> : null;
+  if (route.screen === 'tracking')
+    return (
+      <ReconsentContext.Provider value={reconsent}>
+        <LaunchRestoreContext.Provider value={route.restore}>{children}</LaunchRestoreContext.Provider>
+        {route.reconsent && (
+          <div className="onb-over">
+            <ReconsentScreen
+              email={session?.user.email ?? null}
+              onAgreed={() => setRoute((r) => (r ? { ...r, reconsent: false } : r))}
+              onSignOut={() => void auth.signOut()}
+            />
+          </div>
+        )}
+      </ReconsentContext.Provider>
+    );
+  if (isAccountScreen(route.screen)) {
+    return <AccountScreen onAuthenticated={onAuthenticated} initialEmail={route.initialEmail} />;
+  }
+  const finished = () => setRoute((r) => (r ? { ...r, screen: 'tracking', onboarded: true, reconsent: false } : r));
+  return <>{onboarding ? onboarding(route.screen, finished) : <OnboardingPending screen={route.screen} />}</>;
+}

@@ -1,0 +1,48 @@
+// The account screens as the window root shows them: the sign-in screen wired
+// to the account provider, recording the method that signed in.
+import { useState } from 'react';
+import { readEntryParams } from '../../shell/roles';
+import { openExternalUrl } from '../../services/openExternalUrl';
+import { useAuth } from '../../cloud/authContext';
+import { accountFirstName } from '../setupView';
+import { SignInScreen, type SignInActions } from './SignInScreen';
+import { readLastSignIn, recordLastSignIn, type SignInMethod, type SignInMode } from './signInForm';
+
+export interface AccountScreenProps {
+  onAuthenticated: (method: SignInMethod) => void;
+  initialEmail?: string | null;
+  initialMode?: SignInMode;
+}
+
+export function AccountScreen({ onAuthenticated, initialEmail, initialMode }: AccountScreenProps) {
+  const auth = useAuth();
+  const [lastUsed] = useState(readLastSignIn);
+  const accountName = auth.isAuthenticated && auth.user ? accountFirstName(auth.user) || (auth.user.email ?? '').trim() : null;
+  const actions: SignInActions = {
+    google: auth.signInWithGoogle,
+    cancelGoogle: auth.cancelGoogleSignIn,
+    signIn: auth.signIn,
+    signUp: (email, password) => auth.signUp(email, password),
+    verifySignup: (email, code) => auth.verifyOtp(email, code, 'signup'),
+    resendSignup: auth.resendOtp,
+    resetPassword: auth.resetPassword,
+    openLink: (address) => {
+      openExternalUrl(address).catch((err) => console.error('[ONBOARDING] Could not open link:', err));
+    },
+  };
+  const tracker = !new URLSearchParams(window.location.search).has('view') || readEntryParams().view === 'main';
+  return (
+    <SignInScreen
+      actions={actions}
+      lastUsed={lastUsed}
+      accountName={accountName}
+      initialEmail={initialEmail}
+      initialMode={initialMode}
+      aside={<div className="feature-showcase" aria-hidden="true" />}
+      onAuthenticated={(method) => {
+        if (tracker) recordLastSignIn(method);
+        onAuthenticated(method);
+      }}
+    />
+  );
+}

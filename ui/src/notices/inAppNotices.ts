@@ -1,0 +1,57 @@
+// Rule notices shown inside the tracker window. A rule decided "in-app" counts
+// as delivered only when the popup's display is there to show it; its buttons
+// answer as the same desktop notification's would.
+import { pushNotice, withdrawNotice, type Notice } from './notices';
+import type { NotificationActionPayload } from './notificationManager';
+import type { NotificationTemplate } from './notificationTemplates';
+
+/** How long a rule's notice stays in the popup unless dismissed. */
+export const IN_APP_NOTICE_TTL_MS = 20_000;
+
+let displays = 0;
+let answer: ((p: NotificationActionPayload) => void) | null = null;
+
+/** The popup's display: mounted, it shows the notices; the returned function detaches it. */
+export function attachNoticeDisplay(): () => void {
+  displays += 1;
+  let attached = true;
+  return () => {
+    if (attached) displays -= 1;
+    attached = false;
+  };
+}
+
+export const noticeDisplayAttached = () => displays > 0;
+
+export function noticeFromTemplate(template: NotificationTemplate, ruleId: string, nowMs: number): Notice {
+  return {
+    id: `rule-${ruleId}-${nowMs}`, priority: 'rule', title: template.title, text: template.message,
+    actions: (template.actions ?? []).map(({ id, label }) => ({ id, label })), ttlMs: IN_APP_NOTICE_TTL_MS, moment: ruleId,
+  };
+}
+
+/** Puts the rule's notice in the popup; false, and nothing kept, when no display shows it. */
+export function showRuleInApp(template: NotificationTemplate, ruleId: string, nowMs: number): boolean {
+  if (!noticeDisplayAttached()) return false;
+  pushNotice(noticeFromTemplate(template, ruleId, nowMs), nowMs);
+  return true;
+}
+
+/** Who answers the buttons of a rule's notice (the nudges' action routing). */
+export function setNoticeAnswerer(fn: ((p: NotificationActionPayload) => void) | null): void {
+  answer = fn;
+}
+
+/** A button of a notice pressed: the notice goes, and a rule's answer is routed. */
+export function answerNotice(notice: Notice, actionId: string): void {
+  withdrawNotice(notice.id);
+  if (notice.priority === 'rule') answer?.({ notificationId: notice.id, actionId });
+}
+
+/**
+ * The notices the popup shows, newest first: those still alive, without the
+ * idle-return offer, which the popup asks in a row of its own.
+ */
+export function noticesToShow(all: readonly Notice[], nowMs: number): Notice[] {
+  return all.filter((n) => (n.postedAtMs ?? nowMs) + n.ttlMs > nowMs && !(n.priority === 'idle-return' && n.actions.length > 0));
+}

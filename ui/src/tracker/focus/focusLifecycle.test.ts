@@ -1,0 +1,29 @@
+import { describe, expect, it } from 'vitest';
+import { createFocusSessionData, type FocusSession, type SessionState } from './focusSession';
+import { focusLifecycle } from './focusLifecycle';
+
+const session = (state: SessionState, entryId: string | null = 'e1', block = 1): FocusSession => ({
+  data: { ...createFocusSessionData('pomodoro', { workDuration: 25, breakDuration: 5 }), sessionState: state, blockNumber: block, actualWorkDuration: 1_500, actualBreakDuration: 60 },
+  entryId, workElapsed: 0, breakElapsed: 0, breakExtension: 0, clockSeconds: 0, completedAt: null,
+});
+
+describe('the focus session lifecycle event', () => {
+  it.each([
+    ['a new session', null, session('work'), 'session-start'],
+    ['from idle', session('idle', null), session('work'), 'session-start'],
+    ['a new entry', session('work', 'e1'), session('work', 'e2'), 'session-start'],
+    ['a work block done', session('work'), session('work_complete'), 'work-complete'],
+    ['a break done', session('break'), session('break_complete'), 'break-complete'],
+    ['a tick inside the block', session('work'), session('work'), null],
+    ['the break starting', session('work_complete'), session('break'), null],
+    ['back to work after a break', session('break_complete'), session('work', 'e1', 2), null],
+    ['stopping', session('work'), session('idle', null), null],
+  ])('%s → %s', (_name, prev, next, type) => {
+    expect(focusLifecycle(prev, next)?.type ?? null).toBe(type);
+  });
+  it('carries the planned minutes, the template, the block and the session seconds', () => {
+    expect(focusLifecycle(session('break'), session('break_complete', 'e1', 3))).toEqual({
+      type: 'break-complete', workDurationMinutes: 25, templateId: 'pomodoro', blockNumber: 3, totalSessionSeconds: 1_560,
+    });
+  });
+});

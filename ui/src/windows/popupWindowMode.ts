@@ -1,0 +1,68 @@
+// The tracker window's frame: the undecorated popup card, or the full window
+// for sign-in and onboarding. Linux takes the Windows branch of the card.
+import { invoke, isInsideShell } from '../shell';
+import type { Platform } from '../services/platform';
+import { popupWindowSize, type PopupSize } from '../tracker/popup/popupLayout';
+import { putAwayCount } from '../tracker/popup/putAway';
+
+const win = (op: string, args: Record<string, unknown> = {}) => invoke(`plugin:window|${op}`, { label: 'main', ...args });
+const size = (width: number, height: number) => ({ value: { type: 'Logical', data: { width, height } } });
+
+export async function applyPopupSize(platform: Platform, preset: PopupSize): Promise<void> {
+  const { width, height } = popupWindowSize(platform, preset);
+  await win('set_resizable', { value: true });
+  await win('set_min_size', { value: null });
+  await win('set_max_size', { value: null });
+  await win('set_size', size(width, height));
+  await win('set_min_size', size(width, height));
+  await win('set_max_size', size(width, height));
+  await win('set_maximizable', { value: false });
+  await win('set_resizable', { value: false });
+}
+
+let firstSetUp = true;
+
+export async function applyWindowMode(opts: { platform: Platform; fullWindow: boolean; preset: PopupSize }): Promise<void> {
+  if (!isInsideShell()) return;
+  // The first set-up counts from the launch: a window closed before it was ever shown stays closed.
+  const since = firstSetUp ? 0 : putAwayCount();
+  firstSetUp = false;
+  try {
+    await win('set_fullscreen', { value: false }).catch(() => undefined);
+    await win('unmaximize').catch(() => undefined);
+    await win('set_title', { value: 'Vantory' });
+    if (opts.fullWindow) {
+      await win('set_resizable', { value: true });
+      await win('set_min_size', { value: null });
+      await win('set_max_size', { value: null });
+      await win('set_minimizable', { value: true });
+      await win('set_closable', { value: true });
+    } else {
+      await win('set_decorations', { value: false });
+      await applyPopupSize(opts.platform, opts.preset);
+      await win('set_minimizable', { value: true });
+      await win('set_closable', { value: true });
+      await win('set_shadow', { value: false });
+      // Without a compositor the shell keeps the background opaque, and the card draws opaque.
+      await win('set_background_color', { value: [0, 0, 0, 0] }).catch((err) =>
+        console.warn('[WINDOW] Unable to set tracking popup background:', err),
+      );
+      await win('center');
+    }
+  } catch (err) {
+    console.warn('[APP] Unable to apply window mode:', err);
+  }
+  try {
+    document.documentElement.classList.remove('vantory-placing');
+    if (putAwayCount() !== since) console.info('[WINDOW] The window was put away while it was prepared; it stays hidden');
+    else {
+      await win('show');
+      // A put-away that crossed the show on its way wins.
+      if (putAwayCount() !== since) await win('hide');
+    }
+  } catch (err) {
+    console.warn('[WINDOW] Unable to reveal the prepared window:', err);
+  }
+  // The frame the window was last given, for the desktop tests to wait on.
+  document.documentElement.dataset.windowMode = opts.fullWindow ? 'full' : 'popup';
+}
