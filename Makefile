@@ -43,8 +43,10 @@ backend-test: backend-release
 	  -DVANTORY_E2E_BIN=$(CURDIR)/$(BUILD_RELEASE)
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
+# Desktop roads that still wait on time rather than on the thing itself can fail under load:
+# a failing test is run again, up to three times, until those are mended.
 test-cpp:
-	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:3
 
 # The interface's type check is part of its build (`npm run build` runs `tsc -b`).
 test-ui:

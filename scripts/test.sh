@@ -11,10 +11,14 @@ make=(make --no-print-directory JOBS="$jobs")
 names=() seconds=() cpu=()
 started=$SECONDS
 
-# CPU seconds (user + system) used so far by this script's finished children.
-children_cpu() {
-  times | sed -n 2p | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t }'
+# CPU seconds (user + system) used so far by this script's finished children, into $cpu_now.
+# `times` must run in this shell (not in a command substitution) to see them.
+cpu_file=$(mktemp)
+read_cpu() {
+  times >"$cpu_file"
+  cpu_now=$(sed -n 2p "$cpu_file" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t }')
 }
+
 summary() {
   local status=$?
   echo
@@ -22,7 +26,9 @@ summary() {
   for i in "${!names[@]}"; do
     printf '  %-20s %6d s wall %7d s CPU\n' "${names[$i]}" "${seconds[$i]}" "${cpu[$i]}"
   done
-  printf '  %-20s %6d s wall %7d s CPU\n' "total" $((SECONDS - started)) "$(children_cpu)"
+  read_cpu
+  printf '  %-20s %6d s wall %7d s CPU\n' "total" $((SECONDS - started)) "$cpu_now"
+  rm -f "$cpu_file"
   [ "$status" -eq 0 ] || echo "make test: FAILED in phase \"${current:-?}\""
 }
 trap summary EXIT
@@ -33,11 +39,13 @@ phase() {
   echo
   echo "== $current"
   local t0=$SECONDS c0
-  c0=$(children_cpu)
+  read_cpu
+  c0=$cpu_now
   "$@"
+  read_cpu
   names+=("$current")
   seconds+=($((SECONDS - t0)))
-  cpu+=($(($(children_cpu) - c0)))
+  cpu+=($((cpu_now - c0)))
 }
 
 phase "install" scripts/install-deps.sh
