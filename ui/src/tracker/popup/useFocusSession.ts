@@ -6,7 +6,7 @@ import { defaultFocusTemplate, findFocusTemplate, type FocusTemplate } from '../
 import { countdown, focusSessionReducer, freshSession, requiresConfirmation, sessionInBreak, type FocusSession, type SessionClock } from '../focus/focusSession';
 import { FOCUS_SESSION_ACTION_EVENT, type TimeTrackingValue } from '../trackingContext';
 import { dispatchFocusLifecycle, focusLifecycle, noteFocusSession } from '../focus/focusLifecycle';
-import { useDebugControls } from '../../dev/DebugProvider';
+import { useDebugControlsIfAny } from '../../dev/DebugProvider';
 import { focusSessionInfoOf, sameSessionInfo, templateNameFor, type FocusSessionInfo } from '../focus/sessionInfo';
 
 export function useFocusSession(template: FocusTemplate | undefined, clock: SessionClock, setTemplateBreakActive: (on: boolean) => void) {
@@ -107,6 +107,9 @@ export type FocusSessionView = ReturnType<typeof useFocusSession> & {
 };
 
 /** The focus session on the tracker's live clock, with the popup's own durations over the preset's. */
+// Without developer controls (an embedded panel) the session is not published anywhere.
+const ignoreSessionInfo = (_info: FocusSessionInfo | null) => {};
+
 export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { publish?: boolean } = {}): FocusSessionView {
   const clock = useMemo(
     () => ({ seconds: t.liveSessionSeconds, entryId: t.currentEntry?.id ?? null, tracking: t.isTracking, speed: 1, now: new Date(t.liveLastTickMs).toISOString() }),
@@ -120,7 +123,7 @@ export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { pub
   const wouldEndPhase = useCallback((d: FocusDurations) => requiresConfirmation(session, d), [session]);
 
   // The session as the other windows see it, through the live snapshot.
-  const { updateSessionInfo } = useDebugControls();
+  const updateSessionInfo = useDebugControlsIfAny()?.updateSessionInfo ?? ignoreSessionInfo;
   const published = useRef<FocusSessionInfo | null>(null);
   const totalSeconds = t.liveTotalSeconds;
   useEffect(() => {
