@@ -484,7 +484,11 @@ class Leaderboard(DashboardCase):
         self.click("Leave")
         self.click("Leave the leaderboard")
         self.wait_text("You left the leaderboard. Your entry was removed.", "Join the leaderboard")
-        self.assertEqual(self.member(), [])
+        # No membership stays; the name and country go, and the day's rename stays counted (so leaving
+        # and joining again does not reset the once-a-day limit).
+        self.assertEqual(CLOUD.sql(f"SELECT count(*) FROM leaderboard_members WHERE user_id = '{self.device.user_id}' "
+                                   f"AND left_at IS NULL"), [["0"]])
+        self.assertEqual(self.member(), [["", "", "t"]])
         self.assertEqual(CLOUD.sql(f"SELECT count(*) FROM leaderboard_weeks WHERE user_id = '{self.device.user_id}'"),
                          [["0"]])
 

@@ -25,7 +25,10 @@ function pagesBridge({ days, segments, holdDays }) {
   const today = new Date();
   const entries = [];
   const apps = [];
-  for (let back = 0; back < days; back++) {
+  // `days` days with a past entry each: before today's first entry (09:00) today has none, so
+  // the days then run from yesterday back, whatever the hour the suite runs at.
+  const first = new Date(today.getFullYear(), today.getMonth(), today.getDate(), 9, 0, 0).getTime() > Date.now() ? 1 : 0;
+  for (let back = first; back < days + first; back++) {
     const d = new Date(today.getFullYear(), today.getMonth(), today.getDate() - back);
     for (const [hour, minutes, project, title] of [
       [9, 50, 'p1', back === 1 ? 'Morning review' : 'Planning'],
