@@ -100,6 +100,16 @@ class Desktop:
             raise RuntimeError(f"{argv}: {r.stderr}")
         return r.stdout
 
+    def shoot(self, name, window_name=None):
+        """A screenshot into $VANTORY_SHOTS (when set) as NAME.png: the named window if it is
+        mapped, else the whole screen. Figures for a person to look at; nothing checks them."""
+        folder = os.environ.get("VANTORY_SHOTS")
+        if not folder:
+            return
+        os.makedirs(folder, exist_ok=True)
+        wid = self.windows_named(window_name) if window_name else []
+        self.run("import", "-window", str(wid[0]) if wid else "root", os.path.join(folder, name + ".png"), check=False)
+
     def windows_named(self, name, only_visible=True):
         args = ["xdotool", "search"] + (["--onlyvisible"] if only_visible else []) + ["--name", f"^{re.escape(name)}$"]
         out = self.run(*args, check=False)

@@ -461,13 +461,7 @@ class DeveloperPages(DeviceCase):
         time.sleep(0.3)  # one paint before the picture; the picture only, no assertion waits on it
 
     def shot(self, name):
-        """The dashboard window as the screen shows it, into VANTORY_SHOTS when set."""
-        folder = os.environ.get("VANTORY_SHOTS")
-        if not folder:
-            return
-        os.makedirs(folder, exist_ok=True)
-        wid = DESKTOP.windows_named("Vantory Dashboard")
-        DESKTOP.run("import", "-window", str(wid[0]) if wid else "root", os.path.join(folder, name + ".png"), check=False)
+        DESKTOP.shoot(name, "Vantory Dashboard")
 
     def seed(self, env, project_id, now):
         """Three entries earlier today, through the product's own commands; the first carries a note a

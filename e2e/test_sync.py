@@ -90,7 +90,6 @@ class Sync(DeviceCase):
         self.assertEqual(got, [("From the laptop", "#F59E0B", 1)])
 
 
-SHOTS = os.environ.get("VANTORY_E2E_SHOTS")
 PICKER_NAMES = """
   return [...document.querySelectorAll('[role=menuitemradio]')].map((x) => x.textContent.trim());"""
 
@@ -138,11 +137,6 @@ class TwoDevices(unittest.TestCase):
             time.sleep(0.1)
         raise AssertionError(f"the picker never opened:\n{app.text()}")
 
-    def shot(self, name):
-        if SHOTS:
-            os.makedirs(SHOTS, exist_ok=True)
-            subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name)], env=DESKTOP.env, check=False)
-
     def test_a_project_made_on_one_device_shows_in_the_other_devices_open_popup_and_tray(self):
         host_calls(HOST, self.b.env(DESKTOP), [("create_project_local", {"name": "On the desk", "color": "#3B82F6"})])
         b_app = self.launch(self.b)
@@ -155,7 +149,7 @@ class TwoDevices(unittest.TestCase):
         self.assertTrue(any(n.startswith("On the desk") for n in before), before)
         self.assertFalse(any(n.startswith("Made on the laptop") for n in before), before)
         self.assertNotIn("Made on the laptop", self.tray_labels(b_app))
-        self.shot("two-devices-before.png")
+        DESKTOP.shoot("two-devices-before")
 
         # On A: a project, uploaded by A's own schedule once its tracker shows.
         env = self.a.env(DESKTOP, {"DBUS_SESSION_BUS_ADDRESS": self.bus_env["DBUS_SESSION_BUS_ADDRESS"]})
@@ -184,7 +178,7 @@ class TwoDevices(unittest.TestCase):
         added = [n for n in names if n not in before]
         self.assertEqual(len(added), 1, names)
         self.assertTrue(added[0].startswith("Made on the laptop"), added)
-        self.shot("two-devices-after.png")
+        DESKTOP.shoot("two-devices-after")
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ packages=(
   libsecret-1-dev libsodium-dev libbrotli-dev libpulse-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
   postgresql-15 libpq-dev libcpp-httplib-dev
-  xvfb xauth openbox xcompmgr xdotool x11-utils at-spi2-core python3-gi dbus dbus-x11 python3-dbusmock
+  xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick at-spi2-core python3-gi dbus dbus-x11 python3-dbusmock
   webkit2gtk-driver chromium pulseaudio gstreamer1.0-pulseaudio gnome-keyring ccache
   nodejs
 )
