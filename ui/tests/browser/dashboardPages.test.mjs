@@ -10,6 +10,9 @@ import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 
 const PATTERN_NAMES = ['Early Riser', 'Night Owl', 'Late Starter', 'Morning Peaker', 'Split-Shifter', 'Deep Diver', 'Sprinter', 'Pacer', 'Steady Keeper', 'Clockwork', 'Juggler', 'Single-Tracker', 'Your own rhythm'];
 
+// A Wednesday afternoon, local time.
+const PAGE_NOW = new Date(2026, 11, 16, 17, 0, 0);
+
 let server;
 let browser;
 
@@ -25,10 +28,9 @@ function pagesBridge({ days, segments, holdDays }) {
   const today = new Date();
   const entries = [];
   const apps = [];
-  // `days` days with a past entry each: before today's first entry (09:00) today has none, so
-  // the days then run from yesterday back, whatever the hour the suite runs at.
-  const first = new Date(today.getFullYear(), today.getMonth(), today.getDate(), 9, 0, 0).getTime() > Date.now() ? 1 : 0;
-  for (let back = first; back < days + first; back++) {
+  // The page's clock starts at 17:00 on a fixed day (see openPage), so today has both its
+  // entries whatever the hour the suite runs at.
+  for (let back = 0; back < days; back++) {
     const d = new Date(today.getFullYear(), today.getMonth(), today.getDate() - back);
     for (const [hour, minutes, project, title] of [
       [9, 50, 'p1', back === 1 ? 'Morning review' : 'Planning'],
@@ -83,6 +85,9 @@ function pagesBridge({ days, segments, holdDays }) {
 
 async function openPage(route, data = { days: 8, segments: 3, holdDays: 0 }) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  // The page's clock starts at a fixed afternoon and runs on from there: the fixture's days,
+  // the ranges and the sorted rows then read the same at any hour the suite runs at.
+  await context.clock.install({ time: PAGE_NOW });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
