@@ -29,5 +29,8 @@ export default defineConfig({
     // A zone with daylight-saving changes (last Sundays of March and October),
     // so local-day arithmetic is tested across them.
     env: { TZ: 'Europe/Berlin' },
+    // A hang guard, not a speed check: on a loaded two-core machine a jsdom suite that
+    // renders a whole page can take longer than the default 5 s and still be right.
+    testTimeout: 30_000,
   },
 });
