@@ -49,7 +49,7 @@ export interface DebugControls {
   candleTuning: StageTuningMap;
   setCandleStageTuning: (key: string, stage: number, partial: Partial<CandleTuning>) => void;
   resetCandleStageTuning: (key: string, stage?: number) => void;
-  /** Time added by hand in the debug overlay; shown there only, never stored. */
+  /** Time added by hand in the debug overlay; the tracking provider adds it to the totals it shows, never stored. */
   manualSeconds: ManualSeconds;
   setManualSeconds: (seconds: ManualSeconds) => void;
   resetManualSeconds: () => void;
@@ -174,6 +174,11 @@ export function DebugProvider({ children }: { children: ReactNode }) {
 export function useRequestedScreen(): [string | undefined, (screen: string | undefined) => void] | null {
   const ctx = useContext(DebugContext);
   return ctx ? [ctx.requestedScreen, ctx.setRequestedScreen] : null;
+}
+
+/** The developer controls when this view has them (a panel embedded in a lesson may not). */
+export function useDebugControlsIfAny(): DebugControls | null {
+  return useContext(DebugContext);
 }
 
 export function useDebugControls(): DebugControls {

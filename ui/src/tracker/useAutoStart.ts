@@ -7,6 +7,7 @@ import { listenDataChanged } from '../services/dataChanged';
 import { isInsideShell } from '../shell';
 import { AUTO_START_POLL_MS, autoStartTransitions, stepAutostart, INITIAL_AUTO_START, mergeAutoStartRules, resolveAutoStartProject, type AutoStartState } from './autoStart';
 import { pushNotice } from '../notices/notices';
+import { getWidgetBridge } from '../widget/host/hostServices';
 import { useTrackingReady } from './readiness';
 import type { UserProfile } from '../data/profileLoad';
 
@@ -110,7 +111,12 @@ export function useAutoStart(deps: {
         state.current = autoStartTransitions.latch(state.current, r.decision.rule.id);
         const profile = live.current.profile;
         if (profile?.notifications_enabled !== false && profile?.notifications_enabled !== 0 && !inQuietHours(profile)) {
-          pushNotice({ id: `autostart-${started.id}`, priority: 'autostart', text: `Started on ${project?.name ?? 'this project'}.`, actions: [], ttlMs: AUTOSTART_NOTICE_TTL_MS, moment: 'autostart-lit' });
+          const notice = { id: `autostart-${started.id}`, priority: 'autostart' as const, text: `Started on ${project?.name ?? 'this project'}.`, actions: [], ttlMs: AUTOSTART_NOTICE_TTL_MS, moment: 'autostart-lit' as const };
+          pushNotice(notice);
+          // The popup is mostly hidden when a rule starts tracking: the widget says so.
+          void getWidgetBridge()
+            .sendWidgetMessage(notice)
+            .catch(() => undefined);
         }
       } catch (err) {
         console.warn(`${TAG} Auto-start check failed`, err);

@@ -74,7 +74,8 @@ export function WidgetHost({ active }: { active: boolean }) {
       window.removeEventListener('focus', again);
       window.removeEventListener('resize', again);
       void tray.then((u) => u());
-      void host.closeMiniWindow();
+      // Leaving the tracking screen (a sign-out) ends the widget with it; the next one starts fresh.
+      void host.destroy();
     };
   }, [inShell, active, host]);
 

@@ -12,7 +12,7 @@ import type { JourneyAnswers } from '../model/journeyAnswers';
 import type { Platform } from '../model/journeyConstants';
 import { useLessons, usePracticeView } from '../steps/practiceContext';
 import { prefersReducedMotion } from './motion';
-import { isChoice, panelPartElement, panelPartOf, projectMenuOpen } from './panelParts';
+import { isChoice, isDurationChange, isDurationEnter, panelPartElement, panelPartOf, projectMenuOpen } from './panelParts';
 import { PRACTICE_FAILED, TakeOver, usePracticeOp } from './PracticeControls';
 import {
   COACH_FIRST_MS,
@@ -112,10 +112,12 @@ export function TimerLesson({ answers, platform, update, checkpoint, next }: Tim
     if (part === 'candle') toggle();
     else if (part === 'total') raise('total-clicked');
     else if (part === 'rhythm' && isChoice(e.target)) raise('rhythm-picked');
+    else if (part === 'timers' && isDurationChange(e.target)) raise('duration-changed');
   };
   // Keys that would act on a part that does not respond stop here too; the window's header never drags.
   const onKeyDownCapture = (e: KeyboardEvent) => {
     if (e.key !== 'Tab' && !clickReachesPanel(panelPartOf(e.target), mode)) e.stopPropagation();
+    else if (isDurationEnter(e)) raise('duration-changed');
   };
   const onMouseDownCapture = (e: MouseEvent) => {
     if (panelPartOf(e.target) === 'chrome') e.stopPropagation();

@@ -1,11 +1,13 @@
 // The idle-return offer in the tracker window: observed on every status change,
-// shown in the popup (and on the widget through the notices store), kept or
-// discarded by the user or automatically.
+// asked on the widget (the popup is mostly hidden when the user comes back) and
+// in the popup, kept or discarded by the user or automatically.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { TimeEntry } from '../../data/records';
 import type { StopOptions, TimeTracker } from '../engine/timeTracker';
 import type { LiveStatus } from '../liveCounters';
-import { pushNotice, withdrawNotice } from '../../notices/notices';
+import { pushNotice } from '../../notices/notices';
+import { momentText } from '../../widget/moments/momentText';
+import { getWidgetBridge } from '../../widget/host/hostServices';
 import {
   createIdleReturnObserver,
   discardIdleAndResume,
@@ -33,8 +35,31 @@ export interface IdleDeps {
   doStart: (tracker: TimeTracker, projectId: string | null | undefined, templateId: string | null | undefined, entryType: 'work' | 'break') => Promise<TimeEntry>;
 }
 
+/** A short line after an answer: on the widget, and in the popup for when it is open. */
 function notice(text: string) {
-  pushNotice({ id: crypto.randomUUID?.() ?? `idle-notice-${Date.now()}`, priority: 'idle-return', text, actions: [], ttlMs: IDLE_NOTICE_TTL_MS, moment: 'idle-return-offer' });
+  const message = { id: crypto.randomUUID?.() ?? `idle-notice-${Date.now()}`, priority: 'idle-return' as const, text, actions: [], ttlMs: IDLE_NOTICE_TTL_MS, moment: 'idle-return-offer' as const };
+  pushNotice(message);
+  void getWidgetBridge()
+    .sendWidgetMessage(message)
+    .catch(() => undefined);
+}
+
+export const IDLE_KEEP_ACTION = 'idle-keep';
+export const IDLE_DISCARD_ACTION = 'idle-discard';
+
+/** The widget's message that asks about an offer. */
+export function idleOfferMessage(offer: IdleReturnOffer) {
+  return {
+    id: offer.id,
+    priority: 'idle-return' as const,
+    text: momentText('idle-return-offer', { awayLabel: formatShortDuration(offer.idleSeconds) }),
+    actions: [
+      { id: IDLE_KEEP_ACTION, label: 'Keep' },
+      { id: IDLE_DISCARD_ACTION, label: 'Discard' },
+    ],
+    ttlMs: OFFER_LIFETIME_MS,
+    moment: 'idle-return-offer' as const,
+  };
 }
 
 export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded, doStop, doStart }: IdleDeps) {
@@ -47,9 +72,11 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
   modeRef.current = mode;
   const resumeRef = useRef(resumeAfterIdle);
   resumeRef.current = resumeAfterIdle;
+  // The widget's answer arrives later, through the newest resolve.
+  const resolveRef = useRef<(offerId: string, choice: IdleChoice, origin: IdleOrigin) => void>(() => {});
 
   const clearOffer = useCallback(() => {
-    if (offerRef.current) withdrawNotice(offerRef.current.id);
+    if (offerRef.current) getWidgetBridge().cancelWidgetMessage(offerRef.current.id);
     offerRef.current = null;
     setOffer(null);
     setHidden(false);
@@ -76,11 +103,11 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
       const result = r.ran ? r.value : null;
       if (result === null || result === 'failed') {
         console.warn(`${TAG} Idle discard did not run — away time kept:`, result ?? 'mutation in flight');
-        notice('Kept. Back to it.');
+        notice(momentText('idle-return-kept'));
         return;
       }
       if (result === 'discarded-restart-failed') console.info(`${TAG} Idle discard saved, but tracking could not restart`);
-      notice(`Dropped ${formatShortDuration(o.idleSeconds)}.`);
+      notice(momentText('idle-return-discarded', { awayLabel: formatShortDuration(o.idleSeconds) }));
     },
     [engine, guarded, doStop, doStart],
   );
@@ -106,20 +133,17 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
       setHidden(false);
       if (!next) return;
       if (modeRef.current === 'ask') {
-        if (offerRef.current && offerRef.current.id !== next.id) withdrawNotice(offerRef.current.id);
+        const bridge = getWidgetBridge();
+        if (offerRef.current && offerRef.current.id !== next.id) bridge.cancelWidgetMessage(offerRef.current.id);
         offerRef.current = next;
         setOffer(next);
-        pushNotice({
-          id: next.id,
-          priority: 'idle-return',
-          text: `Away ${formatShortDuration(next.idleSeconds)}. Keep it or drop it?`,
-          actions: [
-            { id: 'idle-keep', label: 'Keep' },
-            { id: 'idle-discard', label: 'Discard' },
-          ],
-          ttlMs: OFFER_LIFETIME_MS,
-          moment: 'idle-return-offer',
-        });
+        const message = idleOfferMessage(next);
+        void bridge
+          .sendWidgetMessage(message, { onAction: (actionId) => resolveRef.current(next.id, actionId === IDLE_DISCARD_ACTION ? 'discard' : 'keep', 'widget') })
+          .then((r) => {
+            if (!r.delivered) console.info(`${TAG} Idle offer not shown on the widget:`, r.ack?.disposition ?? 'timeout');
+          })
+          .catch((err) => console.info(`${TAG} Idle offer not shown on the widget:`, err));
       } else if (modeRef.current === 'off') {
         clearOffer();
         setTimeout(() => void discard(next, 'auto'), 0);
@@ -151,13 +175,14 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
       clearOffer();
       observer.reset();
       if (choice === 'keep') {
-        notice('Kept. Back to it.');
+        notice(momentText('idle-return-kept'));
         return;
       }
       void discard(o, origin);
     },
     [clearOffer, observer, discard],
   );
+  resolveRef.current = resolve;
 
   return { visibleOffer: hidden ? null : offer, observeStatus, resolve };
 }

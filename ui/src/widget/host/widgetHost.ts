@@ -102,6 +102,10 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
         }
       }
       try {
+        // A widget window left by an earlier session of the tracking screen (a sign-out and a
+        // sign-in mount a new host): the shell refuses a second window of the same label, so
+        // the old one goes first and the new one starts on this session's account.
+        if (await ops.exists().catch(() => false)) await ops.destroy().catch(() => undefined);
         await ops.create(place.logical);
         s.exists = true;
         s.visible = true;
