@@ -9,16 +9,6 @@
 const KIT = ['shell', 'services', 'components', 'styles', 'candle', 'nav', 'data', 'notices', 'export', 'relay', 'controls', 'timeline'];
 const AREAS = ['cloud', 'user', 'sync', 'tracker', 'windows', 'widget', 'nudges', 'onboarding', 'launch', 'dashboard', 'calendar', 'projects', 'leaderboard', 'settings', 'legacy', 'dev'];
 
-// Files that still import a folder above their own: each is a fault to turn round (the
-// imported piece moved down, or handed in by the frame), never a precedent; the list only shrinks.
-const KNOWN_CROSSINGS = [
-  '^src/tracker/useAutoStart\\.ts$', // widget/host/hostServices
-  '^src/tracker/idle/useIdleReturn\\.ts$', // widget/host/hostServices, widget/moments/momentText
-  '^src/tracker/trackingContext\\.ts$', // nudges/sendRule (a type)
-  '^src/tracker/TimeTrackingProvider\\.tsx$', // dev/DebugProvider
-  '^src/tracker/popup/useFocusSession\\.ts$', // dev/DebugProvider
-];
-
 const folders = (names) => `^src/(${names.join('|')})/`;
 const TESTS = ['\\.test\\.tsx?$', '^src/testing/'];
 
@@ -32,7 +22,7 @@ const inOrder = (floor, names, below) =>
             name: `${floor}-order-${name}`,
             comment: `${name} stands on ${[...below, ...names.slice(0, i)].join(', ') || 'nothing else'}; the folders after it import it, not the reverse.`,
             severity: 'error',
-            from: { path: folders([name]), pathNot: [...TESTS, ...KNOWN_CROSSINGS] },
+            from: { path: folders([name]), pathNot: TESTS },
             to: { path: folders(above) },
           };
     })

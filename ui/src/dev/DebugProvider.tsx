@@ -176,11 +176,6 @@ export function useRequestedScreen(): [string | undefined, (screen: string | und
   return ctx ? [ctx.requestedScreen, ctx.setRequestedScreen] : null;
 }
 
-/** The developer controls when this view has them (a panel embedded in a lesson may not). */
-export function useDebugControlsIfAny(): DebugControls | null {
-  return useContext(DebugContext);
-}
-
 export function useDebugControls(): DebugControls {
   const ctx = useContext(DebugContext);
   if (!ctx) throw new Error('useDebugControls must be used within DebugProvider');

@@ -26,7 +26,7 @@ import {
   type RecentActivityEvent,
   type TimeTrackingValue,
 } from './trackingContext';
-import { useDebugControls } from '../dev/DebugProvider';
+import { useTrackerPorts, type TrackerDevHooks } from './framePorts';
 import { useTrackerSignals } from './useTrackerSignals';
 import { useAuxiliaryMirror } from './useAuxiliaryMirror';
 import { useAutoStart } from './useAutoStart';
@@ -48,6 +48,15 @@ const VISIBLE_TICK_MS = 250;
 const WIDGET_TICK_MS = 5_000;
 
 const num = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
+
+// Without the developer controls nothing is added by hand and no session is published.
+const NO_DEV_HOOKS: TrackerDevHooks = {
+  manualSeconds: { productive: 0, idle: 0, break: 0 },
+  setManualSeconds: () => {},
+  resetManualSeconds: () => {},
+  sessionInfo: undefined,
+  updateSessionInfo: () => {},
+};
 
 export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const role = useMemo(() => readEntryParams().view, []);
@@ -92,7 +101,8 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const seenProfile = useRef<string | null | undefined>(undefined);
 
   // The developer pages' hand-added seconds are kept by the developer controls and shown in the totals.
-  const debug = useDebugControls();
+  const ports = useTrackerPorts();
+  const debug = ports.dev ?? NO_DEV_HOOKS;
   const { manualSeconds, setManualSeconds, resetManualSeconds } = debug;
   const manualSecondsRef = useRef(manualSeconds);
   manualSecondsRef.current = manualSeconds;
@@ -457,6 +467,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     guarded,
     doStop,
     doStart,
+    widgetLines: ports.widgetLines,
   });
   const observeStatus = idle.observeStatus;
 
@@ -545,6 +556,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     syncActiveProject,
     isTrackingMutationInFlight,
     hooks: autoStartHooks,
+    widgetLines: ports.widgetLines,
   });
 
   const setTemplateBreakActive = useCallback(

@@ -4,7 +4,7 @@ import type { Project, TimeEntry } from '../data/records';
 import type { StopOptions } from './engine/timeTracker';
 import type { IdleChoice, IdleOrigin, IdleReturnMode, IdleReturnOffer } from './idle/idleReturn';
 import type { LiveStatus } from './liveCounters';
-import type { RuleRequest } from '../nudges/sendRule';
+import type { RuleRequest } from '../notices/ruleRequest';
 
 export interface RecentActivityEvent {
   type: 'mousemove' | 'mousedown' | 'keydown';

@@ -12,7 +12,7 @@ import { useTimeTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { previewMoment } from '../../widget/moments/previewMoment';
 import { useAppSuggestions } from '../../widget/suggest/useAppSuggestions';
-import { WIDGET_EVENTS } from '../../widget/protocol/messages';
+import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import { readWidgetPrefs, subscribeWidgetPrefs } from '../../widget/protocol/prefs';
 import { shellTransport } from '../../widget/protocol/transport';
 import { chimeFor, getWidgetBridge, notePointerOverWidget } from '../../widget/host/hostServices';

@@ -6,8 +6,8 @@ import type { TimeEntry } from '../../data/records';
 import type { StopOptions, TimeTracker } from '../engine/timeTracker';
 import type { LiveStatus } from '../liveCounters';
 import { pushNotice } from '../../notices/notices';
-import { momentText } from '../../widget/moments/momentText';
-import { getWidgetBridge } from '../../widget/host/hostServices';
+import { momentText } from '../../candle/momentText';
+import type { WidgetLines } from '../framePorts';
 import {
   createIdleReturnObserver,
   discardIdleAndResume,
@@ -33,15 +33,15 @@ export interface IdleDeps {
   guarded: Guarded;
   doStop: (tracker: TimeTracker, options?: StopOptions) => Promise<TimeEntry | null>;
   doStart: (tracker: TimeTracker, projectId: string | null | undefined, templateId: string | null | undefined, entryType: 'work' | 'break') => Promise<TimeEntry>;
+  /** The widget, where the question is asked (the popup is mostly hidden when the user comes back). */
+  widgetLines?: () => WidgetLines;
 }
 
 /** A short line after an answer: on the widget, and in the popup for when it is open. */
-function notice(text: string) {
+function notice(text: string, widget: WidgetLines | null) {
   const message = { id: crypto.randomUUID?.() ?? `idle-notice-${Date.now()}`, priority: 'idle-return' as const, text, actions: [], ttlMs: IDLE_NOTICE_TTL_MS, moment: 'idle-return-offer' as const };
   pushNotice(message);
-  void getWidgetBridge()
-    .sendWidgetMessage(message)
-    .catch(() => undefined);
+  void widget?.sendWidgetMessage(message).catch(() => undefined);
 }
 
 export const IDLE_KEEP_ACTION = 'idle-keep';
@@ -62,7 +62,7 @@ export function idleOfferMessage(offer: IdleReturnOffer) {
   };
 }
 
-export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded, doStop, doStart }: IdleDeps) {
+export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded, doStop, doStart, widgetLines }: IdleDeps) {
   const observer = useMemo(() => createIdleReturnObserver(), []);
   const [offer, setOffer] = useState<IdleReturnOffer | null>(null);
   const [hidden, setHidden] = useState(false);
@@ -72,15 +72,18 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
   modeRef.current = mode;
   const resumeRef = useRef(resumeAfterIdle);
   resumeRef.current = resumeAfterIdle;
+  const widgetLinesRef = useRef(widgetLines);
+  widgetLinesRef.current = widgetLines;
+  const widget = useCallback(() => widgetLinesRef.current?.() ?? null, []);
   // The widget's answer arrives later, through the newest resolve.
   const resolveRef = useRef<(offerId: string, choice: IdleChoice, origin: IdleOrigin) => void>(() => {});
 
   const clearOffer = useCallback(() => {
-    if (offerRef.current) getWidgetBridge().cancelWidgetMessage(offerRef.current.id);
+    if (offerRef.current) widget()?.cancelWidgetMessage(offerRef.current.id);
     offerRef.current = null;
     setOffer(null);
     setHidden(false);
-  }, []);
+  }, [widget]);
 
   const discard = useCallback(
     async (o: IdleReturnOffer, origin: IdleOrigin) => {
@@ -103,13 +106,13 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
       const result = r.ran ? r.value : null;
       if (result === null || result === 'failed') {
         console.warn(`${TAG} Idle discard did not run — away time kept:`, result ?? 'mutation in flight');
-        notice(momentText('idle-return-kept'));
+        notice(momentText('idle-return-kept'), widget());
         return;
       }
       if (result === 'discarded-restart-failed') console.info(`${TAG} Idle discard saved, but tracking could not restart`);
-      notice(momentText('idle-return-discarded', { awayLabel: formatShortDuration(o.idleSeconds) }));
+      notice(momentText('idle-return-discarded', { awayLabel: formatShortDuration(o.idleSeconds) }), widget());
     },
-    [engine, guarded, doStop, doStart],
+    [engine, guarded, doStop, doStart, widget],
   );
 
   const observeStatus = useCallback(
@@ -133,13 +136,13 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
       setHidden(false);
       if (!next) return;
       if (modeRef.current === 'ask') {
-        const bridge = getWidgetBridge();
-        if (offerRef.current && offerRef.current.id !== next.id) bridge.cancelWidgetMessage(offerRef.current.id);
+        const bridge = widget();
+        if (offerRef.current && offerRef.current.id !== next.id) bridge?.cancelWidgetMessage(offerRef.current.id);
         offerRef.current = next;
         setOffer(next);
         const message = idleOfferMessage(next);
         void bridge
-          .sendWidgetMessage(message, { onAction: (actionId) => resolveRef.current(next.id, actionId === IDLE_DISCARD_ACTION ? 'discard' : 'keep', 'widget') })
+          ?.sendWidgetMessage(message, { onAction: (actionId) => resolveRef.current(next.id, actionId === IDLE_DISCARD_ACTION ? 'discard' : 'keep', 'widget') })
           .then((r) => {
             if (!r.delivered) console.info(`${TAG} Idle offer not shown on the widget:`, r.ack?.disposition ?? 'timeout');
           })
@@ -149,7 +152,7 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
         setTimeout(() => void discard(next, 'auto'), 0);
       }
     },
-    [enabled, engine, observer, clearOffer, discard],
+    [enabled, engine, observer, clearOffer, discard, widget],
   );
 
   // Expiry, and invalidation when the entry or the break changes.
@@ -175,12 +178,12 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
       clearOffer();
       observer.reset();
       if (choice === 'keep') {
-        notice(momentText('idle-return-kept'));
+        notice(momentText('idle-return-kept'), widget());
         return;
       }
       void discard(o, origin);
     },
-    [clearOffer, observer, discard],
+    [clearOffer, observer, discard, widget],
   );
   resolveRef.current = resolve;
 

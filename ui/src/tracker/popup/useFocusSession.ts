@@ -6,7 +6,7 @@ import { defaultFocusTemplate, findFocusTemplate, type FocusTemplate } from '../
 import { countdown, focusSessionReducer, freshSession, requiresConfirmation, sessionInBreak, type FocusSession, type SessionClock } from '../focus/focusSession';
 import { FOCUS_SESSION_ACTION_EVENT, type TimeTrackingValue } from '../trackingContext';
 import { dispatchFocusLifecycle, focusLifecycle, noteFocusSession } from '../focus/focusLifecycle';
-import { useDebugControlsIfAny } from '../../dev/DebugProvider';
+import { useTrackerPorts } from '../framePorts';
 import { focusSessionInfoOf, sameSessionInfo, templateNameFor, type FocusSessionInfo } from '../focus/sessionInfo';
 
 export function useFocusSession(template: FocusTemplate | undefined, clock: SessionClock, setTemplateBreakActive: (on: boolean) => void) {
@@ -123,7 +123,7 @@ export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { pub
   const wouldEndPhase = useCallback((d: FocusDurations) => requiresConfirmation(session, d), [session]);
 
   // The session as the other windows see it, through the live snapshot.
-  const updateSessionInfo = useDebugControlsIfAny()?.updateSessionInfo ?? ignoreSessionInfo;
+  const updateSessionInfo = useTrackerPorts().dev?.updateSessionInfo ?? ignoreSessionInfo;
   const published = useRef<FocusSessionInfo | null>(null);
   const totalSeconds = t.liveTotalSeconds;
   useEffect(() => {

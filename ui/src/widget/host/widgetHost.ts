@@ -2,7 +2,7 @@
 // show, click-through), close, the tray's rebuild, the one-second upkeep that
 // follows the monitor, raises a demoted widget and rebuilds a silent one.
 import type { TrackerClock } from '../../tracker/engine/clock';
-import { WIDGET_EVENTS } from '../protocol/messages';
+import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import type { WidgetPrefs } from '../protocol/prefs';
 import type { WidgetTransport } from '../protocol/transport';
 import type { WidgetBridge } from '../protocol/widgetBridge';

@@ -1,7 +1,7 @@
 // The widget's drawn parts, shared by the live widget and the widget page's
 // still pictures: the project menu, the note card, the pill and its controls.
 import type { Project } from '../../data/records';
-import { cutText } from '../moments/momentText';
+import { cutText } from '../../candle/momentText';
 
 export const DEFAULT_COLOUR = '#c77d4c';
 

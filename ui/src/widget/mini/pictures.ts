@@ -3,8 +3,8 @@
 // figures, and MessageView draws it.
 import { appIdFromName, knownAppMark } from '../../services/knownApps';
 import { formatMinutes } from '../../services/timeFormat';
-import type { WidgetMessage } from '../protocol/messages';
-import { parseSuggestion, secondsOfAwayLabel } from '../moments/momentText';
+import type { WidgetMessage } from '../../notices/widgetMessages';
+import { parseSuggestion, secondsOfAwayLabel } from '../../candle/momentText';
 import type { Tone } from './messageLook';
 
 export interface PictureContext {
