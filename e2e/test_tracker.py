@@ -400,8 +400,13 @@ class Tracker(TrackerRoads):
 
     def test_11_an_offline_launch_on_a_linked_device_shows_the_popup(self):
         self.extra_env = {"VANTORY_CLOUD_URL": "http://127.0.0.1:9"}
+        started = time.monotonic()
         self.launch()
+        shown_ms = (time.monotonic() - started) * 1000
         self.assertNotIn("Continue with email", self.app.driver.execute(TEXT))
+        # The first refused request answered the restore; the client's own retries were not waited for.
+        self.assertIn("[AUTH] Session restore completed offline", self.app.app_log())
+        print(f"\nFIGURE offline launch: the popup showed {shown_ms:.0f} ms after the start", file=sys.stderr)
 
     def test_13_whats_new_shows_once_after_an_update_until_got_it(self):
         self.launch()
