@@ -690,7 +690,7 @@ class Dashboard(unittest.TestCase):
         (client,) = self.rows("SELECT id FROM clients LIMIT 1") or [{"id": "none"}]
         routes = ["dashboard", "calendar", "board", "reports", "analytics", "rhythm", "projects", "projects/clients",
                   f"projects/{self.alpha}", f"projects/client-{client['id']}", "leaderboard", "widget"]
-        shots = os.environ.get("VANTORY_SHOTS_DIR")
+        shots = os.environ.get("VANTORY_SHOTS")
         wid = DESKTOP.wait_window("Vantory Dashboard", timeout=30)
         problems = []
         for size in ("1280x820", "maximised"):

@@ -116,7 +116,9 @@ class MainWindowAndBridge(unittest.TestCase):
             ("plugin:app|identifier", {}, {"ok": "app.vantory.desktop"}),
             ("plugin:window|is_visible", {}, {"ok": True}),
             ("plugin:window|is_decorated", {}, {"ok": False}),
-            ("plugin:window|is_resizable", {}, {"ok": False}),
+            # Created not resizable; the first screen (a new device's door) takes the full-window
+            # frame, which makes it resizable, as the dashboard's sizing does.
+            ("plugin:window|is_resizable", {}, {"ok": True}),
         ]
         for cmd, args, want in cases:
             with self.subTest(cmd=cmd):

@@ -11,7 +11,7 @@ sideways; the screen's main button lies inside the window; the window has the
 frame of what it shows (the undecorated popup at the preset's size, or the
 1280 x 800 full window with its own Minimise and Close).
 
-Screenshots are kept in $VANTORY_LOOK_SHOTS (default: a folder under /tmp).
+Screenshots are kept in $VANTORY_SHOTS (default: a folder under /tmp).
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker_look.py --app build/release/vantory \
          --host build/release/vantory-host --cloud build/release/vantory-cloud
@@ -37,7 +37,7 @@ ROOT_COLOUR = (0xFF, 0x00, 0xFF)
 POPUP = {"s": (335, 553), "m": (372, 614), "l": (417, 688)}
 POPUP_MARGIN, POPUP_RADIUS = 4, 22
 FULL_WINDOW = (1280, 800)
-SHOTS = os.environ.get("VANTORY_LOOK_SHOTS") or tempfile.mkdtemp(prefix="vantory-look-")
+SHOTS = os.environ.get("VANTORY_SHOTS") or tempfile.mkdtemp(prefix="vantory-look-")
 os.makedirs(SHOTS, exist_ok=True)
 
 
