@@ -1,7 +1,7 @@
 """The tracker window as a person sees it, in the real app under Xvfb from the
 signed-in device, on a desktop whose root is painted one solid colour
 (#ff00ff): the popup at the s, m and l presets, not tracking, tracking and with
-an update ready, in light and dark; the door after a sign-out; the re-consent
+an update ready, on a break, in light and dark; the door after a sign-out; the re-consent
 screen; every onboarding screen of a new account. Each class runs once with
 xcompmgr and once without a compositor.
 
@@ -217,6 +217,17 @@ class PopupLook(LookRoads):
                 self.wait_text("Not tracking")
         rows = self.wait_rows(lambda r: len(r) == 6 and all(x["status"] == "FINALIZED" for x in r))
         self.assertEqual(len(rows), 6)
+
+    def test_the_popup_on_a_break_in_both_themes(self):
+        self.launch()
+        wid, box = self.window_mode("popup", POPUP["m"])
+        self.click("Start tracking")
+        self.wait_text("Live session")
+        self.click("Take a break")
+        self.wait_text("On a break")
+        for theme in ("light", "dark"):
+            self.set_theme(theme)
+            self.shoot(f"popup-{theme}-m-break", box, POPUP_MARGIN, POPUP_RADIUS, ".tracker-popup__core")
 
     def test_the_dial_hint_is_readable_and_the_picker_answers_its_keys(self):
         self.launch()
