@@ -400,12 +400,13 @@ class Tracker(TrackerRoads):
 
     def test_11_an_offline_launch_on_a_linked_device_shows_the_popup(self):
         self.extra_env = {"VANTORY_CLOUD_URL": "http://127.0.0.1:9"}
-        started = time.monotonic()
-        self.launch()
-        shown_ms = (time.monotonic() - started) * 1000
+        self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
+        self.wait_text("Not tracking", "Total hours today")
+        # The page's own clock: the first refused request answers the restore (the client's own
+        # retries, about six seconds of them, are not waited for).
+        shown_ms = self.app.driver.execute("return performance.now();")
         self.assertNotIn("Continue with email", self.app.driver.execute(TEXT))
-        # The first refused request answers the restore (the client's own retries are not waited for).
-        print(f"\nFIGURE offline launch: the popup showed {shown_ms:.0f} ms after the start", file=sys.stderr)
+        print(f"\nFIGURE offline launch: the popup showed by {shown_ms:.0f} ms after the page started", file=sys.stderr)
 
     def test_13_whats_new_shows_once_after_an_update_until_got_it(self):
         self.launch()
