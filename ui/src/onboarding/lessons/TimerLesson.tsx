@@ -152,9 +152,13 @@ export function TimerLesson({ answers, platform, update, checkpoint, next }: Tim
     const target = panelPartElement(root, coach.part)?.getBoundingClientRect();
     const panelBox = root.getBoundingClientRect();
     const side = cardSide({ left: panelBox.left - box.left, right: panelBox.right - box.left }, box.width);
-    const x = coach.kind === 'card' ? (side === 'right' ? panelBox.right - box.left : panelBox.left - box.left) : (target ? target.right - box.left : 0);
+    // A pointer sits after the part it points at, or, with no room there, before it (never over it).
+    const after = target ? target.right - box.left : 0;
+    const flip = pointerFlips(after, box.width);
+    const pointerX = flip && target ? target.left - box.left : after;
+    const x = coach.kind === 'card' ? (side === 'right' ? panelBox.right - box.left : panelBox.left - box.left) : pointerX;
     const y = target ? target.top - box.top + target.height / 2 : 0;
-    setPlaced({ coach, x, y, side, flip: pointerFlips(x, box.width) });
+    setPlaced({ coach, x, y, side, flip });
   }, [level, goal]);
   useEffect(() => {
     if (!showCoach) {
