@@ -267,7 +267,6 @@ class Settings(DeviceCase):
             self.assertEqual(schedule[day], {"enabled": True, "start": "09:00", "end": "18:00"}, day)
         self.assertFalse(schedule["sunday"]["enabled"])
         self.assertEqual((row["daily_goal_hours"], row["weekly_goal_hours"], row["monthly_goal_hours"]), (9, 54, 216))
-        print(f"\nFIGURE Saturday clicked {gap:.0f} ms after the drag's last change", file=sys.stderr)
 
     # The test desktop runs WebKit without compositing, where a view transition
     # crashed the app (SIGSEGV): the shell turns them off there, and the switch
