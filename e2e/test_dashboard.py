@@ -50,6 +50,16 @@ sys.stdout.buffer.write(data.get_data() if data else b'')
 """
 
 
+# A window as the X server shows it, saved as a PNG (for the screenshots a person looks at).
+WINDOW_PNG = """
+import sys, gi
+gi.require_version('Gdk', '3.0'); gi.require_version('GdkX11', '3.0')
+from gi.repository import Gdk, GdkX11
+win = GdkX11.X11Window.foreign_new_for_display(Gdk.Display.get_default(), int(sys.argv[1]))
+Gdk.pixbuf_get_from_window(win, 0, 0, win.get_width(), win.get_height()).savev(sys.argv[2], 'png', [], [])
+"""
+
+
 # The colours of a rectangle of a window as the X server shows it: rows of [r, g, b].
 WINDOW_PIXELS = """
 import sys, json, gi
@@ -396,7 +406,8 @@ class Dashboard(unittest.TestCase):
         # Drawn once its background is painted (the fonts load first).
         self.wait_js("""const c = document.querySelector('.nl-share canvas');
           return !!c && c.width === 1200 && c.getContext('2d').getImageData(2, 2, 1, 1).data[3] > 0;""")
-        self.real_click(".nl-share button")
+        # The popover's first button is now its facts switch: the copy button is found by its class.
+        self.real_click(".nl-share button.nl-button")
         self.wait_text("Copied. Paste it wherever you like.")
         data = subprocess.run([SYSTEM_PYTHON, "-c", CLIPBOARD_PNG], env=DESKTOP.env, capture_output=True, timeout=30).stdout
         self.assertEqual(png_size(data), (1200, 630))
@@ -496,6 +507,221 @@ class Dashboard(unittest.TestCase):
         self.palette("stop")
         self.palette_run("Stop tracking")
         self.wait_rows(running, lambda r: not r)
+
+    # --- figures read against the stored rows ------------------------------------------
+    def navigate(self, route):
+        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: arguments[0]}));", route)
+
+    def write(self, cmd, args, kind):
+        """A write through the tracker window's command channel, then its change announcement."""
+        self.on(self.main)
+        got = self.app.driver.invoke(cmd, args)
+        self.assertIn("ok", got, got)
+        self.app.driver.execute("window.__vantory.emit('vantory:data-changed', {kind: arguments[0]});", kind)
+        self.on(self.dash)
+        return got["ok"]
+
+    def day_key(self, back):
+        return (datetime.strptime(self.today, "%Y-%m-%d") - timedelta(days=back)).strftime("%Y-%m-%d")
+
+    def test_11_home_applications_are_todays_only(self):
+        # An hour of Firefox yesterday: in the week, not in today's applications.
+        (yesterday,) = self.rows("SELECT id, start_time FROM time_entries WHERE date_local = ?", self.day_key(1))
+        start = datetime.fromisoformat(yesterday["start_time"].replace("Z", "+00:00"))
+        self.write("insert_app_entry_local", {
+            "timeEntryId": yesterday["id"], "appName": "Firefox", "startTime": utc(start),
+            "endTime": utc(start + timedelta(minutes=25)), "duration": 1500, "productiveTime": 1500, "idleTime": 0,
+            "breakTime": 0, "projectId": self.alpha}, "time-entries")
+        self.home()
+        today_apps = {r["app_name"] for r in self.rows(
+            "SELECT app_name FROM app_entries WHERE date(start_time, 'localtime') = ? AND productive_time >= 60", self.today)}
+        self.assertEqual(today_apps, {"Code"})
+        shown = self.wait_js("""const card = document.querySelector('.nl-apps');
+          const names = [...(card?.querySelectorAll('.nl-row-name') || [])].map((n) => n.textContent.trim());
+          return names.length ? {names, foot: card.querySelector('.nl-card-foot')?.textContent || ''} : null;""")
+        self.assertEqual(shown["names"], ["Code"], shown)
+        self.assertIn("1 application today", shown["foot"])
+        # Each row keeps its name, figure and caption apart.
+        rows = self.app.driver.execute("""return [...document.querySelectorAll('.nl-apps .nl-app-rows button')].map((b) => {
+          const box = (c) => b.querySelector(c).getBoundingClientRect();
+          const n = box('.nl-row-name'), v = box('.nl-row-value');
+          return {gap: v.left - n.right, sameLine: Math.abs(n.top - v.top) < 4};});""")
+        self.assertTrue(rows and all(r["gap"] >= 4 and r["sameLine"] for r in rows), rows)
+
+    def test_12_the_widget_page_speaks_of_the_weeks_hours(self):
+        monday = datetime.strptime(self.today, "%Y-%m-%d") - timedelta(days=datetime.strptime(self.today, "%Y-%m-%d").weekday())
+        rows = self.rows("SELECT date_local, duration FROM time_entries WHERE date_local BETWEEN ? AND ? AND duration > 0",
+                         monday.strftime("%Y-%m-%d"), self.today)
+        seconds = sum(r["duration"] for r in rows)
+        days = len({r["date_local"] for r in rows})
+        self.navigate("widget")
+        text = self.wait_text("this week across")
+        import re
+        found = re.search(r"(?:(\d+)h )?(\d+)m this week across (\d+) days?", text)
+        self.assertIsNotNone(found, text)
+        shown = int(found.group(1) or 0) * 60 + int(found.group(2))
+        # Within a minute of the stored seconds (records are whole minutes apart by rounding).
+        self.assertLessEqual(abs(shown - seconds / 60), 1.01, (found.group(0), seconds))
+        self.assertEqual(int(found.group(3)), days)
+
+    def test_13_a_task_title_click_opens_the_task_and_leaves_it_to_do(self):
+        task = self.write("create_task_local", {"title": "Read the brief", "projectId": self.alpha}, "plan")
+        self.navigate("board")
+        self.wait_js("return !!document.querySelector(`[data-task-id=\"${arguments[0]}\"] .task-title span`);", task["id"])
+        self.real_click(f"[data-task-id='{task['id']}'] .task-title span")
+        self.wait_js("return !!document.querySelector('[role=dialog][aria-label=\"Edit Read the brief\"]');")
+        # A moment for a wrong tick to be stored, then the row read back.
+        self.wait_js("return new Promise((r) => setTimeout(() => r(true), 800));")
+        (row,) = self.rows("SELECT status, done_at FROM tasks WHERE id = ?", task["id"])
+        self.assertEqual((row["status"], row["done_at"]), ("todo", None))
+        self.app.driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));")
+
+    def test_14_a_note_moved_out_of_its_session_leaves_it_on_the_calendar(self):
+        self.navigate("calendar")
+        # The blocks may be drawn before the notes arrive: waited for with its note.
+        self.wait_js("""return (document.querySelector(`.cal-block[data-session-id="${arguments[0]}"]`)?.getAttribute('aria-label') || '')
+          .startsWith('Drafted the plan, ');""", self.first)
+        self.home()
+        # Moved to 10:40, inside the second session, with no entry: what the workbook page stores.
+        (note,) = self.rows("SELECT id, body FROM workbook_notes WHERE body = 'Drafted the plan'")
+        at = datetime.strptime(self.today, "%Y-%m-%d").replace(hour=10, minute=40).astimezone()
+        self.on(self.main)
+        got = self.app.driver.invoke("update_workbook_note_local", {"id": note["id"], "body": note["body"], "noteTime": utc(at)})
+        self.assertIn("ok", got, got)
+        self.on(self.dash)
+        (row,) = self.rows("SELECT time_entry_id FROM workbook_notes WHERE id = ?", note["id"])
+        self.assertIsNone(row["time_entry_id"])
+        # No change announcement reached the dashboard: the calendar reads its notes when it opens.
+        self.navigate("calendar")
+        self.wait_js("""const b = document.querySelector(`.cal-block[data-session-id="${arguments[0]}"]`);
+          return !!b && !b.getAttribute('aria-label').startsWith('Drafted the plan');""", self.first, timeout=15)
+
+    def test_15_a_note_longer_than_the_store_keeps_is_refused_with_its_length(self):
+        self.navigate("calendar/edit")
+        self.wait_text("Edit entries")
+        self.click("Note")
+        self.wait_js("return !!document.querySelector('.wb-composer textarea');")
+        self.app.driver.execute("""
+          const area = document.querySelector('.wb-composer textarea');
+          const set = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
+          set.call(area, arguments[0]); area.dispatchEvent(new Event('input', {bubbles: true}));""", "x" * 6737)
+        self.wait_text("This note has 6,737 characters; a note keeps at most 2,000. Shorten it to save.")
+        self.assertTrue(self.app.driver.execute(
+            "return [...document.querySelectorAll('.wb-composer button')].find((b) => b.textContent.trim() === 'Save').disabled;"))
+        self.assertEqual(self.app.driver.execute("return document.querySelector('.wb-composer textarea').value.length;"), 6737)
+        self.assertEqual(self.rows("SELECT id FROM workbook_notes WHERE length(body) >= 2000"), [])
+        self.click("Cancel")
+
+    def calendar_rows(self):
+        return self.app.driver.execute("""return [...document.querySelectorAll('.cal-table tbody tr')].map((r) => r.textContent);""")
+
+    def test_16_the_calendar_list_its_filters_empty_days_and_export(self):
+        self.navigate("calendar")
+        self.wait_text("Calendar", "Today’s sessions")
+        self.click("List")
+        stored = self.rows("SELECT id, project_id, duration FROM time_entries WHERE date_local = ? AND duration >= 60", self.today)
+        self.wait_js("return document.querySelectorAll('.cal-table tbody tr').length === arguments[0];", len(stored))
+        # The search and the project filter: only +Ops rows, then only Alpha rows.
+        self.click("Filter calendar")
+        self.app.driver.execute("""const f = document.querySelector('input[aria-label="Search calendar sessions"]');
+          const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+          set.call(f, 'ops'); f.dispatchEvent(new Event('input', {bubbles: true}));""")
+        ops = [r for r in stored if r["project_id"] == self.ops]
+        self.wait_js("return document.querySelectorAll('.cal-table tbody tr').length === arguments[0];", len(ops))
+        self.assertTrue(all("+Ops" in t for t in self.calendar_rows()), self.calendar_rows())
+        self.click("Clear")
+        self.wait_js("""return [...document.querySelectorAll('[aria-label="Calendar project filter"] button')].some((b) => b.textContent.trim() === 'Alpha');""")
+        self.app.driver.execute("""[...document.querySelectorAll('[aria-label="Calendar project filter"] button')]
+          .find((b) => b.textContent.trim() === 'Alpha').click();""")
+        alpha = [r for r in stored if r["project_id"] == self.alpha]
+        self.wait_js("return document.querySelectorAll('.cal-table tbody tr').length === arguments[0];", len(alpha))
+        self.app.driver.execute("""const f = document.querySelector('input[aria-label="Search calendar sessions"]');
+          const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+          set.call(f, 'no such session'); f.dispatchEvent(new Event('input', {bubbles: true}));""")
+        self.wait_text("No matching sessions", "Try another app, session name or project.")
+        self.click("Clear filters")
+        self.wait_js("return document.querySelectorAll('.cal-table tbody tr').length === arguments[0];", len(stored))
+        # Eight days back nothing is stored: the empty state of a past day, and back to today.
+        self.assertEqual(self.rows("SELECT id FROM time_entries WHERE date_local = ?", self.day_key(8)), [])
+        for _ in range(8):
+            self.click("Previous day")
+        self.wait_text("Nothing tracked on this day", "Pick another date, or go back to today.")
+        self.click("Back to today")
+        self.wait_js("return document.querySelectorAll('.cal-table tbody tr').length === arguments[0];", len(stored))
+        # The export writes every filtered session of the day, short ones too.
+        day = self.rows("SELECT id FROM time_entries WHERE date_local = ?", self.today)
+        self.click("Export calendar")
+        dialog = DESKTOP.wait_window("Save", timeout=30)
+        path = os.path.join(self.downloads, f"vantory-sessions-{self.today}.csv")
+        deadline = time.monotonic() + 30
+        while DESKTOP.windows_named("Save") and time.monotonic() < deadline:
+            DESKTOP.run("xdotool", "windowactivate", "--sync", str(dialog), check=False)
+            if DESKTOP.run("xdotool", "getactivewindow", check=False).strip() == str(dialog):
+                DESKTOP.run("xdotool", "key", "Return")
+            wait_until(self.app, lambda: not DESKTOP.windows_named("Save"), "the save dialog to close", 3, raise_=False)
+        self.wait_text(f"Exported {len(day)} sessions", timeout=15)
+        rows = list(csv.reader(io.StringIO(open(path, "rb").read().decode("utf-8-sig"), newline="")))
+        self.assertEqual(rows[0][:3], ["Date", "Project", "Session"])
+        self.assertEqual(len(rows) - 1, len(day))
+        self.assertTrue(all(r[0] == self.today for r in rows[1:]), rows)
+        self.click("Day")
+
+    def test_17_the_client_page_shows_its_projects_and_time(self):
+        client = self.write("create_client_local", {"name": "Northwind Traders", "email": "accounts.payable.department@northwind-traders.example",
+                                                    "contactName": "Ana Trujillo", "notes": None, "defaultRate": None}, "clients")
+        self.write("set_project_client_local", {"projectId": self.alpha, "clientId": client["id"]}, "projects")
+        start = self.day_key(6)
+        minutes = sum(r["duration"] for r in self.rows(
+            "SELECT duration FROM time_entries WHERE project_id = ? AND date_local BETWEEN ? AND ?", self.alpha, start, self.today)) / 60
+        self.navigate(f"projects/client-{client['id']}")
+        text = self.wait_text("Northwind Traders", "accounts.payable.department@northwind-traders.example", "Alpha")
+        h, m = divmod(round(minutes), 60)
+        self.assertIn(f"{h}h {m}m" if m else f"{h}h", text)
+        # The e-mail stays inside its card.
+        over = self.app.driver.execute("""return [...document.querySelectorAll('#page-content *')].filter((e) =>
+          e.children.length === 0 && e.textContent.includes('northwind-traders.example')).map((e) => {
+            const box = e.getBoundingClientRect(), card = (e.closest('.pr-card, section, aside') || e.parentElement).getBoundingClientRect();
+            return box.right - card.right; });""")
+        self.assertTrue(over and all(o <= 1 for o in over), over)
+        self.app.driver.execute("""[...document.querySelectorAll('[role=tab]')].find((t) => t.textContent.trim().startsWith('Time entries')).click();""")
+        self.wait_js("return [...document.querySelectorAll('[role=tab][aria-selected=true]')].some((t) => t.textContent.trim().startsWith('Time entries'));")
+
+    def test_18_every_page_fits_its_window_light_and_dark(self):
+        (client,) = self.rows("SELECT id FROM clients LIMIT 1") or [{"id": "none"}]
+        routes = ["dashboard", "calendar", "board", "reports", "analytics", "rhythm", "projects", "projects/clients",
+                  f"projects/{self.alpha}", f"projects/client-{client['id']}", "leaderboard", "widget"]
+        shots = os.environ.get("VANTORY_SHOTS")
+        wid = DESKTOP.wait_window("Vantory Dashboard", timeout=30)
+        problems = []
+        for size in ("1280x820", "maximised"):
+            if size == "maximised":
+                self.app.driver.cmd("POST", "/window/maximize", {})
+                wait_until(self.app, lambda: self.app.driver.execute("return innerWidth;") > 1280, "the maximised window", 15)
+            else:
+                self.app.driver.cmd("POST", "/window/rect", {"width": 1280, "height": 820})
+                wait_until(self.app, lambda: self.app.driver.execute("return outerWidth;") == 1280, "the window at 1280 × 820", 15)
+            for theme in ("light", "dark"):
+                self.app.driver.execute("""const b = document.querySelector(`button[aria-label="${arguments[0]}"]`);
+                  if (b.getAttribute('aria-pressed') !== 'true') setTimeout(() => b.click(), 0);""",
+                                        "Light theme" if theme == "light" else "Dark theme")
+                self.wait_js("return document.documentElement.getAttribute('data-theme') === arguments[0];", theme)
+                for route in routes:
+                    self.navigate(route)
+                    self.wait_js("return !!document.querySelector('#page-content > *:not(footer)') && !document.querySelector('[aria-busy=true]');",
+                                 timeout=30)
+                    # Two frames for the layout to settle.
+                    self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
+                    fit = self.app.driver.execute("""const p = document.getElementById('page-content'), d = document.documentElement;
+                      return {page: [p.scrollWidth, p.clientWidth], doc: [d.scrollWidth, d.clientWidth]};""")
+                    if fit["page"][0] > fit["page"][1] or fit["doc"][0] > fit["doc"][1]:
+                        problems.append((route, size, theme, fit))
+                    if shots:
+                        os.makedirs(shots, exist_ok=True)
+                        name = f"{route.replace('/', '_')}-{size}-{theme}.png"
+                        subprocess.run([SYSTEM_PYTHON, "-c", WINDOW_PNG, str(wid), os.path.join(shots, name)], env=DESKTOP.env,
+                                       capture_output=True, timeout=60)
+        self.app.driver.cmd("POST", "/window/rect", {"width": 1280, "height": 820})
+        self.assertEqual(problems, [])
 
     def start_label(self):
         found = []

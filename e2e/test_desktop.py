@@ -116,7 +116,9 @@ class MainWindowAndBridge(unittest.TestCase):
             ("plugin:app|identifier", {}, {"ok": "app.vantory.desktop"}),
             ("plugin:window|is_visible", {}, {"ok": True}),
             ("plugin:window|is_decorated", {}, {"ok": False}),
-            ("plugin:window|is_resizable", {}, {"ok": False}),
+            # Created not resizable; the first screen (a new device's door) takes the full-window
+            # frame, which makes it resizable, as the dashboard's sizing does.
+            ("plugin:window|is_resizable", {}, {"ok": True}),
         ]
         for cmd, args, want in cases:
             with self.subTest(cmd=cmd):
@@ -205,8 +207,13 @@ class TrayCloseSecondLaunchQuit(unittest.TestCase):
         self.assertEqual(app.wait_seen("tray:show-widget")[0]["payload"], None)
 
         # Closing (through the window manager) hides the window and tells the interface once.
+        # The key goes to the active window: the dashboard just opened may still hold the focus.
         wid = DESKTOP.wait_window("Vantory")
-        DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
+        deadline = time.monotonic() + 15
+        while DESKTOP.run("xdotool", "getactivewindow", check=False).strip() != str(wid):
+            self.assertLess(time.monotonic(), deadline, "the tracker window never became the active window")
+            DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
+            time.sleep(0.1)
         DESKTOP.run("xdotool", "key", "alt+F4")
         DESKTOP.wait_window("Vantory", visible=False)
         app.wait_seen("app:hidden")

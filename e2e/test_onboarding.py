@@ -31,6 +31,7 @@ PASSWORD = "a long enough passphrase"
 PRACTICE_SECONDS = 15
 OLDER_CONSENT = "2025-01-01-v3"
 AUTOSTART = os.path.join("config", "autostart", "app.vantory.desktop")
+SHOTS = os.environ.get("VANTORY_SHOTS")  # a folder: each screen is also kept as a picture
 
 
 class Page:
@@ -54,6 +55,11 @@ class Page:
         while time.monotonic() < deadline:
             got = self.heading()
             if got.strip().startswith(text):
+                if SHOTS:
+                    time.sleep(0.6)  # the panel's entrance, for the picture only
+                    os.makedirs(SHOTS, exist_ok=True)
+                    name = "".join(c if c.isalnum() else "-" for c in text.lower()).strip("-")
+                    DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, f"onboarding-{name}.png"))
                 return
             time.sleep(0.1)
         raise AssertionError(f"the heading never read {text!r} (it reads {got!r}):\n{self.text()}\n"
@@ -240,6 +246,20 @@ class OnboardingRoad(unittest.TestCase):
         page.wait_heading("Your workspace.")
         page.click("Continue")
         page.wait_heading("Your first project.")
+        # A blank name is refused with its message, and so is one past the shared limit; nothing is stored.
+        page.fill("#onb-project", "  ")
+        page.click("Continue")
+        page.wait("Give your project a name.")
+        page.fill("#onb-project", "x" * 49)
+        page.click("Continue")
+        page.wait("Keep the project name to 48 characters.")
+        self.assertEqual(page.heading().strip(), "Your first project.")
+        self.assertEqual(self.device.query("SELECT name FROM projects WHERE status = 'active' AND name != ''"), [])
+        # The colours are swatches named by their colour; the preview names the project.
+        self.assertEqual(self.app.driver.execute(
+            "return [...document.querySelectorAll('[role=radiogroup][aria-label=Colour] [role=radio]')].map((b) => [b.getAttribute('aria-label'), b.innerText.trim()]);"),
+            [[f"Use {c}", ""] for c in self.app.driver.execute(
+                "return [...document.querySelectorAll('[role=radiogroup][aria-label=Colour] [role=radio]')].map((b) => b.getAttribute('aria-label').slice(4));")])
         page.fill("#onb-project", "Personal Projects")
         page.click("Non-billable")
         page.click("Continue")
@@ -320,6 +340,9 @@ class OnboardingRoad(unittest.TestCase):
         # The widget lesson is over; the shortcut is optional.
         page.click("Next lesson")
         page.wait_heading("One small shortcut.")
+        self.assertEqual(self.app.driver.execute(
+            "const g = document.querySelector('.onb-keys'); return [g.getAttribute('aria-label'), g.textContent];"),
+            ["Shortcut keys: Ctrl+Alt+Shift+L", "Ctrl+Alt+Shift+L"])
         page.click("Skip for now")
 
     def recap_shows_the_practice(self, page, entry):
@@ -337,9 +360,18 @@ class OnboardingRoad(unittest.TestCase):
             framed = page.frame_text()
             time.sleep(0.2)
         self.assertIn("Personal Projects", framed, f"the recap frame shows:\n{framed}")
-        self.assertRegex(framed, r"\d+s")
+        # The dashboard's own day timeline draws the practice as a slot of its project, with its times.
+        slots = self.app.driver.execute(
+            "const f = document.querySelector('iframe.onb-recap-frame');"
+            "return [...f.contentDocument.querySelectorAll('.nl-timeline-slot')].map((s) => s.getAttribute('aria-label'));")
+        self.assertTrue(any(s.startswith("Personal Projects, ") for s in slots), slots)
+        if SHOTS:
+            DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, "onboarding-recap-with-timeline.png"))
         page.click("Continue")
         page.wait_heading("More time for you.")
+        # The yearly figure is written with the language's grouping, beside the amber bars.
+        self.assertRegex(page.text(), r"\$\d{1,3}(,\d{3})+ a year")
+        self.assertEqual(self.app.driver.execute("return document.querySelectorAll('.onb-bars__slip').length;"), 5)
 
     def check_the_stored_journey(self, entry):
         [consent] = self.device.query("SELECT policy_version, consent_text_hash FROM privacy_consents_local")

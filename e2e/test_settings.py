@@ -128,6 +128,19 @@ class Settings(DeviceCase):
         # (the theme) would otherwise hold the script's answer.
         self.wait(lambda: self.driver.execute(CLICK, label, role), f"an enabled {label!r}", timeout=10)
 
+    def widget_drawn(self, back_to):
+        """Whether the widget's window is shown with its page drawn; the driver ends on `back_to`."""
+        try:
+            for handle in self.driver.window_handles():
+                self.driver.switch_to(handle)
+                if self.driver.execute("return window.__vantory && window.__vantory.label;") == "mini":
+                    return self.driver.execute(
+                        "return document.readyState === 'complete' && document.visibilityState === 'visible'"
+                        " && !!document.querySelector('#root') && document.querySelector('#root').childElementCount > 0;")
+            return False
+        finally:
+            self.driver.switch_to(back_to)
+
     def tab(self, name):
         self.click(name, "[role=tab]")
 
@@ -279,7 +292,10 @@ class Settings(DeviceCase):
             self.wait_profile(lambda r: r["app_tracking_allowed"] == 1, "app_tracking_allowed 1")
         self.click("Add an app")
         self.click("Choose another app…")
-        self.wait(lambda: self.driver.execute("return !!document.querySelector('input[aria-label=App]');"), "the custom form")
+        # Typed into once it takes keys: shown, and no longer inside the editor's disabled fieldset.
+        self.wait(lambda: self.driver.execute(
+            "const i = document.querySelector('input[aria-label=App]');"
+            " return !!i && i.matches(':enabled') && i.getClientRects().length > 0;"), "the custom form, enabled")
         self.type_into("input[aria-label=App]", "/opt/tools/bin/focus-writer")
         self.click("Add app")
         rules = self.wait(lambda: self.rules() or None, "a stored rule")
@@ -305,6 +321,8 @@ class Settings(DeviceCase):
         # The widget shows while the tracker window is hidden; Try it asks the tracker window for the line.
         here = self.driver.cmd("GET", "/window")
         self.assertEqual(self.driver.invoke("plugin:window|close", {"label": "main"}), {"ok": None})
+        # The widget answers a try only once it is up: its window shown and its candle drawn.
+        self.wait(lambda: self.widget_drawn(here), "the widget shown")
         self.driver.switch_to(here)
         self.click("Try it: Idle")
         self.wait(lambda: "The candle is saying it on your desktop" in (self.driver.execute(

@@ -400,8 +400,13 @@ class Tracker(TrackerRoads):
 
     def test_11_an_offline_launch_on_a_linked_device_shows_the_popup(self):
         self.extra_env = {"VANTORY_CLOUD_URL": "http://127.0.0.1:9"}
-        self.launch()
+        self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
+        self.wait_text("Not tracking", "Total hours today")
+        # The page's own clock: the first refused request answers the restore (the client's own
+        # retries, about six seconds of them, are not waited for).
+        shown_ms = self.app.driver.execute("return performance.now();")
         self.assertNotIn("Continue with email", self.app.driver.execute(TEXT))
+        print(f"\nFIGURE offline launch: the popup showed by {shown_ms:.0f} ms after the page started", file=sys.stderr)
 
     def test_13_whats_new_shows_once_after_an_update_until_got_it(self):
         self.launch()
@@ -522,6 +527,34 @@ class Tracker(TrackerRoads):
         self.wait_main_window(visible=False)
         self.app.tray.click("Open Vantory")
         self.wait_main_window()
+
+    def pill_name(self):
+        return self.app.driver.execute("return document.querySelector('.tracker-popup__project-name')?.textContent;")
+
+    def test_17_a_restart_offers_the_project_tracked_last_not_the_newest(self):
+        # Beta is the newer project: a first launch offers it. Alpha is tracked, then the app quits.
+        self.launch()
+        self.assertEqual(self.pill_name(), "Beta")
+        self.app.driver.execute("document.querySelector('.tracker-popup__pill').click();")
+        self.app.driver.execute("""
+          const item = [...document.querySelectorAll('[role=menuitemradio]')].find((x) => x.textContent.includes('Alpha'));
+          item.click();""")
+        self.wait_for("return document.querySelector('.tracker-popup__project-name')?.textContent === 'Alpha';")
+        self.click("Start tracking")
+        self.assertEqual(self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]["project_id"], self.alpha)
+        time.sleep(1.5)
+        self.click("Stop tracking")
+        self.wait_rows(lambda r: r[0]["status"] == "FINALIZED")
+        self.app.tray.click("Quit Vantory")
+        self.assertEqual(self.app.exit_code(timeout=10), 0)
+        self.app.close()
+        # The next launch offers Alpha in the popup and the tray, and Start tracks it.
+        self.launch()
+        self.assertEqual(self.pill_name(), "Alpha")
+        self.wait_tray("Start tracking \u00b7 Alpha")
+        self.click("Start tracking")
+        rows = self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "RUNNING")
+        self.assertEqual(rows[1]["project_id"], self.alpha)
 
     def test_8_a_suspend_ends_the_row_at_the_suspend_time_and_says_so(self):
         mock = subprocess.Popen([SYSTEM_PYTHON, "-m", "dbusmock", "--session", "--template", "logind"], env=DESKTOP.env,

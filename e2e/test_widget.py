@@ -19,7 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
-from app_session import TEXT  # noqa: E402
+from app_session import CLICK_BUTTON as test_tracker_click, TEXT  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
@@ -196,6 +196,36 @@ class WidgetWindow(WidgetRoads):
         self.assertIn("created on screen:0,0:1920x1080", self.widget_log())
 
 
+    def test_7_the_widget_comes_back_after_a_sign_out_and_a_sign_in(self):
+        self.launch()
+        self.hide_tracker()
+        self.widget_xid()
+        self.app.driver.switch_to(self.main)
+        # The sign-out the dashboard's account page asks the tracker window for.
+        self.app.driver.execute("window.__vantory.emitTo('main', 'auth:request-signout', null);")
+        self.app.wait_text("Continue with email", timeout=45)
+        wait_for(lambda: not [w for w in DESKTOP.windows_named("Vantory") if '"mini"' in DESKTOP.run(
+            "xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)], 15, "the widget gone with the sign-out")
+        self.app.click_button("Continue with email")
+        self.app.wait_text("Sign in with", "email.")
+        fill = ("const [sel, value] = arguments; const el = document.querySelector(sel);"
+                "Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);"
+                "el.dispatchEvent(new Event('input', {bubbles: true}));")
+        self.app.driver.execute(fill, "#signin-email", self.device.email)
+        self.app.driver.execute(fill, "#signin-password", self.device.password)
+        self.app.click_button("Sign in")
+        try:
+            wait_for(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 60, "the tracker after the sign-in")
+        except AssertionError:
+            print(self.app.driver.execute(TEXT), self.log(), file=sys.stderr)
+            raise
+        self.hide_tracker()
+        wid = self.widget_xid()
+        self.assertEqual(DESKTOP.geometry(wid), (0, Desktop.HEIGHT - 556 + 80, 400, 556))
+        wait_for(lambda: "Not tracking" in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 20,
+                 "the new account's widget drawn")
+
+
 CLICK = """
 const [label] = arguments;
 const el = [...document.querySelectorAll('button')].find(
@@ -366,6 +396,100 @@ class WidgetNudges(NudgeHelpers):
 
 
 
+SHOTS = os.environ.get("VANTORY_SHOTS")  # a folder: the roads below also keep what the screen showed
+FILL = """const [sel, value] = arguments; const el = document.querySelector(sel); if (!el) return false;
+const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, value); el.dispatchEvent(new Event('input', {bubbles: true})); return true;"""
+
+
+class WidgetSurfaces(NudgeHelpers):
+    """The cards' pictures, the menu's check-in switch and the note draft across a restart."""
+
+    def shot(self, name):
+        if SHOTS:
+            os.makedirs(SHOTS, exist_ok=True)
+            DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, f"{name}.png"))
+
+    def click_widget(self, selector, wid):
+        x, y = self.widget_point(selector)
+        self.hide_tracker()
+        DESKTOP.run("xdotool", "mousemove", str(x), str(y))
+        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
+        DESKTOP.run("xdotool", "click", "1")
+
+    def test_8_each_card_draws_its_picture(self):
+        self.seed_day(5_400)
+        self.launch()
+        self.start_alpha()
+        self.hide_tracker()
+        self.widget_xid()
+        dashboard = self.open_dashboard()
+        pictures = [("idle-return-offer", ".mini-away", "away"), ("app-suggest", ".mini-swap", "→"),
+                    ("goal-reached", ".mini-ring", "Goal"), ("pacing-behind", ".mini-pace", "of "),
+                    ("end-of-day", ".mini-figures", "tracked"), ("week", ".mini-week", "M")]
+        for n, (key, selector, text) in enumerate(pictures):
+            self.app.driver.switch_to(dashboard)
+            got = self.app.driver.execute_async(TRY, key, f"try-picture-{n}", timeout=30)
+            self.assertTrue(got.get("delivered"), got)
+            self.app.driver.switch_to(self.main)
+            shown = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+                "const el = document.querySelector(arguments[0]); return el && el.innerText;", selector)), 10, f"the {key} picture")
+            if text != "→":
+                self.assertIn(text, shown + self.in_widget(lambda: self.app.driver.execute(TEXT)))
+            if key == "end-of-day":
+                self.assertIn("active", shown)
+                self.assertIn("on breaks", shown)
+            if key == "pacing-behind":
+                self.assertRegex(shown, r"^\d+(h|m)( \d+m)? of (the|your) .+ (expected by now|goal)$")
+            wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+                "return document.querySelectorAll('.mini__slot > *').length === 1;")), 10, "the old card faded out")
+            if key == "week":
+                self.assertEqual(self.in_widget(lambda: self.app.driver.execute(
+                    "return document.querySelectorAll('.mini-week__day').length;")), 7)
+            self.hide_tracker()
+            self.shot(f"widget-card-{key}")
+            self.in_widget(lambda: self.app.driver.execute(
+                "const b = document.querySelector('.mini-card__close'); if (b) b.click();"))
+
+    def test_9_the_menu_switches_check_ins_and_the_note_draft_survives_a_restart(self):
+        self.launch()
+        user = self.profile()["id"]
+        self.start_alpha()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        before = self.profile()["project_check_in_enabled"]
+        self.click_widget(".mini-pill", wid)
+        switch = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+            "const b = document.querySelector('[role=menuitemcheckbox]'); return b && [b.innerText.trim(), b.getAttribute('aria-checked')];")),
+            10, "the check-in switch")
+        self.assertEqual(switch, ["Ask me every 15 minutes", "true"])
+        self.shot("widget-menu-checkin-switch")
+        self.click_widget("[role=menuitemcheckbox]", wid)
+        wait_for(lambda: self.profile()["project_check_in_enabled"] == 0, 15, f"check-ins stored off (were {before})")
+        self.assertEqual(self.in_widget(lambda: self.app.driver.execute(
+            "return localStorage.getItem(arguments[0]);", f"vantory:checkin-choice:{user}")), "0")
+        # The note card from the menu: a draft typed and left there.
+        if not self.in_widget(lambda: self.app.driver.execute("return !!document.querySelector('.mini-menu');")):
+            self.click_widget(".mini-pill", wid)
+        self.in_widget(lambda: self.app.driver.execute(
+            "[...document.querySelectorAll('.mini-menu__item')].find((b) => b.textContent === 'Add a note').click();"))
+        wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(FILL, ".mini-card--note textarea", "Half a thought")), 10, "the note card")
+        self.shot("widget-note-card")
+        self.app.close()
+        self.app = None
+        self.launch()
+        self.start_alpha()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        self.click_widget(".mini-pill", wid)
+        wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+            "const b = [...document.querySelectorAll('.mini-menu__item')].find((x) => x.textContent === 'Add a note');"
+            "if (!b) return false; b.click(); return true;")), 10, "Add a note")
+        draft = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+            "const t = document.querySelector('.mini-card--note textarea'); return t && t.value;")), 10, "the draft")
+        self.assertEqual(draft, "Half a thought")
+
+
 class CheckinNotification(NudgeHelpers):
     """With the widget switched off, the check-in goes to the desktop's notification service."""
 
@@ -517,6 +641,127 @@ class SideSwipe(WidgetRoads):
         wid = self.widget_xid()
         x, y, _, _ = DESKTOP.geometry(wid)
         self.assertEqual((x, y), (Desktop.WIDTH - 400, Desktop.HEIGHT - 476), "the side survived the restart")
+
+
+SHOTS = os.environ.get("VANTORY_E2E_SHOTS")
+
+
+class WidgetFromTheTracker(WidgetRoads):
+    """What the tracker window hands the widget: the focus session of its snapshot and the idle question."""
+
+    def shot(self, name):
+        """A screenshot of the whole screen, kept when VANTORY_E2E_SHOTS names a folder."""
+        if SHOTS:
+            os.makedirs(SHOTS, exist_ok=True)
+            DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, name))
+
+    def in_window(self, label, fn):
+        for h in self.app.driver.window_handles():
+            self.app.driver.switch_to(h)
+            if self.app.driver.execute("return window.__vantory && window.__vantory.label;") == label:
+                try:
+                    return fn()
+                finally:
+                    self.app.driver.switch_to(self.main)
+        self.app.driver.switch_to(self.main)
+        return None
+
+    def widget_text(self):
+        return self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""
+
+    def profile(self, **fields):
+        env = self.device.env(DESKTOP)
+        user = host_calls(HOST, env, [("get_current_user", {})])[0]
+        host_calls(HOST, env, [("update_user", {"id": user["id"], "request": fields})])
+
+    def test_7_a_pomodoro_block_and_its_break_reach_the_dashboard_rail_and_the_widget(self):
+        self.profile(default_template_id="pomodoro")
+        self.launch()
+        self.assertTrue(self.app.driver.execute(test_tracker_click, "Start tracking"))
+        entry = wait_for(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 15, "a running entry")[0]
+        with self.db() as db:
+            self.assertEqual(db.execute("SELECT template_id FROM time_entries WHERE id = ?", (entry["id"],)).fetchone()[0], "pomodoro")
+        # The dashboard's rail: the block of the template and its time left, from the snapshot.
+        self.assertTrue(self.app.driver.execute(test_tracker_click, "Open dashboard"))
+        rail = "const l = document.querySelector('.nl-rail-line'); return l && l.textContent;"
+        line = wait_for(lambda: self.in_window("dashboard", lambda: self.app.driver.execute(rail)) or "", 40, "the rail's line",
+                        step=0.5)
+        line = wait_for(lambda: (lambda t: t if t and "25m focus" in t else None)(
+            self.in_window("dashboard", lambda: self.app.driver.execute(rail))), 20, f"the rail's Pomodoro block (was {line!r})", step=0.5)
+        self.assertIn("25m focus \u00b7 5m break", line)
+        self.assertRegex(line, r"2[45]m left")
+        title = self.in_window("dashboard", lambda: self.app.driver.execute(
+            "return document.querySelector('.nl-rail-session button').title;"))
+        self.assertIn("Pomodoro: 25 min focus, 5 min break", title)
+        self.shot("rail-pomodoro.png")
+        # A break of the block: the widget counts it down from the snapshot's session.
+        self.app.driver.switch_to(self.main)
+        self.assertTrue(self.app.driver.execute(test_tracker_click, "Take a break"))
+        line = wait_for(lambda: (lambda t: t if t and "5m break" in t and "25m focus" not in t else None)(
+            self.in_window("dashboard", lambda: self.app.driver.execute(rail))), 20, "the rail on the break", step=0.5)
+        self.assertRegex(line, r"[45]m left")
+        self.hide_tracker()
+        self.widget_xid()
+        pill = wait_for(lambda: (lambda t: t if "Break" in t and " left" in t else None)(self.widget_text()), 20,
+                        "the widget's break countdown", step=0.5)
+        self.assertRegex(pill, r"[45]:\d\d left")
+        self.shot("widget-break-countdown.png")
+        with self.db() as db:
+            self.assertEqual(db.execute("SELECT status FROM time_entries WHERE id = ?", (entry["id"],)).fetchone()[0], "RUNNING")
+
+    def away_and_back(self):
+        """Nothing touches the input for six minutes; then the pointer moves."""
+        time.sleep(360)
+        DESKTOP.run("xdotool", "mousemove", "300", "300")
+        time.sleep(0.5)
+        DESKTOP.run("xdotool", "mousemove", "320", "310")
+
+    def idle_question(self):
+        self.profile(idle_threshold_minutes=30, prompt_discard_idle=True, auto_pause_on_idle=False, resume_after_idle=True)
+        self.launch()
+        self.assertTrue(self.app.driver.execute(test_tracker_click, "Start tracking"))
+        entry = wait_for(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 15, "a running entry")[0]
+        self.hide_tracker()
+        self.widget_xid()
+        self.away_and_back()
+        text = wait_for(lambda: (lambda t: t if "Keep it or drop it?" in t else None)(self.widget_text()), 40,
+                        "the widget's idle question", step=0.5)
+        self.assertRegex(text, r"Away [56]m\. Keep it or drop it\?")
+        self.assertFalse(self.main_visible(), "the popup stays hidden")
+        return entry
+
+    def widget_button(self, label):
+        return self.in_widget(lambda: self.app.driver.execute(test_tracker_click, label))
+
+    def parts(self, entry_id):
+        with self.db() as db:
+            db.row_factory = sqlite3.Row
+            return dict(db.execute("SELECT status, duration, productive_time, idle_time, break_time, start_time, end_time "
+                                   "FROM time_entries WHERE id = ?", (entry_id,)).fetchone())
+
+    def test_8_the_widget_asks_after_an_absence_with_the_popup_hidden_and_keep_keeps_the_time(self):
+        entry = self.idle_question()
+        self.shot("widget-idle-question.png")
+        self.assertTrue(self.widget_button("Keep"))
+        wait_for(lambda: "Keep it or drop it?" not in self.widget_text(), 15, "the question answered")
+        # The kept absence stays on the running entry as idle time (a heartbeat stores it).
+        row = wait_for(lambda: (lambda r: r if r["idle_time"] >= 300 else None)(self.parts(entry["id"])), 40,
+                       "the kept idle time stored", step=1)
+        self.assertEqual(row["status"], "RUNNING")
+        self.assertEqual(len(self.entries()), 1)
+
+    def test_9_discard_on_the_widget_ends_the_entry_without_the_absence_and_tracking_goes_on(self):
+        entry = self.idle_question()
+        self.assertTrue(self.widget_button("Drop it"))
+        rows = wait_for(lambda: (lambda r: r if len(r) == 2 and r[0]["status"] == "FINALIZED" and r[1]["status"] == "RUNNING"
+                                 else None)(self.entries()), 20, "the entry closed and a new one running")
+        self.assertEqual(rows[0]["id"], entry["id"])
+        first = self.parts(entry["id"])
+        self.assertLess(first["idle_time"], 120, f"the absence is dropped: {first}")
+        self.assertEqual(first["duration"], first["productive_time"] + first["idle_time"] + first["break_time"])
+        self.assertLess(first["duration"], 200, first)
+        self.assertEqual(rows[1]["project_id"], rows[0]["project_id"])
+        wait_for(lambda: "Dropped " in self.widget_text(), 15, "the widget's Dropped line")
 
 
 if __name__ == "__main__":

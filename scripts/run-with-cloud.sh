@@ -14,4 +14,7 @@ mkdir -p "$cloud_dir"
 
 scripts/cloud-service.sh start "$cloud_dir" --port 54321 --binary "$build/vantory-cloud"
 trap 'scripts/cloud-service.sh stop "$cloud_dir"' EXIT
+# The local service sends no e-mail: sign-up codes and reset links wait on its mailbox page.
+echo "Vantory's local cloud service is on http://127.0.0.1:54321."
+echo "It sends no e-mail: sign-up codes and password-reset links are on its mailbox page, http://127.0.0.1:54321/mailbox"
 "$build/vantory" "$@"

@@ -46,8 +46,10 @@ json create_time_entry_local(ipc::Call& call) {
   std::string now = store::now_rfc3339();
   std::string start_time = start_time_arg.value_or(now);
   std::string entry_type = args.opt_text("entryType").value_or("work");
-  std::string date_local = tracking::local_date_today();
   int64_t now_ms = tracking::now_unix_ms();
+  // The local day the entry starts on: of its start as stored, so the text and the
+  // day come from one moment (a start a second before midnight is not tomorrow's).
+  std::string date_local = tracking::local_date_of_ms(store::parse_rfc3339_ms(start_time).value_or(now_ms));
   std::optional<std::string> template_id = trimmed_id(args.opt_text("templateId"));
 
   return with_profile_bare_errors([&](db::Connection& conn) {

@@ -178,15 +178,41 @@ TEST(TrackingRoad, StartClosesOnlyTheUsersZombiesAndOpenEntries) {
   json active = ok(host.call("get_active_time_entry_local"));
   EXPECT_EQ(active["id"], entry["id"]);
 
-  // A start given by the interface is stored as sent; the local day is today's.
+  // A start given by the interface is stored as sent; the local day is the start's
+  // (this process and the host read the same zone).
   json late = ok(host.call("create_time_entry_local", {{"startTime", "2026-01-01T09:00:00+02:00"}}));
   EXPECT_EQ(late["start_time"], "2026-01-01T09:00:00+02:00");
   EXPECT_EQ(late["last_activity_at"], "2026-01-01T09:00:00+02:00");
-  EXPECT_EQ(late["date_local"], tracking::local_date_today());
+  EXPECT_EQ(late["date_local"], tracking::local_date_of_ms(*store::parse_rfc3339_ms("2026-01-01T07:00:00Z")));
   EXPECT_EQ(data.text("SELECT status FROM time_entries WHERE id = '" + entry["id"].get<std::string>() + "'"),
             "FINALIZED");
   EXPECT_EQ(data.count("SELECT COUNT(*) FROM time_entries WHERE end_time IS NULL AND user_id = '" + data.owner() + "'"),
             1);
+  EXPECT_EQ(host.finish(), 0);
+}
+
+// The local day of a start comes from the zone's own rules: in Santiago the clocks go
+// from 24:00 to 01:00 at 04:00 UTC on 6 September 2026, so 03:59:59Z is still the 5th.
+TEST(TrackingRoad, TheLocalDayOfAStartAroundADaylightSavingChange) {
+  TrackingData data;
+  HostProcess host(data.folder(), {}, {{"TZ", "America/Santiago"}});
+  struct Case {
+    const char* start;
+    const char* day;
+  };
+  for (Case c : {Case{"2026-09-06T03:59:59Z", "2026-09-05"}, Case{"2026-09-06T04:00:00Z", "2026-09-06"},
+                 Case{"2026-09-06T03:59:59.999Z", "2026-09-05"}, Case{"2026-04-05T02:59:59Z", "2026-04-04"},
+                 Case{"2026-04-05T03:00:00Z", "2026-04-04"}, Case{"2026-04-06T02:59:59Z", "2026-04-05"},
+                 Case{"2026-09-05T23:59:59-04:00", "2026-09-05"}}) {
+    json entry = ok(host.call("create_time_entry_local", {{"startTime", c.start}}));
+    EXPECT_EQ(entry["date_local"], c.day) << c.start;
+    EXPECT_EQ(data.text("SELECT date_local FROM time_entries WHERE id = '" + entry["id"].get<std::string>() + "'"),
+              c.day)
+        << c.start;
+  }
+  // The day queries find them on those days.
+  json fifth = ok(host.call("get_time_entries_range_local", {{"startDate", "2026-09-05"}, {"endDate", "2026-09-05"}}));
+  ASSERT_EQ(fifth.size(), 3u);
   EXPECT_EQ(host.finish(), 0);
 }
 

@@ -59,7 +59,7 @@ export function MainApp() {
   }
 
   return (
-    <CloudLaunch onboarding={(_screen, done) => <OnboardingEntry onDone={done} />} requestedScreen={requested?.[0]} onRequestTaken={clearRequest}>
+    <CloudLaunch onboarding={(_screen, done, anotherAccount) => <OnboardingEntry onDone={done} onSignOut={anotherAccount} />} requestedScreen={requested?.[0]} onRequestTaken={clearRequest}>
       <TrackerWindow />
     </CloudLaunch>
   );

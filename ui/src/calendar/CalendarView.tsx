@@ -43,7 +43,8 @@ export function CalendarView({ state, setState, openDrawer, say, onEditEntries, 
   const range = useMemo(() => ({ start: week[0], end: week[6] }), [week[0], week[6]]); // eslint-disable-line react-hooks/exhaustive-deps -- the week's two ends are its identity
   const notesRange = useMemo(() => ({ start: week[0], end: addDaysToKey(week[6], 1) }), [week]);
   const records = useRecords(range);
-  const { notes } = useNotes(notesRange);
+  const notesQuery = useNotes(notesRange);
+  const { notes } = notesQuery;
   const projects = useProjects();
   const viewer = useViewer();
   const timeFormat = useTimeFormat();
@@ -58,12 +59,18 @@ export function CalendarView({ state, setState, openDrawer, say, onEditEntries, 
   // Refresh once on mount unless a load is already running.
   const mounted = useRef(false);
   const refreshRecords = records.refresh;
+  const refreshNotes = notesQuery.refresh;
   const recordsLoading = records.loading;
+  // Notes too: a note moved on the workbook page while this view was not
+  // mounted is otherwise drawn in the session it left until the next notice.
   useEffect(() => {
     if (mounted.current) return;
     mounted.current = true;
-    if (!recordsLoading) void refreshRecords().catch(() => {});
-  }, [recordsLoading, refreshRecords]);
+    if (!recordsLoading) {
+      void refreshRecords().catch(() => {});
+      void refreshNotes().catch(() => {});
+    }
+  }, [recordsLoading, refreshRecords, refreshNotes]);
 
   const user = viewer.user as Record<string, unknown> | null;
   const spans = useMemo(() => attachNotesToSessions(notes, records.records, { checkInIntervalMin: user?.project_check_in_interval_minutes ?? null }), [notes, records.records, user]);

@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { X } from 'lucide-react';
 import { formatMinutesShort } from '../data/ranges';
 import { formatDateLabel } from '../services/dateLabels';
+import { useSampleDataNotice } from '../nav/sampleData';
 
 const SAMPLE = [
   { title: 'Shape the launch checklist', project: 'Launch', colour: 0, planned: 90, actual: 117 },
@@ -12,11 +13,13 @@ const SAMPLE = [
 
 export function PlanPreviewPanel({ date, today, close }: { date: string; today: string; close: () => void }) {
   const [ticked, setTicked] = useState([true, false, false]);
+  // The frame's footer says the page shows sample data while the preview is open.
+  useSampleDataNotice(true);
   const planned = SAMPLE.reduce((s, t) => s + t.planned, 0);
   const actual = SAMPLE.reduce((s, t) => s + t.actual, 0);
   const done = ticked.filter(Boolean).length;
   return (
-    <aside className="cal-plan-preview" aria-label="Today plan">
+    <aside className="cal-plan-preview is-sample" aria-label="Today plan" data-sample="true">
       <header>
         <span>YOUR PLAN</span>
         <span className="cal-chip" title="A design preview with sample tasks. Plans arrive with V3.8.">
@@ -34,7 +37,7 @@ export function PlanPreviewPanel({ date, today, close }: { date: string; today: 
             {done} of 3 complete · {formatMinutesShort(planned)} planned
           </p>
           <progress max={3} value={done} />
-          <ul>
+          <ul className="cal-plan-sample-list" aria-label="Sample tasks">
             {SAMPLE.map((t, i) => (
               <li key={t.title} data-colour={t.colour}>
                 <label>

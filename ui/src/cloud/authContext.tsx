@@ -16,6 +16,7 @@ import type { SessionStatus } from './launchGates';
 import { linkAfterAuth } from './linkAfterAuth';
 import { withTimeout } from './race';
 import { restoreSessionFromKeychain } from './restore';
+import { nextUnreachable } from './unreachable';
 import { sessionBorrower, shellLoanTransport } from './sessionBus';
 import { borrowedSession, createSessionLender, loanOf } from './sessionLoan';
 import { clearIdentityCache, clearRefreshToken, loadRefreshToken, storeRefreshToken } from './storedSession';
@@ -112,7 +113,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const restoreOnce = useCallback(async (): Promise<SessionStatus> => {
     restoring.current = true;
     try {
-      const status = await restoreSessionFromKeychain({ configured: isCloudConfigured, client: cloudClient, loadRefreshToken, clearRefreshToken });
+      const status = await restoreSessionFromKeychain({ configured: isCloudConfigured, client: cloudClient, loadRefreshToken, clearRefreshToken, nextUnreachable });
       console.info('[AUTH] Session restore completed', status);
       if (status !== 'restored') return status;
       const { data } = await cloudClient.auth.getSession();

@@ -7,6 +7,7 @@ import { readEntryParams } from '../shell/roles';
 import { shellCloudSettings } from '../shell';
 import { sessionBorrower } from './sessionBus';
 import { BORROWER_WINDOWS } from './sessionLoan';
+import { reportingFetch } from './unreachable';
 
 
 /** The session lives in memory only; the refresh token is kept by the backend, sealed. */
@@ -85,6 +86,7 @@ function makeClient(): SupabaseClient {
       storageKey: storageKeyFor(readEntryParams().view),
       detectSessionInUrl: false,
     },
+    global: { fetch: reportingFetch() },
   });
 }
 

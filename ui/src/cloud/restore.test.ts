@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AuthApiError, AuthRetryableFetchError, AuthUnknownError } from '@supabase/supabase-js';
 import { restoreSessionFromKeychain, type RestoreDeps } from './restore';
+import { nextUnreachable, reportingFetch } from './unreachable';
 
 function deps(refresh: () => Promise<unknown>, token: string | null = 'rt-1') {
   const cleared = vi.fn(async () => {});
@@ -66,5 +67,51 @@ describe('restoreSessionFromKeychain', () => {
     await vi.advanceTimersByTimeAsync(8000);
     expect(await result).toBe('offline');
     expect(cleared).not.toHaveBeenCalled();
+  });
+
+  // The library retries an unanswered refresh for about six seconds; the first
+  // failure is the answer. The clock never moves here, so only that can end it.
+  it('is offline at the first request that gets no answer, while the library still retries, and keeps the token', async () => {
+    vi.useFakeTimers();
+    const refused = reportingFetch(async () => Promise.reject(new TypeError('Load failed')));
+    const { d, cleared } = deps(async () => {
+      await refused('http://cloud.test/auth/v1/token').catch(() => undefined);
+      return new Promise(() => {});
+    });
+    expect(await restoreSessionFromKeychain({ ...d, nextUnreachable })).toBe('offline');
+    expect(cleared).not.toHaveBeenCalled();
+  });
+
+  it('answers by the refresh itself when every request is answered', async () => {
+    const { d } = deps(async () => ({ data: { session: { user: { id: 'u' } } }, error: null }));
+    expect(await restoreSessionFromKeychain({ ...d, nextUnreachable })).toBe('restored');
+  });
+});
+
+describe('reportingFetch', () => {
+  it('passes answers through and reports each request that got none, once to each waiting restore, but not one its sender gave up', async () => {
+    const ok = new Response('{}', { status: 503 });
+    const answered = reportingFetch(async () => ok);
+    const lost = reportingFetch(async () => Promise.reject(new TypeError('Load failed')));
+    const aborted = reportingFetch(async () => Promise.reject(new DOMException('gone', 'AbortError')));
+
+    const waiting = nextUnreachable();
+    const seen = vi.fn();
+    waiting.failed.catch(seen);
+    expect(await answered('http://cloud.test/rest/v1/x')).toBe(ok);
+    await expect(aborted('http://cloud.test/rest/v1/x')).rejects.toThrow('gone');
+    await Promise.resolve();
+    expect(seen).not.toHaveBeenCalled();
+
+    await expect(lost('http://cloud.test/auth/v1/token')).rejects.toThrow('Load failed');
+    await expect(waiting.failed).rejects.toThrow('Load failed');
+
+    const cancelled = nextUnreachable();
+    cancelled.cancel();
+    const late = vi.fn();
+    cancelled.failed.catch(late);
+    await expect(lost('http://cloud.test/auth/v1/token')).rejects.toThrow('Load failed');
+    await Promise.resolve();
+    expect(late).not.toHaveBeenCalled();
   });
 });

@@ -53,9 +53,24 @@ export function resolveRange(preset: string = 'last7', today: string = currentDa
   return { key: preset, label: (known ?? RANGE_PRESETS[0]).label, start, end: today, days: dateKeysBetween(start, today) };
 }
 
-/** A preset key or an explicit {start, end}. */
+/** True for the keys of `RANGE_PRESETS`. */
+export function isRangeKey(value: unknown): value is RangeKey {
+  return typeof value === 'string' && RANGE_PRESETS.some((p) => p.key === value);
+}
+
+/**
+ * A preset key or an explicit {start, end}. Anything else given as text (a day key, a
+ * typo) is a caller's mistake: it throws in development and is logged in a build, so
+ * a screen never quietly shows another range than the one it asked for.
+ */
 export function rangeOf(range: RangeInput, today: string = currentDayKey()): { start: string; end: string } {
-  return typeof range === 'string' ? resolveRange(range, today) : range;
+  if (typeof range !== 'string') return range;
+  if (!isRangeKey(range)) {
+    const message = `Unknown range "${range}": pass a preset key (${RANGE_PRESETS.map((p) => p.key).join(', ')}) or {start, end}`;
+    if (import.meta.env.DEV) throw new Error(message);
+    console.error(`[dashboard] ${message}`);
+  }
+  return resolveRange(range, today);
 }
 
 export function formatDayLabel(key: string, options: Intl.DateTimeFormatOptions = { day: 'numeric', month: 'short' }): string {

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { activityTrend, dailyBreakdown, hourlyActivity, peakHours, summarizeRecords, hourTotals, weekdayHourMatrix, appTotals } from './summaries';
-import { formatDayLabel, formatMinutesShort, resolveRange } from './ranges';
+import { formatDayLabel, formatMinutesShort, rangeOf, resolveRange } from './ranges';
 import { setBillingPrefs, setProjectsCache, toClientView, initialsOf } from './viewModels';
 import { sessionRecord } from '../testing/sessionRecords';
 
@@ -108,5 +108,15 @@ describe('ranges and labels', () => {
     expect(initialsOf('acme')).toBe('AC');
     const c = toClientView({ id: 'c', user_id: 'u', name: 'Acme Ltd', status: 'archived', archived_at: '2026-03-04T10:00:00Z', default_rate: -1 });
     expect([c.status, c.archived, c.rate, c.initials]).toEqual(['Archived', '2026-03-04', 0, 'AL']);
+  });
+});
+
+describe('ranges the data hooks take', () => {
+  it('a preset key or an explicit range resolves; a day key or an unknown name is an error, not the last seven days', () => {
+    expect(rangeOf('today', '2026-05-06')).toMatchObject({ start: '2026-05-06', end: '2026-05-06' });
+    expect(rangeOf('last7', '2026-05-06')).toMatchObject({ start: '2026-04-30', end: '2026-05-06' });
+    expect(rangeOf({ start: '2026-05-06', end: '2026-05-06' }, '2026-05-06')).toEqual({ start: '2026-05-06', end: '2026-05-06' });
+    expect(() => rangeOf('2026-05-06', '2026-05-06')).toThrow(/Unknown range "2026-05-06"/);
+    expect(() => rangeOf('Today', '2026-05-06')).toThrow(/Unknown range/);
   });
 });

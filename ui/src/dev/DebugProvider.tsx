@@ -49,7 +49,7 @@ export interface DebugControls {
   candleTuning: StageTuningMap;
   setCandleStageTuning: (key: string, stage: number, partial: Partial<CandleTuning>) => void;
   resetCandleStageTuning: (key: string, stage?: number) => void;
-  /** Time added by hand in the debug overlay; shown there only, never stored. */
+  /** Time added by hand in the debug overlay; the tracking provider adds it to the totals it shows, never stored. */
   manualSeconds: ManualSeconds;
   setManualSeconds: (seconds: ManualSeconds) => void;
   resetManualSeconds: () => void;

@@ -23,6 +23,11 @@ import { runBlockingRestore, type RestoreCard } from './blockingRestore';
 import { broadcastDataChanged } from '../services/dataChanged';
 import { pullCloudChanges, requestSyncPush } from '../sync';
 import { useTimeTracking } from '../tracker/trackingContext';
+import { useAnotherAccount } from './useAnotherAccount';
+import { launchFrame } from '../windows/screenFrame';
+import { applyWindowMode } from '../windows/popupWindowMode';
+import { getPopupSize } from '../tracker/popup/popupLayout';
+import { detectPlatform } from '../services/platform';
 
 interface Route {
   screen: string;
@@ -37,8 +42,8 @@ interface Route {
 
 export interface CloudLaunchProps {
   children: ReactNode;
-  /** The onboarding journey for a saved screen; `done` shows the tracker. */
-  onboarding?: (screen: string, done: () => void) => ReactNode;
+  /** The onboarding journey for a saved screen; `done` shows the tracker, `anotherAccount` signs out to the sign-in screen. */
+  onboarding?: (screen: string, done: () => void, anotherAccount: () => Promise<void>) => ReactNode;
   /** A screen a developer page asked for, shown once routing is done; `onRequestTaken` clears the request. */
   requestedScreen?: string;
   onRequestTaken?: () => void;
@@ -197,11 +202,36 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
     }),
     [reconsentShowing],
   );
+  // "Use another account": tracking stops before the sign-out, then the sign-in screen.
+  const toSignIn = useCallback(() => {
+    generation.current++;
+    setRoute((r) => (r ? { ...r, screen: 'authentication-0-0', connectRequired: false, reconsent: false, initialEmail: null } : r));
+  }, []);
+  const signOutToSignIn = useAnotherAccount(toSignIn);
+  const anotherAccount = useCallback(async () => void (await signOutToSignIn()), [signOutToSignIn]);
+  const agreed = useCallback(() => {
+    setRoute((r) => (r ? { ...r, reconsent: false } : r));
+    if (session?.user) requestSyncPush('reconsent').catch((err) => console.warn('[APP] Re-consent: sync deferred:', err));
+  }, [session?.user]);
+
   const abandonSetup = () => {
     generation.current++;
     running.current = false;
     setSetup(null);
   };
+
+  // Each screen of the launch takes the full window, every time it comes back.
+  const frame = launchFrame({
+    cloudConfigured: isCloudConfigured,
+    setup: setup !== null,
+    restoreCard: restoreCard !== null,
+    routed: resolved,
+    connectRequired,
+    screen: route?.screen ?? null,
+  });
+  useEffect(() => {
+    if (frame === 'full') void applyWindowMode({ platform: detectPlatform(), fullWindow: true, preset: getPopupSize() });
+  }, [frame]);
 
   if (!isCloudConfigured) return <MisconfiguredBuildScreen />;
   if (setup) return <SetupScreen setup={setup} restore={restoreCard} onRetry={abandonSetup} />;
@@ -216,8 +246,8 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
           <div className="onb-over">
             <ReconsentScreen
               email={session?.user.email ?? null}
-              onAgreed={() => setRoute((r) => (r ? { ...r, reconsent: false } : r))}
-              onSignOut={() => void auth.signOut()}
+              onAgreed={agreed}
+              onSignOut={() => void anotherAccount()}
             />
           </div>
         )}
@@ -227,5 +257,5 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
     return <AccountScreen onAuthenticated={onAuthenticated} initialEmail={route.initialEmail} />;
   }
   const finished = () => setRoute((r) => (r ? { ...r, screen: 'tracking', onboarded: true, reconsent: false } : r));
-  return <>{onboarding ? onboarding(route.screen, finished) : <OnboardingPending screen={route.screen} />}</>;
+  return <>{onboarding ? onboarding(route.screen, finished, anotherAccount) : <OnboardingPending screen={route.screen} />}</>;
 }

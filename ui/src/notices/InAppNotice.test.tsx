@@ -5,7 +5,7 @@ import { FakeClock } from '../testing/fakeClock';
 import { pushNotice, withdrawNotice, type Notice } from './notices';
 import { createWidgetBridge } from '../widget/protocol/widgetBridge';
 import { InAppNotice } from './InAppNotice';
-import { IN_APP_NOTICE_TTL_MS, noticeDisplayAttached, noticesToShow, setNoticeAnswerer, showRuleInApp } from './inAppNotices';
+import { IN_APP_NOTICE_TTL_MS, noticeDisplayAttached, noticesToShow, setNoticeAnswerer, showRuleInApp, withdrawSessionNotices } from './inAppNotices';
 import type { NotificationActionPayload } from './notificationManager';
 import { NotificationTemplates } from './notificationTemplates';
 import { createRuleSender } from '../nudges/sendRule';
@@ -112,4 +112,19 @@ describe('the notices the popup shows', () => {
     ['not past their lifetime', [n('a')], T0 + 8_000, []],
     ['not the idle-return offer, which has a row of its own', [n('offer', { priority: 'idle-return', actions: [{ id: 'idle-keep', label: 'Keep' }] }), n('kept', { priority: 'idle-return' })], T0, ['kept']],
   ])('%s', (_name, all, now, ids) => expect(noticesToShow(all, now).map((x) => x.id)).toEqual(ids));
+});
+
+describe('a stop of tracking', () => {
+  it('takes away "Focus session started" and leaves the other notices', async () => {
+    render(<InAppNotice />);
+    const w = trackerWindow();
+    await act(() => w.send());
+    vi.setSystemTime(T0 + 1_000);
+    await act(() => w.send(NotificationTemplates.FOCUS_SESSION_START(25), 'focus-session-start'));
+    expect(screen.getByRole('status', { name: 'Notice' }).textContent).toContain('Focus session started');
+    act(() => withdrawSessionNotices(T0 + 2_000));
+    const shown = screen.getByRole('status', { name: 'Notice' }).textContent;
+    expect(shown).not.toContain('Focus session started');
+    expect(shown).toContain('Your day');
+  });
 });

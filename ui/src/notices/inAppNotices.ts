@@ -1,7 +1,7 @@
 // Rule notices shown inside the tracker window. A rule decided "in-app" counts
 // as delivered only when the popup's display is there to show it; its buttons
 // answer as the same desktop notification's would.
-import { pushNotice, withdrawNotice, type Notice } from './notices';
+import { liveNotices, pushNotice, withdrawNotice, type Notice } from './notices';
 import type { NotificationActionPayload } from './notificationManager';
 import type { NotificationTemplate } from './notificationTemplates';
 
@@ -54,4 +54,12 @@ export function answerNotice(notice: Notice, actionId: string): void {
  */
 export function noticesToShow(all: readonly Notice[], nowMs: number): Notice[] {
   return all.filter((n) => (n.postedAtMs ?? nowMs) + n.ttlMs > nowMs && !(n.priority === 'idle-return' && n.actions.length > 0));
+}
+
+/** The notices that speak of the running session; they go when tracking stops. */
+const SESSION_NOTICES = ['focus-session-start'];
+
+/** Tracking stopped: a notice saying a focus session started no longer holds. */
+export function withdrawSessionNotices(nowMs = Date.now()): void {
+  for (const n of liveNotices(nowMs)) if (n.priority === 'rule' && SESSION_NOTICES.includes(n.moment)) withdrawNotice(n.id);
 }

@@ -2,12 +2,12 @@
 // prompts in memory, the asks per day, and what an answer does.
 import type { TrackerClock } from '../tracker/engine/clock';
 import { addDaysToKey, formatDateKey, type TimeFormat } from '../services/timeFormat';
-import { newMessageId } from '../widget/protocol/messages';
+import { newMessageId } from '../notices/widgetMessages';
 import {
   ASKS_PER_DAY, checkinQuestion, nextCheckinDue, parseAsks, parseCheckinState, resolveCheckinAnswer,
   type AskOutcome, type AskRecord, type CheckinPrompt, type CheckinState,
 } from '../services/checkIns';
-import type { RuleRequest } from './sendRule';
+import type { RuleRequest } from '../notices/ruleRequest';
 
 export interface CheckinInputs {
   userId: string;

@@ -3,9 +3,9 @@
 // an hourly budget; a line the budget refuses leaves its trigger as it was, so
 // it is tried again at the next reading.
 import type { TrackerClock } from '../tracker/engine/clock';
-import { momentText, shortProject } from '../widget/moments/momentText';
+import { momentText, shortProject } from '../candle/momentText';
 import { NotificationTemplates } from '../notices/notificationTemplates';
-import type { RuleRequest } from './sendRule';
+import type { RuleRequest } from '../notices/ruleRequest';
 import { coachAllows } from './smartReminders';
 
 export interface CoachReading {

@@ -3,7 +3,8 @@ import { FakeBus } from '../testing/fakeBus';
 import { FakeClock } from '../testing/fakeClock';
 import { createWidgetBridge } from '../widget/protocol/widgetBridge';
 import { NotificationTemplates } from '../notices/notificationTemplates';
-import { createRuleSender, type RuleRequest } from './sendRule';
+import { createRuleSender } from './sendRule';
+import type { RuleRequest } from '../notices/ruleRequest';
 
 function sender(showInApp?: () => boolean) {
   const clock = new FakeClock();

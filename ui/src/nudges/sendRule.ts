@@ -1,33 +1,12 @@
 // The one path by which rules notify: decide the surface, then show the line on
 // the widget, count it as shown in-app, or show a desktop notification.
 import type { TrackerClock } from '../tracker/engine/clock';
-import { RULE_MOMENTS, WIDGET_DEFAULT_TTL_MS, type WidgetAction, type WidgetCheckIn, type WidgetMoment, type WidgetPriority } from '../widget/protocol/messages';
-import type { WidgetBridge, WidgetHandlers } from '../widget/protocol/widgetBridge';
-import { applySoundPreference, decideNotificationDelivery, type SurfacePolicy, type Urgency } from '../notices/delivery';
+import { RULE_MOMENTS, WIDGET_DEFAULT_TTL_MS, type WidgetMoment } from '../notices/widgetMessages';
+import type { RuleRequest } from '../notices/ruleRequest';
+import type { WidgetBridge } from '../widget/protocol/widgetBridge';
+import { applySoundPreference, decideNotificationDelivery } from '../notices/delivery';
 import type { NotificationOutcome } from '../notices/notificationManager';
 import type { NotificationTemplate } from '../notices/notificationTemplates';
-
-export interface RuleWidgetLine extends WidgetHandlers {
-  id?: string;
-  priority: WidgetPriority;
-  text: string;
-  actions?: WidgetAction[];
-  ttlMs?: number;
-  moment?: WidgetMoment;
-  checkIn?: WidgetCheckIn;
-}
-
-export interface RuleRequest {
-  ruleId: string;
-  template: NotificationTemplate;
-  enabled: boolean;
-  throttleKey?: string;
-  throttleIntervalMs?: number;
-  urgency?: Urgency;
-  surfacePolicy?: SurfacePolicy;
-  widget?: RuleWidgetLine;
-  onDesktopShown?: (notificationId: string) => void;
-}
 
 export interface RuleContext {
   isAuxWindow: boolean;

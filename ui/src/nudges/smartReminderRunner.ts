@@ -3,11 +3,11 @@
 import type { TimeEntry } from '../data/records';
 import { workWindowForDay } from '../services/workWindow';
 import type { TrackerClock } from '../tracker/engine/clock';
-import { momentText } from '../widget/moments/momentText';
+import { momentText } from '../candle/momentText';
 import { localDateKey, SUMMARY_CHECK_MS } from './dayRules';
 import { NotificationTemplates } from '../notices/notificationTemplates';
 import { readStored, writeStored } from './safeStorage';
-import type { RuleRequest } from './sendRule';
+import type { RuleRequest } from '../notices/ruleRequest';
 import {
   behindPace, cutoffMinutes, incrementLedger, notTrackingNudge, PRESENCE_MS, readLedger, secondsBeforeCutoff, workdayStarted, type ReminderInput,
 } from './smartReminders';

@@ -2,11 +2,11 @@
 // each sent once (per day, per week) through the send path, the sent day or
 // week kept in storage.
 import type { TrackerClock } from '../tracker/engine/clock';
-import { totalLabel } from '../widget/moments/momentText';
+import { totalLabel } from '../candle/momentText';
 import { dailySummaryDue, LAST_DAILY_SUMMARY_KEY, LAST_WEEKLY_REPORT_KEY, localDateKey, SUMMARY_CHECK_MS, weekEnd, weekFigures, weekStart, type WeekEntry } from './dayRules';
 import { NotificationTemplates } from '../notices/notificationTemplates';
 import { readStored, writeStored } from './safeStorage';
-import type { RuleRequest } from './sendRule';
+import type { RuleRequest } from '../notices/ruleRequest';
 
 export interface SummaryReading {
   tracking: boolean;

@@ -5,7 +5,7 @@ import { systemClock } from '../tracker/engine/clock';
 import type { TimeTrackingValue } from '../tracker/trackingContext';
 import { createCoachMoments } from './coachMoments';
 import { currentFocusSession, subscribeFocusSession } from '../tracker/focus/focusLifecycle';
-import type { RuleRequest } from './sendRule';
+import type { RuleRequest } from '../notices/ruleRequest';
 
 export interface CoachInputs {
   /** The tracker window, inside the desktop shell. */

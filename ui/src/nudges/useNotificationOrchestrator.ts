@@ -4,13 +4,13 @@
 import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { emitTo, isInsideShell } from '../shell';
 import { systemClock } from '../tracker/engine/clock';
-import { useTimeTracking } from '../tracker/trackingContext';
+import { useTimeTracking, lendRuleSender } from '../tracker/trackingContext';
 import { useUser } from '../user/UserProvider';
 import { localData } from '../data/localData';
 import { todayKey } from '../services/timeFormat';
 import { chimeFor, getWidgetBridge } from '../widget/host/hostServices';
-import { newMessageId } from '../widget/protocol/messages';
-import { momentText, goalLabel, shortProject } from '../widget/moments/momentText';
+import { newMessageId } from '../notices/widgetMessages';
+import { momentText, goalLabel, shortProject } from '../candle/momentText';
 import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, suppressCheckinsFor } from '../services/checkIns';
 import { createCheckinRunner } from './checkinRunner';
 import { createBreakOverLine, FOCUS_LIFECYCLE_EVENT } from '../tracker/focus/focusLifecycle';
@@ -19,10 +19,11 @@ import { useSmartReminders } from './useSmartReminders';
 import { breakIntervalMinutes, breakIntervalStep, extendedIdleStep, EXTENDED_IDLE_CHECK_MS, freshIdleFlags, type BreakIntervalState } from './dayRules';
 import { goalStep, type GoalState } from './goalRules';
 import { nextLineVariant } from './lineVariants';
-import { showRuleInApp, setNoticeAnswerer } from '../notices/inAppNotices';
+import { showRuleInApp, setNoticeAnswerer, withdrawSessionNotices } from '../notices/inAppNotices';
 import { getNotificationManager, type NotificationActionPayload } from '../notices/notificationManager';
 import { NotificationTemplates } from '../notices/notificationTemplates';
-import { createRuleSender, type RuleRequest } from './sendRule';
+import { createRuleSender } from './sendRule';
+import type { RuleRequest } from '../notices/ruleRequest';
 import { createSummaryRunner } from './summaryRunner';
 
 export const CHECKIN_NOTE_REQUEST = 'candle:checkin-note-request';
@@ -49,7 +50,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
   live.current = { tracking, currentUser };
 
   const onBreak = (t = live.current.tracking) =>
-    t.isTracking && (t.currentEntry?.entry_type === 'break' || t.templateBreakActive || (t.focusSessionInfo as { state?: string } | null)?.state === 'break');
+    t.isTracking && (t.currentEntry?.entry_type === 'break' || t.templateBreakActive || ['break', 'break_complete'].includes((t.focusSessionInfo as { sessionState?: string } | null)?.sessionState ?? ''));
 
   const core = useMemo(() => {
     const manager = getNotificationManager();
@@ -109,6 +110,9 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     const breakOver = createBreakOverLine((id) => bridge.cancelWidgetMessage(id));
     return { manager, send, coachAware, checkins, startTracking, startBreak, idleLine, breakOver };
   }, [bridge]);
+
+  // The tracking provider's `sendRuleNotification` goes through this engine while it runs.
+  useEffect(() => (active ? lendRuleSender(core.send) : undefined), [active, core]);
 
   // Answers from desktop notifications and the popup's notices, and late widget outcomes.
   useEffect(() => {
@@ -292,6 +296,12 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     window.addEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
     return () => window.removeEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
   }, [active, core]);
+
+  // A stop ends what the session's notices said.
+  const trackingNow = tracking.isTracking;
+  useEffect(() => {
+    if (!trackingNow) withdrawSessionNotices();
+  }, [trackingNow]);
 
   // The "+10 min" line of a finished break goes once the break is left.
   const inBreak = Boolean(tracking.isTracking && tracking.templateBreakActive);

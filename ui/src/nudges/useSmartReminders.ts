@@ -8,7 +8,7 @@ import { lastPointerOverWidget } from '../widget/host/hostServices';
 import { isMomentMuted, readWidgetPrefs } from '../widget/protocol/prefs';
 import { nextLineVariant } from './lineVariants';
 import { readStored, writeStored } from './safeStorage';
-import type { RuleRequest } from './sendRule';
+import type { RuleRequest } from '../notices/ruleRequest';
 import { createSmartReminderRunner, reminderKey } from './smartReminderRunner';
 
 const APP_STARTED_KEY = 'vantory:app-started-at';

@@ -11,7 +11,7 @@ import { ONBOARDING_SHORTCUTS, OnboardingShortcuts } from './shortcuts/Onboardin
 import { useOnboardingData } from './OnboardingDataProvider';
 import { sendCompletionToCloud } from './cloudCompletion';
 
-export function OnboardingEntry({ onDone }: { onDone: () => void }) {
+export function OnboardingEntry({ onDone, onSignOut }: { onDone: () => void; onSignOut?: () => Promise<void> }) {
   const auth = useAuth();
   const { refreshUser } = useUser();
   const older = useOnboardingData();
@@ -42,7 +42,7 @@ export function OnboardingEntry({ onDone }: { onDone: () => void }) {
   return (
     <>
       {ONBOARDING_SHORTCUTS && <OnboardingShortcuts onDone={onDone} />}
-      <OnboardingFlow key={user?.id ?? 'signed-out'} onComplete={onComplete} onSignOut={auth.signOut} />
+      <OnboardingFlow key={user?.id ?? 'signed-out'} onComplete={onComplete} onSignOut={onSignOut ?? auth.signOut} />
     </>
   );
 }

@@ -49,10 +49,10 @@ describe('text-scale zoom', () => {
     factor = 1.2505;
     await refreshZoom();
     expect(zoomCalls()).toEqual([0.8]);
-    setDesignScale(1.25);
+    void setDesignScale(1.25);
     await vi.waitFor(() => expect(zoomCalls()).toHaveLength(2));
     expect(zoomCalls()[1]).toBeCloseTo(1.25 / 1.2505);
-    setDesignScale(1.25 + 0.00001);
+    void setDesignScale(1.25 + 0.00001);
     await new Promise((r) => setTimeout(r, 0));
     expect(zoomCalls()).toHaveLength(2);
   });

@@ -106,7 +106,52 @@ export async function sizeDashboardWindow(win: ShellWindow, platform: Platform):
   await sizeFullWindow(win, platform);
 }
 
+interface MonitorReply {
+  scaleFactor?: number;
+  workArea?: { position: { x: number; y: number }; size: { width: number; height: number } };
+}
+
+/**
+ * Centres a window of the given logical size on its monitor's work area. The
+ * size is the one just asked for: the window manager may not have applied it
+ * yet, so the shell's own centring (which reads the current size) could place
+ * the window by its old one.
+ */
+export async function centreWindow(label: string, width: number, height: number): Promise<void> {
+  const monitor = await invoke<MonitorReply | null>('plugin:window|current_monitor', { label }).catch(() => null);
+  const area = monitor?.workArea;
+  if (!area) {
+    await invoke('plugin:window|center', { label });
+    return;
+  }
+  const scale = monitor?.scaleFactor && monitor.scaleFactor > 0 ? monitor.scaleFactor : 1;
+  const x = Math.round(area.position.x / scale + (area.size.width / scale - width) / 2);
+  const y = Math.round(area.position.y / scale + (area.size.height / scale - height) / 2);
+  await invoke('plugin:window|set_position', { label, value: { type: 'Logical', data: { x, y } } });
+}
+
+/** The tracker window's configured size, which its full-window screens are laid out for. */
+export const FULL_WINDOW_SIZE = { width: 1280, height: 800 };
+
 export async function applyFullWindowFrame(win: ShellWindow, platform: Platform): Promise<void> {
+  if (platform === 'linux') {
+    // On Linux the tracker window keeps the shell's undecorated frame at its
+    // configured size: its screens draw Minimise, Close and a drag strip
+    // themselves (WindowControls), as the sign-in screen always has.
+    const op = (name: string, args: Record<string, unknown> = {}) => invoke(`plugin:window|${name}`, { label: win.label, ...args });
+    await win.setFullscreen(false);
+    await win.unmaximize().catch(() => undefined);
+    await win.setDecorations(false);
+    await win.setResizable(true);
+    await op('set_min_size', { value: null });
+    await op('set_max_size', { value: null });
+    await op('set_size', { value: { type: 'Logical', data: FULL_WINDOW_SIZE } });
+    await win.setMaximizable(true);
+    await win.setShadow(true);
+    await setBackground(win, platform);
+    await centreWindow(win.label, FULL_WINDOW_SIZE.width, FULL_WINDOW_SIZE.height);
+    return;
+  }
   if (platform === 'macos') {
     await win.setResizable(true);
     await win.setFullscreen(false);
@@ -164,11 +209,12 @@ export function applyTextScaleZoom(): void {
   watchPixelRatio();
 }
 
-export function setDesignScale(scale: number): void {
+/** Sets the design scale; resolves once the zoom has been applied (at once when nothing changed). */
+export function setDesignScale(scale: number): Promise<void> {
   const next = positiveOr1(scale);
-  if (Math.abs(next - designScale) < 0.0001) return;
+  if (Math.abs(next - designScale) < 0.0001) return Promise.resolve();
   designScale = next;
-  void refreshZoom();
+  return refreshZoom();
 }
 
 export const getDesignScale = () => designScale;

@@ -17,12 +17,19 @@ export function splitVisibleSessions(records: readonly SessionRecord[], minimum 
   const hidden: SessionRecord[] = [];
   for (const r of records) {
     const ms = Math.max(0, r.duration || 0) * MINUTE_MS;
-    (!r.isLive && ms < minimum ? hidden : visible).push(r);
+    // Shorter than the limit means shorter by more than the 1 ms tolerance.
+    (!r.isLive && ms < minimum - TOLERANCE_MS ? hidden : visible).push(r);
   }
   return { visible, hidden };
 }
 
 export const visibleSessions = splitVisibleSessions;
+/** The day timeline's and the calendar's name: {visible, hidden} at the minimum. */
+export const splitShortSessions = splitVisibleSessions;
+/** The sessions at least the minimum long (a live one always). */
+export function dropShortSessions(records: readonly SessionRecord[], minimum = MIN_SESSION_MS): SessionRecord[] {
+  return splitVisibleSessions(records, minimum).visible;
+}
 
 export interface SessionGroup {
   kind: 'group';
@@ -248,7 +255,7 @@ export function mergeShortSegments(
   const queue: { w: Work; real: number; first: number; version: number }[] = [];
   const hasJoinable = (w: Work) => joinable(w.prev, w) || joinable(w, w.next);
   const push = (w: Work) => {
-    if (w.real < minimum && hasJoinable(w)) queue.push({ w, real: w.real, first: w.first, version: w.version });
+    if (w.real < minimum - TOLERANCE_MS && hasJoinable(w)) queue.push({ w, real: w.real, first: w.first, version: w.version });
   };
   items.forEach(push);
   while (queue.length) {
@@ -286,8 +293,13 @@ export function findGaps(spans: readonly { startMs: number; endMs: number }[]): 
 }
 
 export function longSpans<T extends { startMs: number; endMs: number }>(spans: readonly T[], minimum = MAX_JOIN_GAP_MS): T[] {
-  return spans.filter((s) => Number.isFinite(s.startMs) && Number.isFinite(s.endMs) && s.endMs - s.startMs >= minimum);
+  return spans.filter((s) => Number.isFinite(s.startMs) && Number.isFinite(s.endMs) && s.endMs - s.startMs >= minimum - TOLERANCE_MS);
 }
+
+/** The day timeline's names for the same functions. */
+export const mergeShortSlices = mergeShortSegments;
+export const gapsBetween = findGaps;
+export const longGaps = longSpans;
 
 export function sortApps<A extends Pick<SessionApp, 'minutes' | 'tracked' | 'name'>>(apps: readonly A[]): A[] {
   return apps

@@ -1,6 +1,22 @@
 import { describe, expect, it } from 'vitest';
 import type { SessionRecord } from '../data/sessionRecord';
-import { assignLanes, clusterShortSessions, findGaps, groupShortSessions, longSpans, mergeShortSegments, recordSegments, splitVisibleSessions, topApps, type Segment } from './geometry';
+import {
+  assignLanes,
+  clusterShortSessions,
+  dropShortSessions,
+  findGaps,
+  gapsBetween,
+  groupShortSessions,
+  longGaps,
+  longSpans,
+  mergeShortSegments,
+  mergeShortSlices,
+  recordSegments,
+  splitShortSessions,
+  splitVisibleSessions,
+  topApps,
+  type Segment,
+} from './geometry';
 import { attachNotesToSessions, notesInSpan, notesInWindow } from './noteSpans';
 import { blockDetails, sessionDetail } from './sessionDetail';
 import { sessionRecord } from '../testing/sessionRecords';
@@ -154,5 +170,41 @@ describe('session geometry', () => {
     const r = rec('a', 0, 60, { segments: [{ type: 'active', start: 540, minutes: 30 }, { type: 'idle', start: 570, minutes: 30 }] });
     const d = sessionDetail(r, null, [], { range: { startMs: T0 + 15 * M, endMs: T0 + 45 * M } });
     expect([d.active, d.idle]).toEqual([15, 15]);
+  });
+});
+
+describe('the day timeline\'s names and the 1 ms tolerance', () => {
+  it('the names are the one implementation', () => {
+    expect([splitShortSessions, mergeShortSlices, gapsBetween, longGaps]).toEqual([splitVisibleSessions, mergeShortSegments, findGaps, longSpans]);
+  });
+
+  it.each([
+    ['a session 1 ms short of a minute is still drawn', 59_999, false],
+    ['one 2 ms short is hidden', 59_998, true],
+    ['a minute is drawn', 60_000, false],
+  ])('%s', (_name, ms, hidden) => {
+    const r = rec('s', 0, ms / M);
+    expect(splitShortSessions([r]).hidden.length === 1).toBe(hidden);
+    expect(dropShortSessions([r]).length === 0).toBe(hidden);
+  });
+
+  it.each([
+    [119_999, 1],
+    [119_998, 0],
+    [120_000, 1],
+  ])('a gap of %d ms is long: %d', (ms, n) => {
+    const gaps = gapsBetween([
+      { startMs: 0, endMs: 1_000 },
+      { startMs: 1_000 + ms, endMs: 2_000 + ms },
+    ]);
+    expect(longGaps(gaps)).toHaveLength(n);
+  });
+
+  it('a slice 1 ms short of the minimum is not folded into its neighbour', () => {
+    const seg = (startMs: number, endMs: number, type: Segment['type']): Segment => ({ startMs, endMs, type, recordId: 'r' });
+    const kept = mergeShortSlices([seg(0, 600_000, 'active'), seg(600_000, 659_999, 'idle')]);
+    expect(kept.map((p) => p.type)).toEqual(['active', 'idle']);
+    const folded = mergeShortSlices([seg(0, 600_000, 'active'), seg(600_000, 659_998, 'idle')]);
+    expect(folded.map((p) => p.type)).toEqual(['active']);
   });
 });

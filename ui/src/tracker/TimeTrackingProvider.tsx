@@ -4,53 +4,59 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode, type SetStateAction } from 'react';
 import { localData } from '../data/localData';
 import type { Project, TimeEntry } from '../data/records';
-import { broadcastDataChanged, listenDataChanged } from '../services/dataChanged';
+import { broadcastDataChanged } from '../services/dataChanged';
 import { todayKey } from '../services/timeFormat';
 import { isInsideShell } from '../shell';
 import { useAuth } from '../cloud/authContext';
 import { useUser } from '../user/UserProvider';
 import { readEntryParams } from '../shell/roles';
 import { getTimeTracker, type StopOptions, type TimeTracker } from './engine/timeTracker';
-import { type ActivityStatus } from './engine/accounting';
 import { idlePromptModeFromProfile, type IdleChoice, type IdleOrigin } from './idle/idleReturn';
 import { useIdleReturn } from './idle/useIdleReturn';
-import { liveCounters, reanchor, showsTotals, type LiveBaseline, type LiveStatus } from './liveCounters';
+import { liveCounters, reanchor, type LiveBaseline, type LiveStatus } from './liveCounters';
 import { isPageHidden, watchPageVisibility } from './pageVisibility';
 import { onEverySecond } from './engine/secondBeat';
+import { isFinishedEntry, plausibleTotals, reconcileTrackerDailyBaseline, totalsOfEntries, ZERO_TOTALS, type Totals } from './totals';
 import {
-  isFinishedEntry,
-  plausibleTotals,
-  readTotalsCache,
-  reconcileTrackerDailyBaseline,
-  totalsOfEntries,
-  TOTALS_CACHE_KEY,
-  TOTALS_CACHE_SPACING_MS,
-  ZERO_TOTALS,
-  type Totals,
-} from './totals';
-import { dispatchFocusSessionAction, TimeTrackingContext, type LiveTrackingSnapshot, type RecentActivityEvent, type TimeTrackingValue } from './trackingContext';
+  dispatchFocusSessionAction,
+  sendRuleNotification,
+  TimeTrackingContext,
+  type LiveTrackingSnapshot,
+  type ManualTime,
+  type RecentActivityEvent,
+  type TimeTrackingValue,
+} from './trackingContext';
+import { useTrackerPorts, type TrackerDevHooks } from './framePorts';
 import { useTrackerSignals } from './useTrackerSignals';
 import { useAuxiliaryMirror } from './useAuxiliaryMirror';
 import { useAutoStart } from './useAutoStart';
+import { keptProject, offeredProject } from './activeProject';
+import { readCachedTotals, useTotalsCacheWriter } from './providerPersistence';
+import { addManualSeconds, buildLiveSnapshot, trackingState, withManual, type ContextSwitchFigures, type SnapshotInputs } from './providerValue';
+import { pushMicProbeBoundary, useDayRollover, useEngineCallbacks, useProjectChanges, useStoreSnapshotPolling } from './providerEffects';
 
 const TAG = '[TIME_TRACKING_CONTEXT]';
+export { useLiveTracking, useTimeTracking } from './trackingContext';
 export const DEFAULT_IDLE_THRESHOLD_S = 120;
 export const DEFAULT_GOAL_HOURS = 8;
-const DAY_CHECK_MS = 30_000;
-const SNAPSHOT_REFRESH_MS = 3_000;
 const VISIBLE_TICK_MS = 250;
 // Hidden, the provider renders once a second for what runs on while no one
 // looks (focus sessions, check-ins, goal milestones); the popup's view is held
 // still (FrozenWhileHidden) and the snapshot for the other windows is computed
 // from the anchors, not from renders. That second is the window's beat.
-// The engine reports the day's seconds every second; a report the live
-// counters already show (to within this) changes nothing on screen.
-const ENGINE_REPORT_SLACK_S = 1;
 // The widget shows minutes and takes the tracker window's snapshot every second.
 const WIDGET_TICK_MS = 5_000;
 
 const num = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
-const asStatus = (s: ActivityStatus | string): LiveStatus => (s === 'active' || s === 'idle' ? s : 'away');
+
+// Without the developer controls nothing is added by hand and no session is published.
+const NO_DEV_HOOKS: TrackerDevHooks = {
+  manualSeconds: { productive: 0, idle: 0, break: 0 },
+  setManualSeconds: () => {},
+  resetManualSeconds: () => {},
+  sessionInfo: undefined,
+  updateSessionInfo: () => {},
+};
 
 export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const role = useMemo(() => readEntryParams().view, []);
@@ -75,7 +81,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const [templateBreakActive, setTemplateBreak] = useState(false);
   const [baseline, setBaseline] = useState<LiveBaseline>({ ...ZERO_TOTALS, atMs: Date.now(), entryId: null, isTracking: false, activityStatus: 'away', onBreak: false });
   const [tick, setTick] = useState(() => Date.now());
-  const [switches, setSwitches] = useState({ raw: 0, effective: 0, at: null as number | null, app: null as string | null });
+  const [switches, setSwitches] = useState<ContextSwitchFigures>({ raw: 0, effective: 0, at: null, app: null });
   const [recentActivityEvents, setRecent] = useState<RecentActivityEvent[]>([]);
   const [focusSessionInfo, setFocusSessionInfo] = useState<unknown>(null);
   const [lastActivityTime, setLastActivityState] = useState(() => Date.now());
@@ -94,7 +100,14 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   profileRef.current = currentUser;
   const seenProfile = useRef<string | null | undefined>(undefined);
 
-  const displayed = engineTotals;
+  // The developer pages' hand-added seconds are kept by the developer controls and shown in the totals.
+  const ports = useTrackerPorts();
+  const debug = ports.dev ?? NO_DEV_HOOKS;
+  const { manualSeconds, setManualSeconds, resetManualSeconds } = debug;
+  const manualSecondsRef = useRef(manualSeconds);
+  manualSecondsRef.current = manualSeconds;
+  const displayed = useMemo(() => withManual(engineTotals, manualSeconds), [engineTotals, manualSeconds]);
+  const addManualTime = useCallback((seconds: Partial<ManualTime>) => setManualSeconds(addManualSeconds(manualSecondsRef.current, seconds)), [setManualSeconds]);
 
   // --- activity, taken in at the next tick while tracking -------------------------
   // Input arrives up to once a second while someone works; it is held here and
@@ -175,11 +188,10 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
         setActiveProjectState(null);
         return [];
       }
+      // Choosing again (at launch, or the chosen one went): the one last tracked comes first.
+      const lastTracked = keptProject(list, activeProjectRef.current) ? null : await lastTrackedProjectId();
       setProjects(list);
-      setActiveProjectState((cur) => {
-        if (cur && list.some((p) => p.id === cur.id && p.status === 'active')) return list.find((p) => p.id === cur.id) ?? cur;
-        return list.find((p) => p.status === 'active') ?? list[0];
-      });
+      setActiveProjectState((cur) => offeredProject(list, cur, lastTracked));
       return list;
     } catch (err) {
       console.error(`${TAG} Failed to refresh projects:`, err);
@@ -407,7 +419,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
       setFocusSessionInfo(null);
       setActivityStatus('away');
       setSwitches({ raw: 0, effective: 0, at: null, app: null });
-      const cached = readTotalsCache(safeStorageGet(TOTALS_CACHE_KEY), todayKey(), profileId) ?? ZERO_TOTALS;
+      const cached = readCachedTotals(todayKey(), profileId);
       tracker?.initializeDailyTime(cached.productive, cached.idle, cached.breakTime);
       setEngineTotals(cached);
       if (!tracker) {
@@ -444,19 +456,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   }, [profileId, engine, refreshProjects]);
 
   // --- the totals cache -------------------------------------------------------------------
-  const lastCacheWrite = useRef({ at: 0, text: '' });
-  useEffect(() => {
-    if (!isMain || !profileId) return;
-    const text = JSON.stringify({ date: totalsDate, profileId, ...displayed });
-    const now = Date.now();
-    if (text === lastCacheWrite.current.text || now - lastCacheWrite.current.at < TOTALS_CACHE_SPACING_MS) return;
-    lastCacheWrite.current = { at: now, text };
-    try {
-      window.localStorage.setItem(TOTALS_CACHE_KEY, text);
-    } catch {
-      // The cache only speeds up the next launch.
-    }
-  }, [displayed, totalsDate, profileId, isMain]);
+  useTotalsCacheWriter({ enabled: isMain, profileId, totalsDate, displayed });
 
   // --- engine callbacks ---------------------------------------------------------------------
   const idle = useIdleReturn({
@@ -467,48 +467,12 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     guarded,
     doStop,
     doStart,
+    widgetLines: ports.widgetLines,
   });
   const observeStatus = idle.observeStatus;
 
-  useEffect(() => {
-    const tracker = engine;
-    if (!tracker) return;
-    tracker.onActivity((status) => {
-      console.info(`${TAG} Activity status changed:`, status);
-      setActivityStatus(asStatus(status));
-      observeStatus(asStatus(status));
-    });
-    tracker.onTime((productive, idleSeconds, brk) => {
-      const reported = { productive, idle: idleSeconds, breakTime: brk };
-      // Between state changes the live counters already move with the engine.
-      const entry = entryRef.current;
-      const start = entry ? Date.parse(entry.start_time) : NaN;
-      const shown = liveCounters(baselineRef.current, Date.now(), Number.isFinite(start) ? start : null, Boolean(entry?.is_active));
-      if (showsTotals(shown, reported, ENGINE_REPORT_SLACK_S)) return;
-      setEngineTotals((cur) => (cur.productive === productive && cur.idle === idleSeconds && cur.breakTime === brk ? cur : reported));
-    });
-    tracker.onEntry((entry) => {
-      setCurrentEntry(entry);
-      setIsTracking(Boolean(entry.is_active));
-      setTemplateBreak(tracker.isTemplateBreakActive());
-      const stats = tracker.getContextSwitchStats();
-      const next = { raw: stats.raw ?? 0, effective: stats.effective ?? 0, at: stats.lastSwitchAt ? Date.parse(stats.lastSwitchAt) : null, app: stats.lastSwitchApp ?? null };
-      // The engine reports its entry every second: the same counts render nothing.
-      setSwitches((cur) => (cur.raw === next.raw && cur.effective === next.effective && cur.at === next.at && cur.app === next.app ? cur : next));
-    });
-    tracker.onSuspendStop((endIso) => {
-      autoStartHooks.current.suspendStop();
-      setIsTracking(false);
-      setCurrentEntry(null);
-      setActivityStatus('away');
-      setTemplateBreak(false);
-      broadcastDataChanged('time-entries');
-      const at = Date.parse(endIso);
-      const when = Number.isFinite(at) ? `at ${formatClockHm(at)}` : 'when your computer went to sleep';
-      void showNativeNotification('Tracking stopped', `Your computer went to sleep — the session was saved ${when}. Sleep time was not counted.`);
-    });
-    return () => tracker.clearCallbacks();
-  }, [engine, observeStatus]);
+  const onSuspendStop = useCallback(() => autoStartHooks.current.suspendStop(), []);
+  useEngineCallbacks(engine, { setActivityStatus, observeStatus, setEngineTotals, setCurrentEntry, setIsTracking, setTemplateBreak, setSwitches, onSuspendStop, baselineRef, entryRef });
 
   // --- signals of the backend -------------------------------------------------------------------
   const noteActivity = useCallback(
@@ -547,65 +511,21 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     waitForMutation,
   });
 
-  // The store's view while nothing runs: at once, every 3 s while shown, on
-  // focus, when shown, and when another window changes entries. A hidden
-  // window does not poll: nothing shows it, and a start re-bases on the store.
-  useEffect(() => {
-    if (!isMain || isTracking || !profileId) return;
-    void refreshTrackingSnapshot();
-    let timer: ReturnType<typeof setInterval> | undefined;
-    const arm = () => {
-      if (timer) clearInterval(timer);
-      timer = undefined;
-      if (isPageHidden()) return;
-      void refreshTrackingSnapshot();
-      timer = setInterval(() => void refreshTrackingSnapshot(), SNAPSHOT_REFRESH_MS);
-    };
-    arm();
-    const release = watchPageVisibility(arm);
-    const onFocus = () => void refreshTrackingSnapshot();
-    window.addEventListener('focus', onFocus);
-    const releaseChanges = listenDataChanged(() => void refreshTrackingSnapshot(), ['time-entries']);
-    return () => {
-      if (timer) clearInterval(timer);
-      release();
-      releaseChanges();
-      window.removeEventListener('focus', onFocus);
-    };
-  }, [isMain, isTracking, profileId, refreshTrackingSnapshot]);
+  useStoreSnapshotPolling(isMain && !isTracking && Boolean(profileId), refreshTrackingSnapshot);
 
   // Data changed elsewhere.
-  useEffect(
-    () =>
-      listenDataChanged((kind) => {
-        if (kind !== 'projects') return;
-        if (!trackingRef.current) {
-          void refreshProjects();
-          return;
-        }
-        void localData
-          .getProjects()
-          .then((list) => {
-            setProjects(list);
-            setActiveProjectState((cur) => (cur ? (list.find((p) => p.id === cur.id) ?? cur) : cur));
-          })
-          .catch((err) => console.error(`${TAG} Failed to refresh projects:`, err));
-      }, ['projects']),
-    [refreshProjects],
-  );
+  useProjectChanges(trackingRef, refreshProjects, setProjects, setActiveProjectState);
 
   // Day change: only while nothing runs.
-  useEffect(() => {
-    const timer = setInterval(() => {
-      const today = todayKey();
-      if (today === totalsDate || trackingRef.current) return;
-      console.info(`${TAG} New day detected, resetting daily totals`);
-      engine?.resetDailyTime();
+  const onNewDay = useCallback(
+    (today: string) => {
       setEngineTotals(ZERO_TOTALS);
+      resetManualSeconds();
       setTotalsDate(today);
-    }, DAY_CHECK_MS);
-    return () => clearInterval(timer);
-  }, [engine, totalsDate]);
+    },
+    [resetManualSeconds],
+  );
+  useDayRollover(engine, totalsDate, trackingRef, onNewDay);
 
   // Signed-out guard: nothing runs once the session is gone.
   const auth = useAuth();
@@ -636,6 +556,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     syncActiveProject,
     isTrackingMutationInFlight,
     hooks: autoStartHooks,
+    widgetLines: ports.widgetLines,
   });
 
   const setTemplateBreakActive = useCallback(
@@ -650,50 +571,45 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     console.info(`${TAG} Resetting daily time`);
     engine?.resetDailyTime();
     setEngineTotals(ZERO_TOTALS);
-  }, [engine]);
+    resetManualSeconds();
+  }, [engine, resetManualSeconds]);
 
   const micHoldActive = isMain ? isTracking && micHeldAt > 0 && tick - micHeldAt < 7_000 : micHeldAt > 0;
   const anchor = isMain ? Math.max(lastActivityTime, micHeldAt) : idleAnchorAt;
 
   // The live state for the other windows, computed from the anchors at call time.
-  const snapshotInputs = useRef({ baseline, currentEntry, isTracking, activityStatus, templateBreakActive, micHoldActive, anchor, lastActivityTime, dailyGoalHours, switches, recentActivityEvents, focusSessionInfo });
-  snapshotInputs.current = { baseline, currentEntry, isTracking, activityStatus, templateBreakActive, micHoldActive, anchor, lastActivityTime, dailyGoalHours, switches, recentActivityEvents, focusSessionInfo };
-  const liveSnapshot = useCallback((): LiveTrackingSnapshot => {
-    const s = snapshotInputs.current;
-    const e = s.currentEntry;
-    const start = e ? Date.parse(e.start_time) : NaN;
-    const c = liveCounters(s.baseline, Date.now(), Number.isFinite(start) ? start : null, Boolean(e?.is_active));
-    return {
-      isTracking: s.isTracking,
-      activityStatus: s.activityStatus,
-      productiveTime: c.productive,
-      idleTime: c.idle,
-      breakTime: c.breakTime,
-      sessionDuration: c.session,
-      sessionStart: e?.start_time ?? null,
-      entryId: e?.id ?? null,
-      entryType: e?.entry_type ?? null,
-      projectId: e?.project_id ?? null,
-      lastActivityAt: s.lastActivityTime ? new Date(s.lastActivityTime).toISOString() : (e?.last_activity_at ?? null),
-      sessionProductiveTime: e?.productive_time ?? 0,
-      sessionIdleTime: e?.idle_time ?? 0,
-      sessionBreakTime: e?.break_time ?? 0,
-      templateBreakActive: s.templateBreakActive,
-      micHoldActive: s.micHoldActive,
-      idleAnchorAt: s.anchor || null,
-      dailyGoalHours: s.dailyGoalHours,
-      contextSwitchesRaw: s.switches.raw,
-      contextSwitchesEffective: s.switches.effective,
-      lastContextSwitchAt: s.switches.at,
-      lastContextSwitchApp: s.switches.app,
-      recentActivityEvents: s.recentActivityEvents,
-      focusSessionInfo: s.focusSessionInfo,
-    };
-  }, []);
+  // The tracker window's focus session is the one its popup writes into the developer controls' session slot.
+  const sessionInfo = isMain ? (debug.sessionInfo ?? null) : focusSessionInfo;
+  const inputs: SnapshotInputs = { baseline, currentEntry, isTracking, activityStatus, templateBreakActive, micHoldActive, anchor, lastActivityTime, dailyGoalHours, switches, recentActivityEvents, focusSessionInfo: sessionInfo };
+  const snapshotInputs = useRef(inputs);
+  snapshotInputs.current = inputs;
+  const liveSnapshot = useCallback((): LiveTrackingSnapshot => buildLiveSnapshot(snapshotInputs.current, Date.now()), []);
+
+  const pauseTracking = useCallback(() => {
+    console.info(`${TAG} Pausing tracking`);
+    engine?.pauseTracking();
+  }, [engine]);
+  const resumeTracking = useCallback(() => {
+    console.info(`${TAG} Resuming tracking`);
+    engine?.resumeTracking();
+  }, [engine]);
 
   const resolveIdleReturn = useCallback((offerId: string, choice: IdleChoice, origin: IdleOrigin) => idle.resolve(offerId, choice, origin), [idle]);
 
+  const idleCountdown = isTracking ? Math.max(0, idleThresholdSeconds - Math.floor((tick - anchor) / 1000)) : 0;
   const value: TimeTrackingValue = {
+    state: trackingState({
+      currentEntry,
+      activeProject,
+      projects,
+      isTracking,
+      activityStatus,
+      lastActivityTime,
+      idleAnchorTime: anchor,
+      live,
+      dailyGoalHours,
+      idleThresholdSeconds,
+    }),
     isTracking,
     activityStatus,
     currentEntry,
@@ -705,13 +621,18 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     liveIdleSeconds: live.idle,
     liveBreakSeconds: live.breakTime,
     liveLastTickMs: tick,
+    sessionDuration: live.session,
+    productiveTime: live.productive,
+    idleTime: live.idle,
+    breakTime: live.breakTime,
+    totalTime: live.total,
     productivityPercentage: live.total > 0 ? Math.round((live.productive / live.total) * 100) : 0,
     totalsDate,
     dailyGoalHours,
     setDailyGoalHours: (h) => setDailyGoal(Number.isFinite(h) ? Math.max(0, h) : 0),
     idleThresholdSeconds,
     setIdleThreshold,
-    idleCountdown: isTracking ? Math.max(0, idleThresholdSeconds - Math.floor((tick - anchor) / 1000)) : 0,
+    idleCountdown,
     lastActivityTime,
     idleAnchorTime: anchor,
     micHoldActive,
@@ -724,6 +645,8 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     startTracking,
     stopTracking,
     startBreak,
+    pauseTracking,
+    resumeTracking,
     setActiveProject,
     syncActiveProject,
     addProject,
@@ -741,39 +664,20 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     idleReturnMode: idlePromptModeFromProfile(currentUser),
     resolveIdleReturn,
     resetDailyTime,
+    sendRuleNotification,
+    addManualTime,
+    resetManualAdjustments: resetManualSeconds,
+    manualAdjustments: manualSeconds,
     liveSnapshot,
   };
   return <TimeTrackingContext.Provider value={value}>{children}</TimeTrackingContext.Provider>;
 }
 
-function safeStorageGet(key: string): string | null {
+/** The active project of the latest time entry (the store's tray order), if any. */
+async function lastTrackedProjectId(): Promise<string | null> {
   try {
-    return window.localStorage.getItem(key);
+    return (await localData.getTrayProjects(1))[0]?.id ?? null;
   } catch {
     return null;
-  }
-}
-
-const two = (n: number) => String(n).padStart(2, '0');
-const formatClockHm = (ms: number) => {
-  const d = new Date(ms);
-  return `${two(d.getHours())}:${two(d.getMinutes())}`;
-};
-
-async function pushMicProbeBoundary(seconds: number) {
-  const { invoke } = await import('../shell');
-  try {
-    await invoke('set_mic_probe_boundary', { boundarySeconds: Number.isFinite(seconds) ? Math.max(0, Math.round(seconds)) : 60 });
-  } catch (err) {
-    console.warn('[MIC_ACTIVITY] Failed to push probe boundary:', err);
-  }
-}
-
-async function showNativeNotification(title: string, body: string) {
-  const { invoke } = await import('../shell');
-  try {
-    await invoke('show_simple_notification', { title, message: body, notificationType: 'info' });
-  } catch (err) {
-    console.warn('[TIME_TRACKING_CONTEXT] notification failed:', err);
   }
 }

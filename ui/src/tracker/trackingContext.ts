@@ -1,9 +1,10 @@
 // What every window's tracking provider offers its screens.
-import { createContext, useContext } from 'react';
+import { createContext, useContext, useMemo } from 'react';
 import type { Project, TimeEntry } from '../data/records';
 import type { StopOptions } from './engine/timeTracker';
 import type { IdleChoice, IdleOrigin, IdleReturnMode, IdleReturnOffer } from './idle/idleReturn';
 import type { LiveStatus } from './liveCounters';
+import type { RuleRequest } from '../notices/ruleRequest';
 
 export interface RecentActivityEvent {
   type: 'mousemove' | 'mousedown' | 'keydown';
@@ -38,7 +39,37 @@ export interface LiveTrackingSnapshot {
   focusSessionInfo: unknown;
 }
 
+/** The provider's state record, as older screens read it. */
+export interface TrackingState {
+  currentEntry: TimeEntry | null;
+  currentProject: Project | null;
+  isTracking: boolean;
+  isPaused: boolean;
+  activityStatus: LiveStatus;
+  lastActivityTime: number;
+  /** The idle anchor while idle, else null. */
+  idleStartTime: number | null;
+  sessionDuration: number;
+  productiveTime: number;
+  idleTime: number;
+  breakTime: number;
+  totalTime: number;
+  dailyGoalHours: number;
+  idleThresholdSeconds: number;
+  todaySummary: null;
+  projects: Project[];
+  activeProject: Project | null;
+}
+
+/** Seconds the developer pages add by hand; shown in the totals, never stored. */
+export interface ManualTime {
+  productive: number;
+  idle: number;
+  break: number;
+}
+
 export interface TimeTrackingValue {
+  state: TrackingState;
   isTracking: boolean;
   activityStatus: LiveStatus;
   currentEntry: TimeEntry | null;
@@ -50,6 +81,11 @@ export interface TimeTrackingValue {
   liveIdleSeconds: number;
   liveBreakSeconds: number;
   liveLastTickMs: number;
+  sessionDuration: number;
+  productiveTime: number;
+  idleTime: number;
+  breakTime: number;
+  totalTime: number;
   productivityPercentage: number;
   totalsDate: string;
   dailyGoalHours: number;
@@ -69,6 +105,8 @@ export interface TimeTrackingValue {
   startTracking: (projectId?: string | null, templateId?: string | null, source?: string) => Promise<TimeEntry | undefined>;
   stopTracking: (options?: StopOptions) => Promise<TimeEntry | null | undefined>;
   startBreak: (projectId?: string | null, templateId?: string | null) => Promise<TimeEntry | undefined>;
+  pauseTracking: () => void;
+  resumeTracking: () => void;
   setActiveProject: (project: Project) => Promise<void>;
   syncActiveProject: (project: Project | null) => void;
   addProject: (project: Project) => void;
@@ -87,6 +125,11 @@ export interface TimeTrackingValue {
   idleReturnMode: IdleReturnMode;
   resolveIdleReturn: (offerId: string, choice: IdleChoice, origin: IdleOrigin) => void;
   resetDailyTime: () => void;
+  /** A rule's notification through the tracker window's notification engine; false when none runs here. */
+  sendRuleNotification: (req: RuleRequest) => Promise<boolean>;
+  addManualTime: (seconds: Partial<ManualTime>) => void;
+  resetManualAdjustments: () => void;
+  manualAdjustments: ManualTime;
   /** The live state for the other windows, computed now. */
   liveSnapshot: () => LiveTrackingSnapshot;
 }
@@ -97,6 +140,41 @@ export function useTimeTracking(): TimeTrackingValue {
   const ctx = useContext(TimeTrackingContext);
   if (!ctx) throw new Error('useTimeTracking must be used within a TimeTrackingProvider');
   return ctx;
+}
+
+export interface LiveTracking {
+  liveSessionSeconds: number;
+  liveTotalSeconds: number;
+  liveProductiveSeconds: number;
+  liveIdleSeconds: number;
+  liveBreakSeconds: number;
+  lastTick: number;
+}
+
+/** The six live counters alone. */
+export function useLiveTracking(): LiveTracking {
+  const t = useTimeTracking();
+  const { liveSessionSeconds, liveTotalSeconds, liveProductiveSeconds, liveIdleSeconds, liveBreakSeconds, liveLastTickMs } = t;
+  return useMemo(
+    () => ({ liveSessionSeconds, liveTotalSeconds, liveProductiveSeconds, liveIdleSeconds, liveBreakSeconds, lastTick: liveLastTickMs }),
+    [liveSessionSeconds, liveTotalSeconds, liveProductiveSeconds, liveIdleSeconds, liveBreakSeconds, liveLastTickMs],
+  );
+}
+
+// The notification engine runs beside the provider (in the widget host) and
+// lends it its sender while it runs.
+type RuleSender = (req: RuleRequest) => Promise<boolean>;
+let ruleSender: RuleSender | null = null;
+
+export function lendRuleSender(send: RuleSender): () => void {
+  ruleSender = send;
+  return () => {
+    if (ruleSender === send) ruleSender = null;
+  };
+}
+
+export function sendRuleNotification(req: RuleRequest): Promise<boolean> {
+  return ruleSender ? ruleSender(req) : Promise.resolve(false);
 }
 
 export const FOCUS_SESSION_ACTION_EVENT = 'candle:focus-session-action';

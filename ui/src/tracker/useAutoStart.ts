@@ -7,6 +7,7 @@ import { listenDataChanged } from '../services/dataChanged';
 import { isInsideShell } from '../shell';
 import { AUTO_START_POLL_MS, autoStartTransitions, stepAutostart, INITIAL_AUTO_START, mergeAutoStartRules, resolveAutoStartProject, type AutoStartState } from './autoStart';
 import { pushNotice } from '../notices/notices';
+import type { WidgetLines } from './framePorts';
 import { useTrackingReady } from './readiness';
 import type { UserProfile } from '../data/profileLoad';
 
@@ -42,6 +43,8 @@ export function useAutoStart(deps: {
   syncActiveProject: (p: Project | null) => void;
   isTrackingMutationInFlight: () => boolean;
   hooks: MutableRefObject<AutoStartHooks>;
+  /** Where the "Started on …" line goes besides the popup's notices. */
+  widgetLines?: () => WidgetLines;
 }) {
   const ready = useTrackingReady();
   const state = useRef<AutoStartState>(INITIAL_AUTO_START);
@@ -110,7 +113,12 @@ export function useAutoStart(deps: {
         state.current = autoStartTransitions.latch(state.current, r.decision.rule.id);
         const profile = live.current.profile;
         if (profile?.notifications_enabled !== false && profile?.notifications_enabled !== 0 && !inQuietHours(profile)) {
-          pushNotice({ id: `autostart-${started.id}`, priority: 'autostart', text: `Started on ${project?.name ?? 'this project'}.`, actions: [], ttlMs: AUTOSTART_NOTICE_TTL_MS, moment: 'autostart-lit' });
+          const notice = { id: `autostart-${started.id}`, priority: 'autostart' as const, text: `Started on ${project?.name ?? 'this project'}.`, actions: [], ttlMs: AUTOSTART_NOTICE_TTL_MS, moment: 'autostart-lit' as const };
+          pushNotice(notice);
+          // The popup is mostly hidden when a rule starts tracking: the widget says so.
+          void live.current.widgetLines?.()
+            .sendWidgetMessage(notice)
+            .catch(() => undefined);
         }
       } catch (err) {
         console.warn(`${TAG} Auto-start check failed`, err);

@@ -2,7 +2,8 @@
 // for sign-in and onboarding. Linux takes the Windows branch of the card.
 import { invoke, isInsideShell } from '../shell';
 import type { Platform } from '../services/platform';
-import { popupWindowSize, type PopupSize } from '../tracker/popup/popupLayout';
+import { applyFullWindowFrame, centreWindow, getCurrentWindowSafe, setDesignScale } from '../services/windowChrome';
+import { popupSizeScale, popupWindowSize, type PopupSize } from '../tracker/popup/popupLayout';
 import { putAwayCount } from '../tracker/popup/putAway';
 
 const win = (op: string, args: Record<string, unknown> = {}) => invoke(`plugin:window|${op}`, { label: 'main', ...args });
@@ -18,6 +19,45 @@ export async function applyPopupSize(platform: Platform, preset: PopupSize): Pro
   await win('set_max_size', size(width, height));
   await win('set_maximizable', { value: false });
   await win('set_resizable', { value: false });
+}
+
+/**
+ * A preset change: growing resizes the window first and then zooms the content
+ * up to it; shrinking zooms the content down first and then resizes, so that
+ * the content never lies outside the window or leaves it half empty.
+ */
+export async function changePopupPreset(
+  from: PopupSize,
+  to: PopupSize,
+  steps: { resize: (preset: PopupSize) => Promise<void>; zoom: (scale: number) => Promise<void> },
+): Promise<void> {
+  const scale = popupSizeScale(to);
+  if (scale >= popupSizeScale(from)) {
+    await steps.resize(to);
+    await steps.zoom(scale);
+  } else {
+    await steps.zoom(scale);
+    await steps.resize(to);
+  }
+}
+
+/** The preset change in the tracker window: its size and the content's zoom. */
+export const applyPopupPreset = (platform: Platform, from: PopupSize, to: PopupSize) =>
+  changePopupPreset(from, to, { resize: (preset) => applyPopupSize(platform, preset), zoom: setDesignScale });
+
+/**
+ * Whether a compositing manager draws the window see-through. Without one the
+ * shell keeps it opaque and says so; the document then paints the whole window.
+ */
+async function markCompositor(): Promise<void> {
+  let opaque = false;
+  try {
+    await invoke('repair_window_transparency');
+  } catch (err) {
+    opaque = /compositing manager/i.test(String(err));
+    if (!opaque) console.warn('[WINDOW] Unable to repair window transparency:', err);
+  }
+  document.documentElement.classList.toggle('vantory-opaque', opaque);
 }
 
 let firstSetUp = true;
@@ -37,9 +77,16 @@ export async function applyWindowMode(opts: { platform: Platform; fullWindow: bo
       await win('set_max_size', { value: null });
       await win('set_minimizable', { value: true });
       await win('set_closable', { value: true });
+      const shell = getCurrentWindowSafe();
+      if (shell) await applyFullWindowFrame(shell, opts.platform);
+      // Full-window screens are laid out at the design size.
+      await setDesignScale(1);
     } else {
       await win('set_decorations', { value: false });
+      await markCompositor();
+      // The popup's content is zoomed by its preset once the window has the preset's size.
       await applyPopupSize(opts.platform, opts.preset);
+      await setDesignScale(popupSizeScale(opts.preset));
       await win('set_minimizable', { value: true });
       await win('set_closable', { value: true });
       await win('set_shadow', { value: false });
@@ -47,7 +94,8 @@ export async function applyWindowMode(opts: { platform: Platform; fullWindow: bo
       await win('set_background_color', { value: [0, 0, 0, 0] }).catch((err) =>
         console.warn('[WINDOW] Unable to set tracking popup background:', err),
       );
-      await win('center');
+      const { width, height } = popupWindowSize(opts.platform, opts.preset);
+      await centreWindow('main', width, height);
     }
   } catch (err) {
     console.warn('[APP] Unable to apply window mode:', err);

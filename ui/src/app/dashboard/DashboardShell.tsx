@@ -15,6 +15,7 @@ import { pageFor, preloadPages } from './pages';
 import { DevPage, isDevPage } from '../../dev/DevPage';
 import { LeaderboardAutoSubmit } from '../../leaderboard/LeaderboardAutoSubmit';
 import { useRailState } from './railState';
+import { useSampleDataFlag } from '../../nav/sampleData';
 import { applyThemeChoice, useDocumentTheme } from '../../controls/theme';
 import { markStart } from './marks';
 import { ToastView } from './ToastView';
@@ -167,8 +168,20 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
   const pageProps: PageProps = useMemo(() => ({ route, navigate, openDrawer, openSettings, say }), [route, navigate, openDrawer, openSettings]);
   const root = routeRoot(route);
   const Page = pageFor(root);
+  const sampleFlag = useSampleDataFlag();
+  const sample = sampleFlag ?? isSampleDataRoute(route);
   return (
-    <div className={['nl-shell', rail.expanded ? 'is-rail-expanded' : 'is-rail-collapsed', rail.first ? 'is-rail-first' : '', scrolled ? 'is-scrolled' : '', isSampleDataRoute(route) ? 'is-sample-data' : ''].filter(Boolean).join(' ')}>
+    <div className={['nl-shell', rail.expanded ? 'is-rail-expanded' : 'is-rail-collapsed', rail.first ? 'is-rail-first' : '', scrolled ? 'is-scrolled' : '', sample ? 'is-sample-data' : ''].filter(Boolean).join(' ')}>
+      <a
+        className="nl-skip-link"
+        href="#page-content"
+        onClick={(e) => {
+          e.preventDefault();
+          page.current?.focus();
+        }}
+      >
+        Skip to content
+      </a>
       <DashboardTopBar
         rail={rail.expanded}
         toggleRail={rail.toggle}
@@ -191,14 +204,18 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
       <div className="nl-body">
         <NavigationRail expanded={rail.expanded} root={root} navigate={navigate} openSettings={openSettings} openSession={(record) => openDrawer({ kind: 'session', value: record })} />
         <main className="nl-page-card" data-route={route}>
-          <div id="page-content" className={['nl-page-content', navCount === 0 ? 'is-first' : ''].filter(Boolean).join(' ')} ref={page} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 8)}>
+          <div id="page-content" tabIndex={-1} className={['nl-page-content', navCount === 0 ? 'is-first' : ''].filter(Boolean).join(' ')} ref={page} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 8)}>
             {isDevPage(root) ? (
               <DevPage key={navCount} root={root} navigate={navigate} />
             ) : (
-              <Suspense fallback={<p className="nl-pending">Loading…</p>}>
+              <Suspense fallback={null}>
                 <Page key={navCount} {...pageProps} />
               </Suspense>
             )}
+            <footer className="nl-page-footer">
+              <span>Stored on your device</span>
+              {sample ? <span className="nl-sample-note">Design preview · Sample data</span> : null}
+            </footer>
           </div>
         </main>
       </div>

@@ -8,6 +8,7 @@ import { start } from '../../data/dashboardActions';
 import { useDashboardLive } from '../../data/useDashboard';
 import { formatClock24 } from '../../services/timeFormat';
 import type { SessionRecord } from '../../data/sessionRecord';
+import { useBreakClock } from './railBreak';
 import { candleStage, longClock, miniClock, techniqueLong, techniqueShort, timeLeftText } from './railTexts';
 
 const MAIN = [
@@ -21,7 +22,8 @@ export function RailSessionWidget({ expanded, openSession }: { expanded: boolean
   const live = useDashboardLive();
   const today = currentDayKey();
   const { records } = useRecords('today');
-  const shown = live.onBreak ? live.breakSeconds : live.sessionSeconds;
+  const brk = useBreakClock(live.tracking && live.onBreak, live.breakSeconds, live.blockLeft);
+  const shown = live.onBreak ? brk.elapsed : live.sessionSeconds;
   const stage = candleStage(live.totalSeconds, live.goalSeconds);
   const lit = live.tracking && !live.onBreak;
   const pct = live.tracking ? live.blockPct : live.goalPct;
@@ -85,7 +87,7 @@ export function RailSessionWidget({ expanded, openSession }: { expanded: boolean
       <p className="nl-rail-line">
         {live.tracking ? (
           <>
-            <span>{techniqueShort(live.technique, live.onBreak)}</span> <span>{timeLeftText(live.blockLeft, live.technique, live.onBreak)}</span>
+            <span>{techniqueShort(live.technique, live.onBreak)}</span> <span>{timeLeftText(live.onBreak ? brk.left : live.blockLeft, live.technique, live.onBreak)}</span>
           </>
         ) : (
           <>

@@ -4,6 +4,7 @@ import { FREEFORM } from '../../data/dashboardStores';
 import { filterCommands, paletteCommands, type PaletteActions } from './paletteCommands';
 import { candleStage, techniqueLong, techniqueShort, timeLeftText } from './railTexts';
 import { toastTone } from './ToastView';
+import { releaseTimeText } from './whatsNew';
 import { drawerIntent, parseDashboardIntent } from '../../relay/intents';
 
 const project = (id: string, name: string): ProjectView => ({ ...UNASSIGNED_PROJECT, id, name, real: true, appStatus: 'active' });
@@ -81,4 +82,13 @@ describe('toasts and intents', () => {
     expect(drawerIntent({ kind: 'note' })).toBeNull();
     expect(drawerIntent(null)).toBeNull();
   });
+});
+
+describe("what's new", () => {
+  it.each([
+    ['2026-10-03', '2026-10-03', 'Today'],
+    ['2026-10-03', '2026-12-16', '3 Oct'],
+    ['2026-09-19', '2026-09-20', '19 Sep'],
+    ['', '2026-09-20', ''],
+  ])('a release of %s read on %s says %j', (date, today, text) => expect(releaseTimeText(date, today)).toBe(text));
 });

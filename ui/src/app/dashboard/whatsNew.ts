@@ -3,8 +3,15 @@ import { useEffect, useState } from 'react';
 import { pushNotification } from '../../data/dashboardActions';
 import { dashboardState } from '../../data/dashboardStores';
 import { findReleaseNote, getAppVersion, RELEASE_NOTES } from '../../user/appVersion';
+import { currentDayKey, formatDayLabel } from '../../data/ranges';
 
 export const BELL_READ_KEY = 'vantory:bell-whats-new-read';
+
+/** When the release came out, as the updates list shows it: "Today", else its day and short month (3 Oct). */
+export function releaseTimeText(date: string, today: string = currentDayKey()): string {
+  if (!/^\d{4}-\d{2}-\d{2}$/.test(date)) return '';
+  return date === today ? 'Today' : formatDayLabel(date);
+}
 
 /** Puts the running version's release note in the updates list (once); false when it has none. */
 function announce(v: string): boolean {
@@ -19,7 +26,7 @@ function announce(v: string): boolean {
     read = false;
   }
   const labels = entry.changes.slice(0, 3).map((c, i) => (i ? c.label.trim().charAt(0).toLowerCase() + c.label.trim().slice(1) : c.label.trim()));
-  pushNotification({ id, kind: 'update', icon: 'info', title: `What's new in ${v}`, body: labels.length ? `${labels.join(', ')}.` : entry.description, time: 'Today', unread: !read });
+  pushNotification({ id, kind: 'update', icon: 'info', title: `What's new in ${v}`, body: labels.length ? `${labels.join(', ')}.` : entry.description, time: releaseTimeText(entry.date), unread: !read });
   return true;
 }
 

@@ -22,7 +22,8 @@ import { useUser } from '../../user/UserProvider';
 import { senderAllowed } from '../../shell/senders';
 import { identityReadiness } from '../../cloud/launchGates';
 import { dropPendingIntent, openDashboardWindow, takePendingIntent } from '../../windows/dashboardWindow';
-import { applyPopupSize, applyWindowMode } from '../../windows/popupWindowMode';
+import { applyPopupPreset, applyWindowMode } from '../../windows/popupWindowMode';
+import { trackerFrame } from '../../windows/screenFrame';
 import { watchPutAway } from '../../tracker/popup/putAway';
 import { startUpdaterService } from '../../services/updater/updater';
 import { useSyncSchedule } from '../../sync/useSyncSchedule';
@@ -143,7 +144,8 @@ export function TrackerWindow() {
   useEffect(() => startUpdaterService(), []);
 
   // --- derived flags -----------------------------------------------------------------------
-  const fullWindow = forcedAuthScreen || screen !== 'tracking' || connectRequired || (screen === 'tracking' && identityGate === 'auth-recovery') || reconsentShowing;
+  const fullWindow =
+    screen !== 'tracking' || connectRequired || trackerFrame({ forcedAuthScreen, identityRecovery: identityGate === 'auth-recovery', reconsentShowing }) === 'full';
   const trackingReady =
     quickActionsReady({
       isTrackerWindow: true,
@@ -183,8 +185,9 @@ export function TrackerWindow() {
   const appliedPreset = useRef(preset);
   useEffect(() => {
     if (!gateResolved || fullWindow || appliedPreset.current === preset || !inShell) return;
+    const from = appliedPreset.current;
     appliedPreset.current = preset;
-    applyPopupSize(platform, preset).catch((err) => console.warn('[TPV2] Unable to apply the popup size:', err));
+    applyPopupPreset(platform, from, preset).catch((err) => console.warn('[TPV2] Unable to apply the popup size:', err));
   }, [preset, gateResolved, fullWindow, platform, inShell]);
 
   // --- window requests -----------------------------------------------------------------------------
@@ -231,7 +234,7 @@ export function TrackerWindow() {
 
   const today = useTodayEntries(screen === 'tracking' && gateResolved, user.currentUser?.id ?? null);
   // Runs whether or not the popup is drawn: breaks begin and end on time while it is hidden.
-  const focus = useTrackerFocus(tracking);
+  const focus = useTrackerFocus(tracking, { publish: true });
   const hidden = usePageHidden();
   const whatsNew = useWhatsNew();
 
@@ -247,8 +250,7 @@ export function TrackerWindow() {
     onDone: () => void reconsent.recheck(),
   });
 
-  // Leaving the tracker gives the window back its full frame.
-  useEffect(() => () => void applyWindowMode({ platform, fullWindow: true, preset: getPopupSize() }), [platform]);
+  // Leaving the tracker, the launch gives the window its full frame (screenFrame).
 
   // --- rendering ----------------------------------------------------------------------------------
   if (screen === 'tracking' && identityGate === 'auth-recovery') return <LaunchShell surface="canvas" title="Checking your account" detail="One moment." />;

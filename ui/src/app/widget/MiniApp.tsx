@@ -1,7 +1,7 @@
 // The widget window's root. Its heartbeat runs whatever the access state, so a
 // widget that may not show anything is not rebuilt every minute.
 import { useEffect } from 'react';
-import { WIDGET_EVENTS } from '../../widget/protocol/messages';
+import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import { shellTransport } from '../../widget/protocol/transport';
 import { Widget } from '../../widget/mini/Widget';
 

@@ -12,7 +12,7 @@ import { useTimeTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { previewMoment } from '../../widget/moments/previewMoment';
 import { useAppSuggestions } from '../../widget/suggest/useAppSuggestions';
-import { WIDGET_EVENTS } from '../../widget/protocol/messages';
+import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import { readWidgetPrefs, subscribeWidgetPrefs } from '../../widget/protocol/prefs';
 import { shellTransport } from '../../widget/protocol/transport';
 import { chimeFor, getWidgetBridge, notePointerOverWidget } from '../../widget/host/hostServices';
@@ -74,7 +74,8 @@ export function WidgetHost({ active }: { active: boolean }) {
       window.removeEventListener('focus', again);
       window.removeEventListener('resize', again);
       void tray.then((u) => u());
-      void host.closeMiniWindow();
+      // Leaving the tracking screen (a sign-out) ends the widget with it; the next one starts fresh.
+      void host.destroy();
     };
   }, [inShell, active, host]);
 

@@ -115,10 +115,18 @@ export function TasksPanel({ project = 'all', say = nothing }: { project?: strin
                       <span className="nl-dot" style={real ? { background: p?.color } : undefined} />
                       {real ? p?.name : 'No project yet'}
                     </span>
-                    <label className="task-title" onClick={(e) => e.stopPropagation()}>
-                      <input type="checkbox" checked={done} aria-label={`${done ? 'Reopen' : 'Finish'} ${t.title}`} onChange={() => void changeStatus(t, tickStatus(t))} />
+                    {/* Only the box ticks: the title opens the card like the rest of it. */}
+                    <span className="task-title">
+                      <input
+                        type="checkbox"
+                        checked={done}
+                        aria-label={`${done ? 'Reopen' : 'Finish'} ${t.title}`}
+                        onClick={(e) => e.stopPropagation()}
+                        onKeyDown={(e) => e.stopPropagation()}
+                        onChange={() => void changeStatus(t, tickStatus(t))}
+                      />
                       <span>{t.title}</span>
-                    </label>
+                    </span>
                   </div>
                 );
               })}

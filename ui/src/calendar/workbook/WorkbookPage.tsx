@@ -10,7 +10,7 @@ import { getLocalToggle, setLocalToggle } from '../../services/localToggles';
 import { addDaysToKey, formatDateKey } from '../../services/timeFormat';
 import { formatDateLabel } from '../../services/dateLabels';
 import { buildTimesheetRows, buildWorkbookDay, findBlockAt, type LiveSession } from './workbookDay';
-import { checkNoteTime, defaultNoteTime, formatClock, formatSeconds, timesheetCsv } from './workbookFormat';
+import { checkNoteTime, defaultNoteTime, formatClock, formatSeconds, noteBodyProblem, timesheetCsv } from './workbookFormat';
 import { useWorkbookDay } from './useWorkbookDay';
 import { WorkbookTimeline, type NoteForm } from './WorkbookTimeline';
 import { WorkbookTimesheet } from './WorkbookTimesheet';
@@ -149,6 +149,11 @@ export function WorkbookPage({ initialDateKey, onDateChange, composeIntent, onCo
     if (!form || form.saving) return;
     const body = form.body.trim();
     if (!body) return;
+    const tooLong = noteBodyProblem(body);
+    if (tooLong) {
+      setForm({ ...form, error: tooLong });
+      return;
+    }
     const checked = checkNoteTime(day, form.time, Date.now());
     if (!checked.ok) {
       setForm({ ...form, error: checked.error });

@@ -6,7 +6,7 @@ import type { WorkbookNote } from '../../data/workbookNotes';
 import { formatDateLabel } from '../../services/dateLabels';
 import { formatDateKey } from '../../services/timeFormat';
 import type { WorkbookBlock, WorkbookDay } from './workbookDay';
-import { formatClock, formatSeconds } from './workbookFormat';
+import { formatClock, formatSeconds, noteBodyProblem } from './workbookFormat';
 
 export interface NoteForm {
   mode: 'add' | 'edit';
@@ -56,13 +56,20 @@ function Composer({ form, setForm, save, cancel, projects }: Pick<WorkbookTimeli
     }
   };
   const project = form.checkIn ? projects.find((p) => p.id === form.checkIn?.projectId) : undefined;
+  const tooLong = noteBodyProblem(form.body);
   return (
     <li className="wb-composer">
       {form.checkIn ? <p>Check-in · {formatClock(Date.parse(form.checkIn.notedAt))} · {project?.name ?? 'No project'}</p> : null}
       <input type="time" step={60} aria-label="Note time" value={form.time} disabled={form.saving} onKeyDown={keys} onChange={(e) => setForm((f) => (f ? { ...f, time: e.target.value, error: '' } : f))} />
-      <textarea ref={body} aria-label="Note" placeholder="What did you just do?" maxLength={2000} value={form.body} disabled={form.saving} onKeyDown={keys} onChange={(e) => setForm((f) => (f ? { ...f, body: e.target.value, error: '' } : f))} />
+      {/* No maxLength: a pasted text arrives whole and is refused with its length, never cut. */}
+      <textarea ref={body} aria-label="Note" placeholder="What did you just do?" aria-invalid={tooLong ? true : undefined} aria-describedby={tooLong ? 'wb-note-length' : undefined} value={form.body} disabled={form.saving} onKeyDown={keys} onChange={(e) => setForm((f) => (f ? { ...f, body: e.target.value, error: '' } : f))} />
+      {tooLong ? (
+        <p id="wb-note-length" className="wb-note-length" role="alert">
+          {tooLong}
+        </p>
+      ) : null}
       <div>
-        <button type="button" disabled={form.saving || !form.body.trim()} onClick={save}>
+        <button type="button" disabled={form.saving || !form.body.trim() || !!tooLong} onClick={save}>
           {form.saving ? 'Saving…' : 'Save'}
         </button>
         <button type="button" disabled={form.saving} onClick={cancel}>

@@ -3,7 +3,7 @@ import { parse } from 'csv-parse/sync';
 import type { AppEntry, TimeEntry } from '../../data/records';
 import type { WorkbookNote } from '../../data/workbookNotes';
 import { buildTimesheetRows, buildWorkbookDay, topAppsOfEntry } from './workbookDay';
-import { checkNoteTime, defaultNoteTime, formatSeconds, noteInstant, timesheetCsv } from './workbookFormat';
+import { checkNoteTime, defaultNoteTime, formatSeconds, noteBodyProblem, noteInstant, noteLength, timesheetCsv } from './workbookFormat';
 
 // The tests run in Europe/Berlin (UTC+1 in March, clocks forward on 29 March).
 const DAY = '2026-03-04';
@@ -126,3 +126,14 @@ test.each([
   [45, '45s'],
   [-3, '0s'],
 ])('formatSeconds(%i) = %s', (s, want) => expect(formatSeconds(s)).toBe(want));
+
+describe('note length', () => {
+  test.each([
+    ['2,000 letters are kept whole', 'a'.repeat(2000), ''],
+    ['2,000 emoji count as 2,000 characters', '😀'.repeat(2000), ''],
+    ['blanks around the text do not count', `  ${'b'.repeat(2000)}\n`, ''],
+    ['6,737 characters are refused with their length, not cut to 2,000', 'c'.repeat(6737), 'This note has 6,737 characters; a note keeps at most 2,000. Shorten it to save.'],
+    ['one over is refused', 'd'.repeat(2001), 'This note has 2,001 characters; a note keeps at most 2,000. Shorten it to save.'],
+  ])('%s', (_name, body, problem) => expect(noteBodyProblem(body)).toBe(problem));
+  test('counts code points', () => expect(noteLength('😀é')).toBe(2));
+});

@@ -6,6 +6,27 @@ import type { TimesheetRow, WorkbookDay } from './workbookDay';
 
 const pad = (n: number) => String(n).padStart(2, '0');
 
+/** The most characters a note keeps (Unicode scalar values, as the store counts them). */
+export const NOTE_BODY_MAX = 2000;
+
+/** Characters as the store counts them: an emoji is one, not two. */
+export function noteLength(body: string): number {
+  let n = 0;
+  for (const _ of body.trim()) n += 1;
+  return n;
+}
+
+/**
+ * Why a note body cannot be saved as it is, or the empty text. A longer body is
+ * refused with its length rather than cut: the store would keep only its first
+ * 2,000 characters, and the rest would be lost without a word.
+ */
+export function noteBodyProblem(body: string): string {
+  const n = noteLength(body);
+  if (n <= NOTE_BODY_MAX) return '';
+  return `This note has ${n.toLocaleString('en-US')} characters; a note keeps at most ${NOTE_BODY_MAX.toLocaleString('en-US')}. Shorten it to save.`;
+}
+
 /** 24-hour local hours and minutes, whatever the user's clock setting. */
 export function formatClock(ms: number): string {
   const d = new Date(ms);

@@ -1,6 +1,7 @@
 // The overlay's timer adjustments: the daily goal and idle threshold through
 // the tracking controller's setters, and manual productive, idle and break
-// time kept by the debug controls (shown beside the live figures only).
+// time kept by the debug controls, which the tracking controller adds to the
+// totals it shows (never stored).
 import { useState } from 'react';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useDebugControls } from '../DebugProvider';
@@ -59,8 +60,7 @@ export function AdjustTimers() {
         Manual: productive {minutesSeconds(manual.productive)} · idle {minutesSeconds(manual.idle)} · break {minutesSeconds(manual.break)}
       </p>
       <p data-testid="with-manual">
-        With manual: productive {minutesSeconds(t.liveProductiveSeconds + manual.productive)} · idle {minutesSeconds(t.liveIdleSeconds + manual.idle)} · break{' '}
-        {minutesSeconds(t.liveBreakSeconds + manual.break)}
+        With manual: productive {minutesSeconds(t.liveProductiveSeconds)} · idle {minutesSeconds(t.liveIdleSeconds)} · break {minutesSeconds(t.liveBreakSeconds)}
       </p>
     </div>
   );

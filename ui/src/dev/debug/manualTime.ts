@@ -1,6 +1,6 @@
 // The overlay's manual time: minutes typed in the debug overlay, kept as
-// seconds by the debug controls and shown next to the live figures. They
-// never reach the stored entries or the tracker engine.
+// seconds by the debug controls and added by the tracking provider to the
+// totals it shows. They never reach the stored entries or the tracker engine.
 
 export interface ManualSeconds {
   productive: number;

@@ -7,9 +7,19 @@ import { useState } from 'react';
 import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
 import { NO_MANUAL_SECONDS, type ManualSeconds } from './manualTime';
 
+// The live figures as the tracking provider gives them: the tracked seconds with the manual time held by the debug controls.
 const tracking = {
   isTracking: false, currentEntry: null, templateBreakActive: false, idleCountdown: 0, activityStatus: 'active', activeProject: null, activeTemplateId: null,
-  dailyGoalHours: 8, idleThresholdSeconds: 300, liveProductiveSeconds: 600, liveIdleSeconds: 60, liveBreakSeconds: 0,
+  dailyGoalHours: 8, idleThresholdSeconds: 300,
+  get liveProductiveSeconds() {
+    return 600 + manualHolder.value.productive;
+  },
+  get liveIdleSeconds() {
+    return 60 + manualHolder.value.idle;
+  },
+  get liveBreakSeconds() {
+    return manualHolder.value.break;
+  },
   setDailyGoalHours: vi.fn(), setIdleThreshold: vi.fn(),
 };
 vi.mock('../../tracker/trackingContext', () => ({ useTimeTracking: () => tracking }));

@@ -1,12 +1,16 @@
 // The account screens as the window root shows them: the sign-in screen wired
 // to the account provider, recording the method that signed in.
-import { useState } from 'react';
+import { lazy, Suspense, useState } from 'react';
 import { readEntryParams } from '../../shell/roles';
 import { openExternalUrl } from '../../services/openExternalUrl';
 import { useAuth } from '../../cloud/authContext';
 import { accountFirstName } from '../setupView';
 import { SignInScreen, type SignInActions } from './SignInScreen';
 import { readLastSignIn, recordLastSignIn, type SignInMethod, type SignInMode } from './signInForm';
+
+const loadStage = () => import('./DoorStage');
+const DoorShowcase = lazy(() => loadStage().then((m) => ({ default: m.DoorShowcase })));
+const DoorLegal = lazy(() => loadStage().then((m) => ({ default: m.DoorLegal })));
 
 export interface AccountScreenProps {
   onAuthenticated: (method: SignInMethod) => void;
@@ -17,6 +21,7 @@ export interface AccountScreenProps {
 export function AccountScreen({ onAuthenticated, initialEmail, initialMode }: AccountScreenProps) {
   const auth = useAuth();
   const [lastUsed] = useState(readLastSignIn);
+  const [legal, setLegal] = useState<'terms' | 'privacy' | null>(null);
   const accountName = auth.isAuthenticated && auth.user ? accountFirstName(auth.user) || (auth.user.email ?? '').trim() : null;
   const actions: SignInActions = {
     google: auth.signInWithGoogle,
@@ -32,17 +37,29 @@ export function AccountScreen({ onAuthenticated, initialEmail, initialMode }: Ac
   };
   const tracker = !new URLSearchParams(window.location.search).has('view') || readEntryParams().view === 'main';
   return (
+    <>
     <SignInScreen
       actions={actions}
       lastUsed={lastUsed}
       accountName={accountName}
       initialEmail={initialEmail}
       initialMode={initialMode}
-      aside={<div className="feature-showcase" aria-hidden="true" />}
+      aside={
+        <Suspense fallback={<div className="feature-showcase" aria-hidden="true" />}>
+          <DoorShowcase />
+        </Suspense>
+      }
+      onOpenLegal={setLegal}
       onAuthenticated={(method) => {
         if (tracker) recordLastSignIn(method);
         onAuthenticated(method);
       }}
     />
+      {legal && (
+        <Suspense fallback={null}>
+          <DoorLegal doc={legal} onClosed={() => setLegal(null)} />
+        </Suspense>
+      )}
+    </>
   );
 }

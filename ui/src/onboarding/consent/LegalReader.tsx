@@ -38,7 +38,7 @@ function Block({ block }: { block: LegalBlock }) {
   return null;
 }
 
-function LegalDialog({ doc, onClosed }: { doc: LegalDocId; onClosed: () => void }) {
+export function LegalDialog({ doc, onClosed }: { doc: LegalDocId; onClosed: () => void }) {
   const document_ = LEGAL_DOCUMENTS[doc];
   const blocks = parseLegalMarkdown(document_.markdown);
   const title = blocks.find((b) => b.kind === 'title')?.text ?? document_.label;

@@ -4,6 +4,7 @@
 import type { CSSProperties, ReactNode } from 'react';
 import { Candle } from '../../candle/Candle';
 import { StatusChip } from '../../widget/mini/MessageView';
+import { PillStack } from '../../widget/mini/WidgetParts';
 import '../../widget/mini/mini.css';
 
 export type WidgetTool = 'break' | 'stop' | 'panel';
@@ -41,27 +42,20 @@ export function LessonWidget(p: LessonWidgetProps) {
         <span className="mini__candle">
           <Candle size={52} lit={p.lit} />
         </span>
-        <div className="mini__stack">
-          <button type="button" className="mini-pill" aria-haspopup={p.onPill ? 'menu' : undefined} onClick={p.onPill} onFocus={p.onHover}>
-            <span className="mini-dot" style={{ background: p.pillColour }} />
-            <span className="mini-pill__name">{p.pillName}</span>
-            {p.pillTime ? <span className="mini-pill__time">{p.pillTime}</span> : null}
-          </button>
-          {p.expanded ? (
-            <div className="mini-controls" role="toolbar" aria-label="Tracking controls">
-              <button type="button" className="mini-btn" disabled={p.busy} aria-label={p.running ? 'Stop tracking' : 'Start tracking'} {...tool('stop')}>
-                {p.running ? 'Stop' : 'Start'}
-              </button>
+        <PillStack
+          name={p.pillName} time={p.pillTime} dotColour={p.pillColour} tracking={p.running} onBreak={Boolean(p.onBreak)} expanded={p.expanded} busy={p.busy}
+          onOpenMenu={() => p.onPill?.()} onToggle={() => p.onTool('stop')} onBreakToggle={() => p.onTool('break')}
+          gestures={{ onFocus: p.onHover }}
+          toolProps={(id) => ({ 'data-tour': id, 'data-highlight': p.highlight === id || undefined })}
+          extraTools={(
+            <>
               {p.startMark}
-              <button type="button" className="mini-btn" aria-label={p.onBreak ? 'Back to work' : 'Take a break'} {...tool('break')}>
-                {p.onBreak ? 'Resume' : 'Break'}
-              </button>
               <button type="button" className="mini-btn" aria-label="Open the tracking panel" {...tool('panel')}>
                 Panel
               </button>
-            </div>
-          ) : null}
-        </div>
+            </>
+          )}
+        />
       </div>
     </div>
   );

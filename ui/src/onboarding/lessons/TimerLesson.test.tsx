@@ -53,6 +53,29 @@ describe('the timer lesson', () => {
     expect(kit.saves).toBe(2);
   });
 
+  it('rises from the timers to the candle when a duration is changed with its buttons', async () => {
+    await mount(3);
+    fireEvent.click(screen.getByRole('button', { name: 'Edit focus minutes' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Increase focus minutes' }));
+    expect(kit.answers.lesson.reveal).toBe(4);
+    expect(kit.saves).toBe(1);
+  });
+
+  it('rises to the candle on Enter in the minutes field, and not before the timers are revealed', async () => {
+    await mount(2);
+    fireEvent.click(screen.getByRole('button', { name: 'Edit focus minutes' }));
+    expect(screen.queryByRole('button', { name: 'Increase focus minutes' })).toBeNull();
+    cleanup();
+    kit = newKit();
+    await mount(3);
+    fireEvent.click(screen.getByRole('button', { name: 'Edit focus minutes' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Focus minutes' }));
+    const field = screen.getByRole('textbox', { name: 'Focus minutes' }) as HTMLInputElement;
+    fireEvent.change(field, { target: { value: '30' } });
+    fireEvent.keyDown(field, { key: 'Enter' });
+    expect(kit.answers.lesson.reveal).toBe(4);
+  });
+
   it('lights the practice from the panel’s start button, and moves on by itself', async () => {
     vi.useFakeTimers();
     await mount(4);

@@ -12,7 +12,7 @@ import type { JourneyAnswers } from '../model/journeyAnswers';
 import type { Platform } from '../model/journeyConstants';
 import { useLessons, usePracticeView } from '../steps/practiceContext';
 import { prefersReducedMotion } from './motion';
-import { isChoice, panelPartElement, panelPartOf, projectMenuOpen } from './panelParts';
+import { isChoice, isDurationChange, isDurationEnter, panelPartElement, panelPartOf, projectMenuOpen } from './panelParts';
 import { PRACTICE_FAILED, TakeOver, usePracticeOp } from './PracticeControls';
 import {
   COACH_FIRST_MS,
@@ -112,10 +112,12 @@ export function TimerLesson({ answers, platform, update, checkpoint, next }: Tim
     if (part === 'candle') toggle();
     else if (part === 'total') raise('total-clicked');
     else if (part === 'rhythm' && isChoice(e.target)) raise('rhythm-picked');
+    else if (part === 'timers' && isDurationChange(e.target)) raise('duration-changed');
   };
   // Keys that would act on a part that does not respond stop here too; the window's header never drags.
   const onKeyDownCapture = (e: KeyboardEvent) => {
     if (e.key !== 'Tab' && !clickReachesPanel(panelPartOf(e.target), mode)) e.stopPropagation();
+    else if (isDurationEnter(e)) raise('duration-changed');
   };
   const onMouseDownCapture = (e: MouseEvent) => {
     if (panelPartOf(e.target) === 'chrome') e.stopPropagation();
@@ -150,9 +152,13 @@ export function TimerLesson({ answers, platform, update, checkpoint, next }: Tim
     const target = panelPartElement(root, coach.part)?.getBoundingClientRect();
     const panelBox = root.getBoundingClientRect();
     const side = cardSide({ left: panelBox.left - box.left, right: panelBox.right - box.left }, box.width);
-    const x = coach.kind === 'card' ? (side === 'right' ? panelBox.right - box.left : panelBox.left - box.left) : (target ? target.right - box.left : 0);
+    // A pointer sits after the part it points at, or, with no room there, before it (never over it).
+    const after = target ? target.right - box.left : 0;
+    const flip = pointerFlips(after, box.width);
+    const pointerX = flip && target ? target.left - box.left : after;
+    const x = coach.kind === 'card' ? (side === 'right' ? panelBox.right - box.left : panelBox.left - box.left) : pointerX;
     const y = target ? target.top - box.top + target.height / 2 : 0;
-    setPlaced({ coach, x, y, side, flip: pointerFlips(x, box.width) });
+    setPlaced({ coach, x, y, side, flip });
   }, [level, goal]);
   useEffect(() => {
     if (!showCoach) {

@@ -86,6 +86,12 @@ export function WidgetLesson({ answers, update, checkpoint }: WidgetLessonProps)
   const coach = widgetCoach(level, menu);
   const menuNode = menu ? (
     <div className="mini-menu" role="menu" aria-label="Switch project">
+      {/* The widget's own check-in switch; here it only changes the view. */}
+      <button type="button" role="menuitemcheckbox" aria-checked={checkins} className="mini-menu__item mini-menu__switch" onClick={() => setCheckins((c) => !c)}>
+        <span>Ask me every {CHECKINS_MINUTES} minutes</span>
+        <span className={checkins ? 'mini-toggle mini-toggle--on' : 'mini-toggle'} aria-hidden="true"><span /></span>
+      </button>
+      <hr />
       {[journey, EXAMPLE_PROJECT].map((p) => (
         <button key={p.id} type="button" role="menuitem" className="mini-menu__item" onClick={() => void pick(p)}>
           <span className="mini-dot" style={{ background: p.color }} />
@@ -97,10 +103,6 @@ export function WidgetLesson({ answers, update, checkpoint }: WidgetLessonProps)
           ) : null}
         </button>
       ))}
-      <hr />
-      <button type="button" role="switch" aria-checked={checkins} className="mini-menu__item" onClick={() => setCheckins((c) => !c)}>
-        Check-ins every {CHECKINS_MINUTES} minutes
-      </button>
     </div>
   ) : undefined;
 

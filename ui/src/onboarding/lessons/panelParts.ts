@@ -8,7 +8,7 @@ const PARTS: [PanelPart, string][] = [
   ['project', '.tracker-popup__pill, .tracker-popup__picker'],
   ['total', '.tracker-popup__day'],
   ['rhythm', '.tracker-popup__focus [role="radiogroup"]'],
-  ['timers', '.tracker-popup__capsule'],
+  ['timers', '.tracker-popup__capsule, .tracker-popup__editor'],
   ['candle', '.tracker-popup__core'],
   ['session', '.tracker-popup__session, .tracker-popup__idle'],
 ];
@@ -30,3 +30,13 @@ export function panelPartElement(root: Element | null, part: PanelPart): Element
 export const isChoice = (target: EventTarget | null) => !!(target as Element | null)?.closest?.('[role="menuitemradio"], [role="radio"]');
 
 export const projectMenuOpen = (root: Element | null) => !!root?.querySelector('.tracker-popup__pill[aria-expanded="true"]');
+
+/** A press that changes a focus or break duration: the editor's step buttons or its Apply. */
+export const isDurationChange = (target: EventTarget | null) =>
+  !!(target as Element | null)?.closest?.('.tracker-popup__editor button[aria-label^="Increase"], .tracker-popup__editor button[aria-label^="Decrease"], .tracker-popup__editor button[aria-label^="Apply"]');
+
+/** Enter in the editor's minutes field holding a number: the duration is applied. */
+export const isDurationEnter = (e: Pick<KeyboardEvent, 'key' | 'target'>) => {
+  const field = e.target as HTMLInputElement | null;
+  return e.key === 'Enter' && !!field?.closest?.('.tracker-popup__editor') && field.tagName === 'INPUT' && /^\d+$/.test(field.value.trim()) && Number(field.value) > 0;
+};

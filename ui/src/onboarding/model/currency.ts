@@ -1,4 +1,5 @@
 // The currency a locale most likely pays in, and the worth chips per currency.
+import { browserLanguage } from '../../services/language';
 
 const COUNTRY_CURRENCY: Record<string, string> = {
   US: 'USD', GB: 'GBP', CA: 'CAD', AU: 'AUD', NZ: 'NZD', IE: 'EUR', PK: 'PKR', IN: 'INR', BD: 'BDT', LK: 'LKR',
@@ -43,9 +44,13 @@ const CHIPS: Record<string, number[]> = {
 export const worthChips = (currency: string): number[] => CHIPS[currency] ?? [20, 30, 50, 75, 100];
 
 /** An amount in the currency's narrow symbol, with the given number of decimals. */
-export function formatMoney(n: number, currency: string, decimals = 0): string {
+/**
+ * Money in the browser's language. Not the engine's default locale: under LANG=C that is a POSIX
+ * variant that writes 22100 without the grouping a reader expects.
+ */
+export function formatMoney(n: number, currency: string, decimals = 0, language?: string): string {
   try {
-    return new Intl.NumberFormat(undefined, { style: 'currency', currency, currencyDisplay: 'narrowSymbol', maximumFractionDigits: decimals, minimumFractionDigits: decimals }).format(n);
+    return new Intl.NumberFormat(browserLanguage(language), { style: 'currency', currency, currencyDisplay: 'narrowSymbol', maximumFractionDigits: decimals, minimumFractionDigits: decimals }).format(n);
   } catch {
     return `${n.toFixed(decimals)} ${currency}`;
   }

@@ -2,7 +2,7 @@
 // names what it must be.
 import { describe, expect, it } from 'vitest';
 import { firstNameFromAccount, normalizeOnboardingAnswers, initialAnswers, type JourneyAnswers } from './journeyAnswers';
-import { currencyForLocale } from './currency';
+import { currencyForLocale, formatMoney } from './currency';
 import { dailyGoalHours, monthlyGoalHours, telemetryFromPrivacy, weeklyGoalHours, workScheduleFromAnswers } from './goals';
 import { advanceJourney, stepBack, stepView, validateStep, visibleSteps } from './moves';
 import { loadJourneySnapshot } from './snapshot';
@@ -47,6 +47,14 @@ const CASES: [string, () => unknown, unknown][] = [
   ['an end of 23:55 is clamped to 23:45', () => normalizeOnboardingAnswers({ end: '23:55' }).end, '23:45'],
   ['a rate of 12,5 is cleared', () => normalizeOnboardingAnswers({ billing: 'hourly', rate: '12,5' }).rate, ''],
   ['a rate of 0 stays as text', () => normalizeOnboardingAnswers({ billing: 'hourly', rate: '0' }).rate, '0'],
+  ['a blank project name fails with the name message, even with a missing rate', () => validateStep('project', answered({ project: '  ', billing: 'hourly', rate: '' })).error, 'Give your project a name.'],
+  ['a project name of 49 characters is refused with the shared limit', () => validateStep('project', answered({ project: 'x'.repeat(49), billing: 'none' })).error, 'Keep the project name to 48 characters.'],
+  ['a project name of 48 characters passes', () => validateStep('project', answered({ project: 'x'.repeat(48), billing: 'none' })).ok, true],
+  ['08:30–18:00 on five days: daily 9.5, weekly 47.5 rounded half up to 48, monthly 192', () => {
+    const a = { ...initialAnswers(named), start: '08:30', end: '18:00' };
+    return [dailyGoalHours(a), weeklyGoalHours(a), monthlyGoalHours(a)];
+  }, [9.5, 48, 192]],
+  ['a year of savings reads with the grouping of the language, also when the shell says "C"', () => [formatMoney(22100, 'USD', 0, 'C'), formatMoney(22100, 'USD', 0, 'en-US')], ['$22,100', '$22,100']],
   ['a rate of 0 fails the hourly check', () => validateStep('project', answered({ billing: 'hourly', rate: '0' })).error, 'Add your hourly rate, or choose another billing method.'],
   ['a rate of 0 fails the fixed check', () => validateStep('project', answered({ billing: 'fixed', rate: '0' })).error, 'Add the project’s price, or choose another billing method.'],
   ['privacy "improve" turns both flags on', () => telemetryFromPrivacy('improve'), { anonymous_usage: true, crash_reporting: true }],

@@ -1,5 +1,6 @@
 // The journey's moves over the step table: which steps are visible, what each
 // step checks, and how forward, back, jump and resume find the next step.
+import { projectNameLengthProblem } from '../../services/projectName';
 import {
   BILLING_MINDED_STYLES,
   JOURNEY_STEPS,
@@ -68,6 +69,8 @@ export function validateStep(stepId: StepId, a: JourneyAnswers): StepCheck {
       return a.workspaceName.trim() ? pass : fail('Give your workspace a name.');
     case 'project': {
       if (!a.project.trim()) return fail('Give your project a name.');
+      const long = projectNameLengthProblem(a.project);
+      if (long) return fail(long);
       const billing = effectiveBilling(a);
       if (billing === 'fixed' && !positive(a.rate)) return fail('Add the project’s price, or choose another billing method.');
       if (billing === 'hourly' && !positive(a.rate)) return fail('Add your hourly rate, or choose another billing method.');

@@ -1,38 +1,16 @@
 // The day the recap sends to the timeline page, and the note above it.
 import { addDays, toDateKey } from '../../services/dateRange';
 import type { AppEntry, Project, TimeEntry } from '../../data/records';
+import { entriesToSessions } from '../../data/sessionAdapter';
+import type { SessionRecord } from '../../data/sessionRecord';
 import type { TimelineDay, TimelineProfile } from './timelineBridge';
 
-export interface TimelineRecord {
-  id: string;
-  start: string;
-  end: string;
-  seconds: number;
-  project_id: string | null;
-  project_name: string;
-  apps: { app_name: string; seconds: number }[];
-}
-
-/** One record per time entry of today, with the apps used during it. */
-export function buildRecords(entries: TimeEntry[], rows: AppEntry[], projects: Project[], now: Date, today: string): TimelineRecord[] {
+/** Today's sessions, built as the dashboard builds its day timeline's records. */
+export function buildRecords(entries: TimeEntry[], rows: AppEntry[], projects: Project[], now: Date, today: string): SessionRecord[] {
   const names = new Map(projects.map((p) => [p.id, p.name]));
-  return entries
-    .filter((e) => toDateKey(new Date(Date.parse(e.start_time))) === today)
-    .map((e) => {
-      const apps = new Map<string, number>();
-      for (const r of rows) if (r.time_entry_id === e.id) apps.set(r.app_name, (apps.get(r.app_name) ?? 0) + (r.duration ?? 0));
-      const end = e.end_time ?? now.toISOString();
-      return {
-        id: e.id,
-        start: e.start_time,
-        end,
-        seconds: Math.max(0, Math.round(e.is_active ? (now.getTime() - Date.parse(e.start_time)) / 1000 : (e.duration ?? 0))),
-        project_id: e.project_id ?? null,
-        project_name: (e.project_id && names.get(e.project_id)) || '',
-        apps: Array.from(apps, ([app_name, seconds]) => ({ app_name, seconds })),
-      };
-    })
-    .sort((a, b) => Date.parse(a.start) - Date.parse(b.start));
+  return entriesToSessions(entries, rows, { nowMs: now.getTime(), projectName: (id) => names.get(id) ?? '' })
+    .filter((r) => r.date === today)
+    .sort((a, b) => a.startMs - b.startMs);
 }
 
 export interface RecapSources {
@@ -90,15 +68,20 @@ export function formatLength(seconds: number): string {
   return `${Math.floor(s / 3600)}h ${String(Math.floor((s % 3600) / 60)).padStart(2, '0')}m`;
 }
 
-/** The note: the last slot is the latest record and those before it with gaps of at most 5 s. */
-export function recapNote(records: TimelineRecord[], practiceSeconds: number): string {
+/**
+ * The note: the last slot is the latest record and those before it with gaps of at most 5 s. The apps
+ * are counted only when the slot has some: the lesson's sample apps are never stored, and "0 apps"
+ * beside a lesson that said "Tracking your time in Slack" reads as a fault.
+ */
+export function recapNote(records: readonly SessionRecord[], practiceSeconds: number): string {
   if (records.length === 0) return 'Today’s timeline has no records yet. It fills in as you work.';
   const slot = [records[records.length - 1]];
   for (let i = records.length - 2; i >= 0; i--) {
-    if (Date.parse(slot[0].start) - Date.parse(records[i].end) > 5000) break;
+    if (slot[0].startMs - records[i].endMs > 5000) break;
     slot.unshift(records[i]);
   }
-  const seconds = slot.reduce((n, r) => n + r.seconds, 0) || practiceSeconds;
-  const apps = new Set(slot.flatMap((r) => r.apps.map((a) => a.app_name))).size;
-  return `The last slot is your practice run: ${formatLength(seconds)}, ${apps} ${apps === 1 ? 'app' : 'apps'}. Hover any slot to see inside it.`;
+  const seconds = Math.round(slot.reduce((n, r) => n + r.duration * 60, 0)) || practiceSeconds;
+  const apps = new Set(slot.flatMap((r) => r.apps.map((a) => a.name))).size;
+  const appText = apps > 0 ? `, ${apps} ${apps === 1 ? 'app' : 'apps'}` : '';
+  return `The last slot is your practice run: ${formatLength(seconds)}${appText}. Hover any slot to see inside it.`;
 }

@@ -4,7 +4,20 @@ import { Info } from 'lucide-react';
 import { useEffect, useLayoutEffect, useRef, type KeyboardEvent, type ReactNode } from 'react';
 import { JOURNEY_PHASES } from '../model/journeyConstants';
 import { shouldSubmitOnEnter } from '../model/enterRule';
+import { ChromeStrip, useLiveChrome } from '../../components/WindowControls';
+import { getCurrentWindowSafe } from '../../services/windowChrome';
 import './onboarding.css';
+
+/** The window's own frame strip (Minimise, Close, a drag strip) where it has no system frame. */
+function WindowFrameStrip() {
+  return <ChromeStrip chrome={useLiveChrome()} />;
+}
+
+/** A press on the phase strip outside its controls moves the window. */
+function dragFromStrip(event: React.MouseEvent) {
+  if (event.button !== 0 || (event.target as Element).closest('button, a, input')) return;
+  getCurrentWindowSafe()?.startDragging().catch(() => {});
+}
 
 export interface OnboardingScreenProps {
   layout: 'flow' | 'tutorial' | 'center';
@@ -61,9 +74,9 @@ export function OnboardingScreen(props: OnboardingScreenProps) {
 
   return (
     <div className={`onb onb--${layout}`} data-screen={screenId} aria-busy={busy || undefined} onKeyDown={onKeyDown}>
-      {chrome}
+      {chrome ?? <WindowFrameStrip />}
       {phase != null && (
-        <nav className="onb-phases" aria-label="Setup steps" data-window-drag-region>
+        <nav className="onb-phases" aria-label="Setup steps" data-window-drag-region onMouseDown={dragFromStrip}>
           <ol>
             {JOURNEY_PHASES.map((label, i) => {
               const state = i < phase ? 'complete' : i === phase ? 'current' : 'upcoming';

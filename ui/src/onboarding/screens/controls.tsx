@@ -39,14 +39,17 @@ export function ChoiceGrid({ label, choices, value, onChange, variant = 'brands'
 export const pills = (labels: readonly string[]): Choice[] => labels.map((l) => ({ id: l, label: l }));
 
 /** A labelled radio group of cards moved through with the arrow keys, Home and End. */
-export function ChoiceCards({ label, choices, value, onChange, firstId, render }: {
+export function ChoiceCards({ label, choices, value, onChange, firstId, render, variant = 'cards' }: {
   label: string;
   choices: readonly Choice[];
   value: string;
   onChange: (id: string, how: 'pointer' | 'keyboard') => void;
   firstId?: string;
   render?: (c: Choice, selected: boolean) => ReactNode;
+  /** "swatches": a row of small round choices, each named by its label rather than showing it. */
+  variant?: 'cards' | 'swatches';
 }) {
+  const swatches = variant === 'swatches';
   const refs = useRef<(HTMLButtonElement | null)[]>([]);
   const at = choices.findIndex((c) => c.id === value);
   const move = (event: KeyboardEvent) => {
@@ -66,7 +69,7 @@ export function ChoiceCards({ label, choices, value, onChange, firstId, render }
     refs.current[next]?.focus();
   };
   return (
-    <div role="radiogroup" aria-label={label} className="onb-cards" onKeyDown={move}>
+    <div role="radiogroup" aria-label={label} className={swatches ? 'onb-swatches' : 'onb-cards'} onKeyDown={move}>
       {choices.map((c, i) => {
         const selected = c.id === value;
         return (
@@ -80,12 +83,14 @@ export function ChoiceCards({ label, choices, value, onChange, firstId, render }
             role="radio"
             aria-checked={selected}
             tabIndex={selected || (at < 0 && i === 0) ? 0 : -1}
-            className="onb-card"
+            className={swatches ? 'onb-swatch' : 'onb-card'}
+            aria-label={swatches ? c.label : undefined}
+            title={swatches ? c.label : undefined}
             onClick={() => onChange(c.id, 'pointer')}
           >
-            <strong>{c.label}</strong>
-            {c.soon && <span className="onb-soon"> Soon</span>}
-            {c.note && <span className="onb-card__note"> {c.note}</span>}
+            {swatches ? null : <strong>{c.label}</strong>}
+            {!swatches && c.soon && <span className="onb-soon"> Soon</span>}
+            {!swatches && c.note && <span className="onb-card__note"> {c.note}</span>}
             {render?.(c, selected)}
           </button>
         );

@@ -44,15 +44,27 @@ const STYLE_LINES: Record<string, string> = {
   Student: 'Study time you can see.',
 };
 
+const SAMPLE_COLOURS = ['#C77D4C', '#5B8DEF', '#8A8F98'];
+
 export function WorkStage({ role, style }: { role: string; style: string }) {
   const projects = ROLE_PROJECTS[role] ?? ['Deep work', 'Meetings', 'Admin'];
   return (
     <div className="onb-stage-card">
-      <ul className="onb-tree">
-        {projects.map((p) => (
-          <li key={p}>{p}</li>
+      <div className="onb-ws" role="list" aria-label="A sample workspace">
+        <div className="onb-ws__node" role="listitem">
+          <span className="onb-ws__kind">Workspace</span>
+          <span className="onb-ws__name">Your workspace</span>
+        </div>
+        {projects.map((p, i) => (
+          <div key={p} className="onb-ws__node onb-ws__node--project" role="listitem">
+            <span className="onb-ws__kind">Project</span>
+            <span className="onb-ws__name">
+              <span className="onb-dot" style={{ background: SAMPLE_COLOURS[i % SAMPLE_COLOURS.length] }} />
+              {p}
+            </span>
+          </div>
         ))}
-      </ul>
+      </div>
       {style && <p>{STYLE_LINES[style]}</p>}
       {BILLING_MINDED_STYLES.includes(style) && <p className="onb-tag">Hourly rates switched on</p>}
     </div>

@@ -1,10 +1,10 @@
 // The "Learn" steps: lighting the candle, being followed, the widget and the
 // shortcut. Each lesson drives the journey's practice session.
-import { useEffect, useState } from 'react';
+import { Fragment, useEffect, useState } from 'react';
 import { FollowLesson } from '../lessons/FollowLesson';
 import { TimerLesson } from '../lessons/TimerLesson';
 import { WidgetLesson } from '../lessons/WidgetLesson';
-import { parseShortcut, shortcutMatches, type ParsedShortcut } from './shortcutLabel';
+import { parseShortcut, shortcutMatches, shortcutText, type ParsedShortcut } from './shortcutLabel';
 import { useLessons } from './practiceContext';
 import type { StepProps, StepRender } from './stepTypes';
 
@@ -66,11 +66,12 @@ function ShortcutBody({ answers, platform, update, checkpoint }: StepProps) {
       : 'Your shortcut is off on this computer. Press the keys together to learn them.';
   return (
     <>
-      <div className="onb-keys" aria-label="Shortcut keys">
-        {shortcut.caps.map((cap) => (
-          <kbd key={cap.id} className={held.has(cap.id) ? 'onb-key--held' : undefined}>
-            {cap.label}
-          </kbd>
+      <div className="onb-keys" role="group" aria-label={`Shortcut keys: ${shortcutText(shortcut, os)}`}>
+        {shortcut.caps.map((cap, i) => (
+          <Fragment key={cap.id}>
+            {i > 0 && os !== 'macos' ? <span className="onb-key__plus" aria-hidden="true">+</span> : null}
+            <kbd className={held.has(cap.id) ? 'onb-key--held' : undefined}>{cap.label}</kbd>
+          </Fragment>
         ))}
       </div>
       <p role="status">{status}</p>

@@ -78,18 +78,29 @@ export function scheduleStep({ answers, update, timeFormat }: StepProps): StepRe
 
 function ProjectTree({ answers, focus }: { answers: StepProps['answers']; focus: 'workspace' | 'project' }) {
   return (
-    <ul className="onb-tree">
-      <li>
-        <span className="onb-faint">Workspace</span> {answers.workspaceName.trim() || 'Your workspace'}
-      </li>
-      <li className={answers.client ? '' : 'onb-faint'}>{answers.client || 'Optional'}</li>
-      <li>
-        <span className="onb-dot" style={{ background: answers.color }} /> {answers.project.trim() || 'Your first project'}
+    <figure className="onb-stage-card onb-ws" aria-label="Your workspace, as the dashboard lists it">
+      <div className={focus === 'workspace' ? 'onb-ws__node onb-ws__node--focus' : 'onb-ws__node'}>
+        <span className="onb-ws__kind">Workspace</span>
+        <span className="onb-ws__name">{answers.workspaceName.trim() || 'Your workspace'}</span>
+      </div>
+      <div className={answers.client.trim() ? 'onb-ws__node onb-ws__node--client' : 'onb-ws__node onb-ws__node--client onb-faint'}>
+        <span className="onb-ws__kind">Client</span>
+        <span className="onb-ws__name">{answers.client.trim() || 'Optional'}</span>
+      </div>
+      <div className={focus === 'project' ? 'onb-ws__node onb-ws__node--project onb-ws__node--focus' : 'onb-ws__node onb-ws__node--project'}>
+        <span className="onb-ws__kind">Project</span>
+        <span className="onb-ws__name">
+          <span className="onb-dot" style={{ background: answers.color }} />
+          {answers.project.trim() || 'Your first project'}
+        </span>
         {focus === 'project' && <span className="onb-tag">{projectTag(answers)}</span>}
-      </li>
-      <li className="onb-faint">Coming later</li>
-      <li>{focus === 'workspace' ? 'Your projects, clients and hours all live here.' : 'Clients group projects. Tasks come later.'}</li>
-    </ul>
+      </div>
+      <div className="onb-ws__node onb-ws__node--tasks onb-faint">
+        <span className="onb-ws__kind">Tasks</span>
+        <span className="onb-ws__name">Coming later</span>
+      </div>
+      <figcaption className="onb-stage-caption">{focus === 'workspace' ? 'Your projects, clients and hours all live here.' : 'Clients group projects. Tasks come later.'}</figcaption>
+    </figure>
   );
 }
 
@@ -115,7 +126,7 @@ export function projectStep({ answers, update }: StepProps): StepRender {
       <>
         <label className="onb-field">
           Project name
-          <input id={FIELD.project} data-autofocus maxLength={80} placeholder="Client website redesign" value={answers.project} onChange={(e) => update({ project: e.target.value })} />
+          <input id={FIELD.project} data-autofocus placeholder="Client website redesign" value={answers.project} onChange={(e) => update({ project: e.target.value })} />
         </label>
         <label className="onb-field">
           Client (optional)
@@ -126,7 +137,8 @@ export function projectStep({ answers, update }: StepProps): StepRender {
           choices={PROJECT_COLORS.map((c) => ({ id: c, label: `Use ${c}` }))}
           value={answers.color}
           onChange={(id) => update({ color: id })}
-          render={(c) => <span className="onb-dot" style={{ background: c.id }} />}
+          variant="swatches"
+          render={(c) => <span className="onb-swatch__dot" style={{ background: c.id }} />}
         />
         <label className={isPaletteColour(answers.color) ? 'onb-colour-well' : 'onb-colour-well onb-colour-well--active'} title="Any colour">
           <input type="color" aria-label="Any colour" value={answers.color.toLowerCase()} onChange={(e) => update({ color: e.target.value.toUpperCase() })} />

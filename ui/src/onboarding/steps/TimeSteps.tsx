@@ -5,7 +5,8 @@ import { dailyGoalHours } from '../model/goals';
 import { PRACTICE_SECONDS, SLIPPING } from '../model/journeyConstants';
 import { practised } from '../model/moves';
 import { RecapFrame } from '../recap/RecapFrame';
-import { recapNote, type TimelineRecord } from '../recap/recapDay';
+import { recapNote } from '../recap/recapDay';
+import type { SessionRecord } from '../../data/sessionRecord';
 import type { TimelineDay } from '../recap/timelineBridge';
 import { useLessons } from './practiceContext';
 import type { StepProps, StepRender } from './stepTypes';
@@ -51,7 +52,7 @@ function RecapBody({ answers, jump }: StepProps) {
     );
   return (
     <>
-      <p className="onb-recap-note">{recapNote(state.day.records as TimelineRecord[], answers.practiceSeconds)}</p>
+      <p className="onb-recap-note">{recapNote(state.day.records as SessionRecord[], answers.practiceSeconds)}</p>
       <RecapFrame day={state.day} />
     </>
   );
@@ -117,7 +118,10 @@ function SavingsBody({ answers, update }: StepProps) {
       </p>
       <div className="onb-bars" aria-hidden>
         {answers.days.map((d) => (
-          <span key={d} style={{ height: `${Math.round(fill * 100)}%` }} />
+          <span key={d} className="onb-bars__day">
+            <span className="onb-bars__label">{d.slice(0, 1).toUpperCase()}</span>
+            <span className="onb-bars__slip" style={{ height: `${Math.round(fill * 100)}%` }} />
+          </span>
         ))}
       </div>
       <p className="onb-card__note">The amber is the time that slips away. Your estimate, from your {answers.days.length}-day week, not a promise.</p>

@@ -65,3 +65,6 @@ export function shortcutMatches(s: ParsedShortcut, e: Pick<KeyboardEvent, 'key' 
   if (s.key === 'Space') return e.key === ' ' || e.code === 'Space';
   return e.key.toUpperCase() === s.key || e.code === `Key${s.key}` || e.code === `Digit${s.key}`;
 }
+
+/** The shortcut as the platform writes it: "Ctrl+Alt+Shift+L", or the symbols run together on macOS ("⌥⇧⌘L"). */
+export const shortcutText = (s: ParsedShortcut, platform: 'macos' | 'other') => s.caps.map((c) => c.label).join(platform === 'macos' ? '' : '+');

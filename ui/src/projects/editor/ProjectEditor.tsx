@@ -1,5 +1,6 @@
 // "New project" / "Edit project": name, colour, client, billing and amount, checked here before the
 // backend's own checks.
+import { projectNameLengthProblem } from '../../services/projectName';
 import { useState } from 'react';
 import type { ClientView, ProjectView } from '../../data/viewModels';
 import { localData } from '../../data/localData';
@@ -57,7 +58,7 @@ export function ProjectEditor({ project, projects, clients, currency, defaultRat
 
   const save = async (close: () => void) => {
     setSubmitted(true);
-    if (!name.trim() || duplicate || billingIssue || saving) return;
+    if (!name.trim() || duplicate || projectNameLengthProblem(name) || billingIssue || saving) return;
     setSaving(true);
     setError(null);
     const trimmed = name.trim();
@@ -98,7 +99,7 @@ export function ProjectEditor({ project, projects, clients, currency, defaultRat
     >
       <label className="pr-field">
         <span>Name</span>
-        <input data-autofocus value={name} maxLength={48} placeholder="e.g. Brand refresh" onChange={(e) => setName(e.target.value)} aria-invalid={!!problem} />
+        <input data-autofocus value={name} placeholder="e.g. Brand refresh" onChange={(e) => setName(e.target.value)} aria-invalid={!!problem} />
         <small className={problem ? 'is-problem' : ''}>{problem ?? 'Shown in every picker, the Calendar and reports.'}</small>
       </label>
       <div className="pr-field">

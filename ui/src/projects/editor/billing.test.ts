@@ -34,6 +34,8 @@ describe('editor checks', () => {
     expect(nameProblem('x', true, false)).toBe('You already have a project with this name.');
     expect(nameProblem('', false, false)).toBeNull();
     expect(nameProblem(' ', false, true)).toBe('Give the project a name.');
+    expect(nameProblem('x'.repeat(49), false, false)).toBe('Keep the project name to 48 characters.');
+    expect(nameProblem(` ${'x'.repeat(48)} `, false, true)).toBeNull();
   });
   it.each([
     ['hourly', '0', '', 'Give the project a rate above zero.'],

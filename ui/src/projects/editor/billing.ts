@@ -1,5 +1,6 @@
 // The project editor's rules: name checks, the billing problem, what an edit changes, and the
 // rate a new project starts from.
+import { projectNameLengthProblem } from '../../services/projectName';
 import type { ProjectView } from '../../data/viewModels';
 import { parseMoneyValue } from '../kit/money';
 
@@ -14,6 +15,8 @@ export function isDuplicateName(name: string, projects: readonly Pick<ProjectVie
 
 export function nameProblem(name: string, duplicate: boolean, submitted: boolean): string | null {
   if (duplicate) return 'You already have a project with this name.';
+  const long = projectNameLengthProblem(name);
+  if (long) return long;
   if (submitted && !name.trim()) return 'Give the project a name.';
   return null;
 }

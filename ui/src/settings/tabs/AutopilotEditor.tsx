@@ -9,11 +9,14 @@ import { useDashboardSelector } from '../../data/useDashboard';
 import { formatDurationCompact } from '../../tracker/popup/durationFormat';
 import { invoke, isInsideShell } from '../../shell';
 import { PillSelect, Switch } from '../controls';
+import { detectPlatform } from '../../services/platform';
+import { appPickerWording } from './appPickerWording';
 import { programNameOf, ruleNameKey, shownPath } from '../model/autopilot';
 
 const selectProjects = (s: { projects: { id: string; name: string; color: string }[] }) => s.projects;
 
 export function AutopilotEditor({ disabled }: { disabled: boolean }) {
+  const wording = appPickerWording(detectPlatform());
   const [rules, setRules] = useState<AppRule[]>([]);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
@@ -153,7 +156,7 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
           <button type="button" className="st-button" onClick={() => setCustom(true)}>
             <FolderOpen size={14} aria-hidden /> Choose another app…
           </button>
-          <small className="st-muted">Any .exe on this PC</small>
+          <small className="st-muted">{wording.hint}</small>
         </div>
       ) : null}
       {adding && custom ? (
@@ -167,7 +170,7 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
           <label>
             App
             <span className="st-inline">
-              <input type="text" aria-label="App" placeholder="C:\Program Files\…\app.exe" spellCheck={false} value={path} onChange={(e) => setPath(e.target.value)} />
+              <input type="text" aria-label="App" placeholder={wording.placeholder} spellCheck={false} value={path} onChange={(e) => setPath(e.target.value)} />
               <button type="button" className="st-button" onClick={() => void browse()}>
                 Browse
               </button>

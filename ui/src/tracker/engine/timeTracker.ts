@@ -3,21 +3,12 @@
 // as productive, idle or break, writes heartbeat checkpoints and cuts the
 // foreground application into usage segments.
 import type { TimeEntry } from '../../data/records';
-import { balanceEntryParts, statusFor, toSafeNonNegativeInt, wholeSeconds, type ActivityStatus, type EntryParts } from './accounting';
+import { balanceEntryParts, statusFor, toSafeNonNegativeInt, type ActivityStatus, type EntryParts } from './accounting';
+import { CheckpointCounts, SyncLock, type DeltaRead } from './checkpointCounts';
+import { DayTotals, TickClock } from './dayTotals';
 import { AppSegments, type ContextSwitchStats } from './appSegments';
 import { iso, systemClock, withTimeout, type TimerHandle, type TrackerClock } from './clock';
-import {
-  DEFAULT_TRACKER_CONFIG,
-  FIRST_CHECKPOINT_DELAY_MS,
-  MAX_TICK_GAP_MS,
-  METRICS_READ_TIMEOUT_MS,
-  STALE_SYNC_LOCK_MS,
-  STOP_WAIT_FOR_SYNC_MS,
-  STOP_WAIT_POLL_MS,
-  WRITE_TIMEOUT_MS,
-  type TrackerConfig,
-} from './config';
-import { ZERO_DELTA, metricsDelta, type ActivityDelta, type ActivityMetricsSnapshot } from './intensity';
+import { DEFAULT_TRACKER_CONFIG, FIRST_CHECKPOINT_DELAY_MS, MAX_TICK_GAP_MS, STOP_WAIT_FOR_SYNC_MS, STOP_WAIT_POLL_MS, WRITE_TIMEOUT_MS, type TrackerConfig } from './config';
 import { consoleLog, localTrackerData, type TrackerData, type TrackerLog } from './trackerData';
 
 const TAG = '[TIME_TRACKER]';
@@ -37,12 +28,7 @@ export interface StopOptions {
   discardIdleSinceMs?: number;
 }
 
-/** A read of the input counters: the delta to send and the snapshot it reaches. */
-interface DeltaRead {
-  delta: ActivityDelta;
-  snapshot: ActivityMetricsSnapshot | null;
-  base: ActivityMetricsSnapshot | null;
-}
+export type { DeltaRead } from './checkpointCounts';
 
 const isOpenEntryConflict = (err: unknown) => {
   const message = (err instanceof Error ? err.message : String(err)).toLowerCase();
@@ -64,24 +50,12 @@ export class TimeTracker {
   private lastStatus: ActivityStatus = 'away';
   private activityCheckInterval: TimerHandle | null = null;
   private firstCheckpointTimer: TimerHandle | null = null;
-  private isSyncingEntry = false;
-  private syncStartedAtMs = 0;
-  private syncToken = 0;
-  private lastMetricsSnapshot: ActivityMetricsSnapshot | null = null;
-  /** A write whose input counts are not yet known to be stored or refused. */
-  private countsCarrier: Promise<unknown> | null = null;
+  private readonly syncLock: SyncLock;
+  private readonly counts: CheckpointCounts;
   private lastCheckpointAtMs = 0;
-  private productiveTimeAccumulated = 0;
-  private idleTimeAccumulated = 0;
-  private breakTimeAccumulated = 0;
-  private sessionStartProductiveTime = 0;
-  private sessionStartIdleTime = 0;
-  private sessionStartBreakTime = 0;
+  private readonly totals = new DayTotals();
   private templateBreakActive = false;
-  private lastTickMs: number | null = null;
-  private lastTickMonotonic: number | undefined;
-  private tickRemainderMs = 0;
-  private timeAcceleration = 1;
+  private readonly tick = new TickClock(MAX_TICK_GAP_MS, (gap) => this.log.warn(`${TAG} Tick gap of ${gap}ms without a suspend (slowed timers); crediting it`));
   private suspendStopInFlight = false;
   readonly segments: AppSegments;
 
@@ -97,6 +71,8 @@ export class TimeTracker {
     this.log = deps.log ?? consoleLog;
     this.lastActivityTime = this.clock.now();
     this.segments = new AppSegments(this.data, this.clock, this.log, () => this.currentEntry);
+    this.syncLock = new SyncLock(this.clock, this.log);
+    this.counts = new CheckpointCounts(this.data, this.clock, this.log, () => this.isTracking());
     this.log.info(`${TAG} Initialized with config:`, this.config);
   }
 
@@ -128,20 +104,20 @@ export class TimeTracker {
     return this.currentEntry;
   }
   getProductiveTime(): number {
-    return this.productiveTimeAccumulated;
+    return this.totals.productive;
   }
   getIdleTime(): number {
-    return this.idleTimeAccumulated;
+    return this.totals.idle;
   }
   getBreakTime(): number {
-    return this.breakTimeAccumulated;
+    return this.totals.breakTime;
   }
   getTotalTime(): number {
-    return this.productiveTimeAccumulated + this.idleTimeAccumulated + this.breakTimeAccumulated;
+    return this.totals.total();
   }
   getProductivityPercentage(): number {
     const total = this.getTotalTime();
-    return total === 0 ? 100 : Math.round((this.productiveTimeAccumulated / total) * 100);
+    return total === 0 ? 100 : Math.round((this.totals.productive / total) * 100);
   }
   getMicHeldAtMs(): number {
     return this.micHeldAtMs;
@@ -210,15 +186,13 @@ export class TimeTracker {
     if (entry.entry_type === 'break' || this.templateBreakActive === flag) return;
     this.creditUpToNow();
     this.templateBreakActive = flag;
-    this.lastTickMs = this.clock.now();
-    this.lastTickMonotonic = this.clock.monotonic();
-    this.tickRemainderMs = 0;
+    this.tick.restart(this.clock.now(), this.clock.monotonic());
     this.log.info(`${TAG} Template break mode:`, flag ? 'ON' : 'OFF');
   }
 
   setTimeAcceleration(factor: number): void {
-    this.timeAcceleration = Number.isFinite(factor) ? Math.max(1, Math.floor(factor)) : 1;
-    this.log.info(`${TAG} Time acceleration:`, this.timeAcceleration);
+    this.tick.acceleration = Number.isFinite(factor) ? Math.max(1, Math.floor(factor)) : 1;
+    this.log.info(`${TAG} Time acceleration:`, this.tick.acceleration);
   }
 
   updateConfig(partial: Partial<TrackerConfig>): void {
@@ -229,17 +203,13 @@ export class TimeTracker {
   // --- day totals and callbacks ----------------------------------------------
 
   initializeDailyTime(productive: number, idle: number, brk = 0): void {
-    this.productiveTimeAccumulated = toSafeNonNegativeInt(productive);
-    this.idleTimeAccumulated = toSafeNonNegativeInt(idle);
-    this.breakTimeAccumulated = toSafeNonNegativeInt(brk);
+    this.totals.set(productive, idle, brk);
     this.log.info(`${TAG} Daily time initialized:`, this.dayTotals());
     this.emitTime();
   }
 
   resetDailyTime(): void {
-    this.productiveTimeAccumulated = 0;
-    this.idleTimeAccumulated = 0;
-    this.breakTimeAccumulated = 0;
+    this.totals.set(0, 0, 0);
     this.log.info(`${TAG} Daily time reset`);
     this.emitTime();
   }
@@ -264,18 +234,14 @@ export class TimeTracker {
   }
 
   private dayTotals() {
-    return { productive: this.productiveTimeAccumulated, idle: this.idleTimeAccumulated, break: this.breakTimeAccumulated };
+    return this.totals.report();
   }
   private emitTime(): void {
-    this.onTimeUpdate?.(this.productiveTimeAccumulated, this.idleTimeAccumulated, this.breakTimeAccumulated);
+    this.onTimeUpdate?.(this.totals.productive, this.totals.idle, this.totals.breakTime);
   }
   /** The running entry's own parts: the day totals minus those at its start. */
   private sessionParts(): EntryParts {
-    return {
-      productive_time: toSafeNonNegativeInt(this.productiveTimeAccumulated - this.sessionStartProductiveTime),
-      idle_time: toSafeNonNegativeInt(this.idleTimeAccumulated - this.sessionStartIdleTime),
-      break_time: toSafeNonNegativeInt(this.breakTimeAccumulated - this.sessionStartBreakTime),
-    };
+    return this.totals.sessionParts();
   }
 
   // --- the tick ---------------------------------------------------------------
@@ -292,7 +258,7 @@ export class TimeTracker {
 
   checkActivity(): void {
     const now = this.clock.now();
-    if (this.lastTickMs !== null && now - this.lastTickMs > MAX_TICK_GAP_MS) {
+    if (this.tick.gapSince(now) > MAX_TICK_GAP_MS) {
       if (this.creditUpToNow() !== null) return;
     }
     const status = this.getActivityStatus();
@@ -335,52 +301,26 @@ export class TimeTracker {
    * The accounting step: credits the whole seconds since the previous step.
    * Answers the previous step's time when the gap was a suspend (nothing is
    * credited then), else null.
-   *
-   * A long gap is a suspend only when the machine was asleep for it: the wall
-   * clock ran on while the monotonic clock stood still. Timers that the web
-   * view slows in a hidden window make long gaps too, but there both clocks
-   * advance together, and those seconds are real and are credited.
    */
   updateAccumulatedTime(): number | null {
     if (!this.isTracking()) return null;
     const now = this.clock.now();
-    const mono = this.clock.monotonic();
-    if (this.lastTickMs === null) {
-      this.lastTickMs = now;
-      this.lastTickMonotonic = mono;
-      this.tickRemainderMs = 0;
-      return null;
-    }
-    const previous = this.lastTickMs;
-    const gap = now - previous;
-    const monoGap = mono !== undefined && this.lastTickMonotonic !== undefined ? mono - this.lastTickMonotonic : undefined;
-    this.lastTickMs = now;
-    this.lastTickMonotonic = mono;
-    if (gap > MAX_TICK_GAP_MS) {
-      const asleep = monoGap === undefined ? gap : gap - monoGap;
-      if (asleep > MAX_TICK_GAP_MS) {
-        this.tickRemainderMs = 0;
-        return previous;
-      }
-      this.log.warn(`${TAG} Tick gap of ${gap}ms without a suspend (slowed timers); crediting it`);
-    }
-    const { seconds, remainderMs } = wholeSeconds(gap, this.tickRemainderMs);
-    this.tickRemainderMs = remainderMs;
-    if (seconds === 0) return null;
-    const credited = toSafeNonNegativeInt(seconds * this.timeAcceleration);
-    if (credited === 0) return null;
+    const step = this.tick.step(now, this.clock.monotonic());
+    if (step.kind === 'suspend') return step.at;
+    if (step.kind === 'none') return null;
+    const credited = step.seconds;
 
     const entry = this.currentEntry!;
     if (entry.entry_type === 'break' || this.templateBreakActive) {
-      this.breakTimeAccumulated += credited;
+      this.totals.credit('break', credited);
       this.segments.queueAppTick(credited, 'break');
       this.log.debug(`${TAG} ☕ +${credited}s`);
     } else if (this.lastStatus === 'active') {
-      this.productiveTimeAccumulated += credited;
+      this.totals.credit('productive', credited);
       this.segments.queueAppTick(credited, 'productive');
       this.log.debug(`${TAG} ✅ +${credited}s`);
     } else {
-      this.idleTimeAccumulated += credited;
+      this.totals.credit('idle', credited);
       this.segments.queueAppTick(credited, 'idle');
       this.log.debug(`${TAG} ⏸️ +${credited}s`);
     }
@@ -403,13 +343,10 @@ export class TimeTracker {
     this.lastActivityTime = now;
     this.micHeldAtMs = 0;
     this.idleStartTime = null;
-    this.lastTickMs = now;
-    this.lastTickMonotonic = this.clock.monotonic();
+    this.tick.restart(now, this.clock.monotonic());
     this.lastStatus = 'active';
-    this.tickRemainderMs = 0;
-    this.lastMetricsSnapshot = null;
-    this.countsCarrier = null;
-    this.isSyncingEntry = false;
+    this.counts.reset();
+    this.syncLock.clear();
     this.segments.resetAppTrackingState();
     this.stopActivityMonitoring();
     this.stopSyncInterval();
@@ -448,9 +385,7 @@ export class TimeTracker {
     };
     if (templateId) entry.template_id = templateId;
     this.currentEntry = entry;
-    this.sessionStartProductiveTime = this.productiveTimeAccumulated;
-    this.sessionStartIdleTime = this.idleTimeAccumulated;
-    this.sessionStartBreakTime = this.breakTimeAccumulated;
+    this.totals.markSessionStart();
     this.templateBreakActive = false;
     this.segments.resetContextSwitches();
     this.log.info(`${TAG} Session started at:`, { entryType, ...this.dayTotals() });
@@ -464,7 +399,7 @@ export class TimeTracker {
       try {
         await this.data.startActivityMetrics();
         const snapshot = await this.data.getActivityMetrics();
-        if (snapshot && this.currentEntry === entry && !this.lastMetricsSnapshot) this.lastMetricsSnapshot = snapshot;
+        if (this.currentEntry === entry) this.counts.seedBase(snapshot);
       } catch (err) {
         this.log.warn(`${TAG} Unable to start detailed metrics tracking`, err);
       }
@@ -536,21 +471,12 @@ export class TimeTracker {
     }
   }
 
-  /** Takes the in-flight mark; answers its token, or null when a fresh one is held. */
   private takeSyncLock(force: boolean): number | null {
-    const now = this.clock.now();
-    if (this.isSyncingEntry && !force) {
-      const age = now - this.syncStartedAtMs;
-      if (age < STALE_SYNC_LOCK_MS) return null;
-      this.log.warn(`${TAG} Clearing stale sync lock after timeout:`, `${age}ms`);
-    }
-    this.isSyncingEntry = true;
-    this.syncStartedAtMs = now;
-    return ++this.syncToken;
+    return this.syncLock.take(force);
   }
 
   private releaseSyncLock(token: number): void {
-    if (token === this.syncToken) this.isSyncingEntry = false;
+    this.syncLock.release(token);
   }
 
   async syncCurrentEntry(): Promise<void> {
@@ -583,59 +509,17 @@ export class TimeTracker {
     }
   }
 
-  /**
-   * Sends a checkpoint with the counts of `read`. The counts' base moves only
-   * once the backend has stored them, so a refused write loses no counts and a
-   * stored one is never sent again; while a write's fate is unknown (it timed
-   * out), later checkpoints carry no counts.
-   */
-  private async writeWithCounts(
-    id: string,
-    fields: Parameters<TrackerData['checkpointTracking']>[1],
-    read: DeltaRead | null,
-    label: string,
-  ): Promise<void> {
-    const write = this.data.checkpointTracking(id, fields, read ? read.delta : undefined);
-    if (read?.snapshot) {
-      const carrier = write.then(
-        () => {
-          if (this.lastMetricsSnapshot === read.base) this.lastMetricsSnapshot = read.snapshot;
-        },
-        () => {},
-      );
-      this.countsCarrier = carrier;
-      void carrier.finally(() => {
-        if (this.countsCarrier === carrier) this.countsCarrier = null;
-      });
-    }
-    await withTimeout(this.clock, write, WRITE_TIMEOUT_MS, label);
+  private writeWithCounts(id: string, fields: Parameters<TrackerData['checkpointTracking']>[1], read: DeltaRead | null, label: string): Promise<void> {
+    return this.counts.write(id, fields, read, label);
   }
 
   /** The input counts since the stored base; the first snapshot only becomes the base. */
-  async readActivityDelta(): Promise<DeltaRead> {
-    const zero: DeltaRead = { delta: { ...ZERO_DELTA }, snapshot: null, base: this.lastMetricsSnapshot };
-    if (!this.isTracking()) return zero;
-    const snapshot = await this.data.getActivityMetrics();
-    if (!snapshot) return zero;
-    const base = this.lastMetricsSnapshot;
-    if (!base) {
-      this.lastMetricsSnapshot = snapshot;
-      return { ...zero, base: snapshot };
-    }
-    return { delta: metricsDelta(base, snapshot), snapshot, base };
+  readActivityDelta(): Promise<DeltaRead> {
+    return this.counts.read();
   }
 
-  async readActivityDeltaBestEffort(): Promise<DeltaRead | null> {
-    if (this.countsCarrier) {
-      this.log.info(`${TAG} Activity delta read skipped:`, 'the previous counts are not confirmed yet');
-      return null;
-    }
-    try {
-      return await withTimeout(this.clock, this.readActivityDelta(), METRICS_READ_TIMEOUT_MS, 'readActivityDelta');
-    } catch (err) {
-      this.log.warn(`${TAG} Activity delta read skipped:`, err);
-      return null;
-    }
+  readActivityDeltaBestEffort(): Promise<DeltaRead | null> {
+    return this.counts.readBestEffort();
   }
 
   // --- stopping ------------------------------------------------------------------
@@ -650,7 +534,7 @@ export class TimeTracker {
 
     this.stopSyncInterval();
     const waitUntil = this.clock.now() + STOP_WAIT_FOR_SYNC_MS;
-    while (this.isSyncingEntry && this.clock.now() < waitUntil) await this.sleep(STOP_WAIT_POLL_MS);
+    while (this.syncLock.busy && this.clock.now() < waitUntil) await this.sleep(STOP_WAIT_POLL_MS);
     const token = this.takeSyncLock(true)!;
 
     // A stop right after a wake, before any tick saw the gap, ends at the gap.
@@ -705,14 +589,13 @@ export class TimeTracker {
     };
     this.micHeldAtMs = 0;
     if (discarded > 0) {
-      this.idleTimeAccumulated = Math.max(0, this.idleTimeAccumulated - discarded);
+      this.totals.dropIdle(discarded);
       this.emitTime();
     }
     this.stopActivityMonitoring();
     this.stopSyncInterval();
     this.releaseSyncLock(token);
-    this.lastTickMs = null;
-    this.tickRemainderMs = 0;
+    this.tick.clear();
     void this.data.stopActivityMetrics().catch(() => {});
     this.onEntryUpdate?.(closed);
     this.templateBreakActive = false;
@@ -765,15 +648,11 @@ export class TimeTracker {
     this.stopSyncInterval();
     this.currentEntry = null;
     this.micHeldAtMs = 0;
-    this.isSyncingEntry = false;
-    this.lastMetricsSnapshot = null;
-    this.countsCarrier = null;
-    this.sessionStartProductiveTime = this.productiveTimeAccumulated;
-    this.sessionStartIdleTime = this.idleTimeAccumulated;
-    this.sessionStartBreakTime = this.breakTimeAccumulated;
+    this.syncLock.clear();
+    this.counts.reset();
+    this.totals.markSessionStart();
     this.templateBreakActive = false;
-    this.lastTickMs = null;
-    this.tickRemainderMs = 0;
+    this.tick.clear();
     this.segments.resetAppTrackingState();
     this.log.info(`${TAG} Runtime state reset:`, reason);
   }

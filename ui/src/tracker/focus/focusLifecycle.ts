@@ -1,32 +1,49 @@
 // The focus session's lifecycle event, which the nudges listen for: a new
-// session, a work block done and a break done, read from the state change.
-import { countdown, type FocusSession } from './focusSession';
+// session, a work block done, a break begun, a break done and the session's
+// end, read from the state change.
+import { countdown, type FocusSession, type SessionState } from './focusSession';
 
 export const FOCUS_LIFECYCLE_EVENT = 'candle:focus-session-lifecycle';
 
+export type FocusLifecycleType = 'session-start' | 'work-complete' | 'break-start' | 'break-complete' | 'session-stop';
+
 export interface FocusLifecycleDetail {
-  type: 'session-start' | 'work-complete' | 'break-complete';
-  workDurationMinutes: number | null;
+  type: FocusLifecycleType;
+  sessionState: SessionState;
   templateId: string;
+  templateName: string;
+  workDurationMinutes: number | null;
+  breakDurationMinutes: number | null;
   blockNumber: number;
   totalSessionSeconds: number;
 }
 
+const minutes = (seconds: number | null) => (seconds == null ? null : Math.round(seconds / 60));
+
+function lifecycleType(from: SessionState, to: SessionState, newEntry: boolean): FocusLifecycleType | null {
+  if (to === 'idle') return from === 'idle' ? null : 'session-stop';
+  if (to === 'work' && (from === 'idle' || newEntry)) return 'session-start';
+  if (to === 'work_complete' && from === 'work') return 'work-complete';
+  if (to === 'break' && from !== 'break' && from !== 'break_complete') return 'break-start';
+  if (to === 'break_complete' && from === 'break') return 'break-complete';
+  return null;
+}
+
 /** The event a change from one session to the next makes, if any. */
-export function focusLifecycle(prev: FocusSession | null, next: FocusSession): FocusLifecycleDetail | null {
+export function focusLifecycle(prev: FocusSession | null, next: FocusSession, templateName = ''): FocusLifecycleDetail | null {
   const from = prev?.data.sessionState ?? 'idle';
   const to = next.data.sessionState;
   if (from === to && prev?.entryId === next.entryId) return null;
-  const type = to === 'work' && (from === 'idle' || prev?.entryId !== next.entryId) ? 'session-start'
-    : to === 'work_complete' && from === 'work' ? 'work-complete'
-    : to === 'break_complete' && from === 'break' ? 'break-complete'
-    : null;
+  const type = lifecycleType(from, to, prev?.entryId !== next.entryId);
   if (!type) return null;
   const d = next.data;
   return {
     type,
-    workDurationMinutes: d.plannedWorkDuration == null ? null : Math.round(d.plannedWorkDuration / 60),
+    sessionState: to,
     templateId: d.templateId,
+    templateName,
+    workDurationMinutes: minutes(d.plannedWorkDuration),
+    breakDurationMinutes: minutes(d.plannedBreakDuration),
     blockNumber: d.blockNumber,
     totalSessionSeconds: Math.max(0, Math.round(d.actualWorkDuration + d.actualBreakDuration)),
   };

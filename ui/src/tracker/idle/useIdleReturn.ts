@@ -1,11 +1,13 @@
 // The idle-return offer in the tracker window: observed on every status change,
-// shown in the popup (and on the widget through the notices store), kept or
-// discarded by the user or automatically.
+// asked on the widget (the popup is mostly hidden when the user comes back) and
+// in the popup, kept or discarded by the user or automatically.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { TimeEntry } from '../../data/records';
 import type { StopOptions, TimeTracker } from '../engine/timeTracker';
 import type { LiveStatus } from '../liveCounters';
-import { pushNotice, withdrawNotice } from '../../notices/notices';
+import { pushNotice } from '../../notices/notices';
+import { momentText } from '../../candle/momentText';
+import type { WidgetLines } from '../framePorts';
 import {
   createIdleReturnObserver,
   discardIdleAndResume,
@@ -31,13 +33,36 @@ export interface IdleDeps {
   guarded: Guarded;
   doStop: (tracker: TimeTracker, options?: StopOptions) => Promise<TimeEntry | null>;
   doStart: (tracker: TimeTracker, projectId: string | null | undefined, templateId: string | null | undefined, entryType: 'work' | 'break') => Promise<TimeEntry>;
+  /** The widget, where the question is asked (the popup is mostly hidden when the user comes back). */
+  widgetLines?: () => WidgetLines;
 }
 
-function notice(text: string) {
-  pushNotice({ id: crypto.randomUUID?.() ?? `idle-notice-${Date.now()}`, priority: 'idle-return', text, actions: [], ttlMs: IDLE_NOTICE_TTL_MS, moment: 'idle-return-offer' });
+/** A short line after an answer: on the widget, and in the popup for when it is open. */
+function notice(text: string, widget: WidgetLines | null) {
+  const message = { id: crypto.randomUUID?.() ?? `idle-notice-${Date.now()}`, priority: 'idle-return' as const, text, actions: [], ttlMs: IDLE_NOTICE_TTL_MS, moment: 'idle-return-offer' as const };
+  pushNotice(message);
+  void widget?.sendWidgetMessage(message).catch(() => undefined);
 }
 
-export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded, doStop, doStart }: IdleDeps) {
+export const IDLE_KEEP_ACTION = 'idle-keep';
+export const IDLE_DISCARD_ACTION = 'idle-discard';
+
+/** The widget's message that asks about an offer. */
+export function idleOfferMessage(offer: IdleReturnOffer) {
+  return {
+    id: offer.id,
+    priority: 'idle-return' as const,
+    text: momentText('idle-return-offer', { awayLabel: formatShortDuration(offer.idleSeconds) }),
+    actions: [
+      { id: IDLE_KEEP_ACTION, label: 'Keep' },
+      { id: IDLE_DISCARD_ACTION, label: 'Discard' },
+    ],
+    ttlMs: OFFER_LIFETIME_MS,
+    moment: 'idle-return-offer' as const,
+  };
+}
+
+export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded, doStop, doStart, widgetLines }: IdleDeps) {
   const observer = useMemo(() => createIdleReturnObserver(), []);
   const [offer, setOffer] = useState<IdleReturnOffer | null>(null);
   const [hidden, setHidden] = useState(false);
@@ -47,13 +72,18 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
   modeRef.current = mode;
   const resumeRef = useRef(resumeAfterIdle);
   resumeRef.current = resumeAfterIdle;
+  const widgetLinesRef = useRef(widgetLines);
+  widgetLinesRef.current = widgetLines;
+  const widget = useCallback(() => widgetLinesRef.current?.() ?? null, []);
+  // The widget's answer arrives later, through the newest resolve.
+  const resolveRef = useRef<(offerId: string, choice: IdleChoice, origin: IdleOrigin) => void>(() => {});
 
   const clearOffer = useCallback(() => {
-    if (offerRef.current) withdrawNotice(offerRef.current.id);
+    if (offerRef.current) widget()?.cancelWidgetMessage(offerRef.current.id);
     offerRef.current = null;
     setOffer(null);
     setHidden(false);
-  }, []);
+  }, [widget]);
 
   const discard = useCallback(
     async (o: IdleReturnOffer, origin: IdleOrigin) => {
@@ -76,13 +106,13 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
       const result = r.ran ? r.value : null;
       if (result === null || result === 'failed') {
         console.warn(`${TAG} Idle discard did not run — away time kept:`, result ?? 'mutation in flight');
-        notice('Kept. Back to it.');
+        notice(momentText('idle-return-kept'), widget());
         return;
       }
       if (result === 'discarded-restart-failed') console.info(`${TAG} Idle discard saved, but tracking could not restart`);
-      notice(`Dropped ${formatShortDuration(o.idleSeconds)}.`);
+      notice(momentText('idle-return-discarded', { awayLabel: formatShortDuration(o.idleSeconds) }), widget());
     },
-    [engine, guarded, doStop, doStart],
+    [engine, guarded, doStop, doStart, widget],
   );
 
   const observeStatus = useCallback(
@@ -106,26 +136,23 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
       setHidden(false);
       if (!next) return;
       if (modeRef.current === 'ask') {
-        if (offerRef.current && offerRef.current.id !== next.id) withdrawNotice(offerRef.current.id);
+        const bridge = widget();
+        if (offerRef.current && offerRef.current.id !== next.id) bridge?.cancelWidgetMessage(offerRef.current.id);
         offerRef.current = next;
         setOffer(next);
-        pushNotice({
-          id: next.id,
-          priority: 'idle-return',
-          text: `Away ${formatShortDuration(next.idleSeconds)}. Keep it or drop it?`,
-          actions: [
-            { id: 'idle-keep', label: 'Keep' },
-            { id: 'idle-discard', label: 'Discard' },
-          ],
-          ttlMs: OFFER_LIFETIME_MS,
-          moment: 'idle-return-offer',
-        });
+        const message = idleOfferMessage(next);
+        void bridge
+          ?.sendWidgetMessage(message, { onAction: (actionId) => resolveRef.current(next.id, actionId === IDLE_DISCARD_ACTION ? 'discard' : 'keep', 'widget') })
+          .then((r) => {
+            if (!r.delivered) console.info(`${TAG} Idle offer not shown on the widget:`, r.ack?.disposition ?? 'timeout');
+          })
+          .catch((err) => console.info(`${TAG} Idle offer not shown on the widget:`, err));
       } else if (modeRef.current === 'off') {
         clearOffer();
         setTimeout(() => void discard(next, 'auto'), 0);
       }
     },
-    [enabled, engine, observer, clearOffer, discard],
+    [enabled, engine, observer, clearOffer, discard, widget],
   );
 
   // Expiry, and invalidation when the entry or the break changes.
@@ -151,13 +178,14 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
       clearOffer();
       observer.reset();
       if (choice === 'keep') {
-        notice('Kept. Back to it.');
+        notice(momentText('idle-return-kept'), widget());
         return;
       }
       void discard(o, origin);
     },
-    [clearOffer, observer, discard],
+    [clearOffer, observer, discard, widget],
   );
+  resolveRef.current = resolve;
 
   return { visibleOffer: hidden ? null : offer, observeStatus, resolve };
 }

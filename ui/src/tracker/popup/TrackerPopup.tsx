@@ -1,6 +1,6 @@
 // The tracker popup: the project and its time today, the day's total against
 // the goal, the session, the core start/stop button and the focus controls.
-import { useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Project } from '../../data/records';
 import { currentWindow } from '../../shell';
 import { findFocusTemplate as findPreset } from '../focus/templates';
@@ -13,7 +13,10 @@ import { formatClock, formatDuration, splitSeconds } from './durationFormat';
 import { InlineDurationEditor } from './InlineDurationEditor';
 import { TrackerDial } from './TrackerDial';
 import { CoreCandle } from './CoreCandle';
-import { BrandStrip } from './BrandStrip';
+import { BrandWithUpdateBadge, useUpdateStatus } from './UpdateBadge';
+import { ProjectPicker } from './ProjectPicker';
+import { Icon } from '../../components/icons';
+import './trackerPopup.css';
 import { closePopupWindow } from './putAway';
 import { FocusTemplatePicker } from './FocusTemplatePicker';
 import { longDayStyle } from './focusTemplatePicker';
@@ -55,7 +58,7 @@ export function dayTotalText(seconds: number): string {
 }
 
 export function TrackerPopup(props: TrackerPopupProps) {
-  return props.focus ? <TrackerPopupView {...props} focus={props.focus} /> : <EmbeddedTrackerPopup {...props} />;
+  return props.focus ? <TrackerPopupView {...props} focus={props.focus} embedded={false} /> : <EmbeddedTrackerPopup {...props} />;
 }
 
 /** A popup shown inside another screen: always drawn, with a focus session of its own. */
@@ -64,13 +67,14 @@ function EmbeddedTrackerPopup(props: TrackerPopupProps) {
   const focus = useTrackerFocus(t);
   return (
     <FrozenWhileHidden hidden={false} tracking={t}>
-      <TrackerPopupView presetsShown {...props} focus={focus} />
+      <TrackerPopupView presetsShown {...props} focus={focus} embedded />
     </FrozenWhileHidden>
   );
 }
 
-function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }) {
+function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; embedded: boolean }) {
   const t = useTrackingView();
+  const updateStatus = useUpdateStatus();
   const { currentUser } = useUser();
   const items = useMemo(() => t.projects.filter((p) => !HIDDEN_STATUSES.has(p.status)), [t.projects]);
   const selected: Project | undefined = (t.activeProject && items.find((p) => p.id === t.activeProject!.id)) || items[0];
@@ -140,18 +144,35 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
   const resume = currentUser?.resume_after_idle == null ? true : Boolean(currentUser.resume_after_idle);
   const discardHint = resume ? 'Drops it from today. The timer keeps going.' : 'Drops it from today and stops the timer.';
 
+  const closePicker = useCallback(() => setPickerOpen(false), []);
+
+  // The window's own popup: the document takes the popup's classes while it is shown.
+  const embedded = props.embedded;
+  useEffect(() => {
+    if (embedded) return;
+    const marks = ['is-tpv2', ...(isMac ? ['is-tpv2-mac'] : [])];
+    document.documentElement.classList.add(...marks);
+    document.body.classList.add(...marks);
+    return () => {
+      document.documentElement.classList.remove(...marks);
+      document.body.classList.remove(...marks);
+    };
+  }, [embedded, isMac]);
+
   return (
-    <div className="tracker-popup" role="dialog" aria-label="Vantory tracking popup">
-      <header className="tracker-popup__top" onMouseDown={(e) => startDrag(e)}>
-        <BrandStrip live={live} />
-        <span className="tracker-popup__window-buttons">
-          <button type="button" aria-label="Minimize popup" onClick={() => void currentWindow()?.minimize()}>
-            –
-          </button>
-          <button type="button" aria-label="Close popup" onClick={closePopupWindow}>
-            ×
-          </button>
-        </span>
+    <div className={`tracker-popup${props.embedded ? ' is-embedded' : ''}`} role="dialog" aria-label="Vantory tracking popup">
+      <header className="tracker-popup__top" onMouseDown={props.embedded ? undefined : (e) => startDrag(e)}>
+        <BrandWithUpdateBadge live={live} status={updateStatus} />
+        {!props.embedded && (
+          <span className="tracker-popup__window-buttons">
+            <button type="button" aria-label="Minimize popup" title="Minimize" onClick={() => void currentWindow()?.minimize()}>
+              <Icon name="minus" size={14} />
+            </button>
+            <button type="button" aria-label="Close popup" title="Close" onClick={closePopupWindow}>
+              <Icon name="x" size={14} />
+            </button>
+          </span>
+        )}
       </header>
 
       <div className="tracker-popup__project-row">
@@ -172,9 +193,13 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
           <span className="tracker-popup__dot" style={{ background: selected?.color ?? '#C77D4C' }} />
           <span className="tracker-popup__project-name">{selected?.name ?? 'Select Project'}</span>
           <span className="tracker-popup__project-time">{formatDuration(selected ? (props.projectTotals[selected.id] ?? 0) : 0)}</span>
+          <span className="tracker-popup__chevron" aria-hidden="true">
+            <Icon name="chevron-right" size={14} />
+          </span>
         </button>
         <button
           type="button"
+          className="tracker-popup__icon-button"
           aria-label="Open dashboard"
           title="Dashboard"
           onClick={() => {
@@ -182,62 +207,50 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
             props.onOpenDashboard();
           }}
         >
-          ▦
+          <Icon name="dashboard" size={16} />
         </button>
       </div>
 
       {pickerOpen && (
-        <div
-          role="menu"
-          aria-label="Switch project"
-          className="tracker-popup__picker"
-          onKeyDown={(e) => {
-            if (e.key === 'Escape') {
-              setPickerOpen(false);
-              pillRef.current?.focus();
-            }
-          }}
-        >
-          {items.map((p) => (
-            <button key={p.id} type="button" role="menuitemradio" aria-checked={p.id === selected?.id} onClick={() => choose(p)}>
-              <span className="tracker-popup__dot" style={{ background: p.color }} />
-              {p.name}
-              <span>{formatDuration(props.projectTotals[p.id] ?? 0)}</span>
-            </button>
-          ))}
-          {props.onAddProject && (
-            <button type="button" role="menuitem" onClick={props.onAddProject}>
-              Add project
-            </button>
-          )}
-          {props.onManageProjects && (
-            <button type="button" role="menuitem" onClick={props.onManageProjects}>
-              Manage projects
-            </button>
-          )}
-        </div>
+        <ProjectPicker
+          items={items}
+          selectedId={selected?.id}
+          totals={props.projectTotals}
+          anchor={pillRef}
+          onChoose={choose}
+          onClose={closePicker}
+          onAddProject={props.onAddProject && (() => { closePicker(); props.onAddProject?.(); })}
+          onManageProjects={props.onManageProjects && (() => { closePicker(); props.onManageProjects?.(); })}
+        />
       )}
 
       <InAppNotice />
 
       <section className="tracker-popup__day">
-        <span className="tracker-popup__label">Total hours today</span>
-        {goal > 0 && total >= goal * 3600 && <span className="tracker-popup__chip">Goal Achieved</span>}
+        <span className="tracker-popup__day-head">
+          <span className="tracker-popup__label">Total hours today</span>
+          {goal > 0 && total >= goal * 3600 && <span className="tracker-popup__chip">Goal Achieved</span>}
+        </span>
+        <span className="tracker-popup__day-figures">
         <strong className={`tracker-popup__total${longDayStyle(total, goal, isMac) ? ' tracker-popup__total--long' : ''}`} data-testid="day-total">
           {dayTotalText(total)}
         </strong>
-        <span className="tracker-popup__goal">of {goal}h</span>
+          <span className="tracker-popup__goal">of {goal}h</span>
+        </span>
       </section>
 
       <section className="tracker-popup__session">
-        <span className="tracker-popup__status">{status}</span>
+        <span className={`tracker-popup__status is-${!t.isTracking ? 'idle' : t.templateBreakActive ? 'break' : t.activityStatus === 'active' ? 'live' : 'away'}`}>
+          <span className="tracker-popup__status-dot" aria-hidden="true" />
+          {status}
+        </span>
         <span className="tracker-popup__elapsed">{formatDuration(t.liveSessionSeconds, { withSeconds: true })}</span>
         {focus.onBreak ? (
-          <button type="button" aria-label="Resume focus" disabled={!t.isTracking || !focus.isActive || mutating} onClick={focus.skipBreak}>
+          <button type="button" className="tracker-popup__break-button" aria-label="Resume focus" disabled={!t.isTracking || !focus.isActive || mutating} onClick={focus.skipBreak}>
             Resume
           </button>
         ) : (
-          <button type="button" aria-label="Take a break" disabled={!t.isTracking || !focus.isActive || mutating} onClick={focus.startBreak}>
+          <button type="button" className="tracker-popup__break-button" aria-label="Take a break" disabled={!t.isTracking || !focus.isActive || mutating} onClick={focus.startBreak}>
             Break
           </button>
         )}
@@ -259,13 +272,15 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
 
       {offer && !focus.onBreak ? (
         <section className="tracker-popup__idle">
-          <span>{`Away ${formatShortDuration(offer.idleSeconds)} · keep this time?`}</span>
-          <button type="button" disabled={mutating} onClick={() => t.resolveIdleReturn(offer.id, 'keep', 'popup')}>
+          <span className="tracker-popup__idle-text">{`Away ${formatShortDuration(offer.idleSeconds)} · keep this time?`}</span>
+          <span className="tracker-popup__idle-actions">
+          <button type="button" className="tracker-popup__primary" disabled={mutating} onClick={() => t.resolveIdleReturn(offer.id, 'keep', 'popup')}>
             Keep
           </button>
-          <button type="button" disabled={mutating} title={discardHint} aria-label={`Discard — ${discardHint}`} onClick={() => t.resolveIdleReturn(offer.id, 'discard', 'popup')}>
+          <button type="button" className="tracker-popup__quiet" disabled={mutating} title={discardHint} aria-label={`Discard — ${discardHint}`} onClick={() => t.resolveIdleReturn(offer.id, 'discard', 'popup')}>
             Discard
           </button>
+          </span>
         </section>
       ) : (
         <section className="tracker-popup__focus" aria-label="Focus">
@@ -276,9 +291,9 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
           />
           {pending ? (
             <div className="tracker-popup__confirm" role="group" aria-label="Confirm the change">
-              <span>{`${pending.part === 'focus' ? 'Focus' : 'Break'} already ran ${formatDuration(pending.part === 'focus' ? focus.session.workElapsed : focus.session.breakElapsed)}`}</span>
-              <button type="button" onClick={() => change(pending, true)}>{`Finish ${pending.part} now`}</button>
-              <button type="button" onClick={() => setPending(null)}>Keep current</button>
+              <span className="tracker-popup__confirm-text">{`${pending.part === 'focus' ? 'Focus' : 'Break'} already ran ${formatDuration(pending.part === 'focus' ? focus.session.workElapsed : focus.session.breakElapsed)}`}</span>
+              <button type="button" className="tracker-popup__primary" onClick={() => change(pending, true)}>{`Finish ${pending.part} now`}</button>
+              <button type="button" className="tracker-popup__quiet" onClick={() => setPending(null)}>Keep current</button>
             </div>
           ) : editing ? (
             <InlineDurationEditor
@@ -292,14 +307,18 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView }
               onClose={() => setEditing(null)}
             />
           ) : (
-            <>
-              <button type="button" className="tracker-popup__capsule" aria-label="Edit focus minutes" onClick={() => setEditing('focus')}>
-                Focus {focus.onBreak ? (focus.session.workElapsed >= (focus.session.data.plannedWorkDuration ?? Infinity) ? 'Done' : 'Paused') : focus.isActive ? (focus.countdown !== null ? formatClock(focus.countdown) : '--:--') : `${effectiveTemplate.workDuration}m`}
+            <div className="tracker-popup__capsules">
+              <button type="button" className={`tracker-popup__capsule is-focus${!focus.onBreak && focus.isActive ? ' is-current' : ''}`} aria-label="Edit focus minutes" onClick={() => setEditing('focus')}>
+                <Icon name="timer" size={14} />
+                <span className="tracker-popup__capsule-name">Focus</span>
+                <span className="tracker-popup__capsule-value">{focus.onBreak ? (focus.session.workElapsed >= (focus.session.data.plannedWorkDuration ?? Infinity) ? 'Done' : 'Paused') : focus.isActive ? (focus.countdown !== null ? formatClock(focus.countdown) : '--:--') : `${effectiveTemplate.workDuration}m`}</span>
               </button>
-              <button type="button" className="tracker-popup__capsule" aria-label="Edit break minutes" onClick={() => setEditing('break')}>
-                Break {focus.onBreak ? (focus.countdown !== null ? formatClock(focus.countdown) : '--:--') : `${effectiveTemplate.breakDuration}m`}
+              <button type="button" className={`tracker-popup__capsule is-break${focus.onBreak ? ' is-current' : ''}`} aria-label="Edit break minutes" onClick={() => setEditing('break')}>
+                <Icon name="coffee" size={14} />
+                <span className="tracker-popup__capsule-name">Break</span>
+                <span className="tracker-popup__capsule-value">{focus.onBreak ? (focus.countdown !== null ? formatClock(focus.countdown) : '--:--') : `${effectiveTemplate.breakDuration}m`}</span>
               </button>
-            </>
+            </div>
           )}
         </section>
       )}

@@ -6,6 +6,8 @@ import { defaultFocusTemplate, findFocusTemplate, type FocusTemplate } from '../
 import { countdown, focusSessionReducer, freshSession, requiresConfirmation, sessionInBreak, type FocusSession, type SessionClock } from '../focus/focusSession';
 import { FOCUS_SESSION_ACTION_EVENT, type TimeTrackingValue } from '../trackingContext';
 import { dispatchFocusLifecycle, focusLifecycle, noteFocusSession } from '../focus/focusLifecycle';
+import { useTrackerPorts } from '../framePorts';
+import { focusSessionInfoOf, sameSessionInfo, templateNameFor, type FocusSessionInfo } from '../focus/sessionInfo';
 
 export function useFocusSession(template: FocusTemplate | undefined, clock: SessionClock, setTemplateBreakActive: (on: boolean) => void) {
   const t = template ?? defaultFocusTemplate;
@@ -36,10 +38,12 @@ export function useFocusSession(template: FocusTemplate | undefined, clock: Sess
     dispatch({ type: 'configure', template: t });
   }, [t]);
 
-  // A new session, a work block done, a break done: the nudges hear of it.
+  // A new session, a work block done, a break begun or done, the end: the nudges hear of it.
   const shown = useRef<FocusSession | null>(null);
+  const templateNameRef = useRef('');
+  templateNameRef.current = templateNameFor(t);
   useEffect(() => {
-    const detail = focusLifecycle(shown.current, session);
+    const detail = focusLifecycle(shown.current, session, templateNameRef.current);
     shown.current = session;
     if (detail) dispatchFocusLifecycle(detail);
     noteFocusSession(session);
@@ -103,7 +107,10 @@ export type FocusSessionView = ReturnType<typeof useFocusSession> & {
 };
 
 /** The focus session on the tracker's live clock, with the popup's own durations over the preset's. */
-export function useTrackerFocus(t: TimeTrackingValue): FocusSessionView {
+// Without developer controls (an embedded panel) the session is not published anywhere.
+const ignoreSessionInfo = (_info: FocusSessionInfo | null) => {};
+
+export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { publish?: boolean } = {}): FocusSessionView {
   const clock = useMemo(
     () => ({ seconds: t.liveSessionSeconds, entryId: t.currentEntry?.id ?? null, tracking: t.isTracking, speed: 1, now: new Date(t.liveLastTickMs).toISOString() }),
     [t.liveSessionSeconds, t.currentEntry?.id, t.isTracking, t.liveLastTickMs],
@@ -114,5 +121,25 @@ export function useTrackerFocus(t: TimeTrackingValue): FocusSessionView {
   const focus = useFocusSession(template, clock, t.setTemplateBreakActive);
   const { session } = focus;
   const wouldEndPhase = useCallback((d: FocusDurations) => requiresConfirmation(session, d), [session]);
+
+  // The session as the other windows see it, through the live snapshot.
+  const updateSessionInfo = useTrackerPorts().dev?.updateSessionInfo ?? ignoreSessionInfo;
+  const published = useRef<FocusSessionInfo | null>(null);
+  const totalSeconds = t.liveTotalSeconds;
+  useEffect(() => {
+    if (!publish) return;
+    const info = focusSessionInfoOf(session, template, totalSeconds);
+    if (sameSessionInfo(published.current, info)) return;
+    published.current = info;
+    updateSessionInfo(info);
+  }, [publish, session, template, totalSeconds, updateSessionInfo]);
+  useEffect(
+    () => () => {
+      if (!publish) return;
+      published.current = null;
+      updateSessionInfo(null);
+    },
+    [publish, updateSessionInfo],
+  );
   return { ...focus, template, wouldEndPhase, setDurations };
 }

@@ -1,5 +1,5 @@
 // The short chimes the tracker window plays when the candle speaks.
-import type { WidgetMoment } from '../protocol/messages';
+import type { WidgetMoment } from '../../notices/widgetMessages';
 
 export type ChimeKind = 'soft' | 'bright' | 'celebrate';
 

@@ -2,7 +2,7 @@
 // host and the nudges.
 import { systemClock } from '../../tracker/engine/clock';
 import { mayChime, MOMENT_CHIMES, playChime } from './chimes';
-import type { WidgetMoment } from '../protocol/messages';
+import type { WidgetMoment } from '../../notices/widgetMessages';
 import { isMomentMuted, readWidgetPrefs } from '../protocol/prefs';
 import { shellTransport } from '../protocol/transport';
 import { createWidgetBridge, type WidgetBridge } from '../protocol/widgetBridge';

@@ -15,12 +15,17 @@ function harness() {
   let finishCreate = () => {};
   const prefs = { enabled: true, side: 'right' } as WidgetPrefs;
   let present = false;
+  const window = { left: false };
   const ops = {
+    exists: async () => window.left,
     create: () => {
       calls.push('create');
       return new Promise<void>((resolve) => (finishCreate = resolve));
     },
-    destroy: async () => void calls.push('destroy'),
+    destroy: async () => {
+      calls.push('destroy');
+      window.left = false;
+    },
     show: async () => void calls.push('show'),
     hide: async () => void calls.push('hide'),
     setSize: async () => undefined,
@@ -43,7 +48,7 @@ function harness() {
   } as unknown as WidgetBridge;
   const transport = { emitTo: async () => undefined, listen: async () => () => undefined } as unknown as WidgetTransport;
   const host = createWidgetHost({ clock: new FakeClock(), transport, bridge, ops, prefs: () => prefs, log: () => {}, warn: () => {} });
-  return { host, calls, prefs, present: () => present, finishCreate: () => finishCreate() };
+  return { host, calls, prefs, window, present: () => present, finishCreate: () => finishCreate() };
 }
 
 describe('a close while the widget is still being created', () => {
@@ -79,5 +84,28 @@ describe('a close while the widget is still being created', () => {
     await h.host.upkeep();
     expect(h.host.state().visible).toBe(false);
     expect(h.calls.filter((c) => c === 'show')).toEqual([]);
+  });
+});
+
+describe('a widget window left by an earlier host', () => {
+  it('is closed before the new host creates its own, and the new one is shown', async () => {
+    const h = harness();
+    h.window.left = true; // a sign-out and sign-in: the old host hid its window and a new host mounts
+    const opening = h.host.openMiniWindow();
+    await settle();
+    h.finishCreate();
+    await opening;
+    expect(h.calls).toEqual(['destroy', 'create']);
+    expect(h.host.state().visible).toBe(true);
+    expect(h.present()).toBe(true);
+  });
+
+  it('is left alone when there is none', async () => {
+    const h = harness();
+    const opening = h.host.openMiniWindow();
+    await settle();
+    h.finishCreate();
+    await opening;
+    expect(h.calls).toEqual(['create']);
   });
 });

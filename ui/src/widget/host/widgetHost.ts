@@ -2,7 +2,7 @@
 // show, click-through), close, the tray's rebuild, the one-second upkeep that
 // follows the monitor, raises a demoted widget and rebuilds a silent one.
 import type { TrackerClock } from '../../tracker/engine/clock';
-import { WIDGET_EVENTS } from '../protocol/messages';
+import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import type { WidgetPrefs } from '../protocol/prefs';
 import type { WidgetTransport } from '../protocol/transport';
 import type { WidgetBridge } from '../protocol/widgetBridge';
@@ -102,6 +102,10 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
         }
       }
       try {
+        // A widget window left by an earlier session of the tracking screen (a sign-out and a
+        // sign-in mount a new host): the shell refuses a second window of the same label, so
+        // the old one goes first and the new one starts on this session's account.
+        if (await ops.exists().catch(() => false)) await ops.destroy().catch(() => undefined);
         await ops.create(place.logical);
         s.exists = true;
         s.visible = true;

@@ -1,9 +1,11 @@
 // The message slot's content: a status chip, a card with its buttons, or the
 // check-in card that takes a few typed words.
+import { useEffect, useState } from 'react';
 import { AlarmClock, AppWindow, ArrowLeftRight, BellOff, CalendarClock, CalendarDays, Check, CircleCheck, CircleCheckBig, Clock, Coffee, Flag, Flame, Folder, Gauge, Hourglass, MessageCircle, Play, Plus, StickyNote, Sunrise, Sunset, Target, Timer, Video, X, Zap, type LucideIcon } from 'lucide-react';
-import type { WidgetMessage } from '../protocol/messages';
-import { parseSuggestion } from '../moments/momentText';
+import type { WidgetMessage } from '../../notices/widgetMessages';
+import { parseSuggestion } from '../../candle/momentText';
 import { messageLook, orderedButtons, secondLine, type Tone } from './messageLook';
+import type { Picture } from './pictures';
 
 export const ICONS: Record<string, LucideIcon> = {
   'alarm-clock': AlarmClock, 'app-window': AppWindow, 'arrow-left-right': ArrowLeftRight, 'bell-off': BellOff, 'calendar-clock': CalendarClock,
@@ -39,9 +41,89 @@ export interface CardProps {
   onHover: (over: boolean) => void;
   /** A still picture: no close button and no lifetime bar. */
   still?: boolean;
+  picture?: Picture | null;
 }
 
-export function MessageCard({ message, project, idleMode, onAction, onDismiss, onHover, still = false }: CardProps) {
+function Ring({ picture }: { picture: Extract<Picture, { kind: 'ring' }> }) {
+  const [left, setLeft] = useState(picture.countdownSeconds ?? null);
+  useEffect(() => {
+    if (left === null || left <= 0) return;
+    const timer = setTimeout(() => setLeft(left - 1), 1_000);
+    return () => clearTimeout(timer);
+  }, [left]);
+  const share = left === null || !picture.countdownSeconds ? 1 : left / picture.countdownSeconds;
+  const r = 17;
+  const around = 2 * Math.PI * r;
+  return (
+    <div className={`mini-ring mini-tone--${picture.tone}`} aria-hidden="true">
+      <svg viewBox="0 0 40 40" width="40" height="40">
+        <circle cx="20" cy="20" r={r} className="mini-ring__track" />
+        <circle cx="20" cy="20" r={r} className="mini-ring__fill" strokeDasharray={around} strokeDashoffset={around * (1 - share)} />
+      </svg>
+      <span>{left === null ? picture.label : `${left}s`}</span>
+    </div>
+  );
+}
+
+export function CardPicture({ picture }: { picture: Picture }) {
+  switch (picture.kind) {
+    case 'ring':
+      return <Ring picture={picture} />;
+    case 'away':
+      return (
+        <div className="mini-pic mini-away">
+          <span className="mini-away__time">{picture.from}</span>
+          <span className="mini-away__bar" style={{ background: picture.colour }}><span>{picture.away}</span></span>
+          <span className="mini-away__time">{picture.to}</span>
+        </div>
+      );
+    case 'swap':
+      return (
+        <div className="mini-pic mini-swap">
+          <span className="mini-swap__app">
+            {picture.appMark ? <img src={picture.appMark} alt="" width={18} height={18} /> : <span className="mini-swap__letter" aria-hidden="true">{picture.appLetter}</span>}
+            {picture.app}
+          </span>
+          <ArrowLeftRight size={13} aria-hidden="true" className="mini-swap__arrow" />
+          <span className="mini-swap__project" style={{ borderColor: picture.colour }}>
+            <span className="mini-dot" style={{ background: picture.colour }} />
+            {picture.project}
+          </span>
+        </div>
+      );
+    case 'pace':
+      return (
+        <div className="mini-pic mini-pace">
+          <div className="mini-pace__bar">
+            <span className="mini-pace__fill" style={{ width: `${picture.fill}%` }} />
+            {picture.marker !== null ? <span className="mini-pace__marker" style={{ left: `${picture.marker}%` }} /> : null}
+          </div>
+          <span className="mini-pace__caption">{picture.caption}</span>
+        </div>
+      );
+    case 'figures':
+      return (
+        <div className="mini-pic mini-figures">
+          {picture.items.map((f) => (
+            <span key={f.label} className="mini-figure"><strong>{f.value}</strong> {f.label}</span>
+          ))}
+        </div>
+      );
+    case 'week':
+      return (
+        <div className="mini-pic mini-week">
+          {picture.bars.map((b, i) => (
+            <span key={i} className={b.today ? 'mini-week__day mini-week__day--today' : 'mini-week__day'}>
+              <span className="mini-week__bar"><span style={{ height: `${b.height}%` }} /></span>
+              <span className="mini-week__letter">{b.letter}</span>
+            </span>
+          ))}
+        </div>
+      );
+  }
+}
+
+export function MessageCard({ message, project, idleMode, onAction, onDismiss, onHover, still = false, picture = null }: CardProps) {
   const look = messageLook(message, true);
   if (look.kind === 'chip') return <StatusChip chip={{ icon: look.icon, tone: look.tone, text: message.text }} />;
   const Icon = ICONS[look.icon] ?? Flame;
@@ -55,8 +137,14 @@ export function MessageCard({ message, project, idleMode, onAction, onDismiss, o
         <span className="mini-card__badge"><Icon size={13} aria-hidden="true" />{look.badge}</span>
         {still ? null : <button type="button" className="mini-card__close" aria-label="Dismiss" onClick={onDismiss}><X size={14} aria-hidden="true" /></button>}
       </div>
-      <p className="mini-card__title">{message.text}</p>
-      {line ? <p className="mini-card__line">{line}</p> : null}
+      <div className={picture?.kind === 'ring' ? 'mini-card__body mini-card__body--ring' : 'mini-card__body'}>
+        {picture?.kind === 'ring' ? <CardPicture picture={picture} /> : null}
+        <div>
+          <p className="mini-card__title">{message.text}</p>
+          {line ? <p className="mini-card__line">{line}</p> : null}
+        </div>
+      </div>
+      {picture && picture.kind !== 'ring' ? <CardPicture picture={picture} /> : null}
       {buttons.length ? (
         <div className="mini-card__actions">
           {buttons.map((b) => {

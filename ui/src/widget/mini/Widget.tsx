@@ -8,19 +8,24 @@ import { useTimeTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { formatMinutes } from '../../services/timeFormat';
 import { Candle } from '../../candle/Candle';
-import { cutText } from '../moments/momentText';
-import { WIDGET_EVENTS, type WidgetMessage } from '../protocol/messages';
+import { cutText } from '../../candle/momentText';
+import { WIDGET_EVENTS, type WidgetMessage } from '../../notices/widgetMessages';
 import { readWidgetPrefs, subscribeWidgetPrefs, updateWidgetPrefs } from '../protocol/prefs';
 import { shellTransport } from '../protocol/transport';
 import type { Slot } from '../protocol/slot';
 import { createWidgetSlot, type WidgetSlot } from '../protocol/widgetSlot';
 import { CheckinCard, MessageCard, StatusChip, type Chip } from './MessageView';
+import { messagePicture } from './pictures';
+import { workWindowForDay } from '../../services/workWindow';
+import { formatDateKey } from '../../services/timeFormat';
 import { breakLeft, menuProjects, pillTime } from './menuProjects';
 import { moveWindowToSide } from './sideMove';
 import { beginSwipe, moveSwipe, releaseSwipe, swipeOffset, wheelStep, initialWheel, type Side, type Swipe } from './swipe';
 import { useClickThrough } from './useClickThrough';
 import { ControlsRoom, DEFAULT_COLOUR, NoteCard, PillStack, ProjectMenu } from './WidgetParts';
 import { pinNote, previousCheckinNote, readDayNotes } from './widgetNotes';
+import { CHECKIN_DRAFT_IDLE_MS, loadNoteDraft, MENU_CLOSE_MS, noteCloseDelay, noteDraftKey, saveNoteDraft } from './surfaceRules';
+import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, setCheckinChoice } from '../../services/checkIns';
 import './mini.css';
 
 const clockText = (ms: number, format: string) => {
@@ -30,9 +35,19 @@ const clockText = (ms: number, format: string) => {
 const request = (event: string, payload: Record<string, unknown>) => void emitTo('main', event, { source: 'widget', ...payload }).catch(() => undefined);
 const keyboardFocus = (take: boolean) => void invoke(`plugin:window|${take ? 'take_keyboard_focus' : 'release_keyboard_focus'}`, { label: 'mini' }).catch(() => undefined);
 
+/** The goal's seconds expected by now: none outside today's work window or before it starts. */
+function expectedByNow(schedule: unknown, goal: number, nowMs: number): number | null {
+  const day = workWindowForDay(schedule, formatDateKey(nowMs));
+  if (!day || day.endMinutes <= day.startMinutes) return null;
+  const d = new Date(nowMs);
+  const minutes = d.getHours() * 60 + d.getMinutes() + d.getSeconds() / 60;
+  if (minutes < day.startMinutes) return null;
+  return goal * Math.min(1, (minutes - day.startMinutes) / (day.endMinutes - day.startMinutes));
+}
+
 export function Widget() {
   const t = useTimeTracking();
-  const { currentUser } = useUser();
+  const { currentUser, updateUserData } = useUser();
   const format = String(currentUser?.time_format ?? '12h');
   const root = useRef<HTMLDivElement>(null);
   const [slot, setSlot] = useState<Slot>(null);
@@ -46,18 +61,32 @@ export function Widget() {
   const [side, setSide] = useState<Side>(() => readWidgetPrefs().side);
   const [hover, setHover] = useState(false);
   const [offset, setOffset] = useState(0);
-  const [noteDraft, setNoteDraft] = useState('');
+  // The quick note's draft survives the widget and the app, per account.
+  const draftKey = noteDraftKey(currentUser);
+  const [noteDraft, setNoteDraftText] = useState(() => loadNoteDraft(draftKey));
+  useEffect(() => setNoteDraftText(loadNoteDraft(draftKey)), [draftKey]);
+  const setNoteDraft = useCallback((text: string) => {
+    setNoteDraftText(text);
+    saveNoteDraft(draftKey, text);
+  }, [draftKey]);
+  const [noteFocused, setNoteFocused] = useState(false);
+  const [pointerInside, setPointerInside] = useState(false);
+  const [overCard, setOverCard] = useState(false);
+  const [draftIdle, setDraftIdle] = useState(false);
 
-  const onBreak = t.isTracking && (t.currentEntry?.entry_type === 'break' || t.templateBreakActive || (t.focusSessionInfo as { state?: string } | null)?.state === 'break');
+  const focusInfo = t.focusSessionInfo as { sessionState?: string; blockCountdownSeconds?: number | null } | null;
+  const onBreak = t.isTracking && (t.currentEntry?.entry_type === 'break' || t.templateBreakActive || focusInfo?.sessionState === 'break' || focusInfo?.sessionState === 'break_complete');
   const project = t.activeProject;
   const projectName = project?.name ?? 'your work';
   const goal = (t.dailyGoalHours > 0 ? t.dailyGoalHours : 8) * 3600;
   const stage = Math.min(9, Math.floor((t.liveTotalSeconds / goal) * 12) + 1);
   const lit = t.isTracking && !onBreak;
-  const countdown = (t.focusSessionInfo as { blockCountdown?: number } | null)?.blockCountdown;
+  // The focus session's countdown, from the tracker window's snapshot.
+  const countdown = focusInfo?.blockCountdownSeconds;
 
   const busy = useRef(false);
-  busy.current = surface !== null || (slot?.message.moment === 'check-in' && (inputFocused || draft.text.trim() !== ''));
+  const shownDraft = slot && draft.id === slot.message.id ? draft.text : '';
+  busy.current = surface !== null || (slot?.message.moment === 'check-in' && (inputFocused || (shownDraft.trim() !== '' && !draftIdle)));
   const widgetSlot = useRef<WidgetSlot | null>(null);
   useEffect(() => {
     const s = createWidgetSlot({ clock: systemClock, transport: shellTransport, isBusy: () => busy.current, onChange: setSlot });
@@ -77,7 +106,58 @@ export function Widget() {
   }, []);
 
   // The card is held while the pointer is over its buttons or a note is being written.
-  const holdCard = useCallback((over: boolean) => widgetSlot.current?.hold(over || busy.current), []);
+  const holdCard = useCallback((over: boolean) => {
+    setOverCard(over);
+    widgetSlot.current?.hold(over || busy.current);
+  }, []);
+  // A check-in draft left alone (unchanged, unfocused, not under the pointer) stops holding the widget.
+  useEffect(() => {
+    setDraftIdle(false);
+    if (inputFocused || overCard || !shownDraft.trim()) return;
+    const timer = setTimeout(() => setDraftIdle(true), CHECKIN_DRAFT_IDLE_MS);
+    return () => clearTimeout(timer);
+  }, [shownDraft, inputFocused, overCard]);
+
+  // The menu and the note card close by themselves once the pointer has left them.
+  useEffect(() => {
+    if (surface !== 'menu' || pointerInside) return;
+    const timer = setTimeout(() => setSurface((now) => (now === 'menu' ? null : now)), MENU_CLOSE_MS);
+    return () => clearTimeout(timer);
+  }, [surface, pointerInside]);
+  const noteDelay = surface === 'note' ? noteCloseDelay({ pointerInside, fieldFocused: noteFocused, saving, draft: noteDraft }) : null;
+  useEffect(() => {
+    if (noteDelay === null) return;
+    const timer = setTimeout(() => {
+      setSurface((now) => (now === 'note' ? null : now));
+      keyboardFocus(false);
+    }, noteDelay);
+    return () => clearTimeout(timer);
+  }, [noteDelay]);
+
+  // A project chosen in the menu: said once tracking is on it, or said to have failed after 5 s.
+  const [switching, setSwitching] = useState<{ id: string; name: string; at: number } | null>(null);
+  useEffect(() => {
+    if (!switching) return;
+    if (t.isTracking && t.activeProject?.id === switching.id) {
+      setSwitching(null);
+      showChip({ icon: 'arrow-left-right', tone: 'productive', text: `On ${cutText(switching.name, 16)} now.` });
+      return;
+    }
+    const timer = setTimeout(() => {
+      setSwitching((now) => (now === switching ? null : now));
+      showChip({ icon: 'arrow-left-right', tone: 'accent', text: 'The switch did not go through.' }, 6_000);
+    }, Math.max(0, switching.at + 5_000 - Date.now()));
+    return () => clearTimeout(timer);
+  }, [switching, t.isTracking, t.activeProject?.id, showChip]);
+
+  // The check-in switch of the menu: the user's explicit choice, mirrored for the tracker window.
+  const checkin = currentUser ? resolveCheckinConfig(currentUser, { legacyOptOut: readCheckinSuppressions(), choiceMirror: hasCheckinChoice(currentUser.id) }) : null;
+  const toggleCheckins = () => {
+    if (!currentUser || !checkin) return;
+    const on = !checkin.enabled;
+    setCheckinChoice(currentUser.id, on);
+    updateUserData(currentUser.id, { project_check_in_enabled: on }).catch(() => console.warn('[WIDGET] check-in setting not saved'));
+  };
   useEffect(() => widgetSlot.current?.hold(inputFocused), [inputFocused]);
 
   // The previous check-in note of the day, once per check-in message.
@@ -239,6 +319,7 @@ export function Widget() {
     root,
     holdRegions: () => moving.current || Date.now() - dragAt.current < 2_000,
     onInside: (inside) => {
+      setPointerInside(inside);
       if (!inside) setHover(false);
     },
     onRegions: () => undefined,
@@ -262,8 +343,11 @@ export function Widget() {
                 setSurface(null);
                 if (t.isTracking && id === project?.id) return;
                 if (onBreak) return showChip({ icon: 'coffee', tone: 'break', text: 'On a break. End it to switch.' }, 6_000);
+                const chosen = t.projects.find((p) => p.id === id);
+                setSwitching({ id, name: chosen?.name ?? 'your work', at: Date.now() });
                 request('tracking:request-project-switch', { projectId: id });
               }}
+              checkin={currentUser && checkin ? { on: checkin.enabled, minutes: checkin.intervalMinutes, onToggle: toggleCheckins } : null}
               onNote={() => openSurface('note')}
               onAll={() => {
                 setSurface(null);
@@ -271,7 +355,7 @@ export function Widget() {
               }} />
           ) : surface === 'note' ? (
             <NoteCard projectName={projectName} draft={noteDraft} error={error} saving={saving} onDraft={setNoteDraft}
-              onPin={() => void pinQuickNote()} onTakeKeys={() => keyboardFocus(true)}
+              onPin={() => void pinQuickNote()} onTakeKeys={() => keyboardFocus(true)} onFieldFocus={setNoteFocused}
               onClose={() => {
                 setSurface(null);
                 keyboardFocus(false);
@@ -281,7 +365,13 @@ export function Widget() {
               onDraft={(text) => setDraft({ id: message.id, text })} onPin={(text) => void pinCheckin(text)} onAction={act}
               onInputFocus={setInputFocused} onTakeKeys={() => keyboardFocus(true)} onLeaveInput={() => keyboardFocus(false)} onHover={holdCard} />
           ) : message ? (
-            <MessageCard message={message} project={cutText(projectName, 16)} idleMode={idleMode} onAction={act} onDismiss={() => widgetSlot.current?.dismiss()} onHover={holdCard} />
+            <MessageCard message={message} project={cutText(projectName, 16)} idleMode={idleMode} onAction={act} onDismiss={() => widgetSlot.current?.dismiss()} onHover={holdCard}
+              picture={slot ? messagePicture(message, {
+                receivedAt: slot.receivedAt, project: project ? { name: project.name, color: project.color || DEFAULT_COLOUR } : null, projects: t.projects,
+                totalSeconds: t.liveTotalSeconds, goalSeconds: goal, expectedSeconds: expectedByNow(currentUser?.work_schedule, goal, Date.now()),
+                activePercent: t.liveTotalSeconds > 0 ? ((t.liveTotalSeconds - t.liveIdleSeconds - t.liveBreakSeconds) / t.liveTotalSeconds) * 100 : 0,
+                breakSeconds: t.liveBreakSeconds, sessionSeconds: t.liveSessionSeconds, timeFormat: format,
+              }) : null} />
           ) : chip ? (
             <StatusChip chip={chip} />
           ) : null}

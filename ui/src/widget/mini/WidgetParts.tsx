@@ -1,7 +1,7 @@
 // The widget's drawn parts, shared by the live widget and the widget page's
 // still pictures: the project menu, the note card, the pill and its controls.
 import type { Project } from '../../data/records';
-import { cutText } from '../moments/momentText';
+import { cutText } from '../../candle/momentText';
 
 export const DEFAULT_COLOUR = '#c77d4c';
 
@@ -13,12 +13,23 @@ export interface ProjectMenuProps {
   onPick: (id: string) => void;
   onNote: () => void;
   onAll: () => void;
+  /** The check-in switch, shown while tracking or on a break for a signed-in profile. */
+  checkin?: { on: boolean; minutes: number; onToggle: () => void } | null;
 }
 
-export function ProjectMenu({ projects, tracking, onBreak, activeId, onPick, onNote, onAll }: ProjectMenuProps) {
+export function ProjectMenu({ projects, tracking, onBreak, activeId, onPick, onNote, onAll, checkin }: ProjectMenuProps) {
   return (
     <div className="mini-menu" role="menu" data-region="menu" aria-label={tracking || onBreak ? 'Switch project' : 'Start on a project'}>
-      {!tracking && projects.length ? <p className="mini-menu__caption">Start on…</p> : null}
+      {(tracking || onBreak) && checkin ? (
+        <>
+          <button type="button" role="menuitemcheckbox" aria-checked={checkin.on} className="mini-menu__item mini-menu__switch" onClick={checkin.onToggle}>
+            <span>Ask me every {checkin.minutes} minutes</span>
+            <span className={checkin.on ? 'mini-toggle mini-toggle--on' : 'mini-toggle'} aria-hidden="true"><span /></span>
+          </button>
+          <hr />
+        </>
+      ) : null}
+      {!tracking && !onBreak && projects.length ? <p className="mini-menu__caption">Start on…</p> : null}
       {projects.length ? projects.map((p) => (
         <button key={p.id} type="button" role="menuitem" className="mini-menu__item" onClick={() => onPick(p.id)}>
           <span className="mini-dot" style={{ background: p.color || DEFAULT_COLOUR }} />
@@ -42,15 +53,16 @@ export interface NoteCardProps {
   onPin: () => void;
   onClose: () => void;
   onTakeKeys: () => void;
+  onFieldFocus?: (focused: boolean) => void;
 }
 
-export function NoteCard({ projectName, draft, error, saving, onDraft, onPin, onClose, onTakeKeys }: NoteCardProps) {
+export function NoteCard({ projectName, draft, error, saving, onDraft, onPin, onClose, onTakeKeys, onFieldFocus }: NoteCardProps) {
   return (
     <div className="mini-card mini-card--note" data-region="note" role="dialog" aria-label="Note">
       <div className="mini-card__head"><span className="mini-card__badge">Note</span></div>
       <p className="mini-card__title">On {cutText(projectName, 18)}</p>
       <textarea className="mini-input" rows={2} maxLength={140} value={draft} placeholder="What are you on right now?"
-        onPointerDown={onTakeKeys} onChange={(e) => onDraft(e.target.value)}
+        onPointerDown={onTakeKeys} onChange={(e) => onDraft(e.target.value)} onFocus={() => onFieldFocus?.(true)} onBlur={() => onFieldFocus?.(false)}
         onKeyDown={(e) => {
           if (e.key === 'Enter' && !e.shiftKey) {
             e.preventDefault();
@@ -80,12 +92,18 @@ export interface PillProps {
   gestures?: Partial<React.DOMAttributes<HTMLButtonElement>>;
   onEnter?: () => void;
   onLeave?: () => void;
+  /** Extra attributes of the Stop/Start and Break buttons (the widget lesson marks them for its tour). */
+  toolProps?: (tool: 'stop' | 'break') => Record<string, unknown>;
+  /** Buttons after the two tools (the lesson's panel button and its pointer). */
+  extraTools?: React.ReactNode;
+  /** A tracking change in flight: Stop/Start waits. */
+  busy?: boolean;
 }
 
 export function PillStack(p: PillProps) {
   return (
     <div className="mini__stack" data-region="capsule" onPointerEnter={p.onEnter} onPointerLeave={p.onLeave}>
-      <button type="button" className="mini-pill" {...p.gestures} onClick={p.onOpenMenu}
+      <button type="button" className="mini-pill" aria-haspopup="menu" {...p.gestures} onClick={p.onOpenMenu}
         aria-label={[p.name, p.time, p.tracking || p.onBreak ? 'Switch project' : 'Start on a project'].filter(Boolean).join(', ')}>
         <span className="mini-dot" style={{ background: p.dotColour }} />
         <span className="mini-pill__name">{p.name}</span>
@@ -93,14 +111,15 @@ export function PillStack(p: PillProps) {
       </button>
       {p.expanded ? (
         <div className="mini-controls" role="toolbar" aria-label="Tracking controls">
-          <button type="button" data-tool className="mini-btn" disabled={p.onBreak} title={p.onBreak ? 'End the break first' : undefined}
-            aria-label={p.tracking ? 'Stop tracking' : 'Start tracking'} onClick={p.onToggle}>
+          <button type="button" data-tool className="mini-btn" disabled={p.onBreak || p.busy} title={p.onBreak ? 'End the break first' : undefined}
+            aria-label={p.tracking ? 'Stop tracking' : 'Start tracking'} onClick={p.onToggle} {...p.toolProps?.('stop')}>
             {p.tracking ? 'Stop' : 'Start'}
           </button>
           <button type="button" data-tool className="mini-btn" disabled={!p.tracking && !p.onBreak} title={!p.tracking ? 'Start tracking first' : undefined}
-            aria-label={p.onBreak ? 'Back to work' : 'Take a break'} onClick={p.onBreakToggle}>
+            aria-label={p.onBreak ? 'Back to work' : 'Take a break'} onClick={p.onBreakToggle} {...p.toolProps?.('break')}>
             {p.onBreak ? 'Resume' : 'Break'}
           </button>
+          {p.extraTools}
         </div>
       ) : null}
     </div>

@@ -3,7 +3,7 @@
 // pointer is over the widget and less often the farther and stiller it is.
 import { useEffect, useRef } from 'react';
 import { invoke } from '../../shell';
-import { WIDGET_EVENTS } from '../protocol/messages';
+import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import { shellTransport } from '../protocol/transport';
 import { FAST_POLL_MS, nextPollDelay, RESTING_READINGS } from './pollPace';
 import { bridgeRect, initialTracker, scaleRegions, trackerStep, type RegionName, type Rect, type Region } from './regions';

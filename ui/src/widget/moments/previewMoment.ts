@@ -2,8 +2,8 @@
 // page and onboarding show. Nothing a sample does has effects.
 import { checkinQuestion } from '../../services/checkIns';
 import type { TimeFormat } from '../../services/timeFormat';
-import { WIDGET_DEFAULT_TTL_MS, type WidgetAction, type WidgetMessage, type WidgetMoment, type WidgetPriority, type WidgetWeek } from '../protocol/messages';
-import { awayLabel, goalLabel, momentText, shortApp, shortProject, totalLabel } from './momentText';
+import { WIDGET_DEFAULT_TTL_MS, type WidgetAction, type WidgetMessage, type WidgetMoment, type WidgetPriority, type WidgetWeek } from '../../notices/widgetMessages';
+import { awayLabel, goalLabel, momentText, shortApp, shortProject, totalLabel } from '../../candle/momentText';
 
 export interface SampleContext {
   project?: string;

@@ -10,7 +10,7 @@ import { DASHBOARD_ACTIONS } from '../../data/dashboardActions';
 import { ICONS } from '../mini/MessageView';
 import { useWidgetPrefs } from '../protocol/useWidgetPrefs';
 import { shellTransport } from '../protocol/transport';
-import { pageContext, type PageProject } from './pageContext';
+import { pageContext, weekOfRecords, type PageProject } from './pageContext';
 import { tryMomentFromPage } from './tryFromPage';
 import { groupMoments, MOMENT_GROUPS, sampleLine, type MomentEntry } from './widgetPreviews';
 import { StillGallery, stillsContext } from './WidgetStills';
@@ -44,7 +44,7 @@ export function WidgetPage({ openSettings, say }: PageProps) {
   const ctx = useMemo(
     () => pageContext({
       tracking: t.tracking, onBreak: t.onBreak, activeProject: active, projects: real, totalSeconds: t.totalSeconds, sessionSeconds: t.sessionSeconds,
-      activePercent, goalSeconds: t.goalSeconds, workBlockSeconds: t.workBlock, week: records.map((r) => ({ date: r.date, seconds: r.duration })),
+      activePercent, goalSeconds: t.goalSeconds, workBlockSeconds: t.workBlock, week: weekOfRecords(records),
       timeFormat: String(timeFormat ?? '12h'), nowMs: Date.now(),
     }),
     [t.tracking, t.onBreak, active, real, t.totalSeconds, t.sessionSeconds, activePercent, t.goalSeconds, t.workBlock, records, timeFormat],

@@ -39,6 +39,11 @@ export interface PageContext {
   sample: SampleContext;
 }
 
+/** The week's session records (durations in minutes) as the seconds per day the lines speak of. */
+export function weekOfRecords(records: readonly { date: string; duration: number }[]): { date: string; seconds: number }[] {
+  return records.map((r) => ({ date: r.date, seconds: Math.round((Number.isFinite(r.duration) ? r.duration : 0) * 60) }));
+}
+
 export function pageContext(v: PageView): PageContext {
   const project = v.activeProject ?? v.projects[0] ?? PREVIEW_PROJECT;
   const otherProject = v.projects.find((p) => p.id !== project.id) ?? project;

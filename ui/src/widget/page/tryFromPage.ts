@@ -3,7 +3,7 @@
 // id. The widget page and the settings dialog's Try it both ask through here.
 import type { TrackerClock } from '../../tracker/engine/clock';
 import { FROM_TRACKER_WINDOW } from '../../shell/senders';
-import { WIDGET_EVENTS } from '../protocol/messages';
+import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import type { WidgetTransport } from '../protocol/transport';
 import { tryMomentResultText, type TryMomentResult } from '../host/tryMoment';
 

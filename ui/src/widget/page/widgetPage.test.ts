@@ -3,11 +3,11 @@ import { FakeBus } from '../../testing/fakeBus';
 import { FakeClock, settle } from '../../testing/fakeClock';
 import { createTryMomentHandler } from '../host/tryMoment';
 import { previewMoment } from '../moments/previewMoment';
-import { WIDGET_EVENTS } from '../protocol/messages';
+import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import { DEFAULT_WIDGET_PREFS } from '../protocol/prefs';
 import { createWidgetBridge } from '../protocol/widgetBridge';
 import { createWidgetSlot } from '../protocol/widgetSlot';
-import { pageContext, PREVIEW_PROJECT, type PageView } from './pageContext';
+import { pageContext, PREVIEW_PROJECT, weekOfRecords, type PageView } from './pageContext';
 import { TRY_LIMIT_MS, tryMomentFromPage, UNREACHABLE_TEXT } from './tryFromPage';
 import { groupMoments, isLiveGroup, MOMENT_CATALOGUE, MOMENT_GROUPS, sampleLine } from './widgetPreviews';
 
@@ -71,6 +71,17 @@ describe('the page context', () => {
     const s = pageContext(view({ week: [{ date: '2026-03-02', seconds: 3_600 }, { date: '2026-03-02', seconds: 1_800 }, { date: '2026-03-03', seconds: 0 }, { date: '2026-03-04', seconds: 600 }] })).sample;
     expect([s.weekSeconds, s.weekDays, s.awaySeconds]).toEqual([6_000, 2, 360]);
     expect(sampleLine('week', s)).toBe(previewMoment('week', s).text);
+  });
+  it('reads the records\' minutes as minutes: 8h 29m over three days is 30,540 seconds', () => {
+    const records = [
+      { date: '2026-03-02', duration: 200 },
+      { date: '2026-03-02', duration: 49.5 },
+      { date: '2026-03-03', duration: 180 },
+      { date: '2026-03-05', duration: 79.5 },
+    ];
+    const s = pageContext(view({ week: weekOfRecords(records) })).sample;
+    expect([s.weekSeconds, s.weekDays]).toEqual([30_540, 3]);
+    expect(sampleLine('week', s)).toContain('8h 29m');
   });
 });
 

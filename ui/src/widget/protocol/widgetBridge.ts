@@ -12,26 +12,15 @@ import {
   WIDGET_DEADLINE_MS,
   WIDGET_EVENTS,
   newMessageId,
+  type OutgoingMessage,
+  type SendResult,
   type WidgetAck,
-  type WidgetMessage,
+  type WidgetHandlers,
   type WidgetMoment,
-} from './messages';
+} from '../../notices/widgetMessages';
 import type { WidgetTransport } from './transport';
 
-export interface WidgetHandlers {
-  onAction?: (actionId: string) => void;
-  onExpire?: () => void;
-}
-
 export type WidgetOutcome = { kind: 'action'; messageId: string; actionId: string } | { kind: 'expire'; messageId: string };
-
-export interface SendResult {
-  delivered: boolean;
-  ack: WidgetAck | null;
-  id: string;
-}
-
-export type OutgoingMessage = Omit<WidgetMessage, 'id' | 'deadlineAt'> & { id?: string };
 
 export interface WidgetBridgeDeps {
   clock: TrackerClock;

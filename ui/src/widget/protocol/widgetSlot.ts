@@ -3,7 +3,7 @@
 // and sends the outcome (an action or an expiry) back to the tracker window.
 import type { TrackerClock } from '../../tracker/engine/clock';
 import { FROM_TRACKER_WINDOW, type Unlisten } from '../../shell';
-import { WIDGET_EVENTS, type WidgetMessage } from './messages';
+import { WIDGET_EVENTS, type WidgetMessage } from '../../notices/widgetMessages';
 import { cancelSlot, holdSlot, offerMessage, slotExpired, type Slot } from './slot';
 import type { WidgetTransport } from './transport';
 

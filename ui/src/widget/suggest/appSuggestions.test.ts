@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { AppProjectAffinity } from '../../data/records';
 import { FakeClock, settle } from '../../testing/fakeClock';
-import type { OutgoingMessage, WidgetHandlers } from '../protocol/widgetBridge';
+import type { OutgoingMessage, WidgetHandlers } from '../../notices/widgetMessages';
 import { createAppSuggestions, type SuggestContext } from './appSuggestions';
 import { suggestPrefsFor } from './suggestPrefs';
 import { createAffinityCache, decideSuggestion, stepStreak, suggestAppName, type DecideInput } from './suggestRules';

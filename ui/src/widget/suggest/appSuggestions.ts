@@ -4,8 +4,8 @@
 // foreground, the store and the widget come in as dependencies.
 import type { AppProjectAffinity } from '../../data/records';
 import type { TrackerClock } from '../../tracker/engine/clock';
-import { cutText, momentText, shortApp } from '../moments/momentText';
-import type { OutgoingMessage, SendResult, WidgetHandlers } from '../protocol/widgetBridge';
+import { cutText, momentText, shortApp } from '../../candle/momentText';
+import type { OutgoingMessage, SendResult, WidgetHandlers } from '../../notices/widgetMessages';
 import type { SuggestPrefs } from './suggestPrefs';
 import { createAffinityCache, decideSuggestion, stepStreak, suggestAppName, SUGGEST, type Streak } from './suggestRules';
 

@@ -9,19 +9,20 @@ import { projectById } from '../../../data/viewModels';
 import { formatDateLabel } from '../../../services/dateLabels';
 import { formatMinutes, type TimeFormat } from '../../../services/timeFormat';
 import { MethodNote } from '../shared/MethodNote';
-import { countedValue, useCountUp } from '../shared/useCountUp';
+import { useCountUp } from '../shared/useCountUp';
 import type { FocusFacts } from './focusFacts';
 
 const KIND_TEXT = { context: 'New context', supporting: 'Supporting handoff', start: 'Session begins' } as const;
 
 export function ContextSwitchingCard({ facts, loading, format }: { facts: FocusFacts; loading: boolean; format: TimeFormat }) {
-  const progress = useCountUp(facts.hasVisits);
+  const contextChanges = useCountUp(facts.contextChanges, { ready: facts.hasVisits });
+  const appHandoffs = useCountUp(facts.appHandoffs, { ready: facts.hasVisits });
   const icons = useCachedQuery('icons-dir', iconsDirLoader).data ?? null;
   const [open, setOpen] = useState(false);
   const trace = facts.latestTrace;
   const shown = trace.slice(-7);
   const earlier = trace.length - shown.length;
-  const number = (n: number) => (facts.hasVisits ? countedValue(n, progress) : '—');
+  const number = (n: number) => (facts.hasVisits ? n : '—');
   return (
     <section className="nl-card nl-context">
       <header className="nl-card-head">
@@ -34,10 +35,10 @@ export function ContextSwitchingCard({ facts, loading, format }: { facts: FocusF
       </header>
       <div className="nl-metrics">
         <p className="nl-metric">
-          <strong>{number(facts.contextChanges)}</strong> context changes
+          <strong>{number(contextChanges)}</strong> context changes
         </p>
         <p className="nl-metric">
-          <strong>{number(facts.appHandoffs)}</strong> supporting app handoffs
+          <strong>{number(appHandoffs)}</strong> supporting app handoffs
         </p>
       </div>
       {facts.handoff ? (

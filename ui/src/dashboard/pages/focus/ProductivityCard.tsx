@@ -85,13 +85,13 @@ export function ProductivityCard({ facts, goalHours }: { facts: FocusFacts; goal
           </p>
         </MethodNote>
       </header>
-      <svg viewBox="0 0 140 140" className="nl-ring" role="img" aria-label={`Concept productivity score ${facts.score} out of 100`}>
+      <svg viewBox="0 0 140 140" className="nl-ring is-large" role="img" aria-label={`Concept productivity score ${facts.score} out of 100`}>
         <circle cx="70" cy="70" r="64" fill="none" className="nl-ring-track" strokeWidth="8" />
         {facts.score > 0 ? <circle cx="70" cy="70" r="64" fill="none" className="nl-ring-arc" strokeWidth="8" strokeDasharray={`${(facts.score / 100) * 402.13} 999`} transform="rotate(-90 70 70)" /> : null}
-        <text x="70" y="70" textAnchor="middle">
+        <text x="70" y="72" textAnchor="middle" className="nl-ring-score">
           {facts.score}
         </text>
-        <text x="70" y="90" textAnchor="middle" fontSize="12">
+        <text x="70" y="94" textAnchor="middle" className="nl-ring-unit">
           out of 100
         </text>
       </svg>

@@ -31,9 +31,9 @@ export function HomePage({ navigate, openDrawer }: PageProps) {
   const viewer = useViewer();
   useProjects();
   const { records } = useRecords({ start: range.start, end: range.end });
-  const { notes } = useNotes(today);
-  const apps = useAppUsage(today);
   const todayRange = useMemo(() => ({ start: today, end: today }), [today]);
+  const { notes } = useNotes(todayRange);
+  const apps = useAppUsage(todayRange);
   const rows = useRangeAppRows(todayRange);
   const todays = useMemo(() => records.filter((r) => r.date === today), [records, today]);
   const spans = useMemo(

@@ -4,7 +4,8 @@ import { formatMinutesShort } from '../../../data/ranges';
 import type { SessionRecord } from '../../../data/sessionRecord';
 import { activeProjectCount, focusSessions, heroClock } from './homeModel';
 import { goalText } from '../../../services/words';
-import { countedValue, useCountUp } from '../shared/useCountUp';
+import { countedValue, countProgress, useCountUp } from '../shared/useCountUp';
+import { MetricsRow, type MetricTile } from '../shared/analyticsKit';
 
 const selectStatus = (s: { tracking: boolean; onBreak: boolean; goalSeconds: number }) => (s.onBreak ? 'On a break' : s.tracking ? 'Tracking' : 'Not tracking');
 const selectGoal = (s: { goalSeconds: number }) => s.goalSeconds;
@@ -18,7 +19,8 @@ export function TodayHero({ openProjects }: { openProjects: () => void }) {
   const leftMin = Math.max(0, Math.ceil((goalSeconds - live.totalSeconds) / 60));
   const reached = live.totalSeconds >= goalSeconds;
   const pct = Math.min(100, Math.round(live.goalPct));
-  const progress = useCountUp();
+  // Hours, minutes and the goal share count up together with the total's count.
+  const progress = countProgress(useCountUp(live.totalSeconds), live.totalSeconds);
   return (
     <section className="nl-card nl-hero" aria-label="Today">
       <div className="nl-hero-main">
@@ -52,37 +54,30 @@ export function TodayHero({ openProjects }: { openProjects: () => void }) {
   );
 }
 
-function Tile({ label, minutes, total, trend, progress }: { label: string; minutes: number; total: number; trend: number[]; progress: number }) {
-  const max = Math.max(1, ...trend);
-  return (
-    <div className="nl-metric">
-      <span className="nl-metric-label">{label}</span>
-      <strong>{formatMinutesShort(countedValue(minutes, progress))}</strong>
-      <span className="nl-caption">{total > 0 ? `${Math.round((minutes / total) * 100)}% of tracked time` : 'Nothing tracked yet'}</span>
-      <svg className="nl-spark" viewBox="0 0 60 16" aria-hidden="true">
-        <polyline fill="none" stroke="currentColor" points={trend.map((v, i) => `${(i / Math.max(1, trend.length - 1)) * 60},${16 - (v / max) * 14}`).join(' ')} />
-      </svg>
-    </div>
-  );
-}
+const share = (minutes: number, total: number) => (total > 0 ? `${Math.round((minutes / total) * 100)}% of tracked time` : 'Nothing tracked yet');
 
 export function TodayBreakdown({ today, trends }: { today: readonly SessionRecord[]; trends: { active: number[]; idle: number[]; break: number[] } }) {
   const live = useLiveCounters();
   const total = Math.floor(live.totalSeconds / 60);
   const focus = focusSessions(today);
-  const progress = useCountUp();
-  return (
-    <section className="nl-metrics" aria-label="Today's breakdown">
-      <Tile label="Active" minutes={Math.floor(live.activeToday / 60)} total={total} trend={trends.active} progress={progress} />
-      <Tile label="Idle" minutes={Math.floor(live.idleToday / 60)} total={total} trend={trends.idle} progress={progress} />
-      <Tile label="Break" minutes={Math.floor(live.breakToday / 60)} total={total} trend={trends.break} progress={progress} />
-      <div className="nl-metric">
-        <span className="nl-metric-label">Focus sessions</span>
-        <strong>{countedValue(focus.count, progress)}</strong>
-        <span className="nl-caption">
-          {focus.blockMinutes > 0 ? `${formatMinutesShort(focus.blockMinutes)} in focus blocks` : focus.count > 0 ? 'No full focus block yet' : 'None yet today'}
-        </span>
-      </div>
-    </section>
-  );
+  const active = Math.floor(live.activeToday / 60);
+  const idle = Math.floor(live.idleToday / 60);
+  const brk = Math.floor(live.breakToday / 60);
+  const shownActive = useCountUp(active);
+  const shownIdle = useCountUp(idle);
+  const shownBreak = useCountUp(brk);
+  const shownFocus = useCountUp(focus.count);
+  const metrics: MetricTile[] = [
+    { title: 'Active', value: formatMinutesShort(shownActive), caption: share(active, total), icon: 'activity', type: 'productive', trend: trends.active, trendLabel: 'Active minutes, last seven days' },
+    { title: 'Idle', value: formatMinutesShort(shownIdle), caption: share(idle, total), icon: 'gauge', type: 'idle', trend: trends.idle, trendLabel: 'Idle minutes, last seven days' },
+    { title: 'Break', value: formatMinutesShort(shownBreak), caption: share(brk, total), icon: 'coffee', type: 'break', trend: trends.break, trendLabel: 'Break minutes, last seven days' },
+    {
+      title: 'Focus sessions',
+      value: String(shownFocus),
+      caption: focus.blockMinutes > 0 ? `${formatMinutesShort(focus.blockMinutes)} in focus blocks` : focus.count > 0 ? 'No full focus block yet' : 'None yet today',
+      icon: 'target',
+      type: 'focus',
+    },
+  ];
+  return <MetricsRow metrics={metrics} label="Today's breakdown" className="nl-home-metrics" />;
 }

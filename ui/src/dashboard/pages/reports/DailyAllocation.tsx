@@ -48,6 +48,8 @@ export function DailyAllocation({ records, range, caption, compact = false, sele
           {compact ? null : <li className="nl-caption">Click a day for details</li>}
         </ul>
       </header>
+      {/* The chart keeps its minimum width inside a strip that scrolls sideways, never the page. */}
+      <div className="nl-allocation-scroll">
       <div className="nl-allocation-chart" style={{ minWidth: compact ? Math.max(180, days.length * 34) : Math.max(400, days.length * 55) }}>
         <div className="nl-axis">
           <span>{max / 60}h</span>
@@ -86,6 +88,7 @@ export function DailyAllocation({ records, range, caption, compact = false, sele
             </button>
           );
         })}
+      </div>
       </div>
       {picked && !compact ? (
         <div className="nl-inspector">

@@ -19,6 +19,7 @@ import { reportSummary, timelineDay } from './reportSummary';
 import { SessionLog } from './SessionLog';
 import { ActivePercentChart } from './ActivePercentChart';
 import { TopApps } from './TopApps';
+import { MetricsRow, Switch, type MetricTile } from '../shared/analyticsKit';
 import '../pages.css';
 
 const SECTIONS = [
@@ -49,8 +50,8 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
   const summary = useMemo(() => reportSummary(records, held.range, goalMinutes), [records, held.range, goalMinutes]);
   const day = timelineDay(selected, held.range, records);
   const dayRecords = useMemo(() => records.filter((r) => r.date === day), [records, day]);
-  const { notes } = useNotes(day ?? today);
   const dayRange = useMemo(() => ({ start: day ?? today, end: day ?? today }), [day, today]);
+  const { notes } = useNotes(dayRange);
   const dayRows = useRangeAppRows(dayRange, !!day);
   const spans = useMemo(() => attachNotesToSessions(notes, dayRecords, { checkInIntervalMin: viewer.user?.project_check_in_interval_minutes }), [notes, dayRecords, viewer.user?.project_check_in_interval_minutes]);
   const runExport = async () => {
@@ -59,13 +60,23 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
     else if (!result.cancelled) say('Could not export the report');
   };
   const share = (m: number) => (summary.total > 0 ? `${Math.round((m / summary.total) * 100)}% of tracked time` : 'Nothing tracked in this period');
-  const tile = (label: string, m: number) => (
-    <div className="nl-metric" key={label}>
-      <span className="nl-metric-label">{label}</span>
-      <strong>{ready ? formatMinutesShort(m) : '—'}</strong>
-      <span className="nl-caption">{ready ? share(m) : ''}</span>
-    </div>
-  );
+  const trendLabel = `Daily trend, ${range.label.toLowerCase()}`;
+  const trendOf = (key: 'active' | 'idle' | 'break') => (ready && summary.trends.length > 1 ? summary.trends.map((d) => d[key]) : undefined);
+  const metrics: MetricTile[] = [
+    { title: 'Active', value: ready ? formatMinutesShort(summary.active) : '—', caption: ready ? share(summary.active) : '', icon: 'activity', type: 'productive', trend: trendOf('active'), trendLabel },
+    { title: 'Idle', value: ready ? formatMinutesShort(summary.idle) : '—', caption: ready ? share(summary.idle) : '', icon: 'gauge', type: 'idle', trend: trendOf('idle'), trendLabel },
+    { title: 'Break', value: ready ? formatMinutesShort(summary.break) : '—', caption: ready ? share(summary.break) : '', icon: 'coffee', type: 'break', trend: trendOf('break'), trendLabel },
+    {
+      title: 'Sessions',
+      value: ready ? String(summary.sessions) : '—',
+      caption: !ready ? '' : summary.blockMinutes > 0 ? `${formatMinutesShort(summary.blockMinutes)} in sessions of 45m or more` : summary.sessions > 0 ? 'No session reached 45m active yet' : 'No sessions in this period',
+      icon: 'layers',
+      type: 'focus',
+    },
+    ...(summary.goalDays !== null
+      ? [{ title: 'Goal days', value: ready ? `${summary.goalDays} of ${summary.days}` : '—', caption: ready ? `days reached your ${hoursText(viewer.goalHours)} goal` : '', icon: 'target', type: 'goal' as const }]
+      : []),
+  ];
   const anyVisible = SECTIONS.some(([id]) => visible[id]);
   return (
     <div className="nl-page nl-reports" aria-busy={!ready}>
@@ -85,10 +96,9 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
               <strong>On this page</strong>
               <p>Show or hide sections.</p>
               {SECTIONS.map(([id, label]) => (
-                <label key={id} className="nl-switch">
-                  <input type="checkbox" role="switch" checked={visible[id]} onChange={(e) => setVisible({ ...visible, [id]: e.target.checked })} />
+                <Switch key={id} label={label} checked={visible[id]} onChange={(on) => setVisible({ ...visible, [id]: on })}>
                   {label}
-                </label>
+                </Switch>
               ))}
             </div>
           ) : null}
@@ -105,25 +115,7 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
           ))}
         </div>
       </section>
-      <section className="nl-metrics" aria-label={`${range.label}: active, idle, break and sessions`}>
-        {tile('Active', summary.active)}
-        {tile('Idle', summary.idle)}
-        {tile('Break', summary.break)}
-        <div className="nl-metric">
-          <span className="nl-metric-label">Sessions</span>
-          <strong>{ready ? summary.sessions : '—'}</strong>
-          <span className="nl-caption">
-            {!ready ? '' : summary.blockMinutes > 0 ? `${formatMinutesShort(summary.blockMinutes)} in sessions of 45m or more` : summary.sessions > 0 ? 'No session reached 45m active yet' : 'No sessions in this period'}
-          </span>
-        </div>
-        {summary.goalDays !== null ? (
-          <div className="nl-metric">
-            <span className="nl-metric-label">Goal days</span>
-            <strong>{ready ? `${summary.goalDays} of ${summary.days}` : '—'}</strong>
-            <span className="nl-caption">{ready ? `days reached your ${hoursText(viewer.goalHours)} goal` : ''}</span>
-          </div>
-        ) : null}
-      </section>
+      <MetricsRow metrics={metrics} label={`${range.label}: active, idle, break and sessions`} />
       {ready && summary.billable > 0 ? (
         <p className="nl-billable">
           {formatMinutesShort(summary.billable)} billable activity · {formatMoney(summary.earnings, viewer.currency)} estimated value · {viewer.currency} · Active time at project rates

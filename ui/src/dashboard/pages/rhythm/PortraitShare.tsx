@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { isInsideShell } from '../../../shell/bridge';
 import { usePopover } from '../../../controls/usePopover';
+import { Switch } from '../shared/analyticsKit';
 import { copyCanvas, drawPortrait, type PortraitText } from './portraitImage';
 
 export const COPIED = 'Copied. Paste it wherever you like.';
@@ -51,10 +52,9 @@ export function PortraitShare({ text, enabled, windowEnd }: { text: PortraitText
           <strong>Share your portrait</strong>
           <p>An image of your name and its pattern, made on this device. Nothing is uploaded.</p>
           <canvas ref={canvas} className="nl-share-preview" style={{ width: 264, height: 139 }} aria-label="Preview of the image you would share" />
-          <label className="nl-switch">
-            <input type="checkbox" role="switch" checked={withFacts} onChange={(e) => setWithFacts(e.target.checked)} />
+          <Switch label="Add the three measured facts" checked={withFacts} onChange={setWithFacts}>
             Add the three measured facts
-          </label>
+          </Switch>
           <button type="button" className="nl-button" onClick={copy}>
             Copy image
           </button>

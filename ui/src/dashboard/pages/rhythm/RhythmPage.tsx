@@ -6,6 +6,7 @@ import { useViewer } from '../../../data/hooks';
 import { iconsDirLoader } from '../../../data/loaders';
 import { formatMinutesShort } from '../../../data/ranges';
 import { AnalyticsNav } from '../shared/AnalyticsNav';
+import { SegmentedControl } from '../shared/analyticsKit';
 import { MethodNote } from '../shared/MethodNote';
 import { PortraitShare } from './PortraitShare';
 import { NextUnlockCard, ProfileCard } from './PortraitCards';
@@ -55,14 +56,16 @@ export function RhythmPage({ route, navigate }: PageProps) {
         />
       </header>
       <div className="nl-rhythm-tabs">
-        <div className="nl-segmented is-tabs" role="tablist" aria-label="Your rhythm views">
-          <button type="button" role="tab" id="rv-tab-portrait" aria-controls="rv-panel-portrait" aria-selected={tab === 'portrait'} onClick={() => showTab('portrait')}>
-            Portrait
-          </button>
-          <button type="button" role="tab" id="rv-tab-week" aria-controls="rv-panel-week" aria-selected={tab === 'week'} onClick={() => showTab('week')}>
-            Your week
-          </button>
-        </div>
+        <SegmentedControl
+          kind="tabs"
+          label="Your rhythm views"
+          value={tab}
+          onChange={(key) => showTab(key as typeof tab)}
+          options={[
+            { key: 'portrait', label: 'Portrait', id: 'rv-tab-portrait', controls: 'rv-panel-portrait' },
+            { key: 'week', label: 'Your week', id: 'rv-tab-week', controls: 'rv-panel-week' },
+          ]}
+        />
         <span className="nl-caption">{tab === 'week' ? `Last 7 days · ${week.text}` : `Last ${WINDOW_DAYS} days · ${facts.window.text}`}</span>
       </div>
       {!ready ? (

@@ -1,5 +1,6 @@
-// The widget message record, its priorities and lifetimes, and the moment ids
-// that select a message's look.
+// The widget message record, its priorities and lifetimes, the moment ids that
+// select a message's look, and what a sender hands over and hears back: the
+// protocol the tracker window's rules and the widget share.
 
 export const WIDGET_PRIORITIES = {
   'idle-return': 1,
@@ -85,6 +86,22 @@ export type WidgetDisposition = 'shown' | 'dropped-stale' | 'dropped-busy' | 'dr
 export interface WidgetAck {
   id: string;
   disposition: WidgetDisposition;
+}
+
+/** What came of a send: shown, or dropped (with the widget's reason, or none when it never answered). */
+export interface SendResult {
+  delivered: boolean;
+  ack: WidgetAck | null;
+  id: string;
+}
+
+/** A message as a sender hands it over: the bridge gives it an id when it has none, and its deadline. */
+export type OutgoingMessage = Omit<WidgetMessage, 'id' | 'deadlineAt'> & { id?: string };
+
+/** What the sender hears of its message later: an action pressed, or the lifetime ended. */
+export interface WidgetHandlers {
+  onAction?: (actionId: string) => void;
+  onExpire?: () => void;
 }
 
 /** How long the sender waits for an acknowledgement. */

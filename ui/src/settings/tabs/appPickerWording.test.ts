@@ -1,0 +1,17 @@
+import { describe, expect, it } from 'vitest';
+import { appPickerWording } from './appPickerWording';
+
+describe('the autopilot editor names programs as the platform does', () => {
+  it.each([
+    ['windows', 'Any .exe on this PC', 'C:\\Program Files\\…\\app.exe'],
+    ['macos', 'Any app on this Mac', '/Applications/….app'],
+    ['linux', 'Any program on this computer', '/usr/bin/…'],
+    ['unknown', 'Any program on this computer', '/usr/bin/…'],
+  ] as const)('%s: %s, %s', (platform, hint, placeholder) => {
+    expect(appPickerWording(platform)).toEqual({ hint, placeholder });
+  });
+
+  it('never offers a Windows path off Windows', () => {
+    for (const p of ['linux', 'macos', 'unknown'] as const) expect(appPickerWording(p).placeholder).not.toMatch(/\\|\.exe/);
+  });
+});

@@ -1,0 +1,110 @@
+// The shapes the tracking provider hands out: its state record, the totals
+// with the developer's hand-added seconds, and the live snapshot for the
+// other windows, computed from the anchors at call time.
+import type { TimeEntry } from '../data/records';
+import { liveCounters, type LiveBaseline, type LiveStatus } from './liveCounters';
+import type { Project } from '../data/records';
+import type { LiveCounters } from './liveCounters';
+import type { Totals } from './totals';
+import type { LiveTrackingSnapshot, ManualTime, RecentActivityEvent, TrackingState } from './trackingContext';
+
+export interface ContextSwitchFigures {
+  raw: number;
+  effective: number;
+  at: number | null;
+  app: string | null;
+}
+
+export interface SnapshotInputs {
+  baseline: LiveBaseline;
+  currentEntry: TimeEntry | null;
+  isTracking: boolean;
+  activityStatus: LiveStatus;
+  templateBreakActive: boolean;
+  micHoldActive: boolean;
+  anchor: number;
+  lastActivityTime: number;
+  dailyGoalHours: number;
+  switches: ContextSwitchFigures;
+  recentActivityEvents: RecentActivityEvent[];
+  focusSessionInfo: unknown;
+}
+
+export function buildLiveSnapshot(s: SnapshotInputs, nowMs: number): LiveTrackingSnapshot {
+  const e = s.currentEntry;
+  const start = e ? Date.parse(e.start_time) : NaN;
+  const c = liveCounters(s.baseline, nowMs, Number.isFinite(start) ? start : null, Boolean(e?.is_active));
+  return {
+    isTracking: s.isTracking,
+    activityStatus: s.activityStatus,
+    productiveTime: c.productive,
+    idleTime: c.idle,
+    breakTime: c.breakTime,
+    sessionDuration: c.session,
+    sessionStart: e?.start_time ?? null,
+    entryId: e?.id ?? null,
+    entryType: e?.entry_type ?? null,
+    projectId: e?.project_id ?? null,
+    lastActivityAt: s.lastActivityTime ? new Date(s.lastActivityTime).toISOString() : (e?.last_activity_at ?? null),
+    sessionProductiveTime: e?.productive_time ?? 0,
+    sessionIdleTime: e?.idle_time ?? 0,
+    sessionBreakTime: e?.break_time ?? 0,
+    templateBreakActive: s.templateBreakActive,
+    micHoldActive: s.micHoldActive,
+    idleAnchorAt: s.anchor || null,
+    dailyGoalHours: s.dailyGoalHours,
+    contextSwitchesRaw: s.switches.raw,
+    contextSwitchesEffective: s.switches.effective,
+    lastContextSwitchAt: s.switches.at,
+    lastContextSwitchApp: s.switches.app,
+    recentActivityEvents: s.recentActivityEvents,
+    focusSessionInfo: s.focusSessionInfo,
+  };
+}
+
+const seconds = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) && v > 0 ? Math.floor(v) : 0);
+
+/** Adds non-negative whole seconds to the hand-added time; anything else adds nothing. */
+export function addManualSeconds(current: ManualTime, add: Partial<ManualTime>): ManualTime {
+  return { productive: current.productive + seconds(add.productive), idle: current.idle + seconds(add.idle), break: current.break + seconds(add.break) };
+}
+
+export function withManual(totals: Totals, manual: ManualTime): Totals {
+  if (!manual.productive && !manual.idle && !manual.break) return totals;
+  return { productive: totals.productive + manual.productive, idle: totals.idle + manual.idle, breakTime: totals.breakTime + manual.break };
+}
+
+export interface StateInputs {
+  currentEntry: TimeEntry | null;
+  activeProject: Project | null;
+  projects: Project[];
+  isTracking: boolean;
+  activityStatus: LiveStatus;
+  lastActivityTime: number;
+  idleAnchorTime: number;
+  live: LiveCounters;
+  dailyGoalHours: number;
+  idleThresholdSeconds: number;
+}
+
+export function trackingState(i: StateInputs): TrackingState {
+  return {
+    currentEntry: i.currentEntry,
+    currentProject: i.activeProject,
+    isTracking: i.isTracking,
+    isPaused: i.activityStatus === 'idle',
+    activityStatus: i.activityStatus,
+    lastActivityTime: i.lastActivityTime,
+    idleStartTime: i.activityStatus === 'idle' ? i.idleAnchorTime : null,
+    sessionDuration: i.live.session,
+    productiveTime: i.live.productive,
+    idleTime: i.live.idle,
+    breakTime: i.live.breakTime,
+    totalTime: i.live.total,
+    dailyGoalHours: i.dailyGoalHours,
+    idleThresholdSeconds: i.idleThresholdSeconds,
+    todaySummary: null,
+    projects: i.projects,
+    activeProject: i.activeProject,
+  };
+}
