@@ -286,7 +286,11 @@ class OnboardingRoad(unittest.TestCase):
         page.click("or try it here")
         page.click("Slack")
         page.wait("Tracking your time in Slack", "Here's what I caught so far.")
-        page.wait("0:02")
+        # The visit grows while the sample app stays picked: Slack's line reaches two seconds. (Its text
+        # shows each second for one second only, so the test reads the line, not one exact figure.)
+        page.wait_for("const row = [...document.querySelectorAll('.onb-caught li')].find((li) => li.textContent.includes('Slack'));"
+                      "const t = row?.querySelector('.onb-caught__time')?.textContent ?? '';"
+                      "const m = /^(\\d+):(\\d{2})$/.exec(t); return !!m && Number(m[1]) * 60 + Number(m[2]) >= 2;")
         page.click("Next lesson")
         # The widget lesson: open its menu, switch, and watch the tour end.
         page.wait_heading("Meet your widget.")
@@ -389,7 +393,6 @@ class OnboardingRoad(unittest.TestCase):
         [progress] = self.device.query("SELECT current_screen, completed FROM onboarding_progress")
         self.assertEqual(progress["completed"], 1, progress)
         [user] = self.device.query("SELECT display_name, onboarding_completed, launch_on_startup, updated_at, synced FROM user_profile")
-        open('/tmp/restore_onb_applog.txt','w').write(self.app.app_log())
         self.assertEqual((user["onboarding_completed"], user["launch_on_startup"]), (1, 1), user)
         self.assertEqual(user["display_name"], "Robin")
         autostart = os.path.join(self.device.root, AUTOSTART)
