@@ -32,6 +32,7 @@ PRACTICE_SECONDS = 15
 OLDER_CONSENT = "2025-01-01-v3"
 AUTOSTART = os.path.join("config", "autostart", "app.vantory.desktop")
 SHOTS = os.environ.get("VANTORY_SHOTS")  # a folder: each screen is also kept as a picture
+SHOTS_THEME = os.environ.get("VANTORY_SHOTS_THEME")  # "dark": the pictures are of the dark theme
 
 
 class Page:
@@ -200,6 +201,9 @@ class OnboardingRoad(unittest.TestCase):
     # --- the journey --------------------------------------------------------------------
     def sign_up(self, page):
         page.wait("Let’s get you", "Continue with email")
+        if SHOTS_THEME:
+            self.app.driver.execute("localStorage.setItem('vantory-theme', arguments[0]); location.reload();", SHOTS_THEME)
+            page.wait("Let’s get you", "Continue with email")
         page.click("Continue with email")
         page.wait("Sign in with", "email.")
         page.click("Create an account")
