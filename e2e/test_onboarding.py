@@ -32,6 +32,7 @@ PRACTICE_SECONDS = 15
 OLDER_CONSENT = "2025-01-01-v3"
 AUTOSTART = os.path.join("config", "autostart", "app.vantory.desktop")
 SHOTS = os.environ.get("VANTORY_SHOTS")  # a folder: each screen is also kept as a picture
+SHOTS_THEME = os.environ.get("VANTORY_SHOTS_THEME")  # "dark": the pictures are of the dark theme
 
 
 class Page:
@@ -200,6 +201,9 @@ class OnboardingRoad(unittest.TestCase):
     # --- the journey --------------------------------------------------------------------
     def sign_up(self, page):
         page.wait("Let’s get you", "Continue with email")
+        if SHOTS_THEME:
+            self.app.driver.execute("localStorage.setItem('vantory-theme', arguments[0]); location.reload();", SHOTS_THEME)
+            page.wait("Let’s get you", "Continue with email")
         page.click("Continue with email")
         page.wait("Sign in with", "email.")
         page.click("Create an account")
@@ -286,7 +290,11 @@ class OnboardingRoad(unittest.TestCase):
         page.click("or try it here")
         page.click("Slack")
         page.wait("Tracking your time in Slack", "Here's what I caught so far.")
-        page.wait("0:02")
+        # The visit grows while the sample app stays picked: Slack's line reaches two seconds. (Its text
+        # shows each second for one second only, so the test reads the line, not one exact figure.)
+        page.wait_for("const row = [...document.querySelectorAll('.onb-caught li')].find((li) => li.textContent.includes('Slack'));"
+                      "const t = row?.querySelector('.onb-caught__time')?.textContent ?? '';"
+                      "const m = /^(\\d+):(\\d{2})$/.exec(t); return !!m && Number(m[1]) * 60 + Number(m[2]) >= 2;")
         page.click("Next lesson")
         # The widget lesson: open its menu, switch, and watch the tour end.
         page.wait_heading("Meet your widget.")
@@ -389,7 +397,6 @@ class OnboardingRoad(unittest.TestCase):
         [progress] = self.device.query("SELECT current_screen, completed FROM onboarding_progress")
         self.assertEqual(progress["completed"], 1, progress)
         [user] = self.device.query("SELECT display_name, onboarding_completed, launch_on_startup, updated_at, synced FROM user_profile")
-        open('/tmp/restore_onb_applog.txt','w').write(self.app.app_log())
         self.assertEqual((user["onboarding_completed"], user["launch_on_startup"]), (1, 1), user)
         self.assertEqual(user["display_name"], "Robin")
         autostart = os.path.join(self.device.root, AUTOSTART)

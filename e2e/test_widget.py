@@ -396,7 +396,6 @@ class WidgetNudges(NudgeHelpers):
 
 
 
-SHOTS = os.environ.get("VANTORY_SHOTS")  # a folder: the roads below also keep what the screen showed
 FILL = """const [sel, value] = arguments; const el = document.querySelector(sel); if (!el) return false;
 const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
 Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, value); el.dispatchEvent(new Event('input', {bubbles: true})); return true;"""
@@ -406,9 +405,7 @@ class WidgetSurfaces(NudgeHelpers):
     """The cards' pictures, the menu's check-in switch and the note draft across a restart."""
 
     def shot(self, name):
-        if SHOTS:
-            os.makedirs(SHOTS, exist_ok=True)
-            DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, f"{name}.png"))
+        DESKTOP.shoot(name)
 
     def click_widget(self, selector, wid):
         x, y = self.widget_point(selector)
@@ -643,17 +640,11 @@ class SideSwipe(WidgetRoads):
         self.assertEqual((x, y), (Desktop.WIDTH - 400, Desktop.HEIGHT - 476), "the side survived the restart")
 
 
-SHOTS = os.environ.get("VANTORY_E2E_SHOTS")
-
-
 class WidgetFromTheTracker(WidgetRoads):
     """What the tracker window hands the widget: the focus session of its snapshot and the idle question."""
 
     def shot(self, name):
-        """A screenshot of the whole screen, kept when VANTORY_E2E_SHOTS names a folder."""
-        if SHOTS:
-            os.makedirs(SHOTS, exist_ok=True)
-            DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, name))
+        DESKTOP.shoot(name)
 
     def in_window(self, label, fn):
         for h in self.app.driver.window_handles():
@@ -693,7 +684,7 @@ class WidgetFromTheTracker(WidgetRoads):
         title = self.in_window("dashboard", lambda: self.app.driver.execute(
             "return document.querySelector('.nl-rail-session button').title;"))
         self.assertIn("Pomodoro: 25 min focus, 5 min break", title)
-        self.shot("rail-pomodoro.png")
+        self.shot("rail-pomodoro")
         # A break of the block: the widget counts it down from the snapshot's session.
         self.app.driver.switch_to(self.main)
         self.assertTrue(self.app.driver.execute(test_tracker_click, "Take a break"))
@@ -705,7 +696,7 @@ class WidgetFromTheTracker(WidgetRoads):
         pill = wait_for(lambda: (lambda t: t if "Break" in t and " left" in t else None)(self.widget_text()), 20,
                         "the widget's break countdown", step=0.5)
         self.assertRegex(pill, r"[45]:\d\d left")
-        self.shot("widget-break-countdown.png")
+        self.shot("widget-break-countdown")
         with self.db() as db:
             self.assertEqual(db.execute("SELECT status FROM time_entries WHERE id = ?", (entry["id"],)).fetchone()[0], "RUNNING")
 
@@ -741,7 +732,7 @@ class WidgetFromTheTracker(WidgetRoads):
 
     def test_8_the_widget_asks_after_an_absence_with_the_popup_hidden_and_keep_keeps_the_time(self):
         entry = self.idle_question()
-        self.shot("widget-idle-question.png")
+        self.shot("widget-idle-question")
         self.assertTrue(self.widget_button("Keep"))
         wait_for(lambda: "Keep it or drop it?" not in self.widget_text(), 15, "the question answered")
         # The kept absence stays on the running entry as idle time (a heartbeat stores it).

@@ -111,6 +111,17 @@ describe('Enter', () => {
   });
 });
 
+describe('the privacy notice', () => {
+  for (const [width, where] of [[1280, 'beside the body'], [900, 'inline, the stage gone']]) {
+    test(`shows once at ${width} px: ${where}`, async () => {
+      const { page, close } = await open('case=journey&step=privacy&named=1', { width, height: 820 });
+      await page.getByRole('heading', { name: 'I never see' }).first().waitFor();
+      assert.equal(await page.getByRole('heading', { name: 'I never see' }).and(page.locator(':visible')).count(), 1);
+      await close();
+    });
+  }
+});
+
 describe('the working-hours slider', () => {
   test('keys and a press on the track move a thumb; the window length follows; no days focuses the day buttons', async () => {
     const { page, errors, close } = await open('case=journey&step=schedule&named=1');

@@ -43,7 +43,6 @@ const CHIPS: Record<string, number[]> = {
 
 export const worthChips = (currency: string): number[] => CHIPS[currency] ?? [20, 30, 50, 75, 100];
 
-/** An amount in the currency's narrow symbol, with the given number of decimals. */
 /**
  * Money in the browser's language. Not the engine's default locale: under LANG=C that is a POSIX
  * variant that writes 22100 without the grouping a reader expects.
@@ -53,5 +52,15 @@ export function formatMoney(n: number, currency: string, decimals = 0, language?
     return new Intl.NumberFormat(browserLanguage(language), { style: 'currency', currency, currencyDisplay: 'narrowSymbol', maximumFractionDigits: decimals, minimumFractionDigits: decimals }).format(n);
   } catch {
     return `${n.toFixed(decimals)} ${currency}`;
+  }
+}
+
+/** The currency's narrow symbol alone ("$", "€"), as the amount fields show it before the figure. */
+export function currencySymbol(currency: string, language?: string): string {
+  try {
+    const parts = new Intl.NumberFormat(browserLanguage(language), { style: 'currency', currency, currencyDisplay: 'narrowSymbol' }).formatToParts(0);
+    return parts.find((x) => x.type === 'currency')?.value ?? currency;
+  } catch {
+    return currency;
   }
 }

@@ -2,7 +2,7 @@
 // names what it must be.
 import { describe, expect, it } from 'vitest';
 import { firstNameFromAccount, normalizeOnboardingAnswers, initialAnswers, type JourneyAnswers } from './journeyAnswers';
-import { currencyForLocale, formatMoney } from './currency';
+import { currencyForLocale, currencySymbol, formatMoney } from './currency';
 import { dailyGoalHours, monthlyGoalHours, telemetryFromPrivacy, weeklyGoalHours, workScheduleFromAnswers } from './goals';
 import { advanceJourney, stepBack, stepView, validateStep, visibleSteps } from './moves';
 import { loadJourneySnapshot } from './snapshot';
@@ -63,6 +63,7 @@ const CASES: [string, () => unknown, unknown][] = [
   ['de-CH gives CHF', () => currencyForLocale('de-CH'), 'CHF'],
   ['fr gives EUR (region FR after expansion)', () => currencyForLocale('fr'), 'EUR'],
   ['an invalid locale gives USD', () => currencyForLocale('not a locale!'), 'USD'],
+  ['the amount field’s symbol is the narrow one, the code itself for a code Intl refuses', () => ['USD', 'EUR', 'GBP', 'not a code'].map((c) => currencySymbol(c, 'en-US')), ['$', '€', '£', 'not a code']],
   ['the display name Local User is never a first name', () => firstNameFromAccount({ displayName: 'Local User', email: 'x@y.z' }), ''],
   ['a display name equal to the e-mail local part is not a first name', () => firstNameFromAccount({ displayName: 'ada.l', email: 'ada.l@example.com' }), ''],
   ['a display name squashing to the local part is not a first name', () => firstNameFromAccount({ displayName: 'Ada L', email: 'adal@example.com' }), ''],

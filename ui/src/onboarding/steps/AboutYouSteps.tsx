@@ -91,8 +91,8 @@ export function trackerStep({ answers, update }: StepProps): StepRender {
     body: (
       <>
         <ChoiceGrid label="The tool you track time with today" choices={tools} value={answers.tracker} onChange={(v) => update({ tracker: v as string })} />
-        <button type="button" className="onb-chip" aria-pressed={answers.tracker === 'nothing'} onClick={() => update({ tracker: 'nothing', reason: '' })}>
-          Nothing yet <span className="onb-card__note">Vantory will be my first time tracker.</span>
+        <button type="button" className="onb-chip onb-nothing" aria-pressed={answers.tracker === 'nothing'} onClick={() => update({ tracker: 'nothing', reason: '' })}>
+          <strong>Nothing yet</strong> <span className="onb-card__note">Vantory will be my first time tracker.</span>
         </button>
         {answers.tracker && answers.tracker !== 'nothing' && (
           <ChoiceGrid variant="pills" label="What made you look elsewhere?" choices={pills(REASONS)} value={answers.reason} onChange={(v) => update({ reason: v as string })} />

@@ -4,6 +4,7 @@ import { ConsentBox, PrivacyNoticeView } from '../consent/PrivacyNotice';
 import { dailyGoalHours, weeklyGoalHours } from '../model/goals';
 import { formatHHMM, minutesOf } from '../model/journeyAnswers';
 import { BILLING_METHODS, DAYS, PRIVACY_CHOICES, PRIVACY_POLICY_VERSION, PROJECT_COLORS } from '../model/journeyConstants';
+import { currencySymbol } from '../model/currency';
 import { effectiveBilling } from '../model/moves';
 import { isPaletteColour, projectTag } from './projectTag';
 import { ChoiceCards } from '../screens/controls';
@@ -132,6 +133,7 @@ export function projectStep({ answers, update }: StepProps): StepRender {
           Client (optional)
           <input maxLength={80} placeholder="Leave empty for your own work" value={answers.client} onChange={(e) => update({ client: e.target.value })} />
         </label>
+        <div className="onb-colour-row">
         <ChoiceCards
           label="Colour"
           choices={PROJECT_COLORS.map((c) => ({ id: c, label: `Use ${c}` }))}
@@ -143,6 +145,7 @@ export function projectStep({ answers, update }: StepProps): StepRender {
         <label className={isPaletteColour(answers.color) ? 'onb-colour-well' : 'onb-colour-well onb-colour-well--active'} title="Any colour">
           <input type="color" aria-label="Any colour" value={answers.color.toLowerCase()} onChange={(e) => update({ color: e.target.value.toUpperCase() })} />
         </label>
+        </div>
         <ChoiceCards
           label="Billing"
           choices={BILLING_METHODS}
@@ -155,8 +158,11 @@ export function projectStep({ answers, update }: StepProps): StepRender {
         {billing !== 'none' && (
           <label className="onb-field">
             {amountLabel}
-            <input id={FIELD.amount} inputMode="decimal" placeholder="0" value={answers.rate} onChange={(e) => update({ rate: e.target.value })} />
-            <span>{billing === 'hourly' ? 'an hour' : 'in total'}</span>
+            <span className="onb-amount">
+              <span aria-hidden="true">{currencySymbol(answers.currency)}</span>
+              <input id={FIELD.amount} inputMode="decimal" placeholder="0" value={answers.rate} onChange={(e) => update({ rate: e.target.value })} />
+              <span>{billing === 'hourly' ? 'an hour' : 'in total'}</span>
+            </span>
           </label>
         )}
       </>

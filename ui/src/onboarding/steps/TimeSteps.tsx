@@ -72,12 +72,14 @@ function SavingsBody({ answers, update }: StepProps) {
   const fill = Math.min(1, answers.slipping / Math.max(60, dailyGoalHours(answers) * 60));
   return (
     <>
-      <label className="onb-field">
-        Time that slips away each day
+      <label className="onb-field onb-slip">
+        <span className="onb-slip__head">
+          Time that slips away each day <strong>{answers.slipping} min</strong>
+        </span>
         <input type="range" min={SLIPPING.min} max={SLIPPING.max} step={SLIPPING.step} value={answers.slipping} onChange={(e) => update({ slipping: Number(e.target.value) })} />
-        <span>{answers.slipping} min</span>
       </label>
-      <div role="group" aria-label="An hour of your time" className="onb-grid">
+      <p id="onb-worth-label" className="onb-group-label">An hour of your time</p>
+      <div role="group" aria-labelledby="onb-worth-label" className="onb-grid">
         {chips.map((c) => (
           <button
             key={c}

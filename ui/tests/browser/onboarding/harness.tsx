@@ -8,6 +8,8 @@ import { initialAnswers } from '../../../src/onboarding/model/journeyAnswers';
 import { isStepId } from '../../../src/onboarding/model/journeyConstants';
 import { JourneyScreen } from '../../../src/onboarding/OnboardingFlow';
 import { RecapFrame } from '../../../src/onboarding/recap/RecapFrame';
+import { buildRecords } from '../../../src/onboarding/recap/recapDay';
+import type { AppEntry, Project, TimeEntry } from '../../../src/data/records';
 import type { TimelineDay } from '../../../src/onboarding/recap/timelineBridge';
 
 declare global {
@@ -44,11 +46,19 @@ function Journey() {
   return <JourneyScreen state={state} controller={controller} platform="linux" email="ada@example.com" onSignOut={() => window.__signedOut++} />;
 }
 
+// A 20 s practice that ended a little while ago, with no app stored (as a lesson leaves it), built as the
+// recap builds its day.
+const start = new Date(Date.now() - 60_000);
+const iso = (ms: number) => new Date(ms).toISOString();
+const todayKey = `${start.getFullYear()}-${String(start.getMonth() + 1).padStart(2, '0')}-${String(start.getDate()).padStart(2, '0')}`;
+const projects = [{ id: 'p1', name: 'Personal Projects', color: '#C77D4C', status: 'active' }] as unknown as Project[];
+const entries = [{ id: 'e1', project_id: 'p1', entry_type: 'work', start_time: iso(start.getTime()), end_time: iso(start.getTime() + 20_000), duration: 20, productive_time: 20, idle_time: 0, break_time: 0, is_active: 0 }] as unknown as TimeEntry[];
+const rows: AppEntry[] = [];
 const day: TimelineDay = {
-  today: '2026-12-16',
-  records: [{ id: 'e1', start: '2026-12-16T09:00:00Z', end: '2026-12-16T09:00:20Z', seconds: 20, project_id: 'p1', project_name: 'Personal Projects', apps: [{ app_name: 'Editor', seconds: 20 }] }],
-  rows: [],
-  projects: [],
+  today: todayKey,
+  records: buildRecords(entries, rows, projects, new Date(), todayKey),
+  rows,
+  projects,
   profile: { work_schedule: null, time_format: '', daily_goal_hours: 8, currency: 'EUR', display_name: 'Ada', email: null, first_day_of_week: 'monday' },
   iconsDir: null,
   assetPrefix: null,
