@@ -696,7 +696,8 @@ class Dashboard(unittest.TestCase):
                 self.wait_js("return document.documentElement.getAttribute('data-theme') === arguments[0];", theme)
                 for route in routes:
                     self.navigate(route)
-                    self.wait_js("return !!document.querySelector('#page-content > *:not(footer)') && !document.querySelector('[aria-busy=true]');",
+                    # The page is drawn once its heading shows and nothing on it is still loading.
+                    self.wait_js("return !!document.querySelector('#page-content :is(h1, h2)') && !document.querySelector('[aria-busy=true]');",
                                  timeout=30)
                     # Two frames for the layout to settle.
                     self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
