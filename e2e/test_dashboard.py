@@ -50,16 +50,6 @@ sys.stdout.buffer.write(data.get_data() if data else b'')
 """
 
 
-# A window as the X server shows it, saved as a PNG (for the screenshots a person looks at).
-WINDOW_PNG = """
-import sys, gi
-gi.require_version('Gdk', '3.0'); gi.require_version('GdkX11', '3.0')
-from gi.repository import Gdk, GdkX11
-win = GdkX11.X11Window.foreign_new_for_display(Gdk.Display.get_default(), int(sys.argv[1]))
-Gdk.pixbuf_get_from_window(win, 0, 0, win.get_width(), win.get_height()).savev(sys.argv[2], 'png', [], [])
-"""
-
-
 # The colours of a rectangle of a window as the X server shows it: rows of [r, g, b].
 WINDOW_PIXELS = """
 import sys, json, gi
@@ -690,8 +680,7 @@ class Dashboard(unittest.TestCase):
         (client,) = self.rows("SELECT id FROM clients LIMIT 1") or [{"id": "none"}]
         routes = ["dashboard", "calendar", "board", "reports", "analytics", "rhythm", "projects", "projects/clients",
                   f"projects/{self.alpha}", f"projects/client-{client['id']}", "leaderboard", "widget"]
-        shots = os.environ.get("VANTORY_SHOTS")
-        wid = DESKTOP.wait_window("Vantory Dashboard", timeout=30)
+        DESKTOP.wait_window("Vantory Dashboard", timeout=30)
         problems = []
         for size in ("1280x820", "maximised"):
             if size == "maximised":
@@ -707,7 +696,8 @@ class Dashboard(unittest.TestCase):
                 self.wait_js("return document.documentElement.getAttribute('data-theme') === arguments[0];", theme)
                 for route in routes:
                     self.navigate(route)
-                    self.wait_js("return !!document.querySelector('#page-content > *:not(footer)') && !document.querySelector('[aria-busy=true]');",
+                    # The page is drawn once its heading shows and nothing on it is still loading.
+                    self.wait_js("return !!document.querySelector('#page-content :is(h1, h2)') && !document.querySelector('[aria-busy=true]');",
                                  timeout=30)
                     # Two frames for the layout to settle.
                     self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
@@ -715,11 +705,7 @@ class Dashboard(unittest.TestCase):
                       return {page: [p.scrollWidth, p.clientWidth], doc: [d.scrollWidth, d.clientWidth]};""")
                     if fit["page"][0] > fit["page"][1] or fit["doc"][0] > fit["doc"][1]:
                         problems.append((route, size, theme, fit))
-                    if shots:
-                        os.makedirs(shots, exist_ok=True)
-                        name = f"{route.replace('/', '_')}-{size}-{theme}.png"
-                        subprocess.run([SYSTEM_PYTHON, "-c", WINDOW_PNG, str(wid), os.path.join(shots, name)], env=DESKTOP.env,
-                                       capture_output=True, timeout=60)
+                    DESKTOP.shoot(f"{route.replace('/', '_')}-{size}-{theme}", "Vantory Dashboard")
         self.app.driver.cmd("POST", "/window/rect", {"width": 1280, "height": 820})
         self.assertEqual(problems, [])
 

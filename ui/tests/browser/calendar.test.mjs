@@ -214,3 +214,36 @@ describe('the board', () => {
     }
   });
 });
+
+describe('the plan preview', () => {
+  test('its sample tasks are marked as a preview and the frame says the page shows sample data only while it is open', async () => {
+    const { context, page, errors } = await open('calendar', { tasks: [task('a', 'Alpha', '10:00', '11:00')] });
+    try {
+      const shell = page.locator('.nl-shell');
+      const sampleFrame = async () => (await shell.getAttribute('class')).includes('is-sample-data');
+      await page.locator('[data-plan-id="a"]').waitFor();
+      assert.equal(await sampleFrame(), false, 'real tasks alone are not sample data');
+      assert.equal(await page.getByText('Design preview · Sample data').count(), 0);
+
+      await page.getByRole('button', { name: 'Your plan', exact: true }).click();
+      const preview = page.getByRole('complementary', { name: 'Today plan' });
+      await preview.waitFor();
+      await page.getByText('Design preview · Sample data').waitFor();
+      assert.equal(await sampleFrame(), true);
+      assert.equal(await preview.getByText('Preview', { exact: true }).count(), 1);
+      // The sample tasks are a list of cards of their own, not bullets beside the real plan.
+      const list = preview.getByRole('list', { name: 'Sample tasks' });
+      assert.equal(await list.getByRole('listitem').count(), 3);
+      assert.equal(await list.evaluate((ul) => getComputedStyle(ul).listStyleType), 'none');
+      assert.equal(await page.locator('[data-plan-id]').count(), 1, 'the sample tasks are never drawn on the grid');
+
+      await page.getByRole('button', { name: 'Hide Today plan' }).click();
+      await preview.waitFor({ state: 'detached' });
+      await page.getByText('Design preview · Sample data').waitFor({ state: 'detached' });
+      assert.equal(await sampleFrame(), false);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});

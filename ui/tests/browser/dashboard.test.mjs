@@ -18,12 +18,15 @@ after(() => closeBuiltInterface({ server, browser }));
 // from small tables; events reach listeners stamped with their sender.
 function dashboardBridge() {
   const notes = [];
+  const user = { id: 'u', auth_user_id: null, onboarding_completed: 0, time_format: '24h', display_name: 'Ada' };
   const projects = [
     { id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', billing_method: 'none', status: 'active', created_at: '2026-01-01T00:00:00Z' },
     { id: 'p2', user_id: 'u', name: 'Mobile app', color: '#60bb98', billing_method: 'hourly', rate: 80, status: 'active', created_at: '2026-01-01T00:00:00Z' },
   ];
   const answers = {
-    get_current_user: () => ({ id: 'u', auth_user_id: null, onboarding_completed: 0, time_format: '24h', display_name: 'Ada' }),
+    get_current_user: () => user,
+    // The window writes its zone to the profile on opening, and keeps the profile the store answers.
+    update_user: (a) => Object.assign(user, a.request),
     load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
     get_projects_local: () => projects,
     get_clients_local: () => [],
@@ -46,8 +49,9 @@ function dashboardBridge() {
   window.__test = { calls, emitted, deliver, notes };
 }
 
-async function openDashboard(page = 'dashboard', { reducedMotion } = {}) {
+async function openDashboard(page = 'dashboard', { reducedMotion, clockAt } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, reducedMotion: reducedMotion ? 'reduce' : 'no-preference' });
+  if (clockAt) await context.clock.install({ time: clockAt });
   const tab = await context.newPage();
   const errors = [];
   tab.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
@@ -103,6 +107,69 @@ describe('dashboard frame', () => {
       await page.evaluate(() => window.__test.deliver('dashboard:navigate', 'leaderboard', 'main'));
       await page.getByRole('heading', { name: 'Leaderboard', exact: true }).waitFor();
       assert.equal(await page.getByRole('heading', { name: 'Projects' }).count(), 0);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('rail session card', () => {
+  // The tracker window's snapshot during a five-minute focus break whose figures stay at
+  // the break's start (as a tracker window that is not drawing sends them).
+  const frozenBreak = (startIso) => ({
+    isTracking: true,
+    activityStatus: 'active',
+    entryId: 'e1',
+    entryType: 'work',
+    projectId: 'p1',
+    sessionStart: startIso,
+    templateBreakActive: true,
+    dailyGoalHours: 8,
+    focusSessionInfo: {
+      sessionSeconds: 1500,
+      totalSeconds: 1500,
+      templateId: 'pomodoro',
+      workDurationSeconds: 1500,
+      breakDurationSeconds: 300,
+      focusElapsedSeconds: 1500,
+      breakElapsedSeconds: 0,
+      blockCountdownSeconds: 300,
+      progress: 0,
+      templateName: 'Pomodoro',
+      templateColor: '#c77d4c',
+      sessionState: 'break',
+      isActive: true,
+    },
+  });
+
+  test('the break clock counts on with the page clock while the snapshots repeat the same figures', async () => {
+    const now = Date.parse('2026-03-04T10:25:00Z');
+    const { context, page, errors } = await openDashboard('dashboard', { clockAt: now });
+    try {
+      const snapshot = frozenBreak(new Date(now - 25 * 60_000).toISOString());
+      const send = () => page.evaluate((p) => window.__test.deliver('tracking:live-snapshot', p, 'main'), snapshot);
+      const card = page.locator('.nl-rail-session [title]').first();
+      // The window follows the tracker's snapshots once it has asked for one.
+      await page.waitForFunction(() => window.__test.emitted.some((e) => e.event === 'tracking:snapshot-request'));
+      // From here the page's time moves only as the test runs it on.
+      await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+      await send();
+      await page.waitForFunction(() => /^On a break, 0m 00s/.test(document.querySelector('.nl-rail-session [title]')?.getAttribute('title') ?? ''));
+      assert.match(await page.locator('.nl-rail-line').textContent(), /5m left/);
+      // Three minutes on, the tracker still sending the break's first figures every two seconds.
+      for (let t = 0; t < 180; t += 2) {
+        await send();
+        await page.clock.runFor(2000);
+      }
+      await send();
+      assert.match(await card.getAttribute('title'), /^On a break, 3m 00s/);
+      assert.match(await page.locator('.nl-rail-line').textContent(), /2m left/);
+      // New figures from the tracker win over the rail's own count.
+      snapshot.focusSessionInfo = { ...snapshot.focusSessionInfo, breakElapsedSeconds: 240, blockCountdownSeconds: 60 };
+      await send();
+      await page.waitForFunction(() => /^On a break, 4m 00s/.test(document.querySelector('.nl-rail-session [title]')?.getAttribute('title') ?? ''));
+      assert.match(await page.locator('.nl-rail-line').textContent(), /1m left/);
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }

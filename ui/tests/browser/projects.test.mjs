@@ -33,8 +33,9 @@ function projectsBridge() {
   window.__test = { calls };
 }
 
-async function open(page, { reducedMotion = true } = {}) {
+async function open(page, { reducedMotion = true, clock = false } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, reducedMotion: reducedMotion ? 'reduce' : 'no-preference' });
+  if (clock) await context.clock.install();
   const tab = await context.newPage();
   const errors = [];
   const requests = [];
@@ -85,15 +86,18 @@ describe('project dialogs', () => {
   });
 
   test('the route projects/new-client opens the dialog; closing it leaves projects/clients; a second close does nothing', async () => {
-    const { context, page } = await open('projects/new-client', { reducedMotion: false });
+    const { context, page } = await open('projects/new-client', { reducedMotion: false, clock: true });
     try {
       const dialog = page.getByRole('dialog', { name: 'New client' });
       await dialog.waitFor();
       await page.getByRole('tab', { name: /Clients/ }).waitFor();
       assert.equal(await page.getByRole('tab', { name: /Clients/ }).getAttribute('aria-selected'), 'true');
+      // The closing look runs on the page's clock, held still here: both presses land inside it.
+      await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
       await page.keyboard.press('Escape');
       await page.keyboard.press('Escape');
       assert.equal(await dialog.getAttribute('class').then((c) => c.includes('is-closing')), true);
+      await page.clock.runFor(400);
       await dialog.waitFor({ state: 'detached' });
       assert.equal(await page.getByRole('tab', { name: /Clients/ }).getAttribute('aria-selected'), 'true');
       assert.equal(await page.getByRole('dialog').count(), 0);
