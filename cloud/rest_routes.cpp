@@ -177,7 +177,7 @@ Written run_write(ServiceState& state, PgConnection& conn, const Caller& caller,
   // The single-object form commits only once the count is known to be one.
   const auto result = exec_as(state, conn, caller, {sql, params}, PgConnection::Finish::hold);
   try {
-    const Written w = written(result);
+    Written w = written(result);
     if (w.count != 1) {
       throw RestError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
                       fmt::format("The result contains {} rows", w.count));
