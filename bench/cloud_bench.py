@@ -130,7 +130,7 @@ def time_entries(user_id, prefix):
 def load(cloud, clients, rounds):
     """`clients` accounts at once, each on its own kept-alive connection as the desktop's client
     keeps one: `rounds` times a 200-row upsert and a 200-row keyset read. Answers the latencies in
-    ms of every request (both kinds together)."""
+    ms of every request (both kinds together) and the rows upserted and read per second."""
     host, port = cloud.url.split("//", 1)[1].rsplit(":", 1)
     accounts = []
     for n in range(clients):
@@ -142,7 +142,7 @@ def load(cloud, clients, rounds):
     latencies = []
     failures = []
     lock = threading.Lock()
-    start_line = threading.Barrier(clients)
+    start_line = threading.Barrier(clients + 1)
 
     def client(user_id, token):
         rows = time_entries(user_id, f"load-{user_id[:8]}")
@@ -176,11 +176,14 @@ def load(cloud, clients, rounds):
     threads = [threading.Thread(target=client, args=account) for account in accounts]
     for t in threads:
         t.start()
+    start_line.wait()
+    began = time.perf_counter()
     for t in threads:
         t.join()
+    elapsed = time.perf_counter() - began
     if failures:
         print(f"{clients} clients: {len(failures)} failed, e.g. {failures[0]}")
-    return latencies
+    return latencies, len(latencies) * 200 / elapsed
 
 
 def p95(values):
@@ -236,9 +239,12 @@ def main():
             "one 200-row page read, median ms": median_ms(read),
         }
         for clients, rounds in ((8, 25), (50, 10)):
-            latencies = load(cloud, clients, rounds)
+            latencies, rows_per_second = load(cloud, clients, rounds)
             figures[f"{clients} clients, upsert and page read, median ms"] = statistics.median(latencies)
             figures[f"{clients} clients, upsert and page read, p95 ms"] = p95(latencies)
+            figures[f"{clients} clients, rows upserted and read per second"] = rows_per_second
+        # The machine may be shared: its load beside the figures of the runs above.
+        figures["machine load (1-minute average) after the client runs"] = os.getloadavg()[0]
         figures.update(pull_page_figures(cloud, user_id, token))
         for name, value in figures.items():
             print(f"{name}: {value:.1f}")

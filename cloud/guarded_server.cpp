@@ -1,6 +1,8 @@
 #include "guarded_server.h"
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -122,9 +124,16 @@ GuardedServer::GuardedServer(ServerLimits limits) : limits_(limits) {
   set_read_timeout(limits_.read_wait.count());
   set_write_timeout(limits_.write_wait.count());
   set_keep_alive_timeout(limits_.idle_wait.count());
+  set_keep_alive_max_count(limits_.requests_per_connection);
 }
 
+bool GuardedServer::widen_accept_queue() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
+
 bool GuardedServer::process_and_close_socket(socket_t sock) {
+  // An answer's header and body are separate writes: with Nagle's algorithm the body's last part
+  // would wait for the peer to acknowledge the header.
+  const int on = 1;
+  setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   bool ok = false;
   for (size_t left = keep_alive_max_count_; left > 0 && is_running(); --left) {
     // Between requests: wait for the next one, a little at a time so that a stop is seen.

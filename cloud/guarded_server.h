@@ -2,7 +2,9 @@
 // The HTTP server with the limits that keep slow or silent peers from holding it: a pool of workers
 // much larger than the cores, a wait of at most a few seconds for each read, write and idle
 // keep-alive connection, and a deadline for reading a whole request (its header lines and body),
-// however steadily a peer trickles it in.
+// however steadily a peer trickles it in. Many clients at once are served as a web server would:
+// a kept-alive connection takes up to a thousand requests, answers go out without Nagle's delay,
+// and the kernel queues a burst of new connections rather than dropping their handshakes.
 #include <httplib.h>
 
 #include <chrono>
@@ -15,11 +17,17 @@ struct ServerLimits {
   std::chrono::seconds write_wait{5};     // a peer that reads nothing of the answer
   std::chrono::seconds idle_wait{5};      // a kept-alive connection between requests
   std::chrono::seconds request_time{10};  // reading one whole request
+  size_t requests_per_connection = 1000;  // then the connection closes (nginx's default)
 };
 
 class GuardedServer : public httplib::Server {
  public:
   explicit GuardedServer(ServerLimits limits);
+
+  // Between bind and listen: the queue of connections not yet accepted, as long as the system
+  // allows (httplib asks for 5; a burst of clients overflows that, and their handshakes are then
+  // retried a second or more later).
+  bool widen_accept_queue();
 
  private:
   bool process_and_close_socket(socket_t sock) override;

@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
     std::cerr << fmt::format("vantory-cloud: cannot listen on {}:{}\n", config.host, port);
     return 1;
   }
+  if (!server.widen_accept_queue()) {
+    std::cerr << "vantory-cloud: cannot listen\n";
+    return 1;
+  }
   const std::string host_text = config.host.find(':') != std::string::npos ? "[" + config.host + "]" : config.host;
   const std::string base_url = fmt::format("http://{}:{}", host_text, port);
 

@@ -16,6 +16,27 @@ std::string field(const PGresult* result, int code) {
   throw PgError("08006", message, "", "");
 }
 
+// The failure a result reports, with its SQLSTATE (08006 when the server gave none).
+PgError error_of(const PGresult* raw, PGconn* conn) {
+  std::string state = field(raw, PG_DIAG_SQLSTATE);
+  std::string message = field(raw, PG_DIAG_MESSAGE_PRIMARY);
+  if (message.empty()) message = PQerrorMessage(conn);
+  return PgError(state.empty() ? "08006" : state, message, field(raw, PG_DIAG_MESSAGE_DETAIL),
+                 field(raw, PG_DIAG_MESSAGE_HINT));
+}
+
+bool succeeded(const PGresult* raw) {
+  const auto status = PQresultStatus(raw);
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+std::vector<const char*> param_values(const std::vector<PgParam>& params) {
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
+  return values;
+}
+
 }  // namespace
 
 std::optional<std::string> PgResult::optional_value(int row, int column) const {
@@ -48,20 +69,63 @@ PgConnection::~PgConnection() {
 }
 
 PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& params) {
-  std::vector<const char*> values;
-  values.reserve(params.size());
-  for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
+  const auto values = param_values(params);
   PGresult* raw =
       PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
   if (!raw) throw_connection_error(conn_);
   PgResult result(raw);
-  auto status = PQresultStatus(raw);
-  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
-  std::string state = field(raw, PG_DIAG_SQLSTATE);
-  std::string message = field(raw, PG_DIAG_MESSAGE_PRIMARY);
-  if (message.empty()) message = PQerrorMessage(conn_);
-  throw PgError(state.empty() ? "08006" : state, message, field(raw, PG_DIAG_MESSAGE_DETAIL),
-                field(raw, PG_DIAG_MESSAGE_HINT));
+  if (succeeded(raw)) return result;
+  throw error_of(raw, conn_);
+}
+
+std::vector<PgResult> PgConnection::exec_transaction(const std::vector<PgStatement>& statements, Finish finish) {
+  // libpq's pipeline mode: every statement is sent before any result is read, and the server runs
+  // them in order. After a failure it skips the rest up to the closing Sync, COMMIT included, so the
+  // transaction is left aborted and rolled back below.
+  if (PQenterPipelineMode(conn_) != 1) throw_connection_error(conn_);
+  const PgStatement begin{"BEGIN", {}};
+  const PgStatement commit{"COMMIT", {}};
+  std::vector<const PgStatement*> sent{&begin};
+  for (const auto& statement : statements) sent.push_back(&statement);
+  if (finish == Finish::commit) sent.push_back(&commit);
+  bool queued = true;
+  for (const auto* statement : sent) {
+    const auto values = param_values(statement->params);
+    queued = PQsendQueryParams(conn_, statement->sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                               nullptr, nullptr, 0) == 1;
+    if (!queued) break;
+  }
+  if (!queued || PQpipelineSync(conn_) != 1) {
+    // Only a lost connection refuses to queue; the pool replaces it.
+    throw_connection_error(conn_);
+  }
+
+  std::vector<PgResult> results;
+  std::optional<PgError> failure;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    // Each statement's result, then a null that closes it.
+    while (PGresult* raw = PQgetResult(conn_)) {
+      PgResult result(raw);
+      if (succeeded(raw)) {
+        if (i > 0 && i <= statements.size()) results.push_back(std::move(result));
+      } else if (PQresultStatus(raw) != PGRES_PIPELINE_ABORTED && !failure) {
+        failure = error_of(raw, conn_);
+      }
+      if (PQstatus(conn_) != CONNECTION_OK) throw_connection_error(conn_);
+    }
+  }
+  PGresult* sync = PQgetResult(conn_);
+  const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+  PQclear(sync);
+  if (!synced || PQexitPipelineMode(conn_) != 1) throw_connection_error(conn_);
+  if (failure) {
+    try {
+      exec("ROLLBACK");
+    } catch (const PgError&) {
+    }
+    throw *failure;
+  }
+  return results;
 }
 
 void PgConnection::exec_script(const std::string& sql) {
@@ -90,12 +154,8 @@ PgPool::Lease PgPool::acquire() {
     idle_.pop_back();
   }
   try {
-    if (!conn) {
-      conn = std::make_unique<PgConnection>(conninfo_);
-    } else if (!conn->healthy()) {
-      conn->reset();
-      if (conn->healthy()) conn->exec("SET TimeZone = 'UTC'");
-    }
+    // A connection that was lost (or left mid-pipeline by one) is replaced by a new one.
+    if (!conn || !conn->healthy()) conn = std::make_unique<PgConnection>(conninfo_);
   } catch (...) {
     give_back(nullptr);
     throw;

@@ -24,6 +24,11 @@ struct PgError : std::runtime_error {
 
 using PgParam = std::optional<std::string>;
 
+struct PgStatement {
+  std::string sql;
+  std::vector<PgParam> params;
+};
+
 class PgResult {
  public:
   explicit PgResult(PGresult* result) : result_(result, PQclear) {}
@@ -48,14 +53,20 @@ class PgConnection {
   PgResult exec(const std::string& sql, const std::vector<PgParam>& params = {});
   // Several statements without parameters (schema scripts).
   void exec_script(const std::string& sql);
-  bool healthy() const { return PQstatus(conn_) == CONNECTION_OK; }
-  void reset() { PQreset(conn_); }
+  // The statements as one transaction in a single round trip: BEGIN, each statement and COMMIT go
+  // out together and their results come back together. With `Finish::hold` no COMMIT is sent: the
+  // transaction stays open for the caller to commit or roll back once it has looked at the
+  // results. A failing statement rolls the whole transaction back and is thrown.
+  enum class Finish { commit, hold };
+  std::vector<PgResult> exec_transaction(const std::vector<PgStatement>& statements, Finish finish = Finish::commit);
+  bool healthy() const { return PQstatus(conn_) == CONNECTION_OK && PQpipelineStatus(conn_) == PQ_PIPELINE_OFF; }
 
  private:
   PGconn* conn_;
 };
 
-// Runs `body` inside BEGIN/COMMIT; any exception rolls back and is thrown on.
+// Runs `body` inside BEGIN/COMMIT, a round trip for each statement; any exception rolls back and is
+// thrown on.
 template <typename Body>
 auto in_transaction(PgConnection& conn, Body&& body) {
   conn.exec("BEGIN");

@@ -27,12 +27,15 @@ Caller caller_of(const ServiceState& state, const httplib::Request& req) {
   return {role == "authenticated", claims};
 }
 
-void enter_role(ServiceState& state, PgConnection& conn, const Caller& caller) {
-  // One round trip: the role (as SET LOCAL ROLE would), the claims and the stamp switch.
-  conn.exec(
+PgResult exec_as(const ServiceState& state, PgConnection& conn, const Caller& caller, const PgStatement& statement,
+                 PgConnection::Finish finish) {
+  // The role (as SET LOCAL ROLE would), the claims and the stamp switch, for this transaction only.
+  const PgStatement enter{
       "SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
       "set_config('vantory.stamp_updated_at', $3, true)",
-      {caller.signed_in ? "authenticated" : "anon", caller.claims.dump(), state.stamp_updated_at ? "on" : "off"});
+      {caller.signed_in ? "authenticated" : "anon", caller.claims.dump(), state.stamp_updated_at ? "on" : "off"}};
+  auto results = conn.exec_transaction({enter, statement}, finish);
+  return std::move(results.back());
 }
 
 }  // namespace vantory::cloud

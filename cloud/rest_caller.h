@@ -18,7 +18,10 @@ struct Caller {
 // A bad or expired token throws the PGRST301/PGRST303 refusal.
 Caller caller_of(const ServiceState& state, const httplib::Request& req);
 
-// Opens the request's transaction as the caller: its role, its claims, the updated_at switch.
-void enter_role(ServiceState& state, PgConnection& conn, const Caller& caller);
+// Runs `statement` as the caller in one round trip: its transaction, entered with the caller's
+// role, claims and updated_at switch, then the statement; answers the statement's result. With
+// `Finish::hold` the transaction stays open for the caller's COMMIT or ROLLBACK.
+PgResult exec_as(const ServiceState& state, PgConnection& conn, const Caller& caller, const PgStatement& statement,
+                 PgConnection::Finish finish = PgConnection::Finish::commit);
 
 }  // namespace vantory::cloud

@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include <memory>
-#include <tuple>
 
 #include "http_reply.h"
 #include "rest_caller.h"
@@ -132,12 +131,10 @@ void select_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
       sql = fmt::format("SELECT _s.*, (SELECT count(*) FROM public.{} AS _t WHERE {}) FROM ({}) AS _s",
                         quote_ident(table.name), render_filters(query.filters, table, params), sql);
     }
-    auto [text, count, total] = in_transaction(*conn, [&] {
-      enter_role(state, *conn, caller);
-      auto result = (*conn).exec(sql, params);
-      return std::tuple{result.value(0, 0), std::stoi(result.value(0, 1)),
-                        counted ? std::optional<int64_t>(std::stoll(result.value(0, 2))) : std::nullopt};
-    });
+    const auto result = exec_as(state, *conn, caller, {sql, params});
+    const std::string text = result.value(0, 0);
+    const int count = std::stoi(result.value(0, 1));
+    const auto total = counted ? std::optional<int64_t>(std::stoll(result.value(0, 2))) : std::nullopt;
     note_rows(count);
     if (wants_object(req)) {
       if (count != 1) {
@@ -170,19 +167,30 @@ struct Written {
   int count = 0;
   bool inserted = false;
 };
+Written written(const PgResult& result) {
+  return {result.is_null(0, 0) ? std::string() : result.value(0, 0), std::stoi(result.value(0, 1)),
+          result.value(0, 2) == "t"};
+}
 Written run_write(ServiceState& state, PgConnection& conn, const Caller& caller, const std::string& sql,
                   const std::vector<PgParam>& params, bool single) {
-  return in_transaction(conn, [&] {
-    enter_role(state, conn, caller);
-    auto result = conn.exec(sql, params);
-    Written w{result.is_null(0, 0) ? std::string() : result.value(0, 0), std::stoi(result.value(0, 1)),
-              result.value(0, 2) == "t"};
-    if (single && w.count != 1) {
+  if (!single) return written(exec_as(state, conn, caller, {sql, params}));
+  // The single-object form commits only once the count is known to be one.
+  const auto result = exec_as(state, conn, caller, {sql, params}, PgConnection::Finish::hold);
+  try {
+    Written w = written(result);
+    if (w.count != 1) {
       throw RestError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
                       fmt::format("The result contains {} rows", w.count));
     }
+    conn.exec("COMMIT");
     return w;
-  });
+  } catch (...) {
+    try {
+      conn.exec("ROLLBACK");
+    } catch (const PgError&) {
+    }
+    throw;
+  }
 }
 
 void answer_written(httplib::Response& res, const Written& w, const WriteAnswer& answer, bool single) {

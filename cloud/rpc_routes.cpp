@@ -34,11 +34,8 @@ void call_rpc(ServiceState& state, const httplib::Request& req, httplib::Respons
     }
     std::vector<PgParam> params;
     const std::string sql = build_rpc_sql(*signature, args, params);
-    std::string answer = in_transaction(*conn, [&] {
-      enter_role(state, *conn, caller);
-      auto result = conn->exec(sql, params);
-      return result.is_null(0, 0) ? std::string("null") : result.value(0, 0);
-    });
+    const auto result = exec_as(state, *conn, caller, {sql, params});
+    const std::string answer = result.is_null(0, 0) ? std::string("null") : result.value(0, 0);
     res.status = 200;
     res.set_content(answer, "application/json; charset=utf-8");
   } catch (const RestError& error) {

@@ -95,6 +95,8 @@ CREATE TABLE auth.mails (
 );
 
 -- The signed-in account of the current request, from the claims the service sets per transaction.
+-- Policies call it as a subquery, `(SELECT auth.uid())`: the planner then reads the claims once per
+-- statement rather than parsing them again for every row the statement checks.
 CREATE FUNCTION auth.uid() RETURNS text LANGUAGE sql STABLE AS $$
   SELECT nullif(current_setting('request.jwt.claims', true)::jsonb ->> 'sub', '')
 $$;
@@ -372,8 +374,8 @@ BEGIN
                    'FOR EACH ROW EXECUTE FUNCTION public.stamp_updated_at()', t);
     EXECUTE format('GRANT SELECT, INSERT, UPDATE ON public.%I TO authenticated', t);
     EXECUTE format('ALTER TABLE public.%I ENABLE ROW LEVEL SECURITY', t);
-    EXECUTE format('CREATE POLICY own_rows ON public.%I TO authenticated USING (%I = auth.uid()) '
-                   'WITH CHECK (%I = auth.uid())', t, owner_column, owner_column);
+    EXECUTE format('CREATE POLICY own_rows ON public.%I TO authenticated USING (%I = (SELECT auth.uid())) '
+                   'WITH CHECK (%I = (SELECT auth.uid()))', t, owner_column, owner_column);
   END LOOP;
 END $$;
 
@@ -447,7 +449,7 @@ BEGIN
     owner_column := CASE WHEN t = 'leaderboard_reports' THEN 'reporter_id' ELSE 'user_id' END;
     EXECUTE format('ALTER TABLE public.%I ENABLE ROW LEVEL SECURITY', t);
     EXECUTE format('GRANT SELECT ON public.%I TO authenticated', t);
-    EXECUTE format('CREATE POLICY own_rows ON public.%I FOR SELECT TO authenticated USING (%I = auth.uid())',
+    EXECUTE format('CREATE POLICY own_rows ON public.%I FOR SELECT TO authenticated USING (%I = (SELECT auth.uid()))',
                    t, owner_column);
   END LOOP;
 END $$;
@@ -638,9 +640,9 @@ CREATE TABLE public.org_members (
 ALTER TABLE public.orgs ENABLE ROW LEVEL SECURITY;
 ALTER TABLE public.org_members ENABLE ROW LEVEL SECURITY;
 GRANT SELECT ON public.orgs, public.org_members TO authenticated;
-CREATE POLICY own_rows ON public.org_members FOR SELECT TO authenticated USING (user_id = auth.uid());
+CREATE POLICY own_rows ON public.org_members FOR SELECT TO authenticated USING (user_id = (SELECT auth.uid()));
 CREATE POLICY member_orgs ON public.orgs FOR SELECT TO authenticated
-  USING (EXISTS (SELECT 1 FROM public.org_members m WHERE m.org_id = orgs.id AND m.user_id = auth.uid()));
+  USING (EXISTS (SELECT 1 FROM public.org_members m WHERE m.org_id = orgs.id AND m.user_id = (SELECT auth.uid())));
 
 -- The stored name; 42501 for a caller who is not the workspace's owner or admin.
 CREATE FUNCTION public.rename_org(p_org_id text, p_name text) RETURNS text
