@@ -19,7 +19,7 @@ nlohmann::json GlobalShortcutStatus::to_json() const {
 
 bool accept_shortcut_press(std::atomic<uint64_t>& last_fire, uint64_t now) {
   uint64_t last = last_fire.load();
-  if (last != 0 && (now > last ? now - last : 0) < kShortcutDebounceMs) return false;
+  if (last != 0 && now >= last && now - last < kShortcutDebounceMs) return false;
   return last_fire.compare_exchange_strong(last, now);
 }
 

@@ -55,8 +55,11 @@ struct GlobalShortcutStatus {
   nlohmann::json to_json() const;
 };
 
-// The debounce: `last` holds the last accepted press in epoch milliseconds
-// plus one (0 = never). True when the press at `now` (same unit) is taken.
+// The debounce: `last` holds the last accepted press's time in milliseconds
+// plus one (0 = never). True when the press at `now` (same clock) is taken. A
+// press timed before the last accepted one means the clock started again (the X
+// server's time wraps after 49 days, a new server starts at 0): it is taken, so
+// the shortcut never goes deaf until the clock catches up.
 bool accept_shortcut_press(std::atomic<uint64_t>& last, uint64_t now);
 
 }  // namespace services

@@ -56,7 +56,7 @@ class GtkTrayMenuPort final : public services::TrayMenuPort {
 // never pass through GTK's input handling.
 class X11ShortcutPort final : public services::ShortcutPort {
  public:
-  explicit X11ShortcutPort(std::function<void()> pressed) : pressed_(std::move(pressed)) {
+  explicit X11ShortcutPort(std::function<void(uint64_t)> pressed) : pressed_(std::move(pressed)) {
     display_ = XOpenDisplay(nullptr);
     if (!display_) return;
     keycode_ = XKeysymToKeycode(display_, XK_L);
@@ -116,17 +116,19 @@ class X11ShortcutPort final : public services::ShortcutPort {
       XEvent event;
       XNextEvent(self->display_, &event);
       // Presses only: a release, or a key held down (auto-repeat presses
-      // are debounced by the state), gives nothing more.
+      // are debounced by the state), gives nothing more. The press carries the
+      // X server's own time of it, so the gap between two presses is the user's,
+      // however late a busy main loop reads them.
       if (event.type == KeyPress && event.xkey.keycode == self->keycode_ && (event.xkey.state & kMask) == kMask &&
           self->registered_) {
-        self->pressed_();
+        self->pressed_(static_cast<uint64_t>(event.xkey.time));
       }
     }
     return G_SOURCE_CONTINUE;
   }
 
   static inline X11ShortcutPort* current_ = nullptr;
-  std::function<void()> pressed_;
+  std::function<void(uint64_t)> pressed_;
   Display* display_ = nullptr;
   KeyCode keycode_ = 0;
   guint watch_ = 0;
@@ -149,7 +151,7 @@ std::unique_ptr<services::TrayMenuPort> make_tray_menu_port(TrayQuickActionHandl
   return std::make_unique<GtkTrayMenuPort>(handles);
 }
 
-std::unique_ptr<services::ShortcutPort> make_x11_shortcut_port(std::function<void()> pressed) {
+std::unique_ptr<services::ShortcutPort> make_x11_shortcut_port(std::function<void(uint64_t)> pressed) {
   return std::make_unique<X11ShortcutPort>(std::move(pressed));
 }
 

@@ -11,8 +11,9 @@ namespace vantory::shell {
 
 // Drives the unplaced quick-action items of the tray in its menu.
 std::unique_ptr<services::TrayMenuPort> make_tray_menu_port(TrayQuickActionHandles& handles);
-// Grabs the shortcut on the X display; `pressed` runs on the main thread.
-std::unique_ptr<services::ShortcutPort> make_x11_shortcut_port(std::function<void()> pressed);
+// Grabs the shortcut on the X display; `pressed` runs on the main thread with
+// the press's X server time in milliseconds.
+std::unique_ptr<services::ShortcutPort> make_x11_shortcut_port(std::function<void(uint64_t)> pressed);
 // GTK shows "&" as it is: the menu texts' "&&" become "&".
 std::string gtk_menu_text(const std::string& text);
 

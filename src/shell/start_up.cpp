@@ -189,11 +189,8 @@ int run_once(int argc, char** argv, bool& restart) {
 
   // The global shortcut: nothing is grabbed until the interface asks.
   QuickActionsState* quick = program.context().quick_actions;
-  quick->set_shortcut_port(make_x11_shortcut_port([quick, &events] {
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    quick->on_shortcut_pressed(
-        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()), events);
-  }));
+  quick->set_shortcut_port(
+      make_x11_shortcut_port([quick, &events](uint64_t press_ms) { quick->on_shortcut_pressed(press_ms, events); }));
 
   Running running{&program, &events, &plugins, automation, nullptr, 0};
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &running);

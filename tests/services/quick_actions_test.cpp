@@ -239,12 +239,15 @@ TEST(TrayHandles, OnlyTheFirstSetIsKept) {
   EXPECT_FALSE(h.calls.empty());
 }
 
-TEST(ShortcutDebounce, SixHundredMillisecondsFromTheLastAcceptedPress) {
+TEST(ShortcutDebounce, SixHundredMillisecondsFromTheLastAcceptedPressOnTheSameClock) {
   struct Case {
     std::vector<uint64_t> presses;
     std::vector<uint64_t> accepted;
-  } cases[] = {
-      {{1000, 1599}, {1000}}, {{1000, 1500, 1700}, {1000, 1700}}, {{1000, 1600}, {1000, 1600}}, {{5000, 4000}, {5000}}};
+  } cases[] = {{{1000, 1599}, {1000}},
+               {{1000, 1500, 1700}, {1000, 1700}},
+               {{1000, 1600}, {1000, 1600}},
+               // The clock started again: the press is taken and the debounce runs from it.
+               {{5000, 4000, 4300, 4600}, {5000, 4000, 4600}}};
   for (const Case& c : cases) {
     std::atomic<uint64_t> last{0};
     std::vector<uint64_t> got;
