@@ -1,0 +1,39 @@
+# Run by vantory_gtest_suites after a build: lists the program's suites and writes one add_test
+# per suite into CTEST_FILE.
+#   -D TEST_EXECUTABLE=… -D TEST_WORKING_DIR=… -D TEST_TIMEOUT=… -D TEST_PREFIX=… -D CTEST_FILE=…
+execute_process(
+  COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
+  WORKING_DIRECTORY "${TEST_WORKING_DIR}"
+  TIMEOUT 60
+  OUTPUT_VARIABLE listing
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cannot list the suites of ${TEST_EXECUTABLE} (${status}):\n${listing}")
+endif()
+
+# Suite lines start in the first column and end with a dot ("Suite." or "Prefix/Suite/0.",
+# possibly followed by "  # TypeParam = …"); case lines are indented.
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(script "")
+# An entry's time limit is TEST_TIMEOUT for each of its cases.
+set(suites "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+    list(APPEND suites "${suite}")
+    set("cases_${suite}" 0)
+  elseif(line MATCHES "^  [^ ]" AND DEFINED suite)
+    math(EXPR "cases_${suite}" "${cases_${suite}} + 1")
+  endif()
+endforeach()
+set(script "")
+foreach(suite IN LISTS suites)
+  set(name "${TEST_PREFIX}${suite}")
+  math(EXPR timeout "${cases_${suite}} * ${TEST_TIMEOUT}")
+  string(APPEND script
+         "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+         "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
+         " TIMEOUT ${timeout} SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+endforeach()
+file(WRITE "${CTEST_FILE}" "${script}")
