@@ -1,8 +1,9 @@
-# vantory_gtest_suites(TARGET TIMEOUT seconds-per-case [PREFIX text]): one CTest entry per
-# GoogleTest suite of TARGET, named after the suite (after PREFIX) and running it whole
-# (--gtest_filter=Suite.*) in one process. The cases of a suite run one after another in it,
-# each with its own temporary folders, so a suite costs one start of the (sanitized, large)
-# test program instead of one per case.
+# vantory_gtest_suites(TARGET TIMEOUT seconds-per-case [PREFIX text] [CASE_BY_CASE suite...]):
+# one CTest entry per GoogleTest suite of TARGET, named after the suite (after PREFIX) and
+# running it whole (--gtest_filter=Suite.*) in one process. The cases of a suite run one after
+# another in it, each with its own temporary folders, so a suite costs one start of the
+# (sanitized, large) test program instead of one per case. The suites named in CASE_BY_CASE
+# need a process per case (what they test is read once per process): one entry per case.
 #
 # The list is read from the program after every build of it (as gtest_discover_tests does), so
 # a new suite gets its entry without a change here. An entry whose cases were all skipped (none
@@ -10,7 +11,8 @@
 set(VANTORY_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest_suites_list.cmake)
 
 function(vantory_gtest_suites target)
-  cmake_parse_arguments(ARG "" "TIMEOUT;PREFIX" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;PREFIX" "CASE_BY_CASE" ${ARGN})
+  string(REPLACE ";" "," case_by_case "${ARG_CASE_BY_CASE}")
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
   add_custom_command(
     TARGET ${target} POST_BUILD
@@ -20,6 +22,7 @@ function(vantory_gtest_suites target)
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
             -D "TEST_TIMEOUT=${ARG_TIMEOUT}"
             -D "TEST_PREFIX=${ARG_PREFIX}"
+            -D "CASE_BY_CASE=${case_by_case}"
             -D "CTEST_FILE=${base}_tests.cmake"
             -P "${VANTORY_GTEST_SUITES_SCRIPT}"
     VERBATIM)

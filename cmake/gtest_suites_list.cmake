@@ -1,6 +1,8 @@
 # Run by vantory_gtest_suites after a build: lists the program's suites and writes one add_test
-# per suite into CTEST_FILE.
-#   -D TEST_EXECUTABLE=… -D TEST_WORKING_DIR=… -D TEST_TIMEOUT=… -D TEST_PREFIX=… -D CTEST_FILE=…
+# per suite (one per case for the suites in CASE_BY_CASE, a comma-separated list) into CTEST_FILE.
+#   -D TEST_EXECUTABLE=… -D TEST_WORKING_DIR=… -D TEST_TIMEOUT=… -D TEST_PREFIX=… -D CASE_BY_CASE=…
+#   -D CTEST_FILE=…
+cmake_minimum_required(VERSION 3.25)
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${TEST_WORKING_DIR}"
@@ -15,25 +17,35 @@ endif()
 # possibly followed by "  # TypeParam = …"); case lines are indented.
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
-set(script "")
-# An entry's time limit is TEST_TIMEOUT for each of its cases.
 set(suites "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
     list(APPEND suites "${suite}")
     set("cases_${suite}" 0)
-  elseif(line MATCHES "^  [^ ]" AND DEFINED suite)
+  elseif(line MATCHES "^  ([^ ]+)" AND DEFINED suite)
     math(EXPR "cases_${suite}" "${cases_${suite}} + 1")
+    list(APPEND "names_${suite}" "${CMAKE_MATCH_1}")
   endif()
 endforeach()
+
+# An entry's time limit is TEST_TIMEOUT for each of its cases.
+string(REPLACE "," ";" case_by_case "${CASE_BY_CASE}")
 set(script "")
-foreach(suite IN LISTS suites)
-  set(name "${TEST_PREFIX}${suite}")
-  math(EXPR timeout "${cases_${suite}} * ${TEST_TIMEOUT}")
+macro(add_entry name filter timeout)
   string(APPEND script
-         "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+         "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
          " TIMEOUT ${timeout} SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+endmacro()
+foreach(suite IN LISTS suites)
+  if(suite IN_LIST case_by_case)
+    foreach(case IN LISTS "names_${suite}")
+      add_entry("${TEST_PREFIX}${suite}.${case}" "${suite}.${case}" "${TEST_TIMEOUT}")
+    endforeach()
+  else()
+    math(EXPR timeout "${cases_${suite}} * ${TEST_TIMEOUT}")
+    add_entry("${TEST_PREFIX}${suite}" "${suite}.*" "${timeout}")
+  endif()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")
