@@ -113,10 +113,14 @@ std::optional<json> HostProcess::read_line(int timeout_ms) {
       buffer_.erase(0, nl + 1);
       return json::parse(line);
     }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return std::nullopt;
+    int wait_ms = -1;
+    if (timeout_ms >= 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      wait_ms = static_cast<int>(left.count());
+    }
     pollfd pfd{out_fd_, POLLIN, 0};
-    if (poll(&pfd, 1, static_cast<int>(left.count())) <= 0) continue;
+    if (poll(&pfd, 1, wait_ms) <= 0) continue;
     char chunk[65536];
     ssize_t n = read(out_fd_, chunk, sizeof chunk);
     if (n <= 0) return std::nullopt;
@@ -137,9 +141,12 @@ HostReply HostProcess::send_raw(json request) {
     return r;
   }
   for (;;) {
-    auto msg = read_line(60000);
+    // A reply comes or the host ends: a loaded machine may take long over a first start, and a
+    // host that hangs is ended by the test's time limit.
+    auto msg = read_line(kUntilAnswered);
     if (!msg)
-      throw std::runtime_error("vantory-host gave no reply to " + request.dump() + "; stderr: " + stderr_text());
+      throw std::runtime_error("vantory-host ended without a reply to " + request.dump() +
+                               "; stderr: " + stderr_text());
     if (msg->contains("event")) {
       events_.push_back(*msg);
       continue;

@@ -65,6 +65,9 @@ class HostProcess {
                             std::vector<std::string> args = {}, std::map<std::string, std::string> env = {});
 
  private:
+  // The next protocol line; none when the host closed its output or after timeout_ms
+  // (kUntilAnswered: no time limit).
+  static constexpr int kUntilAnswered = -1;
   std::optional<nlohmann::json> read_line(int timeout_ms);
   int pid_ = -1;
   int in_fd_ = -1;
