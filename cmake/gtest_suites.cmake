@@ -6,8 +6,8 @@
 # need a process per case (what they test is read once per process): one entry per case.
 #
 # The list is read from the program after every build of it (as gtest_discover_tests does), so
-# a new suite gets its entry without a change here. An entry whose cases were all skipped (none
-# passed) is reported as skipped.
+# a new suite gets its entry without a change here. An entry passes or fails by the program's
+# exit code; cases that skip themselves (GTEST_SKIP) say so in its output.
 set(VANTORY_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest_suites_list.cmake)
 
 function(vantory_gtest_suites target)

@@ -36,7 +36,7 @@ macro(add_entry name filter timeout)
   string(APPEND script
          "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-         " TIMEOUT ${timeout} SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+         " TIMEOUT ${timeout})\n")
 endmacro()
 foreach(suite IN LISTS suites)
   if(suite IN_LIST case_by_case)
