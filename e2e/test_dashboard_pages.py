@@ -49,6 +49,7 @@ return [Math.round(r.left + Math.min(20, r.width / 2)), Math.round(r.top + r.hei
 """
 FOCUS_TODAYS_BAR = """
 const bar = document.querySelector('.nl-week-day.is-today [role=group] button[tabindex="0"]');
+if (!bar) return null;
 bar.focus();
 return bar.dataset.hour;
 """
@@ -86,6 +87,8 @@ class Pages(unittest.TestCase):
         self.assertIn("8 tracked days so far.", text)
         self.assertIn("Busiest weekday", text)
         self.assertIn("Day 10 · Unlocks in 2 tracked days", text)
+        # The cards follow the page's reads: wait until nothing on it is loading, then read which are locked.
+        self.wait_js("return document.querySelector('.nl-rhythm')?.getAttribute('aria-busy') === 'false' && document.querySelectorAll('.nl-rhythm-card').length > 0;")
         locked = self.app.driver.execute("return [...document.querySelectorAll('.nl-rhythm-card.is-locked')].map((c) => c.dataset.card);")
         self.assertEqual(locked, ["weekday", "notes"])
         self.assertIn("Code", self.app.driver.execute("return document.querySelector('[data-card=apps]').textContent;"))
@@ -94,7 +97,7 @@ class Pages(unittest.TestCase):
         days = self.app.driver.execute("return document.querySelectorAll('.nl-week-day').length;")
         self.assertEqual(days, 7)
         # Today's hour bars by keyboard: the tab stop, then Right reads out the next hour.
-        start = self.app.driver.execute(FOCUS_TODAYS_BAR)
+        start = self.wait_js(FOCUS_TODAYS_BAR)
         self.app.driver.cmd("POST", "/actions", {"actions": [{"type": "key", "id": "keys", "actions": [
             {"type": "keyDown", "value": ARROW_RIGHT}, {"type": "keyUp", "value": ARROW_RIGHT}]}]})
         moved = self.wait_js(READ_TODAYS_BAR)
