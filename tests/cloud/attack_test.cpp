@@ -27,17 +27,7 @@ using Clock = std::chrono::steady_clock;
 // up to 30 requests per address, refilled over five minutes.
 constexpr int kBurst = 30;
 
-class Attack : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { service = new LiveService(); }
-  static void TearDownTestSuite() {
-    delete service;
-    service = nullptr;
-  }
-  void SetUp() override { service->reset(); }
-  static LiveService* service;
-};
-LiveService* Attack::service = nullptr;
+class Attack : public testing::ServiceSuite {};
 
 struct Tally {
   std::atomic<int> refused{0};  // the wrong guess was checked and refused

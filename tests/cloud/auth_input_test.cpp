@@ -13,19 +13,8 @@ namespace {
 
 using nlohmann::json;
 using testing::Answer;
-using testing::LiveService;
 
-class AuthInput : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { service = new LiveService(); }
-  static void TearDownTestSuite() {
-    delete service;
-    service = nullptr;
-  }
-  void SetUp() override { service->reset(); }
-  static LiveService* service;
-};
-LiveService* AuthInput::service = nullptr;
+class AuthInput : public testing::ServiceSuite {};
 
 TEST_F(AuthInput, ANulOrAWrongTypeIsRefusedWithA4xx) {
   service->create_user("ann@example.com", "password123");

@@ -2,6 +2,7 @@
 // The real service for the tests that talk to it: a fresh PostgreSQL cluster in a temporary folder
 // and the vantory-cloud built beside this test program, on a free loopback port with its test
 // routes on (through scripts/cloud-service.sh). One per test suite; stopped when the suite ends.
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <unistd.h>
 
@@ -155,6 +156,19 @@ class LiveService {
   std::string script_;
   std::string dir_;
   int port_ = 0;
+};
+
+// A suite that shares one service: started before its first case, emptied before each case,
+// stopped after its last.
+class ServiceSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { service = new LiveService(); }
+  static void TearDownTestSuite() {
+    delete service;
+    service = nullptr;
+  }
+  void SetUp() override { service->reset(); }
+  static inline LiveService* service = nullptr;
 };
 
 }  // namespace vantory::cloud::testing
