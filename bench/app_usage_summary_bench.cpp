@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "bench_owner.h"
 #include "commands/app_usage/segment_reads.h"
 #include "store/db.h"
 #include "store/migration_runner.h"
@@ -22,7 +23,6 @@ using namespace vantory;
 namespace au = commands::app_usage;
 
 constexpr int kSegmentsPerDay = 1430;
-constexpr const char* kOwner = "bench-user";
 
 // Built once: a profile database with a year (2025-07-01 .. 2026-06-30) of segments.
 db::Connection& heavy_year() {
@@ -56,7 +56,7 @@ db::Connection& heavy_year() {
         std::string when = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.000Z", t.tm_year + 1900, t.tm_mon + 1,
                                        t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
         int app = static_cast<int>(n % 37);
-        insert.bind_all(fmt::format("seg-{}", n), kOwner, fmt::format("te-{}", n / 40), fmt::format("App {}", app),
+        insert.bind_all(fmt::format("seg-{}", n), kBenchOwner, fmt::format("te-{}", n / 40), fmt::format("App {}", app),
                         fmt::format("App {} window {}", app, (n / 37) % 7), when, int64_t{55}, int64_t{40}, int64_t{15},
                         (n % 100) / 100.0, (n % 50) / 50.0, fmt::format("p{}", n % 9), fmt::format("k{}", app));
         insert.exec();
@@ -71,7 +71,7 @@ db::Connection& heavy_year() {
 
 au::SegmentFilter march(bool prefilter) {
   au::SegmentFilter f;
-  f.owner = kOwner;
+  f.owner = kBenchOwner;
   f.days = au::SegmentFilter::Days::Range;
   f.start_date = "2026-03-01";
   f.end_date = "2026-03-31";
@@ -133,7 +133,7 @@ void BM_MonthRows_BareCoveringIndexScan(benchmark::State& state) {
   int64_t count = 0;
   for (auto _ : state) {
     auto stmt = conn.prepare(sql);
-    stmt.bind(1, kOwner);
+    stmt.bind(1, kBenchOwner);
     stmt.step();
     count = stmt.get_int64(0);
   }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bench_owner.h"
 #include "commands/sync/outbox_claim.h"
 #include "commands/sync/outbox_stats.h"
 #include "commands/sync/sync_snapshot.h"
@@ -21,8 +22,6 @@ namespace {
 
 using namespace vantory;
 namespace sync = commands::sync;
-
-constexpr const char* kOwner = "bench-user";
 
 db::Connection& busy_profile() {
   static db::Connection conn = [] {
@@ -39,18 +38,18 @@ db::Connection& busy_profile() {
     c.execute(
         "INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) "
         "VALUES (?1, 'Bench', '{}', 'UTC', 'x', 'x')",
-        kOwner);
+        kBenchOwner);
     auto event = c.prepare(
         "INSERT INTO sync_outbox (id, local_profile_id, device_id, entity_type, entity_id, operation, payload_json, "
         "idempotency_key, status, created_at) VALUES (?1, ?2, 'dev', ?3, ?4, 'upsert', '{}', ?1, ?5, ?6)");
     for (int i = 0; i < 100000; ++i) {
-      event.bind_all(fmt::format("done-{}", i), kOwner, "app_entry", fmt::format("seg-{}", i % 20000), "synced",
+      event.bind_all(fmt::format("done-{}", i), kBenchOwner, "app_entry", fmt::format("seg-{}", i % 20000), "synced",
                      fmt::format("2026-01-{:02}T10:00:{:02}+00:00", 1 + i % 28, i % 60));
       event.exec();
       event.reset();
     }
     for (int i = 0; i < 5000; ++i) {
-      event.bind_all(fmt::format("open-{}", i), kOwner, "focus_template", fmt::format("ft-{}", i / 5), "pending",
+      event.bind_all(fmt::format("open-{}", i), kBenchOwner, "focus_template", fmt::format("ft-{}", i / 5), "pending",
                      fmt::format("2026-02-{:02}T10:{:02}:00+00:00", 1 + i % 5, i % 60));
       event.exec();
       event.reset();
@@ -60,7 +59,7 @@ db::Connection& busy_profile() {
         "created_at, updated_at) VALUES (?1, ?2, ?3, 'Editor', 'main.cpp', ?4, ?4, 60, ?4, ?4)");
     for (int i = 0; i < 20000; ++i) {
       std::string at = fmt::format("2026-03-{:02}T{:02}:{:02}:00+00:00", 1 + i % 28, i % 24, i % 60);
-      segment.bind_all(fmt::format("seg-{}", i), kOwner, fmt::format("te-{}", i / 10), at);
+      segment.bind_all(fmt::format("seg-{}", i), kBenchOwner, fmt::format("te-{}", i / 10), at);
       segment.exec();
       segment.reset();
     }
@@ -68,7 +67,7 @@ db::Connection& busy_profile() {
         "INSERT INTO time_entries (id, user_id, start_time, end_time, is_active, status, created_at, updated_at) "
         "VALUES (?1, ?2, ?3, ?3, 0, 'COMPLETED', ?3, ?3)");
     for (int i = 0; i < 2000; ++i) {
-      entry.bind_all(fmt::format("te-{}", i), kOwner,
+      entry.bind_all(fmt::format("te-{}", i), kBenchOwner,
                      fmt::format("2026-03-{:02}T08:{:02}:00+00:00", 1 + i % 28, i % 60));
       entry.exec();
       entry.reset();
@@ -88,7 +87,7 @@ void BM_ClaimLargestBatch(benchmark::State& state) {
         "UPDATE sync_outbox SET status = 'pending', synced_at = NULL, last_attempt_at = NULL "
         "WHERE id LIKE 'open-%'");
     state.ResumeTiming();
-    auto events = sync::claim_outbox_events(conn, kOwner, 500, store::now_rfc3339());
+    auto events = sync::claim_outbox_events(conn, kBenchOwner, 500, store::now_rfc3339());
     claimed = events.size();
     benchmark::DoNotOptimize(events);
   }
@@ -99,12 +98,12 @@ void BM_ClaimLargestBatch(benchmark::State& state) {
 
 void BM_OutboxStatus(benchmark::State& state) {
   auto& conn = busy_profile();
-  for (auto _ : state) benchmark::DoNotOptimize(sync::load_outbox_stats(conn, kOwner));
+  for (auto _ : state) benchmark::DoNotOptimize(sync::load_outbox_stats(conn, kBenchOwner));
 }
 
 void BM_Snapshot(benchmark::State& state) {
   auto& conn = busy_profile();
-  store::ActiveIdentity identity{kOwner, "dev", std::nullopt};
+  store::ActiveIdentity identity{kBenchOwner, "dev", std::nullopt};
   size_t bytes = 0;
   for (auto _ : state) {
     auto snapshot = sync::sync_snapshot(conn, identity);

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "bench_owner.h"
 #include "commands/sync/sync_pull.h"
 #include "store/db.h"
 #include "store/migration_runner.h"
@@ -18,7 +19,6 @@ namespace {
 using namespace vantory;
 using nlohmann::json;
 
-constexpr const char* kOwner = "bench-user";
 constexpr int kRows = 2000;
 
 // The profile file lives in the temporary folder for the run (WAL needs its
@@ -48,22 +48,22 @@ db::Connection& profile(int64_t cache_kib) {
   c.execute(
       "INSERT INTO user_profile (id, auth_user_id, display_name, work_schedule, timezone, created_at, updated_at) "
       "VALUES (?1, ?1, 'Bench', '{}', 'UTC', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
-      kOwner);
+      kBenchOwner);
   // Not the active row (the migrations made one); the triggers only need the owner's row.
   c.execute(
       "INSERT INTO canonical_identity (profile_id, device_id, auth_user_id, is_active, created_at, updated_at) "
       "VALUES (?1, 'device-1', ?1, 0, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
-      kOwner);
+      kBenchOwner);
   json projects = json::array();
   for (int p = 0; p < 20; ++p) {
     projects.push_back({{"id", fmt::format("p{}", p)},
-                        {"user_id", kOwner},
+                        {"user_id", kBenchOwner},
                         {"name", fmt::format("Project {}", p)},
                         {"billing_method", "hourly"},
                         {"rate", 50},
                         {"updated_at", "2026-01-01T00:00:00Z"}});
   }
-  commands::sync::apply_cloud_batch(c, kOwner, "project", projects, {});
+  commands::sync::apply_cloud_batch(c, kBenchOwner, "project", projects, {});
   return c;
 }
 
@@ -71,7 +71,7 @@ json entries(int64_t batch, const char* stamp) {
   json rows = json::array();
   for (int i = 0; i < kRows; ++i) {
     rows.push_back({{"id", fmt::format("e-{}-{}", batch, i)},
-                    {"user_id", kOwner},
+                    {"user_id", kBenchOwner},
                     {"project_id", fmt::format("p{}", i % 20)},
                     {"start_time", "2026-01-02T08:00:00+00:00"},
                     {"end_time", "2026-01-02T09:00:00+00:00"},
@@ -91,7 +91,7 @@ void BM_PullTimeEntries_NewRows(benchmark::State& state) {
     state.PauseTiming();
     json rows = entries(++batch, "2026-01-03T00:00:00Z");
     state.ResumeTiming();
-    benchmark::DoNotOptimize(commands::sync::apply_cloud_batch(conn, kOwner, "time_entry", rows, {}));
+    benchmark::DoNotOptimize(commands::sync::apply_cloud_batch(conn, kBenchOwner, "time_entry", rows, {}));
   }
   state.counters["rows/s"] =
       benchmark::Counter(static_cast<double>(state.iterations() * kRows), benchmark::Counter::kIsRate);
@@ -100,9 +100,9 @@ void BM_PullTimeEntries_NewRows(benchmark::State& state) {
 void BM_PullTimeEntries_SameRowsAgain(benchmark::State& state) {
   auto& conn = profile(state.range(0));
   json rows = entries(0, "2026-01-03T00:00:00Z");
-  commands::sync::apply_cloud_batch(conn, kOwner, "time_entry", rows, {});
+  commands::sync::apply_cloud_batch(conn, kBenchOwner, "time_entry", rows, {});
   for (auto _ : state) {
-    benchmark::DoNotOptimize(commands::sync::apply_cloud_batch(conn, kOwner, "time_entry", rows, {}));
+    benchmark::DoNotOptimize(commands::sync::apply_cloud_batch(conn, kBenchOwner, "time_entry", rows, {}));
   }
   state.counters["rows/s"] =
       benchmark::Counter(static_cast<double>(state.iterations() * kRows), benchmark::Counter::kIsRate);

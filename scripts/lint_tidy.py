@@ -12,6 +12,11 @@ of the same sources on this machine reuses it). A file with findings is never
 remembered: it is checked, and its findings printed, on every run. A fresh machine
 checks everything.
 
+A unity build (cmake/BuildSpeed.cmake) compiles a target's sources in batches, and its
+compile commands name the batches; each batch's command is given back to the files it
+includes (the same flags), written to BUILD_DIR/tidy/compile_commands.json for clang-tidy,
+so every file is still checked on its own.
+
 The cache lives in $VANTORY_TIDY_CACHE, else $XDG_CACHE_HOME/vantory/tidy, else
 ~/.cache/vantory/tidy. Exits 1 on any finding.
 """
@@ -27,6 +32,9 @@ import sys
 TIDY = "clang-tidy-14"
 # The compiler's own summary lines are not findings.
 SUMMARY = re.compile(r"^\d+ warnings? (and \d+ errors? )?generated\.$")
+# A unity-build batch (CMake's Unity/unity_N_cxx.cxx) and the sources it includes.
+UNITY_BATCH = re.compile(r"/Unity/unity_\d+_cxx\.cxx$")
+UNITY_INCLUDE = re.compile(r'^#include "(.+)"$', re.M)
 
 
 def cache_dir():
@@ -73,6 +81,27 @@ def key_for(root, entry, salt):
     return h.hexdigest()
 
 
+def per_file_entries(entries):
+    """The compile commands with every unity batch replaced by one entry per file it includes.
+    The batch's object file is left out of them: which batch a file falls in moves when a file
+    is added, and the remembered results should not."""
+    out = []
+    for e in entries:
+        if not UNITY_BATCH.search(e["file"]):
+            out.append(e)
+            continue
+        with open(e["file"]) as f:
+            sources = UNITY_INCLUDE.findall(f.read())
+        for src in sources:
+            args = shlex.split(e["command"]) if "command" in e else list(e["arguments"])
+            args = [src if a == e["file"] else a for a in args]
+            if "-o" in args:
+                at = args.index("-o")
+                del args[at:at + 2]
+            out.append({"directory": e["directory"], "file": src, "arguments": args})
+    return out
+
+
 def check(root, build, entry, salt, store):
     key = key_for(root, entry, salt)
     mark = os.path.join(store, key[:2], key) if key else None
@@ -103,7 +132,13 @@ def main():
         print(f"lint-tidy: no {db_path} (run make test-build first)", file=sys.stderr)
         return 1
     with open(db_path) as f:
-        entries = {os.path.realpath(e["file"]): e for e in json.load(f)}
+        listed = per_file_entries(json.load(f))
+    build = os.path.join(build, "tidy")
+    os.makedirs(build, exist_ok=True)
+    with open(os.path.join(build, "compile_commands.json.tmp"), "w") as f:
+        json.dump(listed, f, indent=0)
+    os.replace(os.path.join(build, "compile_commands.json.tmp"), os.path.join(build, "compile_commands.json"))
+    entries = {os.path.realpath(e["file"]): e for e in listed}
     version = subprocess.run([TIDY, "--version"], capture_output=True, text=True).stdout
     with open(os.path.join(root, ".clang-tidy"), "rb") as f:
         salt = version.encode() + f.read()

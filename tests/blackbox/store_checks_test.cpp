@@ -15,15 +15,15 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-db::Connection open_file(const fs::path& path) { return open_store_file(path, /*foreign_keys=*/false); }
-
 struct Store {
   TempDir dir;
   std::string id;
   Store() {
     auto run = HostProcess::run_once(dir.path(), "");
     if (run.exit_code != 0) throw std::runtime_error("first start failed: " + run.err);
-    id = open_file(root()).query_opt_text("SELECT profile_id FROM canonical_identity WHERE is_active = 1").value();
+    id = open_store_file_unchecked(root())
+             .query_opt_text("SELECT profile_id FROM canonical_identity WHERE is_active = 1")
+             .value();
   }
   fs::path root() const { return dir.path() / "Vantory" / "vantory.db"; }
   fs::path profile() const { return dir.path() / "Vantory" / "profiles" / id / "data.db"; }
@@ -47,7 +47,7 @@ TEST(StoreChecks, BrokenRootIdentityStopsTheStart) {
   };
   for (const auto& c : cases) {
     Store store;
-    open_file(store.root()).exec(c.sql);
+    open_store_file_unchecked(store.root()).exec(c.sql);
     auto run = HostProcess::run_once(store.dir.path(), "");
     EXPECT_EQ(run.exit_code, 1) << c.sql;
     EXPECT_EQ(last_line(run.err),
@@ -72,7 +72,7 @@ TEST(StoreChecks, ProfileFileThatFailsValidationStopsTheStart) {
   };
   for (const auto& c : cases) {
     Store store;
-    open_file(store.profile()).exec(c.sql);
+    open_store_file_unchecked(store.profile()).exec(c.sql);
     auto run = HostProcess::run_once(store.dir.path(), "");
     EXPECT_EQ(run.exit_code, 1) << c.sql;
     EXPECT_EQ(
@@ -89,7 +89,7 @@ TEST(StoreChecks, ProfileFileThatFailsValidationStopsTheStart) {
 // validation would count the rows.
 TEST(StoreChecks, ProfileFileWithoutItsProfileRowStopsTheStartAtTheSeeding) {
   Store store;
-  open_file(store.profile()).exec("DELETE FROM user_profile");
+  open_store_file_unchecked(store.profile()).exec("DELETE FROM user_profile");
   auto run = HostProcess::run_once(store.dir.path(), "");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(last_line(run.err),
@@ -100,7 +100,7 @@ TEST(StoreChecks, ProfileFileWithoutItsProfileRowStopsTheStartAtTheSeeding) {
 
 TEST(StoreChecks, RowsOfOtherOwnersInNotesTasksAndBlocksDoNotFailTheStart) {
   Store store;
-  open_file(store.profile())
+  open_store_file_unchecked(store.profile())
       .exec(
           "INSERT INTO workbook_notes (id, user_id, note_time, date_local, body, created_at, updated_at) VALUES "
           "('n', 'other', 'x', '2025-01-01', 'x', 'x', 'x')");

@@ -17,8 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-db::Connection open_file(const fs::path& path) { return open_store_file(path, /*foreign_keys=*/false); }
-
 fs::path data_folder(const TempDir& dir) { return dir.path() / "Vantory"; }
 fs::path root_file(const TempDir& dir) { return data_folder(dir) / "vantory.db"; }
 fs::path profile_file(const TempDir& dir, const std::string& key) {
@@ -31,11 +29,11 @@ HostProcess::RunResult start(const TempDir& dir, const std::string& input = "") 
 }
 
 std::string active_profile_id(const TempDir& dir) {
-  auto root = open_file(root_file(dir));
+  auto root = open_store_file_unchecked(root_file(dir));
   return root.query_opt_text("SELECT profile_id FROM canonical_identity WHERE is_active = 1").value_or("");
 }
 
-int64_t count(const fs::path& file, const std::string& sql) { return open_file(file).query_int64(sql); }
+int64_t count(const fs::path& file, const std::string& sql) { return open_store_file_unchecked(file).query_int64(sql); }
 
 TEST(StoreStartup, FirstStartOpensTheProfileFileAndASecondStartIsQuiet) {
   TempDir dir;
@@ -67,7 +65,7 @@ TEST(StoreStartup, RootRowsWrittenAfterTheFirstSeedAreNotLost) {
   ASSERT_EQ(start(dir).exit_code, 0);
   std::string id = active_profile_id(dir);
   {
-    auto root = open_file(root_file(dir));
+    auto root = open_store_file_unchecked(root_file(dir));
     root.execute(
         "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('late-project', ?1, 'Late', "
         "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')",
@@ -79,7 +77,7 @@ TEST(StoreStartup, RootRowsWrittenAfterTheFirstSeedAreNotLost) {
       << "a root row the profile file does not hold was pruned: " << again.err;
   // A row the profile file holds under the same key does go.
   {
-    auto profile = open_file(profile_file(dir, id));
+    auto profile = open_store_file_unchecked(profile_file(dir, id));
     profile.execute(
         "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('late-project', ?1, 'Late', "
         "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')",
@@ -98,12 +96,12 @@ TEST(StoreStartup, LinkedIdentityOpensTheAccountFolderAndCarriesTheOlderFileOver
   ASSERT_EQ(start(dir).exit_code, 0);
   std::string id = active_profile_id(dir);
   {
-    auto profile = open_file(profile_file(dir, id));
+    auto profile = open_store_file_unchecked(profile_file(dir, id));
     profile.execute(
         "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('kept', ?1, 'Kept', "
         "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')",
         id);
-    auto root = open_file(root_file(dir));
+    auto root = open_store_file_unchecked(root_file(dir));
     root.exec("UPDATE canonical_identity SET auth_user_id = ' acc-1 ' WHERE is_active = 1");
   }
   std::string input = json({{"id", 1}, {"cmd", "get_canonical_user_id"}}).dump() + "\n" +
@@ -153,7 +151,8 @@ TEST(StoreStartup, UserIdGuardUnlinkedThenLinked) {
     }
     EXPECT_EQ(host.finish(), 0);
   }
-  open_file(root_file(dir)).exec("UPDATE canonical_identity SET auth_user_id = 'acc-9' WHERE is_active = 1");
+  open_store_file_unchecked(root_file(dir))
+      .exec("UPDATE canonical_identity SET auth_user_id = 'acc-9' WHERE is_active = 1");
   HostProcess host(dir.path());
   EXPECT_EQ(host.call("get_profile_storage_dir").value, (data_folder(dir) / "profiles" / "acc-9").string());
   EXPECT_EQ(host.call("get_canonical_user_id").value, "acc-9");
@@ -189,7 +188,7 @@ TEST(StoreStartup, OpenEntriesAreClosedAtStartAndAnUnreadableOneIsLeftAsItIs) {
   fs::path profile = profile_file(dir, id);
   auto insert_entry = [&](const std::string& entry, const std::string& start_sql, const char* end_time, int active,
                           int duration) {
-    open_file(profile).execute(
+    open_store_file_unchecked(profile).execute(
         "INSERT INTO time_entries (id, user_id, start_time, end_time, duration, is_active, created_at, updated_at) "
         "VALUES (?1, ?2, " +
             start_sql + ", ?3, ?4, ?5, 'x', 'x')",
@@ -208,7 +207,7 @@ TEST(StoreStartup, OpenEntriesAreClosedAtStartAndAnUnreadableOneIsLeftAsItIs) {
             1);
 
   for (const char* start_sql : {"'not a time'", "X'0102'"}) {
-    open_file(profile).exec("DELETE FROM time_entries WHERE id = 'stuck'");
+    open_store_file_unchecked(profile).exec("DELETE FROM time_entries WHERE id = 'stuck'");
     insert_entry("stuck", start_sql, nullptr, 1, 5);
     auto run = start(dir);
     EXPECT_EQ(run.exit_code, 0) << start_sql << ": " << run.err;

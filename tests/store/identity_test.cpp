@@ -46,7 +46,7 @@ class IdentityTest : public ::testing::Test {
   }
   void SetUp() override {
     static const bool installed = install_root();
-    // The root slot is set once per process; ctest runs every test on its own.
+    // The root slot is set once per process; ctest runs every suite in a process of its own.
     if (!installed) GTEST_SKIP() << "the root slot belongs to another suite in this process";
     with_root_db([](db::Connection& c) { c.exec("DELETE FROM canonical_identity; DELETE FROM user_profile;"); });
     reset_identity_cache();

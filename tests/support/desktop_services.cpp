@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/c_strings.h"
+
 extern char** environ;
 
 namespace vantory::test {
@@ -28,13 +30,6 @@ std::vector<std::string> merged_env(const std::map<std::string, std::string>& ex
   for (const auto& [k, v] : extra) vars[k] = v;
   std::vector<std::string> out;
   for (const auto& [k, v] : vars) out.push_back(k + "=" + v);
-  return out;
-}
-
-std::vector<char*> c_strings(std::vector<std::string>& items) {
-  std::vector<char*> out;
-  for (auto& s : items) out.push_back(s.data());
-  out.push_back(nullptr);
   return out;
 }
 

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/c_strings.h"
+
 extern char** environ;
 
 namespace vantory::test {
@@ -44,13 +46,6 @@ std::vector<std::string> build_env(const fs::path& data_dir, const std::map<std:
   for (const auto& [k, v] : extra) vars[k] = v;
   std::vector<std::string> out;
   for (const auto& [k, v] : vars) out.push_back(k + "=" + v);
-  return out;
-}
-
-std::vector<char*> c_strings(std::vector<std::string>& items) {
-  std::vector<char*> out;
-  for (auto& s : items) out.push_back(s.data());
-  out.push_back(nullptr);
   return out;
 }
 

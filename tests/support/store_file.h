@@ -14,4 +14,9 @@ inline db::Connection open_store_file(const std::filesystem::path& path, bool fo
   return conn;
 }
 
+// The same with foreign keys off, for suites that look at the rows a run left as they are.
+inline db::Connection open_store_file_unchecked(const std::filesystem::path& path) {
+  return open_store_file(path, /*foreign_keys=*/false);
+}
+
 }  // namespace vantory::test
