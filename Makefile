@@ -43,10 +43,14 @@ backend-test: backend-release
 	  -DVANTORY_E2E_BIN=$(CURDIR)/$(BUILD_RELEASE)
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
-# Desktop roads that still wait on time rather than on the thing itself can fail under load:
-# a failing test is run again, up to three times, until those are mended.
+# How many desktop suites run at once (each holds one slot of the resource file CTest reads):
+# one per two processors, at least two.
+DESKTOP_SLOTS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -ge 2 ] && echo $$n || echo 2)
+
 test-cpp:
-	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:3
+	printf '{"version":{"major":1,"minor":0},"local":[{"desktop":[{"id":"x","slots":%d}]}]}\n' $(DESKTOP_SLOTS) \
+	  >$(BUILD_TEST)/ctest-resources.json
+	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) --resource-spec-file ctest-resources.json
 
 # The interface's type check is part of its build (`npm run build` runs `tsc -b`).
 test-ui:

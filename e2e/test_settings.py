@@ -292,10 +292,16 @@ class Settings(DeviceCase):
             self.wait_profile(lambda r: r["app_tracking_allowed"] == 1, "app_tracking_allowed 1")
         self.click("Add an app")
         self.click("Choose another app…")
-        # Typed into once it takes keys: shown, and no longer inside the editor's disabled fieldset.
+        # Typed into once it takes keys: shown, no longer inside the editor's disabled fieldset, done
+        # moving in, and the element at its own centre (WebDriver types only into what a click reaches).
         self.wait(lambda: self.driver.execute(
             "const i = document.querySelector('input[aria-label=App]');"
-            " return !!i && i.matches(':enabled') && i.getClientRects().length > 0;"), "the custom form, enabled")
+            " if (!i || !i.matches(':enabled') || i.getClientRects().length === 0) return false;"
+            " for (let e = i; e; e = e.parentElement)"
+            "   if (e.getAnimations().some((a) => a.playState === 'running')) return false;"
+            " const r = i.getBoundingClientRect();"
+            " return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === i;"),
+            "the custom form, enabled and settled")
         self.type_into("input[aria-label=App]", "/opt/tools/bin/focus-writer")
         self.click("Add app")
         rules = self.wait(lambda: self.rules() or None, "a stored rule")

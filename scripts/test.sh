@@ -11,24 +11,32 @@ make=(make --no-print-directory JOBS="$jobs")
 names=() seconds=() cpu=()
 started=$SECONDS
 
-# CPU seconds (user + system) used so far by this script's finished children, into $cpu_now.
+# CPU seconds (user + system) used so far by this shell's finished children, into $cpu_now.
 # `times` must run in this shell (not in a command substitution) to see them.
 cpu_file=$(mktemp)
+lane_file=$(mktemp)
 read_cpu() {
   times >"$cpu_file"
   cpu_now=$(sed -n 2p "$cpu_file" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t }')
 }
 
+lane_pid=
 summary() {
   local status=$?
+  if [ -n "$lane_pid" ]; then
+    kill -- "$lane_pid" 2>/dev/null
+    cat "$lane_log" 2>/dev/null
+  fi
   echo
-  echo "make test: phase times (${jobs} jobs; wall and CPU seconds)"
+  echo "make test: phase times (${jobs} jobs; wall and CPU seconds; phases marked | ran beside the ones before them)"
   for i in "${!names[@]}"; do
-    printf '  %-20s %6d s wall %7d s CPU\n' "${names[$i]}" "${seconds[$i]}" "${cpu[$i]}"
+    printf '  %-22s %6d s wall %7d s CPU\n' "${names[$i]}" "${seconds[$i]}" "${cpu[$i]}"
   done
+  # The side lane's phases, as it wrote them.
+  [ -s "$lane_file" ] && sed 's/^/  | /' "$lane_file"
   read_cpu
-  printf '  %-20s %6d s wall %7d s CPU\n' "total" $((SECONDS - started)) "$cpu_now"
-  rm -f "$cpu_file"
+  printf '  %-22s %6d s wall %7d s CPU\n' "total" $((SECONDS - started)) "$cpu_now"
+  rm -f "$cpu_file" "$lane_file"
   [ "$status" -eq 0 ] || echo "make test: FAILED in phase \"${current:-?}\""
 }
 trap summary EXIT
@@ -41,21 +49,64 @@ phase() {
   local t0=$SECONDS c0
   read_cpu
   c0=$cpu_now
-  "$@"
+  local status=0
+  "$@" || status=$?
   read_cpu
   names+=("$current")
   seconds+=($((SECONDS - t0)))
   cpu+=($((cpu_now - c0)))
+  return "$status"
 }
 
 phase "install" scripts/install-deps.sh
 phase "interface build" bash -c 'cd ui && npm run --silent build'
 # The release build (what users run; the desktop suites drive it), then the sanitized one.
 phase "backend builds" "${make[@]}" backend-test
-phase "lint: format" "${make[@]}" lint-format
-phase "lint: interface" "${make[@]}" lint-ui
-phase "lint: clang-tidy" "${make[@]}" lint-tidy
-phase "interface tests" "${make[@]}" test-ui
-# The desktop suites are the longest: they start first (COST) and share the processors
-# with the rest.
-phase "ctest" "${make[@]}" test-cpp
+
+# Two lanes from here. The CTest suites (the desktop suites first: they are the longest and
+# mostly wait on the app) run in the main lane; the checks and the interface's suites run
+# beside them at a lower priority, on the processors the waiting leaves free, so the
+# desktop suites keep theirs. Each lane stops at its first failure; the run fails if either
+# does. The side lane writes its phase lines to $lane_file for the summary.
+side_lane() {
+  set -euo pipefail
+  local name t0 c0
+  side_phase() {
+    name=$1
+    shift
+    echo "== $name (beside ctest)"
+    t0=$SECONDS
+    read_cpu
+    c0=$cpu_now
+    "$@"
+    read_cpu
+    printf '%-20s %6d s wall %7d s CPU\n' "$name" $((SECONDS - t0)) $((cpu_now - c0)) >>"$lane_file"
+  }
+  side_phase "lint: format" "${make[@]}" lint-format
+  side_phase "lint: interface" "${make[@]}" lint-ui
+  side_phase "lint: clang-tidy" "${make[@]}" lint-tidy
+  side_phase "interface tests" "${make[@]}" test-ui
+}
+# Its output goes to a log printed whole once it ends, so the two lanes do not interleave.
+mkdir -p build
+lane_log=build/checks-beside-ctest.log
+(
+  renice -n 10 -p "$BASHPID" >/dev/null
+  cpu_file=$(mktemp)
+  side_lane
+  rm -f "$cpu_file"
+) >"$lane_log" 2>&1 &
+lane_pid=$!
+
+lane_status=0
+ctest_status=0
+phase "ctest" "${make[@]}" test-cpp || ctest_status=$?
+echo
+echo "== waiting for the checks and interface tests beside ctest"
+wait "$lane_pid" || lane_status=$?
+lane_pid=
+cat "$lane_log"
+current="ctest"
+[ "$ctest_status" -eq 0 ] || exit "$ctest_status"
+current="checks and interface tests (beside ctest)"
+[ "$lane_status" -eq 0 ] || exit "$lane_status"
