@@ -1,6 +1,8 @@
 """The desktop the tests run on: Xvfb, openbox, xcompmgr, the stand-in tray
 host, all on the private session bus this process was started in
 (dbus-run-session). Also small X11 and D-Bus probes for the tests."""
+import ctypes
+import ctypes.util
 import json
 import os
 import re
@@ -46,8 +48,9 @@ class Desktop:
         self._start(["Xvfb", self.display, "-screen", "0", f"{self.WIDTH}x{self.HEIGHT}x24", "-nolisten", "tcp"])
         self._wait_for_x()
         self._start(["openbox"])
+        self.wait_window_manager()
         self._start(["xcompmgr"])
-        time.sleep(0.5)
+        self.wait_compositor(True)
         self.tray = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "sni_host.py")], env=self.env,
                                      stdout=subprocess.PIPE, text=True)
         self.procs.append(self.tray)
@@ -68,6 +71,38 @@ class Desktop:
                 return
             time.sleep(0.1)
         raise RuntimeError("Xvfb did not start")
+
+    def _selection_owned(self, name):
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XGetSelectionOwner.restype = ctypes.c_ulong
+        x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            return False
+        try:
+            return x11.XGetSelectionOwner(display, x11.XInternAtom(display, name.encode(), 0)) != 0
+        finally:
+            x11.XCloseDisplay(display)
+
+    def _wait_selection(self, name, owned, what, timeout=20):
+        deadline = time.monotonic() + timeout
+        while self._selection_owned(name) != owned:
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{what} within {timeout} s")
+            time.sleep(0.05)
+
+    def wait_window_manager(self):
+        """Until openbox manages the screen (it owns the window-manager selection)."""
+        self._wait_selection("WM_S0", True, "no window manager took the screen")
+
+    def wait_compositor(self, on):
+        """Until a compositing manager owns the screen's selection (on) or none does (off)."""
+        self._wait_selection("_NET_WM_CM_S0", on, "the compositor did not " + ("start" if on else "stop"))
 
     def next_tray_item(self, timeout=20):
         """The next item the tray host saw register: (bus name, object path)."""

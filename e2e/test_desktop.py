@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, DBusMenu, SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import app_session  # noqa: E402
+from x_keys import press_chords  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP = HOST = None
@@ -416,8 +417,8 @@ class QuickActions(unittest.TestCase):
         got = self.app.wait_seen("tracking:request-toggle")
         self.assertEqual(got[0]["payload"], {"source": "shortcut"})
         time.sleep(0.8)
-        # Two presses 100 ms apart: one toggle.
-        DESKTOP.run("xdotool", "key", "--delay", "100", "ctrl+alt+shift+l", "ctrl+alt+shift+l")
+        # Two presses 100 ms apart by the server's clock (the gap the debounce reads): one toggle.
+        press_chords(DESKTOP.display, ["Control_L", "Alt_L", "Shift_L", "l"], 2, 100)
         self.app.wait_seen("tracking:request-toggle", count=2)
         time.sleep(0.8)
         self.assertEqual(count(), 2)

@@ -46,13 +46,13 @@ def compositor(on):
     running = [p for p in DESKTOP.procs if p.args and p.args[0] == "xcompmgr" and p.poll() is None]
     if on and not running:
         DESKTOP._start(["xcompmgr"])
-        time.sleep(0.5)
+        DESKTOP.wait_compositor(True)
     elif not on:
         for p in running:
             p.terminate()
             p.wait(5)
             DESKTOP.procs.remove(p)
-        time.sleep(0.3)
+        DESKTOP.wait_compositor(False)
 
 
 BACKDROP = r"""
