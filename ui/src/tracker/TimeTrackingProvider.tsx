@@ -216,7 +216,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     [engine, guarded, doStart],
   );
 
-  const syncActiveProject = useCallback((project: Project | null) => setActiveProjectState(project), []);
+  const syncActiveProject = useCallback((project: Project | null) => setActiveProjectState(project), [setActiveProjectState]);
 
   const setActiveProject = useCallback(
     async (project: Project) => {
@@ -235,13 +235,13 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
         broadcastDataChanged('time-entries');
       });
     },
-    [engine, guarded, doStop, doStart],
+    [engine, guarded, doStop, doStart, setActiveProjectState],
   );
 
   const addProject = useCallback((project: Project) => {
     console.info(`${TAG} Adding project:`, project.name);
     setProjects((list) => (list.some((p) => p.id === project.id) ? list : [...list, project]));
-  }, []);
+  }, [setProjects]);
 
   // --- settings from the profile ----------------------------------------------------
   const setIdleThreshold = useCallback(
