@@ -6,7 +6,6 @@ import signal
 import sys
 import tempfile
 import time
-import unittest
 
 from desktop import DBusMenu
 from webdriver import Driver
@@ -31,6 +30,8 @@ const el = [...document.querySelectorAll('button')].find(
   (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
 if (!el) return false; el.click(); return true;
 """
+# Sends the dashboard's frame to the route arguments[0].
+NAVIGATE = "window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: arguments[0]}));"
 
 
 def profile_env(desktop, root):
@@ -40,6 +41,17 @@ def profile_env(desktop, root):
         env[key] = os.path.join(root, sub)
         os.makedirs(env[key], mode=0o700, exist_ok=True)
     return env
+
+
+def download_folder(root, name="downloads"):
+    """A downloads folder in the data folder `root`, named in its user-dirs.dirs for the app's save dialog."""
+    folder = os.path.join(root, name)
+    os.makedirs(folder, exist_ok=True)
+    config = os.path.join(root, "config")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "user-dirs.dirs"), "w") as f:
+        f.write(f'XDG_DOWNLOAD_DIR="{folder}"\n')
+    return folder
 
 
 class AppSession:
@@ -187,17 +199,3 @@ class AppSession:
         if not self.keep_root:
             shutil.rmtree(self.root, ignore_errors=True)
 
-
-class DeviceCase(unittest.TestCase):
-    """Roads on a device of their own (self.device, set up by the road's class) and the
-    app launched on it (self.app, None until then): both go when the road ends."""
-
-    app = None
-
-    def tearDown(self):
-        if self.app:
-            self.app.close()
-        self.device.remove()
-
-    def wait_text(self, *needles, timeout=30):
-        return self.app.wait_text(*needles, timeout=timeout)

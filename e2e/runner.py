@@ -5,7 +5,7 @@ and the desktop, keyring and local cloud service it runs on.
 
 A test file:
 
-    from runner import desktop_module, main
+    from runner import DeviceCase, desktop_module, main
     APP = HOST = CLOUD_BIN = None           # set before the first test runs
     DESKTOP = KEYRING = CLOUD = None
     setUpModule, tearDownModule = desktop_module(__name__)
@@ -29,9 +29,12 @@ import unittest
 
 from desktop import Desktop, SYSTEM_PYTHON, missing_tools
 from keyring import DAEMON as KEYRING_DAEMON, Keyring
+from signed_in_device import signed_in_device
 
 # What main() was given: app, host and (for a file with a cloud service) cloud_bin, as absolute paths.
 ARGUMENTS = {}
+# The Stage the module set-up of the running test file made (None outside one).
+STAGE = None
 
 
 def needs(keyring=True):
@@ -81,12 +84,10 @@ def desktop_module(*names):
     """setUpModule and tearDownModule for a test file with a keyring and a cloud service (or, when main()
     was given no --cloud, the desktop alone): they set APP, HOST, CLOUD_BIN, DESKTOP, KEYRING and CLOUD
     in each module named (the file's own, and any whose roads it runs)."""
-    stage = None
-
     def set_up():
-        nonlocal stage
+        global STAGE
         cloud_bin = ARGUMENTS.get("cloud_bin")
-        stage = Stage(cloud_bin, keyring=cloud_bin is not None)
+        STAGE = stage = Stage(cloud_bin, keyring=cloud_bin is not None)
         for name in names:
             module = sys.modules[name]
             module.APP, module.HOST = ARGUMENTS["app"], ARGUMENTS["host"]
@@ -95,10 +96,34 @@ def desktop_module(*names):
             module.DESKTOP, module.KEYRING, module.CLOUD = stage.desktop, stage.keyring, stage.cloud
 
     def tear_down():
-        if stage:
-            stage.close()
+        global STAGE
+        if STAGE:
+            STAGE.close()
+            STAGE = None
 
     return set_up, tear_down
+
+
+class DeviceCase(unittest.TestCase):
+    """Roads on a signed-in device of their own (self.device, made on this run's cloud service
+    before each road) and the app launched on it (self.app, None until then): both go when the
+    road ends. `one_host_per_call`: the device's set-up commands each through a host of its own."""
+
+    app = None
+    one_host_per_call = True
+
+    def setUp(self):
+        self.device = signed_in_device(STAGE.cloud, ARGUMENTS["host"], STAGE.desktop.env,
+                                       one_host_per_call=self.one_host_per_call)
+        self.app = None
+
+    def tearDown(self):
+        if self.app:
+            self.app.close()
+        self.device.remove()
+
+    def wait_text(self, *needles, timeout=30):
+        return self.app.wait_text(*needles, timeout=timeout)
 
 
 def main(what, cloud=True, default=()):

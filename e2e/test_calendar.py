@@ -8,7 +8,6 @@ rows back with sqlite3.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_calendar.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
-import functools
 import os
 import sqlite3
 import sys
@@ -16,16 +15,14 @@ import time
 from datetime import date, datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import DeviceCase  # noqa: E402
-from runner import desktop_module, main  # noqa: E402
-import signed_in_device as fixture  # noqa: E402
+from app_session import NAVIGATE, download_folder  # noqa: E402
+from runner import DeviceCase, desktop_module, main  # noqa: E402
 from webdriver import WebDriverError  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
-NAVIGATE = "window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: arguments[0]}));"
 # Where a clock minute of the day lies on the plan layer, in viewport pixels.
 LAYER_POINT = """
 const [day, minute] = arguments;
@@ -42,9 +39,6 @@ const r = el.getBoundingClientRect();
 return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];
 """
 
-signed_in_device = functools.partial(fixture.signed_in_device, one_host_per_call=True)
-
-
 def utc_text(day, hh, mm):
     """The stored form of a local clock time on a local day."""
     local = datetime(day.year, day.month, day.day, hh, mm).astimezone()
@@ -53,17 +47,11 @@ def utc_text(day, hh, mm):
 
 class Calendar(DeviceCase):
     def setUp(self):
-        self.device = signed_in_device(CLOUD, HOST, DESKTOP.env)
+        super().setUp()
         env = self.device.env(DESKTOP)
         (project,) = host_calls(HOST, env, [("create_project_local", {"name": "Alpha", "color": "#e9a45a"})])
         self.alpha = project["id"]
-        self.downloads = os.path.join(self.device.root, "downloads")
-        os.makedirs(self.downloads, exist_ok=True)
-        config = os.path.join(self.device.root, "config")
-        os.makedirs(config, exist_ok=True)
-        with open(os.path.join(config, "user-dirs.dirs"), "w") as f:
-            f.write(f'XDG_DOWNLOAD_DIR="{self.downloads}"\n')
-        self.app = None
+        self.downloads = download_folder(self.device.root)
 
     # --- helpers ---------------------------------------------------------------------
     def open_dashboard(self, route):

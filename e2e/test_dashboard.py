@@ -30,11 +30,11 @@ import zlib
 from datetime import datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import CLICK_BUTTON as CLICK  # noqa: E402
+from app_session import CLICK_BUTTON as CLICK, download_folder  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
-from signed_in_device import host_calls, one_call_at_a_time  # noqa: E402
+from signed_in_device import host_calls  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -135,16 +135,9 @@ class Dashboard(unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        fixture.host_calls = one_call_at_a_time
-        try:
-            cls.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
-        finally:
-            fixture.host_calls = host_calls
+        cls.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env, one_host_per_call=True)
         cls.env = dict(cls.device.env(DESKTOP), TZ=cls.zone)
-        cls.downloads = os.path.join(cls.device.root, "Downloads")
-        os.makedirs(cls.downloads, exist_ok=True)
-        with open(os.path.join(cls.env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as f:
-            f.write(f'XDG_DOWNLOAD_DIR="{cls.downloads}"\n')
+        cls.downloads = download_folder(cls.device.root, "Downloads")
         alpha, ops = host_calls(HOST, cls.env, [("create_project_local", {"name": "Alpha", "color": "#EF4444"}),
                                                  ("create_project_local", {"name": "+Ops", "color": "#3B82F6"})])
         cls.alpha, cls.ops = alpha["id"], ops["id"]

@@ -18,7 +18,6 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/test_developer_pages.py --app buil
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
 import csv
-import functools
 import json
 import math
 import os
@@ -29,9 +28,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import DeviceCase  # noqa: E402
-from runner import desktop_module, main  # noqa: E402
-import signed_in_device as fixture  # noqa: E402
+from runner import DeviceCase, desktop_module, main  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
@@ -54,13 +51,9 @@ def read_bytes(path):
         return f.read()
 
 
-signed_in_device = functools.partial(fixture.signed_in_device, one_host_per_call=True)
-
-
 class DeveloperPages(DeviceCase):
     def setUp(self):
-        self.device = signed_in_device(CLOUD, HOST, DESKTOP.env)
-        self.app = None
+        super().setUp()
         self.main = None
 
     # --- helpers ---------------------------------------------------------------------

@@ -17,9 +17,8 @@ import time
 from datetime import datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import DeviceCase, TEXT  # noqa: E402
-from runner import desktop_module, main  # noqa: E402
-import signed_in_device as fixture  # noqa: E402
+from app_session import NAVIGATE, TEXT  # noqa: E402
+from runner import DeviceCase, desktop_module, main  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -42,7 +41,6 @@ Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(e
 el.dispatchEvent(new Event('change', { bubbles: true }));
 return true;
 """
-NAVIGATE = "window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: arguments[0] }));"
 
 
 def iso(moment):
@@ -51,10 +49,6 @@ def iso(moment):
 
 class DashboardCase(DeviceCase):
     """The signed-in device, the app on it and the dashboard's controls (no roads of its own)."""
-
-    def setUp(self):
-        self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env, one_host_per_call=True)
-        self.app = None
 
     # --- the app and its dashboard --------------------------------------------------------
     def open_dashboard(self, route):

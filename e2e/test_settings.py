@@ -18,11 +18,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import DeviceCase, TEXT  # noqa: E402
-from runner import desktop_module, main  # noqa: E402
+from app_session import TEXT  # noqa: E402
+from runner import DeviceCase, desktop_module, main  # noqa: E402
 from webdriver import WebDriverError  # noqa: E402
-import signed_in_device as fixture  # noqa: E402
-from signed_in_device import host_calls, one_call_at_a_time  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -57,12 +55,7 @@ class Settings(DeviceCase):
     """Each test launches the app on a fresh signed-in device and opens the dashboard on a settings tab."""
 
     def setUp(self):
-        fixture.host_calls = one_call_at_a_time
-        try:
-            self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
-        finally:
-            fixture.host_calls = host_calls
-        self.app = None
+        super().setUp()
         self.main = None
 
     # --- helpers ---------------------------------------------------------------------

@@ -19,8 +19,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import DeviceCase, TEXT  # noqa: E402
-from runner import desktop_module, main  # noqa: E402
+from app_session import TEXT  # noqa: E402
+from runner import DeviceCase, desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from keyring import Keyring  # noqa: E402
 from signed_in_device import host_calls, one_call_at_a_time  # noqa: E402
@@ -31,14 +31,6 @@ setUpModule, tearDownModule = desktop_module(__name__)
 
 
 class Sync(DeviceCase):
-    def setUp(self):
-        fixture.host_calls = one_call_at_a_time
-        try:
-            self.device = fixture.signed_in_device(CLOUD, HOST, DESKTOP.env)
-        finally:
-            fixture.host_calls = host_calls
-        self.app = None
-
     def database(self):
         return os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
 

@@ -19,10 +19,10 @@ import time
 from datetime import datetime, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import DeviceCase, CLICK_BUTTON as CLICK, TEXT, AppSession  # noqa: E402
+from app_session import CLICK_BUTTON as CLICK, TEXT, AppSession  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
-from runner import desktop_module, main  # noqa: E402
-from signed_in_device import CONSENT_VERSION, cloud_env, host_calls, signed_in_device  # noqa: E402
+from runner import DeviceCase, desktop_module, main  # noqa: E402
+from signed_in_device import CONSENT_VERSION, cloud_env, host_calls  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -51,13 +51,14 @@ def parse_time(text):
 class TrackerRoads(DeviceCase):
     """One signed-in device with two projects; each test launches the app on it."""
 
+    one_host_per_call = False
+
     def setUp(self):
-        self.device = signed_in_device(CLOUD, HOST, DESKTOP.env)
+        super().setUp()
         env = self.device.env(DESKTOP)
         alpha, beta = host_calls(HOST, env, [("create_project_local", {"name": "Alpha", "color": "#EF4444"}),
                                              ("create_project_local", {"name": "Beta", "color": "#3B82F6"})])
         self.alpha, self.beta = alpha["id"], beta["id"]
-        self.app = None
         self.extra_env = {}
 
     def launch(self):

@@ -1,7 +1,9 @@
 // The floors of the interface, checked by `npm run lint`.
 //   frames  src/app/<window>/ (and src/main.tsx): a window's frame; only frames import pages.
 //   areas   src/<area>/: one part of the product each, in the order below; an area imports
-//           only the kit and the areas listed before it, never a frame.
+//           only the kit and the areas listed before it, never a frame. An area's face is
+//           the modules and stylesheets at its top (src/<area>/*); its subfolders are its
+//           own, and another area reaches them only through a top module that re-exports.
 //   kit     src/<kit>/: what every area stands on; it imports only the kit, in its own order.
 // Tests and the test helpers of src/testing/ stand beside the floors and may reach any of them.
 // No module imports itself through others (no circle), whatever its floor.
@@ -50,6 +52,13 @@ module.exports = {
       severity: 'error',
       from: { path: '^src/[^/]+/', pathNot: ['^src/app/', folders(KIT), folders(AREAS), ...TESTS] },
       to: {},
+    },
+    {
+      name: 'area-face-only',
+      comment: "Another area's subfolders are its own: import what its top modules offer (add a re-export there).",
+      severity: 'error',
+      from: { path: '^src/([^/]+)/', pathNot: ['^src/app/', '^src/main\\.tsx$', ...TESTS] },
+      to: { path: `^src/(${AREAS.join('|')})/[^/]+/`, pathNot: '^src/$1/' },
     },
     ...inOrder('kit', KIT, []),
     ...inOrder('area', AREAS, ['the kit']),

@@ -1,26 +1,29 @@
-// The root of every window: the query parameter `view` picks the role.
+// The root of every window: the query parameter `view` picks the role, and
+// each window loads only its own frame.
 import { lazy, Suspense, useCallback } from 'react';
 import { useAuth } from '../cloud/authContext';
 import { useRequestedScreen } from '../dev/DebugProvider';
-import { CloudLaunch } from '../launch/CloudLaunch';
-import { OnboardingEntry } from '../onboarding/OnboardingEntry';
 import { LaunchShell, StartupCanvas } from '../launch/screens/LaunchShell';
 import { useUser } from '../user/UserProvider';
-import { TrackerWindow } from './tracker/TrackerWindow';
-import { MiniApp } from './widget/MiniApp';
 import { useAuxiliaryAccess } from './auxiliaryAccess';
 import { DashboardReadySignal } from './DashboardReadySignal';
 import { legacyInitialPage, readEntryParams } from '../shell/roles';
 
 const loadDashboard = () => import('./dashboard/DashboardRoot');
 const loadLegacyShell = () => import('./legacy/AppShell');
+const loadTracker = () => import('./tracker/TrackerFrame').then((m) => ({ default: m.TrackerFrame }));
+const loadMini = () => import('./widget/MiniApp').then((m) => ({ default: m.MiniApp }));
 const DashboardRoot = lazy(loadDashboard);
 const LegacyShell = lazy(loadLegacyShell);
+const TrackerFrame = lazy(loadTracker);
+const MiniApp = lazy(loadMini);
 
-// The dashboard window fetches its code while its access is still being
-// checked, so that the page (and its ready signal) follow the check at once.
+// A window fetches its frame's code at once: the dashboard while its access is
+// still being checked, so that the page (and its ready signal) follow the check.
 const entry = readEntryParams();
 if (entry.view === 'dashboard') void (entry.shell === 'legacy' ? loadLegacyShell() : loadDashboard()).catch(() => undefined);
+else if (entry.view === 'mini') void loadMini().catch(() => undefined);
+else void loadTracker().catch(() => undefined);
 
 export function MainApp() {
   const { view, page, shell } = readEntryParams();
@@ -38,7 +41,13 @@ export function MainApp() {
     currentUser: user.currentUser,
   });
 
-  if (view === 'mini') return <MiniApp allowed={access === 'allowed'} />;
+  if (view === 'mini') {
+    return (
+      <Suspense fallback={null}>
+        <MiniApp allowed={access === 'allowed'} />
+      </Suspense>
+    );
+  }
 
   if (view === 'dashboard') {
     if (access === 'checking') return <StartupCanvas />;
@@ -59,8 +68,8 @@ export function MainApp() {
   }
 
   return (
-    <CloudLaunch onboarding={(_screen, done, anotherAccount) => <OnboardingEntry onDone={done} onSignOut={anotherAccount} />} requestedScreen={requested?.[0]} onRequestTaken={clearRequest}>
-      <TrackerWindow />
-    </CloudLaunch>
+    <Suspense fallback={null}>
+      <TrackerFrame requestedScreen={requested?.[0]} onRequestTaken={clearRequest} />
+    </Suspense>
   );
 }

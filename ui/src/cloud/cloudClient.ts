@@ -2,7 +2,8 @@
 // the desktop shell (the build's settings, or the run's environment), so one
 // interface bundle serves every build; without both, `cloudClient` is a stub
 // with the same surface that answers "Supabase disabled".
-import { createClient, type SupabaseClient } from '@supabase/supabase-js';
+import type { SupabaseClient } from '@supabase/supabase-js';
+import { createHostedClient } from './hostedClient';
 import { readEntryParams } from '../shell/roles';
 import { shellCloudSettings } from '../shell';
 import { sessionBorrower } from './sessionBus';
@@ -76,8 +77,8 @@ function makeClient(): SupabaseClient {
   if (!url || !publishableKey) return createStubClient();
   // A borrowing window sends main's access token and has no auth client of its
   // own (reading `auth` throws), so it can never refresh or end the session.
-  if (borrowsSession()) return createClient(url, publishableKey, { accessToken: () => sessionBorrower().accessToken() });
-  return createClient(url, publishableKey, {
+  if (borrowsSession()) return createHostedClient(url, publishableKey, { accessToken: () => sessionBorrower().accessToken() });
+  return createHostedClient(url, publishableKey, {
     auth: {
       flowType: 'pkce',
       autoRefreshToken: true,
@@ -86,7 +87,7 @@ function makeClient(): SupabaseClient {
       storageKey: storageKeyFor(readEntryParams().view),
       detectSessionInUrl: false,
     },
-    global: { fetch: reportingFetch() },
+    fetch: reportingFetch(),
   });
 }
 

@@ -2,7 +2,7 @@
 // build, the offline screen, the account screens with the setup screen after
 // a sign-in, the onboarding stand-in, or the tracker itself (`children`).
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { ReconsentScreen } from '../onboarding/consent/ReconsentScreen';
+import { ReconsentScreen } from '../onboarding/consentScreens';
 import { isAccountScreen, normalizeScreenId, replacementScreen } from '../onboarding/screenCatalogue';
 import { useUser } from '../user/UserProvider';
 import { useAuth } from '../cloud/authContext';
@@ -17,7 +17,7 @@ import type { SignInMethod } from './screens/signInForm';
 import { runWithMinimumDuration, setupViewFor, type SetupView } from './setupView';
 import { ReconsentContext, type ReconsentState } from './reconsentContext';
 import { LaunchRestoreContext, type LaunchRestore } from './launchRestoreContext';
-import { hasCurrentPrivacyConsent } from '../onboarding/consent/consentRecord';
+import { hasCurrentPrivacyConsent } from '../onboarding/privacyConsent';
 import { decideLaunch, restoreModeFor, routeAfterSignIn, saveProgressScreen } from './launchSteps';
 import { runBlockingRestore, type RestoreCard } from './blockingRestore';
 import { broadcastDataChanged } from '../services/dataChanged';
@@ -26,7 +26,7 @@ import { useTimeTracking } from '../tracker/trackingContext';
 import { useAnotherAccount } from './useAnotherAccount';
 import { launchFrame } from '../windows/screenFrame';
 import { applyWindowMode } from '../windows/popupWindowMode';
-import { getPopupSize } from '../tracker/popup/popupLayout';
+import { getPopupSize } from '../tracker/popupSize';
 import { detectPlatform } from '../services/platform';
 
 interface Route {

@@ -2,7 +2,7 @@
 // backend's commands; the screens they lead to are chosen by the launch gates.
 import type { Session } from '@supabase/supabase-js';
 import { invoke } from '../shell';
-import { hasCurrentPrivacyConsent } from '../onboarding/consent/consentRecord';
+import { hasCurrentPrivacyConsent } from '../onboarding/privacyConsent';
 import { readCloudProfile } from '../cloud/cloudProfile';
 import {
   isFirstLaunch,

@@ -2,7 +2,7 @@
 // stopped and saved first, then the session goes, then the sign-in screen.
 import { useCallback, useRef } from 'react';
 import { useAuth } from '../cloud/authContext';
-import { getTimeTracker } from '../tracker/engine/timeTracker';
+import { getTimeTracker } from '../tracker/trackerEngine';
 import { useTimeTracking } from '../tracker/trackingContext';
 
 export const ANOTHER_ACCOUNT_REASON = 'onboarding: use another account';

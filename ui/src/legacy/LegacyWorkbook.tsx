@@ -1,6 +1,6 @@
 // The older shell's Workbook page: the workbook of the calendar, with the
 // check-in note the shell keeps for it.
-import { WorkbookPage } from '../calendar/workbook/WorkbookPage';
+import { WorkbookPage } from '../calendar/workbookPage';
 import type { ComposeIntent } from './intents';
 import '../calendar/calendar.css';
 

@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import type { Project } from '../data/records';
 import { localData } from '../data/localData';
-import { BILLING_METHODS, PROJECT_COLORS } from '../onboarding/model/journeyConstants';
+import { BILLING_METHODS, PROJECT_COLORS } from '../onboarding/projectChoices';
 import { ModalDialog } from './ModalDialog';
 import { draftProblem, newProjectOf, projectEditOf, type Billing, type ProjectDraft } from './projectDialogRules';
 

@@ -1,6 +1,6 @@
 // The sidebar's session card: its status, project label, clock and progress,
 // from the running entry, the focus template and the focus session.
-import { findFocusTemplate, type FocusTemplate } from '../tracker/focus/templates';
+import { findFocusTemplate, type FocusTemplate } from '../tracker/focusSessions';
 
 export const SESSION_CARD_COLOR = '#c77d4c';
 const MIN_WORK_SECONDS = 60;

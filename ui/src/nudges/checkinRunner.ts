@@ -1,6 +1,6 @@
 // Asking check-ins in the tracker window: the stored schedule per user, the
 // prompts in memory, the asks per day, and what an answer does.
-import type { TrackerClock } from '../tracker/engine/clock';
+import type { TrackerClock } from '../tracker/trackerClock';
 import { addDaysToKey, formatDateKey, type TimeFormat } from '../services/timeFormat';
 import { newMessageId } from '../notices/widgetMessages';
 import {

@@ -2,7 +2,7 @@
 // started while the window is behind, a break almost over. Widget only, within
 // an hourly budget; a line the budget refuses leaves its trigger as it was, so
 // it is tried again at the next reading.
-import type { TrackerClock } from '../tracker/engine/clock';
+import type { TrackerClock } from '../tracker/trackerClock';
 import { momentText, shortProject } from '../candle/momentText';
 import { NotificationTemplates } from '../notices/notificationTemplates';
 import type { RuleRequest } from '../notices/ruleRequest';

@@ -1,9 +1,9 @@
 // The one path by which rules notify: decide the surface, then show the line on
 // the widget, count it as shown in-app, or show a desktop notification.
-import type { TrackerClock } from '../tracker/engine/clock';
+import type { TrackerClock } from '../tracker/trackerClock';
 import { RULE_MOMENTS, WIDGET_DEFAULT_TTL_MS, type WidgetMoment } from '../notices/widgetMessages';
 import type { RuleRequest } from '../notices/ruleRequest';
-import type { WidgetBridge } from '../widget/protocol/widgetBridge';
+import type { WidgetBridge } from '../widget/widgetProtocol';
 import { applySoundPreference, decideNotificationDelivery } from '../notices/delivery';
 import type { NotificationOutcome } from '../notices/notificationManager';
 import type { NotificationTemplate } from '../notices/notificationTemplates';

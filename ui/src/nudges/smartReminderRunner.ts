@@ -2,7 +2,7 @@
 // goes through the send path, and its day (or the nudge ledger) is stored.
 import type { TimeEntry } from '../data/records';
 import { workWindowForDay } from '../services/workWindow';
-import type { TrackerClock } from '../tracker/engine/clock';
+import type { TrackerClock } from '../tracker/trackerClock';
 import { momentText } from '../candle/momentText';
 import { localDateKey, SUMMARY_CHECK_MS } from './dayRules';
 import { NotificationTemplates } from '../notices/notificationTemplates';

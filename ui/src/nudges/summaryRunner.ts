@@ -1,7 +1,7 @@
 // The daily summary and the weekly report: checked at start and every minute,
 // each sent once (per day, per week) through the send path, the sent day or
 // week kept in storage.
-import type { TrackerClock } from '../tracker/engine/clock';
+import type { TrackerClock } from '../tracker/trackerClock';
 import { totalLabel } from '../candle/momentText';
 import { dailySummaryDue, LAST_DAILY_SUMMARY_KEY, LAST_WEEKLY_REPORT_KEY, localDateKey, SUMMARY_CHECK_MS, weekEnd, weekFigures, weekStart, type WeekEntry } from './dayRules';
 import { NotificationTemplates } from '../notices/notificationTemplates';

@@ -1,10 +1,10 @@
 // The coach lines in the tracker window: stepped on each reading of the session
 // and on each change of the focus session's break.
 import { useCallback, useEffect, useMemo, useRef } from 'react';
-import { systemClock } from '../tracker/engine/clock';
+import { systemClock } from '../tracker/trackerClock';
 import type { TimeTrackingValue } from '../tracker/trackingContext';
 import { createCoachMoments } from './coachMoments';
-import { currentFocusSession, subscribeFocusSession } from '../tracker/focus/focusLifecycle';
+import { currentFocusSession, subscribeFocusSession } from '../tracker/focusSessions';
 import type { RuleRequest } from '../notices/ruleRequest';
 
 export interface CoachInputs {

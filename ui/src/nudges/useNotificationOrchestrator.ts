@@ -3,17 +3,17 @@
 // from the widget and from desktop notifications.
 import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { emitTo, isInsideShell } from '../shell';
-import { systemClock } from '../tracker/engine/clock';
+import { systemClock } from '../tracker/trackerClock';
 import { useTimeTracking, lendRuleSender } from '../tracker/trackingContext';
 import { useUser } from '../user/UserProvider';
 import { localData } from '../data/localData';
 import { todayKey } from '../services/timeFormat';
-import { chimeFor, getWidgetBridge } from '../widget/host/hostServices';
+import { chimeFor, getWidgetBridge } from '../widget/widgetProtocol';
 import { newMessageId } from '../notices/widgetMessages';
 import { momentText, goalLabel, shortProject } from '../candle/momentText';
 import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, suppressCheckinsFor } from '../services/checkIns';
 import { createCheckinRunner } from './checkinRunner';
-import { createBreakOverLine, FOCUS_LIFECYCLE_EVENT } from '../tracker/focus/focusLifecycle';
+import { createBreakOverLine, FOCUS_LIFECYCLE_EVENT } from '../tracker/focusSessions';
 import { useCoachMoments } from './useCoachMoments';
 import { useSmartReminders } from './useSmartReminders';
 import { breakIntervalMinutes, breakIntervalStep, extendedIdleStep, EXTENDED_IDLE_CHECK_MS, freshIdleFlags, type BreakIntervalState } from './dayRules';

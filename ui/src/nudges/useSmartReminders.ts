@@ -2,10 +2,10 @@
 // the work schedule are judged and a due one is sent through the send path.
 import { useEffect, useRef } from 'react';
 import { localData } from '../data/localData';
-import { systemClock } from '../tracker/engine/clock';
+import { systemClock } from '../tracker/trackerClock';
 import type { TimeTrackingValue } from '../tracker/trackingContext';
-import { lastPointerOverWidget } from '../widget/host/hostServices';
-import { isMomentMuted, readWidgetPrefs } from '../widget/protocol/prefs';
+import { lastPointerOverWidget } from '../widget/widgetProtocol';
+import { isMomentMuted, readWidgetPrefs } from '../widget/widgetProtocol';
 import { nextLineVariant } from './lineVariants';
 import { readStored, writeStored } from './safeStorage';
 import type { RuleRequest } from '../notices/ruleRequest';

@@ -6,7 +6,7 @@ import { localData } from '../data/localData';
 import { invoke } from '../shell';
 import { isLocalToggleOn } from '../services/localToggles';
 import { detectPlatform } from '../services/platform';
-import { getTimeTracker } from '../tracker/engine/timeTracker';
+import { getTimeTracker } from '../tracker/trackerEngine';
 import type { Project } from '../data/records';
 import { useTimeTracking } from '../tracker/trackingContext';
 import { useUser } from '../user/UserProvider';

@@ -1,7 +1,7 @@
 // The tracking provider of every window. In the tracker window it owns the
 // engine: today's totals, guarded start/stop/break/switch, the backend's
 // signals, idle return and auto-start. The other windows mirror it.
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode, type SetStateAction } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { localData } from '../data/localData';
 import type { Project, TimeEntry } from '../data/records';
 import { broadcastDataChanged } from '../services/dataChanged';
@@ -14,39 +14,32 @@ import { getTimeTracker, type StopOptions, type TimeTracker } from './engine/tim
 import { idlePromptModeFromProfile, type IdleChoice, type IdleOrigin } from './idle/idleReturn';
 import { useIdleReturn } from './idle/useIdleReturn';
 import { liveCounters, reanchor, type LiveBaseline, type LiveStatus } from './liveCounters';
-import { isPageHidden, watchPageVisibility } from './pageVisibility';
-import { onEverySecond } from './engine/secondBeat';
-import { isFinishedEntry, plausibleTotals, reconcileTrackerDailyBaseline, totalsOfEntries, ZERO_TOTALS, type Totals } from './totals';
+import { isFinishedEntry, reconcileTrackerDailyBaseline, totalsOfEntries, ZERO_TOTALS, type Totals } from './totals';
 import {
   dispatchFocusSessionAction,
   sendRuleNotification,
   TimeTrackingContext,
   type LiveTrackingSnapshot,
   type ManualTime,
-  type RecentActivityEvent,
   type TimeTrackingValue,
 } from './trackingContext';
 import { useTrackerPorts, type TrackerDevHooks } from './framePorts';
 import { useTrackerSignals } from './useTrackerSignals';
 import { useAuxiliaryMirror } from './useAuxiliaryMirror';
 import { useAutoStart } from './useAutoStart';
-import { keptProject, offeredProject } from './activeProject';
-import { readCachedTotals, useTotalsCacheWriter } from './providerPersistence';
-import { addManualSeconds, buildLiveSnapshot, trackingState, withManual, type ContextSwitchFigures, type SnapshotInputs } from './providerValue';
+import { useTotalsCacheWriter } from './providerPersistence';
+import { addManualSeconds, buildLiveSnapshot, liveFigures, trackingState, withManual, type ContextSwitchFigures, type SnapshotInputs } from './providerValue';
+import { useActivityBuffer } from './activityBuffer';
+import { useTrackerTick } from './useTrackerTick';
+import { useGuardedMutation } from './guardedMutation';
+import { useProjectList } from './useProjectList';
+import { useProfileRestore } from './useProfileRestore';
 import { pushMicProbeBoundary, useDayRollover, useEngineCallbacks, useProjectChanges, useStoreSnapshotPolling } from './providerEffects';
 
 const TAG = '[TIME_TRACKING_CONTEXT]';
 export { useLiveTracking, useTimeTracking } from './trackingContext';
 export const DEFAULT_IDLE_THRESHOLD_S = 120;
 export const DEFAULT_GOAL_HOURS = 8;
-const VISIBLE_TICK_MS = 250;
-// Hidden, the provider renders once a second for what runs on while no one
-// looks (focus sessions, check-ins, goal milestones); the popup's view is held
-// still (FrozenWhileHidden) and the snapshot for the other windows is computed
-// from the anchors, not from renders. That second is the window's beat.
-// The widget shows minutes and takes the tracker window's snapshot every second.
-const WIDGET_TICK_MS = 5_000;
-
 const num = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
 
 // Without the developer controls nothing is added by hand and no session is published.
@@ -73,32 +66,26 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const [currentEntry, setCurrentEntry] = useState<TimeEntry | null>(null);
   const [engineTotals, setEngineTotals] = useState<Totals>(ZERO_TOTALS);
   const [totalsDate, setTotalsDate] = useState(() => todayKey());
-  const [projects, setProjects] = useState<Project[]>([]);
-  const [activeProject, setActiveProjectState] = useState<Project | null>(null);
   const [dailyGoalHours, setDailyGoal] = useState(DEFAULT_GOAL_HOURS);
   const [idleThresholdSeconds, setThreshold] = useState(DEFAULT_IDLE_THRESHOLD_S);
   const [activeTemplateId, setActiveTemplate] = useState<string | null>(null);
   const [templateBreakActive, setTemplateBreak] = useState(false);
   const [baseline, setBaseline] = useState<LiveBaseline>({ ...ZERO_TOTALS, atMs: Date.now(), entryId: null, isTracking: false, activityStatus: 'away', onBreak: false });
-  const [tick, setTick] = useState(() => Date.now());
   const [switches, setSwitches] = useState<ContextSwitchFigures>({ raw: 0, effective: 0, at: null, app: null });
-  const [recentActivityEvents, setRecent] = useState<RecentActivityEvent[]>([]);
   const [focusSessionInfo, setFocusSessionInfo] = useState<unknown>(null);
-  const [lastActivityTime, setLastActivityState] = useState(() => Date.now());
   const [micHeldAt, setMicHeldAt] = useState(0);
   const [idleAnchorAt, setIdleAnchorAt] = useState(0);
 
   // Refs the callbacks read without re-subscribing.
-  const mutation = useRef<{ label: string; done: Promise<unknown> } | null>(null);
   const trackingRef = useRef(false);
   trackingRef.current = isTracking;
   const activeProjectRef = useRef<Project | null>(null);
+  const { projects, setProjects, activeProject, setActiveProjectState, refreshProjects } = useProjectList(activeProjectRef);
   activeProjectRef.current = activeProject;
   const templateRef = useRef<string | null>(null);
   templateRef.current = activeTemplateId;
   const profileRef = useRef(currentUser);
   profileRef.current = currentUser;
-  const seenProfile = useRef<string | null | undefined>(undefined);
 
   // The developer pages' hand-added seconds are kept by the developer controls and shown in the totals.
   const ports = useTrackerPorts();
@@ -110,22 +97,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const addManualTime = useCallback((seconds: Partial<ManualTime>) => setManualSeconds(addManualSeconds(manualSecondsRef.current, seconds)), [setManualSeconds]);
 
   // --- activity, taken in at the next tick while tracking -------------------------
-  // Input arrives up to once a second while someone works; it is held here and
-  // shown with the next tick rather than rendering on its own.
-  const activity = useRef({ last: lastActivityTime, recent: recentActivityEvents, lastDirty: false, recentDirty: false });
-  const flushActivity = useCallback(() => {
-    const a = activity.current;
-    if (a.lastDirty) setLastActivityState(a.last);
-    if (a.recentDirty) setRecent(a.recent);
-    a.lastDirty = false;
-    a.recentDirty = false;
-  }, []);
-  /** Sets the known last activity outright (a reset). */
-  const setLastActivity = useCallback((atMs: number) => {
-    activity.current.last = atMs;
-    activity.current.lastDirty = false;
-    setLastActivityState(atMs);
-  }, []);
+  const { lastActivityTime, recentActivityEvents, flushActivity, setLastActivity, noteActivity, setRecentEvents } = useActivityBuffer(trackingRef);
 
   // --- live counters -----------------------------------------------------------
   // The baseline is re-anchored in the render that sees the change, not in an
@@ -143,81 +115,13 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const entryRef = useRef(currentEntry);
   entryRef.current = currentEntry;
 
-  useEffect(() => {
-    if (!isTracking) {
-      flushActivity();
-      setTick(Date.now());
-      return;
-    }
-    let timer: ReturnType<typeof setInterval> | undefined;
-    let leaveBeat: (() => void) | undefined;
-    const step = () => {
-      flushActivity();
-      setTick(Date.now());
-    };
-    const disarm = () => {
-      if (timer) clearInterval(timer);
-      leaveBeat?.();
-      timer = leaveBeat = undefined;
-    };
-    const arm = () => {
-      disarm();
-      const hidden = isPageHidden();
-      // Hidden, the tick rides the window's beat with the engine's second: one wake-up, one render.
-      if (hidden && role !== 'mini') leaveBeat = onEverySecond(step);
-      else timer = setInterval(step, role === 'mini' ? WIDGET_TICK_MS : VISIBLE_TICK_MS);
-      if (!hidden) step();
-    };
-    arm();
-    const release = watchPageVisibility(arm);
-    return () => {
-      disarm();
-      release();
-    };
-  }, [isTracking, flushActivity, role]);
+  const tick = useTrackerTick(isTracking, flushActivity, role);
 
   const entryStartMs = currentEntry ? Date.parse(currentEntry.start_time) : NaN;
   const live = liveCounters(baseline, tick, Number.isFinite(entryStartMs) ? entryStartMs : null, Boolean(currentEntry?.is_active));
 
-  // --- projects ------------------------------------------------------------------
-  const refreshProjects = useCallback(async (): Promise<Project[]> => {
-    try {
-      const list = await localData.getProjects();
-      if (list.length === 0) {
-        setProjects([]);
-        setActiveProjectState(null);
-        return [];
-      }
-      // Choosing again (at launch, or the chosen one went): the one last tracked comes first.
-      const lastTracked = keptProject(list, activeProjectRef.current) ? null : await lastTrackedProjectId();
-      setProjects(list);
-      setActiveProjectState((cur) => offeredProject(list, cur, lastTracked));
-      return list;
-    } catch (err) {
-      console.error(`${TAG} Failed to refresh projects:`, err);
-      return [];
-    }
-  }, []);
-
   // --- guarded operations ------------------------------------------------------
-  const guarded = useCallback(async <T,>(label: string, run: () => Promise<T>): Promise<{ ran: true; value: T } | { ran: false }> => {
-    if (mutation.current) {
-      console.warn(`${TAG} ${label} ignored — mutation already in flight.`);
-      return { ran: false };
-    }
-    const done = run();
-    mutation.current = { label, done: done.catch(() => undefined) };
-    try {
-      return { ran: true, value: await done };
-    } finally {
-      mutation.current = null;
-    }
-  }, []);
-
-  const isTrackingMutationInFlight = useCallback(() => mutation.current !== null, []);
-  const waitForMutation = useCallback(async () => {
-    await mutation.current?.done;
-  }, []);
+  const { guarded, isTrackingMutationInFlight, waitForMutation } = useGuardedMutation();
 
   const autoStartHooks = useRef<{ manualStart: () => void; manualStop: () => void; suspendStop: () => void; reset: () => void }>({
     manualStart: () => {},
@@ -312,7 +216,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     [engine, guarded, doStart],
   );
 
-  const syncActiveProject = useCallback((project: Project | null) => setActiveProjectState(project), []);
+  const syncActiveProject = useCallback((project: Project | null) => setActiveProjectState(project), [setActiveProjectState]);
 
   const setActiveProject = useCallback(
     async (project: Project) => {
@@ -331,13 +235,13 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
         broadcastDataChanged('time-entries');
       });
     },
-    [engine, guarded, doStop, doStart],
+    [engine, guarded, doStop, doStart, setActiveProjectState],
   );
 
   const addProject = useCallback((project: Project) => {
     console.info(`${TAG} Adding project:`, project.name);
     setProjects((list) => (list.some((p) => p.id === project.id) ? list : [...list, project]));
-  }, []);
+  }, [setProjects]);
 
   // --- settings from the profile ----------------------------------------------------
   const setIdleThreshold = useCallback(
@@ -397,63 +301,15 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   }, [refreshProjects, refreshTrackingSnapshot]);
 
   // --- launch and profile switch --------------------------------------------------------
-  useEffect(() => {
-    if (!profileId || seenProfile.current === profileId) return;
-    const previous = seenProfile.current;
-    seenProfile.current = profileId;
-    let cancelled = false;
-    void (async () => {
-      const tracker = engine;
-      if (tracker && previous) {
-        // A switch while tracking saves the running entry with a final checkpoint first.
-        await mutation.current?.done;
-        if (tracker.isTracking()) await tracker.stopTracking().catch((err) => console.error(`${TAG} Failed to stop tracking before a profile switch:`, err));
-      }
-      tracker?.resetRuntimeState(previous ? `profile switch ${previous} -> ${profileId}` : `profile init ${profileId}`);
-      autoStartHooks.current.reset();
-      setProjects([]);
-      setActiveProjectState(null);
-      setCurrentEntry(null);
-      setIsTracking(false);
-      setTemplateBreak(false);
-      setFocusSessionInfo(null);
-      setActivityStatus('away');
-      setSwitches({ raw: 0, effective: 0, at: null, app: null });
-      const cached = readCachedTotals(todayKey(), profileId);
-      tracker?.initializeDailyTime(cached.productive, cached.idle, cached.breakTime);
-      setEngineTotals(cached);
-      if (!tracker) {
-        await refreshProjects();
-        return;
-      }
-      try {
-        const open = await localData.getActiveTimeEntry();
-        if (open && open.is_active !== false) {
-          console.info(`${TAG} Found lingering active entry on launch, finalizing and keeping tracking OFF:`, open.id);
-          await tracker.closeStoredOpenEntry(open).catch((err) => console.error(`${TAG} Failed to finalize lingering entry on launch:`, err));
-        }
-        const today = await localData.getTodayTimeEntries();
-        const finished = today.filter(isFinishedEntry);
-        if (finished.length < today.length) console.warn(`${TAG} Ignoring open/zombie entries while restoring daily baseline:`, today.length - finished.length);
-        let totals = totalsOfEntries(finished);
-        if (plausibleTotals(totals) !== totals) {
-          console.warn(`${TAG} Detected implausible daily totals, resetting to 0 for display:`, totals);
-          totals = ZERO_TOTALS;
-        }
-        if (cancelled) return;
-        console.info(`${TAG} Restoring daily time:`, totals);
-        tracker.initializeDailyTime(totals.productive, totals.idle, totals.breakTime);
-        setEngineTotals(totals);
-        setTotalsDate(todayKey());
-        await refreshProjects();
-      } catch (err) {
-        console.error(`${TAG} Failed to load today's data:`, err);
-      }
-    })();
-    return () => {
-      cancelled = true;
-    };
-  }, [profileId, engine, refreshProjects]);
+  const resetAutoStart = useCallback(() => autoStartHooks.current.reset(), []);
+  useProfileRestore({
+    profileId,
+    engine,
+    refreshProjects,
+    waitForMutation,
+    resetAutoStart,
+    set: { setProjects, setActiveProjectState, setCurrentEntry, setIsTracking, setTemplateBreak, setFocusSessionInfo, setActivityStatus, setSwitches, setEngineTotals, setTotalsDate },
+  });
 
   // --- the totals cache -------------------------------------------------------------------
   useTotalsCacheWriter({ enabled: isMain, profileId, totalsDate, displayed });
@@ -475,27 +331,6 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   useEngineCallbacks(engine, { setActivityStatus, observeStatus, setEngineTotals, setCurrentEntry, setIsTracking, setTemplateBreak, setSwitches, onSuspendStop, baselineRef, entryRef });
 
   // --- signals of the backend -------------------------------------------------------------------
-  const noteActivity = useCallback(
-    (atMs: number, event: RecentActivityEvent | null) => {
-      const a = activity.current;
-      if (atMs > a.last) {
-        a.last = atMs;
-        a.lastDirty = true;
-      }
-      if (event) {
-        a.recent = [event, ...a.recent].slice(0, 50);
-        a.recentDirty = true;
-      }
-      if (!trackingRef.current) flushActivity();
-    },
-    [flushActivity],
-  );
-  const setRecentEvents = useCallback((next: SetStateAction<RecentActivityEvent[]>) => {
-    const a = activity.current;
-    a.recent = typeof next === 'function' ? next(a.recent) : next;
-    a.recentDirty = false;
-    setRecent(a.recent);
-  }, []);
   const registerActivity = useCallback(() => {
     const now = Date.now();
     engine?.registerActivity(now);
@@ -615,18 +450,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     currentEntry,
     projects,
     activeProject,
-    liveSessionSeconds: live.session,
-    liveTotalSeconds: live.total,
-    liveProductiveSeconds: live.productive,
-    liveIdleSeconds: live.idle,
-    liveBreakSeconds: live.breakTime,
-    liveLastTickMs: tick,
-    sessionDuration: live.session,
-    productiveTime: live.productive,
-    idleTime: live.idle,
-    breakTime: live.breakTime,
-    totalTime: live.total,
-    productivityPercentage: live.total > 0 ? Math.round((live.productive / live.total) * 100) : 0,
+    ...liveFigures(live, tick),
     totalsDate,
     dailyGoalHours,
     setDailyGoalHours: (h) => setDailyGoal(Number.isFinite(h) ? Math.max(0, h) : 0),
@@ -671,13 +495,4 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     liveSnapshot,
   };
   return <TimeTrackingContext.Provider value={value}>{children}</TimeTrackingContext.Provider>;
-}
-
-/** The active project of the latest time entry (the store's tray order), if any. */
-async function lastTrackedProjectId(): Promise<string | null> {
-  try {
-    return (await localData.getTrayProjects(1))[0]?.id ?? null;
-  } catch {
-    return null;
-  }
 }

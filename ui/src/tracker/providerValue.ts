@@ -108,3 +108,21 @@ export function trackingState(i: StateInputs): TrackingState {
     activeProject: i.activeProject,
   };
 }
+
+/** The value's live counters, drawn at the tick `tickMs`. */
+export function liveFigures(live: LiveCounters, tickMs: number) {
+  return {
+    liveSessionSeconds: live.session,
+    liveTotalSeconds: live.total,
+    liveProductiveSeconds: live.productive,
+    liveIdleSeconds: live.idle,
+    liveBreakSeconds: live.breakTime,
+    liveLastTickMs: tickMs,
+    sessionDuration: live.session,
+    productiveTime: live.productive,
+    idleTime: live.idle,
+    breakTime: live.breakTime,
+    totalTime: live.total,
+    productivityPercentage: live.total > 0 ? Math.round((live.productive / live.total) * 100) : 0,
+  };
+}

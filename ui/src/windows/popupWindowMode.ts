@@ -3,8 +3,8 @@
 import { invoke, isInsideShell } from '../shell';
 import type { Platform } from '../services/platform';
 import { applyFullWindowFrame, centreWindow, getCurrentWindowSafe, setDesignScale } from '../services/windowChrome';
-import { popupSizeScale, popupWindowSize, type PopupSize } from '../tracker/popup/popupLayout';
-import { putAwayCount } from '../tracker/popup/putAway';
+import { popupSizeScale, popupWindowSize, type PopupSize } from '../tracker/popupSize';
+import { putAwayCount } from '../tracker/popupSize';
 
 const win = (op: string, args: Record<string, unknown> = {}) => invoke(`plugin:window|${op}`, { label: 'main', ...args });
 const size = (width: number, height: number) => ({ value: { type: 'Logical', data: { width, height } } });

@@ -1,9 +1,9 @@
 // What the door shows beside its form, and the legal reader its links open:
 // loaded with the door, apart from the tracker's own code.
-import '../../onboarding/screens/onboarding.css';
-import { LegalDialog } from '../../onboarding/consent/LegalReader';
-import type { LegalDocId } from '../../onboarding/consent/legalDocuments';
-import { FeatureShowcase } from '../../onboarding/steps/FeatureShowcase';
+import '../../onboarding/onboarding.css';
+import { LegalDialog } from '../../onboarding/consentScreens';
+import type { LegalDocId } from '../../onboarding/privacyConsent';
+import { FeatureShowcase } from '../../onboarding/featureShowcase';
 
 export function DoorShowcase() {
   return (

@@ -2,10 +2,10 @@
 // diagnostics fold, the links and the update check.
 import { useEffect, useState } from 'react';
 import type { UpdateStatus } from '../../services/updater/updateStatus';
-import { PRODUCT_WEBSITE } from '../../onboarding/consent/dataRequest';
+import { PRODUCT_WEBSITE } from '../../onboarding/privacyConsent';
 import { openExternalUrl } from '../../services/openExternalUrl';
-import { shortId, syncQueueLine } from '../../settings/help/feedback';
-import { useUpdateStatus } from '../../settings/tabs/HelpTab';
+import { shortId, syncQueueLine } from '../../settings/settingsModel';
+import { useUpdateStatus } from '../../settings/settingsParts';
 import type { SettingsModel } from '../../settings/useSettingsModel';
 import { emit, invoke, isInsideShell } from '../../shell';
 import { updateCheckText } from './legacySettingsTexts';

@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'react';
 import { localData } from '../../data/localData';
 import type { AppRule, Project } from '../../data/records';
-import { fileNameOf } from '../../settings/model/autopilot';
+import { fileNameOf } from '../../settings/settingsModel';
 import { invoke, isInsideShell } from '../../shell';
 
 export function AutopilotRules({ projects }: { projects: readonly Project[] }) {

@@ -1,9 +1,9 @@
 // "Send feedback": a bug or an idea, checked and sent by the settings'
 // feedback rules.
 import { useState } from 'react';
-import { PRODUCT_WEBSITE } from '../../onboarding/consent/dataRequest';
+import { PRODUCT_WEBSITE } from '../../onboarding/privacyConsent';
 import { openExternalUrl } from '../../services/openExternalUrl';
-import { buildFeedbackPayload, feedbackDeviceId, SENT_TEXT, submitFeedback, validateFeedback, type FeedbackEntry, type FeedbackKind } from '../../settings/help/feedback';
+import { buildFeedbackPayload, feedbackDeviceId, SENT_TEXT, submitFeedback, validateFeedback, type FeedbackEntry, type FeedbackKind } from '../../settings/settingsModel';
 import { platformInfo } from '../../settings/platformInfo';
 import { shellCloudSettings } from '../../shell';
 import { ModalDialog } from '../ModalDialog';

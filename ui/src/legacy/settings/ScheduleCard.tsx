@@ -1,8 +1,8 @@
 // Goals and the work schedule: the day chips, the work-window slider and the
 // daily-goal panel. The slider's writes settle in the settings model.
 import type { SettingsModel } from '../../settings/useSettingsModel';
-import { workWindowMinutes } from '../../settings/model/workWindow';
-import { WorkWindowSlider } from '../../settings/tabs/WorkWindowSlider';
+import { workWindowMinutes } from '../../settings/settingsModel';
+import { WorkWindowSlider } from '../../settings/settingsParts';
 import { DAY_CHIPS, goalPanel } from './legacySettingsTexts';
 // The work-window slider's own look.
 import '../../settings/settings.css';

@@ -1,9 +1,9 @@
 // The older Settings page's own texts: the daily-goal panel, the day chips,
 // the update line and the focus template row.
 import type { UpdateStatus } from '../../services/updater/updateStatus';
-import { printMinutes } from '../../settings/model/clock';
-import { spanHours, type WeekDay } from '../../settings/model/workWindow';
-import { findFocusTemplate } from '../../tracker/focus/templates';
+import { printMinutes } from '../../settings/settingsModel';
+import { spanHours, type WeekDay } from '../../settings/settingsModel';
+import { findFocusTemplate } from '../../tracker/focusSessions';
 
 const oneDecimal = (n: number) => (Number.isInteger(n) ? String(n) : n.toFixed(1));
 

@@ -1,6 +1,6 @@
 // The settings page's switches: the profile setting each one writes, in the
 // section it sits in. Their values and defaults are the settings model's.
-import { toggleKeyOfColumn, type ToggleKey } from '../../settings/model/toggles';
+import { toggleKeyOfColumn, type ToggleKey } from '../../settings/settingsModel';
 
 export interface SettingSwitch {
   label: string;

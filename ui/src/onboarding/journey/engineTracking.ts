@@ -1,7 +1,7 @@
 // The practice's view of the window's tracker engine, with the store's own
 // answer for which entry is running.
 import { localData } from '../../data/localData';
-import type { TimeTracker } from '../../tracker/engine/timeTracker';
+import type { TimeTracker } from '../../tracker/trackerEngine';
 import type { PracticeTracking } from './practiceSession';
 
 export interface EngineTrackingOptions {

@@ -3,9 +3,9 @@
 // stage. Nothing here talks to the widget window; the lesson owns every action.
 import type { CSSProperties, ReactNode } from 'react';
 import { Candle } from '../../candle/Candle';
-import { StatusChip } from '../../widget/mini/MessageView';
-import { PillStack } from '../../widget/mini/WidgetParts';
-import '../../widget/mini/mini.css';
+import { StatusChip } from '../../widget/widgetParts';
+import { PillStack } from '../../widget/widgetParts';
+import '../../widget/mini.css';
 
 export type WidgetTool = 'break' | 'stop' | 'panel';
 

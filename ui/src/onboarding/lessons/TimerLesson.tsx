@@ -3,7 +3,7 @@
 // button starts the journey's practice instead of a plain session.
 import { useCallback, useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react';
 import { Candle } from '../../candle/Candle';
-import { TrackerPopup } from '../../tracker/popup/TrackerPopup';
+import { TrackerPopup } from '../../tracker/trackerPopup';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useTodayEntries } from '../../tracker/useTodayEntries';
 import { useUser } from '../../user/UserProvider';

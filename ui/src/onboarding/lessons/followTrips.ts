@@ -4,7 +4,7 @@
 //   left ─ A ─ A ─ B ─ (vantory) ─ A ─ back
 //   visits: A [left..B), B [B..vantory), A [A..back)
 
-import { normalizeAppName } from '../../tracker/engine/appNames';
+import { normalizeAppName } from '../../tracker/appNames';
 
 export const TRIP_SAMPLE_MS = 1_000;
 export const TRIP_MIN_MS = 2_000;

@@ -6,7 +6,7 @@ import { JOURNEY_PHASES } from '../model/journeyConstants';
 import { shouldSubmitOnEnter } from '../model/enterRule';
 import { ChromeStrip, useLiveChrome } from '../../components/WindowControls';
 import { getCurrentWindowSafe } from '../../services/windowChrome';
-import './onboarding.css';
+import '../onboarding.css';
 
 /** The window's own frame strip (Minimise, Close, a drag strip) where it has no system frame. */
 function WindowFrameStrip() {

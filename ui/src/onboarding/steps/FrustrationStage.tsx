@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'react';
 import { Candle } from '../../candle/Candle';
 import { prefersReducedMotion } from '../lessons/motion';
-import '../../widget/mini/mini.css';
+import '../../widget/mini.css';
 import { FRUSTRATION_ROTATE_MS, nudgesFor, rotatingNudge } from './frustrationNudges';
 
 export function FrustrationStage({ picked }: { picked: readonly string[] }) {

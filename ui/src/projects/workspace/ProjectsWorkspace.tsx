@@ -10,8 +10,8 @@ import { ClientsList } from '../clients/ClientsList';
 import { ProjectEditor } from '../editor/ProjectEditor';
 import { PrTabs } from '../kit/PrTabs';
 import { resolveRange } from '../../data/ranges';
-import { useHeldRecords } from '../../dashboard/pages/shared/heldRecords';
-import { useReportRange } from '../../dashboard/pages/shared/reportRange';
+import { useHeldRecords } from '../../dashboard/reportData';
+import { useReportRange } from '../../dashboard/reportData';
 import { ProjectsList } from './ProjectsList';
 
 type Dialog = { kind: 'project' | 'client'; fromRoute: boolean } | null;

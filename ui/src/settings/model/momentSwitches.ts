@@ -1,7 +1,7 @@
 // The Widget tab's rules for the widget page's moments: the switch each line
 // shows and whether it can be used, the muted list, the section caption and
 // the Try it link's state.
-import type { MomentEntry } from '../../widget/page/widgetPreviews';
+import type { MomentEntry } from '../../widget/widgetPreview';
 import { toggleKeyOfColumn, type ToggleKey, type Toggles } from './toggles';
 
 export interface LineSwitchState {

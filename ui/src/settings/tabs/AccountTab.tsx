@@ -2,8 +2,8 @@
 import { useRef, useState } from 'react';
 import { LogOut } from 'lucide-react';
 import { useAuth } from '../../cloud/authContext';
-import { dataRequestMailto } from '../../onboarding/consent/dataRequest';
-import { useLegalReader } from '../../onboarding/consent/LegalReader';
+import { dataRequestMailto } from '../../onboarding/privacyConsent';
+import { useLegalReader } from '../../onboarding/consentScreens';
 import { openExternalUrl } from '../../services/openExternalUrl';
 import { emit, emitTo, isInsideShell } from '../../shell';
 import { Chip, Row, Section } from '../controls';

@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { Check, Moon, Sun, Sunrise } from 'lucide-react';
 import { getThemePreference, subscribeThemePreference, type ThemePreference } from '../../services/theme';
 import { applyThemeChoice } from '../../controls/theme';
-import { getPopupSize, setPopupSize, type PopupSize } from '../../tracker/popup/popupLayout';
+import { getPopupSize, setPopupSize, type PopupSize } from '../../tracker/popupSize';
 import { Chip, Row, Section, Segmented } from '../controls';
 import type { TabProps } from './tabParts';
 import { platformInfo } from '../platformInfo';

@@ -6,7 +6,7 @@ import type { AppRule } from '../../data/records';
 import { AppIcon } from '../../controls/AppIcon';
 import { useAppUsage } from '../../data/hooks';
 import { useDashboardSelector } from '../../data/useDashboard';
-import { formatDurationCompact } from '../../tracker/popup/durationFormat';
+import { formatDurationCompact } from '../../tracker/durations';
 import { invoke, isInsideShell } from '../../shell';
 import { PillSelect, Switch } from '../controls';
 import { detectPlatform } from '../../services/platform';

@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { ArrowRight, RefreshCw, RotateCcw } from 'lucide-react';
 import { updateStatusText, type UpdateStatus } from '../../services/updater/updateStatus';
-import { PRODUCT_WEBSITE } from '../../onboarding/consent/dataRequest';
+import { PRODUCT_WEBSITE } from '../../onboarding/privacyConsent';
 import { openExternalUrl } from '../../services/openExternalUrl';
 import { emit, FROM_TRACKER_WINDOW, invoke, isInsideShell, listenFrom, shellCloudSettings } from '../../shell';
 import { Row, Section } from '../controls';

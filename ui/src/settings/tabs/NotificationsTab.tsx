@@ -3,7 +3,7 @@ import { useDashboardSelector } from '../../data/useDashboard';
 import { PillSelect, Row, Section, Stepper, Switch } from '../controls';
 import { quietHourChoices } from '../model/quietHours';
 import { ToggleRow, type TabProps } from './tabParts';
-import { useWidgetPrefs } from '../../widget/protocol/useWidgetPrefs';
+import { useWidgetPrefs } from '../../widget/widgetProtocol';
 import { CheckInRows } from './WidgetTab';
 
 const selectTechnique = (s: { technique: { label: string; name: string } }) => s.technique;

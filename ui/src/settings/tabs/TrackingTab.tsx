@@ -1,7 +1,7 @@
 // The working day, idle and away time, what the tracker may record, autopilot.
 import { useEffect, useRef, useState } from 'react';
 import { invoke, isInsideShell } from '../../shell';
-import { findFocusTemplate } from '../../tracker/focus/templates';
+import { findFocusTemplate } from '../../tracker/focusSessions';
 import { useDashboardSelector } from '../../data/useDashboard';
 import { Row, Section, Segmented, Stepper, Switch } from '../controls';
 import { shortcutCaps } from '../model/shortcutCaps';

@@ -1,9 +1,9 @@
 // How the candle widget behaves on this device, and its check-ins.
 import { Bell, Layers, MessageCircle, Monitor, ShieldCheck } from 'lucide-react';
-import { useWidgetPrefs } from '../../widget/protocol/useWidgetPrefs';
+import { useWidgetPrefs } from '../../widget/widgetProtocol';
 import { Row, Section, Segmented, Stepper, Switch } from '../controls';
 import { ToggleRow, type TabProps } from './tabParts';
-import { StillGallery } from '../../widget/page/WidgetStills';
+import { StillGallery } from '../../widget/widgetStills';
 import { CandleMoments } from './CandleMoments';
 import { useMomentSample } from './useMomentSample';
 

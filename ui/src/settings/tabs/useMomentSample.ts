@@ -3,9 +3,9 @@
 // projects not archived, an eight-hour goal when none is set, and the last
 // check-in one interval ago, on the minute.
 import { useMemo } from 'react';
-import { pageContext, type PageContext, type PageProject } from '../../widget/page/pageContext';
-import { useTrackingView } from '../../widget/page/useTrackingView';
-import { stillsContext, type StillsContext } from '../../widget/page/WidgetStills';
+import { pageContext, type PageContext, type PageProject } from '../../widget/widgetPreview';
+import { useTrackingView } from '../../widget/widgetPreview';
+import { stillsContext, type StillsContext } from '../../widget/widgetStills';
 
 const DEFAULT_GOAL_S = 8 * 3600;
 

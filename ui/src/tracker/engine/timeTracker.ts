@@ -4,11 +4,13 @@
 // foreground application into usage segments.
 import type { TimeEntry } from '../../data/records';
 import { balanceEntryParts, statusFor, toSafeNonNegativeInt, type ActivityStatus, type EntryParts } from './accounting';
+import { CheckpointLoop } from './checkpointLoop';
+import { isOpenEntryConflict, startedEntry, stopFigures, storedEntryClosing, type StopOptions } from './entryRecords';
 import { CheckpointCounts, SyncLock, type DeltaRead } from './checkpointCounts';
 import { DayTotals, TickClock } from './dayTotals';
 import { AppSegments, type ContextSwitchStats } from './appSegments';
 import { iso, systemClock, withTimeout, type TimerHandle, type TrackerClock } from './clock';
-import { DEFAULT_TRACKER_CONFIG, FIRST_CHECKPOINT_DELAY_MS, MAX_TICK_GAP_MS, STOP_WAIT_FOR_SYNC_MS, STOP_WAIT_POLL_MS, WRITE_TIMEOUT_MS, type TrackerConfig } from './config';
+import { DEFAULT_TRACKER_CONFIG, MAX_TICK_GAP_MS, STOP_WAIT_FOR_SYNC_MS, STOP_WAIT_POLL_MS, WRITE_TIMEOUT_MS, type TrackerConfig } from './config';
 import { consoleLog, localTrackerData, type TrackerData, type TrackerLog } from './trackerData';
 
 const TAG = '[TIME_TRACKER]';
@@ -19,21 +21,8 @@ export interface TrackerDeps {
   log: TrackerLog;
 }
 
-export interface StopOptions {
-  /** Close as of this time instead of now. */
-  finalizeAtMs?: number;
-  /** Drop up to this many idle seconds from the entry. */
-  discardIdleSeconds?: number;
-  /** When the user left; limits which application segments lose idle time. */
-  discardIdleSinceMs?: number;
-}
-
+export type { StopOptions } from './entryRecords';
 export type { DeltaRead } from './checkpointCounts';
-
-const isOpenEntryConflict = (err: unknown) => {
-  const message = (err instanceof Error ? err.message : String(err)).toLowerCase();
-  return message.includes('unique') || message.includes('constraint') || message.includes('idx_time_entries_active');
-};
 
 const validTime = (ms: unknown): ms is number => typeof ms === 'number' && Number.isFinite(ms) && ms > 0;
 
@@ -49,10 +38,9 @@ export class TimeTracker {
   private idleStartTime: number | null = null;
   private lastStatus: ActivityStatus = 'away';
   private activityCheckInterval: TimerHandle | null = null;
-  private firstCheckpointTimer: TimerHandle | null = null;
   private readonly syncLock: SyncLock;
   private readonly counts: CheckpointCounts;
-  private lastCheckpointAtMs = 0;
+  private readonly checkpoints: CheckpointLoop;
   private readonly totals = new DayTotals();
   private templateBreakActive = false;
   private readonly tick = new TickClock(MAX_TICK_GAP_MS, (gap) => this.log.warn(`${TAG} Tick gap of ${gap}ms without a suspend (slowed timers); crediting it`));
@@ -73,6 +61,7 @@ export class TimeTracker {
     this.segments = new AppSegments(this.data, this.clock, this.log, () => this.currentEntry);
     this.syncLock = new SyncLock(this.clock, this.log);
     this.counts = new CheckpointCounts(this.data, this.clock, this.log, () => this.isTracking());
+    this.checkpoints = new CheckpointLoop(this.clock, this.log, () => this.config.syncIntervalMinutes, () => this.isTracking(), () => void this.syncCurrentEntry());
     this.log.info(`${TAG} Initialized with config:`, this.config);
   }
 
@@ -374,16 +363,7 @@ export class TimeTracker {
       throw err;
     }
     this.log.info(`${TAG} ✅ Entry created in database:`, created.id);
-    const entry: TimeEntry = {
-      ...created,
-      is_active: true,
-      last_activity_at: startIso,
-      productive_time: 0,
-      idle_time: 0,
-      break_time: 0,
-      context_switches_count: 0,
-    };
-    if (templateId) entry.template_id = templateId;
+    const entry = startedEntry(created, startIso, templateId);
     this.currentEntry = entry;
     this.totals.markSessionStart();
     this.templateBreakActive = false;
@@ -418,14 +398,7 @@ export class TimeTracker {
 
   /** Closes an entry found open in the store at its last saved duration. */
   async closeStoredOpenEntry(stored: TimeEntry): Promise<TimeEntry> {
-    const duration = toSafeNonNegativeInt(stored.duration ?? 0);
-    const startMs = Date.parse(stored.start_time);
-    const endIso = iso((Number.isFinite(startMs) ? startMs : this.clock.now()) + duration * 1000);
-    const parts = balanceEntryParts(
-      { productive_time: stored.productive_time ?? 0, idle_time: stored.idle_time ?? 0, break_time: stored.break_time ?? 0 },
-      duration,
-      stored.entry_type === 'break',
-    );
+    const { endIso, duration, parts } = storedEntryClosing(stored, this.clock.now());
     await this.data.checkpointTracking(stored.id, {
       end_time: endIso,
       duration,
@@ -440,35 +413,15 @@ export class TimeTracker {
   // --- checkpoints ----------------------------------------------------------------
 
   startSyncInterval(): void {
-    if (this.firstCheckpointTimer !== null) this.clock.clearTimeout(this.firstCheckpointTimer);
-    this.firstCheckpointTimer = this.clock.setTimeout(() => {
-      this.firstCheckpointTimer = null;
-      if (!this.isTracking()) return;
-      this.lastCheckpointAtMs = this.clock.now();
-      void this.syncCurrentEntry();
-    }, FIRST_CHECKPOINT_DELAY_MS);
-    this.log.info(`${TAG} Checkpoint loop armed:`, `${this.checkpointIntervalMs()}ms`);
+    this.checkpoints.arm();
   }
 
   stopSyncInterval(): void {
-    if (this.firstCheckpointTimer !== null) this.clock.clearTimeout(this.firstCheckpointTimer);
-    this.firstCheckpointTimer = null;
-    this.lastCheckpointAtMs = 0;
-  }
-
-  private checkpointIntervalMs(): number {
-    return Math.round(this.config.syncIntervalMinutes * 60_000);
+    this.checkpoints.disarm();
   }
 
   maybeCheckpoint(): void {
-    if (!this.isTracking()) return;
-    const interval = this.config.syncIntervalMinutes * 60_000;
-    if (!Number.isFinite(interval) || interval <= 0) return;
-    const now = this.clock.now();
-    if (this.lastCheckpointAtMs === 0 || now - this.lastCheckpointAtMs >= interval) {
-      this.lastCheckpointAtMs = now;
-      void this.syncCurrentEntry();
-    }
+    this.checkpoints.maybe();
   }
 
   private takeSyncLock(force: boolean): number | null {
@@ -540,21 +493,7 @@ export class TimeTracker {
     // A stop right after a wake, before any tick saw the gap, ends at the gap.
     const suspendedAt = this.updateAccumulatedTime();
     const endMs = options.finalizeAtMs ?? suspendedAt ?? this.clock.now();
-    const parsedStart = Date.parse(entry.start_time);
-    const startMs = Number.isFinite(parsedStart) ? parsedStart : endMs;
-    const isBreak = entry.entry_type === 'break';
-    let duration = toSafeNonNegativeInt((endMs - startMs) / 1000);
-    const parts = balanceEntryParts(this.sessionParts(), duration, isBreak);
-
-    let discarded = 0;
-    if ((options.discardIdleSeconds ?? 0) > 0 && !isBreak && options.finalizeAtMs === undefined) {
-      discarded = Math.min(toSafeNonNegativeInt(options.discardIdleSeconds), parts.idle_time);
-      if (discarded > 0) {
-        parts.idle_time -= discarded;
-        duration = parts.productive_time + parts.idle_time + parts.break_time;
-      }
-    }
-    const endIso = iso(discarded > 0 ? startMs + duration * 1000 : endMs);
+    const { duration, parts, discarded, endIso } = stopFigures(entry, this.sessionParts(), endMs, options);
 
     const read = await this.readActivityDeltaBestEffort();
     await this.segments.flushAppSegment(false);

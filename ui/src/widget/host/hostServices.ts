@@ -1,6 +1,6 @@
 // The tracker window's single widget bridge and chime keeper, shared by the
 // host and the nudges.
-import { systemClock } from '../../tracker/engine/clock';
+import { systemClock } from '../../tracker/trackerClock';
 import { mayChime, MOMENT_CHIMES, playChime } from './chimes';
 import type { WidgetMoment } from '../../notices/widgetMessages';
 import { isMomentMuted, readWidgetPrefs } from '../protocol/prefs';

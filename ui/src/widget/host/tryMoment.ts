@@ -1,6 +1,6 @@
 // A page asks the real widget to say a moment: the tracker window shows the
 // widget if it must, sends a sample and answers the page with the outcome.
-import type { TrackerClock } from '../../tracker/engine/clock';
+import type { TrackerClock } from '../../tracker/trackerClock';
 import { MOMENT_CHIMES } from './chimes';
 import { isWidgetMoment, WIDGET_EVENTS, type WidgetMoment } from '../../notices/widgetMessages';
 import type { WidgetPrefs } from '../protocol/prefs';

@@ -1,7 +1,7 @@
 // The widget window's life, run by the tracker window: open (create, place,
 // show, click-through), close, the tray's rebuild, the one-second upkeep that
 // follows the monitor, raises a demoted widget and rebuilds a silent one.
-import type { TrackerClock } from '../../tracker/engine/clock';
+import type { TrackerClock } from '../../tracker/trackerClock';
 import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import type { WidgetPrefs } from '../protocol/prefs';
 import type { WidgetTransport } from '../protocol/transport';

@@ -3,7 +3,7 @@
 // the note cards. Every tracking change goes to the tracker window as a request.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { emitTo, FROM_TRACKER_WINDOW, invoke } from '../../shell';
-import { systemClock } from '../../tracker/engine/clock';
+import { systemClock } from '../../tracker/trackerClock';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { formatMinutes } from '../../services/timeFormat';
@@ -26,7 +26,7 @@ import { ControlsRoom, DEFAULT_COLOUR, NoteCard, PillStack, ProjectMenu } from '
 import { pinNote, previousCheckinNote, readDayNotes } from './widgetNotes';
 import { CHECKIN_DRAFT_IDLE_MS, loadNoteDraft, MENU_CLOSE_MS, noteCloseDelay, noteDraftKey, saveNoteDraft } from './surfaceRules';
 import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, setCheckinChoice } from '../../services/checkIns';
-import './mini.css';
+import '../mini.css';
 
 const clockText = (ms: number, format: string) => {
   const d = new Date(ms);

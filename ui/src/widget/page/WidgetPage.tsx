@@ -3,7 +3,7 @@
 // widget switches and still pictures of every state.
 import { useMemo, useRef, useState } from 'react';
 import { isInsideShell } from '../../shell';
-import { systemClock } from '../../tracker/engine/clock';
+import { systemClock } from '../../tracker/trackerClock';
 import type { PageProps } from '../../nav/drawerRequest';
 import { useRecords, useViewer } from '../../data/hooks';
 import { DASHBOARD_ACTIONS } from '../../data/dashboardActions';

@@ -12,7 +12,7 @@ import { cutText } from '../../candle/momentText';
 import { previewMoment, type SampleContext } from '../moments/previewMoment';
 import type { WidgetMessage } from '../../notices/widgetMessages';
 import type { PageContext, PageProject } from './pageContext';
-import '../mini/mini.css';
+import '../mini.css';
 import './widgetStills.css';
 
 const STILL_STAGE = 9;

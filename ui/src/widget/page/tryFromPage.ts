@@ -1,7 +1,7 @@
 // A page asks the real widget to say a moment: it sends `widget:try-moment` to
 // the tracker window and waits, at most 15 s, for the answer with its request
 // id. The widget page and the settings dialog's Try it both ask through here.
-import type { TrackerClock } from '../../tracker/engine/clock';
+import type { TrackerClock } from '../../tracker/trackerClock';
 import { FROM_TRACKER_WINDOW } from '../../shell/senders';
 import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import type { WidgetTransport } from '../protocol/transport';

@@ -5,7 +5,7 @@
 //   send ──► widget:message ──► ack "shown"        → handlers kept until the outcome
 //                           └─► ack dropped-*      → handlers dropped
 //                           └─► no ack in 2,000 ms → handlers dropped, cancel sent
-import type { TrackerClock } from '../../tracker/engine/clock';
+import type { TrackerClock } from '../../tracker/trackerClock';
 import { FROM_WIDGET } from '../../shell/senders';
 import {
   WIDGET_ACK_WAIT_MS,

@@ -1,7 +1,7 @@
 // The widget window's side of the protocol: it takes `widget:message`, answers
 // each with an acknowledgement, runs the shown message's lifetime every 500 ms
 // and sends the outcome (an action or an expiry) back to the tracker window.
-import type { TrackerClock } from '../../tracker/engine/clock';
+import type { TrackerClock } from '../../tracker/trackerClock';
 import { FROM_TRACKER_WINDOW, type Unlisten } from '../../shell';
 import { WIDGET_EVENTS, type WidgetMessage } from '../../notices/widgetMessages';
 import { cancelSlot, holdSlot, offerMessage, slotExpired, type Slot } from './slot';

@@ -3,7 +3,7 @@
 // ties to another project, the candle asks whether to switch. The clock, the
 // foreground, the store and the widget come in as dependencies.
 import type { AppProjectAffinity } from '../../data/records';
-import type { TrackerClock } from '../../tracker/engine/clock';
+import type { TrackerClock } from '../../tracker/trackerClock';
 import { cutText, momentText, shortApp } from '../../candle/momentText';
 import type { OutgoingMessage, SendResult, WidgetHandlers } from '../../notices/widgetMessages';
 import type { SuggestPrefs } from './suggestPrefs';

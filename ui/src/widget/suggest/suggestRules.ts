@@ -2,7 +2,7 @@
 // dwell streak in one app on one project, and the decision from the app's
 // history whether another project is the likelier one.
 import type { AppProjectAffinity } from '../../data/records';
-import { normalizeAppName } from '../../tracker/engine/appNames';
+import { normalizeAppName } from '../../tracker/appNames';
 
 export const SUGGEST = {
   tickMs: 5_000,

@@ -4,7 +4,7 @@ import { useEffect, useRef } from 'react';
 import { localData } from '../../data/localData';
 import { isWithinQuietHours } from '../../notices/delivery';
 import { isLocalToggleOn } from '../../services/localToggles';
-import { systemClock } from '../../tracker/engine/clock';
+import { systemClock } from '../../tracker/trackerClock';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { getWidgetBridge } from '../host/hostServices';

@@ -1,0 +1,25 @@
+// The tracker window's frame: the launch (sign-in, restore, onboarding) and,
+// once it is through, the tracker. Onboarding's code loads only when a device
+// is sent through it.
+import { lazy, Suspense } from 'react';
+import { CloudLaunch } from '../../launch/CloudLaunch';
+import { StartupCanvas } from '../../launch/screens/LaunchShell';
+import { TrackerWindow } from './TrackerWindow';
+
+const OnboardingEntry = lazy(() => import('../../onboarding/OnboardingEntry').then((m) => ({ default: m.OnboardingEntry })));
+
+export function TrackerFrame({ requestedScreen, onRequestTaken }: { requestedScreen?: string; onRequestTaken: () => void }) {
+  return (
+    <CloudLaunch
+      onboarding={(_screen, done, anotherAccount) => (
+        <Suspense fallback={<StartupCanvas />}>
+          <OnboardingEntry onDone={done} onSignOut={anotherAccount} />
+        </Suspense>
+      )}
+      requestedScreen={requestedScreen}
+      onRequestTaken={onRequestTaken}
+    >
+      <TrackerWindow />
+    </CloudLaunch>
+  );
+}

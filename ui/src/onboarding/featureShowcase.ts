@@ -1,0 +1,2 @@
+// The showcase of the app's features.
+export { FeatureShowcase } from './steps/FeatureShowcase';

@@ -1,0 +1,2 @@
+// File names made from a project's name.
+export { fileSlug } from './detail/fileSlug';

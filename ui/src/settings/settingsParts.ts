@@ -1,0 +1,4 @@
+// Settings controls and hooks that other screens show.
+export { useUpdateStatus } from './tabs/HelpTab';
+export { useVoice } from './tabs/TrackingTab';
+export { WorkWindowSlider } from './tabs/WorkWindowSlider';

@@ -1,0 +1,2 @@
+// How the tracker names a foreground application.
+export { normalizeAppName } from './engine/appNames';

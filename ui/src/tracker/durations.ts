@@ -1,0 +1,2 @@
+// How the tracker writes a duration.
+export { formatDurationCompact } from './popup/durationFormat';

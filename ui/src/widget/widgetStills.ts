@@ -1,0 +1,2 @@
+// The gallery of the widget's stills.
+export { StillGallery, stillsContext, type StillsContext } from './page/WidgetStills';
