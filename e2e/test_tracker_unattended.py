@@ -55,6 +55,12 @@ class Unattended(test_tracker.TrackerRoads):
         while time.monotonic() < deadline and not app.driver.invoke("plugin:window|is_visible",
                                                                     {"label": "dashboard"}).get("ok"):
             time.sleep(0.2)
+        # The tracker window ends its set-up by showing itself: hidden from outside the app, it
+        # stays hidden only once that is done (on a loaded machine it can end after the dashboard opens).
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and app.driver.execute(
+                "return document.documentElement.dataset.windowMode ?? null;") != "popup":
+            time.sleep(0.1)
         self.assertIn("ok", app.driver.invoke("plugin:window|hide", {"label": "main"}))
         self.assertFalse(app.driver.invoke("plugin:window|is_visible", {"label": "main"})["ok"])
         main_handle = app.switch_to_new_window(before)
