@@ -26,11 +26,33 @@ def missing_tools():
     return missing
 
 
-def free_display():
-    for n in range(140, 400):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise RuntimeError("no free X display number")
+def start_xvfb(width, height, env, timeout=15):
+    """Xvfb on a display number it chooses itself (-displayfd): it takes the first number whose lock
+    it can make, so desktops started at the same moment by parallel suites never share a display
+    (a number picked here from the lock files and handed over later could be taken meanwhile).
+    Answers the process and its display (":N")."""
+    import select
+    read_end, write_end = os.pipe()
+    try:
+        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+                                 "-nolisten", "tcp"], env=env, pass_fds=(write_end,),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    finally:
+        os.close(write_end)
+    try:
+        got = b""
+        deadline = time.monotonic() + timeout
+        while not got.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 32) if ready else b""
+            if not chunk:
+                proc.kill()
+                proc.wait()
+                raise RuntimeError("Xvfb did not start")
+            got += chunk
+    finally:
+        os.close(read_end)
+    return proc, f":{int(got)}"
 
 
 class Desktop:
@@ -38,12 +60,14 @@ class Desktop:
 
     def __init__(self):
         self.procs = []
-        self.display = f":{free_display()}"
+        base = dict(os.environ)
+        base.pop("DISPLAY", None)
+        xvfb, self.display = start_xvfb(self.WIDTH, self.HEIGHT, base)
+        self.procs.append(xvfb)
         self.env = dict(os.environ, DISPLAY=self.display, GDK_BACKEND="x11",
                         ASAN_OPTIONS="detect_leaks=0:abort_on_error=0", WEBKIT_DISABLE_COMPOSITING_MODE="1",
                         LIBGL_ALWAYS_SOFTWARE="1")
         self.env.pop("WAYLAND_DISPLAY", None)
-        self._start(["Xvfb", self.display, "-screen", "0", f"{self.WIDTH}x{self.HEIGHT}x24", "-nolisten", "tcp"])
         self._wait_for_x()
         self._start(["openbox"])
         self._start(["xcompmgr"])
