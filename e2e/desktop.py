@@ -3,10 +3,12 @@ host, all on the private session bus this process was started in
 (dbus-run-session). Also small X11 and D-Bus probes for the tests."""
 import json
 import os
+import queue
 import re
 import shutil
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -78,6 +80,19 @@ class Desktop:
         line = self.tray.stdout.readline()
         if "ready" not in line:
             raise RuntimeError(f"tray host did not start: {line!r}")
+        # Its later lines, one at a time, as they come (a select on the pipe misses a line that
+        # a read took into the file object's buffer together with an earlier one).
+        self.tray_items = queue.Queue()
+        threading.Thread(target=self._read_tray, daemon=True).start()
+
+    def _read_tray(self):
+        try:
+            for line in self.tray.stdout:
+                msg = json.loads(line)
+                if "item" in msg:
+                    self.tray_items.put((msg["item"], msg["path"]))
+        except (OSError, ValueError):  # the pipe closed with the desktop
+            pass
 
     def _start(self, argv):
         p = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -93,17 +108,26 @@ class Desktop:
             time.sleep(0.1)
         raise RuntimeError("Xvfb did not start")
 
-    def next_tray_item(self, timeout=20):
-        """The next item the tray host saw register: (bus name, object path)."""
-        import select
+    def next_tray_item(self, timeout=20, pid=None):
+        """The next item the tray host saw register: (bus name, object path). With `pid`, the next one
+        registered by that process (items of apps already gone, or registered again by a restart
+        that kept its process, are passed over)."""
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([self.tray.stdout], [], [], 0.2)
-            if ready:
-                msg = json.loads(self.tray.stdout.readline())
-                if "item" in msg:
-                    return msg["item"], msg["path"]
-        return None
+        while True:
+            try:
+                item = self.tray_items.get(timeout=max(0.0, deadline - time.monotonic()))
+            except queue.Empty:
+                return None
+            if pid is None or self.bus_name_pid(item[0]) == pid:
+                return item
+
+    def bus_name_pid(self, name):
+        """The process that owns a name on the session bus, or None when nobody does."""
+        r = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                            "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                            name], env=self.env, capture_output=True, text=True)
+        found = re.search(r"uint32 (\d+)", r.stdout) if r.returncode == 0 else None
+        return int(found.group(1)) if found else None
 
     def close(self):
         for p in reversed(self.procs):
