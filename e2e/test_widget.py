@@ -405,7 +405,18 @@ class WidgetSurfaces(NudgeHelpers):
     """The cards' pictures, the menu's check-in switch and the note draft across a restart."""
 
     def shot(self, name):
-        DESKTOP.shoot(name)
+        """The screen with the widget as it is, in the light theme and the dark (when pictures are kept)."""
+        if not os.environ.get("VANTORY_SHOTS"):
+            return
+        for theme in ("light", "dark"):
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+            wait_for(lambda: self.in_widget(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;")) == theme,
+                     10, f"the widget in the {theme} theme")
+            self.hide_tracker()  # switching the driver to the widget presented the tracker window
+            wait_for(lambda: not self.main_visible(), 10, "the tracker window hidden")
+            time.sleep(0.5)  # the repaint, for the picture only
+            DESKTOP.shoot(f"{name}-{theme}")
+        self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
 
     def click_widget(self, selector, wid):
         x, y = self.widget_point(selector)
