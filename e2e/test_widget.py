@@ -633,6 +633,7 @@ class Chime(NudgeHelpers):
         host_calls(HOST, self.device.env(DESKTOP), [("update_user", {"id": self.profile()["id"], "request": {"play_sounds": False}})])
         quiet = self.chime_take("try-chime-2", chimes=False)
         self.assertLess(quiet, 50, "sounds off keeps the chime quiet")
+        print(f"chime: loudest sample {loud}; with sounds off {quiet}", file=sys.stderr)
 
 
 class SideSwipe(WidgetRoads):
