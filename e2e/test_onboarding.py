@@ -308,6 +308,11 @@ class OnboardingRoad(unittest.TestCase):
         page.wait("Hover your widget")
         page.click_css(".onb-widget .mini-pill")
         page.wait("Switch to another project")
+        # The widget's own menu, with its check-in switch (which changes only the view here).
+        page.wait_for("return !!document.querySelector('.onb-widget .mini-menu[data-region=menu] [role=menuitemcheckbox][aria-checked=true]');")
+        page.wait("Ask me every 30 minutes")
+        if SHOTS:
+            page.shoot_light_and_dark("onboarding-widget-lesson-menu")
         page.click("Admin & email")
         page.wait("Now on Admin & email")
         page.wait("That’s me. I stay above every app.", timeout=15)
