@@ -1,7 +1,8 @@
 """The tracker window's nudges in the real app under Xvfb, from the signed-in
 device, with the desktop's notification service standing in (dbusmock): a
 rule meant for the window in front shows in the tracker popup and counts as
-delivered there, and nothing reaches the desktop; with the window hidden the
+delivered there, and nothing reaches the desktop; a stop of tracking takes the
+focus start's notice away with it; with the window hidden the
 focus session's nudges reach the desktop with their actions, and a coach line
 is said on the widget.
 
