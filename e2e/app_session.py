@@ -74,10 +74,15 @@ class AppSession:
         self.wait_loaded()
         self.tray = None
         if tray:
-            item = desktop.next_tray_item()
+            item = desktop.next_tray_item(pid=self.pid())
             if item is None:
                 raise AssertionError("the app registered no tray item")
             self.tray = DBusMenu(desktop, item)
+
+    def pid(self):
+        """The app's process (the wrapper records it as it starts the app)."""
+        with open(self.exit_file + ".pid") as f:
+            return int(f.read().strip())
 
     def wait_loaded(self, timeout=60):
         deadline = time.monotonic() + timeout

@@ -5,10 +5,12 @@ import ctypes
 import ctypes.util
 import json
 import os
+import queue
 import re
 import shutil
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -28,11 +30,33 @@ def missing_tools():
     return missing
 
 
-def free_display():
-    for n in range(140, 400):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise RuntimeError("no free X display number")
+def start_xvfb(width, height, env, timeout=15):
+    """Xvfb on a display number it chooses itself (-displayfd): it takes the first number whose lock
+    it can make, so desktops started at the same moment by parallel suites never share a display
+    (a number picked here from the lock files and handed over later could be taken meanwhile).
+    Answers the process and its display (":N")."""
+    import select
+    read_end, write_end = os.pipe()
+    try:
+        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+                                 "-nolisten", "tcp"], env=env, pass_fds=(write_end,),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    finally:
+        os.close(write_end)
+    try:
+        got = b""
+        deadline = time.monotonic() + timeout
+        while not got.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 32) if ready else b""
+            if not chunk:
+                proc.kill()
+                proc.wait()
+                raise RuntimeError("Xvfb did not start")
+            got += chunk
+    finally:
+        os.close(read_end)
+    return proc, f":{int(got)}"
 
 
 class Desktop:
@@ -40,12 +64,14 @@ class Desktop:
 
     def __init__(self):
         self.procs = []
-        self.display = f":{free_display()}"
+        base = dict(os.environ)
+        base.pop("DISPLAY", None)
+        xvfb, self.display = start_xvfb(self.WIDTH, self.HEIGHT, base)
+        self.procs.append(xvfb)
         self.env = dict(os.environ, DISPLAY=self.display, GDK_BACKEND="x11",
                         ASAN_OPTIONS="detect_leaks=0:abort_on_error=0", WEBKIT_DISABLE_COMPOSITING_MODE="1",
                         LIBGL_ALWAYS_SOFTWARE="1")
         self.env.pop("WAYLAND_DISPLAY", None)
-        self._start(["Xvfb", self.display, "-screen", "0", f"{self.WIDTH}x{self.HEIGHT}x24", "-nolisten", "tcp"])
         self._wait_for_x()
         self._start(["openbox"])
         self.wait_window_manager()
@@ -57,6 +83,19 @@ class Desktop:
         line = self.tray.stdout.readline()
         if "ready" not in line:
             raise RuntimeError(f"tray host did not start: {line!r}")
+        # Its later lines, one at a time, as they come (a select on the pipe misses a line that
+        # a read took into the file object's buffer together with an earlier one).
+        self.tray_items = queue.Queue()
+        threading.Thread(target=self._read_tray, daemon=True).start()
+
+    def _read_tray(self):
+        try:
+            for line in self.tray.stdout:
+                msg = json.loads(line)
+                if "item" in msg:
+                    self.tray_items.put((msg["item"], msg["path"]))
+        except (OSError, ValueError):  # the pipe closed with the desktop
+            pass
 
     def _start(self, argv):
         p = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -104,17 +143,26 @@ class Desktop:
         """Until a compositing manager owns the screen's selection (on) or none does (off)."""
         self._wait_selection("_NET_WM_CM_S0", on, "the compositor did not " + ("start" if on else "stop"))
 
-    def next_tray_item(self, timeout=20):
-        """The next item the tray host saw register: (bus name, object path)."""
-        import select
+    def next_tray_item(self, timeout=20, pid=None):
+        """The next item the tray host saw register: (bus name, object path). With `pid`, the next one
+        registered by that process (items of apps already gone, or registered again by a restart
+        that kept its process, are passed over)."""
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([self.tray.stdout], [], [], 0.2)
-            if ready:
-                msg = json.loads(self.tray.stdout.readline())
-                if "item" in msg:
-                    return msg["item"], msg["path"]
-        return None
+        while True:
+            try:
+                item = self.tray_items.get(timeout=max(0.0, deadline - time.monotonic()))
+            except queue.Empty:
+                return None
+            if pid is None or self.bus_name_pid(item[0]) == pid:
+                return item
+
+    def bus_name_pid(self, name):
+        """The process that owns a name on the session bus, or None when nobody does."""
+        r = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                            "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                            name], env=self.env, capture_output=True, text=True)
+        found = re.search(r"uint32 (\d+)", r.stdout) if r.returncode == 0 else None
+        return int(found.group(1)) if found else None
 
     def close(self):
         for p in reversed(self.procs):

@@ -1,7 +1,8 @@
 """The tracker window's nudges in the real app under Xvfb, from the signed-in
 device, with the desktop's notification service standing in (dbusmock): a
 rule meant for the window in front shows in the tracker popup and counts as
-delivered there, and nothing reaches the desktop; with the window hidden the
+delivered there, and nothing reaches the desktop; a stop of tracking takes the
+focus start's notice away with it; with the window hidden the
 focus session's nudges reach the desktop with their actions, and a coach line
 is said on the widget.
 
@@ -33,6 +34,8 @@ return n ? [n.dataset.moment, n.innerText] : null;"""
 # The popup placed: its card size, centred on the screen (the window's set-up shows it again when it ends).
 PLACED = """return innerWidth === 372 && Math.abs(screenX - (screen.width - outerWidth) / 2) <= 2
   && Math.abs(screenY - (screen.height - outerHeight) / 2) <= 2;"""
+# How long a rule's notice stays in the popup when nothing takes it away (the page's own figure).
+IN_APP_NOTICE_TTL_S = 20
 DAYS = ("monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday")
 
 
@@ -129,11 +132,21 @@ class InAppNotices(NudgeRoads):
         # Starting from the popup starts a focus session: its notice is shown in the popup too.
         self.assertTrue(wait_for(lambda: driver.execute(CLICK, "Start tracking"), 10, "the start button"))
         moment, text = wait_for(self.notice, 15, "the focus start in the popup")
+        shown_at = time.monotonic()
         self.assertEqual(moment, "focus-session-start")
         self.assertRegex(text, r"Focus session started\s+\d+ minutes?\. One thing at a time\.")
         wait_for(lambda: "rule:focus-session-start:in-app-visible" in self.app.app_log(), 10, "the logged in-app delivery")
         self.assertEqual(self.desktop_titles(), [])
         self.assertEqual(wait_for(self.running_entries, 10, "the running entry stored"), 1)
+
+        # A stop takes the notice away with the session it spoke of, well before its own time is up.
+        self.assertTrue(driver.execute(CLICK, "Stop tracking"))
+        wait_for(lambda: "Not tracking" in (driver.execute(TEXT) or ""), 10, "the popup stopped")
+        self.assertEqual(wait_for(lambda: self.running_entries() == 0, 10, "the entry ended"), True)
+        left = shown_at + IN_APP_NOTICE_TTL_S - time.monotonic()
+        self.assertGreater(left, 3, "the stop came too late to tell the withdrawal from the notice's own end")
+        wait_for(lambda: (self.notice() or [None])[0] != "focus-session-start", left - 1,
+                 "the focus start's notice gone with the stop")
         self.passed = True
 
 

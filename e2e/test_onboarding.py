@@ -57,14 +57,21 @@ class Page:
             got = self.heading()
             if got.strip().startswith(text):
                 if SHOTS:
-                    time.sleep(0.6)  # the panel's entrance, for the picture only
-                    os.makedirs(SHOTS, exist_ok=True)
-                    name = "".join(c if c.isalnum() else "-" for c in text.lower()).strip("-")
-                    DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, f"onboarding-{name}.png"))
+                    self.shoot_light_and_dark("onboarding-" + "".join(c if c.isalnum() else "-" for c in text.lower()).strip("-"))
                 return
             time.sleep(0.1)
         raise AssertionError(f"the heading never read {text!r} (it reads {got!r}):\n{self.text()}\n"
                              f"--- log:\n{self.app.app_log()[-3000:]}")
+
+    def shoot_light_and_dark(self, name):
+        """The screen as a picture in each theme (for a person to look at), back in the light one after."""
+        os.makedirs(SHOTS, exist_ok=True)
+        for theme in ("light", "dark"):
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+            self.wait_for(f"return document.documentElement.dataset.theme === '{theme}';", 10)
+            time.sleep(0.6)  # the panel's entrance and the theme's repaint, for the picture only
+            DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, f"{name}-{theme}.png"))
+        self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
 
     def click(self, label, timeout=10):
         """Clicks the enabled button whose text or accessible label starts with `label`."""
@@ -301,6 +308,11 @@ class OnboardingRoad(unittest.TestCase):
         page.wait("Hover your widget")
         page.click_css(".onb-widget .mini-pill")
         page.wait("Switch to another project")
+        # The widget's own menu, with its check-in switch (which changes only the view here).
+        page.wait_for("return !!document.querySelector('.onb-widget .mini-menu[data-region=menu] [role=menuitemcheckbox][aria-checked=true]');")
+        page.wait("Ask me every 30 minutes")
+        if SHOTS:
+            page.shoot_light_and_dark("onboarding-widget-lesson-menu")
         page.click("Admin & email")
         page.wait("Now on Admin & email")
         page.wait("That’s me. I stay above every app.", timeout=15)

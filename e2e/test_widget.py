@@ -405,7 +405,18 @@ class WidgetSurfaces(NudgeHelpers):
     """The cards' pictures, the menu's check-in switch and the note draft across a restart."""
 
     def shot(self, name):
-        DESKTOP.shoot(name)
+        """The screen with the widget as it is, in the light theme and the dark (when pictures are kept)."""
+        if not os.environ.get("VANTORY_SHOTS"):
+            return
+        for theme in ("light", "dark"):
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+            wait_for(lambda: self.in_widget(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;")) == theme,
+                     10, f"the widget in the {theme} theme")
+            self.hide_tracker()  # switching the driver to the widget presented the tracker window
+            wait_for(lambda: not self.main_visible(), 10, "the tracker window hidden")
+            time.sleep(0.5)  # the repaint, for the picture only
+            DESKTOP.shoot(f"{name}-{theme}")
+        self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
 
     def click_widget(self, selector, wid):
         x, y = self.widget_point(selector)
@@ -569,22 +580,37 @@ class Chime(NudgeHelpers):
         self.pulse.terminate()
         self.pulse.wait(10)
 
-    def record_peak(self, action, seconds=4):
-        """Runs `action` while recording the null sink; the loudest 16-bit sample."""
+    def streams(self, playing=False):
+        """The app's playback streams on the sound server (with `playing`, those not corked)."""
+        r = subprocess.run(["pactl", "-f", "json", "list", "sink-inputs"], env=self.pulse_env, capture_output=True,
+                           text=True, timeout=30)
+        return [s for s in json.loads(r.stdout or "[]") if not (playing and s.get("corked"))]
+
+    def record_peak(self, action, chimes):
+        """Runs `action` while recording the null sink; the loudest 16-bit sample. The recording counts
+        from the moment samples reach its file; with `chimes`, it lasts until the app's stream has
+        opened and stopped playing (the page suspends its sound 1.5 s after the last note), else for
+        as long as a chime would."""
         out = os.path.join(self.pulse_dir, "take.raw")
         rec = subprocess.Popen(["parec", "-d", "vantory_null.monitor", "--format=s16le", "--channels=1",
                                 "--rate=22050", out], env=self.pulse_env)
-        time.sleep(1)
-        action()
-        time.sleep(seconds)
-        rec.terminate()
-        rec.wait(5)
+        try:
+            wait_for(lambda: os.path.exists(out) and os.path.getsize(out) > 0, 20, "the recording running")
+            action()
+            if chimes:
+                wait_for(self.streams, 30, "the app's sound stream opened")
+                wait_for(lambda: not self.streams(playing=True), 30, "the app's sound stream done")
+            else:
+                time.sleep(4)
+        finally:
+            rec.terminate()
+            rec.wait(5)
         with open(out, "rb") as f:
             raw = f.read()
         samples = [int.from_bytes(raw[i:i + 2], "little", signed=True) for i in range(0, len(raw) - 1, 2)]
         return max((abs(v) for v in samples), default=0)
 
-    def chime_take(self, request_id):
+    def chime_take(self, request_id, chimes):
         """The loudest sample while the candle says the idle line (its chime is "soft")."""
         self.launch({"vantory:widget-prefs": json.dumps({"enabled": True, "chime": True})})
         self.hide_tracker()
@@ -595,18 +621,19 @@ class Chime(NudgeHelpers):
         def speak():
             self.app.driver.switch_to(dashboard)
             got.update(self.app.driver.execute_async(TRY, "idle", request_id, timeout=30))
-        peak = self.record_peak(speak)
+        peak = self.record_peak(speak, chimes)
         self.assertTrue(got.get("delivered"), got)
         return peak
 
     def test_5_a_chime_sounds_on_the_null_sink_and_keeps_quiet_with_sounds_off(self):
-        loud = self.chime_take("try-chime-1")
+        loud = self.chime_take("try-chime-1", chimes=True)
         self.assertGreater(loud, 300, f"the chime was not heard:\n{self.log()}")
         self.app.close()
         self.app = None
         host_calls(HOST, self.device.env(DESKTOP), [("update_user", {"id": self.profile()["id"], "request": {"play_sounds": False}})])
-        quiet = self.chime_take("try-chime-2")
+        quiet = self.chime_take("try-chime-2", chimes=False)
         self.assertLess(quiet, 50, "sounds off keeps the chime quiet")
+        print(f"chime: loudest sample {loud}; with sounds off {quiet}", file=sys.stderr)
 
 
 class SideSwipe(WidgetRoads):

@@ -63,3 +63,18 @@ describe('the widget lesson', () => {
     expect(screen.getByText('Another session is running. I leave it alone.')).toBeTruthy();
   });
 });
+
+describe('the lesson widget’s menu', () => {
+  it('is the widget’s own: its check-in switch changes only the view, and it offers the two projects alone', async () => {
+    const { container } = await mount(1);
+    fireEvent.click(pill());
+    const menu = container.querySelector('.mini-menu[data-region="menu"]');
+    expect(menu).toBeTruthy();
+    const toggle = screen.getByRole('menuitemcheckbox', { name: /Ask me every 30 minutes/ });
+    expect(toggle.getAttribute('aria-checked')).toBe('true');
+    fireEvent.click(toggle);
+    expect(screen.getByRole('menuitemcheckbox').getAttribute('aria-checked')).toBe('false');
+    expect(kit.saves).toBe(0);
+    expect(screen.getAllByRole('menuitem').map((b) => b.textContent)).toEqual(['Personal Projects', 'Admin & email']);
+  });
+});

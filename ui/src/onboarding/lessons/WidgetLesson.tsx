@@ -6,6 +6,7 @@ import { useTimeTracking } from '../../tracker/trackingContext';
 import { userMessage } from '../journey/journeyErrors';
 import type { JourneyAnswers } from '../model/journeyAnswers';
 import { useLessons, usePracticeView } from '../steps/practiceContext';
+import { ProjectMenu } from '../../widget/mini/WidgetParts';
 import { LessonWidget, type WidgetTool } from './LessonWidget';
 import { PRACTICE_FAILED, usePracticeOp } from './PracticeControls';
 import { useLessonToast } from './useLessonToast';
@@ -84,26 +85,15 @@ export function WidgetLesson({ answers, update, checkpoint }: WidgetLessonProps)
   };
 
   const coach = widgetCoach(level, menu);
+  // The widget's own menu; its check-in switch here only changes the view.
+  const menuProjects: MenuProject[] = [journey, EXAMPLE_PROJECT];
   const menuNode = menu ? (
-    <div className="mini-menu" role="menu" aria-label="Switch project">
-      {/* The widget's own check-in switch; here it only changes the view. */}
-      <button type="button" role="menuitemcheckbox" aria-checked={checkins} className="mini-menu__item mini-menu__switch" onClick={() => setCheckins((c) => !c)}>
-        <span>Ask me every {CHECKINS_MINUTES} minutes</span>
-        <span className={checkins ? 'mini-toggle mini-toggle--on' : 'mini-toggle'} aria-hidden="true"><span /></span>
-      </button>
-      <hr />
-      {[journey, EXAMPLE_PROJECT].map((p) => (
-        <button key={p.id} type="button" role="menuitem" className="mini-menu__item" onClick={() => void pick(p)}>
-          <span className="mini-dot" style={{ background: p.color }} />
-          {p.name}
-          {p.id === current.id ? (
-            <span className="mini-menu__check" aria-label="current">
-              ✓
-            </span>
-          ) : null}
-        </button>
-      ))}
-    </div>
+    <ProjectMenu projects={menuProjects} tracking={view.running} onBreak={onBreak} activeId={current.id}
+      onPick={(id) => {
+        const project = menuProjects.find((p) => p.id === id);
+        if (project) void pick(project);
+      }}
+      checkin={{ on: checkins, minutes: CHECKINS_MINUTES, onToggle: () => setCheckins((c) => !c) }} />
   ) : undefined;
 
   return (

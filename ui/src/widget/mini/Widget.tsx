@@ -347,7 +347,8 @@ export function Widget() {
                 setSwitching({ id, name: chosen?.name ?? 'your work', at: Date.now() });
                 request('tracking:request-project-switch', { projectId: id });
               }}
-              checkin={currentUser && checkin ? { on: checkin.enabled, minutes: checkin.intervalMinutes, onToggle: toggleCheckins } : null}
+              // The check-in switch while tracking or on a break, for a signed-in profile.
+              checkin={(t.isTracking || onBreak) && currentUser && checkin ? { on: checkin.enabled, minutes: checkin.intervalMinutes, onToggle: toggleCheckins } : null}
               onNote={() => openSurface('note')}
               onAll={() => {
                 setSurface(null);

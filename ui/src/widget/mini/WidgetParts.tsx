@@ -11,16 +11,18 @@ export interface ProjectMenuProps {
   onBreak: boolean;
   activeId: string | null;
   onPick: (id: string) => void;
-  onNote: () => void;
-  onAll: () => void;
-  /** The check-in switch, shown while tracking or on a break for a signed-in profile. */
+  /** "Add a note" (while tracking) and "All projects"; a menu without them leaves them out. */
+  onNote?: () => void;
+  onAll?: () => void;
+  /** The check-in switch at the top of the menu, when given. */
   checkin?: { on: boolean; minutes: number; onToggle: () => void } | null;
 }
 
 export function ProjectMenu({ projects, tracking, onBreak, activeId, onPick, onNote, onAll, checkin }: ProjectMenuProps) {
+  const note = tracking && onNote;
   return (
     <div className="mini-menu" role="menu" data-region="menu" aria-label={tracking || onBreak ? 'Switch project' : 'Start on a project'}>
-      {(tracking || onBreak) && checkin ? (
+      {checkin ? (
         <>
           <button type="button" role="menuitemcheckbox" aria-checked={checkin.on} className="mini-menu__item mini-menu__switch" onClick={checkin.onToggle}>
             <span>Ask me every {checkin.minutes} minutes</span>
@@ -37,9 +39,9 @@ export function ProjectMenu({ projects, tracking, onBreak, activeId, onPick, onN
           {tracking && p.id === activeId ? <span className="mini-menu__check" aria-label="current">✓</span> : null}
         </button>
       )) : <p className="mini-menu__caption">No projects yet</p>}
-      <hr />
-      {tracking ? <button type="button" role="menuitem" className="mini-menu__item" onClick={onNote}>Add a note</button> : null}
-      <button type="button" role="menuitem" className="mini-menu__item" onClick={onAll}>All projects</button>
+      {note || onAll ? <hr /> : null}
+      {note ? <button type="button" role="menuitem" className="mini-menu__item" onClick={onNote}>Add a note</button> : null}
+      {onAll ? <button type="button" role="menuitem" className="mini-menu__item" onClick={onAll}>All projects</button> : null}
     </div>
   );
 }

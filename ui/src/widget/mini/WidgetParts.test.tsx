@@ -1,0 +1,25 @@
+// The project menu's items, as the live widget, the widget page and the onboarding lesson draw it.
+import { afterEach, describe, expect, it } from 'vitest';
+import { cleanup, render, screen } from '@testing-library/react';
+import { ProjectMenu, type ProjectMenuProps } from './WidgetParts';
+
+const noop = () => {};
+const base: ProjectMenuProps = { projects: [{ id: 'a', name: 'Alpha', color: '#EF4444' }], tracking: true, onBreak: false, activeId: 'a', onPick: noop };
+const items = () => [...document.querySelectorAll('.mini-menu button, .mini-menu p')].map((el) => el.textContent);
+
+afterEach(cleanup);
+
+describe('the project menu', () => {
+  const checkin = { on: true, minutes: 15, onToggle: noop };
+  it.each<[string, Partial<ProjectMenuProps>, (string | null)[]]>([
+    ['tracking, with the switch, a note and all projects', { checkin, onNote: noop, onAll: noop }, ['Ask me every 15 minutes', 'Alpha✓', 'Add a note', 'All projects']],
+    ['not tracking: no note, the caption, no check mark', { tracking: false, onNote: noop, onAll: noop }, ['Start on…', 'Alpha', 'All projects']],
+    ['no switch when none is given', { checkin: null, onAll: noop }, ['Alpha✓', 'All projects']],
+    ['the switch whenever one is given, even when not tracking', { tracking: false, checkin }, ['Ask me every 15 minutes', 'Start on…', 'Alpha']],
+    ['no projects', { projects: [], onAll: noop }, ['No projects yet', 'All projects']],
+  ])('%s', (_, props, expected) => {
+    render(<ProjectMenu {...base} {...props} />);
+    expect(items()).toEqual(expected);
+    expect(screen.getByRole('menu').querySelectorAll('hr').length).toBe((props.checkin ? 1 : 0) + (props.onAll || (props.onNote && props.tracking !== false) ? 1 : 0));
+  });
+});
