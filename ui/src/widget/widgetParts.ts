@@ -1,3 +1,3 @@
 // Pieces of the widget's face that other screens show.
 export { ICONS, StatusChip } from './mini/MessageView';
-export { PillStack } from './mini/WidgetParts';
+export { PillStack, ProjectMenu } from './mini/WidgetParts';

@@ -6,7 +6,7 @@ import { useTimeTracking } from '../../tracker/trackingContext';
 import { userMessage } from '../journey/journeyErrors';
 import type { JourneyAnswers } from '../model/journeyAnswers';
 import { useLessons, usePracticeView } from '../steps/practiceContext';
-import { ProjectMenu } from '../../widget/mini/WidgetParts';
+import { ProjectMenu } from '../../widget/widgetParts';
 import { LessonWidget, type WidgetTool } from './LessonWidget';
 import { PRACTICE_FAILED, usePracticeOp } from './PracticeControls';
 import { useLessonToast } from './useLessonToast';
