@@ -240,6 +240,8 @@ describe('command palette', () => {
       await page.keyboard.press('Control+k');
       const palette = page.getByRole('dialog', { name: 'Command palette' });
       await palette.waitFor();
+      // Escape is the search field's: pressed once the field has the caret.
+      await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Search commands');
       await page.keyboard.press('Escape');
       assert.equal(await palette.count(), 0, 'removed without a closing frame');
       await page.getByRole('button', { name: 'Search or run a command' }).click();
