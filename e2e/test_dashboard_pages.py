@@ -41,11 +41,20 @@ WATCH_TRACKER = """
 window.__toggle = null;
 window.__vantory.listen('tracking:request-toggle', () => { window.__toggle = window.__toggle || Date.now(); });
 """
+# Brings the element to the middle of the page and answers where to point at it, once
+# the page has sent the scroll that brought it: a card shown before that scroll event
+# is put away by it (scrolling puts the hover card away).
 HOVER = """
-const el = document.querySelector(arguments[0]);
+const [css, done] = arguments;
+const el = document.querySelector(css);
+const before = el.getBoundingClientRect().top;
 el.scrollIntoView({block: 'center'});
-const r = el.getBoundingClientRect();
-return [Math.round(r.left + Math.min(20, r.width / 2)), Math.round(r.top + r.height / 2)];
+const answer = () => {
+  const r = el.getBoundingClientRect();
+  done([Math.round(r.left + Math.min(20, r.width / 2)), Math.round(r.top + r.height / 2)]);
+};
+if (el.getBoundingClientRect().top === before) answer();
+else document.addEventListener('scroll', () => requestAnimationFrame(answer), {capture: true, once: true});
 """
 FOCUS_TODAYS_BAR = """
 const bar = document.querySelector('.nl-week-day.is-today [role=group] button[tabindex="0"]');
@@ -118,7 +127,7 @@ class Pages(unittest.TestCase):
     def the_timeline_card_lists_the_raw_app_rows(self):
         self.navigate("dashboard")
         self.wait_js("return !!document.querySelector('.nl-timeline-slot.has-note');")
-        x, y = self.app.driver.execute(HOVER, ".nl-timeline-slot.has-note")
+        x, y = self.app.driver.execute_async(HOVER, ".nl-timeline-slot.has-note")
         self.app.driver.cmd("POST", "/actions", {"actions": [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
                                                              "actions": [{"type": "pointerMove", "x": x, "y": y, "duration": 0}]}]})
         card = self.wait_js("""const c = document.querySelector('#nl-timeline-card[role=tooltip][data-measured=true]');

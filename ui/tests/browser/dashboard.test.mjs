@@ -15,15 +15,23 @@ before(async () => ({ server, browser } = await openBuiltInterface()));
 after(() => closeBuiltInterface({ server, browser }));
 
 // A shell bridge for a signed-in, onboarded dashboard window. Commands answer
-// from small tables; events reach listeners stamped with their sender.
-function dashboardBridge() {
+// from small tables; events reach listeners stamped with their sender. With
+// `holdVersion` the running version is answered only at window.__answerVersion().
+function dashboardBridge({ holdVersion = false } = {}) {
   const notes = [];
   const user = { id: 'u', auth_user_id: null, onboarding_completed: 0, time_format: '24h', display_name: 'Ada' };
   const projects = [
     { id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', billing_method: 'none', status: 'active', created_at: '2026-01-01T00:00:00Z' },
     { id: 'p2', user_id: 'u', name: 'Mobile app', color: '#60bb98', billing_method: 'hourly', rate: 80, status: 'active', created_at: '2026-01-01T00:00:00Z' },
   ];
+  let answerVersion;
+  const versionAnswered = holdVersion ? new Promise((r) => (answerVersion = r)) : Promise.resolve();
+  window.__answerVersion = () => answerVersion();
   const answers = {
+    'plugin:app|version': async () => {
+      await versionAnswered;
+      return null;
+    },
     get_current_user: () => user,
     // The window writes its zone to the profile on opening, and keeps the profile the store answers.
     update_user: (a) => Object.assign(user, a.request),
@@ -49,14 +57,14 @@ function dashboardBridge() {
   window.__test = { calls, emitted, deliver, notes };
 }
 
-async function openDashboard(page = 'dashboard', { reducedMotion, clockAt } = {}) {
+async function openDashboard(page = 'dashboard', { reducedMotion, clockAt, holdVersion } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, reducedMotion: reducedMotion ? 'reduce' : 'no-preference' });
   if (clockAt) await context.clock.install({ time: clockAt });
   const tab = await context.newPage();
   const errors = [];
   tab.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
   tab.on('pageerror', (e) => errors.push(String(e)));
-  await withFakeShell(tab, dashboardBridge);
+  await withFakeShell(tab, dashboardBridge, { holdVersion });
   await tab.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(page)}`, { waitUntil: 'networkidle' });
   await tab.locator('.nl-shell').waitFor();
   return { context, page: tab, errors };
@@ -232,6 +240,8 @@ describe('command palette', () => {
       await page.keyboard.press('Control+k');
       const palette = page.getByRole('dialog', { name: 'Command palette' });
       await palette.waitFor();
+      // Escape is the search field's: pressed once the field has the caret.
+      await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Search commands');
       await page.keyboard.press('Escape');
       assert.equal(await palette.count(), 0, 'removed without a closing frame');
       await page.getByRole('button', { name: 'Search or run a command' }).click();
@@ -316,6 +326,27 @@ describe('drawer', () => {
       await drawer.waitFor();
       await page.mouse.click(100, 400);
       await drawer.waitFor({ state: 'detached' });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('an update that arrives while the updates panel is open is read with it', async () => {
+    const { context, page } = await openDashboard('dashboard', { holdVersion: true });
+    try {
+      const bell = page.locator('.nl-bell');
+      assert.equal(await bell.getAttribute('aria-label'), 'Notifications');
+      await bell.click();
+      const drawer = page.getByRole('dialog', { name: 'Your updates' });
+      await drawer.getByText('All quiet.').waitFor();
+      await page.evaluate(() => window.__answerVersion());
+      await drawer.getByText("What's new in 0.4.1").waitFor();
+      await page.keyboard.press('Escape');
+      await drawer.waitFor({ state: 'detached' });
+      await page.waitForFunction(() => document.activeElement?.classList.contains('nl-bell'));
+      assert.equal(await bell.getAttribute('aria-label'), 'Notifications', 'the update shown in the open panel is not new');
+      assert.equal(await page.locator('.nl-bell-dot').count(), 0);
+      assert.equal(await page.evaluate(() => localStorage.getItem('vantory:bell-whats-new-read')), '0.4.1');
     } finally {
       await context.close();
     }

@@ -21,7 +21,8 @@ after(() => closeBuiltInterface({ server, browser }));
 
 // Entries on the `days` days before today (and today), at 09:00 and 14:00
 // local; `segments` app rows per entry. A range whose start is before
-// `holdBefore` waits for window.__release().
+// `holdBefore` waits for window.__release(). After window.__holdReads() every
+// entry read waits for window.__releaseReads().
 function pagesBridge({ days, segments, holdDays }) {
   const pad = (n) => String(n).padStart(2, '0');
   const key = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
@@ -59,6 +60,15 @@ function pagesBridge({ days, segments, holdDays }) {
   let release;
   const held = new Promise((r) => (release = r));
   window.__release = () => release();
+  let gate = null;
+  window.__holdReads = () => {
+    let open;
+    gate = new Promise((r) => (open = r));
+    window.__releaseReads = () => {
+      gate = null;
+      open();
+    };
+  };
   const holdFrom = holdDays ? key(new Date(today.getFullYear(), today.getMonth(), today.getDate() - holdDays)) : null;
   const answers = {
     get_current_user: () => ({ id: 'u', auth_user_id: null, onboarding_completed: 0, time_format: '24h', display_name: 'Ada', daily_goal_hours: 1 }),
@@ -70,6 +80,7 @@ function pagesBridge({ days, segments, holdDays }) {
     get_clients_local: () => [],
     get_time_entries_range_local: async (a) => {
       if (holdFrom && a.startDate <= holdFrom) await held;
+      if (gate) await gate;
       return inRange(entries, 'start_time', a);
     },
     get_today_time_entries_local: () => inRange(entries, 'start_time', { startDate: key(today), endDate: key(today) }),
@@ -80,7 +91,8 @@ function pagesBridge({ days, segments, holdDays }) {
     get_workbook_notes_range_local: () => [],
     get_text_scale_factor: () => 1,
   };
-  window.__fakeShell({ label: 'dashboard', answers, echo: false });
+  const { calls, deliver } = window.__fakeShell({ label: 'dashboard', answers, echo: false });
+  window.__test = { calls, deliver };
 }
 
 async function openPage(route, data = { days: 8, segments: 3, holdDays: 0 }) {
@@ -245,6 +257,32 @@ describe('your rhythm', () => {
     }
   });
 
+  test('a reload after a change keeps the cards on screen while it reads', async () => {
+    const { context, page, errors } = await openPage('rhythm', { days: 9, segments: 2, holdDays: 0 });
+    try {
+      const lockedCards = () => page.evaluate(() => [...document.querySelectorAll('.nl-rhythm-card.is-locked')].map((c) => c.dataset.card));
+      await page.waitForFunction(() => document.querySelector('.nl-rhythm')?.getAttribute('aria-busy') === 'false' && document.querySelectorAll('.nl-rhythm-card').length > 0);
+      assert.deepEqual(await lockedCards(), ['weekday', 'notes']);
+      const reads = () => page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'get_time_entries_range_local').length);
+      const before = await reads();
+      await page.evaluate(() => {
+        window.__holdReads();
+        window.__test.deliver('vantory:data-changed', { kind: 'time-entries' }, 'main');
+      });
+      // The past days and the tracked days are read again, and wait.
+      await page.waitForFunction((n) => window.__test.calls.filter((c) => c.cmd === 'get_time_entries_range_local').length >= n + 2, before);
+      assert.equal(await page.locator('.nl-rhythm').getAttribute('aria-busy'), 'false');
+      assert.equal(await page.getByText('Reading your days…').count(), 0, 'the page does not go back to reading');
+      assert.deepEqual(await lockedCards(), ['weekday', 'notes']);
+      await page.evaluate(() => window.__releaseReads());
+      await page.waitForFunction(() => document.querySelectorAll('.nl-rhythm-card.is-locked').length === 2);
+      assert.deepEqual(await lockedCards(), ['weekday', 'notes']);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('the week tab rewrites the route and shows seven days on one scale', async () => {
     const { context, page } = await openPage('rhythm', { days: 9, segments: 2, holdDays: 0 });
     try {
@@ -307,6 +345,19 @@ describe('more panels', () => {
       await page.getByRole('heading', { name: 'Top apps' }).waitFor();
       await page.getByRole('heading', { name: 'Active % over time' }).waitFor();
       await page.getByText('Daily share of tracked time with detected activity.').waitFor();
+      // Export and Sections are drawn like the range picker beside them, not as the browser's grey buttons.
+      const looks = await page.evaluate(() => {
+        const look = (el) => {
+          const s = getComputedStyle(el);
+          return { background: s.backgroundColor, border: `${s.borderTopWidth} ${s.borderTopStyle} ${s.borderTopColor}`, radius: s.borderTopLeftRadius, font: s.fontFamily, height: el.getBoundingClientRect().height };
+        };
+        return { picker: look(document.querySelector('.nl-toolbar .date-control > button')), buttons: [...document.querySelectorAll('.nl-toolbar > .nl-button')].map(look) };
+      });
+      assert.equal(looks.buttons.length, 2);
+      for (const b of looks.buttons) {
+        assert.deepEqual({ ...b, height: undefined }, { ...looks.picker, height: undefined });
+        assert.ok(Math.abs(b.height - looks.picker.height) <= 2, `one height on the toolbar: ${b.height} against ${looks.picker.height}`);
+      }
       await page.getByRole('button', { name: 'Choose the sections on this page' }).click();
       await page.getByRole('dialog', { name: 'Sections on this page' }).getByLabel('Active % over time').uncheck();
       await page.getByRole('heading', { name: 'Active % over time' }).waitFor({ state: 'detached' });

@@ -3,7 +3,7 @@
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useUser } from '../../user/UserProvider';
 import { prefersReducedMotion } from '../../data/dashboardFormat';
-import { markAllRead, say } from '../../data/dashboardActions';
+import { say } from '../../data/dashboardActions';
 import type { TrackingSource } from '../../relay/trackingSource';
 import { isSampleDataRoute, resolveDashboardRoute, routeRoot } from '../../nav/routes';
 import { CommandPalette } from './CommandPalette';
@@ -20,7 +20,8 @@ import { applyThemeChoice, useDocumentTheme } from '../../controls/theme';
 import { markStart } from './marks';
 import { ToastView } from './ToastView';
 import { useDashboardWindowEvents } from './windowEvents';
-import { BELL_READ_KEY, useWhatsNewVersion } from './whatsNew';
+import { useUpdatesReadWhileOpen } from './updatesRead';
+import { useWhatsNewVersion } from './whatsNew';
 
 // The settings load on first use.
 const SettingsModal = lazy(() => import('../../settings/SettingsModal'));
@@ -47,6 +48,7 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
   const routeRef = useRef(route);
   routeRef.current = route;
   const version = useWhatsNewVersion();
+  useUpdatesReadWhileOpen(drawer?.kind === 'notifications', version);
 
   const openSettings = useCallback((tab: unknown = 'general') => {
     settingsFocus.current = document.activeElement;
@@ -188,17 +190,7 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
         theme={theme}
         changeTheme={changeTheme}
         openPalette={() => setPaletteOpen(true)}
-        openNotifications={() => {
-          openDrawer({ kind: 'notifications' });
-          markAllRead();
-          if (version) {
-            try {
-              window.localStorage.setItem(BELL_READ_KEY, version);
-            } catch {
-              // Unreadable storage: the entry shows as unread next time.
-            }
-          }
-        }}
+        openNotifications={() => openDrawer({ kind: 'notifications' })}
         mac={document.documentElement.classList.contains('platform-macos')}
       />
       <div className="nl-body">

@@ -1,4 +1,5 @@
 // Time reports: totals of the chosen range, its panels and the CSV export.
+import { Download, SlidersHorizontal } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import type { PageProps } from '../../../nav/drawerRequest';
 import { RangePicker } from '../../../controls/RangePicker';
@@ -86,9 +87,11 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
         <div className="nl-toolbar">
           <RangePicker value={key} onChange={setKey} label="Report date range" />
           <button type="button" className="nl-button" aria-label="Export time report" title="Export as CSV" onClick={() => void runExport()}>
+            <Download size={15} aria-hidden />
             Export
           </button>
           <button type="button" className="nl-button" aria-label="Choose the sections on this page" title="Choose sections" aria-expanded={sectionsOpen} onClick={() => setSectionsOpen(!sectionsOpen)}>
+            <SlidersHorizontal size={15} aria-hidden />
             Sections
           </button>
           {sectionsOpen ? (

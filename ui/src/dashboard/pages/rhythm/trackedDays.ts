@@ -30,5 +30,6 @@ export function useTrackedDays(today: string, todayRecords: readonly SessionReco
   const past = useCachedQuery(`nl-analytics:tracked-days:${today}`, loader, { kinds: KINDS.apps });
   const todayActive = todayRecords.filter((r) => r.date === today).reduce((s, r) => s + r.active, 0);
   const days = useMemo(() => [...(past.error ? [] : (past.data ?? [])), ...(todayActive >= TRACKED_DAY_MINUTES ? [today] : [])], [past.data, past.error, todayActive, today]);
-  return { days, ready: !past.loading };
+  // Ready once the past days have answered; a reload keeps the last answer.
+  return { days, ready: past.data !== undefined || !!past.error };
 }

@@ -8,6 +8,7 @@ import { useCachedQuery } from '../../../data/cache';
 import { useNotes, useProjects, useRecords } from '../../../data/hooks';
 import { currentDayKey } from '../../../data/ranges';
 import { projectById } from '../../../data/viewModels';
+import { useReadyOnce } from '../shared/readyOnce';
 import { onboardingPlan } from './onboardingPlan';
 import { WINDOW_DAYS } from './rhythmDay';
 import { rhythmFacts } from './rhythmFacts';
@@ -30,6 +31,7 @@ export function useRhythm() {
   const tracked = useTrackedDays(today, now.records);
   const records = useMemo(() => [...past.records, ...now.records.filter((r) => r.date === today)], [past.records, now.records, today]);
   const recordsReady = (!past.loading || past.records.length > 0 || !!past.error) && (!now.loading || now.records.length > 0 || !!now.error);
+  const ready = useReadyOnce(today, recordsReady && tracked.ready);
   const facts = useMemo(
     () => rhythmFacts({ records, today, trackedAll: tracked.days, notes, projectName: (id) => projectById(id).name }),
     // projects.projects is listed so names follow the project cache.
@@ -39,7 +41,7 @@ export function useRhythm() {
   const week = useMemo(() => weekGlance(records, today), [records, today]);
   const guess = plan.data ?? null;
   const schedule = useMemo(() => unlockProgress(tracked.days.length, { hasGuess: !!guess }), [tracked.days.length, guess]);
-  return { today, facts, persona, week, schedule, trackedAll: tracked.days.length, guess, ready: recordsReady && tracked.ready };
+  return { today, facts, persona, week, schedule, trackedAll: tracked.days.length, guess, ready };
 }
 
 export type Rhythm = ReturnType<typeof useRhythm>;
