@@ -135,11 +135,12 @@ class AppSession:
             time.sleep(0.1)
         raise AssertionError(f"no enabled button {label!r}:\n{self.text()}")
 
-    def switch_to_new_window(self, before, timeout=20, label=None):
+    def switch_to_new_window(self, before, timeout=60, label=None):
         """Points the driver at a window not among the handles `before`; returns
         the handle of the window it was on. With `label`, the new window of that
         label; without, any new window but the widget ("mini"), which the
-        tracking screen opens on its own."""
+        tracking screen opens on its own. `timeout` only bounds a window that never comes:
+        on a loaded machine a new window and its page can take half a minute."""
         current = self.driver.cmd("GET", "/window")
         deadline = time.monotonic() + timeout
         passed = set(before)
