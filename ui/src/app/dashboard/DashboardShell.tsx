@@ -43,6 +43,16 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
   const { currentUser, updateUserData } = useUser();
   const page = useRef<HTMLDivElement>(null);
   const drawerFocus = useRef<Element | null>(null);
+  // Focus goes back to the drawer's opener once the drawer has left the document: while the
+  // modal dialog is still in it the rest of the page is inert and cannot take focus (a frame
+  // callback could run before the render that removes it, on a busy machine).
+  const focusBack = useRef(false);
+  useEffect(() => {
+    if (drawer || !focusBack.current) return;
+    focusBack.current = false;
+    const el = drawerFocus.current as HTMLElement | null;
+    if (el?.isConnected) el.focus();
+  }, [drawer]);
   const settingsFocus = useRef<Element | null>(null);
   const closeTimer = useRef<number | undefined>(undefined);
   const routeRef = useRef(route);
@@ -81,12 +91,9 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
     if (closeTimer.current !== undefined) return;
     const finish = () => {
       closeTimer.current = undefined;
+      focusBack.current = true;
       setDrawer(null);
       setClosing(false);
-      afterFrame(() => {
-        const el = drawerFocus.current as HTMLElement | null;
-        if (el?.isConnected) el.focus();
-      });
     };
     if (prefersReducedMotion()) {
       closeTimer.current = 0;
