@@ -34,12 +34,14 @@ def start_xvfb(width, height, env, timeout=15):
     """Xvfb on a display number it chooses itself (-displayfd): it takes the first number whose lock
     it can make, so desktops started at the same moment by parallel suites never share a display
     (a number picked here from the lock files and handed over later could be taken meanwhile).
+    -noreset: without it the server resets whenever its last client leaves (the first probe's
+    connection, say), and a client connecting during the reset is refused.
     Answers the process and its display (":N")."""
     import select
     read_end, write_end = os.pipe()
     try:
         proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-                                 "-nolisten", "tcp"], env=env, pass_fds=(write_end,),
+                                 "-nolisten", "tcp", "-noreset"], env=env, pass_fds=(write_end,),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     finally:
         os.close(write_end)
