@@ -80,7 +80,9 @@ void install_gateway(httplib::Server& server, ServiceState& state) {
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
-  server.set_logger([&state](const httplib::Request& req, const httplib::Response& res) {
+  // Logged before the answer is written (a logger runs after it, so a client could read the log
+  // before its own call was in it).
+  server.set_post_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
     if (!is_client_call(req.path) || req.method == "OPTIONS") return;
     state.log_request({req.method, req.path, query_text(req), req.get_header_value("Prefer"), res.status, t_rows});
   });

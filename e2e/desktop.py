@@ -66,6 +66,13 @@ class Desktop:
 
     def __init__(self):
         self.procs = []
+        try:
+            self._open()
+        except BaseException:
+            self.close()  # a desktop that did not come up leaves no server or manager behind
+            raise
+
+    def _open(self):
         base = dict(os.environ)
         base.pop("DISPLAY", None)
         xvfb, self.display = start_xvfb(self.WIDTH, self.HEIGHT, base)
