@@ -19,6 +19,7 @@ from datetime import datetime, timedelta, timezone
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import NAVIGATE, TEXT  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
+from signed_in_device import http  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -404,14 +405,14 @@ class Leaderboard(DashboardCase):
 
     def other_account(self, email, name, country, minutes, days):
         CLOUD.create_user(email, "password123")
-        status, session = fixture.http(CLOUD, "POST", "/auth/v1/token?grant_type=password",
-                                       {"email": email, "password": "password123"},
-                                       headers={"X-Supabase-Api-Version": "2024-01-01"})
+        status, session = http(CLOUD, "POST", "/auth/v1/token?grant_type=password",
+                               {"email": email, "password": "password123"},
+                               headers={"X-Supabase-Api-Version": "2024-01-01"})
         self.assertEqual(status, 200, session)
         for fn, args in (("leaderboard_join", {"p_name": name, "p_country": country}),
                          ("leaderboard_submit", {"p_week": local_monday(), "p_minutes": minutes, "p_days": days})):
-            status, body = fixture.http(CLOUD, "POST", f"/rest/v1/rpc/{fn}", args, token=session["access_token"],
-                                        headers={"Content-Profile": "public"})
+            status, body = http(CLOUD, "POST", f"/rest/v1/rpc/{fn}", args, token=session["access_token"],
+                                headers={"Content-Profile": "public"})
             self.assertEqual((status, body), (200, True), fn)
 
     def member(self):
