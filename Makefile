@@ -8,7 +8,7 @@ CMAKE_FLAGS   := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: run test deps ui release backend-release backend-test test-build test-cpp test-ui lint lint-format lint-ui lint-tidy bench clean
+.PHONY: run test deps ui release backend-release backend-test test-build test-cpp test-ui lint lint-format lint-python lint-ui lint-tidy bench clean
 
 # The app with the local cloud service (PostgreSQL in the data folder, vantory-cloud on
 # 127.0.0.1:54321); what the run started is stopped when the app exits.
@@ -60,11 +60,16 @@ test-ui:
 # so a new folder is covered without a change here.
 CPP_FILES = git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.cc' '*.h' '*.hpp' ':!:ui/'
 
-# The C++ format, the interface's lint, then clang-tidy over the test build's compile commands.
-lint: lint-format lint-ui lint-tidy
+# The C++ format, the test kit's Python, the interface's lint, then clang-tidy over the test
+# build's compile commands.
+lint: lint-format lint-python lint-ui lint-tidy
 
 lint-format:
 	$(CPP_FILES) | xargs -0 -P $(JOBS) -n 40 clang-format --dry-run --Werror
+
+# Undefined names, unused imports and the like in the desktop suites and benchmarks.
+lint-python:
+	git ls-files -z --cached --others --exclude-standard -- '*.py' | xargs -0 pyflakes3
 
 lint-ui:
 	cd ui && npm run --silent lint

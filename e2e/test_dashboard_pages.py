@@ -158,7 +158,7 @@ class Pages(unittest.TestCase):
         shots = self.app.driver.execute("return window.__snapshots;")
         first = next((x for x in shots if x["tracking"]), None)
         moved = next((x for x in shots if first and x["tracking"] and x["total"] != first["total"]), None)
-        print(f"\nFIGURE snapshots from the tracker after the click: "
+        print("\nFIGURE snapshots from the tracker after the click: "
               + ", ".join(f"{x['at'] - start:.0f} ms {'tracking' if x['tracking'] else 'idle'} {x['total']}" for x in shots[:8]), file=sys.stderr)
         if first and moved:
             print(f"\nFIGURE the hero after the first tracking snapshot: {hero['status'] - first['at']:.0f} ms; "

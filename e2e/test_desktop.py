@@ -7,7 +7,6 @@ import json
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -15,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, DBusMenu, SYSTEM_PYTHON  # noqa: E402
+from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import app_session  # noqa: E402
 from x_keys import press_chords  # noqa: E402

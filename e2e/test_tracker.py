@@ -345,7 +345,7 @@ class Tracker(TrackerRoads):
         with probe_window() as wid:
             DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
             focused = time.monotonic()
-            rows = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING", timeout=50)
+            self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING", timeout=50)
             waited = time.monotonic() - focused
             self.assertGreaterEqual(waited, 29, "not before the rule matched for 30 s")
             self.assertLessEqual(waited, 40)

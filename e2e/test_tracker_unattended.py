@@ -10,7 +10,6 @@ import contextlib
 import os
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from runner import desktop_module, main  # noqa: E402

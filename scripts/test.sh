@@ -83,6 +83,7 @@ side_lane() {
     printf '%-20s %6d s wall %7d s CPU\n' "$name" $((SECONDS - t0)) $((cpu_now - c0)) >>"$lane_file"
   }
   side_phase "lint: format" "${make[@]}" lint-format
+  side_phase "lint: python" "${make[@]}" lint-python
   side_phase "lint: interface" "${make[@]}" lint-ui
   side_phase "lint: clang-tidy" "${make[@]}" lint-tidy
   side_phase "interface tests" "${make[@]}" test-ui
