@@ -195,7 +195,9 @@ TEST(MetricsThread, StopThenStartAtOnceLeavesOneHookCounting) {
   h.start();  // the first thread may not have seen the stop yet
   h.wait_threads(1);
   for (int i = 0; i < 5; ++i) h.sources.push_input({Kind::Key});
-  ASSERT_TRUE(h.sink.wait_for("activity-metrics", 3));
+  // Totals that went out before the thread took the keys are not the answer: wait for the keys.
+  ASSERT_TRUE(
+      h.sink.wait_for_payload("activity-metrics", [](const nlohmann::json& p) { return p["keystrokes"] == 5; }));
   EXPECT_EQ(h.sources.open_input_sources(), 1);
   EXPECT_EQ(h.record().counters.keystrokes->load(), 5u);
   EXPECT_TRUE(h.record().running->load());  // the old thread's end did not clear it
@@ -226,7 +228,8 @@ TEST(MetricsThread, CountersSurviveStopAndStart) {
   h.wait_threads(0);
   h.start();
   h.sources.push_input({Kind::Key});
-  ASSERT_TRUE(h.sink.wait_for("activity-metrics", 3));
+  ASSERT_TRUE(
+      h.sink.wait_for_payload("activity-metrics", [](const nlohmann::json& p) { return p["keystrokes"] == 2; }));
   h.stop();
   h.wait_threads(0);
   EXPECT_EQ(h.record().counters.keystrokes->load(), 2u);

@@ -42,6 +42,17 @@ class RecordingSink final : public ipc::EventSink {
       return seen >= n;
     });
   }
+  // Waits (real time) until an event of that name has a payload `fits` accepts.
+  template <typename Fits>
+  bool wait_for_payload(const std::string& name, Fits fits, int timeout_ms = 5000) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
+      for (const auto& e : events_) {
+        if (e.first == name && fits(e.second)) return true;
+      }
+      return false;
+    });
+  }
 
  private:
   mutable std::mutex mutex_;
