@@ -118,7 +118,11 @@ class InAppNotices(NudgeRoads):
         user_id = host_calls(HOST, self.device.env(DESKTOP), [("get_current_user", {})])[0]["id"]
         self.assertIn("ok", driver.invoke("update_user", {"id": user_id, "request": {"daily_summary_enabled": True}}))
         driver.execute("window.__vantory.emit('vantory:data-changed', {kind: 'profile'});")
-        moment, text = wait_for(self.notice, 90, "the daily summary in the popup")
+        try:
+            moment, text = wait_for(self.notice, 90, "the daily summary in the popup")
+        except AssertionError as e:
+            raise AssertionError(f"{e}\non the desktop instead: {self.desktop_titles()}; the popup has the focus: "
+                                 f"{driver.execute('return document.hasFocus();')}\n{self.app.app_log()[-4000:]}") from None
         self.assertEqual(moment, "daily-summary")
         self.assertRegex(text, r"Your day\s+10m tracked · 100% productive · 2% of your goal\.")
         self.assertEqual(driver.execute("return localStorage.getItem('candle:notifications:last-daily-summary');"),

@@ -592,16 +592,23 @@ class Chime(NudgeHelpers):
         opened and stopped playing (the page suspends its sound 1.5 s after the last note), else for
         as long as a chime would."""
         out = os.path.join(self.pulse_dir, "take.raw")
+        rate = 22050
         rec = subprocess.Popen(["parec", "-d", "vantory_null.monitor", "--format=s16le", "--channels=1",
-                                "--rate=22050", out], env=self.pulse_env)
+                                f"--rate={rate}", "--latency-msec=50", out], env=self.pulse_env)
         try:
             wait_for(lambda: os.path.exists(out) and os.path.getsize(out) > 0, 20, "the recording running")
+            first_bytes = time.monotonic()
             action()
             if chimes:
                 wait_for(self.streams, 30, "the app's sound stream opened")
                 wait_for(lambda: not self.streams(playing=True), 30, "the app's sound stream done")
             else:
                 time.sleep(4)
+            # parec writes what it has heard some time later (longer on a busy machine), and what it
+            # holds when it is stopped is lost: stop it once the file has caught up to now.
+            heard_until = time.monotonic() - 0.25
+            wait_for(lambda: os.path.getsize(out) >= (heard_until - first_bytes) * rate * 2, 20,
+                     "the recording caught up")
         finally:
             rec.terminate()
             rec.wait(5)
