@@ -144,13 +144,16 @@ class AppSession:
         current = self.driver.cmd("GET", "/window")
         deadline = time.monotonic() + timeout
         passed = set(before)
+        seen = {}
         while time.monotonic() < deadline:
             for handle in set(self.driver.window_handles()) - passed:
                 self.driver.switch_to(handle)
                 try:
                     got = self.driver.execute("return window.__vantory ? window.__vantory.label : null;")
-                except Exception:  # noqa: BLE001 - a page still loading answers later
-                    got = None
+                except Exception as e:  # noqa: BLE001 - a page still loading answers later
+                    got, seen[handle] = None, str(e)[:200]
+                else:
+                    seen[handle] = got
                 if got is None:
                     self.driver.switch_to(current)
                     continue
@@ -159,7 +162,8 @@ class AppSession:
                 passed.add(handle)
                 self.driver.switch_to(current)
             time.sleep(0.2)
-        raise AssertionError("the new window is not reachable by the driver")
+        raise AssertionError(f"the new window is not reachable by the driver (new handles and what they answered: "
+                             f"{seen}; the app's log:\n{self.app_log()[-3000:]})")
 
     def exit_code(self, timeout=15):
         deadline = time.monotonic() + timeout
