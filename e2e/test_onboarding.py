@@ -258,9 +258,15 @@ class OnboardingRoad(unittest.TestCase):
         page.click("Continue")
         page.wait_heading("Your first project.")
         # A blank name is refused with its message, and so is one past the shared limit; nothing is stored.
+        # The field is marked, so a failure can tell a screen built again (losing what was typed) from one kept.
+        self.app.driver.execute("document.querySelector('#onb-project').dataset.e2eFirst = '1';")
         page.fill("#onb-project", "  ")
         page.click("Continue")
-        page.wait("Give your project a name.")
+        try:
+            page.wait("Give your project a name.")
+        except AssertionError as e:
+            kept = self.app.driver.execute("return document.querySelector('#onb-project')?.dataset.e2eFirst === '1';")
+            raise AssertionError(f"{e}\nthe project field is the one typed into: {kept}") from None
         page.fill("#onb-project", "x" * 49)
         page.click("Continue")
         page.wait("Keep the project name to 48 characters.")
