@@ -8,6 +8,7 @@ import { addDaysToKey } from '../services/timeFormat';
 import { prefetchQuery } from './cache';
 import { currentDayKey } from './ranges';
 import { entriesToSessions } from './sessionAdapter';
+import { hourlyActivity } from './summaries';
 import type { LiveEntrySnapshot, SessionRecord } from './sessionRecord';
 import { getWorkbookNotesRange } from './workbookNotes';
 import { getPlanBlocksRange, getTasks } from './planWrappers';
@@ -66,6 +67,44 @@ export function recordsLoader(start: string, end: string, live: () => LiveEntryS
     }
     if (openStart <= end) parts.push(buildRecords(openStart, end, start <= today && today <= end ? live() : null));
     return (await Promise.all(parts)).flat();
+  };
+}
+
+/**
+ * A report range's records for its totals, and the active minutes per local
+ * day and hour of its sessions. The days before yesterday come from the
+ * store as its totals-only records (no applications, no strip) and its active
+ * hours, not as every usage segment; yesterday and today are full records,
+ * read again on a poll as `recordsLoader` reads them.
+ */
+export interface WeekRecords {
+  records: SessionRecord[];
+  hours: Record<string, number[]>;
+}
+
+async function closedWeek(start: string, end: string): Promise<WeekRecords> {
+  const nowMs = Date.now();
+  const [entries, hours] = await Promise.all([
+    localData.getTimeEntriesRange(start, end),
+    localData.getActiveHours({ startDate: start, endDate: end, nowMs }),
+    primeViewCaches(),
+  ]);
+  return { records: entriesToSessions(entries, [], { live: null, nowMs, projectName: (id) => projectById(id).name }), hours };
+}
+
+export function weekLoader(start: string, end: string, live: () => LiveEntrySnapshot | null) {
+  return async (): Promise<WeekRecords> => {
+    const today = currentDayKey();
+    const closedEnd = end < addDaysToKey(today, -2) ? end : addDaysToKey(today, -2);
+    const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
+    const [closed, open] = await Promise.all([
+      start <= closedEnd ? prefetchQuery(`week-closed:${start}:${closedEnd}`, () => closedWeek(start, closedEnd), KINDS.records) : null,
+      openStart <= end ? buildRecords(openStart, end, start <= today && today <= end ? live() : null) : [],
+    ]);
+    // The cached hours are copied before the open days add to them.
+    const hours: Record<string, number[]> = {};
+    for (const [date, values] of Object.entries(closed?.hours ?? {})) hours[date] = [...values];
+    return { records: [...(closed?.records ?? []), ...open], hours: hourlyActivity(open, hours) };
   };
 }
 

@@ -3,7 +3,7 @@
 // applications and the latest sessions.
 import { useMemo } from 'react';
 import type { PageProps } from '../../../nav/drawerRequest';
-import { useAppUsage, useNotes, useProjects, useRecords, useViewer } from '../../../data/hooks';
+import { useAppUsage, useNotes, useProjects, useViewer, useWeekRecords } from '../../../data/hooks';
 import { currentDayKey, resolveRange } from '../../../data/ranges';
 import { dailyBreakdown, greeting } from '../../../data/summaries';
 import { useLiveSelector } from '../../../data/useDashboard';
@@ -30,7 +30,8 @@ export function HomePage({ navigate, openDrawer }: PageProps) {
   const range = useMemo(() => resolveRange('last7', today), [today]);
   const viewer = useViewer();
   useProjects();
-  const { records } = useRecords({ start: range.start, end: range.end });
+  // The week's totals and active hours; its last two days as full records.
+  const { records, hours } = useWeekRecords({ start: range.start, end: range.end });
   const todayRange = useMemo(() => ({ start: today, end: today }), [today]);
   const { notes } = useNotes(todayRange);
   const apps = useAppUsage(todayRange);
@@ -43,7 +44,7 @@ export function HomePage({ navigate, openDrawer }: PageProps) {
   const goal = goalMinutesOf(viewer.goalHours);
   const days = useMemo(() => dailyBreakdown(records, range), [records, range]);
   const trends = useMemo(() => ({ active: days.map((d) => d.active), idle: days.map((d) => d.idle), break: days.map((d) => d.break) }), [days]);
-  const insights = useMemo(() => weekInsights(records, range, goal), [records, range, goal]);
+  const insights = useMemo(() => weekInsights(records, range, goal, hours), [records, range, goal, hours]);
   const openSession = (record: unknown) => openDrawer({ kind: 'session', value: record });
   return (
     <div className="nl-page nl-home">
