@@ -296,14 +296,13 @@ std::string add_days_to_key(const std::string& key, int days) {
   return base ? civil_from_days(*base + days) : key;
 }
 
-std::vector<DayHours> active_hours(const json& entries, const json& rows, double now_ms) {
+std::vector<DayHours> active_hours(const json& entries, const std::vector<SegmentTimes>& segments, double now_ms) {
   std::unordered_map<std::string, std::vector<Segment>> by_entry;
-  for (const json& r : rows) {
-    const json& owner = r.value("time_entry_id", json());
-    if (!owner.is_string()) continue;
-    by_entry[owner.get<std::string>()].push_back(
-        {parse_ms(r.value("start_time", json())), non_negative(r.value("productive_time", json())),
-         non_negative(r.value("idle_time", json())), non_negative(r.value("break_time", json()))});
+  for (const SegmentTimes& s : segments) {
+    auto ms = store::parse_rfc3339_ms(s.start_time);
+    by_entry[s.time_entry_id].push_back(
+        {ms ? static_cast<double>(*ms) : kNaN, static_cast<double>(std::max<int64_t>(0, s.productive)),
+         static_cast<double>(std::max<int64_t>(0, s.idle)), static_cast<double>(std::max<int64_t>(0, s.breaks))});
   }
   std::vector<Entry> list;
   for (const json& row : entries) {

@@ -20,10 +20,20 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vantory::commands::app_usage {
+
+// What the strip takes of one usage segment.
+struct SegmentTimes {
+  std::string time_entry_id;
+  std::string start_time;
+  int64_t productive = 0;  // seconds
+  int64_t idle = 0;
+  int64_t breaks = 0;
+};
 
 struct DayHours {
   std::string date;              // "YYYY-MM-DD"
@@ -31,10 +41,11 @@ struct DayHours {
 };
 
 // `entries` are TimeEntry records (as the time-entry reads answer them) and
-// `rows` AppEntry records of their segments, oldest start first; `now_ms`
+// `segments` those of their segments, oldest start first; `now_ms`
 // is the moment an entry without an end runs to. Days appear in the order a
 // session first reaches them, each with all 24 hours.
-std::vector<DayHours> active_hours(const nlohmann::json& entries, const nlohmann::json& rows, double now_ms);
+std::vector<DayHours> active_hours(const nlohmann::json& entries, const std::vector<SegmentTimes>& segments,
+                                   double now_ms);
 
 // "YYYY-MM-DD" moved by `days` on the calendar.
 std::string add_days_to_key(const std::string& key, int days);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <vector>
 
 #include "commands/app_usage/active_hours.h"
 #include "commands/app_usage/app_usage_commands.h"
@@ -43,9 +44,9 @@ json get_active_hours_local(ipc::Call& call) {
     stmt.bind(2, start_date);
     stmt.bind(3, end_date);
     json entries = read_time_entries(stmt);
-    json rows = au::read_app_entries(conn, filter);
+    std::vector<au::SegmentTimes> segments = au::read_segment_times(conn, filter);
     json out = json::array();
-    for (const auto& day : au::active_hours(entries, rows, now_ms)) {
+    for (const auto& day : au::active_hours(entries, segments, now_ms)) {
       out.push_back({{"date", day.date}, {"hours", day.hours}});
     }
     return out;
