@@ -121,10 +121,11 @@ describe('the home page week read', () => {
   });
 
   it.each([
-    ['a week with a session across midnight and an open one', '2026-03-13T07:45:00.000Z'],
-    ['a week over the clocks going forward', '2026-03-31T10:00:00.000Z'],
-    ['a week over the clocks going back', '2026-10-27T10:00:00.000Z'],
-  ])('%s: the same figures as from every raw row, and no rows of the days before yesterday', async (_name, now) => {
+    ['a week with a session across midnight and an open one', '2026-03-13T07:45:00.000Z', 0],
+    ['a week with segments today and a session across midnight before', '2026-03-12T12:00:00.000Z', 4],
+    ['a week over the clocks going forward', '2026-03-31T10:00:00.000Z', 0],
+    ['a week over the clocks going back', '2026-10-27T10:00:00.000Z', 0],
+  ])('%s: the same figures as from every raw row, no rows of the days before yesterday, and today\'s rows', async (_name, now, todayCount) => {
     vi.useFakeTimers({ toFake: ['Date'] });
     vi.setSystemTime(Date.parse(now));
     const end = formatDateKey(Date.now());
@@ -140,5 +141,8 @@ describe('the home page week read', () => {
     const lastTwo = (list: typeof full) => list.filter((r) => r.date >= addDaysToKey(end, -1));
     expect(lastTwo(week.records)).toEqual(lastTwo(full));
     expect(rowReads).toEqual([addDaysToKey(end, -2)]);
+    // Today's rows for the timeline come from the same read, as the read of today alone answers them.
+    expect(week.todayRows).toEqual(segmentsOf(end, end).map(toAppEntry));
+    expect(week.todayRows).toHaveLength(todayCount);
   });
 });

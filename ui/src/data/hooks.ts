@@ -77,7 +77,7 @@ export function useRecords(range: RangeInput) {
   return { records: q.data ?? [], loading: q.loading, error: q.error, refresh: q.refresh };
 }
 
-/** A range's records for its totals and its active hours per day (see `weekLoader`); polled like `useRecords`. */
+/** A range's records for its totals, its active hours per day and today's rows (see `weekLoader`); polled like `useRecords`. */
 export function useWeekRecords(range: RangeInput) {
   const { start, end, live } = useRangeKeys(range);
   const tracking = useIsTracking();
@@ -90,7 +90,7 @@ export function useWeekRecords(range: RangeInput) {
     seen.current = tracking;
     if (live) refresh().catch(() => {});
   }, [tracking, live, refresh]);
-  return { records: q.data?.records ?? NO_RECORDS, hours: q.data?.hours ?? NO_HOURS, loading: q.loading, error: q.error, refresh: q.refresh };
+  return { records: q.data?.records ?? NO_RECORDS, hours: q.data?.hours ?? NO_HOURS, todayRows: q.data?.todayRows ?? null, loading: q.loading, error: q.error, refresh: q.refresh };
 }
 
 const NO_RECORDS: SessionRecord[] = [];

@@ -3,6 +3,7 @@
 // applications and the latest sessions.
 import { useMemo } from 'react';
 import type { PageProps } from '../../../nav/drawerRequest';
+import type { AppEntry } from '../../../data/records';
 import { useAppUsage, useNotes, useProjects, useViewer, useWeekRecords } from '../../../data/hooks';
 import { currentDayKey, resolveRange } from '../../../data/ranges';
 import { dailyBreakdown, greeting } from '../../../data/summaries';
@@ -11,7 +12,6 @@ import { attachNotesToSessions } from '../../../timeline/noteSpans';
 import { DayTimeline } from '../../../timeline/DayTimeline';
 import { formatDateLabel } from '../../../services/dateLabels';
 import { goalMinutesOf } from '../shared/productivity';
-import { useRangeAppRows } from '../shared/heldRecords';
 import { DailyAllocation } from '../reports/DailyAllocation';
 import { HomeInsights, weekInsights } from './HomeInsights';
 import { RecentSessions } from './RecentSessions';
@@ -21,6 +21,7 @@ import { TodayProjectDonut } from './TodayProjectDonut';
 import '../pages.css';
 
 const selectClock = (c: { clock: string }) => c.clock;
+const NO_ROWS: AppEntry[] = [];
 
 export function HomePage({ navigate, openDrawer }: PageProps) {
   const clock = useLiveSelector(selectClock);
@@ -31,11 +32,12 @@ export function HomePage({ navigate, openDrawer }: PageProps) {
   const viewer = useViewer();
   useProjects();
   // The week's totals and active hours; its last two days as full records.
-  const { records, hours } = useWeekRecords({ start: range.start, end: range.end });
+  const { records, hours, todayRows, error } = useWeekRecords({ start: range.start, end: range.end });
   const todayRange = useMemo(() => ({ start: today, end: today }), [today]);
   const { notes } = useNotes(todayRange);
   const apps = useAppUsage(todayRange);
-  const rows = useRangeAppRows(todayRange);
+  // Today's application rows for the timeline, from the same read: null while it loads, none after an error.
+  const rows = error ? NO_ROWS : todayRows;
   const todays = useMemo(() => records.filter((r) => r.date === today), [records, today]);
   const spans = useMemo(
     () => attachNotesToSessions(notes, todays, { checkInIntervalMin: viewer.user?.project_check_in_interval_minutes }),
