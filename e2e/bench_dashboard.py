@@ -190,13 +190,12 @@ def home_reads(app):
     # The home page's reads of usage: before, the week's records read every segment of the days
     # before yesterday (and the day either side), of yesterday and today (and the day either
     # side) and today's rows for the timeline; now the days before yesterday are the store's
-    # active hours.
+    # active hours and today's rows come from the read of yesterday and today.
     before = [("get_app_entries_range_local", {"startDate": day(-7), "endDate": day(-1)}),
               ("get_app_entries_range_local", {"startDate": day(-2), "endDate": day(1)}),
               ("get_app_entries_range_local", {"startDate": day(0), "endDate": day(0)})]
     now = [("get_active_hours_local", {"startDate": day(-6), "endDate": day(-2), "nowMs": time.time() * 1000}),
-           ("get_app_entries_range_local", {"startDate": day(-2), "endDate": day(1)}),
-           ("get_app_entries_range_local", {"startDate": day(0), "endDate": day(0)})]
+           ("get_app_entries_range_local", {"startDate": day(-2), "endDate": day(1)})]
     reads = {}
     for name, batch in (("week", week), ("before", before), ("now", now)):
         reads[name] = app.driver.execute_async(READS, [list(r) for r in batch], timeout=120)
