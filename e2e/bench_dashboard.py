@@ -1,11 +1,13 @@
 """Dashboard window figures, printed and never asserted, in the real app from the
 signed-in device: "Open dashboard" in the tray to a filled home page, first
-(the window is made) and again (the window is reused), on a typical device
-(today's three sessions and a week of half hours) and on a heavy month (about
-1,430 application rows a day); where the first opening spends its time (the
+(the window is made) and again (the window is reused), and to the week's
+figures drawn, on a typical device (today's three sessions and a week of half
+hours) and on a heavy month (about 1,430 application rows a day); where the first opening spends its time (the
 tray call, the window's making, the page's code, the shell, the home page's
-reads); the home page's two big reads through the bridge; the CPU of the app
-and its web processes with the dashboard shown, idle and tracking.
+reads); the week's two big reads through the bridge, and the home page's reads
+of usage as it made them before the store's active hours and as it makes them
+now; the CPU of the app and its web processes with the dashboard shown, idle
+and tracking.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_dashboard.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--heavy-days 30] [--cpu-seconds 30]
@@ -30,6 +32,12 @@ const filled = (document.body.textContent || '').includes('Total tracked')
   && !!document.querySelector('.nl-home .nl-allocation .nl-legend .dot');
 return [filled, performance.now(), performance.timeOrigin];
 """
+# The week's figures are drawn when the peak hours name their hours (the filled home above
+# may still show the frame's totals before the week's records have come).
+WEEK_DRAWN = """
+const strong = [...document.querySelectorAll('.nl-home .nl-insight strong')].map((s) => s.textContent || '');
+return [strong.length > 1 && strong[1] !== 'Still taking shape', performance.now(), performance.timeOrigin];
+"""
 # What the window shows now, by the page's clock.
 STAGE = """
 const root = document.getElementById('root');
@@ -50,19 +58,21 @@ const marks = performance.getEntriesByType('mark').map((m) => [m.name, m.startTi
 return {domContentLoaded: nav.domContentLoadedEventEnd || null, load: nav.loadEventEnd || null,
         paint, marks};
 """
-# The home page's two big reads over its week (and the day either side), each timed in the page.
+# Reads through the bridge, each timed in the page: [command, arguments] pairs; a command the
+# build does not have is noted with its error.
 READS = """
-const [start, end, done] = arguments;
+const [reads, done] = arguments;
 (async () => {
   const user = await window.__vantory.invoke('get_current_user', {});
   const out = [];
-  for (const [cmd, args] of [
-    ['get_time_entries_range_local', {userId: user.id, startDate: start, endDate: end}],
-    ['get_app_entries_range_local', {userId: user.id, projectId: null, startDate: start, endDate: end}],
-  ]) {
+  for (const [cmd, args] of reads) {
     const t0 = performance.now();
-    const rows = await window.__vantory.invoke(cmd, args);
-    out.push([cmd, performance.now() - t0, Array.isArray(rows) ? rows.length : -1, JSON.stringify(rows).length]);
+    try {
+      const rows = await window.__vantory.invoke(cmd, {userId: user.id, ...args});
+      out.push([cmd, args, performance.now() - t0, Array.isArray(rows) ? rows.length : -1, JSON.stringify(rows).length]);
+    } catch (e) {
+      out.push([cmd, args, performance.now() - t0, -1, 0, String(e)]);
+    }
   }
   done(out);
 })().catch((e) => done(String(e)));
@@ -152,6 +162,9 @@ def open_from_tray(desktop, app, before, dash=None):
             stages.append((stage, now))
         return stage.startswith('the filled home') and (True, now, origin)
     got = wait_until(app, filled, "a filled home", 180, step=0.02)
+    week = wait_until(app, lambda: (lambda r: r if r[0] else None)(app.driver.execute(WEEK_DRAWN)), "the week's figures",
+                      180, step=0.02)
+    seen["week"] = (week[2] + week[1]) / 1000
     # Followed on until the window shows.
     wait_until(app, lambda: filled() and stages[-1][0].endswith('shown'), "the window shown", 30, step=0.02)
     seen["stages"] = stages
@@ -171,8 +184,21 @@ def home_reads(app):
     app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'dashboard'}));")
     got = wait_until(app, lambda: (lambda r: r if r[0] else None)(app.driver.execute(FILLED)), "a filled home", 120,
                      step=0.02)
-    today = datetime.now().date()
-    reads = app.driver.execute_async(READS, str(today - timedelta(days=7)), str(today + timedelta(days=1)), timeout=120)
+    day = lambda n: str(datetime.now().date() + timedelta(days=n))  # noqa: E731
+    week = [("get_time_entries_range_local", {"startDate": day(-7), "endDate": day(1)}),
+            ("get_app_entries_range_local", {"projectId": None, "startDate": day(-7), "endDate": day(1)})]
+    # The home page's reads of usage: before, the week's records read every segment of the days
+    # before yesterday (and the day either side), of yesterday and today (and the day either
+    # side) and today's rows for the timeline; now the days before yesterday are the store's
+    # active hours and today's rows come from the read of yesterday and today.
+    before = [("get_app_entries_range_local", {"startDate": day(-7), "endDate": day(-1)}),
+              ("get_app_entries_range_local", {"startDate": day(-2), "endDate": day(1)}),
+              ("get_app_entries_range_local", {"startDate": day(0), "endDate": day(0)})]
+    now = [("get_active_hours_local", {"startDate": day(-6), "endDate": day(-2), "nowMs": time.time() * 1000}),
+           ("get_app_entries_range_local", {"startDate": day(-2), "endDate": day(1)})]
+    reads = {}
+    for name, batch in (("week", week), ("before", before), ("now", now)):
+        reads[name] = app.driver.execute_async(READS, [list(r) for r in batch], timeout=120)
     return got[1] - started, reads
 
 
@@ -207,6 +233,7 @@ def run(label, desktop, cloud, host, app_bin, seed, cpu_seconds):
         ms = lambda a, b: f"{(a - b) * 1000:.0f} ms"  # noqa: E731
         print(f"\n== {label} ({rows} application rows) ==")
         print(f"first \"Open dashboard\" to a filled home: {ms(seen['filled'], clicked)}")
+        print(f"first \"Open dashboard\" to the week's figures (the peak hours named): {ms(seen['week'], clicked)}")
         print(f"  the tray's D-Bus call returned after {seen['tray_call'] * 1000:.0f} ms")
         print(f"  the click to the dashboard page's start (window made, navigation): {ms(seen['origin'], clicked)}")
         print(f"  page start to DOMContentLoaded {t['domContentLoaded'] or 0:.0f} ms, to load {t['load'] or 0:.0f} ms")
@@ -221,8 +248,22 @@ def run(label, desktop, cloud, host, app_bin, seed, cpu_seconds):
             print(f"  shell: {loaded[0].strip()}")
         took, reads = home_reads(app)
         print(f"home mounted again after a change announcement: filled after {took:.0f} ms")
-        for cmd, dur, count, size in reads if isinstance(reads, list) else []:
-            print(f"  {cmd} over 9 days: {dur:.0f} ms, {count} rows, {size / 1e6:.1f} MB of JSON")
+        def show(batch, label):
+            if not isinstance(batch, list):
+                print(f"  {label}: {batch}")
+                return
+            rows = size = 0
+            for cmd, args, dur, count, got, *error in batch:
+                days = f"{args.get('startDate')}..{args.get('endDate')}"
+                if error:
+                    print(f"  {label}: {cmd} {days}: not in this build ({error[0][:80]})")
+                    continue
+                print(f"  {label}: {cmd} {days}: {dur:.0f} ms, {count} rows, {got / 1e6:.2f} MB of JSON")
+                rows, size = rows + max(count, 0), size + got
+            print(f"  {label}, in all: {rows} rows, {size / 1e6:.2f} MB of JSON")
+        show(reads["week"], "the week and a day either side")
+        show(reads["before"], "the home page's usage reads before")
+        show(reads["now"], "the home page's usage reads now")
         # Hidden and shown again: the window is reused.
         app.driver.invoke("plugin:window|hide", {"label": "dashboard"})
         wait_until(app, lambda: not desktop.windows_named("Vantory Dashboard"), "the dashboard hidden", 20)

@@ -702,6 +702,30 @@ class Dashboard(unittest.TestCase):
         self.app.driver.cmd("POST", "/window/rect", {"width": 1280, "height": 820})
         self.assertEqual(problems, [])
 
+    def test_19_home_peak_hours_count_every_day_of_the_week(self):
+        # The morning sessions of the week (the seven days before at 10:00, today's at 9:00,
+        # 10:30 and 11:30) in active minutes per hour, from the rows; whatever else a road
+        # tracks falls in the afternoon, after them.
+        profile = [0.0] * 24
+        for row in self.rows("SELECT start_time, productive_time FROM time_entries WHERE date_local BETWEEN ? AND ?",
+                             self.day_key(6), self.today):
+            start = datetime.fromisoformat(row["start_time"].replace("Z", "+00:00")).astimezone()
+            at, left = start.hour * 60 + start.minute + start.second / 60, row["productive_time"] / 60
+            while start.hour < 12 and left > 1e-9:
+                take = min(left, (int(at // 60) + 1) * 60 - at)
+                profile[int(at // 60)] += take
+                at, left = at + take, left - take
+        self.assertEqual(max(range(24), key=lambda h: profile[h]), 10, profile)
+        bars = self.wait_js("""const card = [...document.querySelectorAll('.nl-home .nl-insight')][1];
+          const bars = [...(card?.querySelectorAll('.nl-hour-bars span') || [])];
+          return bars.length === 24 && card.querySelector('strong').textContent !== 'Still taking shape'
+            ? {heights: bars.map((b) => parseFloat(b.style.height)), peak: bars.flatMap((b, h) => b.classList.contains('is-peak') ? [h] : []),
+               text: card.querySelector('strong').textContent} : null;""", timeout=30)
+        self.assertEqual(bars["peak"], [9, 10], bars)
+        for hour in (9, 10, 11):
+            self.assertAlmostEqual(bars["heights"][hour], max(4, profile[hour] / profile[10] * 100), places=6, msg=bars)
+        self.assertRegex(bars["text"], r"^0?9\D.*11\D", bars)
+
     def start_label(self):
         found = []
 

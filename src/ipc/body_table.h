@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ipc/call.h"
+#include "ipc/command_table.h"
 
 namespace vantory::ipc {
 
@@ -15,7 +16,7 @@ class BodyTable {
   Body find(size_t command_index) const { return bodies_[command_index]; }
 
  private:
-  std::array<Body, 122> bodies_{};
+  std::array<Body, kCommandCount> bodies_{};
 };
 
 }  // namespace vantory::ipc

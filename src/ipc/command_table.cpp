@@ -92,6 +92,8 @@ constexpr ArgSpec a_delete_app_rule_local[] = {{"userId", K::OptText}, {"id", K:
 constexpr ArgSpec a_get_app_entries_range_local[] = {{"userId", K::OptText},     {"projectId", K::OptText},
                                                      {"startDate", K::Text},     {"endDate", K::Text},
                                                      {"templateId", K::OptText}, {"templateIsNull", K::OptBool}};
+constexpr ArgSpec a_get_active_hours_local[] = {
+    {"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}, {"nowMs", K::OptNumber}};
 constexpr ArgSpec a_get_app_entries_summary_local[] = {
     {"userId", K::OptText},    {"projectId", K::OptText}, {"scope", K::Text},         {"groupByWindow", K::Bool},
     {"startDate", K::OptText}, {"endDate", K::OptText},   {"templateId", K::OptText}, {"templateIsNull", K::OptBool}};
@@ -236,6 +238,7 @@ constexpr CommandSpec kCommands[] = {
     {"delete_app_rule_local", Mode::Sync, a_delete_app_rule_local, ""},
     {"get_app_entries_range_local", Mode::Sync, a_get_app_entries_range_local, ""},
     {"get_app_entries_summary_local", Mode::Sync, a_get_app_entries_summary_local, ""},
+    {"get_active_hours_local", Mode::Blocking, a_get_active_hours_local, "active hours read"},
     {"get_app_icon_key_local", Mode::Sync, a_get_app_icon_key_local, ""},
     {"get_app_icons_dir_local", Mode::Sync, {}, ""},
     {"get_app_project_affinity_local", Mode::Blocking, a_get_app_project_affinity_local, "app affinity read"},
@@ -309,7 +312,7 @@ constexpr CommandSpec kCommands[] = {
     {"write_export_file", Mode::Sync, a_write_export_file, ""},
 };
 
-static_assert(std::size(kCommands) == 122);
+static_assert(std::size(kCommands) == kCommandCount);
 
 constexpr size_t kMaxLength = 30;
 

@@ -22,6 +22,9 @@ struct CommandSpec {
   std::string_view label;  // Blocking only: "{label} task failed: {}"
 };
 
+// How many commands the table holds; the body table is sized by it.
+inline constexpr size_t kCommandCount = 123;
+
 std::span<const CommandSpec> command_table();
 // Exact, byte-for-byte match; allocates nothing. nullopt for an unknown name.
 std::optional<size_t> find_command(std::string_view name);

@@ -1,11 +1,13 @@
 #pragma once
-// Command groups of application usage: segments and their summaries,
-// categories, icons, app-project affinity and application rules.
+// Command groups of application usage: segments and their summaries, the
+// dashboard's active hours, categories, icons, app-project affinity and
+// application rules.
 #include "ipc/body_table.h"
 
 namespace vantory::commands {
 
 void attach_app_entries_local(ipc::BodyTable& table);
+void attach_active_hours_local(ipc::BodyTable& table);
 void attach_app_affinity_local(ipc::BodyTable& table);
 void attach_app_icons_local(ipc::BodyTable& table);
 void attach_app_rules_local(ipc::BodyTable& table);

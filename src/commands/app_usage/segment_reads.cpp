@@ -44,6 +44,25 @@ json read_app_entries(db::Connection& conn, const SegmentFilter& filter) {
   return out;
 }
 
+std::string segment_times_sql(const SegmentFilter& filter, const SegmentWhere& where) {
+  return fmt::format(
+      "SELECT ae.time_entry_id, ae.start_time, ae.productive_time, ae.idle_time, ae.break_time FROM {} ae{}{}"
+      " ORDER BY ae.start_time ASC",
+      table_name(Table::AppEntries), time_entries_join(filter), where.sql());
+}
+
+std::vector<SegmentTimes> read_segment_times(db::Connection& conn, const SegmentFilter& filter) {
+  SegmentWhere where(filter);
+  auto stmt = conn.prepare(segment_times_sql(filter, where));
+  where.bind(stmt);
+  std::vector<SegmentTimes> out;
+  while (stmt.step()) {
+    out.push_back({required_text(stmt, 0), required_text(stmt, 1), integer_or_zero(stmt, 2), integer_or_zero(stmt, 3),
+                   integer_or_zero(stmt, 4)});
+  }
+  return out;
+}
+
 std::string app_usage_summary_sql(const SegmentFilter& filter, const SegmentWhere& where, bool group_by_window) {
   const char* window_column = group_by_window ? "ae.window_title AS window_title" : "NULL AS window_title";
   const char* grouping = group_by_window ? "ae.project_id, ae.app_name, ae.window_title" : "ae.project_id, ae.app_name";

@@ -3,6 +3,9 @@
 // their totals by project, application and (optionally) window title.
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
+#include "commands/app_usage/active_hours.h"
 #include "commands/app_usage/segment_filter.h"
 #include "store/db.h"
 
@@ -11,11 +14,16 @@ namespace vantory::commands::app_usage {
 // `AppEntry` records, oldest start first. `filter.days` must be Range.
 nlohmann::json read_app_entries(db::Connection& conn, const SegmentFilter& filter);
 
+// The session, start and seconds of each segment, oldest start first, read as
+// read_app_entries reads them (the same rows, the same column rules).
+std::vector<SegmentTimes> read_segment_times(db::Connection& conn, const SegmentFilter& filter);
+
 // `AppUsageSummary` records, largest duration first.
 nlohmann::json read_app_usage_summary(db::Connection& conn, const SegmentFilter& filter, bool group_by_window);
 
 // The statement texts, for plan checks; `where` is built from `filter`.
 std::string app_entries_sql(const SegmentFilter& filter, const SegmentWhere& where);
+std::string segment_times_sql(const SegmentFilter& filter, const SegmentWhere& where);
 std::string app_usage_summary_sql(const SegmentFilter& filter, const SegmentWhere& where, bool group_by_window);
 
 }  // namespace vantory::commands::app_usage

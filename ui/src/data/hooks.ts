@@ -3,12 +3,12 @@ import { useEffect, useMemo, useRef } from 'react';
 import { useUser } from './userContext';
 import { normalizeTimeFormat } from '../services/timeFormat';
 import { useCachedQuery } from './cache';
-import { appsLoader, iconsDirLoader, KINDS, LIVE_POLL_MS, loadClientRows, loadProjectRows, notesLoader, planLoader, recordsLoader, setProjectCurrency, tasksLoader } from './loaders';
+import { appsLoader, iconsDirLoader, KINDS, LIVE_POLL_MS, loadClientRows, loadProjectRows, notesLoader, planLoader, recordsLoader, setProjectCurrency, tasksLoader, weekLoader } from './loaders';
 import { currentDayKey, rangeOf, type RangeInput } from './ranges';
 import { setBillingPrefs, setClientsCache, setProjectsCache, UNASSIGNED_PROJECT, projectById } from './viewModels';
 import { dashboardState } from './dashboardStores';
 import { useDashboardSelector } from './useDashboard';
-import type { LiveEntrySnapshot } from './sessionRecord';
+import type { LiveEntrySnapshot, SessionRecord } from './sessionRecord';
 
 const selectTracking = (s: { tracking: boolean }) => s.tracking;
 export const useIsTracking = () => useDashboardSelector(selectTracking);
@@ -76,6 +76,25 @@ export function useRecords(range: RangeInput) {
   }, [tracking, live, refresh]);
   return { records: q.data ?? [], loading: q.loading, error: q.error, refresh: q.refresh };
 }
+
+/** A range's records for its totals, its active hours per day and today's rows (see `weekLoader`); polled like `useRecords`. */
+export function useWeekRecords(range: RangeInput) {
+  const { start, end, live } = useRangeKeys(range);
+  const tracking = useIsTracking();
+  const loader = useMemo(() => weekLoader(start, end, liveEntry), [start, end]);
+  const q = useCachedQuery(`week:${start}:${end}`, loader, { kinds: KINDS.records, pollMs: tracking && live ? LIVE_POLL_MS : undefined });
+  const seen = useRef(tracking);
+  const { refresh } = q;
+  useEffect(() => {
+    if (seen.current === tracking) return;
+    seen.current = tracking;
+    if (live) refresh().catch(() => {});
+  }, [tracking, live, refresh]);
+  return { records: q.data?.records ?? NO_RECORDS, hours: q.data?.hours ?? NO_HOURS, todayRows: q.data?.todayRows ?? null, loading: q.loading, error: q.error, refresh: q.refresh };
+}
+
+const NO_RECORDS: SessionRecord[] = [];
+const NO_HOURS: Record<string, number[]> = {};
 
 export function useAppUsage(range: RangeInput) {
   const { start, end, live } = useRangeKeys(range);

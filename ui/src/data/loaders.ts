@@ -8,11 +8,13 @@ import { addDaysToKey } from '../services/timeFormat';
 import { prefetchQuery } from './cache';
 import { currentDayKey } from './ranges';
 import { entriesToSessions } from './sessionAdapter';
+import { hourlyActivity } from './summaries';
 import type { LiveEntrySnapshot, SessionRecord } from './sessionRecord';
 import { getWorkbookNotesRange } from './workbookNotes';
 import { getPlanBlocksRange, getTasks } from './planWrappers';
 import { projectById, setClientsCache, setProjectsCache, type ProjectView } from './viewModels';
 import type { NoteView } from './dashboardStores';
+import type { AppEntry } from './records';
 import { formatClock24, formatDateKey } from '../services/timeFormat';
 import type { DataKind } from '../services/dataChanged';
 
@@ -46,14 +48,17 @@ export async function primeViewCaches(): Promise<void> {
   if (projects) setProjectsCache(projects, currency);
 }
 
-async function buildRecords(start: string, end: string, live: LiveEntrySnapshot | null): Promise<SessionRecord[]> {
-  const [entries, apps] = await Promise.all([
+/** The records of the days, and the application rows they were made from (the days and one either side). */
+async function readRecords(start: string, end: string, live: LiveEntrySnapshot | null): Promise<{ records: SessionRecord[]; rows: AppEntry[] }> {
+  const [entries, rows] = await Promise.all([
     localData.getTimeEntriesRange(start, end),
     localData.getAppEntriesRange({ startDate: addDaysToKey(start, -1), endDate: addDaysToKey(end, 1) }),
     primeViewCaches(),
   ]);
-  return entriesToSessions(entries, apps, { live, nowMs: Date.now(), projectName: (id) => projectById(id).name });
+  return { records: entriesToSessions(entries, rows, { live, nowMs: Date.now(), projectName: (id) => projectById(id).name }), rows };
 }
+
+const buildRecords = async (start: string, end: string, live: LiveEntrySnapshot | null) => (await readRecords(start, end, live)).records;
 
 export function recordsLoader(start: string, end: string, live: () => LiveEntrySnapshot | null) {
   return async (): Promise<SessionRecord[]> => {
@@ -66,6 +71,49 @@ export function recordsLoader(start: string, end: string, live: () => LiveEntryS
     }
     if (openStart <= end) parts.push(buildRecords(openStart, end, start <= today && today <= end ? live() : null));
     return (await Promise.all(parts)).flat();
+  };
+}
+
+/**
+ * A report range's records for its totals, and the active minutes per local
+ * day and hour of its sessions. The days before yesterday come from the
+ * store as its totals-only records (no applications, no strip) and its active
+ * hours, not as every usage segment; yesterday and today are full records,
+ * read again on a poll as `recordsLoader` reads them. `todayRows`: today's
+ * application rows (as `getAppEntriesRange` answers for today) when the range
+ * ends today, taken from the rows those records were made from; else null.
+ */
+export interface WeekRecords {
+  records: SessionRecord[];
+  hours: Record<string, number[]>;
+  todayRows: AppEntry[] | null;
+}
+
+async function closedWeek(start: string, end: string): Promise<Omit<WeekRecords, 'todayRows'>> {
+  const nowMs = Date.now();
+  const [entries, hours] = await Promise.all([
+    localData.getTimeEntriesRange(start, end),
+    localData.getActiveHours({ startDate: start, endDate: end, nowMs }),
+    primeViewCaches(),
+  ]);
+  return { records: entriesToSessions(entries, [], { live: null, nowMs, projectName: (id) => projectById(id).name }), hours };
+}
+
+export function weekLoader(start: string, end: string, live: () => LiveEntrySnapshot | null) {
+  return async (): Promise<WeekRecords> => {
+    const today = currentDayKey();
+    const closedEnd = end < addDaysToKey(today, -2) ? end : addDaysToKey(today, -2);
+    const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
+    const [closed, open] = await Promise.all([
+      start <= closedEnd ? prefetchQuery(`week-closed:${start}:${closedEnd}`, () => closedWeek(start, closedEnd), KINDS.records) : null,
+      openStart <= end ? readRecords(openStart, end, start <= today && today <= end ? live() : null) : { records: [], rows: [] },
+    ]);
+    // The cached hours are copied before the open days add to them.
+    const hours: Record<string, number[]> = {};
+    for (const [date, values] of Object.entries(closed?.hours ?? {})) hours[date] = [...values];
+    // The rows come oldest start first; those that start on today's local day are today's read.
+    const todayRows = end === today && openStart <= today ? open.rows.filter((r) => formatDateKey(Date.parse(r.start_time)) === today) : null;
+    return { records: [...(closed?.records ?? []), ...open.records], hours: hourlyActivity(open.records, hours), todayRows };
   };
 }
 

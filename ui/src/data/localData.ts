@@ -339,6 +339,15 @@ export const localData = {
     });
     return rows(reply).map(toAppEntry);
   },
+  /** Active minutes per local day and hour of the sessions of the days, in the order the sessions reach the days. */
+  async getActiveHours(q: { startDate: string; endDate: string; nowMs: number }): Promise<Record<string, number[]>> {
+    const out: Record<string, number[]> = {};
+    for (const day of rows(await invoke('get_active_hours_local', { userId, startDate: q.startDate, endDate: q.endDate, nowMs: q.nowMs }))) {
+      const hours = Array.isArray(day.hours) ? (day.hours as unknown[]).map((v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0)) : [];
+      if (typeof day.date === 'string' && hours.length === 24) out[day.date] = hours;
+    }
+    return out;
+  },
   async getAppProjectAffinity(q: AffinityQuery): Promise<AppProjectAffinity> {
     const reply = asRow(
       await invoke('get_app_project_affinity_local', {

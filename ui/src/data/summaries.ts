@@ -80,8 +80,13 @@ export function dailyBreakdown(records: readonly SessionRecord[], range: { start
   });
 }
 
-export function hourlyActivity(records: readonly SessionRecord[]): Record<string, number[]> {
-  const out: Record<string, number[]> = {};
+/**
+ * Active minutes per local day and hour of the records' strips. `into` holds
+ * the hours of sessions before these (the store's active hours of earlier
+ * days): these records add to them in place, after them.
+ */
+export function hourlyActivity(records: readonly SessionRecord[], into: Record<string, number[]> = {}): Record<string, number[]> {
+  const out = into;
   for (const r of records) {
     for (const seg of r.segments) {
       if (seg.type !== 'active') continue;

@@ -4,12 +4,13 @@ import type { SessionRecord } from '../../../data/sessionRecord';
 import { dailyBreakdown, hourlyActivity, peakHours } from '../../../data/summaries';
 import { dayScore } from '../shared/productivity';
 
-export function weekInsights(records: readonly SessionRecord[], range: { start: string; end: string }, goalMinutes: number) {
+/** `hours`: the active minutes per day and hour of the records' sessions, when worked out already. */
+export function weekInsights(records: readonly SessionRecord[], range: { start: string; end: string }, goalMinutes: number, hours?: Readonly<Record<string, readonly number[]>>) {
   const days = dailyBreakdown(records, range);
   const todayKey = range.end;
   const today = dayScore(records.filter((r) => r.date === todayKey), goalMinutes);
   const profile = new Array<number>(24).fill(0);
-  for (const hours of Object.values(hourlyActivity(records))) hours.forEach((v, h) => (profile[h] += v));
+  for (const day of Object.values(hours ?? hourlyActivity(records))) day.forEach((v, h) => (profile[h] += v));
   const tracked = days.filter((d) => d.total > 0).length;
   return { score: today.score, profile, peak: peakHours(profile, tracked) };
 }

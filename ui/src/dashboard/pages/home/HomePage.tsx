@@ -3,7 +3,8 @@
 // applications and the latest sessions.
 import { useMemo } from 'react';
 import type { PageProps } from '../../../nav/drawerRequest';
-import { useAppUsage, useNotes, useProjects, useRecords, useViewer } from '../../../data/hooks';
+import type { AppEntry } from '../../../data/records';
+import { useAppUsage, useNotes, useProjects, useViewer, useWeekRecords } from '../../../data/hooks';
 import { currentDayKey, resolveRange } from '../../../data/ranges';
 import { dailyBreakdown, greeting } from '../../../data/summaries';
 import { useLiveSelector } from '../../../data/useDashboard';
@@ -11,7 +12,6 @@ import { attachNotesToSessions } from '../../../timeline/noteSpans';
 import { DayTimeline } from '../../../timeline/DayTimeline';
 import { formatDateLabel } from '../../../services/dateLabels';
 import { goalMinutesOf } from '../shared/productivity';
-import { useRangeAppRows } from '../shared/heldRecords';
 import { DailyAllocation } from '../reports/DailyAllocation';
 import { HomeInsights, weekInsights } from './HomeInsights';
 import { RecentSessions } from './RecentSessions';
@@ -21,6 +21,7 @@ import { TodayProjectDonut } from './TodayProjectDonut';
 import '../pages.css';
 
 const selectClock = (c: { clock: string }) => c.clock;
+const NO_ROWS: AppEntry[] = [];
 
 export function HomePage({ navigate, openDrawer }: PageProps) {
   const clock = useLiveSelector(selectClock);
@@ -30,11 +31,13 @@ export function HomePage({ navigate, openDrawer }: PageProps) {
   const range = useMemo(() => resolveRange('last7', today), [today]);
   const viewer = useViewer();
   useProjects();
-  const { records } = useRecords({ start: range.start, end: range.end });
+  // The week's totals and active hours; its last two days as full records.
+  const { records, hours, todayRows, error } = useWeekRecords({ start: range.start, end: range.end });
   const todayRange = useMemo(() => ({ start: today, end: today }), [today]);
   const { notes } = useNotes(todayRange);
   const apps = useAppUsage(todayRange);
-  const rows = useRangeAppRows(todayRange);
+  // Today's application rows for the timeline, from the same read: null while it loads, none after an error.
+  const rows = error ? NO_ROWS : todayRows;
   const todays = useMemo(() => records.filter((r) => r.date === today), [records, today]);
   const spans = useMemo(
     () => attachNotesToSessions(notes, todays, { checkInIntervalMin: viewer.user?.project_check_in_interval_minutes }),
@@ -43,7 +46,7 @@ export function HomePage({ navigate, openDrawer }: PageProps) {
   const goal = goalMinutesOf(viewer.goalHours);
   const days = useMemo(() => dailyBreakdown(records, range), [records, range]);
   const trends = useMemo(() => ({ active: days.map((d) => d.active), idle: days.map((d) => d.idle), break: days.map((d) => d.break) }), [days]);
-  const insights = useMemo(() => weekInsights(records, range, goal), [records, range, goal]);
+  const insights = useMemo(() => weekInsights(records, range, goal, hours), [records, range, goal, hours]);
   const openSession = (record: unknown) => openDrawer({ kind: 'session', value: record });
   return (
     <div className="nl-page nl-home">
