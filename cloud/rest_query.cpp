@@ -249,6 +249,19 @@ std::string column_list(const std::vector<std::string>& columns, const std::stri
   return fmt::format("{}", fmt::join(quoted, ", "));
 }
 
+// " ON CONFLICT (keys) DO UPDATE SET c = EXCLUDED.c, ..." or "... DO NOTHING"; empty without a
+// resolution.
+std::string conflict_clause(const TableInfo& table, const std::vector<std::string>& columns,
+                            const std::vector<std::string>& conflict, Resolution resolution) {
+  if (resolution == Resolution::none) return "";
+  const auto& keys = conflict.empty() ? table.primary_key : conflict;
+  std::string sql = fmt::format(" ON CONFLICT ({})", column_list(keys, ""));
+  if (resolution == Resolution::ignore || columns.empty()) return sql + " DO NOTHING";
+  std::vector<std::string> sets;
+  for (const auto& c : columns) sets.push_back(fmt::format("{0} = EXCLUDED.{0}", quote_ident(c)));
+  return sql + fmt::format(" DO UPDATE SET {}", fmt::join(sets, ", "));
+}
+
 }  // namespace
 
 bool is_reserved_param(const std::string& name) {
@@ -395,17 +408,7 @@ std::string build_upsert_sql(const TableInfo& table, const std::vector<std::stri
     sql = fmt::format("INSERT INTO {} AS _t ({}) SELECT {} FROM json_populate_recordset(NULL::{}, $1::json) AS _p",
                       target, column_list(columns, ""), column_list(columns, "_p."), target);
   }
-  if (resolution != Resolution::none) {
-    const auto& keys = conflict.empty() ? table.primary_key : conflict;
-    sql += fmt::format(" ON CONFLICT ({})", column_list(keys, ""));
-    if (resolution == Resolution::ignore || columns.empty()) {
-      sql += " DO NOTHING";
-    } else {
-      std::vector<std::string> sets;
-      for (const auto& c : columns) sets.push_back(fmt::format("{0} = EXCLUDED.{0}", quote_ident(c)));
-      sql += fmt::format(" DO UPDATE SET {}", fmt::join(sets, ", "));
-    }
-  }
+  sql += conflict_clause(table, columns, conflict, resolution);
   if (!returning) return sql;
   return fmt::format("WITH _w AS ({} RETURNING _t.*) SELECT coalesce(json_agg(_w), '[]'::json)::text, count(*) FROM _w",
                      sql);
@@ -450,6 +453,36 @@ std::string answered(const std::string& write, const WriteAnswer& answer) {
       answer.rows ? "coalesce(json_agg(_j), '[]'::json)::text" : "NULL::text");
 }
 
+// The condition of a merge's update that leaves a stored row as it is when the write would change
+// nothing in it: the sent columns hold the stored values, byte for byte (`*=`, so 1.0 and 1 differ
+// and a null matches a null), and the writer's stamp is the stored row's own. Such a row is not
+// written again, so it keeps its `updated_at` and adds no row version for a pull to read twice.
+// Only where the answer does not depend on it: a write answering its rows, or the single-object
+// form that needs its one row counted, updates every row as before. The stamp the writer sends
+// must be among the columns (without it the update counts as made now, which always changes the
+// row), and the stamp switch of the tests turned off writes every row as before too.
+std::string unchanged_guard(const TableInfo& table, const std::vector<std::string>& columns, Resolution resolution,
+                            const WriteAnswer& answer) {
+  const auto sends = [&](const char* c) { return std::find(columns.begin(), columns.end(), c) != columns.end(); };
+  if (resolution != Resolution::merge || columns.empty() || answer.rows || answer.single || !sends("updated_at") ||
+      !table.has("client_updated_at")) {
+    return "";
+  }
+  std::vector<std::string> compared;
+  for (const auto& c : columns) {
+    if (c != "updated_at" && c != "client_updated_at") compared.push_back(quote_ident(c));
+  }
+  compared.push_back(quote_ident("client_updated_at"));
+  std::vector<std::string> stored, sent;
+  for (const auto& c : compared) {
+    stored.push_back("_t." + c);
+    sent.push_back("EXCLUDED." + c);
+  }
+  return fmt::format(
+      " WHERE NOT (ROW({})::record *= ROW({})::record) OR current_setting('vantory.stamp_updated_at', true) = 'off'",
+      fmt::join(stored, ", "), fmt::join(sent, ", "));
+}
+
 }  // namespace
 
 std::vector<std::string> parse_answer_columns(const std::string& select, const TableInfo& table) {
@@ -460,7 +493,9 @@ std::string build_upsert_statement(const TableInfo& table, const std::vector<std
                                    const std::vector<std::string>& conflict, Resolution resolution,
                                    const WriteAnswer& answer) {
   if (!answer.missing_default || columns.empty()) {
-    return answered(build_upsert_sql(table, columns, conflict, resolution, false), answer);
+    return answered(build_upsert_sql(table, columns, conflict, resolution, false) +
+                        unchanged_guard(table, columns, resolution, answer),
+                    answer);
   }
   // Each row's own keys decide: a column it names takes its value (null included), one it lacks
   // takes the column's default.
@@ -475,18 +510,9 @@ std::string build_upsert_statement(const TableInfo& table, const std::vector<std
       "INSERT INTO {0} AS _t ({1}) SELECT {2} FROM jsonb_array_elements($1::jsonb) WITH ORDINALITY AS _e(j, n) "
       "CROSS JOIN LATERAL jsonb_populate_record(NULL::{0}, _e.j) AS _p ORDER BY _e.n",
       target, column_list(columns, ""), fmt::join(values, ", "));
-  if (resolution != Resolution::none) {
-    const auto& keys = conflict.empty() ? table.primary_key : conflict;
-    sql += fmt::format(" ON CONFLICT ({})", column_list(keys, ""));
-    if (resolution == Resolution::ignore) {
-      sql += " DO NOTHING";
-    } else {
-      std::vector<std::string> sets;
-      for (const auto& c : columns) sets.push_back(fmt::format("{0} = EXCLUDED.{0}", quote_ident(c)));
-      sql += fmt::format(" DO UPDATE SET {}", fmt::join(sets, ", "));
-    }
-  }
-  return answered(sql, answer);
+  return answered(
+      sql + conflict_clause(table, columns, conflict, resolution) + unchanged_guard(table, columns, resolution, answer),
+      answer);
 }
 
 std::string build_update_statement(const TableInfo& table, const std::vector<std::string>& columns,

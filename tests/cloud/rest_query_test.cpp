@@ -119,5 +119,48 @@ TEST(RestQuery, UpdateBindsBodyFirstAndFiltersAfter) {
       R"($1::json) AS _p WHERE _t."user_id" = $2 AND _t."id" = $3)");
 }
 
+// A synced table: the trigger keeps the writer's stamp in client_updated_at.
+const TableInfo kSynced{"projects",
+                        {"id", "user_id", "name", "updated_at", "deleted", "client_updated_at"},
+                        {"id"},
+                        {{"deleted", "false"}}};
+
+TEST(RestQuery, MergeLeavesRowsItWouldNotChange) {
+  const std::vector<std::string> sent = {"id", "name", "updated_at"};
+  const std::string guard = R"( WHERE NOT (ROW(_t."id", _t."name", _t."client_updated_at")::record *= )"
+                            R"(ROW(EXCLUDED."id", EXCLUDED."name", EXCLUDED."client_updated_at")::record) )"
+                            R"(OR current_setting('vantory.stamp_updated_at', true) = 'off')";
+  const auto merge = [&](const std::vector<std::string>& columns, const WriteAnswer& answer) {
+    return build_upsert_statement(kSynced, columns, {"id"}, Resolution::merge, answer);
+  };
+  // An answer without rows: the update compares the sent columns and the writer's stamp, not the
+  // service's own updated_at, which the insert's trigger has already replaced.
+  const std::string minimal = merge(sent, {});
+  EXPECT_NE(minimal.find(R"(DO UPDATE SET "id" = EXCLUDED."id", "name" = EXCLUDED."name", )"
+                         R"("updated_at" = EXCLUDED."updated_at")" +
+                         guard + " RETURNING"),
+            std::string::npos)
+      << minimal;
+  // The same under missing=default, and for a writer that sends client_updated_at itself.
+  EXPECT_NE(merge(sent, {.missing_default = true}).find(guard + " RETURNING"), std::string::npos);
+  EXPECT_NE(merge({"id", "name", "client_updated_at", "updated_at"}, {}).find(guard), std::string::npos);
+
+  // Every row is written as before where the answer counts or carries them, where the writer sends
+  // no stamp (the update then counts as made now), on a table without the writer's stamp, and for
+  // inserts that ignore duplicates or have no conflict target.
+  const std::vector<std::pair<const char*, std::string>> unguarded = {
+      {"rows answered", merge(sent, {.rows = true})},
+      {"single object", merge(sent, {.single = true})},
+      {"no stamp sent", merge({"id", "name"}, {})},
+      {"no writer stamp kept", build_upsert_statement(kProjects, sent, {"id"}, Resolution::merge, {})},
+      {"ignore", build_upsert_statement(kSynced, sent, {"id"}, Resolution::ignore, {})},
+      {"plain insert", build_upsert_statement(kSynced, sent, {}, Resolution::none, {})},
+  };
+  for (const auto& [label, sql] : unguarded) {
+    EXPECT_EQ(sql.find("*="), std::string::npos) << label << ": " << sql;
+    EXPECT_NE(sql.find("INSERT INTO public.\"projects\""), std::string::npos) << label << ": " << sql;
+  }
+}
+
 }  // namespace
 }  // namespace vantory::cloud
