@@ -412,7 +412,7 @@ std::vector<std::string> parse_on_conflict(const std::string& text, const TableI
 
 std::string build_upsert_sql(const TableInfo& table, const std::vector<std::string>& columns,
                              const std::vector<std::string>& conflict, Resolution resolution, bool returning) {
-  const std::string sql = insert_rows_sql(table, columns, "") + conflict_clause(table, columns, conflict, resolution);
+  std::string sql = insert_rows_sql(table, columns, "") + conflict_clause(table, columns, conflict, resolution);
   if (!returning) return sql;
   return fmt::format("WITH _w AS ({} RETURNING _t.*) SELECT coalesce(json_agg(_w), '[]'::json)::text, count(*) FROM _w",
                      sql);
