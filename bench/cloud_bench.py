@@ -1,7 +1,8 @@
 """Figures of the local cloud service (nothing asserts on them): start-up of a fresh cluster with
 the service, start-up of the service alone, one refresh, one 200-row upsert and one 200-row page
 read, each the median of several runs; then 8 and 50 clients at once, each a signed-in account
-that uploads 200 rows and reads them back as a keyset page, over and over (median and p95); then a
+that uploads 200 rows and reads them back as a keyset page, over and over (median and p95, with
+the machine's load average as each run starts and ends, since the machine may be shared); then a
 pull page (the keyset read after a cursor, and the empty page at the end) in a time_entries table of
 500,000 rows, without the pull's index and with it.
 
@@ -239,12 +240,15 @@ def main():
             "one 200-row page read, median ms": median_ms(read),
         }
         for clients, rounds in ((8, 25), (50, 10)):
+            # The machine may be shared: its load beside each run's figures, as the run began and
+            # as it ended.
+            load_before = os.getloadavg()[0]
             latencies, rows_per_second = load(cloud, clients, rounds)
             figures[f"{clients} clients, upsert and page read, median ms"] = statistics.median(latencies)
             figures[f"{clients} clients, upsert and page read, p95 ms"] = p95(latencies)
             figures[f"{clients} clients, rows upserted and read per second"] = rows_per_second
-        # The machine may be shared: its load beside the figures of the runs above.
-        figures["machine load (1-minute average) after the client runs"] = os.getloadavg()[0]
+            figures[f"{clients} clients, machine load (1-minute average) at the start"] = load_before
+            figures[f"{clients} clients, machine load (1-minute average) at the end"] = os.getloadavg()[0]
         figures.update(pull_page_figures(cloud, user_id, token))
         for name, value in figures.items():
             print(f"{name}: {value:.1f}")

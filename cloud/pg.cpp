@@ -149,9 +149,15 @@ PgPool::Lease PgPool::acquire() {
   std::unique_ptr<PgConnection> conn;
   {
     std::unique_lock lock(mutex_);
-    available_.wait(lock, [&] { return !idle_.empty(); });
-    conn = std::move(idle_.back());
-    idle_.pop_back();
+    if (waiters_.empty() && !idle_.empty()) {
+      conn = std::move(idle_.back());
+      idle_.pop_back();
+    } else {
+      Waiter me;
+      waiters_.push_back(&me);
+      me.served.wait(lock, [&] { return me.done; });
+      conn = std::move(me.conn);
+    }
   }
   try {
     // A connection that was lost (or left mid-pipeline by one) is replaced by a new one.
@@ -164,11 +170,17 @@ PgPool::Lease PgPool::acquire() {
 }
 
 void PgPool::give_back(std::unique_ptr<PgConnection> conn) {
-  {
-    std::lock_guard lock(mutex_);
+  std::lock_guard lock(mutex_);
+  if (waiters_.empty()) {
     idle_.push_back(std::move(conn));
+    return;
   }
-  available_.notify_one();
+  // Handed over under the lock: the waiter cannot wake (and leave with its Waiter) before it is done.
+  Waiter* next = waiters_.front();
+  waiters_.pop_front();
+  next->conn = std::move(conn);
+  next->done = true;
+  next->served.notify_one();
 }
 
 }  // namespace vantory::cloud

@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -106,14 +107,21 @@ class PgPool {
     std::unique_ptr<PgConnection> conn_;
   };
 
+  // A connection, once one is free. Waiters are served in the order they came: a connection given
+  // back goes straight to the longest waiter, never to a request that arrived later.
   Lease acquire();
 
  private:
+  struct Waiter {
+    std::condition_variable served;
+    std::unique_ptr<PgConnection> conn;  // null: a slot whose connection is still to be opened
+    bool done = false;
+  };
   void give_back(std::unique_ptr<PgConnection> conn);
   std::string conninfo_;
   std::mutex mutex_;
-  std::condition_variable available_;
   std::vector<std::unique_ptr<PgConnection>> idle_;
+  std::deque<Waiter*> waiters_;
 };
 
 }  // namespace vantory::cloud

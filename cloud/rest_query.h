@@ -78,10 +78,12 @@ struct WriteAnswer {
   std::vector<std::string> columns;  // the columns of the answered rows; empty: every column
   bool rows = false;                 // answer the written rows (return=representation)
   bool missing_default = false;      // a key a row lacks takes the column's default, not null
+  bool single = false;               // the single-object form: exactly one written row, else nothing
 };
 
 // The write as one statement answering one row: the written rows as a JSON array (NULL unless
-// asked for), how many were written, and whether any of them was inserted (not updated).
+// asked for), how many were written, and whether any of them was inserted (not updated). A merge
+// whose answer carries no rows leaves a stored row that it would not change as it is.
 std::string build_upsert_statement(const TableInfo& table, const std::vector<std::string>& columns,
                                    const std::vector<std::string>& conflict, Resolution resolution,
                                    const WriteAnswer& answer);

@@ -150,12 +150,13 @@ void select_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
   });
 }
 
-// The options of a write's answer from its request: the select list, representation or not, and
-// missing=default.
+// The options of a write's answer from its request: the select list, representation or not,
+// missing=default and the single-object form.
 WriteAnswer write_answer(const httplib::Request& req, const std::vector<std::string>& prefer, const TableInfo& table) {
   WriteAnswer answer;
   answer.rows = prefers(prefer, "return=representation");
   answer.missing_default = prefers(prefer, "missing=default");
+  answer.single = wants_object(req);
   if (req.has_param("select")) answer.columns = parse_answer_columns(req.get_param_value("select"), table);
   return answer;
 }
@@ -235,7 +236,7 @@ void insert_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
       throw RestError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT columns");
     }
     const WriteAnswer answer = write_answer(req, prefer, table);
-    const bool single = wants_object(req);
+    const bool single = answer.single;
     res.status = 201;
     if (rows.empty()) {
       if (single) throw RestError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned");
@@ -260,7 +261,7 @@ void update_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
     const auto columns = payload_columns(keys, std::nullopt, table);
     ReadQuery query = parse_read_query(query_params(req), table);
     const WriteAnswer answer = write_answer(req, prefer_tokens(req), table);
-    const bool single = wants_object(req);
+    const bool single = answer.single;
     if (columns.empty()) {
       if (single) throw RestError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned");
       res.status = answer.rows ? 200 : 204;

@@ -117,6 +117,10 @@ GRANT EXECUTE ON FUNCTION auth.uid() TO anon, authenticated;
 --   pull cursor handed out before it. Tests turn that part off per request
 --   (vantory.stamp_updated_at = 'off') to show what it prevents; the newer-row rule stays on.
 --
+-- A merging upload that would change nothing in a stored row (its sent columns and writer's stamp
+-- as stored) does not reach this trigger's update at all when its answer carries no rows: the
+-- service's ON CONFLICT update skips that row, which keeps its stamp (cloud/rest_query.cpp).
+--
 -- An upsert runs the insert's trigger on the proposed row before it finds the conflict, and its
 -- update then reads that row (EXCLUDED) as the trigger left it, with the service's stamp in place
 -- of the sender's. So the insert's trigger notes both stamps for the transaction, and the update's

@@ -119,5 +119,59 @@ TEST(RestQuery, UpdateBindsBodyFirstAndFiltersAfter) {
       R"($1::json) AS _p WHERE _t."user_id" = $2 AND _t."id" = $3)");
 }
 
+// A synced table: the trigger keeps the writer's stamp in client_updated_at.
+const TableInfo kSynced{"projects",
+                        {"id", "user_id", "name", "updated_at", "deleted", "client_updated_at"},
+                        {"id"},
+                        {{"deleted", "false"}}};
+
+TEST(RestQuery, MergeLeavesRowsItWouldNotChange) {
+  const std::vector<std::string> sent = {"id", "name", "updated_at"};
+  const std::string switched_off = R"( OR current_setting('vantory.stamp_updated_at', true) = 'off')";
+  // Before the insert, against the stored row the conflict target finds: the sent columns and the
+  // sender's stamp, not the service's own updated_at.
+  const std::string filter =
+      R"( AS _p WHERE (SELECT ROW(_s."id", _s."name", _s."client_updated_at")::record *= )"
+      R"(ROW(_p."id", _p."name", _p."updated_at")::record FROM public."projects" AS _s WHERE _s."id" = _p."id") )"
+      R"(IS NOT TRUE)" +
+      switched_off + R"( ON CONFLICT ("id") DO UPDATE SET)";
+  // In the update, against the locked row: the proposed row carries the sender's stamp in
+  // client_updated_at once the insert's trigger has replaced its updated_at.
+  const std::string guard =
+      R"("updated_at" = EXCLUDED."updated_at" WHERE NOT (ROW(_t."id", _t."name", _t."client_updated_at")::record *= )"
+      R"(ROW(EXCLUDED."id", EXCLUDED."name", EXCLUDED."client_updated_at")::record))" +
+      switched_off + " RETURNING";
+  const auto merge = [&](const std::vector<std::string>& columns, const WriteAnswer& answer) {
+    return build_upsert_statement(kSynced, columns, {"id"}, Resolution::merge, answer);
+  };
+  const std::string minimal = merge(sent, {});
+  EXPECT_NE(minimal.find(filter), std::string::npos) << minimal;
+  EXPECT_NE(minimal.find(guard), std::string::npos) << minimal;
+  // A writer that sends client_updated_at itself: the stamps are compared once, as above.
+  const std::string own_stamp = merge({"id", "name", "client_updated_at", "updated_at"}, {});
+  EXPECT_NE(own_stamp.find(filter), std::string::npos) << own_stamp;
+  // Under missing=default a row's values are known only once the defaults fill them in: the
+  // update's guard alone decides.
+  const std::string defaults = merge(sent, {.missing_default = true});
+  EXPECT_NE(defaults.find(guard), std::string::npos) << defaults;
+  EXPECT_EQ(defaults.find("IS NOT TRUE"), std::string::npos) << defaults;
+
+  // Every row is written as before where the answer counts or carries them, where the writer sends
+  // no stamp (the update then counts as made now), on a table without the writer's stamp, and for
+  // inserts that ignore duplicates or have no conflict target.
+  const std::vector<std::pair<const char*, std::string>> unguarded = {
+      {"rows answered", merge(sent, {.rows = true})},
+      {"single object", merge(sent, {.single = true})},
+      {"no stamp sent", merge({"id", "name"}, {})},
+      {"no writer stamp kept", build_upsert_statement(kProjects, sent, {"id"}, Resolution::merge, {})},
+      {"ignore", build_upsert_statement(kSynced, sent, {"id"}, Resolution::ignore, {})},
+      {"plain insert", build_upsert_statement(kSynced, sent, {}, Resolution::none, {})},
+  };
+  for (const auto& [label, sql] : unguarded) {
+    EXPECT_EQ(sql.find("*="), std::string::npos) << label << ": " << sql;
+    EXPECT_NE(sql.find("INSERT INTO public.\"projects\""), std::string::npos) << label << ": " << sql;
+  }
+}
+
 }  // namespace
 }  // namespace vantory::cloud

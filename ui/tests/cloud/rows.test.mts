@@ -65,6 +65,44 @@ describe('upsert and pull', () => {
     expect(String(pulled[0].updated_at)).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d+\+00:00$/);
   });
 
+  it('leaves a stored row as it is when an upload sends it again unchanged, so a pull does not read it twice', async () => {
+    const rows = [project(ann.userId, 'u1'), project(ann.userId, 'u2', { updated_at: '2026-01-01T10:00:00.000Z' })];
+    const up = (batch: Record<string, unknown>[]) => ann.client.from('projects').upsert(batch, { onConflict: 'id' });
+    const stored = () => cloud.sql('SELECT id, updated_at, xmin, color, extract(epoch FROM client_updated_at)::bigint FROM projects ORDER BY id');
+    expect((await up(rows)).error).toBeNull();
+    const first = await stored();
+    const newest = String((await pullAll(ann.client, 'projects', ann.userId, 10)).at(-1)!.updated_at);
+    const after = async () => (await ann.client.from('projects').select('id').eq('user_id', ann.userId).gt('updated_at', newest)).data;
+
+    // The same batch again, as a retry after a lost answer sends it: answered as an update, and
+    // neither row written again nor stamped anew.
+    const again = await up(rows);
+    expect(again.error).toBeNull();
+    expect(again.status).toBe(200);
+    expect(await stored()).toEqual(first);
+    expect(await after()).toEqual([]);
+
+    // A changed value, or the same values under a newer writer stamp, is stored and stamped anew;
+    // the unchanged row beside it stays.
+    expect((await up([rows[0], { ...rows[1], color: '#000000' }])).error).toBeNull();
+    const changed = await stored();
+    expect(changed[0]).toEqual(first[0]);
+    expect(changed[1][3]).toBe('#000000');
+    expect(await after()).toEqual([{ id: 'u2' }]);
+    expect((await up([{ ...rows[0], updated_at: '2026-01-01T11:00:00.000Z' }])).error).toBeNull();
+    expect((await stored())[0][4]).toBe('1767265200');
+    expect((await after()).map((r) => r.id).sort()).toEqual(['u1', 'u2']);
+
+    // An upload that asks for its rows back gets each of them, every one written again as before.
+    const before = await stored();
+    const current = [{ ...rows[0], updated_at: '2026-01-01T11:00:00.000Z' }, { ...rows[1], color: '#000000' }];
+    const answered = await up(current).select('id');
+    expect(answered.error).toBeNull();
+    expect(answered.data).toEqual([{ id: 'u1' }, { id: 'u2' }]);
+    const rewritten = await stored();
+    expect(rewritten.map((r, i) => [r[1] !== before[i][1], r[2] !== before[i][2]])).toEqual([[true, true], [true, true]]);
+  });
+
   it('pages through rows that share one updated_at (the stamp switched off) without losing any', async () => {
     await cloud.test('POST', '/stamp', { enabled: false });
     const rows = Array.from({ length: 10 }, (_, i) => project(ann.userId, `same-${String(i).padStart(2, '0')}`, { updated_at: '2026-02-01T10:00:00.000Z' }));
