@@ -22,7 +22,7 @@ import { useUser } from '../../user/UserProvider';
 import { senderAllowed } from '../../shell/senders';
 import { identityReadiness } from '../../cloud/launchGates';
 import { dropPendingIntent, openDashboardWindow, takePendingIntent } from '../../windows/dashboardWindow';
-import { applyPopupPreset, applyWindowMode } from '../../windows/popupWindowMode';
+import { applyPopupPreset, applyWindowMode, windowFirstPlaced } from '../../windows/popupWindowMode';
 import { trackerFrame } from '../../windows/screenFrame';
 import { watchPutAway } from '../../tracker/popup/putAway';
 import { startUpdaterService } from '../../services/updater/updater';
@@ -140,8 +140,18 @@ export function TrackerWindow() {
     })();
   }, [inShell, launchOnStartup]);
 
-  // Updates: checked at once and every 6 hours.
-  useEffect(() => startUpdaterService(), []);
+  // The first popup comes first: what it does not need starts once the window is placed.
+  const [placed, setPlaced] = useState(false);
+  useEffect(() => {
+    let live = true;
+    void windowFirstPlaced().then(() => live && setPlaced(true));
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  // Updates: checked once the window is placed, then every 6 hours.
+  useEffect(() => (placed ? startUpdaterService() : undefined), [placed]);
 
   // --- derived flags -----------------------------------------------------------------------
   const fullWindow =
@@ -244,7 +254,7 @@ export function TrackerWindow() {
     pending: pendingRestore,
     sessionAccountId: sessionUserId,
     // Also under the re-consent screen: the restore may bring the consent back.
-    ready: inShell && screen === 'tracking' && !forcedAuthScreen && identityGate === 'ready' && Boolean(user.currentUser),
+    ready: inShell && placed && screen === 'tracking' && !forcedAuthScreen && identityGate === 'ready' && Boolean(user.currentUser),
     refreshTracking: tracking.refreshLocalTrackingData,
     refreshTotals: today.refresh,
     onDone: () => void reconsent.recheck(),
@@ -258,7 +268,7 @@ export function TrackerWindow() {
     const projectById = (id: string) => tracking.projects.find((p) => p.id === id);
     return (
       <>
-      <WidgetHost active={trackingReady} />
+      <WidgetHost active={trackingReady && placed} />
       <FrozenWhileHidden hidden={hidden} tracking={tracking}>
       <TrackerPopup
         focus={focus}
