@@ -35,6 +35,7 @@ import { useReconsent } from '../../launch/reconsentContext';
 import { useLaunchRestore } from '../../launch/launchRestoreContext';
 
 const IDENTITY_RECOVERY_WAIT_MS = 1_800;
+const PLACEMENT_WAIT_MS = 5_000;
 
 export function TrackerWindow() {
   const auth = useAuth();
@@ -140,13 +141,16 @@ export function TrackerWindow() {
     })();
   }, [inShell, launchOnStartup]);
 
-  // The first popup comes first: what it does not need starts once the window is placed.
+  // The first popup comes first: what it does not need starts once the window
+  // is placed (or after PLACEMENT_WAIT_MS, should a set-up step never answer).
   const [placed, setPlaced] = useState(false);
   useEffect(() => {
     let live = true;
+    const late = setTimeout(() => live && setPlaced(true), PLACEMENT_WAIT_MS);
     void windowFirstPlaced().then(() => live && setPlaced(true));
     return () => {
       live = false;
+      clearTimeout(late);
     };
   }, []);
 
