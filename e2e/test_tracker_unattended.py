@@ -101,16 +101,20 @@ class Unattended(test_tracker.TrackerRoads):
         DESKTOP.run("xdotool", "mousemove", "320", "310")
         self.wait_text("keep this time?", timeout=30)
 
-    def test_9_an_absence_of_six_minutes_offers_keep_and_then_discard(self):
-        # A 30 s idle threshold, the offer asks ("ask" mode), and after a discard the timer keeps going.
+    def start_asking_after_absences(self):
+        """A 30 s idle threshold, the offer asks ("ask" mode), and after a discard the timer keeps going;
+        then tracking starts. Answers the running entry."""
         profile = host_calls(HOST, self.device.env(DESKTOP), [("get_current_user", {})])[0]
         host_calls(HOST, self.device.env(DESKTOP), [("update_user", {"id": profile["id"], "request": {
             "idle_threshold_minutes": 30, "prompt_discard_idle": True, "auto_pause_on_idle": False,
             "resume_after_idle": True}})])
         self.launch()
         self.click("Start tracking")
-        entry = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
-        # Keep: the entry runs on, the away time counted as idle.
+        return self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
+
+    # Keep and discard are two roads (each waits out six minutes away), so they run side by side.
+    def test_9_an_absence_of_six_minutes_kept_runs_on_as_idle_time(self):
+        entry = self.start_asking_after_absences()
         self.away_and_back()
         self.click("Keep")
         deadline = time.monotonic() + 10
@@ -118,20 +122,29 @@ class Unattended(test_tracker.TrackerRoads):
             time.sleep(0.2)
         self.assertNotIn("keep this time?", self.app.driver.execute(test_tracker.TEXT))
         self.assertEqual([r["status"] for r in self.rows()], ["RUNNING"])
-        # Discard: the entry ends without the second absence; a new one runs on.
+        self.click("Stop tracking")
+        [first] = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "FINALIZED")
+        self.assertEqual(first["id"], entry["id"])
+        self.assert_finalized(first)
+        self.assertGreaterEqual(first["idle_time"], 300, f"the kept absence stays: {first}")
+        self.assertLess(first["idle_time"], 420, first)
+        self.assertLessEqual(abs(first["duration"] - seconds_between(first["start_time"], first["end_time"])), 1)
+        print(f"\nFIGURE kept absence: entry {first['duration']} s, idle {first['idle_time']} s, "
+              f"productive {first['productive_time']} s", file=sys.stderr)
+
+    def test_10_an_absence_of_six_minutes_discarded_ends_the_entry_without_it(self):
+        entry = self.start_asking_after_absences()
         self.away_and_back()
         self.click("Discard")
         rows = self.wait_rows(lambda r: len(r) == 2 and r[0]["status"] == "FINALIZED" and r[1]["status"] == "RUNNING")
         first = rows[0]
         self.assertEqual(first["id"], entry["id"])
         self.assert_finalized(first)
-        self.assertGreaterEqual(first["idle_time"], 300, f"the kept absence stays: {first}")
-        self.assertLess(first["idle_time"], 420, f"the discarded absence goes: {first}")
-        self.assertLess(first["duration"], 540, first)
+        self.assertLess(first["idle_time"], 120, f"the discarded absence goes: {first}")
+        self.assertLess(first["duration"], 180, first)
         self.assertLessEqual(abs(first["duration"] - seconds_between(first["start_time"], first["end_time"])), 1)
-        print(f"\nFIGURE absences: entry {first['duration']} s, idle {first['idle_time']} s (one kept absence), "
+        print(f"\nFIGURE discarded absence: entry {first['duration']} s, idle {first['idle_time']} s, "
               f"productive {first['productive_time']} s", file=sys.stderr)
-
 
 if __name__ == "__main__":
     sys.exit(main("unattended tracker tests", default=["Unattended"]))
