@@ -5,20 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "migrated_store.h"
 #include "store/background_backup.h"
+#include "support/store_file.h"
 
 namespace vantory::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string quick_check(const fs::path& path) {
   auto copy = db::Connection::open(path.string(), SQLITE_OPEN_READONLY);

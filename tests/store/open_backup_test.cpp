@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "migrated_store.h"
 #include "store/locations.h"
 #include "store/open.h"
+#include "support/store_file.h"
 
 namespace vantory::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 int64_t rows_in_copy(const fs::path& path) {
   auto copy = db::Connection::open(path.string(), SQLITE_OPEN_READONLY);
