@@ -124,13 +124,9 @@ class Unattended(test_tracker.TrackerRoads):
         self.assertEqual([r["status"] for r in self.rows()], ["RUNNING"])
         self.click("Stop tracking")
         [first] = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "FINALIZED")
-        self.assertEqual(first["id"], entry["id"])
-        self.assert_finalized(first)
+        self.assert_ended(first, entry, "kept")
         self.assertGreaterEqual(first["idle_time"], 300, f"the kept absence stays: {first}")
         self.assertLess(first["idle_time"], 420, first)
-        self.assertLessEqual(abs(first["duration"] - seconds_between(first["start_time"], first["end_time"])), 1)
-        print(f"\nFIGURE kept absence: entry {first['duration']} s, idle {first['idle_time']} s, "
-              f"productive {first['productive_time']} s", file=sys.stderr)
 
     def test_10_an_absence_of_six_minutes_discarded_ends_the_entry_without_it(self):
         entry = self.start_asking_after_absences()
@@ -138,13 +134,18 @@ class Unattended(test_tracker.TrackerRoads):
         self.click("Discard")
         rows = self.wait_rows(lambda r: len(r) == 2 and r[0]["status"] == "FINALIZED" and r[1]["status"] == "RUNNING")
         first = rows[0]
-        self.assertEqual(first["id"], entry["id"])
-        self.assert_finalized(first)
+        self.assert_ended(first, entry, "discarded")
         self.assertLess(first["idle_time"], 120, f"the discarded absence goes: {first}")
         self.assertLess(first["duration"], 180, first)
-        self.assertLessEqual(abs(first["duration"] - seconds_between(first["start_time"], first["end_time"])), 1)
-        print(f"\nFIGURE discarded absence: entry {first['duration']} s, idle {first['idle_time']} s, "
-              f"productive {first['productive_time']} s", file=sys.stderr)
+
+    def assert_ended(self, row, entry, absence):
+        """The started entry, finalized, its duration its span; its figures printed."""
+        self.assertEqual(row["id"], entry["id"])
+        self.assert_finalized(row)
+        self.assertLessEqual(abs(row["duration"] - seconds_between(row["start_time"], row["end_time"])), 1)
+        print(f"\nFIGURE {absence} absence: entry {row['duration']} s, idle {row['idle_time']} s, "
+              f"productive {row['productive_time']} s", file=sys.stderr)
+
 
 if __name__ == "__main__":
     sys.exit(main("unattended tracker tests", default=["Unattended"]))

@@ -3,6 +3,7 @@ import { useEffect, useMemo, useRef } from 'react';
 import { useUser } from './userContext';
 import { normalizeTimeFormat } from '../services/timeFormat';
 import { useCachedQuery } from './cache';
+import type { Loader } from './queryCache';
 import { appsLoader, iconsDirLoader, KINDS, LIVE_POLL_MS, loadClientRows, loadProjectRows, notesLoader, planLoader, recordsLoader, setProjectCurrency, tasksLoader, weekLoader } from './loaders';
 import { currentDayKey, rangeOf, type RangeInput } from './ranges';
 import { setBillingPrefs, setClientsCache, setProjectsCache, UNASSIGNED_PROJECT, projectById } from './viewModels';
@@ -62,11 +63,15 @@ function useRangeKeys(range: RangeInput) {
   return { start: r.start, end: r.end, live: r.end >= today };
 }
 
-export function useRecords(range: RangeInput) {
+/**
+ * A range's query through the cache, polled while tracking when the range reaches today and read
+ * again when tracking starts or stops. `load` must be the same function every render.
+ */
+function useTrackedRangeQuery<T>(name: string, range: RangeInput, load: (start: string, end: string) => Loader<T>) {
   const { start, end, live } = useRangeKeys(range);
   const tracking = useIsTracking();
-  const loader = useMemo(() => recordsLoader(start, end, liveEntry), [start, end]);
-  const q = useCachedQuery(`records:${start}:${end}`, loader, { kinds: KINDS.records, pollMs: tracking && live ? LIVE_POLL_MS : undefined });
+  const loader = useMemo(() => load(start, end), [load, start, end]);
+  const q = useCachedQuery(`${name}:${start}:${end}`, loader, { kinds: KINDS.records, pollMs: tracking && live ? LIVE_POLL_MS : undefined });
   const seen = useRef(tracking);
   const { refresh } = q;
   useEffect(() => {
@@ -74,22 +79,20 @@ export function useRecords(range: RangeInput) {
     seen.current = tracking;
     if (live) refresh().catch(() => {});
   }, [tracking, live, refresh]);
+  return q;
+}
+
+const loadRecords = (start: string, end: string) => recordsLoader(start, end, liveEntry);
+const loadWeek = (start: string, end: string) => weekLoader(start, end, liveEntry);
+
+export function useRecords(range: RangeInput) {
+  const q = useTrackedRangeQuery('records', range, loadRecords);
   return { records: q.data ?? [], loading: q.loading, error: q.error, refresh: q.refresh };
 }
 
 /** A range's records for its totals, its active hours per day and today's rows (see `weekLoader`); polled like `useRecords`. */
 export function useWeekRecords(range: RangeInput) {
-  const { start, end, live } = useRangeKeys(range);
-  const tracking = useIsTracking();
-  const loader = useMemo(() => weekLoader(start, end, liveEntry), [start, end]);
-  const q = useCachedQuery(`week:${start}:${end}`, loader, { kinds: KINDS.records, pollMs: tracking && live ? LIVE_POLL_MS : undefined });
-  const seen = useRef(tracking);
-  const { refresh } = q;
-  useEffect(() => {
-    if (seen.current === tracking) return;
-    seen.current = tracking;
-    if (live) refresh().catch(() => {});
-  }, [tracking, live, refresh]);
+  const q = useTrackedRangeQuery('week', range, loadWeek);
   return { records: q.data?.records ?? NO_RECORDS, hours: q.data?.hours ?? NO_HOURS, todayRows: q.data?.todayRows ?? null, loading: q.loading, error: q.error, refresh: q.refresh };
 }
 
