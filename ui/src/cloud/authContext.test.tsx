@@ -104,8 +104,6 @@ describe('AuthProvider in the tracker window', () => {
     expect(fake.calls.some((c) => c.cmd === 'session_clear')).toBe(true);
     expect(last().session).not.toBeNull();
     expect(done).toBe(false);
-    // The borrowing windows lose the session at once.
-    expect(loansTo(fake).at(-1)?.payload).toMatchObject({ session: null });
     await act(async () => clearIdentity());
     await flush();
     expect(done).toBe(true);

@@ -71,8 +71,6 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const restoring = useRef(false);
   const signOutLatch = useRef(false);
   const tearingDown = useRef(false);
-  // Sends the borrowing windows the session as it stands (set once the lender exists).
-  const lendNow = useRef<() => void>(() => {});
   const statusRef = useRef<SessionStatus>('none');
   const google = useRef<{ controller: AbortController; port: number | null } | null>(null);
 
@@ -95,8 +93,6 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const teardown = useCallback(async () => {
     signOutLatch.current = true;
     tearingDown.current = true;
-    // The latch already lends no session: the other windows are signed out at once.
-    lendNow.current();
     try {
       await withTimeout(cloudClient.auth.signOut({ scope: 'local' }), LOCAL_SIGN_OUT_RACE_MS, 'local sign-out').then((r) => {
         if (r?.error) throw r.error;
@@ -249,7 +245,6 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   );
   useEffect(() => {
     if (!lender) return;
-    lendNow.current = () => void lender.send();
     const release = lender.start();
     return () => void release.then((unlisten) => unlisten());
   }, [lender]);
