@@ -70,7 +70,6 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const authenticating = useRef(false);
   const restoring = useRef(false);
   const signOutLatch = useRef(false);
-  const tearingDown = useRef(false);
   const statusRef = useRef<SessionStatus>('none');
   const google = useRef<{ controller: AbortController; port: number | null } | null>(null);
 
@@ -87,12 +86,9 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   }, []);
 
   // The local sign-out: after it, no later refresh writes the token back and
-  // no background sync pushes as this account. The windows learn of it once the
-  // stored token and identity are gone: a sign-in made on the screen that follows
-  // must not have its new token cleared, or its screen replaced, by this one.
+  // no background sync pushes as this account.
   const teardown = useCallback(async () => {
     signOutLatch.current = true;
-    tearingDown.current = true;
     try {
       await withTimeout(cloudClient.auth.signOut({ scope: 'local' }), LOCAL_SIGN_OUT_RACE_MS, 'local sign-out').then((r) => {
         if (r?.error) throw r.error;
@@ -100,14 +96,10 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     } catch (err) {
       console.error('[AUTH] Local sign-out failed (continuing teardown):', err);
     }
-    try {
-      await clearRefreshToken();
-      await clearIdentityCache();
-    } finally {
-      tearingDown.current = false;
-      publish(null);
-      setStatus('none');
-    }
+    publish(null);
+    setStatus('none');
+    await clearRefreshToken();
+    await clearIdentityCache();
   }, [publish, setStatus]);
 
   const keep = useCallback(async (s: Session) => {
@@ -174,7 +166,6 @@ export function AuthProvider({ children }: { children: ReactNode }) {
         if (event === 'SIGNED_OUT' && !restoring.current) void clearRefreshToken();
       }
       if (authenticating.current && s?.user) return; // a sign-in in progress owns the state until linked
-      if (event === 'SIGNED_OUT' && tearingDown.current) return; // the sign-out publishes when it is done
       if (event === 'SIGNED_OUT' && statusRef.current === 'restored') {
         // Revoked on the service: the same road as a lost session.
         setStatus('none');
