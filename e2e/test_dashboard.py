@@ -692,8 +692,11 @@ class Dashboard(unittest.TestCase):
                     # The page is drawn once its heading shows and nothing on it is still loading.
                     self.wait_js("return !!document.querySelector('#page-content :is(h1, h2)') && !document.querySelector('[aria-busy=true]');",
                                  timeout=30)
-                    # Two frames for the layout to settle.
+                    # Two frames for the layout to settle, and the page's entrance animations ended (the
+                    # shot is of the page as it stays; endless ones, like a candle's flicker, aside).
                     self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
+                    self.wait_js("""return document.getAnimations().every((a) => a.playState !== 'running'
+                      || a.effect?.getTiming().iterations === Infinity);""", timeout=15)
                     fit = self.app.driver.execute("""const p = document.getElementById('page-content'), d = document.documentElement;
                       return {page: [p.scrollWidth, p.clientWidth], doc: [d.scrollWidth, d.clientWidth]};""")
                     if fit["page"][0] > fit["page"][1] or fit["doc"][0] > fit["doc"][1]:

@@ -271,8 +271,11 @@ class ScreensLook(LookRoads):
             wid, box = self.window_mode("full", FULL_WINDOW)
             self.assertEqual(box[:2], ((DESKTOP.WIDTH - 1280) // 2, (DESKTOP.HEIGHT - 800) // 2), "the door is centred")
             self.full_window_strip()
-            showcase = self.app.driver.execute("return document.querySelector('.feature-showcase')?.innerText ?? '';")
-            self.assertTrue(showcase.strip(), "the door's right half is empty")
+            # The showcase's code loads when the door first shows: its place holds until it comes.
+            try:
+                self.wait_for("return (document.querySelector('.feature-showcase')?.innerText ?? '').trim() !== '';")
+            except AssertionError:
+                self.fail("the door's right half is empty")
             self.shoot(f"door-{theme}", box, 0, 0, ".signin-door .button")
             self.app.driver.execute(
                 "[...document.querySelectorAll('button')].find((b) => b.textContent === 'Terms of Service').click();")
