@@ -330,8 +330,13 @@ class Dashboard(unittest.TestCase):
 
     # --- the frame: roads that only read the seeded days ----------------------------------
     def test_01_opens_on_the_home_route_with_its_rail_item_active(self):
-        current = self.app.driver.execute(
-            "return [...document.querySelectorAll('.nl-rail [aria-current=page]')].map((e) => e.textContent.trim());")
+        current_items = "[...document.querySelectorAll('.nl-rail [aria-current=page]')].map((e) => e.textContent.trim())"
+        # The rail writes its labels once its width has settled (no cut words while it opens).
+        try:
+            self.wait_js(f"return {current_items}.some((t) => t !== '');")
+        except AssertionError:
+            pass  # the check below says what the rail shows
+        current = self.app.driver.execute(f"return {current_items};")
         self.assertTrue(current and "Dashboard" in current[0], current)
 
     def test_02_an_app_icon_loads_through_the_icon_scheme(self):
