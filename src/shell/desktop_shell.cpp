@@ -126,6 +126,7 @@ bool DesktopShell::on_close_request(ShellWindow& window) {
 }
 
 void DesktopShell::on_tray_item(const std::string& id) {
+  log::info("[shell] tray item {}", id);
   if (id == "tray_quit")
     quit();
   else if (id == "tray_restore")

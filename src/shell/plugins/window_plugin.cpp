@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <gtk/gtk.h>
 
+#include "app/log.h"
 #include "shell/keyboard_focus.h"
 #include "shell/pixel_units.h"
 #include "shell/plugins/plugin.h"
@@ -160,6 +161,7 @@ void add_actions(PluginTable& t) {
   t.add("window", "create", [](ShellServices& shell, const PluginCall& c) {
     WindowOptions o = window_options_from_json(c.args.contains("options") ? c.args["options"] : c.args);
     if (!shell.windows.create(o)) fail(fmt::format("a window with the label `{}` already exists", o.label));
+    log::info("[shell] window {} created{}", o.label, o.visible ? "" : " hidden");
     return json(nullptr);
   });
   on_window(t, "show", [](auto&, ShellWindow& w, auto&) {
