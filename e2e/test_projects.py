@@ -31,7 +31,19 @@ const root = scope ? document.querySelector(scope) : document;
 const el = root && [...root.querySelectorAll('button, [role="menuitem"], [role="option"]')].find(
   (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label
     || b.querySelector('.pr-menu-label')?.textContent === label));
-if (!el) return false; el.click(); return true;
+if (!el) return false;
+// Kept so that a dialog that never opens can be told from a page built again after the click.
+window.__clickedPage = document.querySelector('[data-page]');
+window.__clickedLabel = label;
+el.click(); return true;
+"""
+# What the page went through since the last click, for a failure's report.
+SINCE_CLICK = """
+const page = document.querySelector('[data-page]');
+return {clicked: window.__clickedLabel || null, pageBuiltAgain: !!window.__clickedPage && window.__clickedPage !== page,
+        clickedPageInDocument: !!window.__clickedPage && window.__clickedPage.isConnected,
+        page: page ? page.dataset.page : null, dialogs: document.querySelectorAll('dialog').length,
+        openDialogs: document.querySelectorAll('dialog[open]').length};
 """
 SELECT = """
 const [selector, text] = arguments;
@@ -93,7 +105,8 @@ class DashboardCase(DeviceCase):
             if got:
                 return got
             time.sleep(0.1)
-        raise AssertionError(f"never true: {script}\n{self.app.driver.execute(TEXT)}")
+        raise AssertionError(f"never true: {script}\nsince the last click: {self.app.driver.execute(SINCE_CLICK)}\n"
+                             f"{self.app.driver.execute(TEXT)}\n--- log:\n{self.app.app_log()[-2000:]}")
 
     def wait_text(self, *needles, timeout=30):
         deadline = time.monotonic() + timeout
