@@ -1,18 +1,13 @@
 // The tracker window's way from launch to its first screen: the misconfigured
 // build, the offline screen, the account screens with the setup screen after
 // a sign-in, the onboarding stand-in, or the tracker itself (`children`).
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { ReconsentScreen } from '../onboarding/consentScreens';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { isAccountScreen, normalizeScreenId, replacementScreen } from '../onboarding/screenCatalogue';
 import { useUser } from '../user/UserProvider';
 import { useAuth } from '../cloud/authContext';
 import { cloudClient, isCloudConfigured } from '../cloud/cloudClient';
 import { OPENING_CARD_DELAY_MS } from '../cloud/dashboardReady';
-import { AccountScreen } from './screens/AccountScreen';
-import { LaunchShell } from './screens/LaunchShell';
-import { MisconfiguredBuildScreen } from './screens/MisconfiguredBuildScreen';
-import { ConnectedOfflineScreen } from './screens/OfflineScreen';
-import { SetupScreen } from './screens/SetupScreen';
+import { LaunchShell, StartupCanvas } from './screens/LaunchShell';
 import type { SignInMethod } from './screens/signInForm';
 import { runWithMinimumDuration, setupViewFor, type SetupView } from './setupView';
 import { ReconsentContext, type ReconsentState } from './reconsentContext';
@@ -28,6 +23,19 @@ import { launchFrame } from '../windows/screenFrame';
 import { applyWindowMode } from '../windows/popupWindowMode';
 import { getPopupSize } from '../tracker/popupSize';
 import { detectPlatform } from '../services/platform';
+
+// The screens a signed-in device passes by load when one is first shown: the
+// account, setup, offline and misconfigured-build screens and the re-consent.
+const AccountScreen = lazy(() => import('./screens/AccountScreen').then((m) => ({ default: m.AccountScreen })));
+const SetupScreen = lazy(() => import('./screens/SetupScreen').then((m) => ({ default: m.SetupScreen })));
+const ConnectedOfflineScreen = lazy(() => import('./screens/OfflineScreen').then((m) => ({ default: m.ConnectedOfflineScreen })));
+const MisconfiguredBuildScreen = lazy(() => import('./screens/MisconfiguredBuildScreen').then((m) => ({ default: m.MisconfiguredBuildScreen })));
+const ReconsentScreen = lazy(() => import('../onboarding/consentScreens').then((m) => ({ default: m.ReconsentScreen })));
+
+/** A full-window launch screen, on the canvas while its code loads. */
+function FullScreen({ children }: { children: ReactNode }) {
+  return <Suspense fallback={<StartupCanvas />}>{children}</Suspense>;
+}
 
 interface Route {
   screen: string;
@@ -233,10 +241,28 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
     if (frame === 'full') void applyWindowMode({ platform: detectPlatform(), fullWindow: true, preset: getPopupSize() });
   }, [frame]);
 
-  if (!isCloudConfigured) return <MisconfiguredBuildScreen />;
-  if (setup) return <SetupScreen setup={setup} restore={restoreCard} onRetry={abandonSetup} />;
+  if (!isCloudConfigured) {
+    return (
+      <FullScreen>
+        <MisconfiguredBuildScreen />
+      </FullScreen>
+    );
+  }
+  if (setup) {
+    return (
+      <FullScreen>
+        <SetupScreen setup={setup} restore={restoreCard} onRetry={abandonSetup} />
+      </FullScreen>
+    );
+  }
   if (restoreCard) return <LaunchShell surface={resolved ? 'canvas' : 'float'} title={restoreCard.title} detail={restoreCard.detail} progress={restoreCard.progress} />;
-  if (route?.connectRequired) return <ConnectedOfflineScreen retry={auth.retryRestore} />;
+  if (route?.connectRequired) {
+    return (
+      <FullScreen>
+        <ConnectedOfflineScreen retry={auth.retryRestore} />
+      </FullScreen>
+    );
+  }
   if (!route) return opening ? <LaunchShell surface="float" title="Opening Vantory" detail="Connecting to your account." progress="working" /> : null;
   if (route.screen === 'tracking')
     return (
@@ -244,17 +270,23 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
         <LaunchRestoreContext.Provider value={route.restore}>{children}</LaunchRestoreContext.Provider>
         {route.reconsent && (
           <div className="onb-over">
-            <ReconsentScreen
-              email={session?.user.email ?? null}
-              onAgreed={agreed}
-              onSignOut={() => void anotherAccount()}
-            />
+            <Suspense fallback={null}>
+              <ReconsentScreen
+                email={session?.user.email ?? null}
+                onAgreed={agreed}
+                onSignOut={() => void anotherAccount()}
+              />
+            </Suspense>
           </div>
         )}
       </ReconsentContext.Provider>
     );
   if (isAccountScreen(route.screen)) {
-    return <AccountScreen onAuthenticated={onAuthenticated} initialEmail={route.initialEmail} />;
+    return (
+      <FullScreen>
+        <AccountScreen onAuthenticated={onAuthenticated} initialEmail={route.initialEmail} />
+      </FullScreen>
+    );
   }
   const finished = () => setRoute((r) => (r ? { ...r, screen: 'tracking', onboarded: true, reconsent: false } : r));
   return <>{onboarding ? onboarding(route.screen, finished, anotherAccount) : <OnboardingPending screen={route.screen} />}</>;

@@ -1,6 +1,6 @@
 // The tracker window's root: start-up routing to the popup (or the account and
 // onboarding screens), the window's frame, the requests and fan-out, the tray.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { LaunchShell } from '../../launch/screens/LaunchShell';
 import { useAuth } from '../../cloud/authContext';
 import { detectPlatform } from '../../services/platform';
@@ -28,13 +28,16 @@ import { watchPutAway } from '../../tracker/popup/putAway';
 import { startUpdaterService } from '../../services/updater/updater';
 import { useSyncSchedule } from '../../sync/useSyncSchedule';
 import { useSyncRelay } from '../../dev/debug/useSyncRelay';
-import { WidgetHost } from '../widget/WidgetHost';
 import { SyncChip } from '../../launch/screens/SyncChip';
 import { useBackgroundRestore, type PendingRestore } from './useBackgroundRestore';
 import { useReconsent } from '../../launch/reconsentContext';
 import { useLaunchRestore } from '../../launch/launchRestoreContext';
 
 const IDENTITY_RECOVERY_WAIT_MS = 1_800;
+
+// The widget's host (and the nudges that speak through it) draws nothing here:
+// its code comes after the popup's first frame.
+const WidgetHost = lazy(() => import('../widget/WidgetHost').then((m) => ({ default: m.WidgetHost })));
 
 export function TrackerWindow() {
   const auth = useAuth();
@@ -258,7 +261,9 @@ export function TrackerWindow() {
     const projectById = (id: string) => tracking.projects.find((p) => p.id === id);
     return (
       <>
-      <WidgetHost active={trackingReady} />
+      <Suspense fallback={null}>
+        <WidgetHost active={trackingReady} />
+      </Suspense>
       <FrozenWhileHidden hidden={hidden} tracking={tracking}>
       <TrackerPopup
         focus={focus}
