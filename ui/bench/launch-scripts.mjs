@@ -6,7 +6,8 @@
 // the built files, as `npm run size` counts them. Headless Chromium with the
 // browser suites' fake shell bridge: a stored session, a linked and onboarded
 // device, and a stand-in of the hosted backend's token and row routes.
-// Run after `npm run build`: `npm run size:launch [-- --settle 3000]`.
+// Every script is answered --delay ms late (50), as a loaded machine would.
+// Run after `npm run build`: `npm run size:launch [-- --settle 3000 --delay 50]`.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
@@ -14,8 +15,14 @@ import { withFakeShell } from '../tests/browser/fakeShell.mjs';
 import { closeBuiltInterface, openBuiltInterface } from '../tests/browser/server.mjs';
 
 const dist = new URL('../dist/', import.meta.url).pathname;
-const settleIndex = process.argv.indexOf('--settle');
-const SETTLE_MS = settleIndex > 0 ? Number(process.argv[settleIndex + 1]) : 3000;
+const option = (name, fallback) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? Number(process.argv[i + 1]) : fallback;
+};
+const SETTLE_MS = option('--settle', 3000);
+// Every script answered this much later, so that one asked for while the first frame is
+// drawn cannot arrive before it unless the frame waited for it (the server is on loopback).
+const SCRIPT_DELAY_MS = option('--delay', 50);
 const ACCOUNT = '7b1e2a3c-0000-4000-8000-00000000000a';
 
 function trackerBridge({ origin, account }) {
@@ -90,6 +97,7 @@ try {
     return route.fulfill({ json: {} });
   });
   await page.route('**/rest/v1/**', (route) => route.fulfill({ json: [] }));
+  await page.route('**/*.js', (route) => setTimeout(() => void route.continue(), SCRIPT_DELAY_MS));
   await withFakeShell(page, trackerBridge, { origin: held.server.url, account: ACCOUNT });
   await page.goto(`${held.server.url}/?view=main`, { waitUntil: 'commit' });
   await page.waitForFunction(() => window.__shownAt !== undefined, null, { timeout: 30_000 }).catch(async (e) => {
@@ -106,7 +114,7 @@ try {
   }));
   await context.close();
   const files = sized(scripts);
-  console.log(`tracker popup (signed in): first frame at ${Math.round(shownAt)} ms; later = the ${SETTLE_MS} ms after it`);
+  console.log(`tracker popup (signed in): first frame at ${Math.round(shownAt)} ms (scripts ${SCRIPT_DELAY_MS} ms late); later = the ${SETTLE_MS} ms after it`);
   console.log(`${'part'.padEnd(26)}${'files'.padStart(6)}${'raw KiB'.padStart(10)}${'brotli KiB'.padStart(12)}`);
   const before = line('before the first frame', files.filter((f) => f.at <= shownAt));
   const later = line('later (lazy)', files.filter((f) => f.at > shownAt));
