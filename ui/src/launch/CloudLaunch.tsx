@@ -2,6 +2,7 @@
 // build, the offline screen, the account screens with the setup screen after
 // a sign-in, the onboarding stand-in, or the tracker itself (`children`).
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { ReconsentScreen } from '../onboarding/consentScreens';
 import { isAccountScreen, normalizeScreenId, replacementScreen } from '../onboarding/screenCatalogue';
 import { useUser } from '../user/UserProvider';
 import { useAuth } from '../cloud/authContext';
@@ -25,12 +26,12 @@ import { getPopupSize } from '../tracker/popupSize';
 import { detectPlatform } from '../services/platform';
 
 // The screens a signed-in device passes by load when one is first shown: the
-// account, setup, offline and misconfigured-build screens and the re-consent.
+// account, setup, offline and misconfigured-build screens. (The re-consent
+// screen comes with the tracker's first frame, over it: it stays in.)
 const AccountScreen = lazy(() => import('./screens/AccountScreen').then((m) => ({ default: m.AccountScreen })));
 const SetupScreen = lazy(() => import('./screens/SetupScreen').then((m) => ({ default: m.SetupScreen })));
 const ConnectedOfflineScreen = lazy(() => import('./screens/OfflineScreen').then((m) => ({ default: m.ConnectedOfflineScreen })));
 const MisconfiguredBuildScreen = lazy(() => import('./screens/MisconfiguredBuildScreen').then((m) => ({ default: m.MisconfiguredBuildScreen })));
-const ReconsentScreen = lazy(() => import('../onboarding/consentScreens').then((m) => ({ default: m.ReconsentScreen })));
 
 /** A full-window launch screen, on the canvas while its code loads. */
 function FullScreen({ children }: { children: ReactNode }) {
@@ -270,13 +271,11 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
         <LaunchRestoreContext.Provider value={route.restore}>{children}</LaunchRestoreContext.Provider>
         {route.reconsent && (
           <div className="onb-over">
-            <Suspense fallback={null}>
-              <ReconsentScreen
-                email={session?.user.email ?? null}
-                onAgreed={agreed}
-                onSignOut={() => void anotherAccount()}
-              />
-            </Suspense>
+            <ReconsentScreen
+              email={session?.user.email ?? null}
+              onAgreed={agreed}
+              onSignOut={() => void anotherAccount()}
+            />
           </div>
         )}
       </ReconsentContext.Provider>
