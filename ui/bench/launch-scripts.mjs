@@ -6,8 +6,8 @@
 // the built files, as `npm run size` counts them. Headless Chromium with the
 // browser suites' fake shell bridge: a stored session, a linked and onboarded
 // device, and a stand-in of the hosted backend's token and row routes.
-// Every script is answered --delay ms late (50), as a loaded machine would.
-// Run after `npm run build`: `npm run size:launch [-- --settle 3000 --delay 50]`.
+// Every script is answered --delay ms late (200), as a loaded machine would.
+// Run after `npm run build`: `npm run size:launch [-- --settle 3000 --delay 200]`.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
@@ -22,7 +22,7 @@ const option = (name, fallback) => {
 const SETTLE_MS = option('--settle', 3000);
 // Every script answered this much later, so that one asked for while the first frame is
 // drawn cannot arrive before it unless the frame waited for it (the server is on loopback).
-const SCRIPT_DELAY_MS = option('--delay', 50);
+const SCRIPT_DELAY_MS = option('--delay', 200);
 const ACCOUNT = '7b1e2a3c-0000-4000-8000-00000000000a';
 
 function trackerBridge({ origin, account }) {

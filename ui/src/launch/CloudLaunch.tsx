@@ -9,6 +9,9 @@ import { useAuth } from '../cloud/authContext';
 import { cloudClient, isCloudConfigured } from '../cloud/cloudClient';
 import { OPENING_CARD_DELAY_MS } from '../cloud/dashboardReady';
 import { LaunchShell, StartupCanvas } from './screens/LaunchShell';
+import { MisconfiguredBuildScreen } from './screens/MisconfiguredBuildScreen';
+import { ConnectedOfflineScreen } from './screens/OfflineScreen';
+import { SetupScreen } from './screens/SetupScreen';
 import type { SignInMethod } from './screens/signInForm';
 import { runWithMinimumDuration, setupViewFor, type SetupView } from './setupView';
 import { ReconsentContext, type ReconsentState } from './reconsentContext';
@@ -25,18 +28,10 @@ import { applyWindowMode } from '../windows/popupWindowMode';
 import { getPopupSize } from '../tracker/popupSize';
 import { detectPlatform } from '../services/platform';
 
-// The screens a signed-in device passes by load when one is first shown: the
-// account, setup, offline and misconfigured-build screens. (The re-consent
+// The account screens (sign-in, sign-up, verification) load when first shown,
+// on the canvas meanwhile: a signed-in device passes them by. (The re-consent
 // screen comes with the tracker's first frame, over it: it stays in.)
 const AccountScreen = lazy(() => import('./screens/AccountScreen').then((m) => ({ default: m.AccountScreen })));
-const SetupScreen = lazy(() => import('./screens/SetupScreen').then((m) => ({ default: m.SetupScreen })));
-const ConnectedOfflineScreen = lazy(() => import('./screens/OfflineScreen').then((m) => ({ default: m.ConnectedOfflineScreen })));
-const MisconfiguredBuildScreen = lazy(() => import('./screens/MisconfiguredBuildScreen').then((m) => ({ default: m.MisconfiguredBuildScreen })));
-
-/** A full-window launch screen, on the canvas while its code loads. */
-function FullScreen({ children }: { children: ReactNode }) {
-  return <Suspense fallback={<StartupCanvas />}>{children}</Suspense>;
-}
 
 interface Route {
   screen: string;
@@ -242,28 +237,10 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
     if (frame === 'full') void applyWindowMode({ platform: detectPlatform(), fullWindow: true, preset: getPopupSize() });
   }, [frame]);
 
-  if (!isCloudConfigured) {
-    return (
-      <FullScreen>
-        <MisconfiguredBuildScreen />
-      </FullScreen>
-    );
-  }
-  if (setup) {
-    return (
-      <FullScreen>
-        <SetupScreen setup={setup} restore={restoreCard} onRetry={abandonSetup} />
-      </FullScreen>
-    );
-  }
+  if (!isCloudConfigured) return <MisconfiguredBuildScreen />;
+  if (setup) return <SetupScreen setup={setup} restore={restoreCard} onRetry={abandonSetup} />;
   if (restoreCard) return <LaunchShell surface={resolved ? 'canvas' : 'float'} title={restoreCard.title} detail={restoreCard.detail} progress={restoreCard.progress} />;
-  if (route?.connectRequired) {
-    return (
-      <FullScreen>
-        <ConnectedOfflineScreen retry={auth.retryRestore} />
-      </FullScreen>
-    );
-  }
+  if (route?.connectRequired) return <ConnectedOfflineScreen retry={auth.retryRestore} />;
   if (!route) return opening ? <LaunchShell surface="float" title="Opening Vantory" detail="Connecting to your account." progress="working" /> : null;
   if (route.screen === 'tracking')
     return (
@@ -282,9 +259,9 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
     );
   if (isAccountScreen(route.screen)) {
     return (
-      <FullScreen>
+      <Suspense fallback={<StartupCanvas />}>
         <AccountScreen onAuthenticated={onAuthenticated} initialEmail={route.initialEmail} />
-      </FullScreen>
+      </Suspense>
     );
   }
   const finished = () => setRoute((r) => (r ? { ...r, screen: 'tracking', onboarded: true, reconsent: false } : r));
