@@ -2,8 +2,14 @@ import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import pkg from './package.json';
 
-// Packages only the charts lab's library brings in.
-const CHART_ONLY = /node_modules\/(recharts|victory-vendor|d3-[a-z-]+|internmap|@reduxjs|redux|redux-thunk|react-redux|reselect|immer|decimal\.js-light|es-toolkit|eventemitter3|tiny-invariant|@standard-schema|use-sync-external-store)\//;
+// React and what only it uses.
+const REACT = /node_modules\/(react|react-dom|scheduler)\//;
+// The hosted backend's client libraries, fetched when the client first needs them
+// (cloud/hostedClient.ts), each under its own name.
+const LIBRARY_CHUNKS: [RegExp, string][] = [
+  [/node_modules\/@supabase\/auth-js\//, 'auth-client'],
+  [/node_modules\/@supabase\/postgrest-js\//, 'row-client'],
+];
 
 export default defineConfig({
   plugins: [react()],
@@ -17,9 +23,10 @@ export default defineConfig({
       // The onboarding recap frames a second document of its own.
       input: { index: 'index.html', 'onboarding-timeline': 'src/onboarding-timeline.html' },
       output: {
-        // One shared library chunk, preloaded by the entry document.
-        // The charting library and what only it uses stay with the charts lab that loads them.
-        manualChunks: (id) => (id.includes('node_modules') && !CHART_ONLY.test(id) ? 'vendor' : undefined),
+        // React in one chunk every window loads; the other libraries stay with the code that
+        // imports them, so a window fetches only the parts it calls (the dashboard borrows the
+        // session and never loads the auth client; the charts lab alone loads the charting library).
+        manualChunks: (id) => (REACT.test(id) ? 'react' : LIBRARY_CHUNKS.find(([pattern]) => pattern.test(id))?.[1]),
       },
     },
   },

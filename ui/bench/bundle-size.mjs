@@ -1,7 +1,7 @@
 // Prints, for each window, the JavaScript its page loads before it shows:
 // the built HTML's module scripts with their static imports, and the lazy
-// chunks the window's frame loads at start (named by the module they hold;
-// a frame built into the entry's chunks adds nothing),
+// chunks the window loads at start (named by the module they hold; a frame
+// built into the entry's chunks adds nothing),
 // each file once, raw and brotli-compressed (quality 11, as served files are
 // compared). Run after `npm run build`: `npm run size`.
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
@@ -10,11 +10,14 @@ import { brotliCompressSync, constants } from 'node:zlib';
 
 const dist = new URL('../dist/', import.meta.url).pathname;
 
-// Which page each window opens, and the lazy frames it loads at once.
+// Which page each window opens, and the lazy chunks it loads at once: its frame, and
+// the hosted backend's auth client in the windows that keep a session of their own
+// (cloud/hostedClient.ts fetches it as the client is made; the dashboard borrows).
+// `npm run size:launch` shows what the signed-in tracker really fetches, and when.
 const WINDOWS = [
-  { name: 'tracker', html: 'index.html', frames: ['TrackerFrame'] },
+  { name: 'tracker', html: 'index.html', frames: ['TrackerFrame', 'auth-client'] },
   { name: 'dashboard', html: 'index.html', frames: ['DashboardRoot'] },
-  { name: 'widget', html: 'index.html', frames: ['MiniApp'] },
+  { name: 'widget', html: 'index.html', frames: ['MiniApp', 'auth-client'] },
   { name: 'onboarding recap', html: 'src/onboarding-timeline.html', frames: [] },
 ];
 

@@ -9,9 +9,8 @@ import { readEntryParams } from '../shell/roles';
 import { emitTo } from '../shell';
 import { currentWindowFocus } from './windowFocus';
 import { openExternalUrl } from '../services/openExternalUrl';
-import { isEmailNotConfirmedError } from './authErrors';
+import { GOOGLE_SIGN_IN_CANCELLED, isEmailNotConfirmedError } from './authErrors';
 import { borrowsSession, cloudClient, isCloudConfigured } from './cloudClient';
-import { CANCELLED, runGoogleSignIn } from './googleSignIn';
 import type { SessionStatus } from './launchGates';
 import { linkAfterAuth } from './linkAfterAuth';
 import { withTimeout } from './race';
@@ -330,6 +329,8 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     setGooglePending(true);
     authenticating.current = true;
     try {
+      // The loopback sign-in's code loads with its first use.
+      const { runGoogleSignIn } = await import('./googleSignIn');
       const s = await runGoogleSignIn({
         client: cloudClient,
         signal: run.controller.signal,
@@ -357,7 +358,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       setGooglePending(false);
       return;
     }
-    run.controller.abort(new Error(CANCELLED));
+    run.controller.abort(new Error(GOOGLE_SIGN_IN_CANCELLED));
   }, []);
 
   const signOut = useCallback(async () => {

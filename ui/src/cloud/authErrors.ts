@@ -10,6 +10,8 @@ export interface AuthErrorLike {
 }
 
 export const MIN_PASSWORD_LENGTH = 8;
+/** The error a cancelled Google sign-in ends with. */
+export const GOOGLE_SIGN_IN_CANCELLED = 'Google sign-in cancelled.';
 
 const lower = (v: unknown) => (typeof v === 'string' ? v.toLowerCase() : '');
 

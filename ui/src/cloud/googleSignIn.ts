@@ -2,11 +2,12 @@
 // listener. Each stage names itself in the failure log.
 import type { Session, SupabaseClient } from '@supabase/supabase-js';
 import { FROM_BACKEND, invoke, listenFrom } from '../shell';
+import { GOOGLE_SIGN_IN_CANCELLED } from './authErrors';
 
 export const LOOPBACK_PORTS = [17865, 17866, 17867];
 export const GOOGLE_LIMIT_MS = 300_000;
 export const GOOGLE_ABANDON_MS = 20_000;
-export const CANCELLED = 'Google sign-in cancelled.';
+export const CANCELLED = GOOGLE_SIGN_IN_CANCELLED;
 
 export interface GoogleDeps {
   client: Pick<SupabaseClient, 'auth'>;

@@ -77,3 +77,43 @@ describe('the hosted client', () => {
     expect(() => createHostedClient('http://example.com', '', {})).toThrow(/supabaseKey is required/);
   });
 });
+
+describe('the hosted client before its libraries have loaded', () => {
+  it('sends a query built call by call, the filters added one at a time to the same query', async () => {
+    const { calls, fetch } = recorder();
+    const client = createHostedClient('http://127.0.0.1:9', KEY, { accessToken: async () => 't', fetch });
+    let query = client.from('projects').update({ deleted: true });
+    for (const [column, value] of [['id', 'p1'], ['user_id', 'u1']]) query = query.eq(column, value);
+    expect(calls).toHaveLength(0);
+    const { error } = await query;
+    expect(error).toBeNull();
+    expect(calls).toHaveLength(1);
+    expect(calls[0].method).toBe('PATCH');
+    expect(calls[0].url).toBe('http://127.0.0.1:9/rest/v1/projects?id=eq.p1&user_id=eq.u1');
+  });
+
+  it('applies a modifier to a function call before sending it, once per await', async () => {
+    const { calls, fetch } = recorder(() => ({ n: 3 }));
+    const client = createHostedClient('http://127.0.0.1:9', KEY, { accessToken: async () => 't', fetch });
+    const call = client.rpc('count_things', { n: 1 }).select('n').single();
+    const { data } = await call;
+    expect(data).toEqual({ n: 3 });
+    expect(calls).toHaveLength(1);
+    expect(calls[0].url).toBe('http://127.0.0.1:9/rest/v1/rpc/count_things?select=n');
+    expect(calls[0].headers.get('Accept')).toBe('application/vnd.pgrst.object+json');
+    await call;
+    expect(calls).toHaveLength(2);
+  });
+
+  it('tells a listener of the auth client its first session; one that left before the client loaded hears nothing', async () => {
+    const client = createHostedClient('http://127.0.0.1:9', KEY, { auth: { ...auth, storage: memory() }, fetch: recorder().fetch });
+    const kept: string[] = [];
+    const left: string[] = [];
+    client.auth.onAuthStateChange((event) => void left.push(event)).data.subscription.unsubscribe();
+    const { data } = client.auth.onAuthStateChange((event) => void kept.push(event));
+    await expect.poll(() => kept).toEqual(['INITIAL_SESSION']);
+    expect((await client.auth.getSession()).data.session).toBeNull();
+    expect(left).toEqual([]);
+    data.subscription.unsubscribe();
+  });
+});

@@ -2,8 +2,14 @@
 // client and the row client (PostgREST), put together as the umbrella client
 // does (the same addresses, keys and headers). The umbrella client also builds
 // its realtime, storage and functions clients, which nothing here uses.
-import { AuthClient, type GoTrueClient } from '@supabase/auth-js';
-import { PostgrestClient } from '@supabase/postgrest-js';
+//
+// Each part's library is fetched when the part is first needed: the auth client
+// as the client is made (a window that borrows its token never fetches it), the
+// row client at the first query. Until then the client answers with stand-ins
+// of the same shape: every auth call waits for the auth client, and a query is
+// noted call by call and sent, on the row client, when it is awaited.
+import type { GoTrueClient, Subscription } from '@supabase/auth-js';
+import type { PostgrestClient } from '@supabase/postgrest-js';
 import type { SupabaseClient } from '@supabase/supabase-js';
 
 // The header the umbrella client sends with every request (its version is the two parts').
@@ -45,6 +51,64 @@ function withAuth(key: string, sessionToken: () => Promise<string | null>, send:
   };
 }
 
+interface Step {
+  name: string;
+  args: unknown[];
+}
+
+/**
+ * A query of the row client before it exists: each call is noted, and awaiting it makes the
+ * query on the client `start` answers, call by call, and awaits that (the client itself is no
+ * promise, so the query starts only once all its calls are made).
+ */
+function deferredQuery(start: () => Promise<unknown>, steps: readonly Step[] = []): unknown {
+  return new Proxy(
+    {},
+    {
+      get(_, prop) {
+        if (typeof prop !== 'string') return undefined;
+        if (prop === 'then') {
+          return (ok?: (value: unknown) => unknown, fail?: (reason: unknown) => unknown) =>
+            start()
+              .then((root) => steps.reduce<unknown>((built, step) => (built as Record<string, (...a: unknown[]) => unknown>)[step.name](...step.args), root))
+              .then(ok, fail);
+        }
+        return (...args: unknown[]) => deferredQuery(start, [...steps, { name: prop, args }]);
+      },
+    },
+  );
+}
+
+/** The auth client's stand-in: every call is made once the client is there; listeners are added in the order they came. */
+function deferredAuth(ready: Promise<GoTrueClient>): GoTrueClient {
+  const onAuthStateChange = (callback: Parameters<GoTrueClient['onAuthStateChange']>[0]) => {
+    let ended = false;
+    let real: Subscription | null = null;
+    void ready.then((client) => {
+      if (!ended) real = client.onAuthStateChange(callback).data.subscription;
+    });
+    const subscription = {
+      id: '',
+      callback,
+      unsubscribe: () => {
+        ended = true;
+        real?.unsubscribe();
+      },
+    };
+    return { data: { subscription } };
+  };
+  return new Proxy({} as GoTrueClient, {
+    get: (_, prop) => {
+      if (prop === 'onAuthStateChange') return onAuthStateChange;
+      if (typeof prop !== 'string' || prop === 'then') return undefined;
+      return async (...args: unknown[]) => {
+        const client = (await ready) as unknown as Record<string, (...a: unknown[]) => unknown>;
+        return client[prop](...args);
+      };
+    },
+  });
+}
+
 export function createHostedClient(url: string, key: string, options: HostedClientOptions): SupabaseClient {
   if (!key) throw new Error('supabaseKey is required.');
   const base = baseUrl(url);
@@ -62,32 +126,41 @@ export function createHostedClient(url: string, key: string, options: HostedClie
       },
     });
   } else {
-    const client = new AuthClient({
-      url: new URL('auth/v1', base).href,
-      headers: { Authorization: `Bearer ${key}`, apikey: key, ...HEADERS },
-      ...options.auth,
-      fetch: custom,
-      hasCustomAuthorizationHeader: false,
+    const settings = options.auth;
+    const ready = import('@supabase/auth-js').then(({ AuthClient }) => {
+      const client = new AuthClient({
+        url: new URL('auth/v1', base).href,
+        headers: { Authorization: `Bearer ${key}`, apikey: key, ...HEADERS },
+        ...settings,
+        fetch: custom,
+        hasCustomAuthorizationHeader: false,
+      });
+      // The umbrella client listens from the start (it hands each new token to its realtime client);
+      // the listener is kept so that the auth client emits its first session as it did.
+      client.onAuthStateChange(() => {});
+      return client;
     });
-    auth = client;
-    sessionToken = async () => (await client.getSession()).data.session?.access_token ?? null;
-    // The umbrella client listens from the start (it hands each new token to its realtime client);
-    // the listener is kept so that the auth client emits its first session as it did.
-    client.onAuthStateChange(() => {});
+    auth = deferredAuth(ready);
+    sessionToken = async () => (await (await ready).getSession()).data.session?.access_token ?? null;
   }
 
-  const rest = new PostgrestClient(new URL('rest/v1', base).href, {
-    headers: HEADERS,
-    schema: 'public',
-    fetch: send,
-    wrapFetch: (inner: Fetch) => withAuth(key, sessionToken, inner),
-  });
+  let rest: Promise<PostgrestClient> | null = null;
+  const restClient = () =>
+    (rest ??= import('@supabase/postgrest-js').then(
+      ({ PostgrestClient }) =>
+        new PostgrestClient(new URL('rest/v1', base).href, {
+          headers: HEADERS,
+          schema: 'public',
+          fetch: send,
+          wrapFetch: (inner: Fetch) => withAuth(key, sessionToken, inner),
+        }),
+    ));
   const client = {
     auth,
-    from: (relation: string) => rest.from(relation),
-    schema: (schema: string) => rest.schema(schema),
+    from: (relation: string) => deferredQuery(restClient, [{ name: 'from', args: [relation] }]),
+    schema: (schema: string) => deferredQuery(restClient, [{ name: 'schema', args: [schema] }]),
     rpc: (fn: string, args: object = {}, opts: { head?: boolean; get?: boolean; count?: 'exact' | 'planned' | 'estimated' } = { head: false, get: false, count: undefined }) =>
-      rest.rpc(fn, args, opts),
+      deferredQuery(restClient, [{ name: 'rpc', args: [fn, args, opts] }]),
   };
   return client as unknown as SupabaseClient;
 }

@@ -1,15 +1,14 @@
 // The tracker window's way from launch to its first screen: the misconfigured
 // build, the offline screen, the account screens with the setup screen after
 // a sign-in, the onboarding stand-in, or the tracker itself (`children`).
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { ReconsentScreen } from '../onboarding/consentScreens';
 import { isAccountScreen, normalizeScreenId, replacementScreen } from '../onboarding/screenCatalogue';
 import { useUser } from '../user/UserProvider';
 import { useAuth } from '../cloud/authContext';
 import { cloudClient, isCloudConfigured } from '../cloud/cloudClient';
 import { OPENING_CARD_DELAY_MS } from '../cloud/dashboardReady';
-import { AccountScreen } from './screens/AccountScreen';
-import { LaunchShell } from './screens/LaunchShell';
+import { LaunchShell, StartupCanvas } from './screens/LaunchShell';
 import { MisconfiguredBuildScreen } from './screens/MisconfiguredBuildScreen';
 import { ConnectedOfflineScreen } from './screens/OfflineScreen';
 import { SetupScreen } from './screens/SetupScreen';
@@ -28,6 +27,11 @@ import { launchFrame } from '../windows/screenFrame';
 import { applyWindowMode } from '../windows/popupWindowMode';
 import { getPopupSize } from '../tracker/popupSize';
 import { detectPlatform } from '../services/platform';
+
+// The account screens (sign-in, sign-up, verification) load when first shown,
+// on the canvas meanwhile: a signed-in device passes them by. (The re-consent
+// screen comes with the tracker's first frame, over it: it stays in.)
+const AccountScreen = lazy(() => import('./screens/AccountScreen').then((m) => ({ default: m.AccountScreen })));
 
 interface Route {
   screen: string;
@@ -254,7 +258,11 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
       </ReconsentContext.Provider>
     );
   if (isAccountScreen(route.screen)) {
-    return <AccountScreen onAuthenticated={onAuthenticated} initialEmail={route.initialEmail} />;
+    return (
+      <Suspense fallback={<StartupCanvas />}>
+        <AccountScreen onAuthenticated={onAuthenticated} initialEmail={route.initialEmail} />
+      </Suspense>
+    );
   }
   const finished = () => setRoute((r) => (r ? { ...r, screen: 'tracking', onboarded: true, reconsent: false } : r));
   return <>{onboarding ? onboarding(route.screen, finished, anotherAccount) : <OnboardingPending screen={route.screen} />}</>;

@@ -1,7 +1,7 @@
 // The older per-question answers, held in memory and written under their
 // question keys before the record changes.
 import { createContext, useCallback, useContext, useMemo, useRef, type ReactNode } from 'react';
-import { emptyOnboardingData, ONBOARDING_QUESTION_KEYS, onboardingDataFromResponses, type OlderField, type OlderProject, type OnboardingData } from './model/olderAnswers';
+import { emptyOnboardingData, ONBOARDING_QUESTION_KEYS, onboardingDataFromResponses, type OlderField, type OlderProject, type OnboardingData } from './model/olderRecord';
 import { saveOnboardingResponse, type OnboardingResponse } from './persistence';
 
 export type { OnboardingResponse };

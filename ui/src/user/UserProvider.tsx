@@ -7,10 +7,11 @@ import { setTelemetryConsent } from '../services/telemetry';
 import { adoptProfileTheme } from '../services/theme';
 import { invoke, isInsideShell } from '../shell';
 import { buildUpdateRequest, exposedLoading, loadProfileFor, MISMATCH_TEXT, mismatchRetryDelay, type UserProfile } from '../data/profileLoad';
-import { UserContext, type UserContextValue } from '../data/userContext';
+import { UserContext } from '../data/userContext';
 
 export type { UserProfile } from '../data/profileLoad';
 export { useUser, type UserContextValue } from '../data/userContext';
+export { ReadOnlyUserProvider } from './ReadOnlyUserProvider';
 
 export const UserApi = {
   createUser: (request: Record<string, unknown>) => invoke<UserProfile>('create_user', { request }),
@@ -191,15 +192,5 @@ export function UserProvider({ children }: { children: ReactNode }) {
     () => ({ currentUser, loading, error, setCurrentUser, refreshUser, createUser, updateUserData, markOnboardingComplete }),
     [currentUser, loading, error, refreshUser, createUser, updateUserData, markOnboardingComplete],
   );
-  return <UserContext.Provider value={value}>{children}</UserContext.Provider>;
-}
-const READ_ONLY = () => Promise.reject(new Error('The onboarding timeline is read-only.'));
-
-/** A fixed profile for a page that only shows data (the recap's timeline frame): it never loads or writes. */
-export function ReadOnlyUserProvider({ user, children }: { user: UserProfile; children: ReactNode }) {
-  const value = useMemo<UserContextValue>(() => ({
-    currentUser: user, loading: false, error: null, setCurrentUser: () => undefined, refreshUser: async () => undefined,
-    createUser: READ_ONLY, updateUserData: READ_ONLY, markOnboardingComplete: READ_ONLY,
-  }), [user]);
   return <UserContext.Provider value={value}>{children}</UserContext.Provider>;
 }

@@ -1,6 +1,6 @@
 // The tracker window's root: start-up routing to the popup (or the account and
 // onboarding screens), the window's frame, the requests and fan-out, the tray.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { LaunchShell } from '../../launch/screens/LaunchShell';
 import { useAuth } from '../../cloud/authContext';
 import { detectPlatform } from '../../services/platform';
@@ -26,15 +26,19 @@ import { applyPopupPreset, applyWindowMode } from '../../windows/popupWindowMode
 import { trackerFrame } from '../../windows/screenFrame';
 import { watchPutAway } from '../../tracker/popup/putAway';
 import { startUpdaterService } from '../../services/updater/updater';
-import { useSyncSchedule } from '../../sync/useSyncSchedule';
 import { useSyncRelay } from '../../dev/debug/useSyncRelay';
-import { WidgetHost } from '../widget/WidgetHost';
 import { SyncChip } from '../../launch/screens/SyncChip';
 import { useBackgroundRestore, type PendingRestore } from './useBackgroundRestore';
 import { useReconsent } from '../../launch/reconsentContext';
 import { useLaunchRestore } from '../../launch/launchRestoreContext';
 
 const IDENTITY_RECOVERY_WAIT_MS = 1_800;
+
+// The widget's host (and the nudges that speak through it) draws nothing here:
+// its code comes after the popup's first frame.
+const WidgetHost = lazy(() => import('../widget/WidgetHost').then((m) => ({ default: m.WidgetHost })));
+// So does the sync schedule, which stays mounted whatever the window shows.
+const SyncSchedule = lazy(() => import('./SyncSchedule').then((m) => ({ default: m.SyncSchedule })));
 
 export function TrackerWindow() {
   const auth = useAuth();
@@ -166,7 +170,6 @@ export function TrackerWindow() {
   useEffect(() => () => setTrackingReady(false), []);
 
   useTrayQuickActions({ active: inShell, trackingReady });
-  useSyncSchedule({ active: trackingReady, userId: sessionUserId });
   useTrackingRequests(inShell);
 
   // --- the window's frame ----------------------------------------------------------------------
@@ -253,12 +256,15 @@ export function TrackerWindow() {
   // Leaving the tracker, the launch gives the window its full frame (screenFrame).
 
   // --- rendering ----------------------------------------------------------------------------------
-  if (screen === 'tracking' && identityGate === 'auth-recovery') return <LaunchShell surface="canvas" title="Checking your account" detail="One moment." />;
-  if (screen === 'tracking' && !forcedAuthScreen) {
+  let content: ReactNode;
+  if (screen === 'tracking' && identityGate === 'auth-recovery') content = <LaunchShell surface="canvas" title="Checking your account" detail="One moment." />;
+  else if (screen === 'tracking' && !forcedAuthScreen) {
     const projectById = (id: string) => tracking.projects.find((p) => p.id === id);
-    return (
+    content = (
       <>
-      <WidgetHost active={trackingReady} />
+      <Suspense fallback={null}>
+        <WidgetHost active={trackingReady} />
+      </Suspense>
       <FrozenWhileHidden hidden={hidden} tracking={tracking}>
       <TrackerPopup
         focus={focus}
@@ -283,5 +289,14 @@ export function TrackerWindow() {
     );
   }
   // After a sign-out here the launch's account screens take over once the session is gone.
-  return <LaunchShell surface="canvas" title="Signing out" detail="One moment." />;
+  else content = <LaunchShell surface="canvas" title="Signing out" detail="One moment." />;
+
+  return (
+    <>
+      <Suspense fallback={null}>
+        <SyncSchedule active={trackingReady} userId={sessionUserId} />
+      </Suspense>
+      {content}
+    </>
+  );
 }
