@@ -6,8 +6,16 @@ per second and the DOM updates of the hidden popup per second; the memory
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_tracker.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--track 60] [--hidden-minutes 30]
+
+With --launches N only the launch is measured: N launches, each on a signed-in
+device of its own, printed as "launch to the sized popup on a signed-in device"
+min/median/max with the machine's load. With --baseline DIR (a folder holding
+another build's vantory, e.g. a copy of the build before a change) the launches
+of the two builds take turns, so both meet the same load, and are printed side
+by side.
 """
 import os
+import statistics
 import sys
 import time
 
@@ -78,28 +86,97 @@ def tree_pss_mib(pid):
     return sum(memory_kib(p)[0] for p in process_tree(pid)) / 1024
 
 
+def load_average():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def wait_sized_popup(desktop, since, timeout=60):
+    """The ms from `since` (a monotonic time) until the tracker window (the "Vantory" window whose
+    role is "main": the widget's window carries the same title) is 372 x 614; None at the timeout."""
+    checked, popup = set(), None
+    while time.monotonic() - since < timeout:
+        if popup is None:
+            for wid in desktop.windows_named("Vantory"):
+                if wid not in checked:
+                    checked.add(wid)
+                    if '"main"' in desktop.run("xprop", "-id", str(wid), "WM_WINDOW_ROLE", check=False):
+                        popup = wid
+        if popup is not None and desktop.geometry(popup)[2:] == (372, 614):
+            return (time.monotonic() - since) * 1000
+        time.sleep(0.02)
+    return None
+
+
+def launch_to_sized_popup(desktop, cloud, host, app_path):
+    """One launch on a new signed-in device with a project: ms from the driver's launch to the
+    popup's 372 x 614, and the app's own "window main loaded" figure."""
+    device = signed_in_device(cloud, host, desktop.env)
+    app = None
+    try:
+        host_calls(host, device.env(desktop), [("create_project_local", {"name": "Alpha", "color": "#EF4444"})])
+        spawned = time.monotonic()
+        app = device.launch(desktop, app_path)
+        sized = wait_sized_popup(desktop, spawned)
+        if sized is None:
+            raise AssertionError(f"the popup of {app_path} never took its size:\n{app.app_log()[-3000:]}")
+        loaded = [line for line in app.app_log().splitlines() if "window main loaded" in line]
+        return sized, loaded[0].split("loaded ")[1] if loaded else "no load line"
+    finally:
+        if app:
+            app.close()
+        device.remove()
+
+
+def launch_figures(desktop, cloud, host, builds, launches):
+    """`launches` rounds; in each, every build launches once (the order turns each round)."""
+    times = {name: [] for name in builds}
+    names = list(builds)
+    print(f"load before: {load_average()}")
+    for n in range(launches):
+        order = names if n % 2 == 0 else names[::-1]
+        for name in order:
+            sized, loaded = launch_to_sized_popup(desktop, cloud, host, builds[name])
+            times[name].append(sized)
+            print(f"  launch {n + 1} {name}: {sized:.0f} ms ({loaded}; load {load_average()})")
+    print(f"load after: {load_average()}")
+    for name in names:
+        t = times[name]
+        print(f"launch to the sized popup on a signed-in device, {name} ({builds[name]}): min {min(t):.0f} / "
+              f"median {statistics.median(t):.0f} / max {max(t):.0f} ms over {len(t)} launches")
+
+
 def main():
     parser = bench_arguments(__doc__)
     parser.add_argument("--track", type=int, default=60, help="seconds of hidden tracking for CPU and bridge figures")
     parser.add_argument("--hidden-minutes", type=float, default=30, help="how long the memory is followed")
     parser.add_argument("--widget", choices=("off", "on"), default="off",
                         help="the widget's preference while the figures are taken (the budget is for off)")
+    parser.add_argument("--launches", type=int, default=0,
+                        help="measure only the launch, this many times (min/median/max)")
+    parser.add_argument("--baseline", help="with --launches: a folder with another build's vantory, launched in turn")
     args = parser.parse_args()
     stage = bench_stage("tracker figures", __file__, args.cloud)
     if stage is None:
         return 0
     desktop, cloud = stage.desktop, stage.cloud
     host = os.path.abspath(args.host)
+    if args.launches > 0:
+        builds = {"this build": os.path.abspath(args.app)}
+        if args.baseline:
+            builds["baseline"] = os.path.join(os.path.abspath(args.baseline), "vantory")
+        try:
+            launch_figures(desktop, cloud, host, builds, args.launches)
+        finally:
+            stage.close()
+        return 0
     device = app = None
     try:
         device = signed_in_device(cloud, host, desktop.env)
         host_calls(host, device.env(desktop), [("create_project_local", {"name": "Alpha", "color": "#EF4444"})])
         spawned = time.monotonic()
         app = device.launch(desktop, os.path.abspath(args.app))
-        wid = desktop.wait_window("Vantory")
-        while time.monotonic() - spawned < 60 and desktop.geometry(wid)[2:] != (372, 614):
-            time.sleep(0.05)
-        sized = time.monotonic() - spawned
+        sized = (wait_sized_popup(desktop, spawned) or float("nan")) / 1000
         loaded = [line for line in app.app_log().splitlines() if "window main loaded" in line]
         print(f"launch to the sized popup: {sized * 1000:.0f} ms (wall, from the driver's launch; "
               f"{loaded[0].split('loaded ')[1] if loaded else 'no load line'})")

@@ -143,9 +143,16 @@ class Settings(DeviceCase):
         self.driver.cmd("DELETE", "/actions")
 
     def type_into(self, css, text):
+        """Replaces the field's text as a person does: all of it selected and deleted with keys, then
+        `text` typed. (WebDriver's element clear sets the value through the page's own setter and
+        sends no input event: a React field never hears it, and any render of the field before the
+        typing puts the old text back in front of what is typed.)"""
         el = self.driver.cmd("POST", "/element", {"using": "css selector", "value": css})
         eid = next(iter(el.values()))
-        self.driver.cmd("POST", f"/element/{eid}/clear", {})
+        # Ctrl+A (the control key held until the null key), then Backspace.
+        self.driver.cmd("POST", f"/element/{eid}/value", {"text": "\ue009a\ue000\ue003"})
+        self.wait(lambda: self.driver.execute("return document.querySelector(arguments[0]).value === '';", css),
+                  f"{css} emptied")
         self.driver.cmd("POST", f"/element/{eid}/value", {"text": text})
 
     # --- roads --------------------------------------------------------------------------

@@ -11,6 +11,7 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker.py --app build/test/v
 """
 import contextlib
 import os
+import re
 import sqlite3
 import subprocess
 import sys
@@ -528,6 +529,33 @@ class Tracker(TrackerRoads):
         self.wait_main_window(visible=False)
         self.app.tray.click("Open Vantory")
         self.wait_main_window()
+
+    def test_18_a_launch_opens_the_profile_file_once_and_each_page_asks_for_each_file_once(self):
+        self.launch()
+        profile_backup = os.path.join(self.device.user_id, "data.db.bak")
+        deadline = time.monotonic() + 30
+        log = ""
+        while time.monotonic() < deadline:
+            log = self.app.app_log()
+            if ("[AUTH_LINK] complete" in log and "window mini loaded" in log
+                    and any("Refreshed backup" in line and profile_backup in line for line in log.splitlines())):
+                break
+            time.sleep(0.2)
+        self.wait_tray(f"Start tracking \u00b7 {self.pill_name()}")
+        log = self.app.app_log()
+        lines = log.splitlines()
+        # The start-up opened and backed up the profile file; the launch's sign-in keeps it open.
+        self.assertIn("[AUTH_LINK] complete", log)
+        self.assertEqual(len([line for line in lines if "[DB] Using profile database for" in line]), 1, log[-4000:])
+        self.assertEqual(len([line for line in lines if "Refreshed backup" in line and profile_backup in line]), 1,
+                         log[-4000:])
+        # Each page asked the app scheme once for each of its files: the tracker's page for its
+        # document, the pre-paint script, its scripts and stylesheets; the widget's for what the
+        # tracker's process did not hold already.
+        loaded = dict(re.findall(r"\[shell\] window (\w+) loaded \d+ ms after start \((\d+) files\)", log))
+        self.assertGreaterEqual(int(loaded.get("main", 0)), 6, log[-4000:])
+        self.assertIn("mini", loaded, log[-4000:])
+        self.assertEqual([line for line in lines if "asked again for" in line], [])
 
     def pill_name(self):
         return self.app.driver.execute("return document.querySelector('.tracker-popup__project-name')?.textContent;")

@@ -54,8 +54,9 @@ DesktopShell::DesktopShell(GtkApplication* app, Program& program, GtkEventSink& 
   window_hooks.on_close_request = [this](ShellWindow& w) { return on_close_request(w); };
   window_hooks.on_message = [this](WebKitWebView* view, std::string text, WebKitScriptMessageReply* reply,
                                    JSCContext* js) { router_->handle(view, std::move(text), reply, js); };
-  window_hooks.on_loaded = [](ShellWindow& w) {
-    log::info("[shell] window {} loaded {} ms after start", w.label, milliseconds_since_start());
+  window_hooks.on_loaded = [this](ShellWindow& w) {
+    log::info("[shell] window {} loaded {} ms after start ({} files)", w.label, milliseconds_since_start(),
+              page_requests_.files_of(w.label));
   };
   window_hooks.on_resized = [this](ShellWindow& w) {
     events_.emit_to(w.label, "window:resized", {{"width", w.options.width}, {"height", w.options.height}});
@@ -180,6 +181,10 @@ void DesktopShell::exit_now() {
 
 void DesktopShell::serve_app(WebKitURISchemeRequest* request) {
   const char* path = webkit_uri_scheme_request_get_path(request);
+  if (ShellWindow* w = windows_->find(webkit_uri_scheme_request_get_web_view(request))) {
+    if (page_requests_.note(w->label, path ? path : "/"))
+      log::info("[shell] the page of {} asked again for {} (the web view kept no copy)", w->label, path ? path : "/");
+  }
   AssetResponse response = serve_embedded(embedded::embedded_ui(), path ? path : "/");
   finish_with(request, response, true);
 }

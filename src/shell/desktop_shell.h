@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "shell/bridge_router.h"
 #include "shell/event_sink.h"
+#include "shell/page_requests.h"
 #include "shell/plugins/plugin.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
@@ -81,6 +82,7 @@ class DesktopShell {
   bool exiting_ = false;
   bool restart_requested_ = false;
   guint quit_timer_ = 0;
+  PageRequests page_requests_;
 };
 
 }  // namespace vantory::shell

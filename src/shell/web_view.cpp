@@ -81,6 +81,8 @@ WebKitSettings* view_settings() {
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("VANTORY_DEVTOOLS") != nullptr);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // No view goes back to a page it left: none is kept for it.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
   // Chimes: without this an audio context stays suspended until a click.
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   // The tracker window is hidden most of the day and counts seconds with
@@ -117,7 +119,13 @@ bool is_app_uri(std::string_view uri) {
 
 WebKitWebContext* create_web_context(WebContextHooks hooks, bool automation) {
   WebKitWebContext* context = webkit_web_context_new();
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // The memory cache is what lets a page's preloads, its module imports and a
+  // later window of the same process reuse a file the app scheme served once:
+  // the document-viewer model keeps no dead resource, so every preloaded
+  // script and stylesheet was asked for again by the load that used it.
+  // Nothing is kept of a page left behind: the back/forward cache is off in
+  // each view's settings.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   for (std::string_view scheme : {kAppScheme, kIconScheme}) {
     std::string name(scheme);

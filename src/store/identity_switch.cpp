@@ -67,7 +67,13 @@ void IdentitySwitch::open_new_profile() {
   try {
     ProfileTarget target = read_profile_target();
     footprint = footprint_of(profile_file_of(target));
-    install_profile_database(prepare_profile_database(target));
+    // Signing in again with the active account leaves the open file active.
+    if (previous && holds_profile_file(*previous, target)) {
+      refresh_open_profile(*previous, target);
+      set_active_profile_connection(std::move(previous));
+    } else {
+      install_profile_database(prepare_profile_database(target));
+    }
     return;
   } catch (const AppError& error) {
     log::error("[DB] Opening the new profile database failed, undoing the identity switch: {}", error.text());

@@ -35,7 +35,10 @@ class IdentitySwitch {
   void change_root(const std::function<void(db::Connection&)>& fn);
   // Empties the slot and the identity cache, and installs the profile
   // database of the identity now active; undoes the change on failure (see
-  // above) and passes the failure on.
+  // above) and passes the failure on. When that is the file already open (the
+  // active account signed in again) the open connection goes back into the
+  // slot, seeded and validated as an opening would, without a second open or
+  // backup.
   void open_new_profile();
 
  private:

@@ -98,6 +98,27 @@ void install_profile_database(PreparedProfile prepared) {
   set_active_profile_connection(std::make_shared<LockedConnection>(std::move(prepared.conn)));
 }
 
+bool holds_profile_file(LockedConnection& open, const ProfileTarget& target) {
+  fs::path file = profile_file_of(target);
+  return open.with([&](db::Connection& conn) {
+    const char* name = sqlite3_db_filename(conn.raw(), "main");
+    std::error_code ec;
+    return name && *name && fs::equivalent(fs::path(name), file, ec) && !ec;
+  });
+}
+
+void refresh_open_profile(LockedConnection& open, const ProfileTarget& target) {
+  const ActiveIdentity& identity = target.identity;
+  std::string key = profile_folder_key(identity);
+  fs::path file = profile_file_of(target);
+  log::info("[DB] Keeping the open profile database for {} at: {}", key, file.string());
+  open.with([&](db::Connection& conn) {
+    wrap_step("seed active profile database", [&] { seed_profile_database(conn, target.root_path, identity); });
+    wrap_step("validate active profile database", [&] { validate_profile_database(conn, key); });
+  });
+  wrap_step("prune root product data", [&] { prune_root_database(identity, file); });
+}
+
 void open_active_profile_database() {
   std::lock_guard lock(g_reopen_mutex);
   ProfileTarget target = read_profile_target();

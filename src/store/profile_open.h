@@ -8,9 +8,14 @@
 //                             backed up, migrated, seeded, validated
 //   install_profile_database  the root gives up the profile's rows; the slot
 //                             takes the connection
+//   refresh_open_profile      a link that leaves the open file active: the
+//                             connection stays; seeded, validated, the root
+//                             gives up the profile's rows (no second open or
+//                             backup of a file opened and backed up already)
 #include <filesystem>
 #include <mutex>
 
+#include "store/access.h"
 #include "store/db.h"
 #include "store/identity.h"
 
@@ -36,6 +41,12 @@ std::filesystem::path profile_file_of(const ProfileTarget& target);
 // Touches no slot; the failures of each step carry its context.
 PreparedProfile prepare_profile_database(const ProfileTarget& target);
 void install_profile_database(PreparedProfile prepared);
+
+// Whether `open` is a connection to the target's profile file.
+bool holds_profile_file(LockedConnection& open, const ProfileTarget& target);
+// What an opening does after its migrations, on a connection to the target's
+// file that was opened, backed up and migrated before.
+void refresh_open_profile(LockedConnection& open, const ProfileTarget& target);
 
 // The whole reopen under the lock. The slot is empty from the moment the old
 // connection is released until the new one is installed; on failure it stays

@@ -86,6 +86,48 @@ TEST(AccountLinkHost, ComingBackActivatesTheExistingLink) {
   EXPECT_EQ(host.finish(), 0);
 }
 
+// A signed-in device's launch links the account that is active already: the
+// profile file the start-up opened and backed up stays open (no second open,
+// no second backup), and the account's newer details still reach it.
+TEST(AccountLinkHost, SigningInAgainKeepsTheOpenProfileFileAndTakesTheAccountsDetails) {
+  TempDir dir;
+  {
+    HostProcess first(dir.path());
+    ASSERT_TRUE(first.call("link_auth_user", {{"authUserId", "acc-a"}}).ok);
+    ASSERT_TRUE(first.call("create_project_local", {{"name", "A's"}}).ok);
+    ASSERT_EQ(first.finish(), 0);
+  }
+  HostProcess host(dir.path());
+  HostReply again = host.call("link_auth_user", {{"authUserId", "acc-a"},
+                                                 {"email", "Ann@Example.com"},
+                                                 {"displayName", "Ann"},
+                                                 {"avatarUrl", "https://pic/ann"}});
+  ASSERT_TRUE(again.ok) << again.error << host.stderr_text();
+  EXPECT_EQ(host.call("get_canonical_user_id").value, "acc-a");
+  auto user = host.call("get_current_user");
+  ASSERT_TRUE(user.ok) << user.error;
+  EXPECT_EQ(user.value["display_name"], "Ann");
+  EXPECT_EQ(user.value["email"], "ann@example.com");
+  EXPECT_EQ(user.value["avatar_url"], "https://pic/ann");
+  auto projects = host.call("get_projects_local");
+  ASSERT_TRUE(projects.ok) << projects.error;
+  ASSERT_EQ(projects.value.size(), 1u);
+  EXPECT_EQ(projects.value[0]["name"], "A's");
+  ASSERT_TRUE(host.call("create_project_local", {{"name", "Later"}}).ok);
+  EXPECT_EQ(host.call("get_projects_local").value.size(), 2u);
+  EXPECT_EQ(host.finish(), 0);
+
+  std::string err = host.stderr_text();
+  auto count = [&err](const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = err.find(needle); at != std::string::npos; at = err.find(needle, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("[DB] Using profile database for acc-a"), 1u) << err;
+  EXPECT_EQ(count("[DB] Keeping the open profile database for acc-a"), 1u) << err;
+  EXPECT_EQ(count("profiles/acc-a/data.db.bak"), 1u) << err;
+}
+
 TEST(AccountLinkHost, Refusals) {
   TempDir dir;
   HostProcess host(dir.path());

@@ -86,6 +86,34 @@ describe('AuthProvider in the tracker window', () => {
     expect(auth.signOut.mock.calls.map((c) => (c as unknown[])[0])).toEqual([{ scope: 'local' }]);
     expect(fake.calls.filter((c) => c.cmd === 'session_clear').length).toBeGreaterThan(0);
   });
+
+  it('sign-out shows the device signed out only once its stored token and identity are cleared', async () => {
+    const { fake, last } = mount();
+    await flush();
+    let clearIdentity = () => {};
+    fake.handlers.set('clear_identity_cache', () => new Promise<null>((resolve) => (clearIdentity = () => resolve(null))));
+    // The client announces the local sign-out to its listeners before it answers.
+    auth.signOut.mockImplementationOnce(async () => {
+      listeners[listeners.length - 1]('SIGNED_OUT', null);
+      return { error: null } as never;
+    });
+    let done = false;
+    act(() => void last().signOut().then(() => (done = true)));
+    await flush();
+    // A sign-in screen shown now could store a new token that the rest of this sign-out clears.
+    expect(fake.calls.some((c) => c.cmd === 'session_clear')).toBe(true);
+    expect(last().session).not.toBeNull();
+    expect(done).toBe(false);
+    // The borrowing windows lose the session at once.
+    expect(loansTo(fake).at(-1)?.payload).toMatchObject({ session: null });
+    await act(async () => clearIdentity());
+    await flush();
+    expect(done).toBe(true);
+    expect(last().session).toBeNull();
+    expect(last().sessionStatus).toBe('none');
+    // One clear, the one the sign-out waited for: none left in flight to meet a sign-in's store.
+    expect(fake.calls.filter((c) => c.cmd === 'session_clear').length).toBe(1);
+  });
 });
 
 const loansTo = (fake: ReturnType<typeof installFakeBridge>) => fake.emitted.filter((e) => e.target === 'dashboard' && e.event === 'auth:session');

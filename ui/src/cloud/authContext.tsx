@@ -69,6 +69,9 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const authenticating = useRef(false);
   const restoring = useRef(false);
   const signOutLatch = useRef(false);
+  const tearingDown = useRef(false);
+  // Sends the borrowing windows the session as it stands (set once the lender exists).
+  const lendNow = useRef<() => void>(() => {});
   const statusRef = useRef<SessionStatus>('none');
   const google = useRef<{ controller: AbortController; port: number | null } | null>(null);
 
@@ -85,9 +88,14 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   }, []);
 
   // The local sign-out: after it, no later refresh writes the token back and
-  // no background sync pushes as this account.
+  // no background sync pushes as this account. The windows learn of it once the
+  // stored token and identity are gone: a sign-in made on the screen that follows
+  // must not have its new token cleared, or its screen replaced, by this one.
   const teardown = useCallback(async () => {
     signOutLatch.current = true;
+    tearingDown.current = true;
+    // The latch already lends no session: the other windows are signed out at once.
+    lendNow.current();
     try {
       await withTimeout(cloudClient.auth.signOut({ scope: 'local' }), LOCAL_SIGN_OUT_RACE_MS, 'local sign-out').then((r) => {
         if (r?.error) throw r.error;
@@ -95,10 +103,14 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     } catch (err) {
       console.error('[AUTH] Local sign-out failed (continuing teardown):', err);
     }
-    publish(null);
-    setStatus('none');
-    await clearRefreshToken();
-    await clearIdentityCache();
+    try {
+      await clearRefreshToken();
+      await clearIdentityCache();
+    } finally {
+      tearingDown.current = false;
+      publish(null);
+      setStatus('none');
+    }
   }, [publish, setStatus]);
 
   const keep = useCallback(async (s: Session) => {
@@ -162,9 +174,11 @@ export function AuthProvider({ children }: { children: ReactNode }) {
         if ((event === 'SIGNED_IN' || event === 'TOKEN_REFRESHED') && s?.refresh_token && !signOutLatch.current) {
           void storeRefreshToken(s.refresh_token);
         }
-        if (event === 'SIGNED_OUT' && !restoring.current) void clearRefreshToken();
+        // A sign-out of this window clears the stored token itself, and awaits it.
+        if (event === 'SIGNED_OUT' && !restoring.current && !tearingDown.current) void clearRefreshToken();
       }
       if (authenticating.current && s?.user) return; // a sign-in in progress owns the state until linked
+      if (event === 'SIGNED_OUT' && tearingDown.current) return; // the sign-out publishes when it is done
       if (event === 'SIGNED_OUT' && statusRef.current === 'restored') {
         // Revoked on the service: the same road as a lost session.
         setStatus('none');
@@ -235,6 +249,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   );
   useEffect(() => {
     if (!lender) return;
+    lendNow.current = () => void lender.send();
     const release = lender.start();
     return () => void release.then((unlisten) => unlisten());
   }, [lender]);

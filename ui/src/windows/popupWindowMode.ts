@@ -9,16 +9,23 @@ import { putAwayCount } from '../tracker/popupSize';
 const win = (op: string, args: Record<string, unknown> = {}) => invoke(`plugin:window|${op}`, { label: 'main', ...args });
 const size = (width: number, height: number) => ({ value: { type: 'Logical', data: { width, height } } });
 
+// The shell carries out a window's commands one after another in the order
+// they arrive: steps that need no answer before the next go out together and
+// are awaited once, not one round trip each.
+const inOrder = (...steps: Promise<unknown>[]) => Promise.all(steps).then(() => undefined);
+
 export async function applyPopupSize(platform: Platform, preset: PopupSize): Promise<void> {
   const { width, height } = popupWindowSize(platform, preset);
-  await win('set_resizable', { value: true });
-  await win('set_min_size', { value: null });
-  await win('set_max_size', { value: null });
-  await win('set_size', size(width, height));
-  await win('set_min_size', size(width, height));
-  await win('set_max_size', size(width, height));
-  await win('set_maximizable', { value: false });
-  await win('set_resizable', { value: false });
+  await inOrder(
+    win('set_resizable', { value: true }),
+    win('set_min_size', { value: null }),
+    win('set_max_size', { value: null }),
+    win('set_size', size(width, height)),
+    win('set_min_size', size(width, height)),
+    win('set_max_size', size(width, height)),
+    win('set_maximizable', { value: false }),
+    win('set_resizable', { value: false }),
+  );
 }
 
 /**
@@ -61,17 +68,32 @@ async function markCompositor(): Promise<void> {
 }
 
 let firstSetUp = true;
+let noteFirstPlacement: () => void = () => {};
+const firstPlacement = new Promise<void>((resolve) => {
+  noteFirstPlacement = resolve;
+});
+
+/**
+ * Settles once the tracker window's first set-up has ended: the window has its
+ * frame and is shown (or stays hidden after a put-away). What the first popup
+ * does not need (the widget's window, the background restore, the update
+ * check) waits for it, so that none of it holds up the popup's own steps.
+ */
+export const windowFirstPlaced = (): Promise<void> => firstPlacement;
 
 export async function applyWindowMode(opts: { platform: Platform; fullWindow: boolean; preset: PopupSize }): Promise<void> {
-  if (!isInsideShell()) return;
+  if (!isInsideShell()) return noteFirstPlacement();
   // The first set-up counts from the launch: a window closed before it was ever shown stays closed.
   const since = firstSetUp ? 0 : putAwayCount();
   firstSetUp = false;
   try {
-    await win('set_fullscreen', { value: false }).catch(() => undefined);
-    await win('unmaximize').catch(() => undefined);
-    await win('set_title', { value: 'Vantory' });
+    const leaveFullScreen = [
+      win('set_fullscreen', { value: false }).catch(() => undefined),
+      win('unmaximize').catch(() => undefined),
+      win('set_title', { value: 'Vantory' }),
+    ];
     if (opts.fullWindow) {
+      await inOrder(...leaveFullScreen);
       await win('set_resizable', { value: true });
       await win('set_min_size', { value: null });
       await win('set_max_size', { value: null });
@@ -82,17 +104,18 @@ export async function applyWindowMode(opts: { platform: Platform; fullWindow: bo
       // Full-window screens are laid out at the design size.
       await setDesignScale(1);
     } else {
-      await win('set_decorations', { value: false });
-      await markCompositor();
+      // applyPopupSize sends its steps as it is called, after these.
+      await inOrder(...leaveFullScreen, win('set_decorations', { value: false }), markCompositor(), applyPopupSize(opts.platform, opts.preset));
       // The popup's content is zoomed by its preset once the window has the preset's size.
-      await applyPopupSize(opts.platform, opts.preset);
-      await setDesignScale(popupSizeScale(opts.preset));
-      await win('set_minimizable', { value: true });
-      await win('set_closable', { value: true });
-      await win('set_shadow', { value: false });
-      // Without a compositor the shell keeps the background opaque, and the card draws opaque.
-      await win('set_background_color', { value: [0, 0, 0, 0] }).catch((err) =>
-        console.warn('[WINDOW] Unable to set tracking popup background:', err),
+      await inOrder(
+        setDesignScale(popupSizeScale(opts.preset)),
+        win('set_minimizable', { value: true }),
+        win('set_closable', { value: true }),
+        win('set_shadow', { value: false }),
+        // Without a compositor the shell keeps the background opaque, and the card draws opaque.
+        win('set_background_color', { value: [0, 0, 0, 0] }).catch((err) =>
+          console.warn('[WINDOW] Unable to set tracking popup background:', err),
+        ),
       );
       const { width, height } = popupWindowSize(opts.platform, opts.preset);
       await centreWindow('main', width, height);
@@ -113,4 +136,5 @@ export async function applyWindowMode(opts: { platform: Platform; fullWindow: bo
   }
   // The frame the window was last given, for the desktop tests to wait on.
   document.documentElement.dataset.windowMode = opts.fullWindow ? 'full' : 'popup';
+  noteFirstPlacement();
 }

@@ -22,7 +22,7 @@ import { useUser } from '../../user/UserProvider';
 import { senderAllowed } from '../../shell/senders';
 import { identityReadiness } from '../../cloud/launchGates';
 import { dropPendingIntent, openDashboardWindow, takePendingIntent } from '../../windows/dashboardWindow';
-import { applyPopupPreset, applyWindowMode } from '../../windows/popupWindowMode';
+import { applyPopupPreset, applyWindowMode, windowFirstPlaced } from '../../windows/popupWindowMode';
 import { trackerFrame } from '../../windows/screenFrame';
 import { watchPutAway } from '../../tracker/popup/putAway';
 import { startUpdaterService } from '../../services/updater/updater';
@@ -33,6 +33,7 @@ import { useReconsent } from '../../launch/reconsentContext';
 import { useLaunchRestore } from '../../launch/launchRestoreContext';
 
 const IDENTITY_RECOVERY_WAIT_MS = 1_800;
+const PLACEMENT_WAIT_MS = 5_000;
 
 // The widget's host (and the nudges that speak through it) draws nothing here:
 // its code comes after the popup's first frame.
@@ -144,8 +145,21 @@ export function TrackerWindow() {
     })();
   }, [inShell, launchOnStartup]);
 
-  // Updates: checked at once and every 6 hours.
-  useEffect(() => startUpdaterService(), []);
+  // The first popup comes first: what it does not need starts once the window
+  // is placed (or after PLACEMENT_WAIT_MS, should a set-up step never answer).
+  const [placed, setPlaced] = useState(false);
+  useEffect(() => {
+    let live = true;
+    const late = setTimeout(() => live && setPlaced(true), PLACEMENT_WAIT_MS);
+    void windowFirstPlaced().then(() => live && setPlaced(true));
+    return () => {
+      live = false;
+      clearTimeout(late);
+    };
+  }, []);
+
+  // Updates: checked once the window is placed, then every 6 hours.
+  useEffect(() => (placed ? startUpdaterService() : undefined), [placed]);
 
   // --- derived flags -----------------------------------------------------------------------
   const fullWindow =
@@ -247,7 +261,7 @@ export function TrackerWindow() {
     pending: pendingRestore,
     sessionAccountId: sessionUserId,
     // Also under the re-consent screen: the restore may bring the consent back.
-    ready: inShell && screen === 'tracking' && !forcedAuthScreen && identityGate === 'ready' && Boolean(user.currentUser),
+    ready: inShell && placed && screen === 'tracking' && !forcedAuthScreen && identityGate === 'ready' && Boolean(user.currentUser),
     refreshTracking: tracking.refreshLocalTrackingData,
     refreshTotals: today.refresh,
     onDone: () => void reconsent.recheck(),
@@ -263,7 +277,7 @@ export function TrackerWindow() {
     content = (
       <>
       <Suspense fallback={null}>
-        <WidgetHost active={trackingReady} />
+        <WidgetHost active={trackingReady && placed} />
       </Suspense>
       <FrozenWhileHidden hidden={hidden} tracking={tracking}>
       <TrackerPopup

@@ -13,6 +13,8 @@ const monitor = { name: 'X-1', workArea: { x: 0, y: 0, width: 1920, height: 1080
 function harness() {
   const calls: string[] = [];
   let finishCreate = () => {};
+  // While set, the monitor's answer waits for `answerMonitor`.
+  const gate = { holdMonitor: false, answerMonitor: () => {} };
   const prefs = { enabled: true, side: 'right' } as WidgetPrefs;
   let present = false;
   const window = { left: false };
@@ -33,7 +35,8 @@ function harness() {
     setIgnoreCursor: async () => undefined,
     foregroundAnchor: async () => null,
     cursorPosition: async () => ({ x: 10, y: 10 }),
-    monitorAt: async () => monitor,
+    monitorAt: () =>
+      gate.holdMonitor ? new Promise((resolve) => (gate.answerMonitor = () => resolve(monitor))) : Promise.resolve(monitor),
     currentMonitor: async () => monitor,
     primaryMonitor: async () => monitor,
     zorderReport: async () => null,
@@ -48,7 +51,7 @@ function harness() {
   } as unknown as WidgetBridge;
   const transport = { emitTo: async () => undefined, listen: async () => () => undefined } as unknown as WidgetTransport;
   const host = createWidgetHost({ clock: new FakeClock(), transport, bridge, ops, prefs: () => prefs, log: () => {}, warn: () => {} });
-  return { host, calls, prefs, window, present: () => present, finishCreate: () => finishCreate() };
+  return { host, calls, prefs, window, gate, present: () => present, finishCreate: () => finishCreate() };
 }
 
 describe('a close while the widget is still being created', () => {
@@ -107,5 +110,65 @@ describe('a widget window left by an earlier host', () => {
     h.finishCreate();
     await opening;
     expect(h.calls).toEqual(['create']);
+  });
+});
+
+describe('the end of the tracking session (a sign-out) while an open is in flight', () => {
+  const shownWidget = async () => {
+    const h = harness();
+    const opening = h.host.openMiniWindow();
+    await settle();
+    h.finishCreate();
+    await opening;
+    h.window.left = true;
+    h.calls.length = 0;
+    return h;
+  };
+
+  it('a creation that ends after the session closes its window again', async () => {
+    const h = harness();
+    const opening = h.host.openMiniWindow();
+    await settle();
+    await h.host.destroy();
+    h.finishCreate();
+    await opening;
+    expect(h.calls).toEqual(['create', 'destroy']);
+    expect(h.host.state()).toMatchObject({ exists: false, visible: false });
+    expect(h.present()).toBe(false);
+  });
+
+  it('an upkeep waiting on the monitor makes no new widget once the session closed it', async () => {
+    const h = await shownWidget();
+    h.gate.holdMonitor = true;
+    const tick = h.host.upkeep();
+    await settle();
+    await h.host.destroy();
+    h.gate.answerMonitor();
+    await settle();
+    h.finishCreate(); // a creation the tick might have begun
+    await tick;
+    expect(h.calls).toEqual(['destroy']);
+    expect(h.host.state()).toMatchObject({ exists: false, visible: false });
+    expect(h.present()).toBe(false);
+  });
+
+  it('the next session makes its widget again', async () => {
+    const h = await shownWidget();
+    h.gate.holdMonitor = true;
+    const tick = h.host.upkeep();
+    await settle();
+    await h.host.destroy();
+    h.gate.answerMonitor();
+    await settle();
+    h.finishCreate(); // a creation the tick might have begun
+    await tick;
+    h.gate.holdMonitor = false;
+    const opening = h.host.openMiniWindow();
+    await settle();
+    h.finishCreate();
+    await opening;
+    expect(h.calls).toEqual(['destroy', 'create']);
+    expect(h.host.state()).toMatchObject({ exists: true, visible: true });
+    expect(h.present()).toBe(true);
   });
 });

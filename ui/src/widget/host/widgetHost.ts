@@ -38,6 +38,11 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
     noCompositorLogged: false,
     ticking: false,
   };
+  // Each session of the tracking screen is one era, ended by `destroy` (a
+  // sign-out). An open still in flight from an ended era (an upkeep tick
+  // waiting on the monitor when the session ended) goes no further: it would
+  // make the widget again after its session closed it.
+  let era = 0;
 
   const moving = () => clock.now() < s.movingUntil;
 
@@ -69,9 +74,12 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
   async function openMiniWindow(force = false): Promise<void> {
     if (s.opening || !(prefs().enabled || s.shownFromTray || force)) return;
     s.opening = true;
+    const mine = era;
+    const ended = () => era !== mine;
     try {
       if (!s.visible && !(await compositorReady())) return;
       const monitor = await chooseMonitor();
+      if (ended()) return;
       const place = placeOn(monitor);
       if (s.exists) {
         try {
@@ -87,6 +95,7 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
               log(`moved to ${place.key}`);
             }
           }
+          if (ended()) return;
           if (!s.visible) {
             if (!s.pointerInside) await ops.setIgnoreCursor(true);
             await ops.show();
@@ -96,6 +105,8 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
           }
           return;
         } catch (err) {
+          // A window closed by the end of its session fails its commands: nothing to recreate.
+          if (ended()) return;
           warn('[APP] Mini window handle is dead — recreating:', err);
           await ops.destroy().catch(() => undefined);
           s.exists = false;
@@ -106,7 +117,13 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
         // sign-in mount a new host): the shell refuses a second window of the same label, so
         // the old one goes first and the new one starts on this session's account.
         if (await ops.exists().catch(() => false)) await ops.destroy().catch(() => undefined);
+        if (ended()) return;
         await ops.create(place.logical);
+        if (ended()) {
+          // Made after its session ended: closed again at once.
+          await ops.destroy().catch(() => undefined);
+          return;
+        }
         s.exists = true;
         s.visible = true;
         s.appliedSize = true;
@@ -215,7 +232,11 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
     showWidgetFromTray,
     upkeep,
     replaceForSide,
-    destroy: destroyWidget,
+    /** Ends the session's widget: its window closes, and an open still in flight stops. */
+    destroy: () => {
+      era += 1;
+      return destroyWidget();
+    },
     notePointer(inside: boolean) {
       s.pointerInside = inside;
     },
