@@ -3,6 +3,7 @@
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useUser } from '../../user/UserProvider';
 import { prefersReducedMotion } from '../../data/dashboardFormat';
+import { prefetchHomeReads } from '../../data/hooks';
 import { say } from '../../data/dashboardActions';
 import type { TrackingSource } from '../../relay/trackingSource';
 import { isSampleDataRoute, resolveDashboardRoute, routeRoot } from '../../nav/routes';
@@ -31,7 +32,13 @@ const PRELOAD_AFTER_MS = 400;
 const afterFrame = (fn: () => void) => requestAnimationFrame(() => fn());
 
 export function DashboardShell({ initialRoute, source, applyLayout }: { initialRoute: string; source: TrackingSource; applyLayout?: () => Promise<void> }) {
-  const [route, setRoute] = useState(() => resolveDashboardRoute(initialRoute).route);
+  const [route, setRoute] = useState(() => {
+    const first = resolveDashboardRoute(initialRoute).route;
+    // A window opened on the home page starts the page's reads before the frame's own (the
+    // rail's read of today is then a part of the page's), while the page's code loads.
+    if (routeRoot(first) === 'dashboard') prefetchHomeReads();
+    return first;
+  });
   const [navCount, setNavCount] = useState(0);
   const [scrolled, setScrolled] = useState(false);
   const [paletteOpen, setPaletteOpen] = useState(false);
