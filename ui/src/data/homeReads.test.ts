@@ -134,16 +134,25 @@ describe('the dashboard first reads', () => {
     expect(rowsOfDays(rows, TODAY, TODAY)?.map((r) => r.start_time)).toEqual(['2026-03-11T23:30:00.000Z', '2026-03-12T12:00:00+05:00', '2026-03-12T22:59:59.000Z']);
   });
 
-  it("the home page's reads start with the frame under its hooks' keys: the page and the rail mounted then read nothing more", async () => {
-    prefetchHomeReads();
+  it("the home page's reads start with the frame under its hooks' keys, its rows once its code is in: the page and the rail mounted then read nothing more", async () => {
+    let codeIn!: () => void;
+    prefetchHomeReads(new Promise<void>((resolve) => (codeIn = resolve)));
+    await vi.waitFor(() => expect(fake.calls.some((c) => c.cmd === 'get_workbook_notes_range_local')).toBe(true));
     const { result } = renderHook(() => ({
       rail: useRecords('today'),
       week: useWeekRecords({ start: week.start, end: week.end }),
       notes: useNotes({ start: TODAY, end: TODAY }),
       apps: useAppUsage({ start: TODAY, end: TODAY }),
     }));
+    // Until the page's code is in, no rows are read; the rail waits for the page's read.
     await act(async () => {
-      await vi.waitFor(() => expect(result.current.week.loading || result.current.rail.loading || result.current.apps.loading).toBe(false));
+      await vi.waitFor(() => expect(result.current.apps.loading).toBe(false));
+    });
+    expect(rowReads()).toEqual([]);
+    expect(result.current.rail.loading).toBe(true);
+    codeIn();
+    await act(async () => {
+      await vi.waitFor(() => expect(result.current.week.loading || result.current.rail.loading).toBe(false));
     });
     const counts = (cmd: string) => fake.calls.filter((c) => c.cmd === cmd).length;
     expect(rowReads()).toEqual([`${addDaysToKey(TODAY, -2)}..${addDaysToKey(TODAY, 1)}`]);
@@ -156,7 +165,7 @@ describe('the dashboard first reads', () => {
   });
 
   it('tracking started between the early reads and the page: the page reads its week again on mount', async () => {
-    prefetchHomeReads();
+    prefetchHomeReads(Promise.resolve());
     await vi.waitFor(() => expect(queryCache.snapshot(`week:${week.start}:${week.end}`)?.data).toBeDefined());
     const before = fake.calls.filter((c) => c.cmd === 'get_time_entries_range_local').length;
     dashboardState.set({ ...dashboardState.get(), tracking: true });

@@ -76,14 +76,28 @@ export function rowsOfDays(rows: readonly AppEntry[], start: string, end: string
  * it runs, the rail takes its rows of those days from it. Nobody changes
  * the rows.
  */
-const appRows = (start: string, end: string) =>
+const appRows = (start: string, end: string, after?: Promise<unknown>) =>
   sharedRangeRead(
     'app-rows',
     start,
     end,
-    () => localData.getAppEntriesRange({ startDate: start, endDate: end }),
+    () => {
+      const read = () => localData.getAppEntriesRange({ startDate: start, endDate: end });
+      return after ? after.then(read, read) : read();
+    },
     (wider) => rowsOfDays(wider, start, end),
   );
+
+/**
+ * The application rows `weekLoader` reads for a range, read once `after`
+ * has settled: what asks for those rows, or for rows of days within them,
+ * meanwhile waits for that read.
+ */
+export function readWeekRowsAfter(start: string, end: string, after: Promise<unknown>): void {
+  const today = currentDayKey();
+  const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
+  if (openStart <= end) appRows(addDaysToKey(openStart, -1), addDaysToKey(end, 1), after).catch(() => {});
+}
 
 /** The records of the days, and the application rows they were made from (the days and one either side). */
 async function readRecords(start: string, end: string, live: LiveEntrySnapshot | null): Promise<{ records: SessionRecord[]; rows: AppEntry[] }> {

@@ -12,7 +12,7 @@ import { DashboardDrawer } from './drawer/DashboardDrawer';
 import { DashboardTopBar } from './DashboardTopBar';
 import { NEWLOOK_NAVIGATE, NEWLOOK_OPEN_DRAWER, NEWLOOK_OPEN_SETTINGS, type DrawerRequest, type PageProps } from '../../nav/drawerRequest';
 import { NavigationRail } from './NavigationRail';
-import { pageFor, preloadPages } from './pages';
+import { pageFor, preloadPage, preloadPages } from './pages';
 import { DevPage, isDevPage } from '../../dev/DevPage';
 import { LeaderboardAutoSubmit } from '../../leaderboard/LeaderboardAutoSubmit';
 import { useRailState } from './railState';
@@ -34,9 +34,10 @@ const afterFrame = (fn: () => void) => requestAnimationFrame(() => fn());
 export function DashboardShell({ initialRoute, source, applyLayout }: { initialRoute: string; source: TrackingSource; applyLayout?: () => Promise<void> }) {
   const [route, setRoute] = useState(() => {
     const first = resolveDashboardRoute(initialRoute).route;
-    // A window opened on the home page starts the page's reads before the frame's own (the
-    // rail's read of today is then a part of the page's), while the page's code loads.
-    if (routeRoot(first) === 'dashboard') prefetchHomeReads();
+    // A window opened on the home page asks for the page's code, then starts the page's
+    // reads before the frame's own (the rail's read of today is then a part of the
+    // page's): they run while the code loads.
+    if (routeRoot(first) === 'dashboard') prefetchHomeReads(preloadPage('dashboard'));
     return first;
   });
   const [navCount, setNavCount] = useState(0);
