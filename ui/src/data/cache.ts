@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { listenDataChanged, type DataKind } from '../services/dataChanged';
 import { QueryCache, type CacheEnvironment, type Loader, type Snapshot } from './queryCache';
+import { endSharedReads } from './sharedReads';
 
 export const browserEnvironment: CacheEnvironment = {
   now: () => Date.now(),
@@ -12,14 +13,22 @@ export const browserEnvironment: CacheEnvironment = {
     document.addEventListener('visibilitychange', callback);
     return () => document.removeEventListener('visibilitychange', callback);
   },
-  onDataChanged: (callback) => listenDataChanged(callback),
+  // A change ends the sharing of running reads before any entry loads again.
+  onDataChanged: (callback) =>
+    listenDataChanged((kind) => {
+      endSharedReads();
+      callback(kind);
+    }),
 };
 
 export const queryCache = new QueryCache(browserEnvironment);
 
 export const prefetchQuery = <T,>(key: string, loader: Loader<T>, kinds: readonly DataKind[] = []) =>
   queryCache.prefetch(key, loader, kinds);
-export const refreshQueries = (prefix: string) => queryCache.refreshPrefix(prefix);
+export const refreshQueries = (prefix: string) => {
+  endSharedReads();
+  queryCache.refreshPrefix(prefix);
+};
 export const disableDataChangedRefresh = () => queryCache.disableDataChangedRefresh();
 
 export interface QueryResult<T> {
@@ -62,7 +71,16 @@ export function useCachedQuery<T>(key: string, loader: Loader<T>, options: Query
     if (!enabled || !pollMs) return;
     return queryCache.poll(key, Symbol(key), pollMs);
   }, [key, enabled, pollMs]);
-  const refresh = useMemo(() => (enabled ? () => queryCache.load(key) : noop), [key, enabled]);
+  const refresh = useMemo(
+    () =>
+      enabled
+        ? () => {
+            endSharedReads();
+            return queryCache.load(key);
+          }
+        : noop,
+    [key, enabled],
+  );
   return {
     data: snap.data,
     loading: enabled ? snap.loading || (snap.data === undefined && snap.error === null) : false,

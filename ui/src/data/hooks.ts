@@ -2,10 +2,10 @@
 import { useEffect, useMemo, useRef } from 'react';
 import { useUser } from './userContext';
 import { normalizeTimeFormat } from '../services/timeFormat';
-import { useCachedQuery } from './cache';
+import { prefetchQuery, useCachedQuery } from './cache';
 import type { Loader } from './queryCache';
-import { appsLoader, iconsDirLoader, KINDS, LIVE_POLL_MS, loadClientRows, loadProjectRows, notesLoader, planLoader, recordsLoader, setProjectCurrency, tasksLoader, weekLoader } from './loaders';
-import { currentDayKey, rangeOf, type RangeInput } from './ranges';
+import { appsLoader, iconsDirLoader, KINDS, LIVE_POLL_MS, loadClientRows, loadProjectRows, notesLoader, planLoader, readWeekRowsAfter, recordsLoader, setProjectCurrency, tasksLoader, weekLoader } from './loaders';
+import { currentDayKey, rangeOf, resolveRange, type RangeInput } from './ranges';
 import { setBillingPrefs, setClientsCache, setProjectsCache, UNASSIGNED_PROJECT, projectById } from './viewModels';
 import { dashboardState } from './dashboardStores';
 import { useDashboardSelector } from './useDashboard';
@@ -57,11 +57,17 @@ function liveEntry(): LiveEntrySnapshot | null {
   };
 }
 
-function useRangeKeys(range: RangeInput) {
+function rangeKeys(range: RangeInput) {
   const today = currentDayKey();
   const r = rangeOf(range, today);
   return { start: r.start, end: r.end, live: r.end >= today };
 }
+
+const useRangeKeys = rangeKeys;
+
+// Whether tracking was on when a range's read was started ahead of its page,
+// by query key: the page reads again on mount when tracking has changed since.
+const trackingAtPrefetch = new Map<string, boolean>();
 
 /**
  * A range's query through the cache, polled while tracking when the range reaches today and read
@@ -71,9 +77,13 @@ function useTrackedRangeQuery<T>(name: string, range: RangeInput, load: (start: 
   const { start, end, live } = useRangeKeys(range);
   const tracking = useIsTracking();
   const loader = useMemo(() => load(start, end), [load, start, end]);
-  const q = useCachedQuery(`${name}:${start}:${end}`, loader, { kinds: KINDS.records, pollMs: tracking && live ? LIVE_POLL_MS : undefined });
-  const seen = useRef(tracking);
+  const key = `${name}:${start}:${end}`;
+  const q = useCachedQuery(key, loader, { kinds: KINDS.records, pollMs: tracking && live ? LIVE_POLL_MS : undefined });
+  const seen = useRef(trackingAtPrefetch.get(key) ?? tracking);
   const { refresh } = q;
+  useEffect(() => {
+    trackingAtPrefetch.delete(key);
+  }, [key]);
   useEffect(() => {
     if (seen.current === tracking) return;
     seen.current = tracking;
@@ -94,6 +104,33 @@ export function useRecords(range: RangeInput) {
 export function useWeekRecords(range: RangeInput) {
   const q = useTrackedRangeQuery('week', range, loadWeek);
   return { records: q.data?.records ?? NO_RECORDS, hours: q.data?.hours ?? NO_HOURS, todayRows: q.data?.todayRows ?? null, loading: q.loading, error: q.error, refresh: q.refresh };
+}
+
+/**
+ * Starts the home page's reads (the week's records and active hours, today's
+ * notes and applications, the icon folder) under the keys and loaders its
+ * hooks use, so that they run while the page's code loads and its first
+ * render is made rather than after it. The big one, the application rows of
+ * the last days, waits for `codeLoaded`: made at once, its answer would hold
+ * the page's code back (the store answers it on the thread that serves the
+ * code); the frame rail's read of today's rows waits for it and takes its
+ * part.
+ */
+export function prefetchHomeReads(codeLoaded: Promise<unknown>): void {
+  const today = currentDayKey();
+  const week = resolveRange('last7', today);
+  const w = rangeKeys({ start: week.start, end: week.end });
+  readWeekRowsAfter(w.start, w.end, codeLoaded);
+  const key = `week:${w.start}:${w.end}`;
+  trackingAtPrefetch.set(key, dashboardState.get().tracking);
+  const t = rangeKeys({ start: today, end: today });
+  const reads: Promise<unknown>[] = [
+    prefetchQuery(key, loadWeek(w.start, w.end), KINDS.records),
+    prefetchQuery(`notes:${t.start}:${t.end}`, notesLoader(t.start, t.end), KINDS.notes),
+    prefetchQuery(`apps:${t.start}:${t.end}`, appsLoader(t.start, t.end), KINDS.apps),
+    prefetchQuery('icons-dir', iconsDirLoader),
+  ];
+  for (const read of reads) read.catch(() => {});
 }
 
 const NO_RECORDS: SessionRecord[] = [];

@@ -6,6 +6,7 @@ import { localData } from './localData';
 import { appDisplayName, appIdFromName } from '../services/knownApps';
 import { addDaysToKey } from '../services/timeFormat';
 import { prefetchQuery } from './cache';
+import { sharedRangeRead } from './sharedReads';
 import { currentDayKey } from './ranges';
 import { entriesToSessions } from './sessionAdapter';
 import { hourlyActivity } from './summaries';
@@ -48,11 +49,61 @@ export async function primeViewCaches(): Promise<void> {
   if (projects) setProjectsCache(projects, currency);
 }
 
+// A start time with its date, clock and zone written out, which the store's
+// date(start_time, 'localtime') and the page's clock read as the same moment.
+const ZONED_TIME = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}(:\d{2}(\.\d+)?)?(Z|[+-]\d{2}:\d{2})$/;
+
+/**
+ * The rows of a wider read that started on the local days `start`..`end`,
+ * in its order; null when a start time is not one the page can place on a
+ * day as the store does.
+ */
+export function rowsOfDays(rows: readonly AppEntry[], start: string, end: string): AppEntry[] | null {
+  const out: AppEntry[] = [];
+  for (const r of rows) {
+    if (!ZONED_TIME.test(r.start_time)) return null;
+    const at = Date.parse(r.start_time);
+    if (!Number.isFinite(at)) return null;
+    const day = formatDateKey(at);
+    if (day >= start && day <= end) out.push(r);
+  }
+  return out;
+}
+
+/**
+ * The application rows of the local days, oldest start first. The home
+ * page's read of its last days holds the frame rail's read of today: while
+ * it runs, the rail takes its rows of those days from it. Nobody changes
+ * the rows.
+ */
+const appRows = (start: string, end: string, after?: Promise<unknown>) =>
+  sharedRangeRead(
+    'app-rows',
+    start,
+    end,
+    () => {
+      const read = () => localData.getAppEntriesRange({ startDate: start, endDate: end });
+      return after ? after.then(read, read) : read();
+    },
+    (wider) => rowsOfDays(wider, start, end),
+  );
+
+/**
+ * The application rows `weekLoader` reads for a range, read once `after`
+ * has settled: what asks for those rows, or for rows of days within them,
+ * meanwhile waits for that read.
+ */
+export function readWeekRowsAfter(start: string, end: string, after: Promise<unknown>): void {
+  const today = currentDayKey();
+  const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
+  if (openStart <= end) appRows(addDaysToKey(openStart, -1), addDaysToKey(end, 1), after).catch(() => {});
+}
+
 /** The records of the days, and the application rows they were made from (the days and one either side). */
 async function readRecords(start: string, end: string, live: LiveEntrySnapshot | null): Promise<{ records: SessionRecord[]; rows: AppEntry[] }> {
   const [entries, rows] = await Promise.all([
     localData.getTimeEntriesRange(start, end),
-    localData.getAppEntriesRange({ startDate: addDaysToKey(start, -1), endDate: addDaysToKey(end, 1) }),
+    appRows(addDaysToKey(start, -1), addDaysToKey(end, 1)),
     primeViewCaches(),
   ]);
   return { records: entriesToSessions(entries, rows, { live, nowMs: Date.now(), projectName: (id) => projectById(id).name }), rows };

@@ -3,6 +3,7 @@
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useUser } from '../../user/UserProvider';
 import { prefersReducedMotion } from '../../data/dashboardFormat';
+import { prefetchHomeReads } from '../../data/hooks';
 import { say } from '../../data/dashboardActions';
 import type { TrackingSource } from '../../relay/trackingSource';
 import { isSampleDataRoute, resolveDashboardRoute, routeRoot } from '../../nav/routes';
@@ -11,7 +12,7 @@ import { DashboardDrawer } from './drawer/DashboardDrawer';
 import { DashboardTopBar } from './DashboardTopBar';
 import { NEWLOOK_NAVIGATE, NEWLOOK_OPEN_DRAWER, NEWLOOK_OPEN_SETTINGS, type DrawerRequest, type PageProps } from '../../nav/drawerRequest';
 import { NavigationRail } from './NavigationRail';
-import { pageFor, preloadPages } from './pages';
+import { pageFor, preloadPage, preloadPages } from './pages';
 import { DevPage, isDevPage } from '../../dev/DevPage';
 import { LeaderboardAutoSubmit } from '../../leaderboard/LeaderboardAutoSubmit';
 import { useRailState } from './railState';
@@ -31,7 +32,14 @@ const PRELOAD_AFTER_MS = 400;
 const afterFrame = (fn: () => void) => requestAnimationFrame(() => fn());
 
 export function DashboardShell({ initialRoute, source, applyLayout }: { initialRoute: string; source: TrackingSource; applyLayout?: () => Promise<void> }) {
-  const [route, setRoute] = useState(() => resolveDashboardRoute(initialRoute).route);
+  const [route, setRoute] = useState(() => {
+    const first = resolveDashboardRoute(initialRoute).route;
+    // A window opened on the home page asks for the page's code, then starts the page's
+    // reads before the frame's own (the rail's read of today is then a part of the
+    // page's): they run while the code loads.
+    if (routeRoot(first) === 'dashboard') prefetchHomeReads(preloadPage('dashboard'));
+    return first;
+  });
   const [navCount, setNavCount] = useState(0);
   const [scrolled, setScrolled] = useState(false);
   const [paletteOpen, setPaletteOpen] = useState(false);

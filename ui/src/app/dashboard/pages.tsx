@@ -8,6 +8,7 @@ import { PagePlaceholder } from './PagePlaceholder';
 
 type Loaded = ComponentType<PageProps>;
 const preloads: (() => Promise<unknown>)[] = [];
+const preloadOf = new Map<ComponentType<PageProps>, () => Promise<unknown>>();
 
 /**
  * A page whose code loads on first use, or earlier through `preloadPages`.
@@ -21,10 +22,13 @@ function page(load: () => Promise<Loaded>): Loaded {
   let loading: Promise<Loaded> | null = null;
   const fetch = () => (loading ??= load().then((c) => (loaded = c)));
   const Lazy = lazy(async () => ({ default: await fetch() }));
-  preloads.push(() => fetch().catch(() => undefined));
-  return function LoadedPage(props: PageProps) {
+  const preload = () => fetch().catch(() => undefined);
+  preloads.push(preload);
+  const LoadedPage = function LoadedPage(props: PageProps) {
     return createElement(loaded ?? Lazy, props);
   };
+  preloadOf.set(LoadedPage, preload);
+  return LoadedPage;
 }
 
 export const PAGES: Readonly<Record<string, ComponentType<PageProps>>> = {
@@ -40,6 +44,12 @@ export const PAGES: Readonly<Record<string, ComponentType<PageProps>>> = {
 };
 
 export const pageFor = (root: string): ComponentType<PageProps> => PAGES[root] ?? PagePlaceholder;
+
+/** Starts loading the code of the route's page, when it loads on first use; settles once it is in. */
+export function preloadPage(root: string): Promise<unknown> {
+  const preload = preloadOf.get(pageFor(root));
+  return preload ? preload() : Promise.resolve();
+}
 
 /** Loads the code of every page, one after another, so a later visit shows at once. */
 export async function preloadPages(): Promise<void> {
