@@ -4,6 +4,7 @@
 // compositing manager runs, and raising one window. On Linux this is the X
 // server with the window manager's EWMH properties; tests use a fake.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,9 +66,30 @@ class ProcessTable {
   virtual uint32_t own_pid() = 0;
 };
 
+// What the desktop says of its own accord, on a connection that asks nothing
+// else: windows mapped, moved, restacked or gone, the active window, the work
+// area, the monitors and, while asked for, the pointer moving anywhere. The
+// owner waits until fd() is readable and then calls take().
+class DesktopWatch {
+ public:
+  struct Seen {
+    bool windows = false;  // the stacking, a window's place, the active window, the work area or the monitors
+    bool pointer = false;  // the pointer moved (only while watch_pointer(true))
+  };
+  virtual ~DesktopWatch() = default;
+  virtual int fd() = 0;
+  // Reads every event waiting and says what they were about.
+  virtual Seen take() = 0;
+  // Starts or stops reporting pointer motion; false when the server cannot
+  // report it (no XInput 2).
+  virtual bool watch_pointer(bool on) = 0;
+};
+
 // The X server of $DISPLAY, opened on first use (on the thread that uses it:
 // the main thread of the app, the reading thread of the host).
 DesktopWindows& x11_desktop_windows();
+// A watch on $DISPLAY's root window; null with the reason when there is none.
+std::unique_ptr<DesktopWatch> x11_desktop_watch(std::string& why);
 // /proc.
 ProcessTable& proc_process_table();
 

@@ -1,0 +1,46 @@
+#pragma once
+// The desktop's changes, told to the windows as events instead of being asked
+// for every second: "desktop:changed" to the tracker window once a burst of
+// window moves, restacks, focus or monitor changes has settled, and
+// "desktop:pointer-moved" to a window that asked to hear of the pointer's
+// next move (once per ask). Main thread; started on first use.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/desktop_windows.h"
+
+namespace vantory::shell {
+
+class GtkEventSink;
+
+class DesktopWatcher {
+ public:
+  // The watch's events go through `events`; a null watch tells nothing.
+  DesktopWatcher(GtkEventSink& events, std::unique_ptr<platform::DesktopWatch> watch);
+  ~DesktopWatcher();
+  DesktopWatcher(const DesktopWatcher&) = delete;
+  DesktopWatcher& operator=(const DesktopWatcher&) = delete;
+
+  // Whether window changes are told (the desktop could be watched).
+  bool watching() const { return watch_ != nullptr; }
+  // The next pointer move anywhere is told to `label`; false when the
+  // desktop cannot tell pointer moves.
+  bool tell_next_pointer_move(std::string_view label);
+
+  // The process's watcher on $DISPLAY, made on first use.
+  static DesktopWatcher& of(GtkEventSink& events);
+
+ private:
+  static int on_readable(int fd, unsigned condition, void* self);
+  static int on_settled(void* self);
+  void read();
+
+  GtkEventSink& events_;
+  std::unique_ptr<platform::DesktopWatch> watch_;
+  unsigned source_ = 0;
+  unsigned settle_ = 0;
+  std::string pointer_to_;  // the window waiting for the pointer's next move
+};
+
+}  // namespace vantory::shell
