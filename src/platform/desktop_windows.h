@@ -3,6 +3,7 @@
 // order, a few facts per window, the monitors, the active window, whether a
 // compositing manager runs, and raising one window. On Linux this is the X
 // server with the window manager's EWMH properties; tests use a fake.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -81,8 +82,11 @@ class DesktopWatch {
   // Reads every event waiting and says what they were about.
   virtual Seen take() = 0;
   // Starts or stops reporting pointer motion; false when the server cannot
-  // report it (no XInput 2).
+  // report it (no XInput 2). A pointer warped by a program is not reported.
   virtual bool watch_pointer(bool on) = 0;
+  // Where the pointer is, in root pixels; nullopt when it is on another screen.
+  // Events that come in meanwhile wait for the next take().
+  virtual std::optional<std::array<int, 2>> pointer() = 0;
 };
 
 // The X server of $DISPLAY, opened on first use (on the thread that uses it:

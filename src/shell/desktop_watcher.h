@@ -3,8 +3,12 @@
 // for every second: "desktop:changed" to the tracker window once a burst of
 // window moves, restacks, focus or monitor changes has settled, and
 // "desktop:pointer-moved" to a window that asked to hear of the pointer's
-// next move (once per ask). Main thread; started on first use.
+// next move (once per ask): a device's motion is told at once, a pointer a
+// program warped at the next second's look at the pointer (while asked only).
+// Main thread; started on first use.
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,13 +38,17 @@ class DesktopWatcher {
  private:
   static int on_readable(int fd, unsigned condition, void* self);
   static int on_settled(void* self);
+  static int on_pointer_look(void* self);
   void read();
+  void tell_pointer_moved();
 
   GtkEventSink& events_;
   std::unique_ptr<platform::DesktopWatch> watch_;
   unsigned source_ = 0;
   unsigned settle_ = 0;
   std::string pointer_to_;  // the window waiting for the pointer's next move
+  std::optional<std::array<int, 2>> pointer_at_;
+  unsigned pointer_look_ = 0;
 };
 
 }  // namespace vantory::shell

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <stdlib.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 
@@ -91,19 +92,23 @@ TEST_F(DesktopWatchOnX11, WindowsMappedMovedRaisedAndFocusedAreToldAndARestingDe
   }
 }
 
-TEST_F(DesktopWatchOnX11, PointerMotionIsToldOnlyWhileWatched) {
-  ASSERT_TRUE(x_.xdotool({"mousemove", "10", "10"}));
+TEST_F(DesktopWatchOnX11, DeviceMotionIsToldOnlyWhileWatchedAndAWarpShowsInThePointersPlace) {
+  // xdotool's relative moves go through XTest, as a device's do; its absolute ones are warps.
+  ASSERT_TRUE(x_.xdotool({"mousemove_relative", "10", "10"}));
   EXPECT_FALSE(seen_within(*watch_, 500).pointer) << "not watched yet";
 
   ASSERT_TRUE(watch_->watch_pointer(true));
   EXPECT_FALSE(seen_within(*watch_, 500).pointer) << "a still pointer";
-  ASSERT_TRUE(x_.xdotool({"mousemove", "700", "500"}));
+  ASSERT_TRUE(x_.xdotool({"mousemove_relative", "30", "20"}));
   auto moved = seen_within(*watch_, 2000);
-  EXPECT_TRUE(moved.pointer) << "the pointer moved over the bare root";
+  EXPECT_TRUE(moved.pointer) << "the pointer moved";
   EXPECT_FALSE(moved.windows) << "a pointer move is not a window change";
 
+  ASSERT_TRUE(x_.xdotool({"mousemove", "700", "500"}));
+  EXPECT_EQ(watch_->pointer(), (std::array<int, 2>{700, 500}));
+
   ASSERT_TRUE(watch_->watch_pointer(false));
-  ASSERT_TRUE(x_.xdotool({"mousemove", "20", "20"}));
+  ASSERT_TRUE(x_.xdotool({"mousemove_relative", "10", "10"}));
   EXPECT_FALSE(seen_within(*watch_, 500).pointer) << "no longer watched";
 }
 

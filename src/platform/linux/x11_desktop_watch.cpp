@@ -3,7 +3,8 @@
 // changes of the top-level windows (a map, a move, a restack), the window
 // manager's root properties (the active window, the stacking list, the work
 // area), RandR screen changes and, while wanted, XInput 2 raw pointer motion
-// (raw events reach the root whatever window the pointer is over).
+// (raw events reach the root whatever window the pointer is over; a pointer
+// warped by a program makes none, hence pointer() for the owner to compare).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -30,7 +31,7 @@ class X11DesktopWatch final : public DesktopWatch {
       randr_event_ = -1;
     }
     int event = 0, error = 0;
-    int major = 2, minor = 0;
+    int major = 2, minor = 2;
     has_xi2_ = XQueryExtension(display_, "XInputExtension", &xi_opcode_, &event, &error) &&
                XIQueryVersion(display_, &major, &minor) == Success;
     XFlush(display_);
@@ -68,6 +69,14 @@ class X11DesktopWatch final : public DesktopWatch {
       }
     }
     return seen;
+  }
+
+  std::optional<std::array<int, 2>> pointer() override {
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(display_, root_, &root, &child, &x, &y, &wx, &wy, &buttons)) return std::nullopt;
+    return std::array<int, 2>{x, y};
   }
 
   bool watch_pointer(bool on) override {
