@@ -8,6 +8,7 @@ import { useRef } from 'react';
 const shell = vi.hoisted(() => ({
   cursor: { x: 900, y: 900 },
   canTell: true,
+  moveWhileAsked: false,
   calls: [] as { cmd: string; args: unknown }[],
   moved: null as null | (() => void),
 }));
@@ -18,7 +19,13 @@ vi.mock('../../shell', () => ({
     shell.calls.push({ cmd, args });
     if (cmd === 'plugin:window|cursor_position') return { ...shell.cursor };
     if (cmd === 'plugin:window|outer_position') return { x: 0, y: 0 };
-    if (cmd === 'plugin:window|watch_pointer_motion') return shell.canTell;
+    if (cmd === 'plugin:window|watch_pointer_motion') {
+      if (shell.moveWhileAsked) {
+        shell.moveWhileAsked = false;
+        shell.moved?.();
+      }
+      return shell.canTell;
+    }
     return null;
   },
   listenFrom: async (event: string, _rule: unknown, handler: () => void) => {
@@ -47,6 +54,7 @@ beforeEach(() => {
   vi.useFakeTimers();
   shell.cursor = { x: 900, y: 900 };
   shell.canTell = true;
+  shell.moveWhileAsked = false;
   shell.calls = [];
   shell.moved = null;
   vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
@@ -91,6 +99,15 @@ describe('the click-through poll with the pointer at rest', () => {
     expect(count('watch_pointer_motion')).toBe(2);
     await act(() => vi.advanceTimersByTimeAsync(30_000));
     expect(count('cursor_position')).toBe(reads + 1);
+  });
+
+  it('a move told while the shell is still being asked wakes the poll', async () => {
+    shell.moveWhileAsked = true;
+    render(<Probe />);
+    await act(() => vi.advanceTimersByTimeAsync(40_000));
+    expect(count('watch_pointer_motion')).toBeGreaterThanOrEqual(1);
+    const after = shell.calls.findIndex((c) => c.cmd === 'plugin:window|watch_pointer_motion');
+    expect(shell.calls.slice(after + 1).some((c) => c.cmd === 'plugin:window|cursor_position')).toBe(true);
   });
 
   it('goes on asking once a second where the shell cannot tell of pointer moves', async () => {

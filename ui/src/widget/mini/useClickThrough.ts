@@ -63,14 +63,14 @@ export function useClickThrough({ root, holdRegions, onInside, onRegions }: Clic
       dueAt = Date.now() + ms;
       timer = stopped ? null : setTimeout(() => void tick(), ms);
     };
+    // Resting starts before the shell is asked: a move it tells of meanwhile still counts.
     const rest = async (): Promise<boolean> => {
       if (!told) return false;
-      told = (await invoke<boolean>('plugin:window|watch_pointer_motion', { label: 'mini' }).catch(() => false)) === true;
-      if (!told || stopped) return false;
       if (timer) clearTimeout(timer);
       timer = null;
       resting = true;
-      return true;
+      told = (await invoke<boolean>('plugin:window|watch_pointer_motion', { label: 'mini' }).catch(() => false)) === true;
+      return told && !stopped;
     };
     const tick = async () => {
       timer = null;
