@@ -19,7 +19,7 @@ constexpr unsigned kPointerLookMs = 1000;
 DesktopWatcher::DesktopWatcher(GtkEventSink& events, std::unique_ptr<platform::DesktopWatch> watch)
     : events_(events), watch_(std::move(watch)) {
   if (!watch_) return;
-  source_ = g_unix_fd_add(watch_->fd(), G_IO_IN, reinterpret_cast<GUnixFDSourceFunc>(on_readable), this);
+  source_ = g_unix_fd_add(watch_->fd(), G_IO_IN, on_readable, this);
 }
 
 DesktopWatcher::~DesktopWatcher() {
@@ -48,7 +48,7 @@ bool DesktopWatcher::tell_next_pointer_move(std::string_view label) {
   return true;
 }
 
-int DesktopWatcher::on_pointer_look(void* self) {
+gboolean DesktopWatcher::on_pointer_look(gpointer self) {
   auto* w = static_cast<DesktopWatcher*>(self);
   if (w->pointer_to_.empty()) {
     w->pointer_look_ = 0;
@@ -70,12 +70,12 @@ void DesktopWatcher::tell_pointer_moved() {
   events_.emit_to(to, "desktop:pointer-moved", nullptr);
 }
 
-int DesktopWatcher::on_readable(int, unsigned, void* self) {
+gboolean DesktopWatcher::on_readable(gint, GIOCondition, gpointer self) {
   static_cast<DesktopWatcher*>(self)->read();
   return G_SOURCE_CONTINUE;
 }
 
-int DesktopWatcher::on_settled(void* self) {
+gboolean DesktopWatcher::on_settled(gpointer self) {
   auto* w = static_cast<DesktopWatcher*>(self);
   w->settle_ = 0;
   w->events_.emit_to(kTrackerWindow, "desktop:changed", nullptr);

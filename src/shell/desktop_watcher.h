@@ -6,6 +6,8 @@
 // next move (once per ask): a device's motion is told at once, a pointer a
 // program warped at the next second's look at the pointer (while asked only).
 // Main thread; started on first use.
+#include <glib.h>
+
 #include <array>
 #include <memory>
 #include <optional>
@@ -36,9 +38,9 @@ class DesktopWatcher {
   static DesktopWatcher& of(GtkEventSink& events);
 
  private:
-  static int on_readable(int fd, unsigned condition, void* self);
-  static int on_settled(void* self);
-  static int on_pointer_look(void* self);
+  static gboolean on_readable(gint fd, GIOCondition condition, gpointer self);
+  static gboolean on_settled(gpointer self);
+  static gboolean on_pointer_look(gpointer self);
   void read();
   void tell_pointer_moved();
 
