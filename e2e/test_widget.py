@@ -196,6 +196,25 @@ class WidgetWindow(WidgetRoads):
         self.assertIn("created on screen:0,0:1920x1080", self.widget_log())
 
 
+    def test_10_the_tracker_window_hears_of_a_window_opened_on_the_desktop_and_looks_again(self):
+        self.launch()
+        self.hide_tracker()
+        self.widget_xid()
+        # Each bridge call of the tracker window, one step below the frozen bridge object.
+        self.app.driver.execute("""
+            window.__calls = [];
+            const proto = Object.getPrototypeOf(window.webkit.messageHandlers.vantory);
+            const post = proto.postMessage;
+            proto.postMessage = function (text) {
+              try { window.__calls.push(JSON.parse(text).cmd); } catch (e) { window.__calls.push('?'); }
+              return post.call(this, text);
+            };""")
+        self.app.listen("desktop:changed")
+        self.probe("normal", 600, 100, 400, 300)
+        self.app.wait_seen("desktop:changed")
+        wait_for(lambda: "get_foreground_window_anchor" in self.app.driver.execute("return window.__calls;"), 10,
+                 "the widget upkeep asking for the window in front")
+
     def test_7_the_widget_comes_back_after_a_sign_out_and_a_sign_in(self):
         self.launch()
         self.hide_tracker()

@@ -3,7 +3,9 @@
 // order, a few facts per window, the monitors, the active window, whether a
 // compositing manager runs, and raising one window. On Linux this is the X
 // server with the window manager's EWMH properties; tests use a fake.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,9 +67,33 @@ class ProcessTable {
   virtual uint32_t own_pid() = 0;
 };
 
+// What the desktop says of its own accord, on a connection that asks nothing
+// else: windows mapped, moved, restacked or gone, the active window, the work
+// area, the monitors and, while asked for, the pointer moving anywhere. The
+// owner waits until fd() is readable and then calls take().
+class DesktopWatch {
+ public:
+  struct Seen {
+    bool windows = false;  // the stacking, a window's place, the active window, the work area or the monitors
+    bool pointer = false;  // the pointer moved (only while watch_pointer(true))
+  };
+  virtual ~DesktopWatch() = default;
+  virtual int fd() = 0;
+  // Reads every event waiting and says what they were about.
+  virtual Seen take() = 0;
+  // Starts or stops reporting pointer motion; false when the server cannot
+  // report it (no XInput 2). A pointer warped by a program is not reported.
+  virtual bool watch_pointer(bool on) = 0;
+  // Where the pointer is, in root pixels; nullopt when it is on another screen.
+  // Events that come in meanwhile wait for the next take().
+  virtual std::optional<std::array<int, 2>> pointer() = 0;
+};
+
 // The X server of $DISPLAY, opened on first use (on the thread that uses it:
 // the main thread of the app, the reading thread of the host).
 DesktopWindows& x11_desktop_windows();
+// A watch on $DISPLAY's root window; null with the reason when there is none.
+std::unique_ptr<DesktopWatch> x11_desktop_watch(std::string& why);
 // /proc.
 ProcessTable& proc_process_table();
 

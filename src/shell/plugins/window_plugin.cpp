@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include "app/log.h"
+#include "shell/desktop_watcher.h"
 #include "shell/keyboard_focus.h"
 #include "shell/pixel_units.h"
 #include "shell/plugins/plugin.h"
@@ -149,6 +150,15 @@ void add_state_queries(PluginTable& t) {
     gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
     int scale = display_scale();
     return json{{"x", to_device_pixels(x, scale)}, {"y", to_device_pixels(y, scale)}};
+  });
+  // The tracker window hears "desktop:changed" from now on; false when the
+  // desktop cannot be watched (the window then asks as before).
+  t.add("window", "watch_desktop_changes",
+        [](ShellServices& shell, auto&) { return json(DesktopWatcher::of(shell.events).watching()); });
+  // The window of "label" (the caller when absent) hears "desktop:pointer-moved"
+  // at the pointer's next move anywhere; false when the desktop cannot tell.
+  on_window(t, "watch_pointer_motion", [](ShellServices& shell, ShellWindow& w, auto&) {
+    return json(DesktopWatcher::of(shell.events).tell_next_pointer_move(w.label));
   });
   t.add("window", "get_all_windows", [](ShellServices& shell, auto&) {
     json out = json::array();

@@ -15,7 +15,8 @@ export const LIVE_SNAPSHOT_EVENT = 'tracking:live-snapshot';
 /** A follower shown again asks the tracker window for a snapshot (a hidden one gets none). */
 export const SNAPSHOT_REQUEST_EVENT = 'tracking:snapshot-request';
 const POLL_MS = 2_000;
-const SNAPSHOT_QUIET_MS = 3_000;
+/** Snapshots quiet this long: the follower reads the store itself. */
+export const SNAPSHOT_QUIET_MS = 3_000;
 const AWAY_AFTER_IDLE_S = 60;
 
 interface Setters {

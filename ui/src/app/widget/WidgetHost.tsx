@@ -15,7 +15,7 @@ import { useAppSuggestions } from '../../widget/suggest/useAppSuggestions';
 import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import { readWidgetPrefs, subscribeWidgetPrefs } from '../../widget/protocol/prefs';
 import { shellTransport } from '../../widget/protocol/transport';
-import { chimeFor, getWidgetBridge, notePointerOverWidget } from '../../widget/host/hostServices';
+import { chimeFor, DESKTOP_CHANGED, getWidgetBridge, notePointerOverWidget, watchDesktopChanges } from '../../widget/host/hostServices';
 import { createTryMomentHandler } from '../../widget/host/tryMoment';
 import { shellWidgetOps } from '../../widget/host/windowOps';
 import { createWidgetHost } from '../../widget/host/widgetHost';
@@ -60,17 +60,26 @@ export function WidgetHost({ active }: { active: boolean }) {
     return () => releases.forEach((r) => void r.then((u) => u()));
   }, [inShell, host]);
 
-  // Upkeep while the tracking screen shows; leaving it closes the widget.
+  // Upkeep while the tracking screen shows; leaving it closes the widget. The
+  // beat asks the desktop only after a change the shell told of, where it tells.
   useEffect(() => {
     if (!inShell || !active) return;
     void host.upkeep();
-    const leaveBeat = onEverySecond(() => void host.upkeep());
+    let left = false;
+    const changes = shellTransport.listen(DESKTOP_CHANGED, FROM_BACKEND, () => host.noteDesktopChanged());
+    void changes
+      .then(() => watchDesktopChanges())
+      .then((watched) => !left && host.setDesktopWatched(watched))
+      .catch(() => undefined);
+    const leaveBeat = onEverySecond(() => void host.beat());
     const again = () => void host.openMiniWindow();
     window.addEventListener('focus', again);
     window.addEventListener('resize', again);
     const tray = shellTransport.listen('tray:show-widget', FROM_BACKEND, () => void host.showWidgetFromTray());
     return () => {
+      left = true;
       leaveBeat();
+      void changes.then((u) => u());
       window.removeEventListener('focus', again);
       window.removeEventListener('resize', again);
       void tray.then((u) => u());

@@ -4,11 +4,11 @@
 import { useEffect, useRef } from 'react';
 import { localData } from '../../data/localData';
 import type { Project } from '../../data/records';
-import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, type Unlisten } from '../../shell';
-import { LIVE_SNAPSHOT_EVENT, SNAPSHOT_REQUEST_EVENT } from '../useAuxiliaryMirror';
+import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, WIDGET_WINDOW, type Unlisten } from '../../shell';
+import { LIVE_SNAPSHOT_EVENT, SNAPSHOT_QUIET_MS, SNAPSHOT_REQUEST_EVENT } from '../useAuxiliaryMirror';
 import { useTimeTracking } from '../trackingContext';
 import { guardTrackingAction, toggleGuardAction } from './guard';
-import { createSnapshotFanout, trackingStateKey } from './snapshotFanout';
+import { createRepeatGate, createSnapshotFanout, trackingStateKey } from './snapshotFanout';
 import { createWindowPresence } from './windowPresence';
 import { DASHBOARD_READY_EVENT } from '../../cloud/dashboardReady';
 import { systemClock } from '../engine/clock';
@@ -130,7 +130,8 @@ export function useTrackingRequests(enabled: boolean) {
   // The live snapshot, every second, in one message to every window while a
   // dashboard or a widget exists, and at once when tracking changes. Which
   // windows exist is read again every few seconds, and at once when one of
-  // them reports in.
+  // them reports in. The widget gets a snapshot that repeats its last one
+  // only every other second (its mirror reads the store after three quiet ones).
   const fanout = useRef<ReturnType<typeof createSnapshotFanout> | null>(null);
   useEffect(() => {
     if (!enabled || !isInsideShell()) return;
@@ -139,19 +140,24 @@ export function useTrackingRequests(enabled: boolean) {
       read: () => invoke<string[]>('plugin:window|get_all_windows'),
       visible: (label) => invoke<boolean>('plugin:window|is_visible', { label }),
     });
+    const repeats = createRepeatGate({ now: () => Date.now(), repeatMs: SNAPSHOT_QUIET_MS / 2, windows: [WIDGET_WINDOW] });
     const f = createSnapshotFanout({
       // On the window's beat with the engine's second (systemClock).
       clock: systemClock,
       listeners: () => windows.listeners(),
       send: (labels) => {
         const snapshot = live.current.liveSnapshot();
-        for (const label of labels) void emitTo(label, LIVE_SNAPSHOT_EVENT, snapshot).catch(() => undefined);
+        const text = JSON.stringify(snapshot);
+        for (const label of labels) {
+          if (repeats.pass(label, text)) void emitTo(label, LIVE_SNAPSHOT_EVENT, snapshot).catch(() => undefined);
+        }
       },
     });
     fanout.current = f;
     f.start();
     const reportedIn = (label: string) => {
       windows.noteListener(label);
+      repeats.forget(label);
       f.sendNow();
     };
     const arrivals: Promise<Unlisten>[] = [

@@ -1,5 +1,6 @@
 // The tracker window's single widget bridge and chime keeper, shared by the
 // host and the nudges.
+import { invoke } from '../../shell';
 import { systemClock } from '../../tracker/trackerClock';
 import { mayChime, MOMENT_CHIMES, playChime } from './chimes';
 import type { WidgetMoment } from '../../notices/widgetMessages';
@@ -34,3 +35,11 @@ export function notePointerOverWidget(at: number): void {
 }
 
 export const lastPointerOverWidget = () => pointerMovedAt;
+
+/** The shell's word that the desktop's windows, focus or monitors changed. */
+export const DESKTOP_CHANGED = 'desktop:changed';
+
+/** Asks the shell to tell this window of the desktop's changes; false where it cannot. */
+export async function watchDesktopChanges(): Promise<boolean> {
+  return (await invoke<boolean>('plugin:window|watch_desktop_changes')) === true;
+}

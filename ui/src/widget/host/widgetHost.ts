@@ -1,6 +1,9 @@
 // The widget window's life, run by the tracker window: open (create, place,
-// show, click-through), close, the tray's rebuild, the one-second upkeep that
-// follows the monitor, raises a demoted widget and rebuilds a silent one.
+// show, click-through), close, the tray's rebuild, the upkeep that follows the
+// monitor, raises a demoted widget and rebuilds a silent one. Where the shell
+// tells of the desktop's changes (windows moved, restacked, focused, monitors),
+// the second beat asks the desktop only after one, or while something waits
+// on the next second (a monitor change settling, a demoted widget, a move).
 import type { TrackerClock } from '../../tracker/trackerClock';
 import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import type { WidgetPrefs } from '../protocol/prefs';
@@ -37,6 +40,11 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
     pointerInside: false,
     noCompositorLogged: false,
     ticking: false,
+    // The shell tells of the desktop's changes; until it says so, every beat looks.
+    watched: false,
+    desktopChanged: true,
+    // What the last look saw that needs another look a second later.
+    lookAgain: true,
   };
   // Each session of the tracking screen is one era, ended by `destroy` (a
   // sign-out). An open still in flight from an ended era (an upkeep tick
@@ -184,11 +192,14 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
   async function upkeep(): Promise<void> {
     if (s.ticking) return;
     s.ticking = true;
+    s.desktopChanged = false;
+    let demoted = false;
     try {
       await openMiniWindow();
       const now = clock.now();
       if (bridge.isWidgetReachable(now)) {
         const report = await ops.zorderReport().catch(() => null);
+        demoted = report?.demoted === true;
         const line = decideWidgetRaise(report, s.lastRaiseAt, clock.now());
         if (line) {
           await ops.raise().catch(() => undefined);
@@ -205,9 +216,22 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
       }
     } catch (err) {
       warn('[APP] Unable to sync mini window state:', err);
+      demoted = true;
     } finally {
       s.ticking = false;
+      s.lookAgain = demoted || s.opening || !s.visible || s.follow.candidate !== null || moving() || !bridge.isWidgetReachable(clock.now());
     }
+  }
+
+  /**
+   * The second beat: the whole upkeep where the desktop is not watched, after a
+   * change the shell told of, while the last look left something pending, and
+   * when the widget went silent; otherwise nothing is asked of the shell.
+   */
+  async function beat(): Promise<void> {
+    const now = clock.now();
+    const silent = bridge.isWidgetStale(now) && now - s.lastRecreateAt > REBUILD_EVERY_MS;
+    if (!s.watched || s.desktopChanged || s.lookAgain || silent) await upkeep();
   }
 
   /** A side change: re-place the visible widget when it is more than 2 physical pixels off. */
@@ -231,7 +255,17 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
     closeMiniWindow,
     showWidgetFromTray,
     upkeep,
+    beat,
     replaceForSide,
+    /** Whether the shell tells of the desktop's changes ("desktop:changed"). */
+    setDesktopWatched(watched: boolean) {
+      s.watched = watched;
+      s.desktopChanged = true;
+    },
+    /** A change the shell told of: the next look asks the desktop again. */
+    noteDesktopChanged() {
+      s.desktopChanged = true;
+    },
     /** Ends the session's widget: its window closes, and an open still in flight stops. */
     destroy: () => {
       era += 1;
@@ -242,6 +276,8 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
     },
     noteMoving(movingNow: boolean, until: number) {
       s.movingUntil = movingNow ? Math.min(until, clock.now() + 5_000) : 0;
+      // The move's end is where the widget is placed again.
+      s.lookAgain = true;
     },
     state: () => ({ ...s }),
   };

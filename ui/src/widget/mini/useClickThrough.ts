@@ -1,8 +1,11 @@
 // The region poll of the widget window: measure the shapes, read the cursor,
 // and make the window take or ignore the pointer. It asks every 90 ms while the
-// pointer is over the widget and less often the farther and stiller it is.
+// pointer is over the widget and less often the farther and stiller it is; a
+// pointer at rest away from it is not asked after at all: the shell tells of
+// its next move ("desktop:pointer-moved"), and a change of the widget's own
+// layout (a card, a chip) reads it once more.
 import { useEffect, useRef } from 'react';
-import { invoke } from '../../shell';
+import { FROM_BACKEND, invoke, listenFrom, type Unlisten } from '../../shell';
 import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import { shellTransport } from '../protocol/transport';
 import { FAST_POLL_MS, nextPollDelay, RESTING_READINGS } from './pollPace';
@@ -10,6 +13,7 @@ import { bridgeRect, initialTracker, scaleRegions, trackerStep, type RegionName,
 
 /** The window moves only by a side move (which holds the regions) or a monitor change. */
 const POSITION_REFRESH_MS = 5_000;
+const POINTER_MOVED = 'desktop:pointer-moved';
 
 export interface ClickThroughDeps {
   root: React.RefObject<HTMLElement | null>;
@@ -49,10 +53,24 @@ export function useClickThrough({ root, holdRegions, onInside, onRegions }: Clic
     let timer: ReturnType<typeof setTimeout> | null = null;
     let dueAt = 0;
     let stopped = false;
+    // At rest: no reading is due until the shell tells of a move (or the page changes).
+    let resting = false;
+    // Whether the shell can tell of pointer moves; the poll goes on where it cannot.
+    let told = true;
     const schedule = (ms: number) => {
       if (timer) clearTimeout(timer);
+      resting = false;
       dueAt = Date.now() + ms;
       timer = stopped ? null : setTimeout(() => void tick(), ms);
+    };
+    // Resting starts before the shell is asked: a move it tells of meanwhile still counts.
+    const rest = async (): Promise<boolean> => {
+      if (!told) return false;
+      if (timer) clearTimeout(timer);
+      timer = null;
+      resting = true;
+      told = (await invoke<boolean>('plugin:window|watch_pointer_motion', { label: 'mini' }).catch(() => false)) === true;
+      return told && !stopped;
     };
     const tick = async () => {
       timer = null;
@@ -84,7 +102,10 @@ export function useClickThrough({ root, holdRegions, onInside, onRegions }: Clic
           deps.current.onInside(e.reportCursor.inside);
           void shellTransport.emitTo('main', WIDGET_EVENTS.cursor, e.reportCursor).catch(() => undefined);
         }
-        schedule(nextPollDelay({ visible, inside: state.inside || state.outsideSince !== null, held, cursor, regions: state.regions, stillReadings: still, dpr }));
+        const inside = state.inside || state.outsideSince !== null;
+        // Away and still for some ten seconds: wait for the shell's word instead of asking.
+        if (visible && !inside && !held && cursor && still >= RESTING_READINGS && (await rest())) return;
+        schedule(nextPollDelay({ visible, inside, held, cursor, regions: state.regions, stillReadings: still, dpr }));
       } catch {
         // The next reading tries again.
         schedule(FAST_POLL_MS);
@@ -92,14 +113,23 @@ export function useClickThrough({ root, holdRegions, onInside, onRegions }: Clic
     };
     // Shown again, or a pointer event here (the window takes the pointer): read at once.
     const soon = () => {
-      if (timer && dueAt - Date.now() > FAST_POLL_MS) schedule(0);
+      if (resting || (timer && dueAt - Date.now() > FAST_POLL_MS)) schedule(0);
     };
+    // The pointer moved somewhere, or the widget's layout changed under a still pointer.
+    const moved = () => {
+      if (resting) schedule(0);
+    };
+    const release: Promise<Unlisten> = listenFrom(POINTER_MOVED, FROM_BACKEND, moved).catch(() => () => undefined);
+    const layout = typeof MutationObserver === 'undefined' ? null : new MutationObserver(moved);
+    if (root.current) layout?.observe(root.current, { childList: true, subtree: true });
     document.addEventListener('visibilitychange', soon);
     window.addEventListener('pointermove', soon, { passive: true });
     schedule(0);
     return () => {
       stopped = true;
       if (timer) clearTimeout(timer);
+      layout?.disconnect();
+      void release.then((u) => u());
       document.removeEventListener('visibilitychange', soon);
       window.removeEventListener('pointermove', soon);
     };
