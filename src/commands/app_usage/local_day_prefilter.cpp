@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+#include "store/time_text.h"
+
 namespace vantory::commands::app_usage {
 namespace {
 
@@ -18,13 +20,6 @@ struct Day {
   int day;
 };
 
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int days_in_month(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leap(y) ? 29 : kDays[m - 1];
-}
-
 std::optional<Day> parse_day_key(std::string_view key) {
   if (key.size() != 10 || key[4] != '-' || key[7] != '-') return std::nullopt;
   auto digits = [&](size_t at, size_t n) {
@@ -36,7 +31,8 @@ std::optional<Day> parse_day_key(std::string_view key) {
     return v;
   };
   Day d{digits(0, 4), digits(5, 2), digits(8, 2)};
-  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > days_in_month(d.year, d.month)) {
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 ||
+      d.day > static_cast<int>(store::days_in_month(d.year, static_cast<unsigned>(d.month)))) {
     return std::nullopt;
   }
   return d;
