@@ -188,9 +188,10 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The summary (index and prefilter) and the floor in turns; the time is the
-// summary's, `ratio` the median of summary / floor over the iterations.
-void BM_MonthSummary_AgainstBareScan(benchmark::State& state) {
+// The summary (index and prefilter; folded, or grouped by SQLite) and the
+// floor in turns; the time is the summary's, `ratio` the median of
+// summary / floor over the iterations.
+void against_bare_scan(benchmark::State& state, Form form) {
   auto& conn = heavy_year();
   auto& floor = floor_copy();
   set_index(conn, true);
@@ -199,7 +200,7 @@ void BM_MonthSummary_AgainstBareScan(benchmark::State& state) {
   std::vector<double> summary_ms, floor_ms, ratios;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    benchmark::DoNotOptimize(summary(conn, Form::IndexAndPrefilter, by_window));
+    benchmark::DoNotOptimize(summary(conn, form, by_window));
     auto t1 = Clock::now();
     benchmark::DoNotOptimize(bare_scan(floor));
     auto t2 = Clock::now();
@@ -215,12 +216,23 @@ void BM_MonthSummary_AgainstBareScan(benchmark::State& state) {
   state.counters["ratio"] = median(ratios);
 }
 
+void BM_MonthSummary_AgainstBareScan(benchmark::State& state) { against_bare_scan(state, Form::IndexAndPrefilter); }
+void BM_MonthSummary_SqlGroupingAgainstBareScan(benchmark::State& state) {
+  against_bare_scan(state, Form::SqlGrouping);
+}
+
 // Argument: groupByWindow (0 or 1).
 BENCHMARK(BM_MonthSummary_PlainLocalDayFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MonthSummary_IndexAndPrefilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MonthSummary_SqlGrouping)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MonthRows_BareCoveringIndexScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MonthSummary_AgainstBareScan)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK(BM_MonthSummary_SqlGroupingAgainstBareScan)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()

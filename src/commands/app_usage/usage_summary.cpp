@@ -230,12 +230,18 @@ constexpr const char* kFoldFunction = "vantory_usage_fold";
 constexpr const char* kFoldPointer = "vantory-usage-fold";
 constexpr int kFoldArguments = 12;  // the fold's pointer and the 11 columns
 
+// The aggregate's own context: the read's fold, looked up from the first
+// row's pointer argument (the same for every row) and kept.
+struct FoldSlot {
+  SummaryFold* fold;
+};
+
 void fold_step(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  // The pointer is the same for every row: looked up once, then kept in the aggregate's own context.
-  auto** kept = static_cast<SummaryFold**>(sqlite3_aggregate_context(ctx, sizeof(SummaryFold*)));
-  if (kept && !*kept && argc == kFoldArguments)
-    *kept = static_cast<SummaryFold*>(sqlite3_value_pointer(argv[0], kFoldPointer));
-  SummaryFold* fold = kept ? *kept : nullptr;
+  auto* slot = static_cast<FoldSlot*>(sqlite3_aggregate_context(ctx, sizeof(FoldSlot)));
+  if (slot && !slot->fold && argc == kFoldArguments) {
+    slot->fold = static_cast<SummaryFold*>(sqlite3_value_pointer(argv[0], kFoldPointer));
+  }
+  SummaryFold* fold = slot ? slot->fold : nullptr;
   if (!fold) {
     sqlite3_result_error(ctx, "vantory_usage_fold needs the read's fold", -1);
     return;
