@@ -61,8 +61,9 @@ bool SegmentWhere::keeps(db::Connection& conn, sqlite3_value* start_time) {
   if (sqlite3_value_type(start_time) != SQLITE_TEXT) return true;
   const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(start_time));
   std::string_view text(data ? data : "", static_cast<size_t>(sqlite3_value_bytes(start_time)));
-  if (text < bounds_->inner_from || text >= bounds_->inner_before) return true;
+  // A plain text kept by either branch of the clause lies in the days; the range test only for the others.
   if (reads_as_plain_date_time(text)) return true;
+  if (text < bounds_->inner_from || text >= bounds_->inner_before) return true;
   if (!local_day_check_) local_day_check_ = conn.prepare("SELECT date(?1, 'localtime') BETWEEN ?2 AND ?3");
   db::Statement& check = *local_day_check_;
   check.reset();
