@@ -12,29 +12,12 @@
 
 #include "commands/app_usage/local_day_prefilter.h"
 #include "store/db.h"
+#include "support/zone_scope.h"
 
 namespace vantory::commands::app_usage {
 namespace {
 
-// Sets the process time zone for one test and puts the old one back.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (old_)
-      setenv("TZ", old_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using test::ZoneScope;
 
 db::Connection memory_db() {
   sqlite3* handle = nullptr;

@@ -18,30 +18,14 @@
 #include "commands/app_usage/segment_reads.h"
 #include "store/db.h"
 #include "store/migration_runner.h"
+#include "support/zone_scope.h"
 
 namespace vantory::commands::app_usage {
 namespace {
 
 using nlohmann::json;
 
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (old_)
-      setenv("TZ", old_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using test::ZoneScope;
 
 db::Connection profile() {
   sqlite3* handle = nullptr;
