@@ -38,4 +38,21 @@ std::optional<int64_t> parse_rfc3339_ms(std::string_view text);
 // The millisecond value when present, else the parsed text.
 std::optional<int64_t> unix_ms_from_timestamp(std::optional<int64_t> ms, std::string_view text);
 
+// The proleptic Gregorian calendar, counted in days since 1970-01-01
+// (H. Hinnant's civil calendar algorithms).
+struct CivilDate {
+  int64_t year = 1970;
+  unsigned month = 1;  // 1 to 12
+  unsigned day = 1;    // 1 to 31
+};
+
+// `month` 1 to 12; a day outside the month counts on from its first day, so
+// day 0 is the last day of the month before and day 32 of January is 1 February.
+int64_t days_from_civil(int64_t year, unsigned month, int64_t day);
+CivilDate civil_from_days(int64_t days);
+
+bool is_leap_year(int64_t year);
+// `month` 1 to 12.
+unsigned days_in_month(int64_t year, unsigned month);
+
 }  // namespace vantory::store

@@ -51,5 +51,46 @@ TEST(TimeText, NowIsUtcWithNumericOffset) {
   ASSERT_TRUE(parse_rfc3339_ms(now));
 }
 
+TEST(TimeText, CivilDaysCountFromTheEpochBothWays) {
+  struct Case {
+    int64_t year;
+    unsigned month;
+    int64_t day;
+    int64_t days;
+  } cases[] = {
+      {1970, 1, 1, 0},    {1969, 12, 31, -1},    {2000, 2, 29, 11016},    {2000, 3, 1, 11017},  {1900, 3, 1, -25508},
+      {0, 1, 1, -719528}, {-1, 12, 31, -719529}, {9999, 12, 31, 2932896}, {2026, 3, 29, 20541}, {2024, 2, 29, 19782},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(days_from_civil(c.year, c.month, c.day), c.days) << c.year << "-" << c.month << "-" << c.day;
+    CivilDate back = civil_from_days(c.days);
+    EXPECT_EQ(back.year, c.year) << c.days;
+    EXPECT_EQ(back.month, c.month) << c.days;
+    EXPECT_EQ(back.day, static_cast<unsigned>(c.day)) << c.days;
+  }
+  // Days outside the month count on from its first day.
+  EXPECT_EQ(days_from_civil(2026, 3, 0), days_from_civil(2026, 2, 28));
+  EXPECT_EQ(days_from_civil(2026, 1, 32), days_from_civil(2026, 2, 1));
+  EXPECT_EQ(days_from_civil(2026, 1, -30), days_from_civil(2025, 12, 1));
+  // Every day of four centuries goes there and back.
+  for (int64_t d = days_from_civil(1800, 1, 1); d < days_from_civil(2200, 1, 1); ++d) {
+    CivilDate c = civil_from_days(d);
+    ASSERT_GE(c.day, 1u);
+    ASSERT_LE(c.day, days_in_month(c.year, c.month));
+    ASSERT_EQ(days_from_civil(c.year, c.month, c.day), d);
+  }
+}
+
+TEST(TimeText, MonthLengthsFollowTheLeapYearRule) {
+  EXPECT_EQ(days_in_month(2024, 2), 29u);
+  EXPECT_EQ(days_in_month(2026, 2), 28u);
+  EXPECT_EQ(days_in_month(1900, 2), 28u);  // a century
+  EXPECT_EQ(days_in_month(2000, 2), 29u);  // every fourth century
+  EXPECT_EQ(days_in_month(2026, 4), 30u);
+  EXPECT_EQ(days_in_month(2026, 12), 31u);
+  EXPECT_TRUE(is_leap_year(0));
+  EXPECT_FALSE(is_leap_year(2100));
+}
+
 }  // namespace
 }  // namespace vantory::store

@@ -41,34 +41,22 @@ std::string key_of(const std::tm& t) {
 
 long utc_offset_seconds(double ms) { return local_tm(ms).tm_gmtoff; }
 
-// Days since 1970-01-01 of a civil date (months past 12 or days past the
-// month's end roll over, as a Date built from the parts does).
-int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
+// Days since 1970-01-01 of a civil date whose month may lie outside 1 to 12
+// (it rolls over into the years, as a Date built from the parts does; days
+// past the month's end roll over into the months).
+int64_t days_from_rolled_civil(int64_t y, int64_t m, int64_t d) {
   y += (m - 1) / 12;
   m = (m - 1) % 12 + 1;
   if (m <= 0) {
     m += 12;
     --y;
   }
-  y -= m <= 2 ? 1 : 0;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
+  return store::days_from_civil(y, static_cast<unsigned>(m), d);
 }
 
-std::string civil_from_days(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  return fmt::format("{:04}-{:02}-{:02}", y, m, d);
+std::string day_key(int64_t days) {
+  store::CivilDate c = store::civil_from_days(days);
+  return fmt::format("{:04}-{:02}-{:02}", c.year, c.month, c.day);
 }
 
 // A "YYYY-MM-DD" key as days since the epoch; a missing month or day reads as 1.
@@ -76,7 +64,7 @@ std::optional<int64_t> key_days(const std::string& key) {
   int y = 0, m = 0, d = 0;
   int got = std::sscanf(key.c_str(), "%d-%d-%d", &y, &m, &d);
   if (got < 1) return std::nullopt;
-  return days_from_civil(y, got >= 2 && m ? m : 1, got >= 3 && d ? d : 1);
+  return days_from_rolled_civil(y, got >= 2 && m ? m : 1, got >= 3 && d ? d : 1);
 }
 
 double day_offset(const std::string& from_key, const std::string& to_key) {
@@ -293,7 +281,7 @@ std::vector<Piece> session_strip(const std::string& date, double start_ms, const
 
 std::string add_days_to_key(const std::string& key, int days) {
   auto base = key_days(key);
-  return base ? civil_from_days(*base + days) : key;
+  return base ? day_key(*base + days) : key;
 }
 
 std::vector<DayHours> active_hours(const json& entries, const std::vector<SegmentTimes>& segments, double now_ms) {

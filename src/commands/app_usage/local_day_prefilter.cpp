@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+#include "store/time_text.h"
+
 namespace vantory::commands::app_usage {
 namespace {
 
@@ -18,13 +20,6 @@ struct Day {
   int day;
 };
 
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int days_in_month(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leap(y) ? 29 : kDays[m - 1];
-}
-
 std::optional<Day> parse_day_key(std::string_view key) {
   if (key.size() != 10 || key[4] != '-' || key[7] != '-') return std::nullopt;
   auto digits = [&](size_t at, size_t n) {
@@ -36,7 +31,8 @@ std::optional<Day> parse_day_key(std::string_view key) {
     return v;
   };
   Day d{digits(0, 4), digits(5, 2), digits(8, 2)};
-  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > days_in_month(d.year, d.month)) {
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 ||
+      d.day > static_cast<int>(store::days_in_month(d.year, static_cast<unsigned>(d.month)))) {
     return std::nullopt;
   }
   return d;
@@ -63,6 +59,19 @@ std::optional<std::string> utc_day_text(time_t at, int day_offset) {
   return fmt::format("{:04}-{:02}-{:02}", year, t.tm_mon + 1, t.tm_mday);
 }
 
+// A text naming a day past its month's end, or the hour 24, is read up to
+// three days and an hour after the day it names: from the first days of a
+// month, such texts of the month before can still reach the requested days.
+std::string reach_back_over_month_end(const std::string& from) {
+  auto day = parse_day_key(from);
+  if (!day || day->day > 5) return from;
+  int year = day->month == 1 ? day->year - 1 : day->year;
+  int month = day->month == 1 ? 12 : day->month - 1;
+  unsigned length = store::days_in_month(year, static_cast<unsigned>(month));
+  if (length == 31) return from;  // SQLite reads no day past 31
+  return fmt::format("{:04}-{:02}-{:02}", year, month, length + 1);
+}
+
 std::optional<StartTimeBounds> bounds_for(Day first, Day last) {
   auto start = local_midnight(first, 0);
   auto end = local_midnight(last, 1);
@@ -70,10 +79,59 @@ std::optional<StartTimeBounds> bounds_for(Day first, Day last) {
   auto from = utc_day_text(*start - kMarginSeconds, 0);
   auto before = utc_day_text(*end + kMarginSeconds, 1);
   if (!from || !before) return std::nullopt;
-  return StartTimeBounds{*from, *before};
+  StartTimeBounds bounds{reach_back_over_month_end(*from), *before, "", ""};
+  auto inner_from = utc_day_text(*start + kMarginSeconds, 1);
+  auto inner_before = utc_day_text(*end - kMarginSeconds, 0);
+  if (inner_from && inner_before && *inner_from < *inner_before) {
+    bounds.inner_from = *inner_from;
+    bounds.inner_before = *inner_before;
+  }
+  return bounds;
+}
+
+// Reads exactly `count` digits at `pos` into `out`.
+bool digits_at(std::string_view text, size_t pos, size_t count, int& out) {
+  if (pos + count > text.size()) return false;
+  out = 0;
+  for (size_t i = pos; i < pos + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    out = out * 10 + (text[i] - '0');
+  }
+  return true;
 }
 
 }  // namespace
+
+bool reads_as_plain_date_time(std::string_view text) {
+  int year, month, day, hour, minute;
+  if (!digits_at(text, 0, 4, year) || text.size() < 16 || text[4] != '-' || !digits_at(text, 5, 2, month) ||
+      text[7] != '-' || !digits_at(text, 8, 2, day) || (text[10] != 'T' && text[10] != ' ') ||
+      !digits_at(text, 11, 2, hour) || text[13] != ':' || !digits_at(text, 14, 2, minute)) {
+    return false;
+  }
+  if (month < 1 || month > 12 || day < 1 ||
+      day > static_cast<int>(store::days_in_month(year, static_cast<unsigned>(month))) || hour > 23 || minute > 59) {
+    return false;
+  }
+  size_t pos = 16;
+  if (pos < text.size() && text[pos] == ':') {
+    int second;
+    if (!digits_at(text, pos + 1, 2, second) || second > 59) return false;
+    pos += 3;
+    if (pos < text.size() && text[pos] == '.') {
+      size_t digits = pos + 1;
+      while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+      if (digits == pos + 1) return false;
+      pos = digits;
+    }
+  }
+  if (pos == text.size()) return true;
+  if (text[pos] == 'Z' || text[pos] == 'z') return pos + 1 == text.size();
+  if (text[pos] != '+' && text[pos] != '-') return false;
+  int offset_hours, offset_minutes;
+  return pos + 6 == text.size() && digits_at(text, pos + 1, 2, offset_hours) && text[pos + 3] == ':' &&
+         digits_at(text, pos + 4, 2, offset_minutes) && offset_hours <= 14 && offset_minutes <= 59;
+}
 
 std::optional<StartTimeBounds> start_time_bounds(std::string_view start_date, std::string_view end_date) {
   auto first = parse_day_key(start_date);

@@ -31,16 +31,32 @@ struct SegmentFilter {
 std::string time_entries_join(const SegmentFilter& filter);
 
 // The WHERE clause and the values it names, for segments under the alias "ae".
+//
+// With the start-time prefilter, a segment whose start text lies in the
+// bounds' inner range passes the clause without the local-day filter (most
+// of a longer range: date(..., 'localtime') is the dearest part of the
+// read); the reader finishes the filter for those rows with keeps().
 class SegmentWhere {
  public:
-  explicit SegmentWhere(const SegmentFilter& filter);
+  // Where the local-day filter of a range runs: all of it in SQL, or in SQL
+  // only outside the inner range (the reader calling keeps() for each row).
+  enum class DayTest { InSql, OutsideInnerRange };
+
+  explicit SegmentWhere(const SegmentFilter& filter, DayTest test = DayTest::OutsideInnerRange);
   const std::string& sql() const { return sql_; }
   void bind(db::Statement& stmt) const;
+
+  // Whether a row the clause passed belongs to the requested days, given the
+  // row's start_time value: false only for a text in the inner range that
+  // SQLite reads on another local day, or not as a time at all.
+  bool keeps(db::Connection& conn, sqlite3_value* start_time);
 
  private:
   const SegmentFilter& filter_;
   std::optional<StartTimeBounds> bounds_;
+  bool inner_ = false;  // the inner range is in use
   std::string sql_;
+  std::optional<db::Statement> local_day_check_;
 };
 
 }  // namespace vantory::commands::app_usage

@@ -44,11 +44,8 @@ std::optional<Civil> parse_date(std::string_view text) {
   if (!has_day_shape(text)) return std::nullopt;
   Civil c{std::stoi(std::string(text.substr(0, 4))), std::stoi(std::string(text.substr(5, 2))),
           std::stoi(std::string(text.substr(8, 2)))};
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (c.month < 1 || c.month > 12 || c.day < 1) return std::nullopt;
-  bool leap = (c.year % 4 == 0 && c.year % 100 != 0) || c.year % 400 == 0;
-  int last = c.month == 2 && leap ? 29 : kDays[c.month - 1];
-  if (c.day > last) return std::nullopt;
+  if (c.day > static_cast<int>(store::days_in_month(c.year, static_cast<unsigned>(c.month)))) return std::nullopt;
   return c;
 }
 

@@ -12,29 +12,12 @@
 
 #include "commands/app_usage/local_day_prefilter.h"
 #include "store/db.h"
+#include "support/zone_scope.h"
 
 namespace vantory::commands::app_usage {
 namespace {
 
-// Sets the process time zone for one test and puts the old one back.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (old_)
-      setenv("TZ", old_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using test::ZoneScope;
 
 db::Connection memory_db() {
   sqlite3* handle = nullptr;
@@ -145,6 +128,77 @@ TEST(LocalDayPrefilter, NoBoundsForKeysThatAreNotCalendarDays) {
   }
   EXPECT_TRUE(start_time_bounds("2024-02-29", "2024-02-29"));
   EXPECT_TRUE(start_time_bounds_today());
+}
+
+// SQLite reads a day past its month's end, and the hour 24, as later days: a
+// range starting early in a month keeps such texts of the month before.
+TEST(LocalDayPrefilter, KeepsTextsReadPastTheirMonthOrHour) {
+  const char* texts[] = {"2026-02-29T10:00:00Z",      "2026-02-30T23:59:59Z",      "2026-02-31T23:30:00-14:59",
+                         "2026-02-31T24:59:59-14:59", "2026-04-31T23:00:00-14:00", "2026-03-01T24:00:00Z",
+                         "2024-02-30T12:00:00Z",      "2026-06-31 20:00:00-10:00"};
+  for (const char* zone : {"Europe/Berlin", "Pacific/Kiritimati", "Pacific/Pago_Pago", "UTC"}) {
+    ZoneScope scope(zone);
+    db::Connection conn = memory_db();
+    conn.exec("CREATE TABLE t (start_time TEXT)");
+    for (const char* text : texts) conn.execute("INSERT INTO t VALUES (?1)", text);
+    for (const char* month : {"2026-03", "2026-05", "2024-03", "2026-07"}) {
+      for (int day = 1; day <= 6; ++day) {
+        std::string key = fmt::format("{}-{:02}", month, day);
+        auto bounds = start_time_bounds(key, key);
+        ASSERT_TRUE(bounds) << key;
+        auto lost = conn.query_int64(
+            "SELECT COUNT(*) FROM t WHERE date(start_time, 'localtime') = ?1"
+            " AND NOT (start_time >= ?2 AND start_time < ?3)",
+            key, bounds->from, bounds->before);
+        EXPECT_EQ(lost, 0) << zone << " " << key << " from " << bounds->from;
+      }
+    }
+  }
+}
+
+// A text in the inner range that reads as a plain date and time lies in the
+// requested days; every form the check takes is one SQLite reads within 15
+// hours of its own wall clock, and the forms it declines are left to SQLite.
+TEST(LocalDayPrefilter, PlainDateTimesAreReadAsTheirOwnWallClock) {
+  db::Connection conn = memory_db();
+  struct Case {
+    const char* text;
+    bool plain;
+  } cases[] = {
+      {"2026-03-15T10:00:00.000Z", true},
+      {"2026-03-15 10:00:00+00:00", true},
+      {"2026-03-15T10:00", true},
+      {"2026-03-15T10:00Z", true},
+      {"2026-03-15T23:59:59.9999999999-14:59", true},
+      {"2026-03-15T00:00:00+14:59", true},
+      {"2026-03-15T10:00:00z", true},
+      {"2024-02-29T12:00:00Z", true},
+      {"2026-02-29T12:00:00Z", false},  // read as 1 March
+      {"2026-04-31T12:00:00Z", false},
+      {"2026-03-15T24:00:00Z", false},  // read as the next day
+      {"2026-03-15T10:60:00Z", false},
+      {"2026-03-15T10:00:60Z", false},
+      {"2026-03-15T10:00:00+15:00", false},
+      {"2026-03-15T10:00:00.Z", false},
+      {"2026-03-15t10:00:00Z", false},
+      {"2026-03-15T10:00:00Z ", false},  // SQLite reads it; left to SQLite all the same
+      {"2026-03-15TT10:00:00", false},
+      {"2026-03-15", false},
+      {"2026-03-15T10", false},
+      {"2026-03-15T10:00:00+0100", false},
+      {"", false},
+      {"now", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(reads_as_plain_date_time(c.text), c.plain) << c.text;
+    if (!c.plain) continue;
+    auto hours_off = conn.query_opt_text(
+        "SELECT CAST(round(abs(julianday(?1) - julianday(substr(?1, 1, 10) || ' ' || substr(?1, 12, 5))) * 24, 3)"
+        " AS TEXT)",
+        c.text);
+    ASSERT_TRUE(hours_off) << c.text;
+    EXPECT_LE(std::stod(*hours_off), 15.0) << c.text;
+  }
 }
 
 }  // namespace
