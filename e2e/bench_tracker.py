@@ -61,6 +61,18 @@ def set_widget(driver, enabled):
     return "mini" in driver.execute(WINDOWS)
 
 
+def popup_window(desktop):
+    """The tracker window: the widget's window may carry the same title, and may be made first."""
+    desktop.wait_window("Vantory")
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        for w in desktop.windows_named("Vantory"):
+            if '"main"' in desktop.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False):
+                return w
+        time.sleep(0.05)
+    raise AssertionError("no window with the role main")
+
+
 def process_name(pid):
     try:
         with open(f"/proc/{pid}/comm") as f:
@@ -96,7 +108,7 @@ def main():
         host_calls(host, device.env(desktop), [("create_project_local", {"name": "Alpha", "color": "#EF4444"})])
         spawned = time.monotonic()
         app = device.launch(desktop, os.path.abspath(args.app))
-        wid = desktop.wait_window("Vantory")
+        wid = popup_window(desktop)
         while time.monotonic() - spawned < 60 and desktop.geometry(wid)[2:] != (372, 614):
             time.sleep(0.05)
         sized = time.monotonic() - spawned
