@@ -181,6 +181,59 @@ class MainWindowAndBridge(unittest.TestCase):
             self.app.driver.switch_to(main)
 
 
+class EventsReachTheirListeners(unittest.TestCase):
+    """A page hears the events it has handlers for: the shell is told of the first
+    handler of a name and of the last one gone, and forgets them with the page."""
+
+    # Handlers on e2e:heard that note what they hear in window.__heard under their key.
+    LISTEN = """
+window.__heard = window.__heard || [];
+window.__drop = window.__drop || {};
+for (const key of arguments[0]) {
+  window.__drop[key] = window.__vantory.listen('e2e:heard', (p) => window.__heard.push([key, p]));
+}
+"""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.app = AppSession()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.app.close()
+
+    def heard(self, n):
+        """What was heard of the emission `n`, once something heard it."""
+        self.assertEqual(self.app.driver.invoke("plugin:event|emit", {"event": "e2e:heard", "payload": n}), {"ok": None})
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            # Every handler of the name hears one delivery in the same task.
+            got = sorted(key for key, p in self.app.driver.execute("return window.__heard || [];") if p == n)
+            if got:
+                return got
+            time.sleep(0.05)
+        return []
+
+    def test_handlers_come_and_go_by_name_and_a_new_page_tells_its_own(self):
+        self.app.driver.execute(self.LISTEN, ["a", "b"])
+        self.assertEqual(self.heard(1), ["a", "b"])
+        self.app.driver.execute("window.__drop.a();")
+        self.assertEqual(self.heard(2), ["b"], "the name keeps its other handler")
+        # The last handler gone and a new one in the same turn: the shell hears both, in order.
+        self.app.driver.execute("window.__drop.b();" + self.LISTEN, ["c"])
+        self.assertEqual(self.heard(3), ["c"])
+        self.app.driver.execute("window.__drop.c();")
+        self.app.driver.execute(self.LISTEN, ["d"])
+        self.assertEqual(self.heard(4), ["d"], "a name listened to again is told again")
+        self.app.driver.execute("location.reload();")
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and self.app.driver.execute("return window.__heard !== undefined;"):
+            time.sleep(0.1)
+        self.app.wait_loaded()
+        self.app.driver.execute(self.LISTEN, ["e"])
+        self.assertEqual(self.heard(5), ["e"])
+
+
 class TrayCloseSecondLaunchQuit(unittest.TestCase):
     def setUp(self):
         self.app = AppSession()

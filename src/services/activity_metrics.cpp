@@ -40,7 +40,9 @@ void reset_metrics_counters(ActivityMetricsTracker& tracker, uint64_t now_ms) {
 
 int metrics_wait_ms(std::chrono::steady_clock::time_point now, std::chrono::steady_clock::time_point next_emission) {
   if (now >= next_emission) return 0;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next_emission - now).count();
+  // Rounded up: a fraction of a millisecond left is one turn of 1 ms, not turns of 0 ms
+  // (a poll that returns at once) until the moment comes.
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(next_emission - now).count();
   return static_cast<int>(std::min<int64_t>(kMetricsMaxWaitMs, left));
 }
 

@@ -34,7 +34,7 @@ nlohmann::json snapshot_activity_metrics(const ActivityMetricsTracker& tracker, 
 void reset_metrics_counters(ActivityMetricsTracker& tracker, uint64_t now_ms);
 
 // Milliseconds to wait in one turn of the metrics thread: at most 250, and no
-// later than the next emission (0 once that moment has passed).
+// later than the next emission, rounded up (0 once that moment has passed).
 int metrics_wait_ms(std::chrono::steady_clock::time_point now, std::chrono::steady_clock::time_point next_emission);
 
 // The emission after `now`: whole seconds added to `next`; missed seconds are skipped.

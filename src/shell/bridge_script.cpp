@@ -36,14 +36,29 @@ constexpr std::string_view kScript = R"JS((function () {
       throw new Error(error && error.message ? error.message : String(error));
     });
   };
+  // The shell delivers to this page only the events it has handlers for: it
+  // is told of the first handler of a name and of the last one gone. Told
+  // before any later call of this page, so an answer to that call already
+  // finds the handler.
+  var tell = function (cmd, name) {
+    invoke(cmd, { event: name }).catch(function (error) {
+      console.error('[bridge] ' + cmd + ' ' + name + ' failed', error);
+    });
+  };
   var listen = function (event, handler) {
     var name = String(event);
-    if (!handlers.has(name)) handlers.set(name, new Set());
+    var set = handlers.get(name);
+    if (!set) {
+      set = new Set();
+      handlers.set(name, set);
+      tell('plugin:event|listen', name);
+    }
     var entry = { fn: handler };
-    handlers.get(name).add(entry);
+    set.add(entry);
     return function () {
-      var set = handlers.get(name);
-      if (set) set.delete(entry);
+      if (!set.delete(entry) || set.size > 0 || handlers.get(name) !== set) return;
+      handlers.delete(name);
+      tell('plugin:event|unlisten', name);
     };
   };
   var receive = function (event, payload, source) {

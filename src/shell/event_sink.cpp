@@ -48,6 +48,8 @@ void GtkEventSink::deliver_now(const std::string& event, const nlohmann::json& p
   std::string script = event_delivery_script(event, payload_json, source_json);
   for (ShellWindow* w : windows_->all()) {
     if (target && w->label != *target) continue;
+    // A page without a handler for it would only parse the script and drop it.
+    if (!w->listening.contains(event)) continue;
     webkit_web_view_evaluate_javascript(w->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
   }

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <array>
+#include <set>
 #include <string>
 
 #include "shell/config.h"
@@ -18,6 +19,10 @@ struct ShellWindow {
   WindowOptions options;                         // what it was created with, kept current by the setters
   std::array<double, 4> background{1, 1, 1, 1};  // RGBA 0..1 that the interface asked for
   bool loaded = false;                           // first page load finished
+  // The events the page has handlers for: the only ones delivered to it.
+  // Its bridge tells the first handler of a name and the last one gone; a new
+  // page starts with none.
+  std::set<std::string, std::less<>> listening;
 };
 
 }  // namespace vantory::shell

@@ -166,9 +166,11 @@ void WindowRegistry::on_destroy(GtkWidget* widget, gpointer data) {
 
 void WindowRegistry::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<WindowRegistry*>(data);
-  if (event != WEBKIT_LOAD_FINISHED) return;
   ShellWindow* w = self->find(view);
-  if (!w || w->loaded) return;
+  if (!w) return;
+  // The page that listened is gone; the new one's bridge tells its own.
+  if (event == WEBKIT_LOAD_COMMITTED) w->listening.clear();
+  if (event != WEBKIT_LOAD_FINISHED || w->loaded) return;
   w->loaded = true;
   if (self->hooks_.on_loaded) self->hooks_.on_loaded(*w);
 }

@@ -132,6 +132,16 @@ TEST(MetricsSchedule, WaitsAtMost250AndSkipsMissedSeconds) {
   EXPECT_EQ(services::next_metrics_emission(t0 + milliseconds(1000), t0 + milliseconds(4300)), t0 + milliseconds(5000));
 }
 
+TEST(MetricsSchedule, AFractionOfAMillisecondLeftWaitsOneMillisecond) {
+  using std::chrono::microseconds;
+  std::chrono::steady_clock::time_point t0{};
+  // Truncated, these were waits of 0 ms: the thread polled without sleeping until the emission.
+  EXPECT_EQ(services::metrics_wait_ms(t0, t0 + microseconds(1)), 1);
+  EXPECT_EQ(services::metrics_wait_ms(t0, t0 + microseconds(999)), 1);
+  EXPECT_EQ(services::metrics_wait_ms(t0, t0 + microseconds(120'400)), 121);
+  EXPECT_EQ(services::metrics_wait_ms(t0 + microseconds(1), t0 + microseconds(1)), 0);
+}
+
 struct MetricsHarness {
   test::RecordingSink sink;
   platform::fake::FakeSignalSources sources;

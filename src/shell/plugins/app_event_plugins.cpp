@@ -9,6 +9,7 @@
 #include "shell/config.h"
 #include "shell/event_sink.h"
 #include "shell/plugins/plugin.h"
+#include "shell/windows.h"
 
 namespace vantory::shell {
 namespace {
@@ -41,8 +42,8 @@ void add_app_plugin(PluginTable& t) {
     return json(
         fmt::format("{}.{}.{}", webkit_get_major_version(), webkit_get_minor_version(), webkit_get_micro_version()));
   });
-  // Listeners live in the page: every event reaches every view, which keeps
-  // its own handlers. These two only answer.
+  // Handlers live in the page; its bridge tells the shell which events it
+  // hears (plugin:event|listen). These two only answer.
   t.add("app", "register_listener", [](auto&, auto&) { return json(nullptr); });
   t.add("app", "remove_listener", [](auto&, auto&) { return json(nullptr); });
 }
@@ -57,12 +58,20 @@ void add_event_plugin(PluginTable& t) {
     s.events.deliver(event_name(c), payload_of(c), c.caller, target);
     return json(nullptr);
   });
-  t.add("event", "listen", [](auto&, const PluginCall& c) {
+  // The calling window hears the event from now on (its first handler of the
+  // name), or no longer (its last one gone).
+  t.add("event", "listen", [](ShellServices& s, const PluginCall& c) {
     static std::atomic<int64_t> next{1};
-    (void)event_name(c);
+    std::string name = event_name(c);
+    if (ShellWindow* w = s.windows.find(c.caller)) w->listening.insert(std::move(name));
     return json(next++);
   });
-  t.add("event", "unlisten", [](auto&, auto&) { return json(nullptr); });
+  t.add("event", "unlisten", [](ShellServices& s, const PluginCall& c) {
+    if (!c.args.contains("event")) return json(nullptr);
+    std::string name = event_name(c);
+    if (ShellWindow* w = s.windows.find(c.caller)) w->listening.erase(name);
+    return json(nullptr);
+  });
 }
 
 }  // namespace vantory::shell

@@ -37,7 +37,8 @@ export interface DebugControls {
   setTimerSpeed: (speed: number) => void;
   viewMode: string;
   setViewMode: (mode: string) => void;
-  sessionInfo: unknown;
+  /** The focus session the tracker window publishes, as last written (read when a snapshot is made). */
+  readSessionInfo: () => unknown;
   updateSessionInfo: (info: unknown) => void;
   requestedScreen: string | undefined;
   setRequestedScreen: (screen: string | undefined) => void;
@@ -64,7 +65,13 @@ export function DebugProvider({ children }: { children: ReactNode }) {
   const [windowPreset, setWindowPreset] = useState('narrow');
   const [timerSpeed, setTimerSpeed] = useState(1);
   const [viewMode, setViewMode] = useState('auto');
-  const [sessionInfo, updateSessionInfo] = useState<unknown>(undefined);
+  // Written as the session's figures move (every second while tracking) and read only when a
+  // snapshot is made: kept out of state, so that no window re-renders for it.
+  const sessionSlot = useRef<unknown>(undefined);
+  const updateSessionInfo = useCallback((info: unknown) => {
+    sessionSlot.current = info;
+  }, []);
+  const readSessionInfo = useCallback(() => sessionSlot.current, []);
   const [requestedScreen, setRequested] = useState<string | undefined>(undefined);
   const [candleStageOverride, setCandleStageOverride] = useState<number | undefined>(undefined);
   const [candleGlobalTuning, setGlobal] = useState<CandleTuning>(loadGlobalTuning);
@@ -158,12 +165,12 @@ export function DebugProvider({ children }: { children: ReactNode }) {
   const value = useMemo<DebugControls>(
     () => ({
       panelOpen, setPanelOpen, trackingDebuggerOpen, setTrackingDebuggerOpen, windowPreset, setWindowPreset,
-      timerSpeed, setTimerSpeed, viewMode, setViewMode, sessionInfo, updateSessionInfo, requestedScreen,
+      timerSpeed, setTimerSpeed, viewMode, setViewMode, readSessionInfo, updateSessionInfo, requestedScreen,
       setRequestedScreen, candleStageOverride, setCandleStageOverride, candleGlobalTuning, setCandleGlobalTuning,
       resetCandleGlobalTuning, candleTuning, setCandleStageTuning, resetCandleStageTuning, manualSeconds, setManualSeconds,
       resetManualSeconds,
     }),
-    [panelOpen, trackingDebuggerOpen, windowPreset, timerSpeed, viewMode, sessionInfo, requestedScreen, setRequestedScreen, candleStageOverride,
+    [panelOpen, trackingDebuggerOpen, windowPreset, timerSpeed, viewMode, readSessionInfo, updateSessionInfo, requestedScreen, setRequestedScreen, candleStageOverride,
       candleGlobalTuning, setCandleGlobalTuning, resetCandleGlobalTuning, candleTuning, setCandleStageTuning, resetCandleStageTuning,
       manualSeconds, resetManualSeconds],
   );

@@ -47,7 +47,7 @@ const NO_DEV_HOOKS: TrackerDevHooks = {
   manualSeconds: { productive: 0, idle: 0, break: 0 },
   setManualSeconds: () => {},
   resetManualSeconds: () => {},
-  sessionInfo: undefined,
+  readSessionInfo: () => undefined,
   updateSessionInfo: () => {},
 };
 
@@ -413,12 +413,17 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const anchor = isMain ? Math.max(lastActivityTime, micHeldAt) : idleAnchorAt;
 
   // The live state for the other windows, computed from the anchors at call time.
-  // The tracker window's focus session is the one its popup writes into the developer controls' session slot.
-  const sessionInfo = isMain ? (debug.sessionInfo ?? null) : focusSessionInfo;
-  const inputs: SnapshotInputs = { baseline, currentEntry, isTracking, activityStatus, templateBreakActive, micHoldActive, anchor, lastActivityTime, dailyGoalHours, switches, recentActivityEvents, focusSessionInfo: sessionInfo };
+  // The tracker window's focus session is the one its popup writes into the developer controls' session slot,
+  // read as the snapshot is made.
+  const inputs: SnapshotInputs = { baseline, currentEntry, isTracking, activityStatus, templateBreakActive, micHoldActive, anchor, lastActivityTime, dailyGoalHours, switches, recentActivityEvents, focusSessionInfo };
   const snapshotInputs = useRef(inputs);
   snapshotInputs.current = inputs;
-  const liveSnapshot = useCallback((): LiveTrackingSnapshot => buildLiveSnapshot(snapshotInputs.current, Date.now()), []);
+  const readSessionInfo = debug.readSessionInfo;
+  const liveSnapshot = useCallback(
+    (): LiveTrackingSnapshot =>
+      buildLiveSnapshot(isMain ? { ...snapshotInputs.current, focusSessionInfo: readSessionInfo() ?? null } : snapshotInputs.current, Date.now()),
+    [isMain, readSessionInfo],
+  );
 
   const pauseTracking = useCallback(() => {
     console.info(`${TAG} Pausing tracking`);

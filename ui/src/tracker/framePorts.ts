@@ -18,7 +18,7 @@ export interface TrackerDevHooks {
   manualSeconds: ManualTime;
   setManualSeconds: (seconds: ManualTime) => void;
   resetManualSeconds: () => void;
-  sessionInfo: unknown;
+  readSessionInfo: () => unknown;
   updateSessionInfo: (info: unknown) => void;
 }
 
