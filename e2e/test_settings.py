@@ -220,8 +220,19 @@ class Settings(DeviceCase):
         print(f"\nFIGURE three steps, blur and 24h clicked in {took:.0f} ms; the last step {pause:.0f} ms after Escape",
               file=sys.stderr)
 
+    def at_rest(self, selector):
+        """Whether the element stays where it is over 150 ms on a shown window: the dashboard window is
+        made hidden and shown once ready, and its dialog can move as the window takes its size."""
+        where = "const r = document.querySelector(arguments[0])?.getBoundingClientRect(); " \
+                "return document.visibilityState === 'visible' && r ? [r.left, r.top, innerWidth, innerHeight] : null;"
+        first = self.driver.execute(where, selector)
+        time.sleep(0.15)
+        return first is not None and first == self.driver.execute(where, selector)
+
     def test_3_work_window_end_to_18_and_saturday_in_one_pause_store_mon_to_sat(self):
         self.open_settings("tracking/day")
+        # The drag goes to where the handle is measured: measure it once it stays put.
+        self.wait(lambda: self.at_rest(".st-ww-handle.is-end"), "the work window's end handle at rest")
         box = self.driver.execute("""
           const t = document.querySelector('.st-ww-track').getBoundingClientRect();
           const h = document.querySelector('.st-ww-handle.is-end').getBoundingClientRect();
