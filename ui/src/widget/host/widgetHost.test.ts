@@ -137,7 +137,15 @@ describe('the end of the tracking session (a sign-out) while an open is in fligh
     expect(h.present()).toBe(false);
   });
 
-  it('an upkeep waiting on the monitor makes no new widget once the session closed it', async () => {
+  it.each([
+    {
+      name: 'an upkeep waiting on the monitor makes no new widget once the session closed it',
+      nextSession: false,
+      calls: ['destroy'],
+      state: { exists: false, visible: false },
+    },
+    { name: 'the next session makes its widget again', nextSession: true, calls: ['destroy', 'create'], state: { exists: true, visible: true } },
+  ])('$name', async ({ nextSession, calls, state }) => {
     const h = await shownWidget();
     h.gate.holdMonitor = true;
     const tick = h.host.upkeep();
@@ -147,28 +155,15 @@ describe('the end of the tracking session (a sign-out) while an open is in fligh
     await settle();
     h.finishCreate(); // a creation the tick might have begun
     await tick;
-    expect(h.calls).toEqual(['destroy']);
-    expect(h.host.state()).toMatchObject({ exists: false, visible: false });
-    expect(h.present()).toBe(false);
-  });
-
-  it('the next session makes its widget again', async () => {
-    const h = await shownWidget();
-    h.gate.holdMonitor = true;
-    const tick = h.host.upkeep();
-    await settle();
-    await h.host.destroy();
-    h.gate.answerMonitor();
-    await settle();
-    h.finishCreate(); // a creation the tick might have begun
-    await tick;
-    h.gate.holdMonitor = false;
-    const opening = h.host.openMiniWindow();
-    await settle();
-    h.finishCreate();
-    await opening;
-    expect(h.calls).toEqual(['destroy', 'create']);
-    expect(h.host.state()).toMatchObject({ exists: true, visible: true });
-    expect(h.present()).toBe(true);
+    if (nextSession) {
+      h.gate.holdMonitor = false;
+      const opening = h.host.openMiniWindow();
+      await settle();
+      h.finishCreate();
+      await opening;
+    }
+    expect(h.calls).toEqual(calls);
+    expect(h.host.state()).toMatchObject(state);
+    expect(h.present()).toBe(state.visible);
   });
 });
