@@ -13,6 +13,7 @@ import { join } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 import { withFakeShell } from '../tests/browser/fakeShell.mjs';
 import { closeBuiltInterface, openBuiltInterface } from '../tests/browser/server.mjs';
+import { SIGNED_IN_ACCOUNT, signedInTrackerShell, standInHostedBackend } from '../tests/browser/signedInTracker.mjs';
 
 const dist = new URL('../dist/', import.meta.url).pathname;
 const option = (name, fallback) => {
@@ -23,45 +24,14 @@ const SETTLE_MS = option('--settle', 3000);
 // Every script answered this much later, so that one asked for while the first frame is
 // drawn cannot arrive before it unless the frame waited for it (the server is on loopback).
 const SCRIPT_DELAY_MS = option('--delay', 200);
-const ACCOUNT = '7b1e2a3c-0000-4000-8000-00000000000a';
 
-function trackerBridge({ origin, account }) {
-  const answers = {
-    session_load: () => 'stored-refresh-token',
-    get_current_user: () => ({ id: 'profile-1', auth_user_id: account, display_name: 'Dana', onboarding_completed: 1, time_format: '24h' }),
-    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'profile-2-1' }] }),
-    device_has_linked_account: () => true,
-    has_privacy_consent: () => true,
-    get_projects_local: () => [],
-    get_today_time_entries_local: () => [],
-    get_active_time_entry_local: () => null,
-    'plugin:window|get_all_windows': () => ['main'],
-    'plugin:autostart|is_enabled': () => false,
-  };
-  window.__fakeShell({ label: 'main', answers, cloud: { url: origin, publishableKey: 'bench-publishable-key' }, echo: false });
-  // The popup's first frame: the launch class goes when the tracker is mounted.
+// The popup's first frame: the launch class goes when the tracker is mounted.
+function markFirstFrame() {
   new MutationObserver((_, observer) => {
     if (document.documentElement.classList.contains('vantory-launching') || !document.querySelector('.tracker-popup')) return;
     window.__shownAt = performance.now();
     observer.disconnect();
   }).observe(document, { attributes: true, subtree: true, childList: true });
-}
-
-const b64url = (o) => Buffer.from(JSON.stringify(o)).toString('base64url');
-
-function session() {
-  const exp = Math.floor(Date.now() / 1000) + 3600;
-  return {
-    access_token: `${b64url({ alg: 'HS256', typ: 'JWT' })}.${b64url({ sub: ACCOUNT, exp, role: 'authenticated', aud: 'authenticated' })}.c2lnbmF0dXJl`,
-    token_type: 'bearer',
-    expires_in: 3600,
-    expires_at: exp,
-    refresh_token: 'next-refresh-token',
-    user: {
-      id: ACCOUNT, aud: 'authenticated', role: 'authenticated', email: 'dana@example.com', email_confirmed_at: '2026-01-02T00:00:00Z',
-      app_metadata: { provider: 'email' }, user_metadata: { display_name: 'Dana' }, created_at: '2026-01-01T00:00:00Z',
-    },
-  };
 }
 
 const brotli = (buf) => brotliCompressSync(buf, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
@@ -91,14 +61,10 @@ try {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.route('**/auth/v1/**', (route) => {
-    const url = route.request().url();
-    if (url.includes('grant_type=refresh_token')) return route.fulfill({ json: session() });
-    return route.fulfill({ json: {} });
-  });
-  await page.route('**/rest/v1/**', (route) => route.fulfill({ json: [] }));
+  await standInHostedBackend(page, SIGNED_IN_ACCOUNT);
   await page.route('**/*.js', (route) => setTimeout(() => void route.continue(), SCRIPT_DELAY_MS));
-  await withFakeShell(page, trackerBridge, { origin: held.server.url, account: ACCOUNT });
+  await withFakeShell(page, signedInTrackerShell, { origin: held.server.url, profileAccount: SIGNED_IN_ACCOUNT, publishableKey: 'bench-publishable-key' });
+  await page.addInitScript(markFirstFrame);
   await page.goto(`${held.server.url}/?view=main`, { waitUntil: 'commit' });
   await page.waitForFunction(() => window.__shownAt !== undefined, null, { timeout: 30_000 }).catch(async (e) => {
     console.log(await page.evaluate(() => [document.documentElement.className, document.body.innerText.slice(0, 300), String(window.__shownAt)]), errors);

@@ -8,65 +8,20 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withFakeShell } from './fakeShell.mjs';
 import { builtInterface } from './server.mjs';
+import { SIGNED_IN_ACCOUNT, signedInTrackerShell, standInHostedBackend } from './signedInTracker.mjs';
 
-const ACCOUNT = '7b1e2a3c-0000-4000-8000-00000000000a';
+const ACCOUNT = SIGNED_IN_ACCOUNT;
 const OTHER_ACCOUNT = '7b1e2a3c-0000-4000-8000-00000000000b';
 const suite = builtInterface({ before, after });
-
-// The tracker window's shell: a stored session, a linked, onboarded device
-// whose profile row names `profileAccount`.
-function trackerBridge({ origin, profileAccount }) {
-  const started = performance.now();
-  const answers = {
-    session_load: () => 'stored-refresh-token',
-    get_current_user: () => ({ id: 'profile-1', auth_user_id: profileAccount, display_name: 'Dana', onboarding_completed: 1, time_format: '24h' }),
-    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'profile-2-1' }] }),
-    device_has_linked_account: () => true,
-    has_privacy_consent: () => true,
-    get_projects_local: () => [],
-    get_today_time_entries_local: () => [],
-    get_active_time_entry_local: () => null,
-    'plugin:window|get_all_windows': () => ['main'],
-    'plugin:autostart|is_enabled': () => false,
-  };
-  const cloud = { url: origin, publishableKey: 'test-publishable-key' };
-  const record = (cmd) => ({ cmd, at: performance.now() - started, text: document.body?.innerText ?? '' });
-  const { calls } = window.__fakeShell({ label: 'main', answers, cloud, record, echo: false });
-  window.__test = { calls };
-}
-
-const b64url = (o) => Buffer.from(JSON.stringify(o)).toString('base64url');
-
-function sessionFor(account) {
-  const exp = Math.floor(Date.now() / 1000) + 3600;
-  const token = `${b64url({ alg: 'HS256', typ: 'JWT' })}.${b64url({ sub: account, exp, role: 'authenticated', aud: 'authenticated' })}.c2lnbmF0dXJl`;
-  return {
-    access_token: token,
-    token_type: 'bearer',
-    expires_in: 3600,
-    expires_at: exp,
-    refresh_token: 'next-refresh-token',
-    user: {
-      id: account, aud: 'authenticated', role: 'authenticated', email: 'dana@example.com', email_confirmed_at: '2026-01-02T00:00:00Z',
-      app_metadata: { provider: 'email' }, user_metadata: { display_name: 'Dana' }, created_at: '2026-01-01T00:00:00Z',
-    },
-  };
-}
 
 async function openTracker(profileAccount) {
   const context = await suite.browser.newContext({ viewport: { width: 372, height: 614 } });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  // The hosted backend's stand-in: the token refresh answers a session of ACCOUNT; the rest is empty.
-  await page.route('**/auth/v1/**', (route) => {
-    const url = route.request().url();
-    if (url.includes('grant_type=refresh_token')) return route.fulfill({ json: sessionFor(ACCOUNT) });
-    if (url.includes('/logout')) return route.fulfill({ status: 204, body: '' });
-    return route.fulfill({ json: {} });
-  });
-  await page.route('**/rest/v1/**', (route) => route.fulfill({ json: [] }));
-  await withFakeShell(page, trackerBridge, { origin: suite.server.url, profileAccount });
+  // The token refresh answers a session of ACCOUNT, whatever account the profile row names.
+  await standInHostedBackend(page, ACCOUNT);
+  await withFakeShell(page, signedInTrackerShell, { origin: suite.server.url, profileAccount, publishableKey: 'test-publishable-key', timed: true });
   await page.goto(`${suite.server.url}/?view=main`, { waitUntil: 'commit' });
   return { context, page, errors };
 }
