@@ -11,25 +11,10 @@
 
 #include "platform/desktop_windows.h"
 #include "support/desktop_services.h"
+#include "support/probe_window.h"
 
 namespace vantory::test {
 namespace {
-
-// A GTK window of another process at (100, 150); writes its pid to fd 3 once it is mapped.
-constexpr const char* kProbeWindow = R"PY(
-import os, gi
-gi.require_version("Gtk", "3.0")
-from gi.repository import Gtk, GLib
-w = Gtk.Window(title="vantory-watch-probe")
-w.set_default_size(300, 200)
-w.move(100, 150)
-def mapped(*_):
-    os.write(3, f"{os.getpid()}\n".encode()); os.close(3)
-w.connect("map-event", mapped)
-w.show_all()
-GLib.timeout_add(60000, Gtk.main_quit)
-Gtk.main()
-)PY";
 
 // What the watch tells within `ms` (everything it read in that time).
 platform::DesktopWatch::Seen seen_within(platform::DesktopWatch& watch, int ms) {
@@ -66,8 +51,8 @@ class DesktopWatchOnX11 : public ::testing::Test {
 };
 
 TEST_F(DesktopWatchOnX11, WindowsMappedMovedRaisedAndFocusedAreToldAndARestingDesktopTellsNothing) {
-  ChildProcess probe({"/usr/bin/python3", "-c", kProbeWindow}, env_, true, 20000);
-  ASSERT_FALSE(probe.first_line().empty()) << "the probe window did not map";
+  ProbeWindow probe(env_, "vantory-watch-probe", 300, 200);
+  ASSERT_FALSE(probe.pid().empty()) << "the probe window did not map";
   EXPECT_TRUE(seen_within(*watch_, 2000).windows) << "a window mapped";
   seen_within(*watch_, 500);
 

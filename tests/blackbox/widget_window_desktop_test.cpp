@@ -9,27 +9,12 @@
 
 #include "support/desktop_services.h"
 #include "support/host_process.h"
+#include "support/probe_window.h"
 
 namespace vantory::test {
 namespace {
 
 using nlohmann::json;
-
-// A GTK window of another process; writes its pid to fd 3 once it is mapped.
-constexpr const char* kProbeWindow = R"PY(
-import os, gi
-gi.require_version("Gtk", "3.0")
-from gi.repository import Gtk, GLib
-w = Gtk.Window(title="vantory-probe")
-w.set_default_size(400, 300)
-w.move(100, 150)
-def mapped(*_):
-    os.write(3, f"{os.getpid()}\n".encode()); os.close(3)
-w.connect("map-event", mapped)
-w.show_all()
-GLib.timeout_add(60000, Gtk.main_quit)
-Gtk.main()
-)PY";
 
 std::optional<json> wait_value(HostProcess& host, const std::string& cmd, bool want_null, int timeout_ms = 10000) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -46,9 +31,9 @@ TEST(WidgetWindowOnX11, TheActiveWindowGivesItsApplicationAndAnchor) {
   std::map<std::string, std::string> env{{"DISPLAY", x.display()}, {"GDK_BACKEND", "x11"}};
   ChildProcess wm({"openbox"}, env);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ChildProcess probe({"/usr/bin/python3", "-c", kProbeWindow}, env, true, 20000);
-  ASSERT_FALSE(probe.first_line().empty()) << "the probe window did not map";
-  std::string pid = probe.first_line();
+  ProbeWindow probe(env, "vantory-probe", 400, 300);
+  ASSERT_FALSE(probe.pid().empty()) << "the probe window did not map";
+  std::string pid = probe.pid();
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/" + pid + "/exe");
 
   TempDir data;
