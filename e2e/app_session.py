@@ -30,6 +30,23 @@ const el = [...document.querySelectorAll('button')].find(
   (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
 if (!el) return false; el.click(); return true;
 """
+# Starts counting the page's bridge calls afresh: each call's command is kept in window.__calls.
+# The bridge object is frozen, so the count sits one step below it, on the message handler
+# every bridge call posts through (hooked once per page).
+COUNT_BRIDGE_CALLS = """
+if (!window.__calls) {
+  window.__calls = [];
+  const proto = Object.getPrototypeOf(window.webkit.messageHandlers.vantory);
+  const post = proto.postMessage;
+  proto.postMessage = function (text) {
+    try { window.__calls.push(JSON.parse(text).cmd); } catch (e) { window.__calls.push('?'); }
+    return post.call(this, text);
+  };
+}
+window.__calls.length = 0;
+"""
+# The commands of the bridge calls since COUNT_BRIDGE_CALLS, in order.
+BRIDGE_CALLS = "return window.__calls.slice();"
 # Sends the dashboard's frame to the route arguments[0].
 NAVIGATE = "window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: arguments[0]}));"
 

@@ -13,25 +13,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import BRIDGE_CALLS, COUNT_BRIDGE_CALLS  # noqa: E402
 from bench_desktop import cpu_ticks, memory_kib, name_of, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
-# The bridge object is frozen, so the count sits one step below it, on the
-# message handler every bridge call posts through.
-COUNT = """
-if (!window.__calls) {
-  window.__calls = [];
-  const proto = Object.getPrototypeOf(window.webkit.messageHandlers.vantory);
-  const post = proto.postMessage;
-  proto.postMessage = function (text) {
-    try { window.__calls.push(JSON.parse(text).cmd); } catch (e) { window.__calls.push('?'); }
-    return post.call(this, text);
-  };
-}
-window.__calls.length = 0;
-"""
-READ = "return window.__calls.slice();"
 UPKEEP = ("plugin:window|", "get_foreground_window_anchor", "widget_zorder_report", "raise_widget_window")
 
 
@@ -96,14 +82,14 @@ def main():
         def counting():
             for label in ("main", "mini"):
                 d.switch_to(handles[label])
-                d.execute(COUNT)
+                d.execute(COUNT_BRIDGE_CALLS)
             d.switch_to(main_handle)
 
         def counted():
             out = {}
             for label in ("main", "mini"):
                 d.switch_to(handles[label])
-                out[label] = d.execute(READ)
+                out[label] = d.execute(BRIDGE_CALLS)
             d.switch_to(main_handle)
             return out
 

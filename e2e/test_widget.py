@@ -19,7 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
-from app_session import CLICK_BUTTON as test_tracker_click, TEXT  # noqa: E402
+from app_session import BRIDGE_CALLS, CLICK_BUTTON as test_tracker_click, COUNT_BRIDGE_CALLS, TEXT  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
@@ -200,19 +200,12 @@ class WidgetWindow(WidgetRoads):
         self.launch()
         self.hide_tracker()
         self.widget_xid()
-        # Each bridge call of the tracker window, one step below the frozen bridge object.
-        self.app.driver.execute("""
-            window.__calls = [];
-            const proto = Object.getPrototypeOf(window.webkit.messageHandlers.vantory);
-            const post = proto.postMessage;
-            proto.postMessage = function (text) {
-              try { window.__calls.push(JSON.parse(text).cmd); } catch (e) { window.__calls.push('?'); }
-              return post.call(this, text);
-            };""")
+        # Each bridge call of the tracker window from here on.
+        self.app.driver.execute(COUNT_BRIDGE_CALLS)
         self.app.listen("desktop:changed")
         self.probe("normal", 600, 100, 400, 300)
         self.app.wait_seen("desktop:changed")
-        wait_for(lambda: "get_foreground_window_anchor" in self.app.driver.execute("return window.__calls;"), 10,
+        wait_for(lambda: "get_foreground_window_anchor" in self.app.driver.execute(BRIDGE_CALLS), 10,
                  "the widget upkeep asking for the window in front")
 
     def test_7_the_widget_comes_back_after_a_sign_out_and_a_sign_in(self):
