@@ -47,6 +47,13 @@ window.__calls.length = 0;
 """
 # The commands of the bridge calls since COUNT_BRIDGE_CALLS, in order.
 BRIDGE_CALLS = "return window.__calls.slice();"
+# Switches the widget on or off (arguments[0]) in the preference every window shares, from
+# the window it runs in.
+WIDGET_PREFS = """
+const prefs = {...JSON.parse(localStorage.getItem('vantory:widget-prefs') || '{}'), enabled: arguments[0]};
+localStorage.setItem('vantory:widget-prefs', JSON.stringify(prefs));
+return window.__vantory.emit('widget:prefs-changed', prefs);
+"""
 # Sends the dashboard's frame to the route arguments[0].
 NAVIGATE = "window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: arguments[0]}));"
 

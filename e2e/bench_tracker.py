@@ -20,6 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import WIDGET_PREFS  # noqa: E402
 from bench_desktop import cpu_ticks, memory_kib, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
@@ -52,12 +53,6 @@ new MutationObserver(() => { window.__domUpdates++; })
 READ = "return [window.__bridgeMessages, window.__domUpdates, window.__bridgeByKind];"
 
 
-# The widget preference every window shares, turned off or on from the tracker window.
-WIDGET_PREFS = """
-const prefs = {...JSON.parse(localStorage.getItem('vantory:widget-prefs') || '{}'), enabled: arguments[0]};
-localStorage.setItem('vantory:widget-prefs', JSON.stringify(prefs));
-return window.__vantory.emit('widget:prefs-changed', prefs);
-"""
 WINDOWS = "return window.__vantory.invoke('plugin:window|get_all_windows');"
 
 

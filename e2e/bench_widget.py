@@ -13,7 +13,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import BRIDGE_CALLS, COUNT_BRIDGE_CALLS  # noqa: E402
+from app_session import BRIDGE_CALLS, COUNT_BRIDGE_CALLS, WIDGET_PREFS  # noqa: E402
 from bench_desktop import cpu_ticks, memory_kib, name_of, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
@@ -118,10 +118,7 @@ def main():
             print(f"  {name_of(p):<22} pid {p:<7} PSS {pss / 1024:7.1f} MiB  RSS {rss / 1024:7.1f} MiB")
         print(f"  memory, popup hidden and widget shown: PSS {total / 1024:.1f} MiB over all processes")
         # The same minute with the widget switched off: the difference is the widget's own share.
-        d.execute("""const key = 'vantory:widget-prefs';
-                     const prefs = { ...JSON.parse(localStorage.getItem(key) || '{}'), enabled: false };
-                     localStorage.setItem(key, JSON.stringify(prefs));
-                     window.__vantory.emit('widget:prefs-changed', prefs);""")
+        d.execute(WIDGET_PREFS, False)
         time.sleep(3)
         period("lit, widget switched off")
     finally:

@@ -631,13 +631,26 @@ else:
 """
 
 
+def start_notification_mock(env):
+    """python-dbusmock's notification daemon (actions, body, markup) on the session bus of `env`;
+    up once notification_mock answers, and the caller's to terminate."""
+    return subprocess.Popen(
+        [SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon", "-p",
+         json.dumps({"capabilities": "actions body body-markup"})], env=env,
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def notification_mock(env, *args):
+    """MOCK_CALL with `args` against that daemon: ("calls",) answers its calls as [method, args];
+    ("emit", id, key) has it invoke an action. None while it does not answer."""
+    r = subprocess.run([SYSTEM_PYTHON, "-c", MOCK_CALL, *map(str, args)], env=env, capture_output=True,
+                       text=True, timeout=30)
+    return json.loads(r.stdout) if r.returncode == 0 else None
+
 class Notifications(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = subprocess.Popen(
-            [SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon", "-p",
-             json.dumps({"capabilities": "actions body body-markup"})], env=DESKTOP.env,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        cls.server = start_notification_mock(DESKTOP.env)
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline and cls.mock("calls") is None:
             time.sleep(0.2)
@@ -651,9 +664,7 @@ class Notifications(unittest.TestCase):
 
     @staticmethod
     def mock(*args):
-        r = subprocess.run([SYSTEM_PYTHON, "-c", MOCK_CALL, *map(str, args)], env=DESKTOP.env, capture_output=True,
-                           text=True, timeout=30)
-        return json.loads(r.stdout) if r.returncode == 0 else None
+        return notification_mock(DESKTOP.env, *args)
 
     def test_a_notification_arrives_with_its_actions_and_an_action_comes_back(self):
         self.app.listen("notification-shown", "notification-action", "notification-dismissed")

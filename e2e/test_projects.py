@@ -108,16 +108,6 @@ class DashboardCase(DeviceCase):
         raise AssertionError(f"never true: {script}\nsince the last click: {self.app.driver.execute(SINCE_CLICK)}\n"
                              f"{self.app.driver.execute(TEXT)}\n--- log:\n{self.app.app_log()[-2000:]}")
 
-    def wait_text(self, *needles, timeout=30):
-        deadline = time.monotonic() + timeout
-        text = ""
-        while time.monotonic() < deadline:
-            text = self.app.driver.execute(TEXT) or ""
-            if all(n in text for n in needles):
-                return text
-            time.sleep(0.1)
-        raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-3000:]}")
-
     def click(self, label, scope=None):
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:

@@ -73,16 +73,6 @@ class TrackerRoads(DeviceCase):
         return self.app
 
     # --- helpers ---------------------------------------------------------------------
-    def wait_text(self, *needles, timeout=30):
-        deadline = time.monotonic() + timeout
-        text = ""
-        while time.monotonic() < deadline:
-            text = self.app.driver.execute(TEXT) or ""
-            if all(n in text for n in needles):
-                return text
-            time.sleep(0.1)
-        raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-4000:]}")
-
     def click(self, label):
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:

@@ -24,7 +24,7 @@ from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 from x_shapes import input_rectangles  # noqa: E402
-from test_desktop import MOCK_CALL  # noqa: E402  (the notification service mock's calls)
+from test_desktop import notification_mock, start_notification_mock  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP = HOST = CLOUD_BIN = None
@@ -515,10 +515,7 @@ class CheckinNotification(NudgeHelpers):
 
     def setUp(self):
         super().setUp()
-        self.server = subprocess.Popen(
-            [SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon", "-p",
-             json.dumps({"capabilities": "actions body body-markup"})], env=DESKTOP.env,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.server = start_notification_mock(DESKTOP.env)
         wait_for(lambda: self.mock("calls") is not None, 15, "the notification service")
 
     def tearDown(self):
@@ -528,9 +525,7 @@ class CheckinNotification(NudgeHelpers):
 
     @staticmethod
     def mock(*args):
-        r = subprocess.run([SYSTEM_PYTHON, "-c", MOCK_CALL, *map(str, args)], env=DESKTOP.env, capture_output=True,
-                           text=True, timeout=30)
-        return json.loads(r.stdout) if r.returncode == 0 else None
+        return notification_mock(DESKTOP.env, *args)
 
     def test_4_the_check_in_reaches_the_notification_service_and_note_opens_the_workbook(self):
         self.seed_day(1_000)

@@ -32,6 +32,16 @@ const json& rows_of(const json& snapshot, const std::string& type) {
   throw std::runtime_error("no table " + type);
 }
 
+// Another profile in the same database ("stranger"), with a project of its own ("theirs").
+void add_strangers_project(db::Connection& db) {
+  db.execute(
+      "INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) "
+      "VALUES ('stranger', 'S', '{}', 'UTC', 'x', 'x')");
+  db.execute(
+      "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('theirs', 'stranger', 'T', "
+      "'2026-01-01', '2026-01-01')");
+}
+
 TEST_F(SyncSnapshot, AnUnlinkedProfileAnswersTwelveTablesOfItsOwnRows) {
   json snap = ok("get_sync_snapshot_local");
   EXPECT_EQ(snap["localCacheProfileId"], owner);
@@ -60,12 +70,7 @@ TEST_F(SyncSnapshot, RowsKeepEveryColumnInStoredFormsOrderedByTheirStamp) {
   std::string early =
       ok("create_project_local", {{"name", "Early"}, {"billingMethod", "hourly"}, {"rate", 42.5}})["id"];
   db.execute("UPDATE projects SET updated_at = '2026-03-01T10:00:00+00:00' WHERE id = ?1", early);
-  db.execute(
-      "INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) "
-      "VALUES ('stranger', 'S', '{}', 'UTC', 'x', 'x')");
-  db.execute(
-      "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('theirs', 'stranger', 'T', "
-      "'2026-01-01', '2026-01-01')");
+  add_strangers_project(db);
   ASSERT_TRUE(host.call("save_onboarding_response", {{"questionKey", "role"}, {"value", "solo"}}).ok);
 
   json snap = ok("get_sync_snapshot_local");
@@ -118,12 +123,7 @@ TEST_F(SyncSnapshot, AKeyFilterReadsOnlyTheListedRowsOfTheNamedTables) {
   for (const char* name : {"A", "B", "C"}) ids.push_back(ok("create_project_local", {{"name", name}})["id"]);
   db.execute("UPDATE projects SET updated_at = '2026-03-03T10:00:00+00:00' WHERE id = ?1", ids[0]);
   db.execute("UPDATE projects SET updated_at = '2026-03-01T10:00:00+00:00' WHERE id = ?1", ids[2]);
-  db.execute(
-      "INSERT INTO user_profile (id, display_name, work_schedule, timezone, created_at, updated_at) "
-      "VALUES ('stranger', 'S', '{}', 'UTC', 'x', 'x')");
-  db.execute(
-      "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('theirs', 'stranger', 'T', "
-      "'2026-01-01', '2026-01-01')");
+  add_strangers_project(db);
   ASSERT_TRUE(host.call("save_onboarding_response", {{"questionKey", "role"}, {"value", "solo"}}).ok);
 
   json snap = ok("get_sync_snapshot_local",
