@@ -4,24 +4,34 @@ import { detectPlatform } from '../services/platform';
 import { documentChromeKind, getCurrentWindowSafe, liveChromeKind, type ChromeKind } from '../services/windowChrome';
 import { Icon } from './icons';
 
+type ShellWindow = NonNullable<ReturnType<typeof getCurrentWindowSafe>>;
+
+/**
+ * Runs `read` now and after every resize of `win`, until the cleanup it answers (an effect's).
+ * `read` is given `current()`, false once cleaned up: an answer that comes later sets nothing.
+ */
+function readOnEveryResize(win: ShellWindow, read: (current: () => boolean) => Promise<unknown>): () => void {
+  let cancelled = false;
+  let release: (() => void) | undefined;
+  const current = () => !cancelled;
+  void read(current);
+  win.onResized(() => void read(current)).then(
+    (un) => (cancelled ? un() : (release = un)),
+    () => {},
+  );
+  return () => {
+    cancelled = true;
+    release?.();
+  };
+}
+
 export function WindowControls({ maximizable = true }: { maximizable?: boolean }) {
   const [maximized, setMaximized] = useState(false);
 
   useEffect(() => {
     const win = getCurrentWindowSafe();
     if (!win) return;
-    let cancelled = false;
-    let release: (() => void) | undefined;
-    const read = () => win.isMaximized().then((m) => !cancelled && setMaximized(m), () => {});
-    void read();
-    win.onResized(() => void read()).then(
-      (un) => (cancelled ? un() : (release = un)),
-      () => {},
-    );
-    return () => {
-      cancelled = true;
-      release?.();
-    };
+    return readOnEveryResize(win, (current) => win.isMaximized().then((m) => current() && setMaximized(m), () => {}));
   }, []);
 
   const run = (op: 'minimize' | 'toggleMaximize' | 'close') => () => {
@@ -67,25 +77,14 @@ export function useLiveChrome(): LiveChrome {
   useEffect(() => {
     const win = getCurrentWindowSafe();
     if (!win) return;
-    let cancelled = false;
-    let release: (() => void) | undefined;
-    const read = async () => {
+    return readOnEveryResize(win, async (current) => {
       try {
         const [decorated, maximizable] = await Promise.all([win.isDecorated(), win.isMaximizable()]);
-        if (!cancelled) setChrome({ kind: liveChromeKind(platform, decorated), maximizable });
+        if (current()) setChrome({ kind: liveChromeKind(platform, decorated), maximizable });
       } catch {
         // Keep the document's kind.
       }
-    };
-    void read();
-    win.onResized(() => void read()).then(
-      (un) => (cancelled ? un() : (release = un)),
-      () => {},
-    );
-    return () => {
-      cancelled = true;
-      release?.();
-    };
+    });
   }, [platform]);
   return chrome;
 }
