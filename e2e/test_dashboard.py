@@ -236,6 +236,18 @@ class Dashboard(unittest.TestCase):
             raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-3000:]}")
         return text
 
+    def save_under_the_offered_name(self):
+        """Waits for the Save dialog and saves under the name it offers: Return in the focused
+        dialog, pressed again if the dialog was not ready to take it."""
+        dialog = DESKTOP.wait_window("Save", timeout=30)
+        deadline = time.monotonic() + 30
+        while DESKTOP.windows_named("Save") and time.monotonic() < deadline:
+            DESKTOP.run("xdotool", "windowactivate", "--sync", str(dialog), check=False)
+            if DESKTOP.run("xdotool", "getactivewindow", check=False).strip() == str(dialog):
+                DESKTOP.run("xdotool", "key", "Return")
+            wait_until(self.app, lambda: not DESKTOP.windows_named("Save"), "the save dialog to close", 3,
+                       raise_=False)
+
     def wait_js(self, script, *args, timeout=20):
         return wait_until(self.app, lambda: self.app.driver.execute(script, *args), script, timeout)
 
@@ -360,18 +372,9 @@ class Dashboard(unittest.TestCase):
         self.wait_text("Time reports", "Session log")
         self.wait_js("return document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'false';")
         self.app.driver.execute("document.querySelector('button[aria-label=\"Export time report\"]').click();")
-        dialog = DESKTOP.wait_window("Save", timeout=30)
+        self.save_under_the_offered_name()
         start = (datetime.strptime(self.today, "%Y-%m-%d") - timedelta(days=6)).strftime("%Y-%m-%d")
         path = os.path.join(self.downloads, f"vantory-{start}-{self.today}.csv")
-        # Return in the focused dialog saves under the offered name; pressed again if the dialog
-        # was not ready to take it.
-        deadline = time.monotonic() + 30
-        while DESKTOP.windows_named("Save") and time.monotonic() < deadline:
-            DESKTOP.run("xdotool", "windowactivate", "--sync", str(dialog), check=False)
-            if DESKTOP.run("xdotool", "getactivewindow", check=False).strip() == str(dialog):
-                DESKTOP.run("xdotool", "key", "Return")
-            wait_until(self.app, lambda: not DESKTOP.windows_named("Save"), "the save dialog to close", 3,
-                       raise_=False)
         # The toast lasts a few seconds: watched from the moment the dialog closes.
         self.wait_text("Exported 9 sessions", timeout=15)
         self.assertTrue(os.path.exists(path), os.listdir(self.downloads))
@@ -639,14 +642,8 @@ class Dashboard(unittest.TestCase):
         # The export writes every filtered session of the day, short ones too.
         day = self.rows("SELECT id FROM time_entries WHERE date_local = ?", self.today)
         self.click("Export calendar")
-        dialog = DESKTOP.wait_window("Save", timeout=30)
+        self.save_under_the_offered_name()
         path = os.path.join(self.downloads, f"vantory-sessions-{self.today}.csv")
-        deadline = time.monotonic() + 30
-        while DESKTOP.windows_named("Save") and time.monotonic() < deadline:
-            DESKTOP.run("xdotool", "windowactivate", "--sync", str(dialog), check=False)
-            if DESKTOP.run("xdotool", "getactivewindow", check=False).strip() == str(dialog):
-                DESKTOP.run("xdotool", "key", "Return")
-            wait_until(self.app, lambda: not DESKTOP.windows_named("Save"), "the save dialog to close", 3, raise_=False)
         self.wait_text(f"Exported {len(day)} sessions", timeout=15)
         rows = list(csv.reader(io.StringIO(open(path, "rb").read().decode("utf-8-sig"), newline="")))
         self.assertEqual(rows[0][:3], ["Date", "Project", "Session"])
