@@ -64,25 +64,21 @@ TEST(StoreStartup, RootRowsWrittenAfterTheFirstSeedAreNotLost) {
   TempDir dir;
   ASSERT_EQ(start(dir).exit_code, 0);
   std::string id = active_profile_id(dir);
-  {
-    auto root = open_store_file_unchecked(root_file(dir));
-    root.execute(
+  // The profile's project 'late-project', written straight into one database file.
+  auto add_late_project = [&](const fs::path& file) {
+    auto conn = open_store_file_unchecked(file);
+    conn.execute(
         "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('late-project', ?1, 'Late', "
         "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')",
         id);
-  }
+  };
+  add_late_project(root_file(dir));
   auto again = start(dir);
   ASSERT_EQ(again.exit_code, 0) << again.err;
   EXPECT_EQ(count(root_file(dir), "SELECT COUNT(*) FROM projects WHERE id = 'late-project'"), 1)
       << "a root row the profile file does not hold was pruned: " << again.err;
   // A row the profile file holds under the same key does go.
-  {
-    auto profile = open_store_file_unchecked(profile_file(dir, id));
-    profile.execute(
-        "INSERT INTO projects (id, user_id, name, created_at, updated_at) VALUES ('late-project', ?1, 'Late', "
-        "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')",
-        id);
-  }
+  add_late_project(profile_file(dir, id));
   auto third = start(dir);
   ASSERT_EQ(third.exit_code, 0) << third.err;
   EXPECT_EQ(count(root_file(dir), "SELECT COUNT(*) FROM projects WHERE id = 'late-project'"), 0);
