@@ -8,7 +8,7 @@ import tempfile
 import time
 
 from desktop import DBusMenu
-from webdriver import Driver
+from webdriver import Driver, WebDriverError
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -158,6 +158,41 @@ class AppSession:
                 return
             time.sleep(0.1)
         raise AssertionError(f"no enabled button {label!r}:\n{self.text()}")
+
+    def type_into(self, css, text, timeout=10):
+        """Types `text` into the field `css` (once there is one) as a person does, with keys: what
+        it held selected and deleted, then the text typed. Answers once the field holds `text`.
+
+        A script that sets the value and sends an input event is no person typing: WebKit runs
+        the page's queued microtasks after each listener of an event a WebDriver script sends,
+        so a render of the field queued before it (the rest of a sign-out, say) runs after
+        React's capture listener on the root and puts the field's old value back before React's
+        change listener reads the new one; the text is then gone unheard. A key's text is put in
+        by the browser and heard by React in the same event, whatever the page does around it."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                found = self.driver.cmd("POST", "/element", {"using": "css selector", "value": css})
+                break
+            except WebDriverError:
+                if time.monotonic() >= deadline:
+                    raise AssertionError(f"no field {css}:\n{self.text()}") from None
+                time.sleep(0.1)
+        element = next(iter(found.values()))
+        held = "return document.querySelector(arguments[0])?.value ?? null;"
+        # Ctrl+A (the control key held until the null key), then Backspace.
+        self.driver.cmd("POST", f"/element/{element}/value", {"text": "\ue009a\ue000\ue003"})
+        self._wait_value(css, held, "", time.monotonic() + timeout)
+        self.driver.cmd("POST", f"/element/{element}/value", {"text": text})
+        self._wait_value(css, held, text, time.monotonic() + timeout)
+
+    def _wait_value(self, css, held, want, deadline):
+        got = self.driver.execute(held, css)
+        while got != want and time.monotonic() < deadline:
+            time.sleep(0.05)
+            got = self.driver.execute(held, css)
+        if got != want:
+            raise AssertionError(f"the field {css} holds {got!r}, not {want!r}:\n{self.text()}")
 
     def switch_to_new_window(self, before, timeout=60, label=None):
         """Points the driver at a window not among the handles `before`; returns

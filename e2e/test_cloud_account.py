@@ -42,13 +42,8 @@ def click_text(app, label, tag="button"):
 
 
 def fill(app, selector, value):
-    """Types into a React-controlled field as a user would (value setter, then input)."""
-    ok = app.driver.execute(
-        "const [sel, value] = arguments; const el = document.querySelector(sel); if (!el) return false;"
-        "const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;"
-        "set.call(el, value); el.dispatchEvent(new Event('input', {bubbles: true})); return true;", selector, value)
-    if not ok:
-        raise AssertionError(f"no field {selector}")
+    """Types into the field with keys, as a person does (AppSession.type_into)."""
+    app.type_into(selector, value)
 
 
 def session_token(app):

@@ -87,13 +87,8 @@ class Page:
         raise AssertionError(f"no enabled button {label!r}:\n{self.text()}")
 
     def fill(self, selector, value):
-        """Types into a React-controlled field as a user would (value setter, then input)."""
-        ok = self.app.driver.execute(
-            "const [sel, value] = arguments; const el = document.querySelector(sel); if (!el) return false;"
-            "const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;"
-            "set.call(el, value); el.dispatchEvent(new Event('input', {bubbles: true})); return true;", selector, value)
-        if not ok:
-            raise AssertionError(f"no field {selector}:\n{self.text()}")
+        """Types into the field with keys, as a person does (AppSession.type_into)."""
+        self.app.type_into(selector, value)
 
     def wait_for(self, script, timeout=30):
         """Waits until `script` returns a true value in the page."""

@@ -463,11 +463,8 @@ class Tracker(TrackerRoads):
         self.wait_text("Continue with email", timeout=45)
         self.click("Continue with email")
         self.wait_text("Sign in with")
-        self.app.driver.execute(
-            "const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;"
-            "for (const [sel, v] of arguments[0]) { const el = document.querySelector(sel);"
-            " set.call(el, v); el.dispatchEvent(new Event('input', {bubbles: true})); }",
-            [["#signin-email", self.device.email], ["#signin-password", self.device.password]])
+        self.app.type_into("#signin-email", self.device.email)
+        self.app.type_into("#signin-password", self.device.password)
         self.click("Sign in")
         # Onboarding was done on the other device: the tracker, with that device's project already stored.
         text = self.wait_text("Not tracking", "Total hours today", timeout=60)

@@ -287,12 +287,8 @@ class ScreensLook(LookRoads):
                 # Back in: the popup's frame again.
                 self.app.driver.execute(
                     "[...document.querySelectorAll('button')].find((b) => b.textContent.startsWith('Continue with email')).click();")
-                self.app.driver.execute("""
-                  const set = (sel, v) => { const el = document.querySelector(sel);
-                    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, v);
-                    el.dispatchEvent(new Event('input', {bubbles: true})); };
-                  set('#signin-email', arguments[0]); set('#signin-password', arguments[1]);""",
-                                        self.device.email, self.device.password)
+                self.app.type_into("#signin-email", self.device.email)
+                self.app.type_into("#signin-password", self.device.password)
                 self.click("Sign in")
                 self.wait_text("Not tracking", "Total hours today", timeout=60)
                 self.window_mode("popup", POPUP["m"])

@@ -220,11 +220,8 @@ class WidgetWindow(WidgetRoads):
             "xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)], 15, "the widget gone with the sign-out")
         self.app.click_button("Continue with email")
         self.app.wait_text("Sign in with", "email.")
-        fill = ("const [sel, value] = arguments; const el = document.querySelector(sel);"
-                "Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);"
-                "el.dispatchEvent(new Event('input', {bubbles: true}));")
-        self.app.driver.execute(fill, "#signin-email", self.device.email)
-        self.app.driver.execute(fill, "#signin-password", self.device.password)
+        self.app.type_into("#signin-email", self.device.email)
+        self.app.type_into("#signin-password", self.device.password)
         self.app.click_button("Sign in")
         try:
             wait_for(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 60, "the tracker after the sign-in")
