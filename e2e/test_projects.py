@@ -76,11 +76,17 @@ class DashboardCase(DeviceCase):
         self.go(route, expect="[data-page]")
 
     def go(self, route, expect=None):
-        """Navigates the frame; with `expect` (a selector) repeats until the page shows it,
-        since a reloaded frame listens a moment after it first paints."""
+        """Navigates the frame; with `expect` (a selector) asks again until the page shows it,
+        since a reloaded frame listens a moment after it first paints. Only the first ask is a
+        navigation of its own: the frame builds a page anew for each one, so a second ask taken
+        after the first one's page was already up (and clicked on) would drop what the click
+        opened. The later asks replace the route, which leaves a page of the route standing and
+        still navigates a frame that missed the first."""
         deadline = time.monotonic() + 20
+        first = True
         while True:
-            self.app.driver.execute(NAVIGATE, route)
+            self.app.driver.execute(NAVIGATE, route if first else {"route": route, "replace": True})
+            first = False
             if not expect or self.app.driver.execute("return !!document.querySelector(arguments[0]);", expect):
                 return
             if time.monotonic() > deadline:

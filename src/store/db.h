@@ -138,11 +138,14 @@ class Connection {
   sqlite3* db_ = nullptr;
 };
 
-// BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless committed:
-// writers take the write lock up front so a read-then-write can't deadlock.
+// BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless committed.
+// Every transaction takes the write lock up front, waiting out the busy
+// timeout while another connection (a vantory-host beside the app) writes: a
+// deferred one would read first, and SQLite refuses the later upgrade of that
+// read to a write at once, with "database is locked", whatever the timeout.
 class Transaction {
  public:
-  explicit Transaction(Connection& conn, bool immediate = true);
+  explicit Transaction(Connection& conn);
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   ~Transaction();

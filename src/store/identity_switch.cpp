@@ -48,7 +48,7 @@ IdentitySwitch::IdentitySwitch() : lock_(profile_reopen_mutex()) {}
 void IdentitySwitch::change_root(const std::function<void(db::Connection&)>& fn) {
   // A poisoned root lock answers the bare lock text, as every identity command does.
   root_database()->with([&](db::Connection& root) {
-    db::Transaction tx(root, /*immediate=*/false);
+    db::Transaction tx(root);
     IdentityRows before = IdentityRows::read(root);
     fn(root);
     tx.commit();

@@ -159,7 +159,7 @@ void apply_migration(db::Connection& conn, std::string_view name, std::string_vi
     }
     record_migration(conn, name);
   } else {
-    db::Transaction transaction(conn, false);
+    db::Transaction transaction(conn);
     conn.exec(script);
     record_migration(conn, name);
     transaction.commit();

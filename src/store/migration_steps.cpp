@@ -83,7 +83,7 @@ void run_migration_067_task_schedule(db::Connection& conn) {
 
 void run_migration_069_clients(db::Connection& conn) {
   if (is_migration_applied(conn, k069)) return;
-  db::Transaction transaction(conn, false);
+  db::Transaction transaction(conn);
   exec_guarded(conn, migration_script(k069));
   record_migration(conn, k069);
   transaction.commit();

@@ -110,7 +110,7 @@ void reset_identity_row(db::Connection& conn, const std::string& key, const Acti
 }
 
 void seed_in_transaction(db::Connection& conn, const ActiveIdentity& identity, const std::string& key) {
-  db::Transaction tx(conn, /*immediate=*/false);
+  db::Transaction tx(conn);
   wrap_step("normalize profile owner before seed",
             [&] { normalize_profile_database_owner(conn, identity.profile_id, key, identity.auth_user_id); });
   bool has_migrations = table_exists(conn, "migrations");

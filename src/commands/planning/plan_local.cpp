@@ -94,7 +94,7 @@ bool delete_plan_block(db::Connection& conn, const std::string& owner, const std
 json replace_plan_block_tasks(db::Connection& conn, const std::string& owner, const std::string& block_id,
                               const std::vector<std::string>& task_ids) {
   load_plan_block(conn, owner, block_id);
-  db::Transaction tx(conn, false);
+  db::Transaction tx(conn);
   conn.execute("DELETE FROM plan_block_tasks WHERE block_id = ?1", block_id);
   std::set<std::string> seen;
   int64_t position = 0;

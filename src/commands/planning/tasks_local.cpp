@@ -78,7 +78,7 @@ json insert_task(db::Connection& conn, const std::string& owner, std::string_vie
   if (!project && block && !(*block)["project_id"].is_null()) project = (*block)["project_id"].get<std::string>();
   std::string id = store::new_uuid_v4();
   std::string now = now_iso_ms();
-  db::Transaction tx(conn, false);
+  db::Transaction tx(conn);
   conn.execute(
       "INSERT INTO tasks (id, user_id, project_id, title, estimate_minutes, created_at, updated_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)",

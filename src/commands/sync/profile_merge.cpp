@@ -149,8 +149,17 @@ std::span<const MergedProfileColumn> merged_profile_columns() { return kColumns;
 
 bool apply_profile_row(StatementCache& sql, const std::string& owner, const json& row) {
   require_row_owner(row, "auth_user_id", owner);
-  std::string stamp = row_text_field(row, "updated_at").value_or(store::now_rfc3339());
-  if (!profile_is_untouched(sql, owner) && remote_row_is_older(sql, "user_profile", owner, stamp)) return false;
+  // The newer test compares the stamp of the row's writer with this device's
+  // edits, as for every pulled row: the cloud keeps it in client_updated_at
+  // and sets its own updated_at when it stores the row. An upload of an older
+  // copy that reaches the cloud after a local edit is stamped later there, and
+  // must not put that copy over the edit. The profile keeps the writer's stamp.
+  std::optional<std::string> written = row_text_field(row, "client_updated_at");
+  std::string stamp = written ? *written : row_text_field(row, "updated_at").value_or(store::now_rfc3339());
+  if (!profile_is_untouched(sql, owner) &&
+      remote_row_is_older(sql, "user_profile", owner, stamp, /*remote_microseconds=*/written.has_value())) {
+    return false;
+  }
   const json& settings = settings_object(row);
 
   insert_missing_profile(sql, owner, row, settings, stamp);
@@ -160,7 +169,9 @@ bool apply_profile_row(StatementCache& sql, const std::string& owner, const json
   std::string assignments = "auth_user_id = ?, synced = 1";
   std::vector<Value> values;
   for (const MergedProfileColumn& column : kColumns) {
-    if (auto value = read_column(row, settings, column)) {
+    std::optional<Value> value =
+        written && column.name == "updated_at" ? std::optional<Value>(*written) : read_column(row, settings, column);
+    if (value) {
       assignments += ", ";
       assignments += column.name;
       assignments += " = ?";

@@ -95,7 +95,7 @@ void complete_onboarding_from_cloud(StatementCache& sql, const std::string& user
 json apply_cloud_batch(db::Connection& conn, const std::string& user, const std::string& type, const json& rows,
                        PullCursor request_cursor) {
   StatementCache sql(conn);
-  db::Transaction tx(conn, /*immediate=*/false);
+  db::Transaction tx(conn);
   bool is_time_entry = type == "time_entry";
   bool is_project = type == "project";
 

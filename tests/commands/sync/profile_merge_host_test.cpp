@@ -100,6 +100,35 @@ TEST_F(ProfileMerge, AnOlderProfileIsSkippedAndLogged) {
   EXPECT_NE(host.stderr_text().find("[SYNC_PULL] Skipping older remote user_profile:acc-1; local "), std::string::npos);
 }
 
+// The cloud stamps updated_at when it stores a row and keeps the writer's stamp
+// in client_updated_at. An upload of the profile as it was before an edit here
+// reaches the cloud after the edit: the pull must keep the edit (and its queued
+// upload), and takes a copy written after it, with that copy's writer's stamp.
+TEST_F(ProfileMerge, TheWritersStampDecidesNotTheTimeTheCloudStoredTheRow) {
+  const std::string edited = "2026-12-17T13:36:12.058899939+00:00";
+  profile_db().execute(
+      "UPDATE user_profile SET daily_summary_enabled = 1, sync_version = 3, synced = 0, updated_at = ?1 WHERE id = "
+      "'acc-1'",
+      edited);
+  const int64_t queued = open_events("profile", "acc-1");
+  ASSERT_GT(queued, 0) << "the edit queued its upload";
+
+  json older = pull({{"updated_at", "2026-12-17T13:36:13.2+00:00"},
+                     {"client_updated_at", "2026-12-17T13:36:10.46635+00:00"},
+                     {"daily_summary_enabled", false}});
+  EXPECT_EQ(older["skipped_count"], 1);
+  EXPECT_EQ(column("daily_summary_enabled"), "1");
+  EXPECT_EQ(column("updated_at"), edited);
+  EXPECT_EQ(open_events("profile", "acc-1"), queued) << "the edit's upload stays queued";
+
+  json newer = pull({{"updated_at", "2026-12-17T13:36:20.1+00:00"},
+                     {"client_updated_at", "2026-12-17T13:36:19.5+00:00"},
+                     {"daily_summary_enabled", false}});
+  EXPECT_EQ(newer["applied_count"], 1);
+  EXPECT_EQ(column("daily_summary_enabled"), "0");
+  EXPECT_EQ(column("updated_at"), "2026-12-17T13:36:19.5+00:00");
+}
+
 // A new device's sign-in makes a profile stamped later than the account's row;
 // nobody chose anything in it, so the account's settings replace it and its
 // queued upload of the defaults goes.
