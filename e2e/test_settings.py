@@ -142,19 +142,6 @@ class Settings(DeviceCase):
             {"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]}]})
         self.driver.cmd("DELETE", "/actions")
 
-    def type_into(self, css, text):
-        """Replaces the field's text as a person does: all of it selected and deleted with keys, then
-        `text` typed. (WebDriver's element clear sets the value through the page's own setter and
-        sends no input event: a React field never hears it, and any render of the field before the
-        typing puts the old text back in front of what is typed.)"""
-        el = self.driver.cmd("POST", "/element", {"using": "css selector", "value": css})
-        eid = next(iter(el.values()))
-        # Ctrl+A (the control key held until the null key), then Backspace.
-        self.driver.cmd("POST", f"/element/{eid}/value", {"text": "\ue009a\ue000\ue003"})
-        self.wait(lambda: self.driver.execute("return document.querySelector(arguments[0]).value === '';", css),
-                  f"{css} emptied")
-        self.driver.cmd("POST", f"/element/{eid}/value", {"text": text})
-
     # --- roads --------------------------------------------------------------------------
     def test_1_launch_on_startup_writes_the_column_and_the_autostart_entry(self):
         self.open_settings("general")
@@ -313,7 +300,7 @@ class Settings(DeviceCase):
             " const r = i.getBoundingClientRect();"
             " return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === i;"),
             "the custom form, enabled and settled")
-        self.type_into("input[aria-label=App]", "/opt/tools/bin/focus-writer")
+        self.app.type_into("input[aria-label=App]", "/opt/tools/bin/focus-writer")
         self.click("Add app")
         rules = self.wait(lambda: self.rules() or None, "a stored rule")
         self.assertEqual(rules, [{"app_name": "focus-writer", "exe_path": "/opt/tools/bin/focus-writer", "trigger_enabled": 1}])
@@ -360,7 +347,7 @@ class Settings(DeviceCase):
         self.click("Rename")
         self.wait(lambda: self.driver.execute("return document.activeElement && document.activeElement.getAttribute('aria-label');")
                   == "Workspace name", "the focused name field")
-        self.type_into("input[aria-label='Workspace name']", "Dana Studio")
+        self.app.type_into("input[aria-label='Workspace name']", "Dana Studio")
         self.key("\ue007")
         self.wait(lambda: CLOUD.sql(f"SELECT name FROM public.orgs WHERE id = '{org}'") == [["Dana Studio"]], "the stored name")
         self.wait(lambda: "Dana Studio" in self.driver.execute(TEXT) and not self.driver.execute(
