@@ -2,7 +2,6 @@
 // build, the offline screen, the account screens with the setup screen after
 // a sign-in, the onboarding stand-in, or the tracker itself (`children`).
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { ReconsentScreen } from '../onboarding/consentScreens';
 import { isAccountScreen, normalizeScreenId, replacementScreen } from '../onboarding/screenCatalogue';
 import { useUser } from '../user/UserProvider';
 import { useAuth } from '../cloud/authContext';
@@ -14,6 +13,7 @@ import { ConnectedOfflineScreen } from './screens/OfflineScreen';
 import { SetupScreen } from './screens/SetupScreen';
 import type { SignInMethod } from './screens/signInForm';
 import { runWithMinimumDuration, setupViewFor, type SetupView } from './setupView';
+import { screenLoader } from './screenLoader';
 import { ReconsentContext, type ReconsentState } from './reconsentContext';
 import { LaunchRestoreContext, type LaunchRestore } from './launchRestoreContext';
 import { hasCurrentPrivacyConsent } from '../onboarding/privacyConsent';
@@ -29,9 +29,20 @@ import { getPopupSize } from '../tracker/popupSize';
 import { detectPlatform } from '../services/platform';
 
 // The account screens (sign-in, sign-up, verification) load when first shown,
-// on the canvas meanwhile: a signed-in device passes them by. (The re-consent
-// screen comes with the tracker's first frame, over it: it stays in.)
+// on the canvas meanwhile: a signed-in device passes them by.
 const AccountScreen = lazy(() => import('./screens/AccountScreen').then((m) => ({ default: m.AccountScreen })));
+// The re-consent screen is drawn over the tracker in the tracker's first frame: its code
+// is fetched by the routing that finds the consent out of date, before the route is set,
+// so that the tracker never shows without it (and a device whose consent is current
+// never fetches it).
+const Reconsent = screenLoader(() => import('../onboarding/consentScreens').then((m) => m.ReconsentScreen));
+
+/** Fetches the re-consent screen before a route that shows it is set. */
+async function readyReconsent(shown: boolean): Promise<void> {
+  if (!shown) return;
+  // On a failure the screen loads as it is drawn, the tracker covered meanwhile.
+  await Reconsent.load().catch((err: unknown) => console.error('[APP] Re-consent screen did not load:', err));
+}
 
 interface Route {
   screen: string;
@@ -101,6 +112,7 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
       await refreshUser(current.user.id);
     }
     const d = await decideLaunch(sessionStatus, current);
+    await readyReconsent(d.reconsent);
     if (run !== generation.current) return;
     console.info('[APP] Launch gate', d.gate);
     setRoute({
@@ -184,9 +196,10 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
           },
           { onError: (err) => console.error('[APP] Post-auth setup view: routing threw:', err) },
         );
+        const chosen = next ?? { screen: 'hook-0-0', reconsent: false };
+        await readyReconsent(chosen.reconsent);
         running.current = false;
         if (run !== generation.current) return;
-        const chosen = next ?? { screen: 'hook-0-0', reconsent: false };
         setRoute({ screen: chosen.screen, connectRequired: false, reconsent: chosen.reconsent, initialEmail: null, onboarded: chosen.screen === 'tracking', restore });
         setSetup(null);
       })();
@@ -248,11 +261,13 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
         <LaunchRestoreContext.Provider value={route.restore}>{children}</LaunchRestoreContext.Provider>
         {route.reconsent && (
           <div className="onb-over">
-            <ReconsentScreen
-              email={session?.user.email ?? null}
-              onAgreed={agreed}
-              onSignOut={() => void anotherAccount()}
-            />
+            <Suspense fallback={<div className="launch-shell launch-shell--canvas onb-over" aria-busy="true" />}>
+              <Reconsent.Screen
+                email={session?.user.email ?? null}
+                onAgreed={agreed}
+                onSignOut={() => void anotherAccount()}
+              />
+            </Suspense>
           </div>
         )}
       </ReconsentContext.Provider>
