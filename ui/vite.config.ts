@@ -28,6 +28,9 @@ export default defineConfig({
     // its compressor take a little more off.
     minify: 'terser',
     terserOptions: { compress: { passes: 2 } },
+    // Both engines preload modules themselves (WebKitGTK since 2.42; before, the links are
+    // left unused and the imports fetch the modules as they run): no polyfill in the entry.
+    modulePreload: { polyfill: false },
     rollupOptions: {
       // The onboarding recap frames a second document of its own.
       input: { index: 'index.html', 'onboarding-timeline': 'src/onboarding-timeline.html' },
