@@ -19,6 +19,18 @@ export default defineConfig({
     outDir: 'dist',
     emptyOutDir: true,
     sourcemap: false,
+    // The pages run only in the shell's WebKitGTK (4.1, 2.40 and later: Safari 16.4's
+    // language) and in the browser suites' Chromium: class fields, optional chaining and
+    // the like stay as written instead of being lowered into helper calls.
+    target: ['es2022', 'safari16.4'],
+    // Terser packs the chunks a few per cent tighter than esbuild (brotli of the tracker
+    // window's launch scripts: 163.5 KiB with esbuild, 159.1 with terser); two passes of
+    // its compressor take a little more off.
+    minify: 'terser',
+    terserOptions: { compress: { passes: 2 } },
+    // Both engines preload modules themselves (WebKitGTK since 2.42; before, the links are
+    // left unused and the imports fetch the modules as they run): no polyfill in the entry.
+    modulePreload: { polyfill: false },
     rollupOptions: {
       // The onboarding recap frames a second document of its own.
       input: { index: 'index.html', 'onboarding-timeline': 'src/onboarding-timeline.html' },

@@ -2,7 +2,6 @@
 // build, the offline screen, the account screens with the setup screen after
 // a sign-in, the onboarding stand-in, or the tracker itself (`children`).
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { ReconsentScreen } from '../onboarding/consentScreens';
 import { isAccountScreen, normalizeScreenId, replacementScreen } from '../onboarding/screenCatalogue';
 import { useUser } from '../user/UserProvider';
 import { useAuth } from '../cloud/authContext';
@@ -10,10 +9,9 @@ import { cloudClient, isCloudConfigured } from '../cloud/cloudClient';
 import { OPENING_CARD_DELAY_MS } from '../cloud/dashboardReady';
 import { LaunchShell, StartupCanvas } from './screens/LaunchShell';
 import { MisconfiguredBuildScreen } from './screens/MisconfiguredBuildScreen';
-import { ConnectedOfflineScreen } from './screens/OfflineScreen';
-import { SetupScreen } from './screens/SetupScreen';
 import type { SignInMethod } from './screens/signInForm';
 import { runWithMinimumDuration, setupViewFor, type SetupView } from './setupView';
+import { screenLoader } from './screenLoader';
 import { ReconsentContext, type ReconsentState } from './reconsentContext';
 import { LaunchRestoreContext, type LaunchRestore } from './launchRestoreContext';
 import { hasCurrentPrivacyConsent } from '../onboarding/privacyConsent';
@@ -28,10 +26,25 @@ import { applyWindowMode } from '../windows/popupWindowMode';
 import { getPopupSize } from '../tracker/popupSize';
 import { detectPlatform } from '../services/platform';
 
-// The account screens (sign-in, sign-up, verification) load when first shown,
-// on the canvas meanwhile: a signed-in device passes them by. (The re-consent
-// screen comes with the tracker's first frame, over it: it stays in.)
-const AccountScreen = lazy(() => import('./screens/AccountScreen').then((m) => ({ default: m.AccountScreen })));
+// The screens a signed-in device passes by are fetched apart from the frame. The re-consent
+// screen, the offline screen and the setup view are fetched by the step that routes to
+// them, before it sets the route, so that each comes in the same frame as its route: no
+// canvas between two screens, and no tracker without the re-consent screen over it.
+const Reconsent = screenLoader(() => import('../onboarding/consentScreens').then((m) => m.ReconsentScreen));
+const Offline = screenLoader(() => import('./screens/OfflineScreen').then((m) => m.ConnectedOfflineScreen));
+const Setup = screenLoader(() => import('./screens/SetupScreen').then((m) => m.SetupScreen));
+// The account screens (sign-in, sign-up, verification) load when first shown, on the canvas
+// meanwhile, and fetch the setup view that follows a sign-in.
+const AccountScreen = lazy(() => {
+  void Setup.load().catch(() => undefined);
+  return import('./screens/AccountScreen').then((m) => ({ default: m.AccountScreen }));
+});
+
+/** Fetches a screen before a route that shows it is set; on a failure it loads as it is drawn, on the canvas. */
+async function ready(loader: { load: () => Promise<unknown> }, shown: boolean, what: string): Promise<void> {
+  if (!shown) return;
+  await loader.load().catch((err: unknown) => console.error(`[APP] ${what} screen did not load:`, err));
+}
 
 interface Route {
   screen: string;
@@ -101,6 +114,8 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
       await refreshUser(current.user.id);
     }
     const d = await decideLaunch(sessionStatus, current);
+    await ready(Reconsent, d.reconsent, 'Re-consent');
+    await ready(Offline, d.gate === 'connect-required', 'Offline');
     if (run !== generation.current) return;
     console.info('[APP] Launch gate', d.gate);
     setRoute({
@@ -162,7 +177,7 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
       running.current = true;
       const run = ++generation.current;
       void (async () => {
-        const current = (await cloudClient.auth.getSession()).data.session;
+        const [current] = await Promise.all([cloudClient.auth.getSession().then((r) => r.data.session), ready(Setup, true, 'Setup')]);
         setSetup(setupViewFor(method, current?.user ?? null));
         let next: { screen: string; reconsent: boolean } | null = null;
         let restore: LaunchRestore | null = null;
@@ -184,9 +199,10 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
           },
           { onError: (err) => console.error('[APP] Post-auth setup view: routing threw:', err) },
         );
+        const chosen = next ?? { screen: 'hook-0-0', reconsent: false };
+        await ready(Reconsent, chosen.reconsent, 'Re-consent');
         running.current = false;
         if (run !== generation.current) return;
-        const chosen = next ?? { screen: 'hook-0-0', reconsent: false };
         setRoute({ screen: chosen.screen, connectRequired: false, reconsent: chosen.reconsent, initialEmail: null, onboarded: chosen.screen === 'tracking', restore });
         setSetup(null);
       })();
@@ -238,9 +254,19 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
   }, [frame]);
 
   if (!isCloudConfigured) return <MisconfiguredBuildScreen />;
-  if (setup) return <SetupScreen setup={setup} restore={restoreCard} onRetry={abandonSetup} />;
+  if (setup)
+    return (
+      <Suspense fallback={<StartupCanvas />}>
+        <Setup.Screen setup={setup} restore={restoreCard} onRetry={abandonSetup} />
+      </Suspense>
+    );
   if (restoreCard) return <LaunchShell surface={resolved ? 'canvas' : 'float'} title={restoreCard.title} detail={restoreCard.detail} progress={restoreCard.progress} />;
-  if (route?.connectRequired) return <ConnectedOfflineScreen retry={auth.retryRestore} />;
+  if (route?.connectRequired)
+    return (
+      <Suspense fallback={<StartupCanvas />}>
+        <Offline.Screen retry={auth.retryRestore} />
+      </Suspense>
+    );
   if (!route) return opening ? <LaunchShell surface="float" title="Opening Vantory" detail="Connecting to your account." progress="working" /> : null;
   if (route.screen === 'tracking')
     return (
@@ -248,11 +274,13 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
         <LaunchRestoreContext.Provider value={route.restore}>{children}</LaunchRestoreContext.Provider>
         {route.reconsent && (
           <div className="onb-over">
-            <ReconsentScreen
-              email={session?.user.email ?? null}
-              onAgreed={agreed}
-              onSignOut={() => void anotherAccount()}
-            />
+            <Suspense fallback={<div className="launch-shell launch-shell--canvas onb-over" aria-busy="true" />}>
+              <Reconsent.Screen
+                email={session?.user.email ?? null}
+                onAgreed={agreed}
+                onSignOut={() => void anotherAccount()}
+              />
+            </Suspense>
           </div>
         )}
       </ReconsentContext.Provider>

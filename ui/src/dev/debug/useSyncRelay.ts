@@ -1,15 +1,16 @@
-// The tracker window answers the dashboard's sync tab (see syncRelay.ts).
+// The tracker window answers the dashboard's sync tab (see syncRelay.ts). The
+// answering side is fetched once the tracker is up: the tab is asked for later.
 import { useEffect } from 'react';
 import { emitTo, listenFrom, type Unlisten } from '../../shell';
 import { getSyncDiagnostics, syncNow } from '../../sync';
-import { serveSyncRequests } from './syncRelay';
 
 export function useSyncRelay(active: boolean): void {
   useEffect(() => {
     if (!active) return;
     let live = true;
     let off: Unlisten | null = null;
-    serveSyncRequests({ listenFrom, emitTo, getSyncDiagnostics, syncNow })
+    import('./syncRelay')
+      .then(({ serveSyncRequests }) => serveSyncRequests({ listenFrom, emitTo, getSyncDiagnostics, syncNow }))
       .then((u) => (live ? (off = u) : u()))
       .catch((err: unknown) => console.error('[DEBUG_OVERLAY] sync requests not heard:', err));
     return () => {
