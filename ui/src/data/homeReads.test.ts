@@ -11,6 +11,7 @@ import { recordsLoader, rowsOfDays, weekLoader } from './loaders';
 import { resolveRange } from './ranges';
 import { endSharedReads } from './sharedReads';
 import type { AppEntry, Row } from './records';
+import { usageRowsReply } from '../testing/usageRows';
 
 const NOW = '2026-03-12T15:00:00.000Z'; // 16:00 in Berlin
 const TODAY = '2026-03-12';
@@ -57,7 +58,7 @@ describe('the dashboard first reads', () => {
     fake.handlers.set('get_projects_local', () => []);
     fake.handlers.set('get_clients_local', () => []);
     fake.handlers.set('get_time_entries_range_local', (a) => entriesOf(...range(a)));
-    fake.handlers.set('get_app_entries_range_local', async (a) => segmentsOf(...range(a)));
+    fake.handlers.set('get_usage_rows_local', async (a) => usageRowsReply(segmentsOf(...range(a))));
     fake.handlers.set('get_active_hours_local', () => []);
     fake.handlers.set('get_workbook_notes_range_local', () => []);
     fake.handlers.set('get_app_entries_summary_local', () => []);
@@ -71,7 +72,7 @@ describe('the dashboard first reads', () => {
     vi.useRealTimers();
   });
 
-  const rowReads = () => fake.calls.filter((c) => c.cmd === 'get_app_entries_range_local').map((c) => `${c.args.startDate}..${c.args.endDate}`);
+  const rowReads = () => fake.calls.filter((c) => c.cmd === 'get_usage_rows_local').map((c) => `${c.args.startDate}..${c.args.endDate}`);
   const week = resolveRange('last7', TODAY);
 
   /** Each read alone, one after the other. */
