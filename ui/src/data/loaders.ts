@@ -77,27 +77,24 @@ export function rowsOfDays<T extends Pick<UsageRow, 'start_time'>>(rows: readonl
  * it runs, the rail takes its rows of those days from it. Nobody changes
  * the rows.
  */
-const appRows = (start: string, end: string, after?: Promise<unknown>) =>
+const appRows = (start: string, end: string) =>
   sharedRangeRead(
     'app-rows',
     start,
     end,
-    () => {
-      const read = () => localData.getUsageRows({ startDate: start, endDate: end });
-      return after ? after.then(read, read) : read();
-    },
+    () => localData.getUsageRows({ startDate: start, endDate: end }),
     (wider) => rowsOfDays(wider, start, end),
   );
 
 /**
- * The application rows `weekLoader` reads for a range, read once `after`
- * has settled: what asks for those rows, or for rows of days within them,
- * meanwhile waits for that read.
+ * Starts the read of the application rows `weekLoader` reads for a range:
+ * what asks for those rows, or for rows of days within them, meanwhile
+ * waits for that read.
  */
-export function readWeekRowsAfter(start: string, end: string, after: Promise<unknown>): void {
+export function readWeekRows(start: string, end: string): void {
   const today = currentDayKey();
   const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
-  if (openStart <= end) appRows(addDaysToKey(openStart, -1), addDaysToKey(end, 1), after).catch(() => {});
+  if (openStart <= end) appRows(addDaysToKey(openStart, -1), addDaysToKey(end, 1)).catch(() => {});
 }
 
 /** The records of the days, and the application rows they were made from (the days and one either side). */
