@@ -69,7 +69,8 @@ const [reads, done] = arguments;
     const t0 = performance.now();
     try {
       const rows = await window.__vantory.invoke(cmd, {userId: user.id, ...args});
-      out.push([cmd, args, performance.now() - t0, Array.isArray(rows) ? rows.length : -1, JSON.stringify(rows).length]);
+      const count = Array.isArray(rows) ? rows.length : rows && Array.isArray(rows.rows) ? rows.rows.length : -1;
+      out.push([cmd, args, performance.now() - t0, count, JSON.stringify(rows).length]);
     } catch (e) {
       out.push([cmd, args, performance.now() - t0, -1, 0, String(e)]);
     }
@@ -190,14 +191,16 @@ def home_reads(app):
     # The home page's reads of usage: before, the week's records read every segment of the days
     # before yesterday (and the day either side), of yesterday and today (and the day either
     # side) and today's rows for the timeline; now the days before yesterday are the store's
-    # active hours and today's rows come from the read of yesterday and today.
+    # active hours, and the rows of yesterday and today (and the day either side), today's
+    # among them, come in the lean read; beside them, the full rows of those days.
     before = [("get_app_entries_range_local", {"startDate": day(-7), "endDate": day(-1)}),
               ("get_app_entries_range_local", {"startDate": day(-2), "endDate": day(1)}),
               ("get_app_entries_range_local", {"startDate": day(0), "endDate": day(0)})]
     now = [("get_active_hours_local", {"startDate": day(-6), "endDate": day(-2), "nowMs": time.time() * 1000}),
-           ("get_app_entries_range_local", {"startDate": day(-2), "endDate": day(1)})]
+           ("get_usage_rows_local", {"startDate": day(-2), "endDate": day(1)})]
+    full = [("get_app_entries_range_local", {"startDate": day(-2), "endDate": day(1)})]
     reads = {}
-    for name, batch in (("week", week), ("before", before), ("now", now)):
+    for name, batch in (("week", week), ("before", before), ("now", now), ("full", full)):
         reads[name] = app.driver.execute_async(READS, [list(r) for r in batch], timeout=120)
     return got[1] - started, reads
 
@@ -264,6 +267,7 @@ def run(label, desktop, cloud, host, app_bin, seed, cpu_seconds):
         show(reads["week"], "the week and a day either side")
         show(reads["before"], "the home page's usage reads before")
         show(reads["now"], "the home page's usage reads now")
+        show(reads["full"], "the same days' full rows")
         # Hidden and shown again: the window is reused.
         app.driver.invoke("plugin:window|hide", {"label": "dashboard"})
         wait_until(app, lambda: not desktop.windows_named("Vantory Dashboard"), "the dashboard hidden", 20)

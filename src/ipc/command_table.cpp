@@ -92,6 +92,7 @@ constexpr ArgSpec a_delete_app_rule_local[] = {{"userId", K::OptText}, {"id", K:
 constexpr ArgSpec a_get_app_entries_range_local[] = {{"userId", K::OptText},     {"projectId", K::OptText},
                                                      {"startDate", K::Text},     {"endDate", K::Text},
                                                      {"templateId", K::OptText}, {"templateIsNull", K::OptBool}};
+constexpr ArgSpec a_get_usage_rows_local[] = {{"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}};
 constexpr ArgSpec a_get_active_hours_local[] = {
     {"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}, {"nowMs", K::OptNumber}};
 constexpr ArgSpec a_get_app_entries_summary_local[] = {
@@ -239,6 +240,7 @@ constexpr CommandSpec kCommands[] = {
     {"get_app_entries_range_local", Mode::Sync, a_get_app_entries_range_local, ""},
     {"get_app_entries_summary_local", Mode::Sync, a_get_app_entries_summary_local, ""},
     {"get_active_hours_local", Mode::Blocking, a_get_active_hours_local, "active hours read"},
+    {"get_usage_rows_local", Mode::Blocking, a_get_usage_rows_local, "usage rows read"},
     {"get_app_icon_key_local", Mode::Sync, a_get_app_icon_key_local, ""},
     {"get_app_icons_dir_local", Mode::Sync, {}, ""},
     {"get_app_project_affinity_local", Mode::Blocking, a_get_app_project_affinity_local, "app affinity read"},

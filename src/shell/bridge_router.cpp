@@ -4,6 +4,8 @@
 #include <glib.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "app/json_text.h"
 #include "app/log.h"
@@ -19,16 +21,19 @@ namespace {
 struct PageReply {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
-  ipc::Reply value;
 };
 
-void answer_now(PageReply* p) {
+// The reply as the page reads it: {"ok": value} or {"err": text}.
+std::string reply_text(ipc::Reply r) {
   nlohmann::json line = nlohmann::json::object();
-  if (p->value.ok)
-    line["ok"] = p->value.value;
+  if (r.ok)
+    line["ok"] = std::move(r.value);
   else
-    line["err"] = p->value.error;
-  std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    line["err"] = std::move(r.error);
+  return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void answer_now(PageReply* p, const std::string& text) {
   JSCValue* value = jsc_value_new_string(p->context, text.c_str());
   webkit_script_message_reply_return_value(p->reply, value);
   g_object_unref(value);
@@ -36,7 +41,7 @@ void answer_now(PageReply* p) {
 
 Respond page_responder(WebKitScriptMessageReply* reply, JSCContext* context) {
   auto answered = std::make_shared<std::atomic<bool>>(false);
-  auto* pending = new PageReply{reply, context, {}};
+  auto* pending = new PageReply{reply, context};
   // The last holder may be a worker thread: the WebKit objects are released
   // on the main thread. Dropped unanswered (restart_app), the page is told.
   auto release = std::shared_ptr<PageReply>(pending, [](PageReply* p) {
@@ -51,18 +56,21 @@ Respond page_responder(WebKitScriptMessageReply* reply, JSCContext* context) {
         },
         p);
   });
+  // The reply's text is written where the reply is made (a blocking-pool
+  // worker for a blocking command): a large answer keeps the main thread, which
+  // serves the pages' files and the other windows, busy only for handing it over.
   return [release, answered](ipc::Reply r) {
     if (answered->exchange(true)) return;
-    auto* job = new std::pair<std::shared_ptr<PageReply>, ipc::Reply>(release, std::move(r));
+    using Job = std::pair<std::shared_ptr<PageReply>, std::string>;
+    auto* job = new Job(release, reply_text(std::move(r)));
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
-          auto* job = static_cast<std::pair<std::shared_ptr<PageReply>, ipc::Reply>*>(data);
-          job->first->value = std::move(job->second);
-          answer_now(job->first.get());
+          auto* job = static_cast<Job*>(data);
+          answer_now(job->first.get(), job->second);
           return G_SOURCE_REMOVE;
         },
-        job, [](gpointer data) { delete static_cast<std::pair<std::shared_ptr<PageReply>, ipc::Reply>*>(data); });
+        job, [](gpointer data) { delete static_cast<Job*>(data); });
   };
 }
 

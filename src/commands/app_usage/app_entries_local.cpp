@@ -1,5 +1,6 @@
-// Usage segments: writing one, reading a range of local days, their summary,
-// and the category of an application.
+// Usage segments: writing one, reading a range of local days (whole, or the
+// columns the dashboard lays sessions out from), their summary, and the
+// category of an application.
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -68,6 +69,19 @@ json get_app_entries_range_local(ipc::Call& call) {
   return with_profile_bare_errors([&](db::Connection& conn) { return au::read_app_entries(conn, filter); });
 }
 
+// What the dashboard lays its sessions and timeline out from: the rows of
+// get_app_entries_range_local for the days, only the columns it uses, each
+// text once (read_usage_rows).
+json get_usage_rows_local(ipc::Call& call) {
+  const auto& a = call.args;
+  au::SegmentFilter filter;
+  filter.owner = store::require_active_user_id(a.opt_text("userId"));
+  filter.days = au::SegmentFilter::Days::Range;
+  filter.start_date = a.text("startDate");
+  filter.end_date = a.text("endDate");
+  return with_profile_bare_errors([&](db::Connection& conn) { return au::read_usage_rows(conn, filter); });
+}
+
 json get_app_entries_summary_local(ipc::Call& call) {
   const auto& a = call.args;
   au::SegmentFilter filter;
@@ -113,6 +127,7 @@ json upsert_app_category_local(ipc::Call& call) {
 void attach_app_entries_local(ipc::BodyTable& table) {
   table.attach("insert_app_entry_local", insert_app_entry_local);
   table.attach("get_app_entries_range_local", get_app_entries_range_local);
+  table.attach("get_usage_rows_local", get_usage_rows_local);
   table.attach("get_app_entries_summary_local", get_app_entries_summary_local);
   table.attach("upsert_app_category_local", upsert_app_category_local);
 }

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <unordered_map>
+
 #include "commands/app_usage/row_values.h"
 #include "commands/app_usage/tables.h"
 
@@ -42,6 +44,59 @@ json read_app_entries(db::Connection& conn, const SegmentFilter& filter) {
     row["peak_intensity"] = number_or_null(stmt, 14);
     out.push_back(std::move(row));
   }
+  return out;
+}
+
+std::string usage_rows_sql(const SegmentFilter& filter, const SegmentWhere& where) {
+  return fmt::format(
+      "SELECT ae.time_entry_id, ae.app_name, ae.icon_key, ae.start_time, ae.end_time, ae.duration,"
+      " ae.productive_time, ae.idle_time, ae.break_time FROM {} ae{}{} ORDER BY ae.start_time ASC",
+      table_name(Table::AppEntries), time_entries_join(filter), where.sql());
+}
+
+namespace {
+
+// Each distinct text once, in the order first met; a text's index is its place.
+class TextTable {
+ public:
+  int64_t index(std::string text) {
+    auto found = index_.find(text);
+    if (found != index_.end()) return found->second;
+    auto at = static_cast<int64_t>(texts_.size());
+    texts_.push_back(text);
+    index_.emplace(std::move(text), at);
+    return at;
+  }
+  nlohmann::json take() { return std::move(texts_); }
+
+ private:
+  nlohmann::json texts_ = nlohmann::json::array();
+  std::unordered_map<std::string, int64_t> index_;
+};
+
+}  // namespace
+
+json read_usage_rows(db::Connection& conn, const SegmentFilter& filter) {
+  SegmentWhere where(filter);
+  auto stmt = conn.prepare(usage_rows_sql(filter, where));
+  where.bind(stmt);
+  TextTable texts;
+  json rows = json::array();
+  while (stmt.step()) {
+    if (!where.keeps(conn, sqlite3_column_value(stmt.raw(), 3))) continue;
+    json icon = text_or_null(stmt, 2);
+    json row = json::array();
+    row.push_back(texts.index(required_text(stmt, 0)));
+    row.push_back(texts.index(required_text(stmt, 1)));
+    row.push_back(icon.is_null() ? int64_t{-1} : texts.index(icon.get<std::string>()));
+    row.push_back(required_text(stmt, 3));
+    row.push_back(text_or_null(stmt, 4));
+    for (int column = 5; column <= 8; ++column) row.push_back(integer_or_zero(stmt, column));
+    rows.push_back(std::move(row));
+  }
+  json out = json::object();
+  out["texts"] = texts.take();
+  out["rows"] = std::move(rows);
   return out;
 }
 

@@ -14,6 +14,13 @@ namespace vantory::commands::app_usage {
 // `AppEntry` records, oldest start first. `filter.days` must be Range.
 nlohmann::json read_app_entries(db::Connection& conn, const SegmentFilter& filter);
 
+// The columns of read_app_entries that the dashboard lays its sessions out
+// from, the same rows in the same order, compact: each text (session id,
+// application name, icon key) once in "texts", and each segment in "rows" as
+// [session, application, icon or -1, start_time, end_time or null, duration,
+// productive_time, idle_time, break_time], the texts by their index.
+nlohmann::json read_usage_rows(db::Connection& conn, const SegmentFilter& filter);
+
 // The session, start and seconds of each segment, oldest start first, read as
 // read_app_entries reads them (the same rows, the same column rules).
 std::vector<SegmentTimes> read_segment_times(db::Connection& conn, const SegmentFilter& filter);
@@ -32,6 +39,7 @@ nlohmann::json read_app_usage_summary_grouped(db::Connection& conn, const Segmen
 // summary's is that of the segments it folds: its read passes each row to the
 // fold aggregate, in a statement SQLite flattens into this same plan.
 std::string app_entries_sql(const SegmentFilter& filter, const SegmentWhere& where);
+std::string usage_rows_sql(const SegmentFilter& filter, const SegmentWhere& where);
 std::string segment_times_sql(const SegmentFilter& filter, const SegmentWhere& where);
 std::string app_usage_summary_sql(const SegmentFilter& filter, const SegmentWhere& where, bool group_by_window);
 std::string app_usage_grouped_summary_sql(const SegmentFilter& filter, const SegmentWhere& where, bool group_by_window);

@@ -46,7 +46,7 @@ TEST(AppUsagePlan, LocalDayReadsSearchTheUserStartTimeIndex) {
     f.template_is_null = c.template_null;
     SegmentWhere where(f);
     for (const std::string& sql : {app_usage_summary_sql(f, where, true), app_usage_summary_sql(f, where, false),
-                                   app_entries_sql(f, where), segment_times_sql(f, where)}) {
+                                   app_entries_sql(f, where), segment_times_sql(f, where), usage_rows_sql(f, where)}) {
       std::string plan = plan_of(conn, sql);
       EXPECT_NE(plan.find("SEARCH ae USING INDEX idx_app_entries_user_start_time (user_id=? AND start_time>? AND "
                           "start_time<?)"),
@@ -55,8 +55,8 @@ TEST(AppUsagePlan, LocalDayReadsSearchTheUserStartTimeIndex) {
           << plan;
     }
   }
-  // The range read, and the active hours' read of the same rows, come out in start order from
-  // the index itself.
+  // The range read, the dashboard's lean read and the active hours' read of the same rows come
+  // out in start order from the index itself.
   SegmentFilter f;
   f.owner = "u";
   f.days = SegmentFilter::Days::Range;
@@ -64,6 +64,7 @@ TEST(AppUsagePlan, LocalDayReadsSearchTheUserStartTimeIndex) {
   f.end_date = "2026-03-31";
   EXPECT_EQ(plan_of(conn, app_entries_sql(f, SegmentWhere(f))).find("TEMP B-TREE"), std::string::npos);
   EXPECT_EQ(plan_of(conn, segment_times_sql(f, SegmentWhere(f))).find("TEMP B-TREE"), std::string::npos);
+  EXPECT_EQ(plan_of(conn, usage_rows_sql(f, SegmentWhere(f))).find("TEMP B-TREE"), std::string::npos);
 }
 
 }  // namespace

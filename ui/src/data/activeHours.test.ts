@@ -12,6 +12,7 @@ import { toAppEntry, toTimeEntry } from './mappers';
 import { entriesToSessions } from './sessionAdapter';
 import { dailyBreakdown, hourlyActivity } from './summaries';
 import type { Row } from './records';
+import { usageColumns, usageRowsReply } from '../testing/usageRows';
 
 type Hours = Record<string, Record<number, number>>;
 
@@ -109,7 +110,7 @@ describe('the home page week read', () => {
     fake.handlers.set('get_projects_local', () => []);
     fake.handlers.set('get_clients_local', () => []);
     fake.handlers.set('get_time_entries_range_local', (a) => entriesOf(...range(a)));
-    fake.handlers.set('get_app_entries_range_local', (a) => segmentsOf(...range(a)));
+    fake.handlers.set('get_usage_rows_local', (a) => usageRowsReply(segmentsOf(...range(a))));
     // The store's answer, as the raw rows give it (its own agreement with them is the host test's).
     fake.handlers.set('get_active_hours_local', (a) =>
       Object.entries(rawHours(...range(a), Number(a.nowMs))).map(([date, hours]) => ({ date, hours })),
@@ -131,7 +132,7 @@ describe('the home page week read', () => {
     const end = formatDateKey(Date.now());
     const start = addDaysToKey(end, -6);
     const week = await weekLoader(start, end, () => null)();
-    const rowReads = fake.calls.filter((c) => c.cmd === 'get_app_entries_range_local').map((c) => c.args.startDate);
+    const rowReads = fake.calls.filter((c) => c.cmd === 'get_usage_rows_local').map((c) => c.args.startDate);
     const full = await recordsLoader(start, end, () => null)();
     const range = { start, end };
     expect(Object.keys(week.hours).length).toBeGreaterThan(0);
@@ -142,7 +143,7 @@ describe('the home page week read', () => {
     expect(lastTwo(week.records)).toEqual(lastTwo(full));
     expect(rowReads).toEqual([addDaysToKey(end, -2)]);
     // Today's rows for the timeline come from the same read, as the read of today alone answers them.
-    expect(week.todayRows).toEqual(segmentsOf(end, end).map(toAppEntry));
+    expect(week.todayRows).toEqual(segmentsOf(end, end).map(usageColumns));
     expect(week.todayRows).toHaveLength(todayCount);
   });
 });

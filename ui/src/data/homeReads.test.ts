@@ -11,6 +11,7 @@ import { recordsLoader, rowsOfDays, weekLoader } from './loaders';
 import { resolveRange } from './ranges';
 import { endSharedReads } from './sharedReads';
 import type { AppEntry, Row } from './records';
+import { usageRowsReply } from '../testing/usageRows';
 
 const NOW = '2026-03-12T15:00:00.000Z'; // 16:00 in Berlin
 const TODAY = '2026-03-12';
@@ -57,7 +58,7 @@ describe('the dashboard first reads', () => {
     fake.handlers.set('get_projects_local', () => []);
     fake.handlers.set('get_clients_local', () => []);
     fake.handlers.set('get_time_entries_range_local', (a) => entriesOf(...range(a)));
-    fake.handlers.set('get_app_entries_range_local', async (a) => segmentsOf(...range(a)));
+    fake.handlers.set('get_usage_rows_local', async (a) => usageRowsReply(segmentsOf(...range(a))));
     fake.handlers.set('get_active_hours_local', () => []);
     fake.handlers.set('get_workbook_notes_range_local', () => []);
     fake.handlers.set('get_app_entries_summary_local', () => []);
@@ -71,7 +72,7 @@ describe('the dashboard first reads', () => {
     vi.useRealTimers();
   });
 
-  const rowReads = () => fake.calls.filter((c) => c.cmd === 'get_app_entries_range_local').map((c) => `${c.args.startDate}..${c.args.endDate}`);
+  const rowReads = () => fake.calls.filter((c) => c.cmd === 'get_usage_rows_local').map((c) => `${c.args.startDate}..${c.args.endDate}`);
   const week = resolveRange('last7', TODAY);
 
   /** Each read alone, one after the other. */
@@ -134,23 +135,29 @@ describe('the dashboard first reads', () => {
     expect(rowsOfDays(rows, TODAY, TODAY)?.map((r) => r.start_time)).toEqual(['2026-03-11T23:30:00.000Z', '2026-03-12T12:00:00+05:00', '2026-03-12T22:59:59.000Z']);
   });
 
-  it("the home page's reads start with the frame under its hooks' keys, its rows once its code is in: the page and the rail mounted then read nothing more", async () => {
-    let codeIn!: () => void;
-    prefetchHomeReads(new Promise<void>((resolve) => (codeIn = resolve)));
+  it("the home page's reads, its rows among them, start with the frame under its hooks' keys: the page and the rail mounted then read nothing more", async () => {
+    let rowsIn!: () => void;
+    const held = new Promise<void>((resolve) => (rowsIn = resolve));
+    fake.handlers.set('get_usage_rows_local', async (a) => {
+      await held;
+      return usageRowsReply(segmentsOf(String(a.startDate), String(a.endDate)));
+    });
+    prefetchHomeReads();
     await vi.waitFor(() => expect(fake.calls.some((c) => c.cmd === 'get_workbook_notes_range_local')).toBe(true));
+    // The rows are asked for at once, before anything is mounted.
+    expect(rowReads()).toEqual([`${addDaysToKey(TODAY, -2)}..${addDaysToKey(TODAY, 1)}`]);
     const { result } = renderHook(() => ({
       rail: useRecords('today'),
       week: useWeekRecords({ start: week.start, end: week.end }),
       notes: useNotes({ start: TODAY, end: TODAY }),
       apps: useAppUsage({ start: TODAY, end: TODAY }),
     }));
-    // Until the page's code is in, no rows are read; the rail waits for the page's read.
+    // Until the rows are in, the rail waits for the page's read.
     await act(async () => {
       await vi.waitFor(() => expect(result.current.apps.loading).toBe(false));
     });
-    expect(rowReads()).toEqual([]);
     expect(result.current.rail.loading).toBe(true);
-    codeIn();
+    rowsIn();
     await act(async () => {
       await vi.waitFor(() => expect(result.current.week.loading || result.current.rail.loading).toBe(false));
     });
@@ -165,7 +172,7 @@ describe('the dashboard first reads', () => {
   });
 
   it('tracking started between the early reads and the page: the page reads its week again on mount', async () => {
-    prefetchHomeReads(Promise.resolve());
+    prefetchHomeReads();
     await vi.waitFor(() => expect(queryCache.snapshot(`week:${week.start}:${week.end}`)?.data).toBeDefined());
     const before = fake.calls.filter((c) => c.cmd === 'get_time_entries_range_local').length;
     dashboardState.set({ ...dashboardState.get(), tracking: true });

@@ -4,7 +4,7 @@ import { useUser } from './userContext';
 import { normalizeTimeFormat } from '../services/timeFormat';
 import { prefetchQuery, useCachedQuery } from './cache';
 import type { Loader } from './queryCache';
-import { appsLoader, iconsDirLoader, KINDS, LIVE_POLL_MS, loadClientRows, loadProjectRows, notesLoader, planLoader, readWeekRowsAfter, recordsLoader, setProjectCurrency, tasksLoader, weekLoader } from './loaders';
+import { appsLoader, iconsDirLoader, KINDS, LIVE_POLL_MS, loadClientRows, loadProjectRows, notesLoader, planLoader, readWeekRows, recordsLoader, setProjectCurrency, tasksLoader, weekLoader } from './loaders';
 import { currentDayKey, rangeOf, resolveRange, type RangeInput } from './ranges';
 import { setBillingPrefs, setClientsCache, setProjectsCache, UNASSIGNED_PROJECT, projectById } from './viewModels';
 import { dashboardState } from './dashboardStores';
@@ -111,16 +111,15 @@ export function useWeekRecords(range: RangeInput) {
  * notes and applications, the icon folder) under the keys and loaders its
  * hooks use, so that they run while the page's code loads and its first
  * render is made rather than after it. The big one, the application rows of
- * the last days, waits for `codeLoaded`: made at once, its answer would hold
- * the page's code back (the store answers it on the thread that serves the
- * code); the frame rail's read of today's rows waits for it and takes its
- * part.
+ * the last days, is read on the store's blocking pool and its answer written
+ * there, so it does not hold the page's code back; the frame rail's read of
+ * today's rows waits for it and takes its part.
  */
-export function prefetchHomeReads(codeLoaded: Promise<unknown>): void {
+export function prefetchHomeReads(): void {
   const today = currentDayKey();
   const week = resolveRange('last7', today);
   const w = rangeKeys({ start: week.start, end: week.end });
-  readWeekRowsAfter(w.start, w.end, codeLoaded);
+  readWeekRows(w.start, w.end);
   const key = `week:${w.start}:${w.end}`;
   trackingAtPrefetch.set(key, dashboardState.get().tracking);
   const t = rangeKeys({ start: today, end: today });

@@ -15,7 +15,7 @@ import { getWorkbookNotesRange } from './workbookNotes';
 import { getPlanBlocksRange, getTasks } from './planWrappers';
 import { projectById, setClientsCache, setProjectsCache, type ProjectView } from './viewModels';
 import type { NoteView } from './dashboardStores';
-import type { AppEntry } from './records';
+import type { UsageRow } from './records';
 import { formatClock24, formatDateKey } from '../services/timeFormat';
 import type { DataKind } from '../services/dataChanged';
 
@@ -58,8 +58,8 @@ const ZONED_TIME = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}(:\d{2}(\.\d+)?)?(Z|[+-]\d{2}:
  * in its order; null when a start time is not one the page can place on a
  * day as the store does.
  */
-export function rowsOfDays(rows: readonly AppEntry[], start: string, end: string): AppEntry[] | null {
-  const out: AppEntry[] = [];
+export function rowsOfDays<T extends Pick<UsageRow, 'start_time'>>(rows: readonly T[], start: string, end: string): T[] | null {
+  const out: T[] = [];
   for (const r of rows) {
     if (!ZONED_TIME.test(r.start_time)) return null;
     const at = Date.parse(r.start_time);
@@ -71,36 +71,34 @@ export function rowsOfDays(rows: readonly AppEntry[], start: string, end: string
 }
 
 /**
- * The application rows of the local days, oldest start first. The home
+ * The application rows of the local days, oldest start first, with the
+ * columns the sessions are made from. The home
  * page's read of its last days holds the frame rail's read of today: while
  * it runs, the rail takes its rows of those days from it. Nobody changes
  * the rows.
  */
-const appRows = (start: string, end: string, after?: Promise<unknown>) =>
+const appRows = (start: string, end: string) =>
   sharedRangeRead(
     'app-rows',
     start,
     end,
-    () => {
-      const read = () => localData.getAppEntriesRange({ startDate: start, endDate: end });
-      return after ? after.then(read, read) : read();
-    },
+    () => localData.getUsageRows({ startDate: start, endDate: end }),
     (wider) => rowsOfDays(wider, start, end),
   );
 
 /**
- * The application rows `weekLoader` reads for a range, read once `after`
- * has settled: what asks for those rows, or for rows of days within them,
- * meanwhile waits for that read.
+ * Starts the read of the application rows `weekLoader` reads for a range:
+ * what asks for those rows, or for rows of days within them, meanwhile
+ * waits for that read.
  */
-export function readWeekRowsAfter(start: string, end: string, after: Promise<unknown>): void {
+export function readWeekRows(start: string, end: string): void {
   const today = currentDayKey();
   const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
-  if (openStart <= end) appRows(addDaysToKey(openStart, -1), addDaysToKey(end, 1), after).catch(() => {});
+  if (openStart <= end) appRows(addDaysToKey(openStart, -1), addDaysToKey(end, 1)).catch(() => {});
 }
 
 /** The records of the days, and the application rows they were made from (the days and one either side). */
-async function readRecords(start: string, end: string, live: LiveEntrySnapshot | null): Promise<{ records: SessionRecord[]; rows: AppEntry[] }> {
+async function readRecords(start: string, end: string, live: LiveEntrySnapshot | null): Promise<{ records: SessionRecord[]; rows: UsageRow[] }> {
   const [entries, rows] = await Promise.all([
     localData.getTimeEntriesRange(start, end),
     appRows(addDaysToKey(start, -1), addDaysToKey(end, 1)),
@@ -131,13 +129,13 @@ export function recordsLoader(start: string, end: string, live: () => LiveEntryS
  * store as its totals-only records (no applications, no strip) and its active
  * hours, not as every usage segment; yesterday and today are full records,
  * read again on a poll as `recordsLoader` reads them. `todayRows`: today's
- * application rows (as `getAppEntriesRange` answers for today) when the range
+ * application rows (as `getUsageRows` answers for today) when the range
  * ends today, taken from the rows those records were made from; else null.
  */
 export interface WeekRecords {
   records: SessionRecord[];
   hours: Record<string, number[]>;
-  todayRows: AppEntry[] | null;
+  todayRows: UsageRow[] | null;
 }
 
 async function closedWeek(start: string, end: string): Promise<Omit<WeekRecords, 'todayRows'>> {

@@ -11,6 +11,7 @@ import {
   toAppEntry,
   toAppEntrySummary,
   toAppRule,
+  toUsageRows,
   toClient,
   toProject,
   toProjectEntry,
@@ -27,6 +28,7 @@ import type {
   Row,
   TimeEntry,
   TrayProject,
+  UsageRow,
 } from './records';
 
 /** The active local profile; the backend's user-id guard resolves null to it. */
@@ -338,6 +340,10 @@ export const localData = {
       templateIsNull: q.templateIsNull ?? false,
     });
     return rows(reply).map(toAppEntry);
+  },
+  /** The rows `getAppEntriesRange` answers for the days (all projects), with the columns the dashboard's sessions use. */
+  async getUsageRows(q: { startDate: string; endDate: string }): Promise<UsageRow[]> {
+    return toUsageRows(await invoke('get_usage_rows_local', { userId, startDate: q.startDate, endDate: q.endDate }));
   },
   /** Active minutes per local day and hour of the sessions of the days, in the order the sessions reach the days. */
   async getActiveHours(q: { startDate: string; endDate: string; nowMs: number }): Promise<Record<string, number[]>> {

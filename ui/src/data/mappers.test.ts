@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { toAppRule, toClient, toProject, toTimeEntry } from './mappers';
+import { toAppEntry, toAppRule, toClient, toProject, toTimeEntry, toUsageRows } from './mappers';
+import { usageColumns } from '../testing/usageRows';
 
 const base = { id: 'e1', user_id: 'u1', start_time: '2026-03-01T09:00:00Z', created_at: 'c', updated_at: 'u' };
 
@@ -85,5 +86,39 @@ describe('toAppRule', () => {
     expect(rule.trigger_enabled).toBe(expected);
     expect(rule.project_id).toBeNull();
     expect('exe_path' in rule).toBe(false);
+  });
+});
+
+describe('toUsageRows', () => {
+  // Full rows as get_app_entries_range_local answers them: an icon, an empty icon, none; an end time or none.
+  const full = [
+    { id: 'a1', user_id: 'u1', time_entry_id: 'e1', app_name: 'Editor', icon_key: 'ed01', start_time: '2026-03-01T09:00:00Z', end_time: '2026-03-01T09:01:00Z', duration: 60, productive_time: 50, idle_time: 10, break_time: 0, avg_intensity: 0.5 },
+    { id: 'a2', user_id: 'u1', time_entry_id: 'e1', app_name: 'Browser', icon_key: '', start_time: '2026-03-01T09:01:00Z', end_time: null, duration: 30, productive_time: 0, idle_time: 0, break_time: 30 },
+    { id: 'a3', user_id: 'u1', time_entry_id: 'e2', app_name: 'Editor', icon_key: null, start_time: '2026-03-01T10:00:00Z', end_time: null, duration: 0, productive_time: 0, idle_time: 0, break_time: 0 },
+  ];
+
+  it('reads each row as toAppEntry reads the full row, on the columns it carries', () => {
+    const reply = {
+      texts: ['e1', 'Editor', 'ed01', 'Browser', '', 'e2'],
+      rows: [
+        [0, 1, 2, '2026-03-01T09:00:00Z', '2026-03-01T09:01:00Z', 60, 50, 10, 0],
+        [0, 3, 4, '2026-03-01T09:01:00Z', null, 30, 0, 0, 30],
+        [5, 1, -1, '2026-03-01T10:00:00Z', null, 0, 0, 0, 0],
+      ],
+    };
+    const rows = toUsageRows(reply);
+    expect(rows).toEqual(full.map(usageColumns));
+    expect(rows.map((r) => 'icon_key' in r)).toEqual([true, true, false]);
+    expect(rows.map((r) => 'end_time' in r)).toEqual([true, false, false]);
+    // The same values the full mapper gives on every column the sessions read.
+    rows.forEach((r, i) => expect(toAppEntry(full[i])).toMatchObject(r));
+  });
+
+  it.each([
+    ['no reply', null],
+    ['no rows', { texts: [] }],
+    ['rows that are not lists', { texts: ['e1'], rows: [null, 'x', 3] }],
+  ])('%s: no rows', (_name, reply) => {
+    expect(toUsageRows(reply)).toEqual([]);
   });
 });

@@ -1,5 +1,5 @@
 // Row mappers from backend rows to the interface's records.
-import type { AppEntry, AppEntrySummaryRow, AppRule, Client, Project, ProjectEntry, Row, TimeEntry } from './records';
+import type { AppEntry, AppEntrySummaryRow, AppRule, Client, Project, ProjectEntry, Row, TimeEntry, UsageRow } from './records';
 
 /**
  * A copy without the keys whose value is undefined, so "absent" really is
@@ -150,6 +150,30 @@ export function toAppEntry(row: Row): AppEntry {
     avg_intensity: optNumber(row.avg_intensity),
     peak_intensity: optNumber(row.peak_intensity),
   });
+}
+
+/**
+ * The store's compact answer of usage rows ({texts, rows}: each row
+ * [session, application, icon or -1, start, end or null, duration,
+ * productive, idle, break], the texts by index) as the rows `toAppEntry`
+ * makes of the same segments, cut down to those columns.
+ */
+export function toUsageRows(reply: unknown): UsageRow[] {
+  const r = (reply ?? {}) as { texts?: unknown; rows?: unknown };
+  const texts = Array.isArray(r.texts) ? (r.texts as unknown[]) : [];
+  const list = Array.isArray(r.rows) ? (r.rows as unknown[]) : [];
+  const at = (i: unknown) => (typeof i === 'number' && i >= 0 && i < texts.length ? texts[i] : undefined);
+  const out: UsageRow[] = [];
+  for (const item of list) {
+    if (!Array.isArray(item)) continue;
+    const [entry, app, icon, start, end, duration, productive, idle, brk] = item as unknown[];
+    const iconKey = at(icon);
+    const row: UsageRow = { time_entry_id: text(at(entry)), app_name: text(at(app)), start_time: text(start), duration: num(duration), productive_time: num(productive), idle_time: num(idle), break_time: num(brk) };
+    if (iconKey != null) row.icon_key = String(iconKey);
+    if (end != null) row.end_time = String(end);
+    out.push(row);
+  }
+  return out;
 }
 
 export function toAppRule(row: Row): AppRule {

@@ -122,6 +122,9 @@ export interface AppEntry {
   peak_intensity?: number;
 }
 
+/** The columns of an application row the dashboard lays its sessions and timeline out from. */
+export type UsageRow = Pick<AppEntry, 'time_entry_id' | 'app_name' | 'icon_key' | 'start_time' | 'end_time' | 'duration' | 'productive_time' | 'idle_time' | 'break_time'>;
+
 export interface AppRule {
   id: string;
   user_id: string;

@@ -4,7 +4,7 @@
 import { appDisplayName, appIdFromName } from '../services/knownApps';
 import { clockMinutesOfDay, clockReader, offsetChangeBetween } from '../services/clockMinutes';
 import { formatClock24, formatDateKey } from '../services/timeFormat';
-import type { AppEntry, TimeEntry } from './records';
+import type { UsageRow, TimeEntry } from './records';
 import { UNASSIGNED_ID } from './viewModels';
 import type { LiveEntrySnapshot, SessionApp, SessionRecord, SessionSegment, SegmentType } from './sessionRecord';
 
@@ -72,7 +72,7 @@ export function appIdOf(name: string): string {
   return id;
 }
 
-function appsOfEntry(rows: readonly AppEntry[]): SessionApp[] {
+function appsOfEntry(rows: readonly UsageRow[]): SessionApp[] {
   const groups = new Map<string, SessionApp>();
   for (const row of rows) {
     const id = appIdOf(row.app_name);
@@ -112,7 +112,7 @@ export function mergeAdjacentSegments(segments: readonly SessionSegment[]): Sess
  *   tracked  01:30 ──── 60 min ────                (29 March, Berlin)
  *   clock    01:30–02:00 | 03:00–03:30
  */
-function sessionSegments(date: string, startMs: number, totals: SessionTotals, rows: readonly AppEntry[], minutesOfDay: (ms: number, key: string) => number): SessionSegment[] {
+function sessionSegments(date: string, startMs: number, totals: SessionTotals, rows: readonly UsageRow[], minutesOfDay: (ms: number, key: string) => number): SessionSegment[] {
   let cursor = minutesOfDay(startMs, date);
   let cursorMs = startMs;
   const change = offsetChangeBetween(startMs, startMs + (totals.duration + CHANGE_MARGIN_S) * 1000);
@@ -152,7 +152,7 @@ function sessionSegments(date: string, startMs: number, totals: SessionTotals, r
   return mergeAdjacentSegments(placed);
 }
 
-export function entryToSession(entry: TimeEntry, appRows: readonly AppEntry[], options: SessionOptions = {}): SessionRecord {
+export function entryToSession(entry: TimeEntry, appRows: readonly UsageRow[], options: SessionOptions = {}): SessionRecord {
   const nowMs = options.nowMs ?? Date.now();
   const live = !entry.end_time;
   const totals = sessionTotals(entry, nowMs);
@@ -215,7 +215,7 @@ export function liveEntryFromSnapshot(live: LiveEntrySnapshot, nowMs: number): T
 
 export function entriesToSessions(
   entries: readonly TimeEntry[],
-  appRows: readonly AppEntry[],
+  appRows: readonly UsageRow[],
   options: SessionOptions = {},
 ): SessionRecord[] {
   const nowMs = options.nowMs ?? Date.now();
@@ -231,7 +231,7 @@ export function entriesToSessions(
       found.break_time = Math.max(nonNegative(found.break_time), nonNegative(live.break));
     }
   }
-  const byEntry = new Map<string, AppEntry[]>();
+  const byEntry = new Map<string, UsageRow[]>();
   for (const row of appRows) {
     const group = byEntry.get(row.time_entry_id) ?? [];
     group.push(row);

@@ -1,7 +1,7 @@
 // One local day as a band: slots of tracked time, untracked gaps, the hour
 // axis and the now marker. Clicking a slot opens its session.
 import { useEffect, useMemo, useState, type MouseEvent } from 'react';
-import type { AppEntry } from '../data/records';
+import type { UsageRow } from '../data/records';
 import { workWindowForDay } from '../services/workWindow';
 import { useCachedQuery } from '../data/cache';
 import { iconsDirLoader } from '../data/loaders';
@@ -32,7 +32,7 @@ export interface DayTimelineProps {
   records: readonly SessionRecord[];
   today: string;
   spans?: readonly NoteSpan[];
-  rows?: readonly AppEntry[] | null;
+  rows?: readonly UsageRow[] | null;
   openSession: (record: SessionRecord) => void;
   goCalendar?: () => void;
   minSessionMs?: number;

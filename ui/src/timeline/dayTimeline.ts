@@ -5,7 +5,7 @@ import { clockMinutesOfDay, instantAtClockMinutes } from '../services/clockMinut
 import type { SessionApp, SessionRecord } from '../data/sessionRecord';
 import { MAX_JOIN_GAP_MS, MIN_SESSION_MS, recordSegments, splitVisibleSessions, type Segment } from './geometry';
 import type { NoteSpan } from './noteSpans';
-import type { AppEntry } from '../data/records';
+import type { UsageRow } from '../data/records';
 import { appDisplayName } from '../services/knownApps';
 import { appIdOf } from '../data/sessionAdapter';
 
@@ -180,7 +180,7 @@ function mergeShortPieces(pieces: Piece[], minMs: number): Piece[] {
 }
 
 /** Raw application rows of the slot's entries, each counted by the part of it inside the slot. */
-export function appsFromRows(rows: readonly AppEntry[], entryIds: readonly string[], startMs: number, endMs: number, active: number, total: number): SessionApp[] {
+export function appsFromRows(rows: readonly UsageRow[], entryIds: readonly string[], startMs: number, endMs: number, active: number, total: number): SessionApp[] {
   const entries = new Set(entryIds);
   const byId = new Map<string, SessionApp>();
   for (const r of rows) {
@@ -212,7 +212,7 @@ export function appsFromRows(rows: readonly AppEntry[], entryIds: readonly strin
 
 const TYPE_OF: Record<string, SlotType> = { active: 'productive', idle: 'idle', break: 'break' };
 
-function summarizeSlot(piece: Piece, spans: readonly NoteSpan[], hidden: readonly SessionRecord[], rows: readonly AppEntry[] | null): TimelineSlot {
+function summarizeSlot(piece: Piece, spans: readonly NoteSpan[], hidden: readonly SessionRecord[], rows: readonly UsageRow[] | null): TimelineSlot {
   const key = `${piece.records[0].id}@${piece.startMs}`;
   const sums = { active: 0, idle: 0, break: 0 };
   const byRecord = new Map<string, number>();
@@ -304,7 +304,7 @@ export function buildDayTimeline(input: {
   day: string;
   work?: WorkWindow | null;
   minSessionMs?: number;
-  rows?: readonly AppEntry[] | null;
+  rows?: readonly UsageRow[] | null;
 }): DayTimelineModel {
   const spans = input.spans ?? [];
   const { visible, hidden } = splitVisibleSessions(input.records, input.minSessionMs ?? MIN_SESSION_MS);

@@ -20,6 +20,9 @@
 // to this window's own listeners stamped with its label unless `echo` is
 // false. `deliver(event, payload, source)` hands an event to the listeners as
 // if another window sent it. `cloud`, when given, is the bridge's cloud address.
+// A suite that answers get_app_entries_range_local with full rows has the
+// dashboard's compact read of them (get_usage_rows_local) answered from the
+// same rows, in the store's form.
 
 /** The init script that defines `window.__fakeShell` in the page. */
 export function fakeShellKit() {
@@ -30,12 +33,27 @@ export function fakeShellKit() {
     const deliver = (event, payload, source) => {
       for (const h of [...(listeners.get(event) ?? [])]) h(payload, { event, source });
     };
+    const usageRows = async (a) => {
+      const texts = [];
+      const index = new Map();
+      const at = (t) => {
+        const key = String(t);
+        if (!index.has(key)) {
+          index.set(key, texts.length);
+          texts.push(key);
+        }
+        return index.get(key);
+      };
+      const full = (await answers.get_app_entries_range_local(a)) ?? [];
+      const rows = full.map((r) => [at(r.time_entry_id), at(r.app_name), r.icon_key == null ? -1 : at(r.icon_key), r.start_time, r.end_time ?? null, r.duration ?? 0, r.productive_time ?? 0, r.idle_time ?? 0, r.break_time ?? 0]);
+      return { texts, rows };
+    };
     window.__vantory = {
       label,
       ...(cloud ? { cloud } : {}),
       invoke: async (cmd, args) => {
         calls.push(record(cmd, args));
-        const answer = answers[cmd];
+        const answer = answers[cmd] ?? (cmd === 'get_usage_rows_local' && answers.get_app_entries_range_local ? usageRows : undefined);
         return answer ? answer(args ?? {}) : fallback(cmd);
       },
       listen: async (event, handler) => {

@@ -37,7 +37,10 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
     // A window opened on the home page asks for the page's code, then starts the page's
     // reads before the frame's own (the rail's read of today is then a part of the
     // page's): they run while the code loads.
-    if (routeRoot(first) === 'dashboard') prefetchHomeReads(preloadPage('dashboard'));
+    if (routeRoot(first) === 'dashboard') {
+      preloadPage('dashboard').catch(() => {});
+      prefetchHomeReads();
+    }
     return first;
   });
   const [navCount, setNavCount] = useState(0);

@@ -3,7 +3,7 @@
 // applications and the latest sessions.
 import { useMemo } from 'react';
 import type { PageProps } from '../../../nav/drawerRequest';
-import type { AppEntry } from '../../../data/records';
+import type { UsageRow } from '../../../data/records';
 import { useAppUsage, useNotes, useProjects, useViewer, useWeekRecords } from '../../../data/hooks';
 import { currentDayKey, resolveRange } from '../../../data/ranges';
 import { dailyBreakdown, greeting } from '../../../data/summaries';
@@ -21,7 +21,7 @@ import { TodayProjectDonut } from './TodayProjectDonut';
 import '../pages.css';
 
 const selectClock = (c: { clock: string }) => c.clock;
-const NO_ROWS: AppEntry[] = [];
+const NO_ROWS: UsageRow[] = [];
 
 export function HomePage({ navigate, openDrawer }: PageProps) {
   const clock = useLiveSelector(selectClock);
