@@ -4,8 +4,7 @@ import { createContext, useContext, useEffect, useState, useSyncExternalStore } 
 import { useNotes, useProjects, useRecords } from '../../data/hooks';
 import { dashboardState, liveCounters } from '../../data/dashboardStores';
 import { computeLive } from '../../relay/liveModel';
-import type { TrackingSnapshot, TrackingSource } from '../../relay/trackingSource';
-import { onEverySecond } from '../../tracker/engine/secondBeat';
+import type { TrackingSource } from '../../relay/trackingSource';
 import { useContextSnapshot } from './trackingContextSource';
 
 /** A source given to the app (tests, benchmarks) instead of the window's tracking context. */
@@ -21,21 +20,16 @@ function useSnapshot() {
   return fromSource ?? fromContext;
 }
 
-/** Whether the counters read the clock every second: the time away counts on while the user is away. */
-export const countsAwayTime = (s: Pick<TrackingSnapshot, 'activityStatus' | 'idleAnchorMs'>) =>
-  s.activityStatus === 'away' && typeof s.idleAnchorMs === 'number' && Number.isFinite(s.idleAnchorMs) && s.idleAnchorMs > 0;
-
 /**
  * The time the counters are computed at. The snapshot carries every figure
  * that moves with tracking; what moves with the clock alone is the rail's
- * wall clock (its minute) and, while away, the time away (its second). So the
- * time moves on once a minute, at the minute, or on the window's second beat
- * while away: a window that shows nothing new is not redrawn every second.
+ * wall clock and the time away, which the window shows to the minute at most.
+ * So the time moves on once a minute, at the minute: a window that shows
+ * nothing new is not redrawn every second.
  */
-export function useCountersClock(everySecond: boolean, now: () => number = Date.now): number {
+export function useCountersClock(now: () => number = Date.now): number {
   const [at, setAt] = useState(now);
   useEffect(() => {
-    if (everySecond) return onEverySecond(() => setAt(now()));
     let timer: ReturnType<typeof setTimeout>;
     const arm = () => {
       timer = setTimeout(
@@ -48,7 +42,7 @@ export function useCountersClock(everySecond: boolean, now: () => number = Date.
     };
     arm();
     return () => clearTimeout(timer);
-  }, [everySecond, now]);
+  }, [now]);
   return at;
 }
 
@@ -57,7 +51,7 @@ export function DashboardLiveBridge() {
   const { active } = useProjects();
   const { records } = useRecords('today');
   const { notes } = useNotes('today');
-  useCountersClock(countsAwayTime(snapshot));
+  useCountersClock();
   // On every render: the stores tell their readers only of what changed.
   useEffect(() => {
     const { state, counters } = computeLive({ snapshot, activeProjects: active, todayRecords: records, notes, nowMs: Date.now() });

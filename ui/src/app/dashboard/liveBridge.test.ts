@@ -5,7 +5,7 @@ import { setProjectsCache, projectById } from '../../data/viewModels';
 import { computeLive } from '../../relay/liveModel';
 import { IDLE_SNAPSHOT, type TrackingSnapshot } from '../../relay/trackingSource';
 import { secondBeat } from '../../tracker/engine/secondBeat';
-import { countsAwayTime, useCountersClock } from './DashboardLiveBridge';
+import { useCountersClock } from './DashboardLiveBridge';
 
 afterEach(() => {
   vi.useRealTimers();
@@ -13,13 +13,13 @@ afterEach(() => {
 });
 
 describe("the dashboard counters' clock", () => {
-  it('moves once a minute, at the minute, while no figure reads the seconds', () => {
+  it('moves once a minute, at the minute, and rides no second beat', () => {
     vi.useFakeTimers();
     vi.setSystemTime(new Date('2026-05-04T10:00:20.000Z'));
     let renders = 0;
     const { result, unmount } = renderHook(() => {
       renders += 1;
-      return useCountersClock(false);
+      return useCountersClock();
     });
     const first = renders;
     act(() => void vi.advanceTimersByTime(39_000));
@@ -34,34 +34,6 @@ describe("the dashboard counters' clock", () => {
     expect(secondBeat.size()).toBe(0);
     unmount();
     expect(vi.getTimerCount()).toBe(0);
-  });
-
-  it("moves on the window's beat while away, and back to the minute after", () => {
-    vi.useFakeTimers();
-    vi.setSystemTime(new Date('2026-05-04T10:00:20.000Z'));
-    const { result, rerender, unmount } = renderHook(({ away }) => useCountersClock(away), { initialProps: { away: true } });
-    expect(secondBeat.size()).toBe(1);
-    act(() => void vi.advanceTimersByTime(3_000));
-    expect(result.current).toBe(Date.parse('2026-05-04T10:00:23.000Z'));
-    rerender({ away: false });
-    expect(secondBeat.size()).toBe(0);
-    act(() => void vi.advanceTimersByTime(30_000));
-    expect(result.current).toBe(Date.parse('2026-05-04T10:00:23.000Z'));
-    act(() => void vi.advanceTimersByTime(7_000));
-    expect(result.current).toBe(Date.parse('2026-05-04T10:01:00.000Z'));
-    unmount();
-    expect(vi.getTimerCount()).toBe(0);
-  });
-
-  it.each([
-    ['away since a known time', { activityStatus: 'away', idleAnchorMs: 1_000 }, true],
-    ['away with no anchor', { activityStatus: 'away', idleAnchorMs: null }, false],
-    ['away with a zero anchor', { activityStatus: 'away', idleAnchorMs: 0 }, false],
-    ['away with a broken anchor', { activityStatus: 'away', idleAnchorMs: Number.NaN }, false],
-    ['idle', { activityStatus: 'idle', idleAnchorMs: 1_000 }, false],
-    ['active', { activityStatus: 'active', idleAnchorMs: 1_000 }, false],
-  ] as const)('reads the seconds when %s: %s', (_name, over, expected) => {
-    expect(countsAwayTime(over as Pick<TrackingSnapshot, 'activityStatus' | 'idleAnchorMs'>)).toBe(expected);
   });
 });
 
