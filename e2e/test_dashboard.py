@@ -699,9 +699,12 @@ class Dashboard(unittest.TestCase):
                     self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
                     self.wait_js("""return document.getAnimations().every((a) => a.playState !== 'running'
                       || a.effect?.getTiming().iterations === Infinity);""", timeout=15)
+                    # The document never scrolls, not even by a pixel: the page content is the one
+                    # scroller (a scrollable document also gets a scroll bar of its own).
                     fit = self.app.driver.execute("""const p = document.getElementById('page-content'), d = document.documentElement;
-                      return {page: [p.scrollWidth, p.clientWidth], doc: [d.scrollWidth, d.clientWidth]};""")
-                    if fit["page"][0] > fit["page"][1] or fit["doc"][0] > fit["doc"][1]:
+                      return {page: [p.scrollWidth, p.clientWidth], doc: [d.scrollWidth, d.clientWidth],
+                              docHeight: [d.scrollHeight, d.clientHeight]};""")
+                    if fit["page"][0] > fit["page"][1] or fit["doc"][0] > fit["doc"][1] or fit["docHeight"][0] > fit["docHeight"][1]:
                         problems.append((route, size, theme, fit))
                     DESKTOP.shoot(f"{route.replace('/', '_')}-{size}-{theme}", "Vantory Dashboard")
         self.app.driver.cmd("POST", "/window/rect", {"width": 1280, "height": 820})

@@ -1,6 +1,8 @@
 // The two stores every dashboard page reads: the tracking state mirrored from
-// the tracker window, and the counters rewritten every second.
-import { createStore, nestedEqual, shallowEqual } from './store';
+// the tracker window, and the live counters. Each tells its
+// readers only of a value that differs (one level down: the technique, the
+// project are made again for every snapshot).
+import { createStore, nestedEqual } from './store';
 import { UNASSIGNED_ID, UNASSIGNED_PROJECT, type ProjectView } from './viewModels';
 
 export interface Technique {
@@ -120,7 +122,7 @@ export const initialLiveCounters = (): LiveCounters => ({
   context: { project: '', total: '0m', activePct: 0, away: '0m' },
 });
 
-export const dashboardState = createStore<DashboardState>(initialDashboardState(), shallowEqual);
+export const dashboardState = createStore<DashboardState>(initialDashboardState(), nestedEqual);
 export const liveCounters = createStore<LiveCounters>(initialLiveCounters(), nestedEqual);
 
 export function resetDashboardStores(): void {

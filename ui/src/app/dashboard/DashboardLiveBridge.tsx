@@ -1,5 +1,5 @@
 // Writes the tracker window's snapshot into the dashboard stores on every
-// render and at least once a second. It renders nothing.
+// render. It renders nothing.
 import { createContext, useContext, useEffect, useState, useSyncExternalStore } from 'react';
 import { useNotes, useProjects, useRecords } from '../../data/hooks';
 import { dashboardState, liveCounters } from '../../data/dashboardStores';
@@ -11,6 +11,7 @@ import { useContextSnapshot } from './trackingContextSource';
 export const TrackingSourceContext = createContext<TrackingSource | null>(null);
 
 const noSubscribe = () => () => {};
+const MINUTE_MS = 60_000;
 
 function useSnapshot() {
   const source = useContext(TrackingSourceContext);
@@ -19,16 +20,39 @@ function useSnapshot() {
   return fromSource ?? fromContext;
 }
 
+/**
+ * The time the counters are computed at. The snapshot carries every figure
+ * that moves with tracking; what moves with the clock alone is the rail's
+ * wall clock and the time away, which the window shows to the minute at most.
+ * So the time moves on once a minute, at the minute: a window that shows
+ * nothing new is not redrawn every second.
+ */
+export function useCountersClock(now: () => number = Date.now): number {
+  const [at, setAt] = useState(now);
+  useEffect(() => {
+    let timer: ReturnType<typeof setTimeout>;
+    const arm = () => {
+      timer = setTimeout(
+        () => {
+          setAt(now());
+          arm();
+        },
+        MINUTE_MS - (now() % MINUTE_MS),
+      );
+    };
+    arm();
+    return () => clearTimeout(timer);
+  }, [now]);
+  return at;
+}
+
 export function DashboardLiveBridge() {
   const snapshot = useSnapshot();
   const { active } = useProjects();
   const { records } = useRecords('today');
   const { notes } = useNotes('today');
-  const [, setTick] = useState(0);
-  useEffect(() => {
-    const id = window.setInterval(() => setTick((n) => (n + 1) % 1_000_000), 1000);
-    return () => window.clearInterval(id);
-  }, []);
+  useCountersClock();
+  // On every render: the stores tell their readers only of what changed.
   useEffect(() => {
     const { state, counters } = computeLive({ snapshot, activeProjects: active, todayRecords: records, notes, nowMs: Date.now() });
     dashboardState.update(state);

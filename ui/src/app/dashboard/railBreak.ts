@@ -4,6 +4,7 @@
 // given: elapsed grows and the time left shrinks with the wall clock until the
 // tracker sends new figures, which then win.
 import { useEffect, useRef, useState } from 'react';
+import { onEverySecond } from '../../tracker/engine/secondBeat';
 
 export interface BreakAnchor {
   /** The figures last received, seconds. */
@@ -25,14 +26,14 @@ export function breakAt(anchor: BreakAnchor, nowMs: number): { elapsed: number; 
   return { elapsed: anchor.elapsed + passed, left: Math.max(0, anchor.left - passed) };
 }
 
-/** While on a break, the rail's own second beat over the received figures. */
+/** While on a break, the window's second beat over the received figures. */
 export function useBreakClock(onBreak: boolean, elapsed: number, left: number, now: () => number = Date.now): { elapsed: number; left: number } {
   const anchor = useRef<BreakAnchor | null>(null);
   const [, setBeat] = useState(0);
   useEffect(() => {
+    // On the window's beat, with its other once-a-second work.
     if (!onBreak) return;
-    const id = window.setInterval(() => setBeat((b) => b + 1), 1000);
-    return () => window.clearInterval(id);
+    return onEverySecond(() => setBeat((b) => b + 1));
   }, [onBreak]);
   if (!onBreak) {
     anchor.current = null;

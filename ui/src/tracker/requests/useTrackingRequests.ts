@@ -130,8 +130,9 @@ export function useTrackingRequests(enabled: boolean) {
   // The live snapshot, every second, in one message to every window while a
   // dashboard or a widget exists, and at once when tracking changes. Which
   // windows exist is read again every few seconds, and at once when one of
-  // them reports in. The widget gets a snapshot that repeats its last one
-  // only every other second (its mirror reads the store after three quiet ones).
+  // them reports in. The dashboard and the widget get a snapshot that repeats
+  // their last one only every other second (their mirrors read the store after
+  // three quiet ones): a window whose figures stand still is woken half as often.
   const fanout = useRef<ReturnType<typeof createSnapshotFanout> | null>(null);
   useEffect(() => {
     if (!enabled || !isInsideShell()) return;
@@ -140,7 +141,7 @@ export function useTrackingRequests(enabled: boolean) {
       read: () => invoke<string[]>('plugin:window|get_all_windows'),
       visible: (label) => invoke<boolean>('plugin:window|is_visible', { label }),
     });
-    const repeats = createRepeatGate({ now: () => Date.now(), repeatMs: SNAPSHOT_QUIET_MS / 2, windows: [WIDGET_WINDOW] });
+    const repeats = createRepeatGate({ now: () => Date.now(), repeatMs: SNAPSHOT_QUIET_MS / 2, windows: ['dashboard', WIDGET_WINDOW] });
     const f = createSnapshotFanout({
       // On the window's beat with the engine's second (systemClock).
       clock: systemClock,
