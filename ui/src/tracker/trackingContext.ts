@@ -136,10 +136,76 @@ export interface TimeTrackingValue {
 
 export const TimeTrackingContext = createContext<TimeTrackingValue | null>(null);
 
+/** What moves while tracking goes on (every second, or with each input): not in the steady part. */
+export const LIVE_KEYS = [
+  'state',
+  'liveSessionSeconds',
+  'liveTotalSeconds',
+  'liveProductiveSeconds',
+  'liveIdleSeconds',
+  'liveBreakSeconds',
+  'liveLastTickMs',
+  'sessionDuration',
+  'productiveTime',
+  'idleTime',
+  'breakTime',
+  'totalTime',
+  'productivityPercentage',
+  'idleCountdown',
+  'lastActivityTime',
+  'idleAnchorTime',
+  'micHoldActive',
+  'recentActivityEvents',
+] as const satisfies readonly (keyof TimeTrackingValue)[];
+type LiveKey = (typeof LIVE_KEYS)[number];
+
+/**
+ * The part of the tracking value that changes only when the entry, the
+ * project, the state or a setting does: a reader of it alone is not woken by
+ * the provider's second.
+ */
+export type SteadyTracking = Omit<TimeTrackingValue, LiveKey> & {
+  /** Today's date key at the provider's last tick (it changes at midnight, not every second). */
+  liveDayKey: string;
+  /** The whole value as the provider last rendered it, for handlers that read the figures when they run. */
+  readLive: () => TimeTrackingValue;
+};
+
+export const SteadyTrackingContext = createContext<SteadyTracking | null>(null);
+
 export function useTimeTracking(): TimeTrackingValue {
   const ctx = useContext(TimeTrackingContext);
   if (!ctx) throw new Error('useTimeTracking must be used within a TimeTrackingProvider');
   return ctx;
+}
+
+/** The steady part of the tracking value (see SteadyTracking). */
+export function useSteadyTracking(): SteadyTracking {
+  const ctx = useContext(SteadyTrackingContext);
+  if (!ctx) throw new Error('useSteadyTracking must be used within a TimeTrackingProvider');
+  return ctx;
+}
+
+const LIVE_KEY_SET: ReadonlySet<string> = new Set(LIVE_KEYS);
+
+/** The value without its moving figures, with the day key and the reader added. */
+export function steadyPart(value: TimeTrackingValue, liveDayKey: string, readLive: () => TimeTrackingValue): SteadyTracking {
+  const out: Record<string, unknown> = {};
+  for (const [k, v] of Object.entries(value)) if (!LIVE_KEY_SET.has(k)) out[k] = v;
+  out.liveDayKey = liveDayKey;
+  out.readLive = readLive;
+  return out as SteadyTracking;
+}
+
+/** `next`, or `previous` when every field of the two is the same (Object.is): an equal value wakes no reader. */
+export function keepIfSame<T extends object>(previous: T | null, next: T): T {
+  if (!previous) return next;
+  const a = previous as Record<string, unknown>;
+  const b = next as Record<string, unknown>;
+  const keys = Object.keys(b);
+  if (keys.length !== Object.keys(a).length) return next;
+  for (const k of keys) if (!Object.is(a[k], b[k])) return next;
+  return previous;
 }
 
 export interface LiveTracking {

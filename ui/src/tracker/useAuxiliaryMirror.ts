@@ -159,10 +159,20 @@ export function useAuxiliaryMirror({
     const ask = () => {
       if (isInsideShell()) void emitTo('main', SNAPSHOT_REQUEST_EVENT).catch(() => undefined);
     };
+    // The store is read only while shown: hidden, the poll has nothing to do and does not run.
+    let timer: ReturnType<typeof setInterval> | null = null;
+    const polling = (on: boolean) => {
+      if (on && !timer) timer = setInterval(() => void poll(), POLL_MS);
+      else if (!on && timer) {
+        clearInterval(timer);
+        timer = null;
+      }
+    };
     if (!isPageHidden()) ask();
     void poll();
-    const timer = setInterval(() => void poll(), POLL_MS);
+    polling(!isPageHidden());
     const releaseVisibility = watchPageVisibility((hidden) => {
+      polling(!hidden);
       if (hidden) return;
       if (held) apply(held);
       held = null;
@@ -170,7 +180,7 @@ export function useAuxiliaryMirror({
       void poll();
     });
     return () => {
-      clearInterval(timer);
+      polling(false);
       releaseVisibility();
       void release.then((u) => u());
     };
