@@ -449,6 +449,12 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   // when the entry, the project, the state or a setting changes, not on the second.
   const shown = useRef<{ state: TrackingState | null; value: TimeTrackingValue | null; steady: SteadyTracking | null }>({ state: null, value: null, steady: null });
   const readLive = useCallback((): TimeTrackingValue => shown.current.value as TimeTrackingValue, []);
+  const liveListeners = useRef(new Set<() => void>());
+  const subscribeLive = useCallback((listener: () => void) => {
+    liveListeners.current.add(listener);
+    return () => void liveListeners.current.delete(listener);
+  }, []);
+  const liveReaders = useMemo(() => ({ readLive, subscribeLive }), [readLive, subscribeLive]);
 
   const idleCountdown = isTracking ? Math.max(0, idleThresholdSeconds - Math.floor((tick - anchor) / 1000)) : 0;
   const state = keepIfSame(shown.current.state, trackingState({
@@ -514,8 +520,11 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     manualAdjustments: manualSeconds,
     liveSnapshot,
   });
-  const steady = keepIfSame(shown.current.steady, steadyPart(value, todayKey(tick), readLive));
+  const steady = keepIfSame(shown.current.steady, steadyPart(value, todayKey(tick), liveReaders));
   shown.current = { state, value, steady };
+  useEffect(() => {
+    for (const listener of [...liveListeners.current]) listener();
+  }, [value]);
   return (
     <SteadyTrackingContext.Provider value={steady}>
       <TimeTrackingContext.Provider value={value}>{children}</TimeTrackingContext.Provider>

@@ -1,5 +1,5 @@
 // What every window's tracking provider offers its screens.
-import { createContext, useContext, useMemo } from 'react';
+import { createContext, useContext, useMemo, useSyncExternalStore } from 'react';
 import type { Project, TimeEntry } from '../data/records';
 import type { StopOptions } from './engine/timeTracker';
 import type { IdleChoice, IdleOrigin, IdleReturnMode, IdleReturnOffer } from './idle/idleReturn';
@@ -169,6 +169,8 @@ export type SteadyTracking = Omit<TimeTrackingValue, LiveKey> & {
   liveDayKey: string;
   /** The whole value as the provider last rendered it, for handlers that read the figures when they run. */
   readLive: () => TimeTrackingValue;
+  /** Calls back after each render of the provider that brought a new whole value; answers the release. */
+  subscribeLive: (listener: () => void) => () => void;
 };
 
 export const SteadyTrackingContext = createContext<SteadyTracking | null>(null);
@@ -186,14 +188,29 @@ export function useSteadyTracking(): SteadyTracking {
   return ctx;
 }
 
+/**
+ * A figure worked out from the whole value (a string, a number, a flag: never
+ * a fresh object), whose reader renders only when the figure changes: a view
+ * that shows minutes is not drawn again on every second.
+ */
+export function useLiveFigure<T extends string | number | boolean | null>(pick: (t: TimeTrackingValue) => T): T {
+  const steady = useSteadyTracking();
+  return useSyncExternalStore(steady.subscribeLive, () => pick(steady.readLive()));
+}
+
 const LIVE_KEY_SET: ReadonlySet<string> = new Set(LIVE_KEYS);
 
-/** The value without its moving figures, with the day key and the reader added. */
-export function steadyPart(value: TimeTrackingValue, liveDayKey: string, readLive: () => TimeTrackingValue): SteadyTracking {
+/** The value without its moving figures, with the day key and the live value's reader added. */
+export function steadyPart(
+  value: TimeTrackingValue,
+  liveDayKey: string,
+  live: Pick<SteadyTracking, 'readLive' | 'subscribeLive'>,
+): SteadyTracking {
   const out: Record<string, unknown> = {};
   for (const [k, v] of Object.entries(value)) if (!LIVE_KEY_SET.has(k)) out[k] = v;
   out.liveDayKey = liveDayKey;
-  out.readLive = readLive;
+  out.readLive = live.readLive;
+  out.subscribeLive = live.subscribeLive;
   return out as SteadyTracking;
 }
 
