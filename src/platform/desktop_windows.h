@@ -35,6 +35,14 @@ struct WindowFacts {
   std::string title;               // _NET_WM_NAME, else WM_NAME; empty when none
 };
 
+// The active window and what the application in front is named by.
+struct ForegroundWindow {
+  WindowId window = 0;
+  uint32_t pid = 0;   // _NET_WM_PID; 0 when the window does not say
+  std::string title;  // _NET_WM_NAME, else WM_NAME; empty when none
+  bool operator==(const ForegroundWindow&) const = default;
+};
+
 class DesktopWindows {
  public:
   virtual ~DesktopWindows() = default;
@@ -49,6 +57,16 @@ class DesktopWindows {
   virtual std::vector<ScreenRect> monitors() = 0;
   // _NET_ACTIVE_WINDOW; nullopt when there is none.
   virtual std::optional<WindowId> active_window() = 0;
+  // The active window with its process id and title; nullopt when there is
+  // none or it is gone. Read afresh here; on X the answer of the last reading
+  // is given again while a ForegroundWatch tells of no change since it.
+  virtual std::optional<ForegroundWindow> foreground() {
+    auto active = active_window();
+    if (!active) return std::nullopt;
+    auto f = facts(*active);
+    if (!f) return std::nullopt;
+    return ForegroundWindow{*active, f->pid, f->title};
+  }
   // A compositing manager holds the _NET_WM_CM_S<screen> selection.
   virtual bool compositor_running() = 0;
   // Puts the window on top of every other without focusing it; an error text
@@ -89,11 +107,26 @@ class DesktopWatch {
   virtual std::optional<std::array<int, 2>> pointer() = 0;
 };
 
+// What may change the answer of foreground(), told by the X server on a
+// connection of its own: the root window's _NET_ACTIVE_WINDOW, and the title
+// (_NET_WM_NAME, WM_NAME) or _NET_WM_PID of the active window, whose
+// properties it follows as it changes. The owner calls take() when fd() is
+// readable, and before it answers from its last reading.
+class ForegroundWatch {
+ public:
+  virtual ~ForegroundWatch() = default;
+  virtual int fd() = 0;
+  // Reads every event waiting; true when one of them may change the answer.
+  virtual bool take() = 0;
+};
+
 // The X server of $DISPLAY, opened on first use (on the thread that uses it:
 // the main thread of the app, the reading thread of the host).
 DesktopWindows& x11_desktop_windows();
 // A watch on $DISPLAY's root window; null with the reason when there is none.
 std::unique_ptr<DesktopWatch> x11_desktop_watch(std::string& why);
+// A foreground watch on $DISPLAY; null with the reason when there is none.
+std::unique_ptr<ForegroundWatch> x11_foreground_watch(std::string& why);
 // /proc.
 ProcessTable& proc_process_table();
 

@@ -9,10 +9,9 @@ nlohmann::json ActiveAppWindow::to_json() const {
 }
 
 std::optional<ActiveAppWindow> active_app_window(platform::DesktopWindows& desktop, platform::ProcessTable& processes) {
-  auto active = desktop.active_window();
-  if (!active) return std::nullopt;
-  auto facts = desktop.facts(*active);
-  if (!facts) return std::nullopt;  // gone since the window manager named it
+  // Gone since the window manager named it, or none.
+  auto facts = desktop.foreground();
+  if (!facts) return std::nullopt;
   if (facts->pid == 0) return ActiveAppWindow{"unknown", "", std::nullopt};
   if (facts->pid == processes.own_pid()) return std::nullopt;
   ActiveAppWindow app{"unknown", facts->title, processes.executable(facts->pid)};

@@ -6,10 +6,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <glib-unix.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -63,9 +66,80 @@ class ErrorTrap {
   static inline XErrorHandler previous_ = nullptr;
 };
 
+// The root window's _NET_ACTIVE_WINDOW and the active window's own names, on
+// a connection that asks nothing else. Every request it makes runs under an
+// error trap and is synced there (the window it follows may go at any time),
+// so reading events later meets no error of its own.
+class X11ForegroundWatch final : public ForegroundWatch {
+ public:
+  explicit X11ForegroundWatch(Display* display) : display_(display), root_(DefaultRootWindow(display)) {
+    {
+      std::lock_guard setup(linux_x11::setup_mutex());
+      active_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+      names_ = {XA_WM_NAME, XInternAtom(display_, "_NET_WM_NAME", False), XInternAtom(display_, "_NET_WM_PID", False)};
+    }
+    ErrorTrap trap(display_);
+    XSelectInput(display_, root_, PropertyChangeMask);
+    follow();
+  }
+  ~X11ForegroundWatch() override { XCloseDisplay(display_); }
+  X11ForegroundWatch(const X11ForegroundWatch&) = delete;
+  X11ForegroundWatch& operator=(const X11ForegroundWatch&) = delete;
+
+  int fd() override { return ConnectionNumber(display_); }
+
+  bool take() override {
+    bool named = false;
+    bool moved = false;
+    while (XPending(display_) > 0) {
+      XEvent e;
+      XNextEvent(display_, &e);
+      if (e.type != PropertyNotify) continue;
+      if (e.xproperty.window == root_) {
+        moved = moved || e.xproperty.atom == active_;
+      } else if (e.xproperty.window == followed_) {
+        for (Atom a : names_) named = named || e.xproperty.atom == a;
+      }
+    }
+    if (moved) {
+      ErrorTrap trap(display_);
+      follow();
+    }
+    return named || moved;
+  }
+
+ private:
+  // Listens to the active window's properties instead of the last one's (in a trap).
+  void follow() {
+    Window now = None;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, root_, active_, 0, 1, False, XA_WINDOW, &actual, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count == 1) {
+      now = static_cast<Window>(*reinterpret_cast<long*>(data));
+    }
+    if (data) XFree(data);
+    if (now == followed_) return;
+    if (followed_ != None) XSelectInput(display_, followed_, NoEventMask);
+    if (now != None) XSelectInput(display_, now, PropertyChangeMask);
+    followed_ = now;
+  }
+
+  Display* display_;
+  Window root_;
+  Atom active_ = None;
+  std::array<Atom, 3> names_{};
+  Window followed_ = None;
+};
+
 class X11DesktopWindows final : public DesktopWindows {
  public:
   ~X11DesktopWindows() override {
+    if (watch_source_) g_source_remove(watch_source_);
+    watch_.reset();
     if (display_) XCloseDisplay(display_);
   }
 
@@ -108,6 +182,10 @@ class X11DesktopWindows final : public DesktopWindows {
   std::optional<WindowFacts> facts(WindowId id) override {
     std::lock_guard lock(mutex_);
     if (!connect()) return std::nullopt;
+    return facts_of(id);
+  }
+
+  std::optional<WindowFacts> facts_of(WindowId id) {
     ErrorTrap trap(display_);
     auto window = static_cast<Window>(id);
     XWindowAttributes attrs;
@@ -173,10 +251,25 @@ class X11DesktopWindows final : public DesktopWindows {
   std::optional<WindowId> active_window() override {
     std::lock_guard lock(mutex_);
     if (!connect()) return std::nullopt;
-    ErrorTrap trap(display_);
-    std::vector<Window> active = window_list(root_, atom("_NET_ACTIVE_WINDOW"));
-    if (active.empty() || active[0] == None) return std::nullopt;
-    return static_cast<WindowId>(active[0]);
+    return active_of_root();
+  }
+
+  // The answer of the last reading while the foreground watch has told of no
+  // change since it (read again after kForegroundRecheck all the same); read
+  // afresh where there is no watch.
+  std::optional<ForegroundWindow> foreground() override {
+    std::lock_guard lock(mutex_);
+    if (!connect()) return std::nullopt;
+    if (!watch_tried_) start_watch();
+    bool told = watch_ ? take_watch() : true;
+    auto now = std::chrono::steady_clock::now();
+    if (!told && read_at_ && now - *read_at_ < kForegroundRecheck) return last_;
+    last_.reset();
+    if (auto active = active_of_root()) {
+      if (auto f = facts_of(*active)) last_ = ForegroundWindow{*active, f->pid, f->title};
+    }
+    read_at_ = now;
+    return last_;
   }
 
   bool compositor_running() override {
@@ -233,6 +326,37 @@ class X11DesktopWindows final : public DesktopWindows {
     Atom a = XInternAtom(display_, name, False);
     atoms_.emplace(name, a);
     return a;
+  }
+
+  std::optional<WindowId> active_of_root() {
+    ErrorTrap trap(display_);
+    std::vector<Window> active = window_list(root_, atom("_NET_ACTIVE_WINDOW"));
+    if (active.empty() || active[0] == None) return std::nullopt;
+    return static_cast<WindowId>(active[0]);
+  }
+
+  // The watch's events are read as they come on the main loop (where one
+  // runs), so that none pile up between two questions, and before each answer.
+  void start_watch() {
+    watch_tried_ = true;
+    std::string why;
+    Display* display = linux_x11::open_display(why);
+    if (!display) return;
+    watch_ = std::make_unique<X11ForegroundWatch>(display);
+    watch_source_ = g_unix_fd_add(watch_->fd(), G_IO_IN, on_watch_readable, this);
+  }
+
+  static gboolean on_watch_readable(gint, GIOCondition, gpointer self) {
+    auto* w = static_cast<X11DesktopWindows*>(self);
+    std::lock_guard lock(w->mutex_);
+    if (w->watch_ && w->watch_->take()) w->told_ = true;
+    return G_SOURCE_CONTINUE;
+  }
+
+  bool take_watch() {
+    bool told = watch_->take() || told_;
+    told_ = false;
+    return told;
   }
 
   std::string error_text(int code) {
@@ -325,14 +449,30 @@ class X11DesktopWindows final : public DesktopWindows {
     return 0;
   }
 
+  // What the watch cannot tell (a window gone while the window manager still
+  // names it active) is caught by a reading this old at the latest.
+  static constexpr std::chrono::seconds kForegroundRecheck{10};
+
   std::mutex mutex_;
   Display* display_ = nullptr;
+  bool watch_tried_ = false;
+  std::unique_ptr<X11ForegroundWatch> watch_;
+  guint watch_source_ = 0;
+  bool told_ = false;
+  std::optional<ForegroundWindow> last_;
+  std::optional<std::chrono::steady_clock::time_point> read_at_;
   Window root_ = 0;
   std::string why_;
   std::map<std::string, Atom, std::less<>> atoms_;
 };
 
 }  // namespace
+
+std::unique_ptr<ForegroundWatch> x11_foreground_watch(std::string& why) {
+  Display* display = linux_x11::open_display(why);
+  if (!display) return nullptr;
+  return std::make_unique<X11ForegroundWatch>(display);
+}
 
 DesktopWindows& x11_desktop_windows() {
   static X11DesktopWindows windows;

@@ -35,7 +35,7 @@ function rasterise(img: HTMLImageElement): string | null {
   }
 }
 
-/** Sways the flame and the wick a step at a time while lit, without rendering. */
+/** Sways the flame and the wick a step at a time while lit and shown, without rendering. */
 function useSway(animate: boolean, box: React.RefObject<HTMLSpanElement | null>, shape: string) {
   useEffect(() => {
     const el = box.current;
@@ -58,10 +58,23 @@ function useSway(animate: boolean, box: React.RefObject<HTMLSpanElement | null>,
       if (flame) flame.style.transform = p.flame;
       for (const w of wicks) w.style.transform = p.wick;
     };
-    pose();
-    const timer = setInterval(pose, FLAME_STEP_MS);
+    // A hidden page (the widget switched off, the popup put away) keeps its flame still.
+    let timer: ReturnType<typeof setInterval> | null = null;
+    const sway = (on: boolean) => {
+      if (on && !timer) {
+        pose();
+        timer = setInterval(pose, FLAME_STEP_MS);
+      } else if (!on && timer) {
+        clearInterval(timer);
+        timer = null;
+      }
+    };
+    const shown = () => sway(document.visibilityState !== 'hidden');
+    shown();
+    document.addEventListener('visibilitychange', shown);
     return () => {
-      clearInterval(timer);
+      sway(false);
+      document.removeEventListener('visibilitychange', shown);
       moving.forEach((img, i) => {
         img.style.transform = '';
         const src = sources[i];

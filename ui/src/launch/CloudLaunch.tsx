@@ -19,7 +19,7 @@ import { decideLaunch, restoreModeFor, routeAfterSignIn, saveProgressScreen } fr
 import { runBlockingRestore, type RestoreCard } from './blockingRestore';
 import { broadcastDataChanged } from '../services/dataChanged';
 import { pullCloudChanges, requestSyncPush } from '../sync';
-import { useTimeTracking } from '../tracker/trackingContext';
+import { useSteadyTracking } from '../tracker/trackingContext';
 import { useAnotherAccount } from './useAnotherAccount';
 import { launchFrame } from '../windows/screenFrame';
 import { applyWindowMode } from '../windows/popupWindowMode';
@@ -78,7 +78,7 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
   const [opening, setOpening] = useState(false);
   const [restoreCard, setRestoreCard] = useState<RestoreCard | null>(null);
   const generation = useRef(0);
-  const { refreshLocalTrackingData } = useTimeTracking();
+  const { refreshLocalTrackingData } = useSteadyTracking();
 
   // The account's rows before the first screen, with the card up meanwhile.
   const blockingRestore = useCallback(

@@ -3,7 +3,7 @@
 import { useCallback, useRef } from 'react';
 import { useAuth } from '../cloud/authContext';
 import { getTimeTracker } from '../tracker/trackerEngine';
-import { useTimeTracking } from '../tracker/trackingContext';
+import { useSteadyTracking } from '../tracker/trackingContext';
 
 export const ANOTHER_ACCOUNT_REASON = 'onboarding: use another account';
 
@@ -35,7 +35,7 @@ export async function anotherAccountTeardown(s: AnotherAccountSteps): Promise<bo
 
 export function useAnotherAccount(toSignIn: () => void): () => Promise<boolean> {
   const auth = useAuth();
-  const tracking = useTimeTracking();
+  const tracking = useSteadyTracking();
   const live = useRef(tracking);
   live.current = tracking;
   // One teardown at a time: a second press joins the first.

@@ -17,11 +17,16 @@ import { liveCounters, reanchor, type LiveBaseline, type LiveStatus } from './li
 import { isFinishedEntry, reconcileTrackerDailyBaseline, totalsOfEntries, ZERO_TOTALS, type Totals } from './totals';
 import {
   dispatchFocusSessionAction,
+  keepIfSame,
   sendRuleNotification,
+  steadyPart,
+  SteadyTrackingContext,
   TimeTrackingContext,
+  type SteadyTracking,
   type LiveTrackingSnapshot,
   type ManualTime,
   type TimeTrackingValue,
+  type TrackingState,
 } from './trackingContext';
 import { useTrackerPorts, type TrackerDevHooks } from './framePorts';
 import { useTrackerSignals } from './useTrackerSignals';
@@ -37,7 +42,7 @@ import { useProfileRestore } from './useProfileRestore';
 import { pushMicProbeBoundary, useDayRollover, useEngineCallbacks, useProjectChanges, useStoreSnapshotPolling } from './providerEffects';
 
 const TAG = '[TIME_TRACKING_CONTEXT]';
-export { useLiveTracking, useTimeTracking } from './trackingContext';
+export { useLiveTracking, useSteadyTracking, useTimeTracking } from './trackingContext';
 export const DEFAULT_IDLE_THRESHOLD_S = 120;
 export const DEFAULT_GOAL_HOURS = 8;
 const num = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
@@ -434,11 +439,25 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     engine?.resumeTracking();
   }, [engine]);
 
-  const resolveIdleReturn = useCallback((offerId: string, choice: IdleChoice, origin: IdleOrigin) => idle.resolve(offerId, choice, origin), [idle]);
+  const resolveIdle = idle.resolve;
+  const resolveIdleReturn = useCallback((offerId: string, choice: IdleChoice, origin: IdleOrigin) => resolveIdle(offerId, choice, origin), [resolveIdle]);
+  const setDailyGoalHours = useCallback((h: number) => setDailyGoal(Number.isFinite(h) ? Math.max(0, h) : 0), []);
+  const idleReturnMode = idlePromptModeFromProfile(currentUser);
+
+  // Each render makes the value afresh; a field-for-field equal one is kept, so that a
+  // render that changed nothing wakes no reader. The steady part wakes its readers only
+  // when the entry, the project, the state or a setting changes, not on the second.
+  const shown = useRef<{ state: TrackingState | null; value: TimeTrackingValue | null; steady: SteadyTracking | null }>({ state: null, value: null, steady: null });
+  const readLive = useCallback((): TimeTrackingValue => shown.current.value as TimeTrackingValue, []);
+  const liveListeners = useRef(new Set<() => void>());
+  const subscribeLive = useCallback((listener: () => void) => {
+    liveListeners.current.add(listener);
+    return () => void liveListeners.current.delete(listener);
+  }, []);
+  const liveReaders = useMemo(() => ({ readLive, subscribeLive }), [readLive, subscribeLive]);
 
   const idleCountdown = isTracking ? Math.max(0, idleThresholdSeconds - Math.floor((tick - anchor) / 1000)) : 0;
-  const value: TimeTrackingValue = {
-    state: trackingState({
+  const state = keepIfSame(shown.current.state, trackingState({
       currentEntry,
       activeProject,
       projects,
@@ -449,7 +468,9 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
       live,
       dailyGoalHours,
       idleThresholdSeconds,
-    }),
+    }));
+  const value = keepIfSame<TimeTrackingValue>(shown.current.value, {
+    state,
     isTracking,
     activityStatus,
     currentEntry,
@@ -458,7 +479,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     ...liveFigures(live, tick),
     totalsDate,
     dailyGoalHours,
-    setDailyGoalHours: (h) => setDailyGoal(Number.isFinite(h) ? Math.max(0, h) : 0),
+    setDailyGoalHours,
     idleThresholdSeconds,
     setIdleThreshold,
     idleCountdown,
@@ -490,7 +511,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     setActiveTemplateId,
     dispatchFocusSessionAction,
     idleReturnOffer: idle.visibleOffer,
-    idleReturnMode: idlePromptModeFromProfile(currentUser),
+    idleReturnMode,
     resolveIdleReturn,
     resetDailyTime,
     sendRuleNotification,
@@ -498,6 +519,15 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     resetManualAdjustments: resetManualSeconds,
     manualAdjustments: manualSeconds,
     liveSnapshot,
-  };
-  return <TimeTrackingContext.Provider value={value}>{children}</TimeTrackingContext.Provider>;
+  });
+  const steady = keepIfSame(shown.current.steady, steadyPart(value, todayKey(tick), liveReaders));
+  shown.current = { state, value, steady };
+  useEffect(() => {
+    for (const listener of [...liveListeners.current]) listener();
+  }, [value]);
+  return (
+    <SteadyTrackingContext.Provider value={steady}>
+      <TimeTrackingContext.Provider value={value}>{children}</TimeTrackingContext.Provider>
+    </SteadyTrackingContext.Provider>
+  );
 }

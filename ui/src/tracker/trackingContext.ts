@@ -1,5 +1,5 @@
 // What every window's tracking provider offers its screens.
-import { createContext, useContext, useMemo } from 'react';
+import { createContext, useContext, useMemo, useSyncExternalStore } from 'react';
 import type { Project, TimeEntry } from '../data/records';
 import type { StopOptions } from './engine/timeTracker';
 import type { IdleChoice, IdleOrigin, IdleReturnMode, IdleReturnOffer } from './idle/idleReturn';
@@ -136,10 +136,93 @@ export interface TimeTrackingValue {
 
 export const TimeTrackingContext = createContext<TimeTrackingValue | null>(null);
 
+/** What moves while tracking goes on (every second, or with each input): not in the steady part. */
+export const LIVE_KEYS = [
+  'state',
+  'liveSessionSeconds',
+  'liveTotalSeconds',
+  'liveProductiveSeconds',
+  'liveIdleSeconds',
+  'liveBreakSeconds',
+  'liveLastTickMs',
+  'sessionDuration',
+  'productiveTime',
+  'idleTime',
+  'breakTime',
+  'totalTime',
+  'productivityPercentage',
+  'idleCountdown',
+  'lastActivityTime',
+  'idleAnchorTime',
+  'micHoldActive',
+  'recentActivityEvents',
+] as const satisfies readonly (keyof TimeTrackingValue)[];
+type LiveKey = (typeof LIVE_KEYS)[number];
+
+/**
+ * The part of the tracking value that changes only when the entry, the
+ * project, the state or a setting does: a reader of it alone is not woken by
+ * the provider's second.
+ */
+export type SteadyTracking = Omit<TimeTrackingValue, LiveKey> & {
+  /** Today's date key at the provider's last tick (it changes at midnight, not every second). */
+  liveDayKey: string;
+  /** The whole value as the provider last rendered it, for handlers that read the figures when they run. */
+  readLive: () => TimeTrackingValue;
+  /** Calls back after each render of the provider that brought a new whole value; answers the release. */
+  subscribeLive: (listener: () => void) => () => void;
+};
+
+export const SteadyTrackingContext = createContext<SteadyTracking | null>(null);
+
 export function useTimeTracking(): TimeTrackingValue {
   const ctx = useContext(TimeTrackingContext);
   if (!ctx) throw new Error('useTimeTracking must be used within a TimeTrackingProvider');
   return ctx;
+}
+
+/** The steady part of the tracking value (see SteadyTracking). */
+export function useSteadyTracking(): SteadyTracking {
+  const ctx = useContext(SteadyTrackingContext);
+  if (!ctx) throw new Error('useSteadyTracking must be used within a TimeTrackingProvider');
+  return ctx;
+}
+
+/**
+ * A figure worked out from the whole value (a string, a number, a flag: never
+ * a fresh object), whose reader renders only when the figure changes: a view
+ * that shows minutes is not drawn again on every second.
+ */
+export function useLiveFigure<T extends string | number | boolean | null>(pick: (t: TimeTrackingValue) => T): T {
+  const steady = useSteadyTracking();
+  return useSyncExternalStore(steady.subscribeLive, () => pick(steady.readLive()));
+}
+
+const LIVE_KEY_SET: ReadonlySet<string> = new Set(LIVE_KEYS);
+
+/** The value without its moving figures, with the day key and the live value's reader added. */
+export function steadyPart(
+  value: TimeTrackingValue,
+  liveDayKey: string,
+  live: Pick<SteadyTracking, 'readLive' | 'subscribeLive'>,
+): SteadyTracking {
+  const out: Record<string, unknown> = {};
+  for (const [k, v] of Object.entries(value)) if (!LIVE_KEY_SET.has(k)) out[k] = v;
+  out.liveDayKey = liveDayKey;
+  out.readLive = live.readLive;
+  out.subscribeLive = live.subscribeLive;
+  return out as SteadyTracking;
+}
+
+/** `next`, or `previous` when every field of the two is the same (Object.is): an equal value wakes no reader. */
+export function keepIfSame<T extends object>(previous: T | null, next: T): T {
+  if (!previous) return next;
+  const a = previous as Record<string, unknown>;
+  const b = next as Record<string, unknown>;
+  const keys = Object.keys(b);
+  if (keys.length !== Object.keys(a).length) return next;
+  for (const k of keys) if (!Object.is(a[k], b[k])) return next;
+  return previous;
 }
 
 export interface LiveTracking {

@@ -41,6 +41,19 @@ export function sameOr<T>(next: T): (shown: T) => T {
   return (shown) => (shown === next || JSON.stringify(shown) === JSON.stringify(next) ? shown : next);
 }
 
+/**
+ * A state update for the shown entry that keeps it when the next differs only
+ * in the time it was made at: the running entry comes again with every snapshot.
+ */
+export function sameEntryOr(next: TimeEntry): (shown: TimeEntry | null) => TimeEntry {
+  return (shown) => {
+    if (!shown) return next;
+    const keys = Object.keys(next) as (keyof TimeEntry)[];
+    if (keys.length !== Object.keys(shown).length) return next;
+    return keys.every((k) => k === 'updated_at' || Object.is(shown[k], next[k])) ? shown : next;
+  };
+}
+
 export function entryFromSnapshot(p: Partial<LiveTrackingSnapshot>, shown: TimeEntry | null, nowIso: string): TimeEntry {
   const start = p.sessionStart ?? shown?.start_time ?? nowIso;
   return {
@@ -114,7 +127,7 @@ export function useAuxiliaryMirror({
           const at = p.lastActivityAt ? Date.parse(p.lastActivityAt) : NaN;
           if (Number.isFinite(at)) s().noteActivity(at, null);
           const nowIso = new Date().toISOString();
-          s().setCurrentEntry((shown) => (tracking ? entryFromSnapshot(p, shown, nowIso) : null));
+          s().setCurrentEntry((shown) => (tracking ? sameEntryOr(entryFromSnapshot(p, shown, nowIso))(shown) : null));
     };
     const release = isInsideShell()
       ? listenFrom(LIVE_SNAPSHOT_EVENT, FROM_TRACKER_WINDOW, (payload) => {
@@ -159,10 +172,20 @@ export function useAuxiliaryMirror({
     const ask = () => {
       if (isInsideShell()) void emitTo('main', SNAPSHOT_REQUEST_EVENT).catch(() => undefined);
     };
+    // The store is read only while shown: hidden, the poll has nothing to do and does not run.
+    let timer: ReturnType<typeof setInterval> | null = null;
+    const polling = (on: boolean) => {
+      if (on && !timer) timer = setInterval(() => void poll(), POLL_MS);
+      else if (!on && timer) {
+        clearInterval(timer);
+        timer = null;
+      }
+    };
     if (!isPageHidden()) ask();
     void poll();
-    const timer = setInterval(() => void poll(), POLL_MS);
+    polling(!isPageHidden());
     const releaseVisibility = watchPageVisibility((hidden) => {
+      polling(!hidden);
       if (hidden) return;
       if (held) apply(held);
       held = null;
@@ -170,7 +193,7 @@ export function useAuxiliaryMirror({
       void poll();
     });
     return () => {
-      clearInterval(timer);
+      polling(false);
       releaseVisibility();
       void release.then((u) => u());
     };

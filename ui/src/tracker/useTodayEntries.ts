@@ -1,16 +1,24 @@
-// Today's seconds per project, for the popup's project list.
+// Today's seconds per project, for the popup's project list: the stored entries
+// are read again when the entry or the day changes, and the running entry's
+// live seconds are added where the popup is drawn.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { localData } from '../data/localData';
 import type { TimeEntry } from '../data/records';
 import { listenDataChanged } from '../services/dataChanged';
-import { todayKey } from '../services/timeFormat';
 import { isInsideShell } from '../shell';
 import { projectTotalsToday } from './totals';
-import { useTimeTracking } from './trackingContext';
+import { todayKey } from '../services/timeFormat';
+import { useTimeTracking, type TimeTrackingValue } from './trackingContext';
 
-export function useTodayEntries(enabled: boolean, profileId: string | null) {
-  const t = useTimeTracking();
-  const key = `${profileId ?? ''}:${todayKey(t.liveLastTickMs)}`;
+export interface TodayEntries {
+  /** Today's stored entries of this profile; null until they are read for this day. */
+  entries: TimeEntry[] | null;
+  refresh: () => Promise<void>;
+}
+
+/** The stored part alone, read again on a new entry, a start or stop, or a new day (`dayKey`). */
+export function useTodayStore(enabled: boolean, profileId: string | null, dayKey: string, entryId: string | null, isTracking: boolean): TodayEntries {
+  const key = `${profileId ?? ''}:${dayKey}`;
   const [stored, setStored] = useState<{ key: string; entries: TimeEntry[] }>({ key: '', entries: [] });
   const request = useRef(0);
 
@@ -25,15 +33,24 @@ export function useTodayEntries(enabled: boolean, profileId: string | null) {
     }
   }, [enabled, key]);
 
-  const entryId = t.currentEntry?.id ?? null;
   useEffect(() => {
     void refresh();
-  }, [refresh, entryId, t.isTracking]);
+  }, [refresh, entryId, isTracking]);
   useEffect(() => listenDataChanged(() => void refresh(), ['time-entries', 'projects']), [refresh]);
 
-  const totals =
-    stored.key === key
-      ? projectTotalsToday(stored.entries, t.isTracking ? { projectId: t.currentEntry?.project_id ?? null, entryId, liveTotal: t.liveTotalSeconds } : null)
-      : {};
-  return { totals, refresh };
+  return { entries: stored.key === key ? stored.entries : null, refresh };
+}
+
+/** The totals with the live seconds, for a view that reads the whole tracking value anyway. */
+export function useTodayEntries(enabled: boolean, profileId: string | null) {
+  const t = useTimeTracking();
+  const today = useTodayStore(enabled, profileId, todayKey(t.liveLastTickMs), t.currentEntry?.id ?? null, t.isTracking);
+  return { totals: todayProjectTotals(today, t), refresh: today.refresh };
+}
+
+/** The seconds per project today, the running entry's live seconds included. */
+export function todayProjectTotals(today: TodayEntries, t: TimeTrackingValue): Record<string, number> {
+  if (!today.entries) return {};
+  const entryId = t.currentEntry?.id ?? null;
+  return projectTotalsToday(today.entries, t.isTracking ? { projectId: t.currentEntry?.project_id ?? null, entryId, liveTotal: t.liveTotalSeconds } : null);
 }

@@ -9,7 +9,8 @@ const VISIBLE_TICK_MS = 250;
 // looks (focus sessions, check-ins, goal milestones); the popup's view is held
 // still (FrozenWhileHidden) and the snapshot for the other windows is computed
 // from the anchors, not from renders. That second is the window's beat.
-// The widget shows minutes and takes the tracker window's snapshot every second.
+// The widget shows minutes and takes the tracker window's snapshot every second; hidden, it
+// has no tick.
 const WIDGET_TICK_MS = 5_000;
 
 export function useTrackerTick(isTracking: boolean, flushActivity: () => void, role: string): number {
@@ -34,8 +35,10 @@ export function useTrackerTick(isTracking: boolean, flushActivity: () => void, r
     const arm = () => {
       disarm();
       const hidden = isPageHidden();
+      // A hidden widget (switched off) draws nothing and runs nothing on the tick: it rests until shown.
+      if (hidden && role === 'mini') return;
       // Hidden, the tick rides the window's beat with the engine's second: one wake-up, one render.
-      if (hidden && role !== 'mini') leaveBeat = onEverySecond(step);
+      if (hidden) leaveBeat = onEverySecond(step);
       else timer = setInterval(step, role === 'mini' ? WIDGET_TICK_MS : VISIBLE_TICK_MS);
       if (!hidden) step();
     };

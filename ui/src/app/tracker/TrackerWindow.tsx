@@ -8,7 +8,7 @@ import { FROM_APP_WINDOWS, FROM_BACKEND, emitTo, invoke, isInsideShell, listenFr
 import { getPopupSize, watchPopupSize, type PopupSize } from '../../tracker/popup/popupLayout';
 import { FrozenWhileHidden } from '../../tracker/popup/FrozenWhileHidden';
 import { useWhatsNew, WhatsNewCard } from '../../tracker/popup/WhatsNewCard';
-import { TrackerPopup } from '../../tracker/popup/TrackerPopup';
+import { TrackerPopup, type TrackerPopupProps } from '../../tracker/popup/TrackerPopup';
 import { useTrackerFocus } from '../../tracker/popup/useFocusSession';
 import { usePageHidden } from '../../tracker/pageVisibility';
 import { setTrackingReady } from '../../tracker/readiness';
@@ -16,8 +16,8 @@ import { createNoteIntent } from '../../relay/dashboardIntent';
 import { quickActionsReady } from '../../tracker/requests/trayModel';
 import { useTrackingRequests } from '../../tracker/requests/useTrackingRequests';
 import { useTrayQuickActions } from '../../tracker/requests/useTrayQuickActions';
-import { useTimeTracking } from '../../tracker/trackingContext';
-import { useTodayEntries } from '../../tracker/useTodayEntries';
+import { useSteadyTracking, useTimeTracking } from '../../tracker/trackingContext';
+import { todayProjectTotals, useTodayStore, type TodayEntries } from '../../tracker/useTodayEntries';
 import { useUser } from '../../user/UserProvider';
 import { senderAllowed } from '../../shell/senders';
 import { identityReadiness } from '../../cloud/launchGates';
@@ -41,10 +41,28 @@ const WidgetHost = lazy(() => import('../widget/WidgetHost').then((m) => ({ defa
 // So does the sync schedule, which stays mounted whatever the window shows.
 const SyncSchedule = lazy(() => import('./SyncSchedule').then((m) => ({ default: m.SyncSchedule })));
 
+// The popup with the tracker window's focus session. It alone here reads the
+// provider's per-second figures: the session runs on them whether or not the
+// popup is drawn (breaks begin and end on time while it is hidden), and the
+// popup itself is held still while hidden.
+function PopupWithFocus({ hidden, today, ...handlers }: { hidden: boolean; today: TodayEntries } & Omit<TrackerPopupProps, 'focus' | 'projectTotals'>) {
+  const tracking = useTimeTracking();
+  const focus = useTrackerFocus(tracking, { publish: true });
+  // Hidden, the popup takes no props: its totals are worked out once it shows again.
+  const projectTotals = hidden ? NO_TOTALS : todayProjectTotals(today, tracking);
+  return (
+    <FrozenWhileHidden hidden={hidden} tracking={tracking}>
+      <TrackerPopup focus={focus} projectTotals={projectTotals} {...handlers} />
+    </FrozenWhileHidden>
+  );
+}
+const NO_TOTALS: Record<string, number> = {};
+
 export function TrackerWindow() {
   const auth = useAuth();
   const user = useUser();
-  const tracking = useTimeTracking();
+  // Steady only: this window's root and what hangs off it do not render on the provider's second.
+  const tracking = useSteadyTracking();
   const inShell = isInsideShell();
   useSyncRelay(inShell);
   const gateResolved = true;
@@ -249,9 +267,7 @@ export function TrackerWindow() {
     };
   }, [inShell, reconsentShowing]);
 
-  const today = useTodayEntries(screen === 'tracking' && gateResolved, user.currentUser?.id ?? null);
-  // Runs whether or not the popup is drawn: breaks begin and end on time while it is hidden.
-  const focus = useTrackerFocus(tracking, { publish: true });
+  const today = useTodayStore(screen === 'tracking' && gateResolved, user.currentUser?.id ?? null, tracking.liveDayKey, tracking.currentEntry?.id ?? null, tracking.isTracking);
   const hidden = usePageHidden();
   const whatsNew = useWhatsNew();
 
@@ -279,10 +295,9 @@ export function TrackerWindow() {
       <Suspense fallback={null}>
         <WidgetHost active={trackingReady && placed} />
       </Suspense>
-      <FrozenWhileHidden hidden={hidden} tracking={tracking}>
-      <TrackerPopup
-        focus={focus}
-        projectTotals={today.totals}
+      <PopupWithFocus
+        hidden={hidden}
+        today={today}
         onStartTracking={(id) => {
           const p = projectById(id);
           if (p) tracking.syncActiveProject(p);
@@ -296,7 +311,6 @@ export function TrackerWindow() {
         onAddProject={() => void openDashboardWindow('projects/new-project')}
         onManageProjects={() => void openDashboardWindow('projects')}
       />
-      </FrozenWhileHidden>
       {whatsNew.note && <WhatsNewCard note={whatsNew.note} onDone={whatsNew.done} />}
       <SyncChip view={syncChip} />
       </>

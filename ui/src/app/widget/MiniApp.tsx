@@ -1,19 +1,55 @@
 // The widget window's root. Its heartbeat runs whatever the access state, so a
-// widget that may not show anything is not rebuilt every minute.
+// widget that may not show anything is not rebuilt every minute. Switched off,
+// the window is hidden, not closed: its heartbeat rests from the tracker
+// window's word that it is hidden (with the page hidden too) until it shows
+// again, and the first beat goes at once when it does (the tracker window
+// counts the silence only while the widget shows).
 import { useEffect } from 'react';
 import { WIDGET_EVENTS } from '../../notices/widgetMessages';
+import { FROM_TRACKER_WINDOW, type Unlisten } from '../../shell';
+import { isPageHidden, watchPageVisibility } from '../../tracker/pageVisibility';
 import { shellTransport } from '../../widget/protocol/transport';
 import { Widget } from '../../widget/mini/Widget';
 
+const BEAT_MS = 5_000;
+
 export function MiniApp({ allowed = true }: { allowed?: boolean }) {
   useEffect(() => {
+    let timer: ReturnType<typeof setInterval> | null = null;
     const beat = () => void shellTransport.emitTo('main', WIDGET_EVENTS.alive, null).catch(() => undefined);
-    beat();
-    const timer = setInterval(beat, 5_000);
+    const run = () => {
+      if (timer) return;
+      beat();
+      timer = setInterval(beat, BEAT_MS);
+    };
+    const rest = () => {
+      if (timer) clearInterval(timer);
+      timer = null;
+    };
+    let toldHidden = false;
+    run();
+    const releases: Promise<Unlisten>[] = [
+      shellTransport.listen(WIDGET_EVENTS.hidden, FROM_TRACKER_WINDOW, () => {
+        toldHidden = true;
+        if (isPageHidden()) rest();
+      }),
+      shellTransport.listen(WIDGET_EVENTS.shown, FROM_TRACKER_WINDOW, () => {
+        toldHidden = false;
+        run();
+      }),
+    ];
+    const releaseVisibility = watchPageVisibility((hidden) => {
+      if (!hidden) {
+        toldHidden = false;
+        run();
+      } else if (toldHidden) rest();
+    });
     const keepTop = () => window.scrollTo(0, 0);
     window.addEventListener('scroll', keepTop);
     return () => {
-      clearInterval(timer);
+      rest();
+      releaseVisibility();
+      for (const r of releases) void r.then((u) => u());
       window.removeEventListener('scroll', keepTop);
     };
   }, []);

@@ -8,7 +8,7 @@ import { FROM_BACKEND, FROM_WIDGET, isInsideShell, type Unlisten } from '../../s
 import { systemClock } from '../../tracker/engine/clock';
 import { onEverySecond } from '../../tracker/engine/secondBeat';
 import { NOTE_INTENT_LIFETIME_MS } from '../../relay/dashboardIntent';
-import { useTimeTracking } from '../../tracker/trackingContext';
+import { useSteadyTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { previewMoment } from '../../widget/moments/previewMoment';
 import { useAppSuggestions } from '../../widget/suggest/useAppSuggestions';
@@ -23,13 +23,19 @@ import { appendWidgetLog } from './widgetLog';
 
 const FROM_DASHBOARD = { windows: ['dashboard'] };
 
+// The nudges follow the provider's per-second figures (check-ins, goals, the
+// break interval): they alone here render on its second.
+function Nudges({ active }: { active: boolean }) {
+  useNotificationOrchestrator({ active });
+  return null;
+}
+
 export function WidgetHost({ active }: { active: boolean }) {
   const inShell = isInsideShell();
-  const tracking = useTimeTracking();
+  const tracking = useSteadyTracking();
   const { currentUser } = useUser();
   const live = useRef({ tracking, currentUser });
   live.current = { tracking, currentUser };
-  useNotificationOrchestrator({ active: active && inShell });
   useAppSuggestions({ active: active && inShell });
 
   const host = useMemo(
@@ -117,7 +123,7 @@ export function WidgetHost({ active }: { active: boolean }) {
       log: (text) => appendWidgetLog(text),
       chime: (moment) => chimeFor(moment, live.current.currentUser?.play_sounds, { ignoreSpacing: true }),
       sample: (moment) => {
-        const t = live.current.tracking;
+        const t = live.current.tracking.readLive();
         const actives = t.projects.filter((p) => (p.status ?? 'active') === 'active');
         const project = t.activeProject ?? actives[0] ?? null;
         const other = actives.find((p) => p.id !== project?.id) ?? project;
@@ -149,5 +155,5 @@ export function WidgetHost({ active }: { active: boolean }) {
     return () => window.removeEventListener(CHECKIN_NOTE_REQUEST, onNote);
   }, [inShell]);
 
-  return null;
+  return <Nudges active={active && inShell} />;
 }

@@ -6,7 +6,7 @@ import { localData } from '../../data/localData';
 import type { Project } from '../../data/records';
 import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, WIDGET_WINDOW, type Unlisten } from '../../shell';
 import { LIVE_SNAPSHOT_EVENT, SNAPSHOT_QUIET_MS, SNAPSHOT_REQUEST_EVENT } from '../useAuxiliaryMirror';
-import { useTimeTracking } from '../trackingContext';
+import { useSteadyTracking } from '../trackingContext';
 import { guardTrackingAction, toggleGuardAction } from './guard';
 import { createRepeatGate, createSnapshotFanout, trackingStateKey } from './snapshotFanout';
 import { createWindowPresence } from './windowPresence';
@@ -21,7 +21,7 @@ interface RequestPayload {
 const text = (v: unknown) => (typeof v === 'string' && v ? v : undefined);
 
 export function useTrackingRequests(enabled: boolean) {
-  const t = useTimeTracking();
+  const t = useSteadyTracking();
   const live = useRef(t);
   live.current = t;
 

@@ -4,13 +4,13 @@ import { localData } from '../../data/localData';
 import { listenDataChanged } from '../../services/dataChanged';
 import { isLocalToggleOn } from '../../services/localToggles';
 import { FROM_APP_WINDOWS, invoke, listenFrom } from '../../shell';
-import { useTimeTracking } from '../trackingContext';
+import { useSteadyTracking } from '../trackingContext';
 import { buildTrayModel, EMPTY_TRAY_MODEL, TRAY_PROJECT_READ_LIMIT, trayModelKey, type TrayProject } from './trayModel';
 
 const DEBOUNCE_MS = 300;
 
 export function useTrayQuickActions({ active, trackingReady }: { active: boolean; trackingReady: boolean }) {
-  const t = useTimeTracking();
+  const t = useSteadyTracking();
   const [wish, setWish] = useState(() => isLocalToggleOn('global-shortcut-enabled'));
   const [projects, setProjects] = useState<TrayProject[]>([]);
   const [trigger, setTrigger] = useState(0);

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { emitTo, FROM_TRACKER_WINDOW, invoke } from '../../shell';
 import { systemClock } from '../../tracker/trackerClock';
-import { useTimeTracking } from '../../tracker/trackingContext';
+import { useLiveFigure, useSteadyTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { formatMinutes } from '../../services/timeFormat';
 import { Candle } from '../../candle/Candle';
@@ -46,7 +46,10 @@ function expectedByNow(schedule: unknown, goal: number, nowMs: number): number |
 }
 
 export function Widget() {
-  const t = useTimeTracking();
+  // The widget shows minutes: it reads the steady part of the tracking value, and of the
+  // per-second figures only what it draws from them (the candle's stage, the pill's minutes,
+  // and the figures of a message's picture while one shows).
+  const t = useSteadyTracking();
   const { currentUser, updateUserData } = useUser();
   const format = String(currentUser?.time_format ?? '12h');
   const root = useRef<HTMLDivElement>(null);
@@ -79,7 +82,7 @@ export function Widget() {
   const project = t.activeProject;
   const projectName = project?.name ?? 'your work';
   const goal = (t.dailyGoalHours > 0 ? t.dailyGoalHours : 8) * 3600;
-  const stage = Math.min(9, Math.floor((t.liveTotalSeconds / goal) * 12) + 1);
+  const stage = useLiveFigure((l) => Math.min(9, Math.floor((l.liveTotalSeconds / ((l.dailyGoalHours > 0 ? l.dailyGoalHours : 8) * 3600)) * 12) + 1));
   const lit = t.isTracking && !onBreak;
   // The focus session's countdown, from the tracker window's snapshot.
   const countdown = focusInfo?.blockCountdownSeconds;
@@ -330,7 +333,11 @@ export function Widget() {
   const checkinCard = message && message.moment === 'check-in' && message.actions.length > 0;
   const idleMode = currentUser?.idle_discard_enabled ? 'ask' : currentUser?.idle_pause_enabled ? 'off' : 'keep';
   const pillName = onBreak ? 'Break' : t.isTracking ? projectName : 'Not tracking';
-  const pillTimeText = onBreak && typeof countdown === 'number' && countdown >= 0 ? breakLeft(countdown) : t.isTracking ? pillTime(t.liveTotalSeconds) : null;
+  const pillTotal = useLiveFigure((l) => pillTime(l.liveTotalSeconds));
+  // A message's picture follows the figures every second while it shows.
+  useLiveFigure((l) => (message ? `${l.liveTotalSeconds}|${l.liveIdleSeconds}|${l.liveBreakSeconds}|${l.liveSessionSeconds}` : ''));
+  const figures = t.readLive();
+  const pillTimeText = onBreak && typeof countdown === 'number' && countdown >= 0 ? breakLeft(countdown) : t.isTracking ? pillTotal : null;
   const dotColour = onBreak ? 'var(--mini-break)' : t.isTracking ? project?.color ?? DEFAULT_COLOUR : 'var(--mini-muted)';
 
   return (
@@ -369,9 +376,9 @@ export function Widget() {
             <MessageCard message={message} project={cutText(projectName, 16)} idleMode={idleMode} onAction={act} onDismiss={() => widgetSlot.current?.dismiss()} onHover={holdCard}
               picture={slot ? messagePicture(message, {
                 receivedAt: slot.receivedAt, project: project ? { name: project.name, color: project.color || DEFAULT_COLOUR } : null, projects: t.projects,
-                totalSeconds: t.liveTotalSeconds, goalSeconds: goal, expectedSeconds: expectedByNow(currentUser?.work_schedule, goal, Date.now()),
-                activePercent: t.liveTotalSeconds > 0 ? ((t.liveTotalSeconds - t.liveIdleSeconds - t.liveBreakSeconds) / t.liveTotalSeconds) * 100 : 0,
-                breakSeconds: t.liveBreakSeconds, sessionSeconds: t.liveSessionSeconds, timeFormat: format,
+                totalSeconds: figures.liveTotalSeconds, goalSeconds: goal, expectedSeconds: expectedByNow(currentUser?.work_schedule, goal, Date.now()),
+                activePercent: figures.liveTotalSeconds > 0 ? ((figures.liveTotalSeconds - figures.liveIdleSeconds - figures.liveBreakSeconds) / figures.liveTotalSeconds) * 100 : 0,
+                breakSeconds: figures.liveBreakSeconds, sessionSeconds: figures.liveSessionSeconds, timeFormat: format,
               }) : null} />
           ) : chip ? (
             <StatusChip chip={chip} />

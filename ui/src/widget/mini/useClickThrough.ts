@@ -57,9 +57,12 @@ export function useClickThrough({ root, holdRegions, onInside, onRegions }: Clic
     let resting = false;
     // Whether the shell can tell of pointer moves; the poll goes on where it cannot.
     let told = true;
+    // Hidden (the widget switched off): nothing is read until the page shows again.
+    let paused = false;
     const schedule = (ms: number) => {
       if (timer) clearTimeout(timer);
       resting = false;
+      paused = false;
       dueAt = Date.now() + ms;
       timer = stopped ? null : setTimeout(() => void tick(), ms);
     };
@@ -105,6 +108,11 @@ export function useClickThrough({ root, holdRegions, onInside, onRegions }: Clic
         const inside = state.inside || state.outsideSince !== null;
         // Away and still for some ten seconds: wait for the shell's word instead of asking.
         if (visible && !inside && !held && cursor && still >= RESTING_READINGS && (await rest())) return;
+        // The hidden reading above let go of the pointer and emptied the regions; the next is due once shown.
+        if (!visible && !stopped && document.visibilityState !== 'visible') {
+          paused = true;
+          return;
+        }
         schedule(nextPollDelay({ visible, inside, held, cursor, regions: state.regions, stillReadings: still, dpr }));
       } catch {
         // The next reading tries again.
@@ -113,7 +121,7 @@ export function useClickThrough({ root, holdRegions, onInside, onRegions }: Clic
     };
     // Shown again, or a pointer event here (the window takes the pointer): read at once.
     const soon = () => {
-      if (resting || (timer && dueAt - Date.now() > FAST_POLL_MS)) schedule(0);
+      if (paused || resting || (timer && dueAt - Date.now() > FAST_POLL_MS)) schedule(0);
     };
     // The pointer moved somewhere, or the widget's layout changed under a still pointer.
     const moved = () => {

@@ -129,6 +129,8 @@ export function createWidgetBridge({ clock, transport, isMuted }: WidgetBridgeDe
     currentMessageId: () => currentId,
     pendingHandlers: () => handlers.size,
     setWidgetPresent(present: boolean) {
+      // A hidden widget's page rests its heartbeat: shown again, its silence counts from the showing.
+      if (present && !presence.present && presence.heartbeatAt > 0) presence.heartbeatAt = clock.now();
       presence.present = present;
     },
     noteWidgetStarted(at: number) {

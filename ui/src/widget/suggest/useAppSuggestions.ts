@@ -5,7 +5,7 @@ import { localData } from '../../data/localData';
 import { isWithinQuietHours } from '../../notices/delivery';
 import { isLocalToggleOn } from '../../services/localToggles';
 import { systemClock } from '../../tracker/trackerClock';
-import { useTimeTracking } from '../../tracker/trackingContext';
+import { useSteadyTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { getWidgetBridge } from '../host/hostServices';
 import { createAppSuggestions, type SuggestContext } from './appSuggestions';
@@ -15,7 +15,8 @@ import { SUGGEST } from './suggestRules';
 const on = (v: unknown, fallback: boolean) => (v === undefined || v === null ? fallback : v === true || v === 1 || v === '1' || v === 'true');
 
 export function useAppSuggestions({ active }: { active: boolean }) {
-  const tracking = useTimeTracking();
+  // What it reads changes with the entry, not with the second.
+  const tracking = useSteadyTracking();
   const { currentUser } = useUser();
   const live = useRef({ tracking, currentUser });
   live.current = { tracking, currentUser };

@@ -1,0 +1,138 @@
+// The foreground watch on a real X server with a real window manager (Xvfb +
+// openbox): it tells of a new active window and of the active window's new
+// title, and of nothing a window behind it does; and the application in front,
+// as vantory-host answers it, follows a renamed window on that word.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop_windows.h"
+#include "support/desktop_services.h"
+#include "support/host_process.h"
+
+namespace vantory::test {
+namespace {
+
+using nlohmann::json;
+
+// A GTK window of another process titled argv[1]; writes its pid to fd 3 once it is mapped.
+constexpr const char* kTitledProbe = R"PY(
+import os, sys, gi
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gtk, GLib
+w = Gtk.Window(title=sys.argv[1])
+w.set_default_size(300, 200)
+def mapped(*_):
+    os.write(3, f"{os.getpid()}\n".encode()); os.close(3)
+w.connect("map-event", mapped)
+w.show_all()
+GLib.timeout_add(60000, Gtk.main_quit)
+Gtk.main()
+)PY";
+
+// Whether the watch told of a change within `ms`.
+bool told_within(platform::ForegroundWatch& watch, int ms) {
+  bool told = false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return told;
+    pollfd p{watch.fd(), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left.count()));
+    told = watch.take() || told;
+  }
+}
+
+class ForegroundOnX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_ = {{"DISPLAY", x_.display()}, {"GDK_BACKEND", "x11"}};
+    wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, env_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const char* title : {"vantory-front-a", "vantory-front-b"}) {
+      probes_.push_back(std::make_unique<ChildProcess>(
+          std::vector<std::string>{"/usr/bin/python3", "-c", kTitledProbe, title}, env_, true, 20000));
+      ASSERT_FALSE(probes_.back()->first_line().empty()) << title << " did not map";
+      std::string ids;
+      ASSERT_EQ(run_command({"xdotool", "search", "--name", title}, env_, &ids), 0) << title;
+      std::istringstream first(ids);
+      std::string id;
+      ASSERT_TRUE(std::getline(first, id) && !id.empty()) << title;
+      ids_.push_back(id);
+    }
+  }
+
+  bool activate(size_t probe) { return x_.xdotool({"windowactivate", "--sync", ids_[probe]}); }
+  bool rename(size_t probe, const std::string& title) {
+    return x_.xdotool({"set_window", "--name", title, ids_[probe]});
+  }
+
+  XvfbServer x_;
+  std::map<std::string, std::string> env_;
+  std::unique_ptr<ChildProcess> wm_;
+  std::vector<std::unique_ptr<ChildProcess>> probes_;
+  std::vector<std::string> ids_;
+};
+
+TEST_F(ForegroundOnX11, TheWatchTellsOfTheActiveWindowAndItsTitleOnly) {
+  ASSERT_TRUE(activate(0));
+  setenv("DISPLAY", x_.display().c_str(), 1);
+  std::string why;
+  auto watch = platform::x11_foreground_watch(why);
+  ASSERT_TRUE(watch) << why;
+  told_within(*watch, 500);
+  EXPECT_FALSE(told_within(*watch, 1000)) << "a resting desktop";
+
+  struct Step {
+    const char* what;
+    std::function<bool()> act;
+    bool told;
+  };
+  const Step steps[] = {
+      {"the active window renamed", [&] { return rename(0, "vantory-front-a2"); }, true},
+      {"a window behind it renamed", [&] { return rename(1, "vantory-front-b2"); }, false},
+      {"another window activated", [&] { return activate(1); }, true},
+      {"the window left renamed", [&] { return rename(0, "vantory-front-a3"); }, false},
+      {"the newly active window renamed", [&] { return rename(1, "vantory-front-b3"); }, true},
+  };
+  for (const Step& step : steps) {
+    ASSERT_TRUE(step.act()) << step.what;
+    EXPECT_EQ(told_within(*watch, step.told ? 2000 : 1000), step.told) << step.what;
+    told_within(*watch, 300);
+  }
+}
+
+TEST_F(ForegroundOnX11, TheApplicationInFrontFollowsARenamedWindowOnTheWatchsWord) {
+  ASSERT_TRUE(activate(0));
+  TempDir data;
+  HostProcess host(data.path(), {}, {{"DISPLAY", x_.display()}});
+  // Until the answer has this title; false at the timeout.
+  auto titled = [&](const std::string& title, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      HostReply r = host.call("get_active_app_window");
+      if (r.ok && r.value.is_object() && r.value.value("window_title", "") == title) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  ASSERT_TRUE(titled("vantory-front-a", 10000));
+  // Well within the slow re-reading (ten seconds): only the watch's word brings these this soon.
+  ASSERT_TRUE(rename(0, "vantory-front-renamed"));
+  EXPECT_TRUE(titled("vantory-front-renamed", 4000)) << "the active window renamed";
+  ASSERT_TRUE(activate(1));
+  EXPECT_TRUE(titled("vantory-front-b", 4000)) << "another window activated";
+  EXPECT_EQ(host.finish(), 0) << host.stderr_text();
+}
+
+}  // namespace
+}  // namespace vantory::test
