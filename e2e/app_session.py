@@ -94,14 +94,21 @@ class AppSession:
         self.log = os.path.join(self.root, "app.log")
         self.env.update(VANTORY_E2E_APP=app, VANTORY_E2E_EXIT_FILE=self.exit_file, VANTORY_E2E_LOG=self.log)
         self.started = time.monotonic()
-        self.driver = Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"])
-        self.wait_loaded()
+        self.driver = None
         self.tray = None
-        if tray:
-            item = desktop.next_tray_item(pid=self.pid())
-            if item is None:
-                raise AssertionError("the app registered no tray item")
-            self.tray = DBusMenu(desktop, item)
+        # A launch that fails half-way ends the app it started: left running, it
+        # would take every later launch of the suite as its second instance.
+        try:
+            self.driver = Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"])
+            self.wait_loaded()
+            if tray:
+                item = desktop.next_tray_item(pid=self.pid())
+                if item is None:
+                    raise AssertionError(f"the app registered no tray item\n--- log:\n{self.app_log()[-3000:]}")
+                self.tray = DBusMenu(desktop, item)
+        except BaseException:
+            self.close()
+            raise
 
     def pid(self):
         """The app's process (the wrapper records it as it starts the app)."""
@@ -243,7 +250,8 @@ class AppSession:
             return ""
 
     def close(self):
-        self.driver.close()
+        if self.driver:
+            self.driver.close()
         # The app outlives a closed session (closing only hides its window):
         # end it by its pid so the next test's launch is not a second instance.
         if self.exit_code(timeout=3) is None:

@@ -29,11 +29,16 @@ class Driver:
             ["WebKitWebDriver", f"--port={self.port}"], env=env,
             stdout=subprocess.DEVNULL, stderr=self._log or subprocess.DEVNULL)
         self.base = f"http://127.0.0.1:{self.port}"
-        self._wait_ready()
-        caps = {"capabilities": {"alwaysMatch": {
-            "webkitgtk:browserOptions": {"binary": binary, "args": list(args)}}}}
-        value = self._call("POST", "/session", caps, timeout=120)
-        self.session = value["sessionId"]
+        self.session = None
+        try:
+            self._wait_ready()
+            caps = {"capabilities": {"alwaysMatch": {
+                "webkitgtk:browserOptions": {"binary": binary, "args": list(args)}}}}
+            value = self._call("POST", "/session", caps, timeout=120)
+            self.session = value["sessionId"]
+        except BaseException:
+            self.close()  # no driver left behind by a session that never came
+            raise
 
     def _wait_ready(self):
         deadline = time.monotonic() + 20
