@@ -43,22 +43,17 @@ backend-test: backend-release
 	  -DVANTORY_E2E_BIN=$(CURDIR)/$(BUILD_RELEASE)
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
-# How many desktop suites run at once (each holds one slot of the resource file CTest reads):
-# one per two processors, at least two.
+# How many desktop suites run at once (each holds one "desktop" slot of the resource file CTest
+# reads): one per two processors, at least two. Every unit and desktop suite holds one "cpu" slot
+# of JOBS; the roads labelled "away" (minutes of leaving the desktop alone) hold none, and CTest
+# may start that many tests beyond JOBS so they run beside the rest. No test gets a second try.
 DESKTOP_SLOTS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -ge 2 ] && echo $$n || echo 2)
 
-# A test that fails gets one more try, and every such test is named at the end ("passed on its
-# second try"): the desktop suites still have roads that fail now and then on a loaded machine,
-# and those are faults to find, not to hide.
 test-cpp:
-	printf '{"version":{"major":1,"minor":0},"local":[{"desktop":[{"id":"x","slots":%d}]}]}\n' $(DESKTOP_SLOTS) \
-	  >$(BUILD_TEST)/ctest-resources.json
-	cd $(BUILD_TEST) && { ctest --output-on-failure -j $(JOBS) --resource-spec-file ctest-resources.json \
-	  --repeat until-pass:2; echo $$? >ctest-status; } 2>&1 | tee ctest-output.log; status=$$(cat ctest-status); \
-	  retried=$$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' ctest-output.log | grep -E '\*\*\*(Failed|Timeout)|Exception' \
-	    | sed -E 's/.*Test +#[0-9]+: ([^ ]+).*/\1/' | sort -u); \
-	  if [ -n "$$retried" ]; then echo; echo "ctest: failed once (each passed on its second try, or failed the run):"; \
-	    printf '  %s\n' $$retried; fi; exit $$status
+	printf '{"version":{"major":1,"minor":0},"local":[{"cpu":[{"id":"c","slots":%d}],"desktop":[{"id":"x","slots":%d}]}]}\n' \
+	  $(JOBS) $(DESKTOP_SLOTS) >$(BUILD_TEST)/ctest-resources.json
+	cd $(BUILD_TEST) && away=$$(ctest -N -L away | grep -c 'Test *#' || true) && \
+	  ctest --output-on-failure -j $$(( $(JOBS) + away )) --resource-spec-file ctest-resources.json
 
 # The interface's type check is part of its build (`npm run build` runs `tsc -b`).
 test-ui:

@@ -30,14 +30,15 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# An entry's time limit is TEST_TIMEOUT for each of its cases.
+# An entry's time limit is TEST_TIMEOUT for each of its cases. Each keeps a processor busy: it
+# takes one "cpu" slot of the resource file `make test` gives CTest (without one, none is counted).
 string(REPLACE "," ";" case_by_case "${CASE_BY_CASE}")
 set(script "")
 macro(add_entry name filter timeout env)
   string(APPEND script
          "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-         " TIMEOUT ${timeout} ENVIRONMENT [==[${env}]==])\n")
+         " TIMEOUT ${timeout} ENVIRONMENT [==[${env}]==] RESOURCE_GROUPS cpu:1)\n")
 endmacro()
 # A large suite would run its cases one after another while the other processors wait, so it is
 # cut into shards of at most SHARD_CASES cases (GoogleTest's own sharding over the suite's cases:
