@@ -54,6 +54,25 @@ const prefs = {...JSON.parse(localStorage.getItem('vantory:widget-prefs') || '{}
 localStorage.setItem('vantory:widget-prefs', JSON.stringify(prefs));
 return window.__vantory.emit('widget:prefs-changed', prefs);
 """
+# Holds the page's timers of arguments[0] ms until the test lets them go: a timing rule of the
+# page is then checked by a clock the test controls, not by how fast a loaded machine runs.
+# window.__held.size counts the held ones; window.__held.release() restores the page's own
+# timers and runs the held ones at once.
+HOLD_TIMERS = """
+const [ms] = arguments;
+const setT = window.setTimeout, clearT = window.clearTimeout, held = new Map();
+let next = 1e9;
+window.setTimeout = (fn, delay, ...a) => {
+  if (delay !== ms) return setT(fn, delay, ...a);
+  const id = next++; held.set(id, () => fn(...a)); return id;
+};
+window.clearTimeout = (id) => (held.has(id) ? held.delete(id) : clearT(id));
+window.__held = {get size() { return held.size; }, release() {
+  window.setTimeout = setT; window.clearTimeout = clearT;
+  for (const f of held.values()) setT(f, 0);
+  held.clear();
+}};
+"""
 # Sends the dashboard's frame to the route arguments[0].
 NAVIGATE = "window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: arguments[0]}));"
 

@@ -18,7 +18,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import TEXT  # noqa: E402
+from app_session import HOLD_TIMERS, TEXT  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 from webdriver import WebDriverError  # noqa: E402
 
@@ -220,24 +220,13 @@ class Settings(DeviceCase):
         self.open_settings("tracking/day")
         # The drag goes to where the handle is measured: measure it once it stays put.
         self.wait(lambda: self.at_rest(".st-ww-handle.is-end"), "the work window's end handle at rest")
+        # The page's settling timers (450 ms) are held until the test lets them go, so "inside
+        # the pause" does not depend on how fast WebDriver's input arrives on a loaded machine.
+        self.driver.execute(HOLD_TIMERS, 450)
         box = self.driver.execute("""
           const t = document.querySelector('.st-ww-track').getBoundingClientRect();
           const h = document.querySelector('.st-ww-handle.is-end').getBoundingClientRect();
           const end = document.querySelector('.st-ww-handle.is-end');
-          // The test holds the page's settling timers (450 ms) until it lets them go, so "inside
-          // the pause" does not depend on how fast WebDriver's input arrives on a loaded machine.
-          const setT = window.setTimeout, clearT = window.clearTimeout, held = new Map();
-          let next = 1e9;
-          window.setTimeout = (fn, ms, ...a) => {
-            if (ms !== 450) return setT(fn, ms, ...a);
-            const id = next++; held.set(id, () => fn(...a)); return id;
-          };
-          window.clearTimeout = (id) => (held.has(id) ? held.delete(id) : clearT(id));
-          window.__settle = {held, release() {
-            window.setTimeout = setT; window.clearTimeout = clearT;
-            for (const f of held.values()) setT(f, 0);
-            held.clear();
-          }};
           return {left: t.left, width: t.width, x: h.left + h.width / 2, y: h.top + h.height / 2, now: +end.getAttribute('aria-valuenow')};""")
         self.assertEqual(box["now"], 1020)
         target = box["left"] + box["width"] * 1080 / 1440
@@ -249,10 +238,10 @@ class Settings(DeviceCase):
             + [{"type": "pointerUp", "button": 0}]}]})
         pending = self.driver.execute("""
           const sat = [...document.querySelectorAll('.st-days button')].find((b) => b.getAttribute('aria-label') === 'Saturday');
-          const before = window.__settle.held.size;
+          const before = window.__held.size;
           sat.click();
-          const after = window.__settle.held.size;
-          window.__settle.release();
+          const after = window.__held.size;
+          window.__held.release();
           return [before, after];""")
         self.driver.cmd("DELETE", "/actions")
         self.assertEqual(self.driver.execute("return +document.querySelector('.st-ww-handle.is-end').getAttribute('aria-valuenow');"), 1080)

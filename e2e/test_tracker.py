@@ -20,7 +20,7 @@ import time
 from datetime import datetime, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import CLICK_BUTTON as CLICK, TEXT, AppSession  # noqa: E402
+from app_session import CLICK_BUTTON as CLICK, HOLD_TIMERS, TEXT, AppSession  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 from signed_in_device import CONSENT_VERSION, cloud_env, host_calls  # noqa: E402
@@ -250,6 +250,9 @@ class Tracker(TrackerRoads):
     def test_5_open_dashboard_twice_gives_one_window_shown_on_its_ready_signal(self):
         self.launch()
         before = set(self.app.driver.window_handles())
+        # The 3 s show deadline is held until the window is shown: on a loaded machine the page may
+        # take longer than that to be ready, and the road checks the ready signal, not the machine.
+        self.app.driver.execute(HOLD_TIMERS, 3000)
         # Measured in the page: the clicks, the ready signal and the first "visible" answer on one clock.
         got = self.app.driver.execute_async("""
           const done = arguments[arguments.length - 1];
@@ -260,16 +263,22 @@ class Tracker(TrackerRoads):
           const b = document.querySelector('button[aria-label="Open dashboard"]'); b.click(); b.click();
           const poll = async () => {
             while (performance.now() - clicked < 30000) {
-              if (await v.invoke('plugin:window|is_visible', {label: 'dashboard'}).catch(() => false))
-                return done({shown: performance.now() - clicked, ready: readyAt === null ? null : readyAt - clicked, readyFrom});
+              if (await v.invoke('plugin:window|is_visible', {label: 'dashboard'}).catch(() => false)) {
+                const held = window.__held.size;
+                window.__held.release();
+                return done({shown: performance.now() - clicked, ready: readyAt === null ? null : readyAt - clicked, readyFrom, held});
+              }
               await new Promise((r) => setTimeout(r, 20));
             }
-            done({shown: null, ready: readyAt === null ? null : readyAt - clicked, readyFrom});
+            const held = window.__held.size;
+            window.__held.release();
+            done({shown: null, ready: readyAt === null ? null : readyAt - clicked, readyFrom, held});
           };
           poll();""")
         self.assertIsNotNone(got["shown"], "the dashboard was never shown")
         print(f"\nFIGURE open dashboard: ready {got['ready'] or 0:.0f} ms, shown {got['shown']:.0f} ms", file=sys.stderr)
-        self.assertIsNotNone(got["ready"], f"shown at the 3 s deadline, before its ready signal: {got}")
+        self.assertGreaterEqual(got["held"], 1, f"the show deadline is set as the window opens: {got}")
+        self.assertIsNotNone(got["ready"], f"shown before its ready signal: {got}")
         self.assertLessEqual(got["ready"], got["shown"])
         self.assertEqual(got["readyFrom"], "dashboard")
         labels = self.app.driver.invoke("plugin:window|get_all_windows")["ok"]

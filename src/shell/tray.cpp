@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "app/log.h"
+
 namespace vantory::shell {
 namespace {
 constexpr const char* kIdKey = "vantory-tray-id";
@@ -55,6 +57,7 @@ Tray::Tray(ItemFn on_item) : on_item_(std::move(on_item)) {
 }
 
 Tray::~Tray() {
+  if (registration_check_) g_source_remove(registration_check_);
   if (indicator_) g_object_unref(indicator_);
   for (GtkWidget* item :
        {handles_.tracking_item, handles_.projects_header, handles_.first_separator, handles_.second_separator}) {
@@ -65,14 +68,59 @@ Tray::~Tray() {
 }
 
 void Tray::show(const std::filesystem::path& icon_file) {
-  std::string folder = icon_file.parent_path().string();
-  std::string name = icon_file.stem().string();
-  indicator_ = app_indicator_new_with_path("vantory-tray", name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                           folder.c_str());
+  icon_folder_ = icon_file.parent_path().string();
+  icon_name_ = icon_file.stem().string();
+  build_indicator();
+  registration_check_ = g_timeout_add_seconds(kFirstRegistrationCheckSeconds, on_registration_check, this);
+}
+
+void Tray::build_indicator() {
+  indicator_ = app_indicator_new_with_path("vantory-tray", icon_name_.c_str(),
+                                           APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_folder_.c_str());
   app_indicator_set_title(indicator_, "Vantory");
   app_indicator_set_menu(indicator_, menu_);
   app_indicator_set_secondary_activate_target(indicator_, restore_item_);
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
+}
+
+bool Tray::registered() const {
+  gboolean connected = FALSE;
+  if (indicator_) g_object_get(indicator_, "connected", &connected, nullptr);
+  return connected;
+}
+
+namespace {
+// Whether some process owns the tray's watcher name on the session bus.
+bool tray_watcher_present() {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) return false;
+  GVariant* reply =
+      g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "NameHasOwner", g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
+                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+  g_object_unref(bus);
+  if (!reply) return false;
+  gboolean owned = FALSE;
+  g_variant_get(reply, "(b)", &owned);
+  g_variant_unref(reply);
+  return owned;
+}
+}  // namespace
+
+gboolean Tray::on_registration_check(gpointer data) {
+  auto* self = static_cast<Tray*>(data);
+  self->registration_check_ = 0;
+  if (self->registered() || ++self->registration_checks_ > kMaxRegistrationChecks) return G_SOURCE_REMOVE;
+  // Without a watcher there is nothing to register with: the library shows its fallback
+  // icon and registers by itself once a watcher comes.
+  if (tray_watcher_present()) {
+    log::info("[shell] the tray icon is not registered with the tray; building it again");
+    g_object_unref(self->indicator_);
+    self->build_indicator();
+  }
+  self->registration_check_ =
+      g_timeout_add_seconds(kFirstRegistrationCheckSeconds << self->registration_checks_, on_registration_check, self);
+  return G_SOURCE_REMOVE;
 }
 
 void Tray::on_activate(GtkMenuItem* item, gpointer data) {

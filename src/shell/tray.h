@@ -44,11 +44,28 @@ class Tray {
   // secondary activation) opens the main window like "Open Vantory".
   void show(const std::filesystem::path& icon_file);
 
+  // Whether the icon is registered with the desktop's tray (its StatusNotifier watcher).
+  bool registered() const;
+
   TrayQuickActionHandles& quick_action_handles() { return handles_; }
   GtkMenu* menu() const { return menu_; }
 
  private:
   static void on_activate(GtkMenuItem* item, gpointer self);
+  void build_indicator();
+  static gboolean on_registration_check(gpointer self);
+
+  // The indicator library watches for the tray's watcher and gets its own bus connection
+  // at once, both in the background; when the watcher is seen first (a busy start-up),
+  // it asks the watcher with no connection and never registers. The check below sees
+  // such an indicator (not registered while a watcher is there) and builds it again,
+  // after 2 s, then after twice as long each time (a registration slowed by a busy
+  // machine is not cut short again and again), five times at most.
+  static constexpr guint kFirstRegistrationCheckSeconds = 2;
+  static constexpr int kMaxRegistrationChecks = 5;
+  std::string icon_folder_, icon_name_;
+  guint registration_check_ = 0;
+  int registration_checks_ = 0;
 
   ItemFn on_item_;
   GtkMenu* menu_ = nullptr;
