@@ -1,5 +1,6 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import type { Plugin } from 'vite';
 import pkg from './package.json';
 
 // React and what only it uses.
@@ -11,8 +12,24 @@ const LIBRARY_CHUNKS: [RegExp, string][] = [
   [/node_modules\/@supabase\/postgrest-js\//, 'row-client'],
 ];
 
+// The auth client's modules for passkey and wallet sign-in, which the app never calls,
+// each answered by a stand-in with the same exports (src/cloud/authParts/).
+const AUTH_CLIENT = /@supabase\/auth-js\/dist\/module\/GoTrueClient\.js$/;
+const AUTH_STAND_INS: Record<string, string> = {
+  './lib/webauthn': 'src/cloud/authParts/webauthn.ts',
+  './lib/web3/ethereum': 'src/cloud/authParts/web3.ts',
+};
+const authStandIns: Plugin = {
+  name: 'auth-client-stand-ins',
+  enforce: 'pre',
+  resolveId(source, importer) {
+    const standIn = importer && AUTH_CLIENT.test(importer) ? AUTH_STAND_INS[source] : undefined;
+    return standIn ? decodeURIComponent(new URL(standIn, import.meta.url).pathname) : null;
+  },
+};
+
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), authStandIns],
   base: '/',
   define: { __APP_VERSION__: JSON.stringify(pkg.version) },
   build: {
