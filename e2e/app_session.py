@@ -56,18 +56,18 @@ return window.__vantory.emit('widget:prefs-changed', prefs);
 """
 # Holds the page's timers of arguments[0] ms until the test lets them go: a timing rule of the
 # page is then checked by a clock the test controls, not by how fast a loaded machine runs.
-# window.__held.size counts the held ones; window.__held.release() restores the page's own
-# timers and runs the held ones at once.
+# window.__held.size counts the ones held now, .taken all it has held; .release() restores the
+# page's own timers and runs the held ones at once.
 HOLD_TIMERS = """
 const [ms] = arguments;
 const setT = window.setTimeout, clearT = window.clearTimeout, held = new Map();
-let next = 1e9;
+let next = 1e9, taken = 0;
 window.setTimeout = (fn, delay, ...a) => {
   if (delay !== ms) return setT(fn, delay, ...a);
-  const id = next++; held.set(id, () => fn(...a)); return id;
+  const id = next++; taken++; held.set(id, () => fn(...a)); return id;
 };
 window.clearTimeout = (id) => (held.has(id) ? held.delete(id) : clearT(id));
-window.__held = {get size() { return held.size; }, release() {
+window.__held = {get size() { return held.size; }, get taken() { return taken; }, release() {
   window.setTimeout = setT; window.clearTimeout = clearT;
   for (const f of held.values()) setT(f, 0);
   held.clear();

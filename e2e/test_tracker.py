@@ -264,13 +264,13 @@ class Tracker(TrackerRoads):
           const poll = async () => {
             while (performance.now() - clicked < 30000) {
               if (await v.invoke('plugin:window|is_visible', {label: 'dashboard'}).catch(() => false)) {
-                const held = window.__held.size;
+                const held = window.__held.taken;
                 window.__held.release();
                 return done({shown: performance.now() - clicked, ready: readyAt === null ? null : readyAt - clicked, readyFrom, held});
               }
               await new Promise((r) => setTimeout(r, 20));
             }
-            const held = window.__held.size;
+            const held = window.__held.taken;
             window.__held.release();
             done({shown: null, ready: readyAt === null ? null : readyAt - clicked, readyFrom, held});
           };
