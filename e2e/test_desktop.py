@@ -340,6 +340,29 @@ sys.exit(1)
 """
 
 
+class TrayLateBus(unittest.TestCase):
+    def test_a_tray_item_whose_bus_came_after_the_watcher_is_built_again_and_works(self):
+        # The tray library's own bus connection held back until after it saw the watcher (the
+        # order a loaded machine sometimes gives): it never registers that item by itself.
+        shim = os.environ.get("VANTORY_E2E_LATE_TRAY_BUS")
+        if not shim:
+            self.skipTest("the late-bus library is built with the test build (VANTORY_E2E_LATE_TRAY_BUS)")
+        app = app_session.AppSession(DESKTOP, APP, env={
+            "LD_PRELOAD": shim, "ASAN_OPTIONS": DESKTOP.env["ASAN_OPTIONS"] + ":verify_asan_link_order=0"})
+        try:
+            self.assertIn("the tray icon is not registered with the tray; building it again", app.app_log())
+            props = app.tray.props()
+            self.assertEqual((props["Id"], props["Status"]), ("vantory-tray", "Active"))
+            entries = [e for e in app.tray.entries() if e.get("visible", True)]
+            shape = [e.get("label") if e.get("type") != "separator" else "-" for e in entries]
+            self.assertEqual(shape, ["Open Vantory", "Open dashboard", "Show widget", "-", "Quit Vantory"])
+            app.listen("tray:open-dashboard")
+            app.tray.click("Open dashboard")
+            self.assertEqual(app.wait_seen("tray:open-dashboard")[0]["payload"], None)
+        finally:
+            app.close()
+
+
 class Restart(unittest.TestCase):
     def test_restart_app_runs_the_program_again_in_place_of_this_one(self):
         app = AppSession()

@@ -115,6 +115,9 @@ gboolean Tray::on_registration_check(gpointer data) {
   // icon and registers by itself once a watcher comes.
   if (tray_watcher_present()) {
     log::info("[shell] the tray icon is not registered with the tray; building it again");
+    // Disposed first: a reference the library still holds (its pending watcher call) would
+    // otherwise keep the old item's objects exported at the path the new one needs.
+    g_object_run_dispose(G_OBJECT(self->indicator_));
     g_object_unref(self->indicator_);
     self->build_indicator();
   }
