@@ -353,7 +353,7 @@ describe('drawer', () => {
   });
 
   test('a toast is drawn above the open drawer', async () => {
-    const { context, page } = await openDashboard();
+    const { context, page } = await openDashboard('dashboard', { clockAt: new Date('2026-03-04T10:00:00') });
     try {
       await page.keyboard.press('Control+k');
       await page.getByRole('combobox', { name: 'Search commands' }).fill('note');
@@ -361,14 +361,21 @@ describe('drawer', () => {
       const drawer = page.getByRole('dialog', { name: 'A note for today' });
       await drawer.waitFor();
       await drawer.getByLabel('Your note').fill('fail');
+      // The toast lasts 2.6 s on the page's clock, held still here while its face and its
+      // announcement are read, however long a loaded machine takes over them.
+      await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
       await drawer.getByRole('button', { name: 'Save note' }).click();
       const toast = page.locator('.nl-toast', { hasText: 'The note could not be saved' });
       await toast.waitFor();
       assert.equal(await drawer.count(), 1, 'a failed save keeps the drawer open');
-      await page.waitForFunction(() => document.activeElement?.id === 'note-body');
+      await page.clock.runFor(20); // a frame: the focus goes back to the note
+      assert.equal(await page.evaluate(() => document.activeElement?.id), 'note-body');
       assert.equal(await toast.evaluate((el) => el.matches(':popover-open') && el.classList.contains('is-failure')), true);
       // Drawn in the top layer after the modal drawer: its own colour, not dimmed by the drawer's backdrop.
       assert.equal(await toastFace(page, toast), '42,33,27,255', 'the toast shows in its own ink colour above the backdrop');
+      // Announced a tenth of a second after it shows (a live region read out anew).
+      assert.equal(await drawer.getByRole('status').textContent(), '', 'not announced before its tenth of a second');
+      await page.clock.runFor(80);
       assert.equal(await drawer.getByRole('status').textContent(), 'The note could not be saved', 'announced inside the dialog');
     } finally {
       await context.close();
