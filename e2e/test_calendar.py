@@ -178,12 +178,23 @@ class Calendar(DeviceCase):
         task = self.wait_tasks(lambda r: len(r) == 1)[0]
         self.assertEqual((task["title"], task["status"], task["project_id"], task["planned_date"]), ("Ship the release", "todo", self.alpha, None))
         self.app.driver.execute("document.querySelector(\"input[aria-label='New task']\").blur();")
-
-        # The card to the "In progress" column with the real X pointer.
-        card = self.app.driver.execute("""
-          const r = document.querySelector(`[data-task-id="${arguments[0]}"]`).getBoundingClientRect();
+        # The card to the "In progress" column with the real X pointer. The row is stored before the
+        # board has drawn its card: the card is measured once it is there and stays put.
+        measure = """
+          const card = document.querySelector(`[data-task-id="${arguments[0]}"]`);
+          if (!card) return null;
+          const r = card.getBoundingClientRect();
           const c = document.querySelector('.tasks-column[data-status="doing"]').getBoundingClientRect();
-          return [r.left + r.width / 2, r.top + r.height / 2, c.left + c.width / 2, c.top + Math.min(c.height / 2, 120)];""", task["id"])
+          return [r.left + r.width / 2, r.top + r.height / 2, c.left + c.width / 2, c.top + Math.min(c.height / 2, 120)];"""
+        deadline = time.monotonic() + 10
+        card, last = None, self.app.driver.execute(measure, task["id"])
+        while card is None:
+            time.sleep(0.1)
+            now = self.app.driver.execute(measure, task["id"])
+            if now is not None and now == last:
+                card = now
+            self.assertLess(time.monotonic(), deadline, "the board never drew the new task's card in one place")
+            last = now
         wid = DESKTOP.wait_window("Vantory Dashboard", timeout=30)
         DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
         wx, wy, _, _ = DESKTOP.geometry(wid)
