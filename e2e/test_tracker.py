@@ -261,18 +261,18 @@ class Tracker(TrackerRoads):
           v.listen('dashboard:ready', (_p, meta) => { if (readyAt === null) { readyAt = performance.now(); readyFrom = meta && meta.source; } });
           const clicked = performance.now();
           const b = document.querySelector('button[aria-label="Open dashboard"]'); b.click(); b.click();
-          const poll = async () => {
-            while (performance.now() - clicked < 30000) {
-              if (await v.invoke('plugin:window|is_visible', {label: 'dashboard'}).catch(() => false)) {
-                const held = window.__held.taken;
-                window.__held.release();
-                return done({shown: performance.now() - clicked, ready: readyAt === null ? null : readyAt - clicked, readyFrom, held});
-              }
-              await new Promise((r) => setTimeout(r, 20));
-            }
+          const finish = (shown) => {
             const held = window.__held.taken;
             window.__held.release();
-            done({shown: null, ready: readyAt === null ? null : readyAt - clicked, readyFrom, held});
+            done({shown, ready: readyAt === null ? null : readyAt - clicked, readyFrom, held});
+          };
+          const poll = async () => {
+            while (performance.now() - clicked < 30000) {
+              if (await v.invoke('plugin:window|is_visible', {label: 'dashboard'}).catch(() => false))
+                return finish(performance.now() - clicked);
+              await new Promise((r) => setTimeout(r, 20));
+            }
+            finish(null);
           };
           poll();""")
         self.assertIsNotNone(got["shown"], "the dashboard was never shown")
