@@ -7,10 +7,13 @@ tray call, the window's making, the page's code, the shell, the home page's
 reads); the week's two big reads through the bridge, and the home page's reads
 of usage as it made them before the store's active hours and as it makes them
 now; the CPU of the app and its web processes with the dashboard shown, idle
-and tracking.
+and tracking, with the widget as the device has it (on, so lit while tracking) and switched
+off, each process's share beside the sum. With --baseline another build's app runs the same
+figures in turn (the order turns with each device), for a before and after in one run.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_dashboard.py --app build/rel/vantory \
-         --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--heavy-days 30] [--cpu-seconds 30]
+         --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--heavy-days 30] [--cpu-seconds 30] \
+         [--baseline other/build/release]
 """
 import os
 import sqlite3
@@ -21,7 +24,8 @@ import uuid
 from datetime import datetime, timedelta
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_desktop import cpu_ticks, process_tree  # noqa: E402
+from app_session import WIDGET_PREFS  # noqa: E402
+from bench_desktop import cpu_ticks, name_of, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 from test_dashboard import afternoon_zone, page_text, utc, wait_until  # noqa: E402
@@ -161,6 +165,8 @@ def open_from_tray(desktop, app, before, dash=None):
         stage, now, origin = app.driver.execute(STAGE)
         if not stages or stages[-1][0] != stage:
             stages.append((stage, now))
+            if stage == "the filled home, window shown":
+                seen["filled_shown"] = (origin + now) / 1000
         return stage.startswith('the filled home') and (True, now, origin)
     got = wait_until(app, filled, "a filled home", 180, step=0.02)
     week = wait_until(app, lambda: (lambda r: r if r[0] else None)(app.driver.execute(WEEK_DRAWN)), "the week's figures",
@@ -206,17 +212,41 @@ def home_reads(app):
 
 
 def cpu_share(app, seconds):
-    """The app's and its web processes' CPU over `seconds`, as a percentage of one core."""
+    """The app's and its web processes' CPU over `seconds`, as a percentage of one core: the sum
+    and each process's, by name."""
     with open(app.exit_file + ".pid") as f:
         pid = int(f.read().strip())
     hz = os.sysconf("SC_CLK_TCK")
     before = {p: cpu_ticks(p) for p in process_tree(pid)}
     time.sleep(seconds)
     after = {p: cpu_ticks(p) for p in process_tree(pid)}
-    return 100 * sum(after.get(p, 0) - before.get(p, 0) for p in after) / hz / seconds, len(after)
+    each = {}
+    for p in after:
+        name = "app" if p == pid else name_of(p).replace("WebKitWebProces", "web").replace("WebKitNetworkPr", "network")
+        each[name] = each.get(name, 0) + 100 * (after[p] - before.get(p, 0)) / hz / seconds
+    return sum(each.values()), each
 
 
-def run(label, desktop, cloud, host, app_bin, seed, cpu_seconds):
+def widget_shown(app):
+    """Whether the widget's window is up (the dashboard window asks)."""
+    windows = app.driver.execute("return window.__vantory.invoke('plugin:window|get_all_windows');") or []
+    return "mini" in windows and bool(app.driver.invoke("plugin:window|is_visible", {"label": "mini"}))
+
+
+def set_widget(app, enabled):
+    app.driver.execute(WIDGET_PREFS, enabled)
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline and widget_shown(app) != enabled:
+        time.sleep(0.2)
+    time.sleep(2)  # the widget's window settles (shown and drawn, or put away)
+
+
+def print_cpu(label, seconds, share, each):
+    parts = ", ".join(f"{name} {pct:.1f}" for name, pct in sorted(each.items()))
+    print(f"CPU with the dashboard shown, {label}, {seconds} s: {share:.1f} % of one core ({parts})")
+
+
+def run(label, desktop, cloud, host, build, app_bin, seed, cpu_seconds):
     device = app = None
     try:
         device = signed_in_device(cloud, host, desktop.env)
@@ -234,7 +264,7 @@ def run(label, desktop, cloud, host, app_bin, seed, cpu_seconds):
         dash = app.driver.cmd("GET", "/window")
         t = app.driver.execute(TIMINGS)
         ms = lambda a, b: f"{(a - b) * 1000:.0f} ms"  # noqa: E731
-        print(f"\n== {label} ({rows} application rows) ==")
+        print(f"\n== {label} ({rows} application rows), {build} ({app_bin}), load {os.getloadavg()[0]:.1f} ==")
         print(f"first \"Open dashboard\" to a filled home: {ms(seen['filled'], clicked)}")
         print(f"first \"Open dashboard\" to the week's figures (the peak hours named): {ms(seen['week'], clicked)}")
         print(f"  the tray's D-Bus call returned after {seen['tray_call'] * 1000:.0f} ms")
@@ -246,6 +276,9 @@ def run(label, desktop, cloud, host, app_bin, seed, cpu_seconds):
             print(f"  page start to {stage} (first seen by the driver): {at:.0f} ms")
         if "visible" in seen:
             print(f"  the click to the window showing on X: {ms(seen['visible'], clicked)}")
+        if "filled_shown" in seen:
+            print(f"first \"Open dashboard\" to the filled home seen in the shown window: "
+                  f"{ms(seen['filled_shown'], clicked)}")
         loaded = [line for line in app.app_log().splitlines() if "window dashboard loaded" in line]
         if loaded:
             print(f"  shell: {loaded[0].strip()}")
@@ -275,13 +308,21 @@ def run(label, desktop, cloud, host, app_bin, seed, cpu_seconds):
         clicked, seen = open_from_tray(desktop, app, None, dash)
         if "visible" in seen:
             print(f"again (window reused): the click to the window showing on X: {ms(seen['visible'], clicked)}")
-        share, procs = cpu_share(app, cpu_seconds)
-        print(f"CPU with the dashboard shown, not tracking, {cpu_seconds} s: {share:.1f} % of one core ({procs} processes)")
+        # At rest, then tracking; the widget as the device has it, and switched off.
+        widget = "widget on" if widget_shown(app) else "widget off"
+        popup = app.driver.invoke("plugin:window|is_visible", {"label": "main"})
+        print(f"(the tracker popup is {'shown' if popup else 'hidden'} beside the dashboard in the figures below)")
+        print_cpu(f"not tracking, {widget}", cpu_seconds, *cpu_share(app, cpu_seconds))
+        if widget == "widget on":
+            set_widget(app, False)
+            print_cpu("not tracking, widget off", cpu_seconds, *cpu_share(app, cpu_seconds))
         app.driver.execute("window.__vantory.emitTo('main', 'tracking:request-toggle', {source: 'dashboard'});")
         wait_until(app, lambda: app.driver.execute(
             "return (document.body.textContent || '').includes('Active session');"), "tracking in the rail", 30)
-        share, procs = cpu_share(app, cpu_seconds)
-        print(f"CPU with the dashboard shown, tracking, {cpu_seconds} s: {share:.1f} % of one core ({procs} processes)")
+        time.sleep(3)  # the start's own reads and redraws settle
+        print_cpu("tracking, widget off", cpu_seconds, *cpu_share(app, cpu_seconds))
+        set_widget(app, True)
+        print_cpu("tracking, widget on (lit)", cpu_seconds, *cpu_share(app, cpu_seconds))
     finally:
         if app:
             app.close()
@@ -295,17 +336,24 @@ def main():
     parser = bench_arguments(__doc__)
     parser.add_argument("--heavy-days", type=int, default=30, help="days of the heavy month")
     parser.add_argument("--cpu-seconds", type=int, default=30, help="how long the CPU is followed, idle and tracking")
+    parser.add_argument("--baseline", help="a folder with another build's vantory, run in turn with this build")
     args = parser.parse_args()
     stage = bench_stage("dashboard figures", __file__, args.cloud)
     if stage is None:
         return 0
     with stage:
         desktop, cloud = stage.desktop, stage.cloud
-        host, app_bin = os.path.abspath(args.host), os.path.abspath(args.app)
+        host = os.path.abspath(args.host)
+        builds = [("this build", os.path.abspath(args.app))]
+        if args.baseline:
+            builds.append(("baseline", os.path.join(os.path.abspath(args.baseline), "vantory")))
         print(f"load average at the start: {os.getloadavg()[0]:.1f}")
-        run("typical device", desktop, cloud, host, app_bin, seed_typical, args.cpu_seconds)
-        run(f"heavy month, {args.heavy_days} days", desktop, cloud, host, app_bin,
-            lambda h, e, d: seed_heavy(h, e, d, args.heavy_days), args.cpu_seconds)
+        for build, app_bin in builds:
+            run("typical device", desktop, cloud, host, build, app_bin, seed_typical, args.cpu_seconds)
+        for build, app_bin in reversed(builds):
+            run(f"heavy month, {args.heavy_days} days", desktop, cloud, host, build, app_bin,
+                lambda h, e, d: seed_heavy(h, e, d, args.heavy_days), args.cpu_seconds)
+        print(f"load average at the end: {os.getloadavg()[0]:.1f}")
     return 0
 
 

@@ -1,6 +1,7 @@
 """Tracker window figures, printed and never asserted, from the signed-in device
-in the real app: launch to the sized popup; over a minute of tracking with the
-popup hidden, the CPU of the app and its WebKit processes, the bridge messages
+in the real app: launch to the sized popup; the CPU of the app and its WebKit
+processes with the popup hidden, first at rest (not tracking: the floor the same
+processes cost doing nothing of their own), then over a minute of tracking, with the bridge messages
 per second and the DOM updates of the hidden popup per second; the memory
 (PSS) of the process tree while it stays hidden and tracking.
 
@@ -79,6 +80,19 @@ def app_pid(session):
 
 def tree_pss_mib(pid):
     return sum(memory_kib(p)[0] for p in process_tree(pid)) / 1024
+
+
+def cpu_over(pid, seconds, label):
+    """Prints the CPU of the app's process tree over `seconds`, in all and by process."""
+    hz = os.sysconf("SC_CLK_TCK")
+    before = {p: cpu_ticks(p) for p in process_tree(pid)}
+    time.sleep(seconds)
+    after = {p: cpu_ticks(p) for p in process_tree(pid)}
+    used = sum(after.get(p, 0) - before.get(p, 0) for p in after) / hz
+    print(f"{label}, {seconds} s: CPU {used:.2f} s = {100 * used / seconds:.2f} % of one core "
+          f"({len(after)} processes; load {load_average()})")
+    for p in sorted(after):
+        print(f"  {process_name(p)} ({p}): {100 * (after[p] - before.get(p, 0)) / hz / seconds:.2f} %")
 
 
 def load_average():
@@ -181,23 +195,20 @@ def main():
             time.sleep(0.2)
         widget_open = set_widget(app.driver, args.widget == "on")
         print(f"widget {args.widget} (widget window {'open' if widget_open else 'closed'})")
+        pid = app_pid(app)
+        app.driver.invoke("plugin:window|hide", {"label": "main"})
+        time.sleep(5)
+        cpu_over(pid, args.track, "at rest (not tracking) with the popup hidden")
+        app.driver.invoke("plugin:window|show", {"label": "main"})
+        time.sleep(1)
         app.driver.execute("[...document.querySelectorAll('button')].find((b) => "
                            "b.textContent.trim() === 'Start tracking').click();")
         time.sleep(3)
         app.driver.invoke("plugin:window|hide", {"label": "main"})
         time.sleep(2)
-        pid = app_pid(app)
         app.driver.execute(COUNT)
-        hz = os.sysconf("SC_CLK_TCK")
-        before = {p: cpu_ticks(p) for p in process_tree(pid)}
-        time.sleep(args.track)
-        after = {p: cpu_ticks(p) for p in process_tree(pid)}
+        cpu_over(pid, args.track, "tracking with the popup hidden")
         messages, updates, by_kind = app.driver.execute(READ)
-        used = sum(after.get(p, 0) - before.get(p, 0) for p in after) / hz
-        print(f"tracking with the popup hidden, {args.track} s: CPU {used:.2f} s = {100 * used / args.track:.2f} % of "
-              f"one core ({len(after)} processes)")
-        for p in sorted(after):
-            print(f"  {process_name(p)} ({p}): {100 * (after[p] - before.get(p, 0)) / hz / args.track:.2f} %")
         print("  bridge messages from the tracker window: "
               + (f"{messages / args.track:.2f} per second" if messages >= 0 else "not countable here"))
         for kind, count in sorted((by_kind or {}).items(), key=lambda kv: -kv[1]):

@@ -1,9 +1,18 @@
 // Tells the tracker window that the dashboard has painted: fonts ready and two
 // animation frames, at most 350 ms; the tracker then shows the hidden window.
+// A hidden window draws only once shown: there the signal waits for the fonts
+// and for the frame's first page to be in (a frame without its page card, the
+// sign-in card, the legacy shell have nothing more to wait for).
 import { useEffect } from 'react';
 import { afterFirstPaint, announceDashboardReady } from '../cloud/dashboardReady';
 
+/** Whether the frame's page card holds its page (beside the card's footer), or there is no card. */
+export function firstPageIn(): boolean {
+  const card = document.querySelector('.nl-page-content');
+  return !card || [...card.children].some((child) => child.tagName !== 'FOOTER');
+}
+
 export function DashboardReadySignal() {
-  useEffect(() => afterFirstPaint(announceDashboardReady), []);
+  useEffect(() => afterFirstPaint(announceDashboardReady, firstPageIn), []);
   return null;
 }
