@@ -159,6 +159,7 @@ def main():
     parser = bench_arguments(__doc__)
     parser.add_argument("--track", type=int, default=60, help="seconds of hidden tracking for CPU and bridge figures")
     parser.add_argument("--hidden-minutes", type=float, default=30, help="how long the memory is followed")
+    parser.add_argument("--settle", type=int, default=30, help="seconds hidden at rest before the figures")
     parser.add_argument("--widget", choices=("off", "on"), default="off",
                         help="the widget's preference while the figures are taken (the budget is for off)")
     parser.add_argument("--launches", type=int, default=0,
@@ -197,7 +198,7 @@ def main():
         print(f"widget {args.widget} (widget window {'open' if widget_open else 'closed'})")
         pid = app_pid(app)
         app.driver.invoke("plugin:window|hide", {"label": "main"})
-        time.sleep(5)
+        time.sleep(args.settle)  # the launch's own work (the first sync, the backup, compiling the page's code) ends
         cpu_over(pid, args.track, "at rest (not tracking) with the popup hidden")
         app.driver.invoke("plugin:window|show", {"label": "main"})
         time.sleep(1)

@@ -5,6 +5,7 @@
 // sign-in card, the legacy shell have nothing more to wait for).
 import { useEffect } from 'react';
 import { afterFirstPaint, announceDashboardReady } from '../cloud/dashboardReady';
+import { markStart } from './dashboard/marks';
 
 /** Whether the frame's page card holds its page (beside the card's footer), or there is no card. */
 export function firstPageIn(): boolean {
@@ -13,6 +14,13 @@ export function firstPageIn(): boolean {
 }
 
 export function DashboardReadySignal() {
-  useEffect(() => afterFirstPaint(announceDashboardReady, firstPageIn), []);
+  useEffect(
+    () =>
+      afterFirstPaint(() => {
+        markStart('dashboard:ready');
+        announceDashboardReady();
+      }, firstPageIn),
+    [],
+  );
   return null;
 }
