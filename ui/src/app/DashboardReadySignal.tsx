@@ -1,17 +1,9 @@
 // Tells the tracker window that the dashboard has painted: fonts ready and two
 // animation frames, at most 350 ms; the tracker then shows the hidden window.
-// A hidden window draws only once shown: there the signal waits for the fonts
-// and for the frame's first page to be in (a frame without its page card, the
-// sign-in card, the legacy shell have nothing more to wait for).
+// The signal is marked on the page's timeline for the desktop benchmark.
 import { useEffect } from 'react';
 import { afterFirstPaint, announceDashboardReady } from '../cloud/dashboardReady';
 import { markStart } from './dashboard/marks';
-
-/** Whether the frame's page card holds its page (beside the card's footer), or there is no card. */
-export function firstPageIn(): boolean {
-  const card = document.querySelector('.nl-page-content');
-  return !card || [...card.children].some((child) => child.tagName !== 'FOOTER');
-}
 
 export function DashboardReadySignal() {
   useEffect(
@@ -19,7 +11,7 @@ export function DashboardReadySignal() {
       afterFirstPaint(() => {
         markStart('dashboard:ready');
         announceDashboardReady();
-      }, firstPageIn),
+      }),
     [],
   );
   return null;

@@ -53,38 +53,18 @@ export function announceDashboardReady(): void {
   emit(DASHBOARD_READY_EVENT).catch(() => {});
 }
 
-/**
- * Calls back once: fonts ready and two animation frames later, or after 350 ms.
- * A hidden page draws no frames (it draws when it is shown): there the call
- * comes once the fonts are ready and `hasContent` says the page has what it
- * should show first, or at the same cap.
- */
-export function afterFirstPaint(callback: () => void, hasContent: () => boolean = () => true): () => void {
+/** Calls back once: fonts ready and two animation frames later, or after 350 ms. */
+export function afterFirstPaint(callback: () => void): () => void {
   let done = false;
-  let watcher: MutationObserver | null = null;
   const fire = () => {
     if (done) return;
     done = true;
     clearTimeout(cap);
-    watcher?.disconnect();
     callback();
   };
   const cap = setTimeout(fire, AFTER_PAINT_CAP_MS);
-  const whenContent = () => {
-    const check = () => {
-      if (done || !hasContent()) return;
-      watcher?.disconnect();
-      // The task that put the content in lays it out first.
-      setTimeout(fire, 0);
-    };
-    check();
-    if (done || typeof MutationObserver !== 'function') return;
-    watcher = new MutationObserver(check);
-    watcher.observe(document.body, { childList: true, subtree: true });
-  };
   const frames = () => {
     if (typeof requestAnimationFrame !== 'function') return fire();
-    if (typeof document !== 'undefined' && document.visibilityState === 'hidden') return whenContent();
     requestAnimationFrame(() => requestAnimationFrame(fire));
   };
   const fonts = typeof document !== 'undefined' ? document.fonts?.ready : undefined;
@@ -93,6 +73,5 @@ export function afterFirstPaint(callback: () => void, hasContent: () => boolean 
   return () => {
     done = true;
     clearTimeout(cap);
-    watcher?.disconnect();
   };
 }
