@@ -45,3 +45,43 @@ describe('afterFirstPaint', () => {
     expect(called).toHaveBeenCalledTimes(1);
   });
 });
+
+describe('afterFirstPaint on a hidden page', () => {
+  afterEach(() => {
+    vi.restoreAllMocks();
+    vi.useRealTimers();
+    document.body.innerHTML = '';
+  });
+
+  it('calls back once its window is sized and its content is in, in either order; at the cap when either never comes', async () => {
+    vi.useFakeTimers();
+    vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
+    const has = () => !!document.querySelector('.page');
+    const addPage = () => document.body.appendChild(Object.assign(document.createElement('div'), { className: 'page' }));
+    let size: () => void = () => {};
+    const called = vi.fn();
+    afterFirstPaint(called, { sized: new Promise<void>((r) => (size = r)), hasContent: has });
+    addPage();
+    await vi.advanceTimersByTimeAsync(50);
+    expect(called).not.toHaveBeenCalled();
+    size();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(called).toHaveBeenCalledTimes(1);
+
+    document.body.innerHTML = '';
+    const second = vi.fn();
+    afterFirstPaint(second, { sized: Promise.resolve(), hasContent: has });
+    await vi.advanceTimersByTimeAsync(50);
+    expect(second).not.toHaveBeenCalled();
+    addPage();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(second).toHaveBeenCalledTimes(1);
+
+    const neverSized = vi.fn();
+    afterFirstPaint(neverSized, { sized: new Promise(() => {}), hasContent: () => true });
+    await vi.advanceTimersByTimeAsync(AFTER_PAINT_CAP_MS - 1);
+    expect(neverSized).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(neverSized).toHaveBeenCalledTimes(1);
+  });
+});

@@ -53,18 +53,60 @@ export function announceDashboardReady(): void {
   emit(DASHBOARD_READY_EVENT).catch(() => {});
 }
 
-/** Calls back once: fonts ready and two animation frames later, or after 350 ms. */
-export function afterFirstPaint(callback: () => void): () => void {
+let markSized: () => void = () => {};
+const sized = new Promise<void>((resolve) => (markSized = resolve));
+
+/** The dashboard page has sized its window (its layout calls answered, or failed). */
+export function noteDashboardSized(): void {
+  markSized();
+}
+
+/** Settles once the dashboard page has sized its window; never on a page that does not size it. */
+export const dashboardSized = (): Promise<void> => sized;
+
+/** What a hidden page waits for before it says it is ready: it draws no frames until shown. */
+export interface HiddenReady {
+  /** Its window sized: a window shown before would map at its made size. */
+  sized: Promise<unknown>;
+  /** What it should show first is in. */
+  hasContent: () => boolean;
+}
+
+/**
+ * Calls back once: fonts ready and two animation frames later, or after 350 ms.
+ * A hidden page draws no frames (it draws when it is shown): given `hidden`, the
+ * call comes there once the fonts are ready, the window is sized and the page's
+ * content is in, or at the same cap.
+ */
+export function afterFirstPaint(callback: () => void, hidden?: HiddenReady): () => void {
   let done = false;
+  let watcher: MutationObserver | null = null;
   const fire = () => {
     if (done) return;
     done = true;
     clearTimeout(cap);
+    watcher?.disconnect();
     callback();
   };
   const cap = setTimeout(fire, AFTER_PAINT_CAP_MS);
+  const whenContent = (has: () => boolean) => {
+    const check = () => {
+      if (done || !has()) return;
+      watcher?.disconnect();
+      // The task that put the content in lays it out first.
+      setTimeout(fire, 0);
+    };
+    check();
+    if (done || typeof MutationObserver !== 'function') return;
+    watcher = new MutationObserver(check);
+    watcher.observe(document.body, { childList: true, subtree: true });
+  };
   const frames = () => {
     if (typeof requestAnimationFrame !== 'function') return fire();
+    if (hidden && typeof document !== 'undefined' && document.visibilityState === 'hidden') {
+      void hidden.sized.then(() => whenContent(hidden.hasContent));
+      return;
+    }
     requestAnimationFrame(() => requestAnimationFrame(fire));
   };
   const fonts = typeof document !== 'undefined' ? document.fonts?.ready : undefined;
@@ -73,5 +115,6 @@ export function afterFirstPaint(callback: () => void): () => void {
   return () => {
     done = true;
     clearTimeout(cap);
+    watcher?.disconnect();
   };
 }

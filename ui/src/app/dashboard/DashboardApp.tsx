@@ -8,6 +8,7 @@ import { type TrackedProject, type TrackingSource } from '../../relay/trackingSo
 import { DashboardLiveBridge, TrackingSourceContext } from './DashboardLiveBridge';
 import { DashboardShell } from './DashboardShell';
 import { snapshotFromContext } from './trackingContextSource';
+import { noteDashboardSized } from '../../cloud/dashboardReady';
 
 type Bag = Record<string, unknown>;
 
@@ -57,7 +58,11 @@ export function DashboardApp({ initialPage, source }: { initialPage?: string; so
   const applyLayout = useMemo(
     () => async () => {
       const win = currentWindow();
-      if (win) await sizeDashboardWindow(win, detectPlatform());
+      try {
+        if (win) await sizeDashboardWindow(win, detectPlatform());
+      } finally {
+        noteDashboardSized();
+      }
     },
     [],
   );
