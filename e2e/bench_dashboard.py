@@ -25,7 +25,7 @@ from datetime import datetime, timedelta
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import WIDGET_PREFS  # noqa: E402
-from bench_desktop import cpu_ticks, name_of, process_tree  # noqa: E402
+from bench_desktop import cpu_over, name_of  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 from test_dashboard import afternoon_zone, page_text, utc, wait_until  # noqa: E402
@@ -216,15 +216,12 @@ def cpu_share(app, seconds):
     and each process's, by name."""
     with open(app.exit_file + ".pid") as f:
         pid = int(f.read().strip())
-    hz = os.sysconf("SC_CLK_TCK")
-    before = {p: cpu_ticks(p) for p in process_tree(pid)}
-    time.sleep(seconds)
-    after = {p: cpu_ticks(p) for p in process_tree(pid)}
+    used, by_pid = cpu_over(pid, seconds)
     each = {}
-    for p in after:
+    for p, spent in by_pid.items():
         name = "app" if p == pid else name_of(p).replace("WebKitWebProces", "web").replace("WebKitNetworkPr", "network")
-        each[name] = each.get(name, 0) + 100 * (after[p] - before.get(p, 0)) / hz / seconds
-    return sum(each.values()), each
+        each[name] = each.get(name, 0) + 100 * spent / seconds
+    return 100 * used / seconds, each
 
 
 def widget_shown(app):

@@ -134,6 +134,16 @@ def cpu_ticks(pid):
         return 0
 
 
+def cpu_over(pid, seconds):
+    """Seconds of CPU of the process tree under `pid` over `seconds`: in all, and by pid."""
+    hz = os.sysconf("SC_CLK_TCK")
+    before = {p: cpu_ticks(p) for p in process_tree(pid)}
+    time.sleep(seconds)
+    after = {p: cpu_ticks(p) for p in process_tree(pid)}
+    each = {p: (after[p] - before.get(p, 0)) / hz for p in after}
+    return sum(each.values()), each
+
+
 def name_of(pid):
     try:
         with open(f"/proc/{pid}/comm") as f:

@@ -22,7 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import WIDGET_PREFS  # noqa: E402
-from bench_desktop import cpu_ticks, memory_kib, process_tree  # noqa: E402
+from bench_desktop import cpu_over, memory_kib, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
@@ -82,17 +82,13 @@ def tree_pss_mib(pid):
     return sum(memory_kib(p)[0] for p in process_tree(pid)) / 1024
 
 
-def cpu_over(pid, seconds, label):
+def print_cpu_over(pid, seconds, label):
     """Prints the CPU of the app's process tree over `seconds`, in all and by process."""
-    hz = os.sysconf("SC_CLK_TCK")
-    before = {p: cpu_ticks(p) for p in process_tree(pid)}
-    time.sleep(seconds)
-    after = {p: cpu_ticks(p) for p in process_tree(pid)}
-    used = sum(after.get(p, 0) - before.get(p, 0) for p in after) / hz
+    used, each = cpu_over(pid, seconds)
     print(f"{label}, {seconds} s: CPU {used:.2f} s = {100 * used / seconds:.2f} % of one core "
-          f"({len(after)} processes; load {load_average()})")
-    for p in sorted(after):
-        print(f"  {process_name(p)} ({p}): {100 * (after[p] - before.get(p, 0)) / hz / seconds:.2f} %")
+          f"({len(each)} processes; load {load_average()})")
+    for p in sorted(each):
+        print(f"  {process_name(p)} ({p}): {100 * each[p] / seconds:.2f} %")
 
 
 def load_average():
@@ -199,7 +195,7 @@ def main():
         pid = app_pid(app)
         app.driver.invoke("plugin:window|hide", {"label": "main"})
         time.sleep(args.settle)  # the launch's own work (the first sync, the backup, compiling the page's code) ends
-        cpu_over(pid, args.track, "at rest (not tracking) with the popup hidden")
+        print_cpu_over(pid, args.track, "at rest (not tracking) with the popup hidden")
         app.driver.invoke("plugin:window|show", {"label": "main"})
         time.sleep(1)
         app.driver.execute("[...document.querySelectorAll('button')].find((b) => "
@@ -208,7 +204,7 @@ def main():
         app.driver.invoke("plugin:window|hide", {"label": "main"})
         time.sleep(2)
         app.driver.execute(COUNT)
-        cpu_over(pid, args.track, "tracking with the popup hidden")
+        print_cpu_over(pid, args.track, "tracking with the popup hidden")
         messages, updates, by_kind = app.driver.execute(READ)
         print("  bridge messages from the tracker window: "
               + (f"{messages / args.track:.2f} per second" if messages >= 0 else "not countable here"))

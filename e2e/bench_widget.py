@@ -14,7 +14,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import BRIDGE_CALLS, COUNT_BRIDGE_CALLS, WIDGET_PREFS  # noqa: E402
-from bench_desktop import cpu_ticks, memory_kib, name_of, process_tree  # noqa: E402
+from bench_desktop import cpu_over, memory_kib, name_of, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
@@ -24,16 +24,6 @@ UPKEEP = ("plugin:window|", "get_foreground_window_anchor", "widget_zorder_repor
 def app_pid(root):
     with open(os.path.join(root, "exit-code.pid")) as f:
         return int(f.read().strip())
-
-
-def cpu_over(pid, seconds):
-    """Seconds of CPU over the period, in all and per process."""
-    hz = os.sysconf("SC_CLK_TCK")
-    before = {p: cpu_ticks(p) for p in process_tree(pid)}
-    time.sleep(seconds)
-    after = {p: cpu_ticks(p) for p in process_tree(pid)}
-    each = {p: (after[p] - before.get(p, 0)) / hz for p in after}
-    return sum(each.values()), each
 
 
 def print_calls(calls, seconds, in_main):

@@ -90,14 +90,14 @@ export function afterFirstPaint(callback: () => void, hidden?: HiddenReady): () 
   };
   const cap = setTimeout(fire, AFTER_PAINT_CAP_MS);
   const whenContent = (has: () => boolean) => {
+    // Once the content is in, the task that put it there lays it out first.
     const check = () => {
-      if (done || !has()) return;
+      if (done || !has()) return false;
       watcher?.disconnect();
-      // The task that put the content in lays it out first.
       setTimeout(fire, 0);
+      return true;
     };
-    check();
-    if (done || typeof MutationObserver !== 'function') return;
+    if (check() || done || typeof MutationObserver !== 'function') return;
     watcher = new MutationObserver(check);
     watcher.observe(document.body, { childList: true, subtree: true });
   };
