@@ -25,7 +25,7 @@ from datetime import datetime, timedelta
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import WIDGET_PREFS  # noqa: E402
-from bench_desktop import cpu_over, name_of  # noqa: E402
+from bench_desktop import app_pid, cpu_over, memory_kib, name_of, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 from test_dashboard import afternoon_zone, page_text, utc, wait_until  # noqa: E402
@@ -52,7 +52,7 @@ const stage = !root || !root.children.length ? 'an empty page'
   : document.querySelector('.nl-shell') ? 'the frame, its page loading'
   : 'the start-up canvas';
 return [stage + (document.visibilityState === 'visible' ? ', window shown' : ', window hidden'), performance.now(),
-        performance.timeOrigin];
+        performance.timeOrigin, innerWidth + ' x ' + innerHeight];
 """
 # What the page's own timings say about its first load.
 TIMINGS = """
@@ -162,11 +162,12 @@ def open_from_tray(desktop, app, before, dash=None):
     stages = []
 
     def filled():
-        stage, now, origin = app.driver.execute(STAGE)
-        if not stages or stages[-1][0] != stage:
-            stages.append((stage, now))
+        stage, now, origin, size = app.driver.execute(STAGE)
+        if not stages or stages[-1][:2] != (stage, size):
+            stages.append((stage, size, now))
             if stage == "the filled home, window shown":
-                seen["filled_shown"] = (origin + now) / 1000
+                seen.setdefault("filled_shown", (origin + now) / 1000)
+                seen["filled_full"] = (origin + now) / 1000
         return stage.startswith('the filled home') and (True, now, origin)
     got = wait_until(app, filled, "a filled home", 180, step=0.02)
     week = wait_until(app, lambda: (lambda r: r if r[0] else None)(app.driver.execute(WEEK_DRAWN)), "the week's figures",
@@ -174,6 +175,15 @@ def open_from_tray(desktop, app, before, dash=None):
     seen["week"] = (week[2] + week[1]) / 1000
     # Followed on until the window shows.
     wait_until(app, lambda: filled() and stages[-1][0].endswith('shown'), "the window shown", 30, step=0.02)
+    # The window manager may size a window it maps maximized a moment later: followed until
+    # its size has held for a second.
+    held = time.monotonic()
+    while time.monotonic() - held < 1.0:
+        count = len(stages)
+        filled()
+        if len(stages) != count:
+            held = time.monotonic()
+        time.sleep(0.01)
     seen["stages"] = stages
     watcher.join()
     seen["filled"] = (got[2] + got[1]) / 1000
@@ -211,15 +221,28 @@ def home_reads(app):
     return got[1] - started, reads
 
 
+def process_label(pid, app_root):
+    return "app" if pid == app_root else name_of(pid).replace("WebKitWebProces", "web").replace("WebKitNetworkPr", "network")
+
+
+def print_memory(app, label):
+    """The PSS of the app's processes, in all and by process."""
+    pid = app_pid(app)
+    each = {}
+    for p in process_tree(pid):
+        each[process_label(p, pid)] = each.get(process_label(p, pid), 0) + memory_kib(p)[0] / 1024
+    print(f"memory with {label}: PSS {sum(each.values()):.1f} MiB over all processes "
+          f"({', '.join(f'{name} {mib:.1f}' for name, mib in sorted(each.items()))})")
+
+
 def cpu_share(app, seconds):
     """The app's and its web processes' CPU over `seconds`, as a percentage of one core: the sum
     and each process's, by name."""
-    with open(app.exit_file + ".pid") as f:
-        pid = int(f.read().strip())
+    pid = app_pid(app)
     used, by_pid = cpu_over(pid, seconds)
     each = {}
     for p, spent in by_pid.items():
-        name = "app" if p == pid else name_of(p).replace("WebKitWebProces", "web").replace("WebKitNetworkPr", "network")
+        name = process_label(p, pid)
         each[name] = each.get(name, 0) + 100 * spent / seconds
     return 100 * used / seconds, each
 
@@ -269,16 +292,17 @@ def run(label, desktop, cloud, host, build, app_bin, seed, cpu_seconds):
         print(f"  page start to DOMContentLoaded {t['domContentLoaded'] or 0:.0f} ms, to load {t['load'] or 0:.0f} ms")
         for name, at in t["paint"] + t["marks"]:
             print(f"  page start to {name}: {at:.0f} ms")
-        for stage, at in seen["stages"]:
-            print(f"  page start to {stage} (first seen by the driver): {at:.0f} ms")
+        for stage, size, at in seen["stages"]:
+            print(f"  page start to {stage}, {size} (first seen by the driver): {at:.0f} ms")
         if "visible" in seen:
             print(f"  the click to the window showing on X: {ms(seen['visible'], clicked)}")
         if "filled_shown" in seen:
             print(f"first \"Open dashboard\" to the filled home seen in the shown window: "
-                  f"{ms(seen['filled_shown'], clicked)}")
+                  f"{ms(seen['filled_shown'], clicked)}; at its full size: {ms(seen['filled_full'], clicked)}")
         loaded = [line for line in app.app_log().splitlines() if "window dashboard loaded" in line]
         if loaded:
             print(f"  shell: {loaded[0].strip()}")
+        print_memory(app, "the windows shown, after the first opening")
         took, reads = home_reads(app)
         print(f"home mounted again after a change announcement: filled after {took:.0f} ms")
         def show(batch, label):
@@ -310,6 +334,8 @@ def run(label, desktop, cloud, host, build, app_bin, seed, cpu_seconds):
         popup = app.driver.invoke("plugin:window|is_visible", {"label": "main"})
         print(f"(the tracker popup is {'shown' if popup else 'hidden'} beside the dashboard in the figures below)")
         print_cpu(f"not tracking, {widget}", cpu_seconds, *cpu_share(app, cpu_seconds))
+        print_memory(app, f"the popup, the dashboard{' and the widget' if widget == 'widget on' else ''} shown, "
+                     "after the week's reads above")
         if widget == "widget on":
             set_widget(app, False)
             print_cpu("not tracking, widget off", cpu_seconds, *cpu_share(app, cpu_seconds))

@@ -22,7 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import WIDGET_PREFS  # noqa: E402
-from bench_desktop import cpu_over, memory_kib, process_tree  # noqa: E402
+from bench_desktop import app_pid, cpu_over, memory_kib, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
@@ -71,11 +71,6 @@ def process_name(pid):
             return f.read().strip()
     except OSError:
         return "gone"
-
-
-def app_pid(session):
-    with open(session.exit_file + ".pid") as f:
-        return int(f.read().strip())
 
 
 def tree_pss_mib(pid):

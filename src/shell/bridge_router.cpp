@@ -11,11 +11,16 @@
 #include "app/log.h"
 #include "ipc/call.h"
 #include "shell/config.h"
+#include "shell/heap_trim.h"
 #include "shell/web_view.h"
 #include "shell/windows.h"
 
 namespace vantory::shell {
 namespace {
+
+// A reply this large (a year of usage rows, say) was built from many small
+// allocations on a pool thread: once it is handed over, the heaps are trimmed.
+constexpr size_t kLargeReply = 1 << 20;
 
 // Owns the page's pending reply until it is answered, on the main thread.
 struct PageReply {
@@ -70,7 +75,13 @@ Respond page_responder(WebKitScriptMessageReply* reply, JSCContext* context) {
           answer_now(job->first.get(), job->second);
           return G_SOURCE_REMOVE;
         },
-        job, [](gpointer data) { delete static_cast<Job*>(data); });
+        job,
+        [](gpointer data) {
+          auto* job = static_cast<Job*>(data);
+          const bool large = job->second.size() >= kLargeReply;
+          delete job;
+          if (large) trim_heap_soon();
+        });
   };
 }
 

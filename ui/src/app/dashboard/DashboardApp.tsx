@@ -9,6 +9,7 @@ import { DashboardLiveBridge, TrackingSourceContext } from './DashboardLiveBridg
 import { DashboardShell } from './DashboardShell';
 import { snapshotFromContext } from './trackingContextSource';
 import { noteDashboardSized } from '../../cloud/dashboardReady';
+import { markStart } from './marks';
 
 type Bag = Record<string, unknown>;
 
@@ -61,6 +62,7 @@ export function DashboardApp({ initialPage, source }: { initialPage?: string; so
       try {
         if (win) await sizeDashboardWindow(win, detectPlatform());
       } finally {
+        markStart('dashboard:sized');
         noteDashboardSized();
       }
     },

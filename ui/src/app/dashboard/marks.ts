@@ -1,6 +1,6 @@
 // Points of the dashboard's start on the page's performance timeline, read by
 // the desktop benchmark (performance.getEntriesByType('mark')).
-export function markStart(name: 'dashboard:code' | 'dashboard:shell' | 'dashboard:pages' | 'dashboard:ready'): void {
+export function markStart(name: 'dashboard:code' | 'dashboard:shell' | 'dashboard:pages' | 'dashboard:sized' | 'dashboard:ready'): void {
   try {
     performance.mark(name);
   } catch {
