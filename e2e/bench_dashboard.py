@@ -25,7 +25,7 @@ from datetime import datetime, timedelta
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import WIDGET_PREFS  # noqa: E402
-from bench_desktop import app_pid, cpu_over, memory_kib, name_of, process_tree  # noqa: E402
+from bench_desktop import cpu_over, memory_kib, name_of, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 from test_dashboard import afternoon_zone, page_text, utc, wait_until  # noqa: E402
@@ -227,10 +227,11 @@ def process_label(pid, app_root):
 
 def print_memory(app, label):
     """The PSS of the app's processes, in all and by process."""
-    pid = app_pid(app)
+    pid = app.pid()
     each = {}
     for p in process_tree(pid):
-        each[process_label(p, pid)] = each.get(process_label(p, pid), 0) + memory_kib(p)[0] / 1024
+        name = process_label(p, pid)
+        each[name] = each.get(name, 0) + memory_kib(p)[0] / 1024
     print(f"memory with {label}: PSS {sum(each.values()):.1f} MiB over all processes "
           f"({', '.join(f'{name} {mib:.1f}' for name, mib in sorted(each.items()))})")
 
@@ -238,7 +239,7 @@ def print_memory(app, label):
 def cpu_share(app, seconds):
     """The app's and its web processes' CPU over `seconds`, as a percentage of one core: the sum
     and each process's, by name."""
-    pid = app_pid(app)
+    pid = app.pid()
     used, by_pid = cpu_over(pid, seconds)
     each = {}
     for p, spent in by_pid.items():

@@ -92,12 +92,6 @@ def stop(app):
         app.wait()
 
 
-def app_pid(session):
-    """The pid of a launched app session (its launcher writes it beside the exit file)."""
-    with open(session.exit_file + ".pid") as f:
-        return int(f.read().strip())
-
-
 def process_tree(root_pid):
     """The app's pid and its descendants', read from /proc."""
     parents = {}

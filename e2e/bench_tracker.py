@@ -22,7 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import WIDGET_PREFS  # noqa: E402
-from bench_desktop import app_pid, cpu_over, memory_kib, process_tree  # noqa: E402
+from bench_desktop import cpu_over, memory_kib, name_of, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
@@ -65,14 +65,6 @@ def set_widget(driver, enabled):
     return "mini" in driver.execute(WINDOWS)
 
 
-def process_name(pid):
-    try:
-        with open(f"/proc/{pid}/comm") as f:
-            return f.read().strip()
-    except OSError:
-        return "gone"
-
-
 def tree_pss_mib(pid):
     return sum(memory_kib(p)[0] for p in process_tree(pid)) / 1024
 
@@ -83,7 +75,7 @@ def print_cpu_over(pid, seconds, label):
     print(f"{label}, {seconds} s: CPU {used:.2f} s = {100 * used / seconds:.2f} % of one core "
           f"({len(each)} processes; load {load_average()})")
     for p in sorted(each):
-        print(f"  {process_name(p)} ({p}): {100 * each[p] / seconds:.2f} %")
+        print(f"  {name_of(p)} ({p}): {100 * each[p] / seconds:.2f} %")
 
 
 def load_average():
@@ -187,7 +179,7 @@ def main():
             time.sleep(0.2)
         widget_open = set_widget(app.driver, args.widget == "on")
         print(f"widget {args.widget} (widget window {'open' if widget_open else 'closed'})")
-        pid = app_pid(app)
+        pid = app.pid()
         app.driver.invoke("plugin:window|hide", {"label": "main"})
         time.sleep(args.settle)  # the launch's own work (the first sync, the backup, compiling the page's code) ends
         print_cpu_over(pid, args.track, "at rest (not tracking) with the popup hidden")

@@ -21,11 +21,6 @@ from signed_in_device import host_calls, signed_in_device  # noqa: E402
 UPKEEP = ("plugin:window|", "get_foreground_window_anchor", "widget_zorder_report", "raise_widget_window")
 
 
-def app_pid(root):
-    with open(os.path.join(root, "exit-code.pid")) as f:
-        return int(f.read().strip())
-
-
 def print_calls(calls, seconds, in_main):
     for label, names in calls.items():
         counts = {}
@@ -67,7 +62,7 @@ def main():
             d.switch_to(h)
             handles[d.execute("return window.__vantory.label;")] = h
         d.switch_to(main_handle)
-        pid = app_pid(device.root)
+        pid = app.pid()
 
         def counting():
             for label in ("main", "mini"):
