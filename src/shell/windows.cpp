@@ -2,6 +2,7 @@
 
 #include "app/log.h"
 #include "shell/asset_server.h"
+#include "shell/maximized_reveal.h"
 
 namespace vantory::shell {
 namespace {
@@ -117,7 +118,7 @@ void WindowRegistry::request_close(ShellWindow& window) {
 }
 
 void WindowRegistry::present(ShellWindow& window) {
-  gtk_widget_show(GTK_WIDGET(window.window));
+  show_window(window);
   gtk_window_deiconify(window.window);
   gtk_window_present_with_time(window.window, GDK_CURRENT_TIME);
 }

@@ -7,6 +7,7 @@
 #include "app/log.h"
 #include "shell/desktop_watcher.h"
 #include "shell/keyboard_focus.h"
+#include "shell/maximized_reveal.h"
 #include "shell/pixel_units.h"
 #include "shell/plugins/plugin.h"
 #include "shell/plugins/window_options.h"
@@ -175,7 +176,7 @@ void add_actions(PluginTable& t) {
     return json(nullptr);
   });
   on_window(t, "show", [](auto&, ShellWindow& w, auto&) {
-    gtk_widget_show(GTK_WIDGET(w.window));
+    show_window(w);
     return json(nullptr);
   });
   on_window(t, "hide", [](auto&, ShellWindow& w, auto&) {
@@ -200,18 +201,23 @@ void add_actions(PluginTable& t) {
     return json(nullptr);
   });
   on_window(t, "maximize", [](auto&, ShellWindow& w, auto&) {
+    note_maximize_request(w, true);
     gtk_window_maximize(w.window);
     return json(nullptr);
   });
   on_window(t, "unmaximize", [](auto&, ShellWindow& w, auto&) {
+    note_maximize_request(w, false);
     gtk_window_unmaximize(w.window);
     return json(nullptr);
   });
   auto toggle = [](auto&, ShellWindow& w, auto&) {
-    if (has_state(w, GDK_WINDOW_STATE_MAXIMIZED))
+    if (has_state(w, GDK_WINDOW_STATE_MAXIMIZED)) {
+      note_maximize_request(w, false);
       gtk_window_unmaximize(w.window);
-    else if (w.options.maximizable)
+    } else if (w.options.maximizable) {
+      note_maximize_request(w, true);
       gtk_window_maximize(w.window);
+    }
     return json(nullptr);
   };
   on_window(t, "toggle_maximize", toggle);
