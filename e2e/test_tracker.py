@@ -399,6 +399,28 @@ class Tracker(TrackerRoads):
                 time.sleep(0.2)
             self.assertIn("vantory-probe-normal", titles)
 
+    def test_19_a_window_renamed_while_tracking_starts_a_segment_with_its_new_title(self):
+        self.launch()
+        profile = self.app.driver.invoke("get_current_user")["ok"]
+        self.assertIn("ok", self.app.driver.invoke("update_user", {"id": profile["id"],
+                                                                   "request": {"screen_monitoring_allowed": True}}))
+        with probe_window() as wid:
+            DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
+            self.click("Start tracking")
+            entry = self.wait_rows(lambda r: r and r[-1]["status"] == "RUNNING")[-1]
+            time.sleep(6)
+            # Well within the ten seconds the engine trusts an answer: only the desktop's word brings this.
+            DESKTOP.run("xdotool", "set_window", "--name", "vantory-probe-renamed", str(wid))
+            time.sleep(7)
+            self.click("Stop tracking")
+            self.wait_rows(lambda r: r[-1]["status"] == "FINALIZED")
+            deadline = time.monotonic() + 10
+            titles = []
+            while time.monotonic() < deadline and "vantory-probe-renamed" not in titles:
+                titles = [e["window_title"] for e in self.app_entries() if e["time_entry_id"] == entry["id"]]
+                time.sleep(0.2)
+            self.assertEqual(titles, ["vantory-probe-normal", "vantory-probe-renamed"])
+
     def test_11_an_offline_launch_on_a_linked_device_shows_the_popup(self):
         self.extra_env = {"VANTORY_CLOUD_URL": "http://127.0.0.1:9"}
         self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)

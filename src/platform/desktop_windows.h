@@ -5,6 +5,7 @@
 // server with the window manager's EWMH properties; tests use a fake.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,13 @@ class DesktopWindows {
     auto f = facts(*active);
     if (!f) return std::nullopt;
     return ForegroundWindow{*active, f->pid, f->title};
+  }
+  // From now on calls `changed` (on the main loop) whenever foreground() may
+  // answer otherwise than it last did; an empty function stops it. False
+  // when nothing here can tell: the caller asks as often as it must.
+  virtual bool tell_foreground_changes(std::function<void()> changed) {
+    (void)changed;
+    return false;
   }
   // A compositing manager holds the _NET_WM_CM_S<screen> selection.
   virtual bool compositor_running() = 0;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "shell/desktop_shell.h"
 #include "shell/error_box.h"
 #include "shell/event_sink.h"
+#include "shell/foreground_signal.h"
 #include "shell/plugins/plugin.h"
 #include "shell/quick_action_ports.h"
 #include "shell/startup_clock.h"
@@ -191,6 +193,10 @@ int run_once(int argc, char** argv, bool& restart) {
   QuickActionsState* quick = program.context().quick_actions;
   quick->set_shortcut_port(
       make_x11_shortcut_port([quick, &events](uint64_t press_ms) { quick->on_shortcut_pressed(press_ms, events); }));
+
+  // The tracker's engine asks for the application in front on the desktop's word.
+  std::optional<ForegroundSignal> foreground;
+  if (platform::DesktopWindows* windows = program.context().desktop_windows) foreground.emplace(*windows, events);
 
   Running running{&program, &events, &plugins, automation, nullptr, 0};
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &running);

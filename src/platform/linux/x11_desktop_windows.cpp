@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -258,18 +259,36 @@ class X11DesktopWindows final : public DesktopWindows {
   // change since it (read again after kForegroundRecheck all the same); read
   // afresh where there is no watch.
   std::optional<ForegroundWindow> foreground() override {
-    std::lock_guard lock(mutex_);
-    if (!connect()) return std::nullopt;
-    if (!watch_tried_) start_watch();
-    bool told = watch_ ? take_watch() : true;
-    auto now = std::chrono::steady_clock::now();
-    if (!told && read_at_ && now - *read_at_ < kForegroundRecheck) return last_;
-    last_.reset();
-    if (auto active = active_of_root()) {
-      if (auto f = facts_of(*active)) last_ = ForegroundWindow{*active, f->pid, f->title};
+    std::function<void()> tell;
+    std::optional<ForegroundWindow> answer;
+    {
+      std::lock_guard lock(mutex_);
+      if (!connect()) return std::nullopt;
+      if (!watch_tried_) start_watch();
+      bool told = watch_ ? take_watch() : true;
+      // A change this question took from the watch is told all the same: the
+      // one who follows the changes may not be the one asking.
+      if (told && watch_) tell = changed_;
+      auto now = std::chrono::steady_clock::now();
+      if (!told && read_at_ && now - *read_at_ < kForegroundRecheck) return last_;
+      last_.reset();
+      if (auto active = active_of_root()) {
+        if (auto f = facts_of(*active)) last_ = ForegroundWindow{*active, f->pid, f->title};
+      }
+      read_at_ = now;
+      answer = last_;
     }
-    read_at_ = now;
-    return last_;
+    if (tell) tell();
+    return answer;
+  }
+
+  bool tell_foreground_changes(std::function<void()> changed) override {
+    std::lock_guard lock(mutex_);
+    if (!connect()) return false;
+    if (!watch_tried_) start_watch();
+    if (!watch_) return false;
+    changed_ = std::move(changed);
+    return true;
   }
 
   bool compositor_running() override {
@@ -348,8 +367,15 @@ class X11DesktopWindows final : public DesktopWindows {
 
   static gboolean on_watch_readable(gint, GIOCondition, gpointer self) {
     auto* w = static_cast<X11DesktopWindows*>(self);
-    std::lock_guard lock(w->mutex_);
-    if (w->watch_ && w->watch_->take()) w->told_ = true;
+    std::function<void()> tell;
+    {
+      std::lock_guard lock(w->mutex_);
+      if (w->watch_ && w->watch_->take()) {
+        w->told_ = true;
+        tell = w->changed_;
+      }
+    }
+    if (tell) tell();
     return G_SOURCE_CONTINUE;
   }
 
@@ -459,6 +485,7 @@ class X11DesktopWindows final : public DesktopWindows {
   std::unique_ptr<X11ForegroundWatch> watch_;
   guint watch_source_ = 0;
   bool told_ = false;
+  std::function<void()> changed_;
   std::optional<ForegroundWindow> last_;
   std::optional<std::chrono::steady_clock::time_point> read_at_;
   Window root_ = 0;

@@ -78,9 +78,9 @@ export class AppSegments {
     return Boolean(this.entry()?.is_active);
   }
 
-  private async getActiveAppSnapshot(): Promise<AppSnapshot | null> {
+  private async getActiveAppSnapshot(fresh: boolean): Promise<AppSnapshot | null> {
     try {
-      const win = await this.data.getActiveAppWindow();
+      const win = await this.data.getActiveAppWindow(fresh);
       if (!win) return null;
       const appName = normalizeAppName((win.app_name ?? '').trim());
       if (!appName) return null;
@@ -115,7 +115,8 @@ export class AppSegments {
     if (!this.active() || this.appFlushInProgress) return;
     this.appFlushInProgress = true;
     try {
-      const snap = await this.getActiveAppSnapshot();
+      // A segment's start and the final save ask the shell; a tick takes its last word.
+      const snap = await this.getActiveAppSnapshot(force);
       if (!snap) {
         this.givePendingTotals();
         return;

@@ -3,6 +3,8 @@
 import type { CheckpointEntry, NewAppEntry, NewTimeEntry } from '../../data/localData';
 import type { ActivityMetricsRecord, TimeEntry } from '../../data/records';
 import type { ActivityMetricsSnapshot } from './intensity';
+import { createForegroundReads, FOREGROUND_CHANGED_EVENT } from './foregroundReads';
+import { FROM_BACKEND, isInsideShell, listenFrom } from '../../shell';
 
 export interface ActiveAppWindow {
   app_name?: string | null;
@@ -17,12 +19,19 @@ export interface TrackerData {
   startActivityMetrics(): Promise<void>;
   stopActivityMetrics(): Promise<void>;
   getActivityMetrics(): Promise<ActivityMetricsSnapshot | null>;
-  getActiveAppWindow(): Promise<ActiveAppWindow | null>;
+  /** `fresh`: asked of the shell even when it told of no change since the last answer. */
+  getActiveAppWindow(fresh?: boolean): Promise<ActiveAppWindow | null>;
   getAppIconKey(q: { appName: string; exePath?: string | null }): Promise<string | null>;
   insertAppEntry(e: NewAppEntry): Promise<void>;
 }
 
 const adapter = () => import('../../data/localData').then((m) => m.localData);
+
+const foreground = createForegroundReads({
+  read: async () => (await (await adapter()).getActiveAppWindow()) as ActiveAppWindow | null,
+  now: () => Date.now(),
+  watch: (changed) => (isInsideShell() ? listenFrom(FOREGROUND_CHANGED_EVENT, FROM_BACKEND, () => changed()) : null),
+});
 
 export const localTrackerData: TrackerData = {
   createTimeEntry: async (e) => (await adapter()).createTimeEntry(e),
@@ -31,7 +40,7 @@ export const localTrackerData: TrackerData = {
   startActivityMetrics: async () => (await adapter()).startActivityMetrics(),
   stopActivityMetrics: async () => (await adapter()).stopActivityMetrics(),
   getActivityMetrics: async () => (await (await adapter()).getActivityMetrics()) as ActivityMetricsSnapshot | null,
-  getActiveAppWindow: async () => (await (await adapter()).getActiveAppWindow()) as ActiveAppWindow | null,
+  getActiveAppWindow: (fresh) => foreground(fresh),
   getAppIconKey: async (q) => (await adapter()).getAppIconKey(q),
   insertAppEntry: async (e) => (await adapter()).insertAppEntry(e),
 };
