@@ -408,10 +408,11 @@ class Tracker(TrackerRoads):
             DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
             self.click("Start tracking")
             entry = self.wait_rows(lambda r: r and r[-1]["status"] == "RUNNING")[-1]
-            time.sleep(6)
-            # Well within the ten seconds the engine trusts an answer: only the desktop's word brings this.
+            # Renamed just after the engine's ten-second re-reading and stopped before the next: only the
+            # desktop's word brings the new title in time for a segment of its own (a shorter one is merged).
+            time.sleep(12)
             DESKTOP.run("xdotool", "set_window", "--name", "vantory-probe-renamed", str(wid))
-            time.sleep(7)
+            time.sleep(9)
             self.click("Stop tracking")
             self.wait_rows(lambda r: r[-1]["status"] == "FINALIZED")
             deadline = time.monotonic() + 10
