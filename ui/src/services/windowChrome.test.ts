@@ -99,6 +99,20 @@ describe('custom frame and chrome kind', () => {
     expect(fake.calls.find((c) => c.cmd === 'plugin:window|set_decorations')?.args).toEqual({ label: 'dashboard', value: true });
     expect(fake.calls.map((c) => c.cmd)).toContain('plugin:window|maximize');
   });
+  it('sends the sizing calls together, before any is answered, and maximizes only an unmaximized window', async () => {
+    fake = installFakeBridge('dashboard');
+    let answer: () => void = () => {};
+    const answered = new Promise<void>((resolve) => (answer = resolve));
+    const ops = ['set_resizable', 'set_fullscreen', 'set_decorations', 'set_background_color', 'set_maximizable', 'set_shadow'];
+    for (const op of ops) fake.handlers.set(`plugin:window|${op}`, () => answered.then(() => null));
+    fake.handlers.set('plugin:window|is_maximized', () => answered.then(() => true));
+    const sizing = sizeDashboardWindow(currentWindow()!, 'linux');
+    await Promise.resolve();
+    expect(fake.calls.map((c) => c.cmd)).toEqual([...ops, 'is_maximized'].map((op) => `plugin:window|${op}`));
+    answer();
+    await sizing;
+    expect(fake.calls.map((c) => c.cmd)).not.toContain('plugin:window|maximize');
+  });
 });
 
 describe('background colours', () => {

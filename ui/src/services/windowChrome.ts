@@ -82,13 +82,18 @@ async function setBackground(win: ShellWindow, platform: Platform): Promise<void
 
 /** Dashboard sizing outside macOS, shared with the full-window frame. */
 async function sizeFullWindow(win: ShellWindow, platform: Platform): Promise<void> {
-  await win.setResizable(true);
-  await win.setFullscreen(false);
-  await win.setDecorations(!isCustomFrameEnabled(platform));
-  await setBackground(win, platform);
-  await win.setMaximizable(true);
-  await win.setShadow(true);
-  if (!(await win.isMaximized())) await win.maximize();
+  // Sent together: the shell runs a window's calls in the order they come, and one at a
+  // time each waited behind the page's other start-up calls (its listeners, its first reads).
+  const [, , , , , , maximized] = await Promise.all([
+    win.setResizable(true),
+    win.setFullscreen(false),
+    win.setDecorations(!isCustomFrameEnabled(platform)),
+    setBackground(win, platform),
+    win.setMaximizable(true),
+    win.setShadow(true),
+    win.isMaximized(),
+  ]);
+  if (!maximized) await win.maximize();
 }
 
 export async function sizeDashboardWindow(win: ShellWindow, platform: Platform): Promise<void> {

@@ -33,7 +33,7 @@ import { useTrackerSignals } from './useTrackerSignals';
 import { useAuxiliaryMirror } from './useAuxiliaryMirror';
 import { useAutoStart } from './useAutoStart';
 import { useTotalsCacheWriter } from './providerPersistence';
-import { addManualSeconds, buildLiveSnapshot, liveFigures, trackingState, withManual, type ContextSwitchFigures, type SnapshotInputs } from './providerValue';
+import { addManualSeconds, buildLiveSnapshot, faceAt, idleCountdownAt, liveFigures, micHoldAt, trackingState, withManual, type ContextSwitchFigures, type FaceInputs, type SnapshotInputs } from './providerValue';
 import { useActivityBuffer } from './activityBuffer';
 import { useTrackerTick } from './useTrackerTick';
 import { useGuardedMutation } from './guardedMutation';
@@ -120,10 +120,14 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const entryRef = useRef(currentEntry);
   entryRef.current = currentEntry;
 
-  const tick = useTrackerTick(isTracking, flushActivity, role);
+  // What the clock moves in this window, read by the tick between renders.
+  const face = useRef<FaceInputs | null>(null);
+  const shownFaceAt = useCallback((ms: number) => (face.current ? faceAt(face.current, ms) : ''), []);
+  const tick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt);
 
-  const entryStartMs = currentEntry ? Date.parse(currentEntry.start_time) : NaN;
-  const live = liveCounters(baseline, tick, Number.isFinite(entryStartMs) ? entryStartMs : null, Boolean(currentEntry?.is_active));
+  const parsedStart = currentEntry ? Date.parse(currentEntry.start_time) : NaN;
+  const entryStartMs = Number.isFinite(parsedStart) ? parsedStart : null;
+  const live = liveCounters(baseline, tick, entryStartMs, Boolean(currentEntry?.is_active));
 
   // --- guarded operations ------------------------------------------------------
   const { guarded, isTrackingMutationInFlight, waitForMutation } = useGuardedMutation();
@@ -414,8 +418,9 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     resetManualSeconds();
   }, [engine, resetManualSeconds]);
 
-  const micHoldActive = isMain ? isTracking && micHeldAt > 0 && tick - micHeldAt < 7_000 : micHeldAt > 0;
+  const micHoldActive = isMain ? micHoldAt(micHeldAt, isTracking, tick) : micHeldAt > 0;
   const anchor = isMain ? Math.max(lastActivityTime, micHeldAt) : idleAnchorAt;
+  face.current = { baseline, entryStartMs, entryActive: Boolean(currentEntry?.is_active), isTracking, anchor, idleThresholdSeconds, micHeldAt: isMain ? micHeldAt : null };
 
   // The live state for the other windows, computed from the anchors at call time.
   // The tracker window's focus session is the one its popup writes into the developer controls' session slot,
@@ -456,7 +461,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   }, []);
   const liveReaders = useMemo(() => ({ readLive, subscribeLive }), [readLive, subscribeLive]);
 
-  const idleCountdown = isTracking ? Math.max(0, idleThresholdSeconds - Math.floor((tick - anchor) / 1000)) : 0;
+  const idleCountdown = idleCountdownAt({ isTracking, anchor, idleThresholdSeconds }, tick);
   const state = keepIfSame(shown.current.state, trackingState({
       currentEntry,
       activeProject,

@@ -9,13 +9,15 @@ export function useActivityBuffer(trackingRef: MutableRefObject<boolean>) {
   const [lastActivityTime, setLastActivityState] = useState(() => Date.now());
   const activity = useRef({ last: lastActivityTime, recent: recentActivityEvents, lastDirty: false, recentDirty: false });
 
-  /** Shows what was held since the last tick. */
-  const flushActivity = useCallback(() => {
+  /** Shows what was held since the last tick; whether anything was. */
+  const flushActivity = useCallback((): boolean => {
     const a = activity.current;
+    const held = a.lastDirty || a.recentDirty;
     if (a.lastDirty) setLastActivityState(a.last);
     if (a.recentDirty) setRecent(a.recent);
     a.lastDirty = false;
     a.recentDirty = false;
+    return held;
   }, []);
 
   /** Sets the known last activity outright (a reset). */

@@ -2,6 +2,7 @@
 // with the developer's hand-added seconds, and the live snapshot for the
 // other windows, computed from the anchors at call time.
 import type { TimeEntry } from '../data/records';
+import { todayKey } from '../services/timeFormat';
 import { liveCounters, type LiveBaseline, type LiveStatus } from './liveCounters';
 import type { Project } from '../data/records';
 import type { LiveCounters } from './liveCounters';
@@ -107,6 +108,31 @@ export function trackingState(i: StateInputs): TrackingState {
     projects: i.projects,
     activeProject: i.activeProject,
   };
+}
+
+export interface FaceInputs {
+  baseline: LiveBaseline;
+  entryStartMs: number | null;
+  entryActive: boolean;
+  isTracking: boolean;
+  /** The moment the idle countdown runs from. */
+  anchor: number;
+  idleThresholdSeconds: number;
+  /** When the microphone last held the session active (0: never); null where the hold is not timed here. */
+  micHeldAt: number | null;
+}
+
+/** Whether the microphone's hold still counts at `ms`: it lasts seven seconds past its last report. */
+export const micHoldAt = (micHeldAt: number, isTracking: boolean, ms: number) => isTracking && micHeldAt > 0 && ms - micHeldAt < 7_000;
+
+export const idleCountdownAt = (f: Pick<FaceInputs, 'isTracking' | 'anchor' | 'idleThresholdSeconds'>, ms: number) =>
+  f.isTracking ? Math.max(0, f.idleThresholdSeconds - Math.floor((ms - f.anchor) / 1000)) : 0;
+
+/** Everything the value shows that moves with the clock, at `ms`: equal keys, equal figures. */
+export function faceAt(f: FaceInputs, ms: number): string {
+  const c = liveCounters(f.baseline, ms, f.entryStartMs, f.entryActive);
+  const mic = f.micHeldAt === null ? '' : micHoldAt(f.micHeldAt, f.isTracking, ms) ? 'm' : '-';
+  return `${c.session}|${c.productive}|${c.idle}|${c.breakTime}|${idleCountdownAt(f, ms)}|${mic}|${todayKey(ms)}`;
 }
 
 /** The value's live counters, drawn at the tick `tickMs`. */

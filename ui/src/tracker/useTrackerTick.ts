@@ -1,6 +1,6 @@
 // The tracking provider's clock: while tracking, the time its live counters
 // are drawn at, with the held input shown on each step.
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { onEverySecond } from './engine/secondBeat';
 import { isPageHidden, watchPageVisibility } from './pageVisibility';
 
@@ -13,8 +13,17 @@ const VISIBLE_TICK_MS = 250;
 // has no tick.
 const WIDGET_TICK_MS = 5_000;
 
-export function useTrackerTick(isTracking: boolean, flushActivity: () => void, role: string): number {
+/**
+ * What a window would show at a moment, as a key: the tick advances on every
+ * step, but a step whose key equals the one drawn renders nothing (the counters
+ * move once a second, each on its own phase, so most steps change nothing).
+ */
+export type FaceAt = (ms: number) => string;
+
+export function useTrackerTick(isTracking: boolean, flushActivity: () => boolean, role: string, faceAt: FaceAt): number {
   const [tick, setTick] = useState(() => Date.now());
+  const drawn = useRef(tick);
+  drawn.current = tick;
   useEffect(() => {
     if (!isTracking) {
       flushActivity();
@@ -23,10 +32,13 @@ export function useTrackerTick(isTracking: boolean, flushActivity: () => void, r
     }
     let timer: ReturnType<typeof setInterval> | undefined;
     let leaveBeat: (() => void) | undefined;
-    const step = () => {
-      flushActivity();
-      setTick(Date.now());
+    const step = (always: boolean) => {
+      // Input shown with the step is drawn at the step's time, so the countdown it restarts reads from now.
+      const held = flushActivity();
+      const now = Date.now();
+      if (always || held || faceAt(now) !== faceAt(drawn.current)) setTick(now);
     };
+    const onStep = () => step(false);
     const disarm = () => {
       if (timer) clearInterval(timer);
       leaveBeat?.();
@@ -38,9 +50,9 @@ export function useTrackerTick(isTracking: boolean, flushActivity: () => void, r
       // A hidden widget (switched off) draws nothing and runs nothing on the tick: it rests until shown.
       if (hidden && role === 'mini') return;
       // Hidden, the tick rides the window's beat with the engine's second: one wake-up, one render.
-      if (hidden) leaveBeat = onEverySecond(step);
-      else timer = setInterval(step, role === 'mini' ? WIDGET_TICK_MS : VISIBLE_TICK_MS);
-      if (!hidden) step();
+      if (hidden) leaveBeat = onEverySecond(onStep);
+      else timer = setInterval(onStep, role === 'mini' ? WIDGET_TICK_MS : VISIBLE_TICK_MS);
+      if (!hidden) step(true);
     };
     arm();
     const release = watchPageVisibility(arm);
@@ -48,6 +60,6 @@ export function useTrackerTick(isTracking: boolean, flushActivity: () => void, r
       disarm();
       release();
     };
-  }, [isTracking, flushActivity, role]);
+  }, [isTracking, flushActivity, role, faceAt]);
   return tick;
 }

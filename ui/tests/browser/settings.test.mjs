@@ -328,12 +328,17 @@ describe('settings frame', () => {
   test('arrow keys move through the tabs; Escape closes once and flushes a pending step', async () => {
     const { context, page } = await openSettings('general', { reducedMotion: false });
     try {
+      // The focus follows the selected tab on the next frame.
+      const focusedTab = async (name) => {
+        await page.waitForFunction((n) => document.activeElement?.textContent === n, name, { timeout: 5_000 }).catch(() => undefined);
+        return page.evaluate(() => document.activeElement?.textContent);
+      };
       await page.getByRole('tab', { name: 'General' }).focus();
       await page.keyboard.press('ArrowUp');
-      assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Help');
+      assert.equal(await focusedTab('Help'), 'Help');
       await page.keyboard.press('Home');
       await page.keyboard.press('ArrowDown');
-      assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Tracking');
+      assert.equal(await focusedTab('Tracking'), 'Tracking');
       await page.getByRole('button', { name: 'Increase idle threshold' }).click();
       await page.getByRole('button', { name: 'Increase idle threshold' }).click();
       await page.keyboard.press('Escape');
