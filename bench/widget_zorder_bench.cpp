@@ -32,9 +32,24 @@ Window make_window(Display* d, int x, int y, int w, int h, bool unmanaged) {
   return win;
 }
 
+// The platform layer's desktop connection is a static made before this file's
+// X server when an earlier benchmark started the services, so it is closed
+// only after the server has gone, and its last flush finds the connection
+// dead. By then every benchmark has run and the process is ending: a lost
+// connection ends it quietly instead of as a failure.
+struct QuietXTeardown {
+  QuietXTeardown() = default;
+  QuietXTeardown(const QuietXTeardown&) = delete;
+  QuietXTeardown& operator=(const QuietXTeardown&) = delete;
+  ~QuietXTeardown() {
+    XSetIOErrorHandler([](Display*) -> int { _exit(EXIT_SUCCESS); });
+  }
+};
+
 // One X server and window manager for every run: the desktop connection of
 // the platform layer is opened once and stays on this display.
 const std::string& bench_display() {
+  static QuietXTeardown quiet;  // made before the server, so it acts once the server is gone
   static test::XvfbServer server;
   static test::ChildProcess wm = [] {
     setenv("DISPLAY", server.display().c_str(), 1);
@@ -44,6 +59,7 @@ const std::string& bench_display() {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     return true;
   }();
+  (void)quiet;
   (void)wm;
   (void)settled;
   return server.display();
