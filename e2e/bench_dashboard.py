@@ -25,7 +25,7 @@ from datetime import datetime, timedelta
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import WIDGET_PREFS  # noqa: E402
-from bench_desktop import cpu_over, memory_kib, name_of, process_tree  # noqa: E402
+from bench_desktop import cpu_over, memory_kib, name_of, private_kib, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 from test_dashboard import afternoon_zone, page_text, utc, wait_until  # noqa: E402
@@ -226,14 +226,17 @@ def process_label(pid, app_root):
 
 
 def print_memory(app, label):
-    """The PSS of the app's processes, in all and by process."""
+    """The PSS of the app's processes, in all and by process, and their private pages
+    (what PSS comes to less the shares of libraries that other programs map too)."""
     pid = app.pid()
-    each = {}
+    each, own = {}, {}
     for p in process_tree(pid):
         name = process_label(p, pid)
         each[name] = each.get(name, 0) + memory_kib(p)[0] / 1024
+        own[name] = own.get(name, 0) + private_kib(p) / 1024
     print(f"memory with {label}: PSS {sum(each.values()):.1f} MiB over all processes "
-          f"({', '.join(f'{name} {mib:.1f}' for name, mib in sorted(each.items()))})")
+          f"({', '.join(f'{name} {mib:.1f}' for name, mib in sorted(each.items()))}); "
+          f"private {sum(own.values()):.1f} MiB ({', '.join(f'{name} {mib:.1f}' for name, mib in sorted(own.items()))})")
 
 
 def cpu_share(app, seconds):

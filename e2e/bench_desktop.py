@@ -125,6 +125,21 @@ def memory_kib(pid):
     return values.get("Pss", 0), values.get("Rss", 0)
 
 
+def private_kib(pid):
+    """The process's own pages (private clean and dirty): unlike its PSS, not changed by
+    how many other processes on the machine map the same libraries."""
+    total = 0
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                key, _, rest = line.partition(":")
+                if key in ("Private_Clean", "Private_Dirty"):
+                    total += int(rest.split()[0])
+    except OSError:
+        pass
+    return total
+
+
 def cpu_ticks(pid):
     try:
         with open(f"/proc/{pid}/stat") as f:
