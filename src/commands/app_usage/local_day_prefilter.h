@@ -50,8 +50,9 @@ struct StartTimeBounds {
 bool reads_as_plain_date_time(std::string_view text);
 
 // The instant such a text names, as SQLite reads it: whole seconds since
-// 1970-01-01 UTC with the offset subtracted. SQLite rounds a fraction to the
-// millisecond, so a text with one names this second or the next.
+// 1970-01-01 UTC with the offset subtracted. SQLite keeps a fraction to the
+// millisecond (cut off here, rounded up by some of its versions), so a text
+// with one names this second or the next.
 struct PlainDateTime {
   int64_t unix_seconds = 0;
   bool fraction = false;  // digits after the seconds
