@@ -45,15 +45,24 @@ SegmentWhere::SegmentWhere(const SegmentFilter& filter, DayTest test) : filter_(
     if (filter.days == SegmentFilter::Days::Today) bounds_ = start_time_bounds_today();
   }
   if (test == DayTest::InReader && filter.days == SegmentFilter::Days::Range && bounds_) {
-    // Every plain text inside the bounds names an instant in [from - 15 h, before + 15 h).
+    // A plain text inside the bounds names an instant within 15 hours of its
+    // own day; the reader places only those outside the inner range.
     int64_t from = day_number(bounds_->from) * 86400 - kTextOffsetReach;
     int64_t before = day_number(bounds_->before) * 86400 + kTextOffsetReach;
     if (from >= kReaderFrom && before <= kReaderBefore) {
       reader_ = true;
       first_day_ = day_number(filter.start_date);
       last_day_ = day_number(filter.end_date);
-      readings_from_ = from;
-      readings_.assign(static_cast<size_t>((before - from) / kReadingStep + 2), kUnread);
+      auto span = [](int64_t start, int64_t end) {
+        return OffsetReadings{start,
+                              std::vector<int64_t>(static_cast<size_t>((end - start) / kReadingStep + 2), kUnread)};
+      };
+      if (bounds_->inner_from.empty()) {
+        readings_[0] = span(from, before);
+      } else {
+        readings_[0] = span(from, day_number(bounds_->inner_from) * 86400 + kTextOffsetReach);
+        readings_[1] = span(day_number(bounds_->inner_before) * 86400 - kTextOffsetReach, before);
+      }
     } else {
       test = DayTest::OutsideInnerRange;
     }
@@ -133,19 +142,22 @@ bool SegmentWhere::keeps_by_reader(db::Connection& conn, sqlite3_value* start_ti
 }
 
 std::optional<bool> SegmentWhere::instant_in_days(int64_t unix_seconds) {
-  if (unix_seconds < readings_from_) return std::nullopt;
-  auto at = static_cast<size_t>((unix_seconds - readings_from_) / kReadingStep);
-  if (at + 1 >= readings_.size()) return std::nullopt;
-  auto offset = offset_reading(at);
-  if (!offset || offset_reading(at + 1) != offset) return std::nullopt;
-  int64_t day = floor_div(unix_seconds + *offset, 86400);
-  return day >= first_day_ && day <= last_day_;
+  for (OffsetReadings& span : readings_) {
+    if (unix_seconds < span.from) continue;
+    auto at = static_cast<size_t>((unix_seconds - span.from) / kReadingStep);
+    if (at + 1 >= span.offsets.size()) continue;
+    auto offset = offset_reading(span, at);
+    if (!offset || offset_reading(span, at + 1) != offset) return std::nullopt;
+    int64_t day = floor_div(unix_seconds + *offset, 86400);
+    return day >= first_day_ && day <= last_day_;
+  }
+  return std::nullopt;
 }
 
-std::optional<int64_t> SegmentWhere::offset_reading(size_t index) {
-  int64_t& reading = readings_[index];
+std::optional<int64_t> SegmentWhere::offset_reading(OffsetReadings& span, size_t index) {
+  int64_t& reading = span.offsets[index];
   if (reading == kUnread) {
-    auto at = static_cast<time_t>(readings_from_ + static_cast<int64_t>(index) * kReadingStep);
+    auto at = static_cast<time_t>(span.from + static_cast<int64_t>(index) * kReadingStep);
     std::tm local{};
     reading = localtime_r(&at, &local) ? static_cast<int64_t>(local.tm_gmtoff) : kNoReading;
   }

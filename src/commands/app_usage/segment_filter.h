@@ -65,10 +65,15 @@ class SegmentWhere {
   bool keeps(db::Connection& conn, sqlite3_value* start_time);
 
  private:
+  // The UTC offset read every 15 minutes from `from` on, each when first needed.
+  struct OffsetReadings {
+    int64_t from = 0;
+    std::vector<int64_t> offsets;
+  };
   bool keeps_by_reader(db::Connection& conn, sqlite3_value* start_time);
   // Whether the instant lies in the days; none when the offset is not known to hold there.
   std::optional<bool> instant_in_days(int64_t unix_seconds);
-  std::optional<int64_t> offset_reading(size_t index);
+  static std::optional<int64_t> offset_reading(OffsetReadings& span, size_t index);
   bool sqlite_local_day(db::Connection& conn, sqlite3_value* start_time);
 
   const SegmentFilter& filter_;
@@ -78,11 +83,11 @@ class SegmentWhere {
   std::string sql_;
   std::optional<db::Statement> local_day_check_;
   // For the reader's test: the requested days (days since 1970-01-01), and
-  // the UTC offset read every 15 minutes from `readings_from_` on, as read.
+  // the offsets over the spans it places starts in (before and after the
+  // inner range, or the whole bounds when there is none).
   int64_t first_day_ = 0;
   int64_t last_day_ = 0;
-  int64_t readings_from_ = 0;
-  std::vector<int64_t> readings_;
+  OffsetReadings readings_[2];
 };
 
 }  // namespace vantory::commands::app_usage
