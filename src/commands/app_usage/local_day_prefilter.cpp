@@ -102,36 +102,56 @@ bool digits_at(std::string_view text, size_t pos, size_t count, int& out) {
 
 }  // namespace
 
-bool reads_as_plain_date_time(std::string_view text) {
+namespace {
+
+// Reads a text of the form of reads_as_plain_date_time(); the instant only when `instant` is set.
+std::optional<PlainDateTime> read_plain(std::string_view text, bool instant) {
   int year, month, day, hour, minute;
   if (!digits_at(text, 0, 4, year) || text.size() < 16 || text[4] != '-' || !digits_at(text, 5, 2, month) ||
       text[7] != '-' || !digits_at(text, 8, 2, day) || (text[10] != 'T' && text[10] != ' ') ||
       !digits_at(text, 11, 2, hour) || text[13] != ':' || !digits_at(text, 14, 2, minute)) {
-    return false;
+    return std::nullopt;
   }
   if (month < 1 || month > 12 || day < 1 ||
       day > static_cast<int>(store::days_in_month(year, static_cast<unsigned>(month))) || hour > 23 || minute > 59) {
-    return false;
+    return std::nullopt;
   }
+  PlainDateTime out;
+  int64_t seconds =
+      instant ? store::days_from_civil(year, static_cast<unsigned>(month), day) * 86400 + hour * 3600 + minute * 60 : 0;
   size_t pos = 16;
   if (pos < text.size() && text[pos] == ':') {
     int second;
-    if (!digits_at(text, pos + 1, 2, second) || second > 59) return false;
+    if (!digits_at(text, pos + 1, 2, second) || second > 59) return std::nullopt;
+    seconds += second;
     pos += 3;
     if (pos < text.size() && text[pos] == '.') {
       size_t digits = pos + 1;
       while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-      if (digits == pos + 1) return false;
+      if (digits == pos + 1) return std::nullopt;
+      out.fraction = true;
       pos = digits;
     }
   }
-  if (pos == text.size()) return true;
-  if (text[pos] == 'Z' || text[pos] == 'z') return pos + 1 == text.size();
-  if (text[pos] != '+' && text[pos] != '-') return false;
+  out.unix_seconds = seconds;
+  if (pos == text.size()) return out;
+  if (text[pos] == 'Z' || text[pos] == 'z') return pos + 1 == text.size() ? std::optional(out) : std::nullopt;
+  if (text[pos] != '+' && text[pos] != '-') return std::nullopt;
   int offset_hours, offset_minutes;
-  return pos + 6 == text.size() && digits_at(text, pos + 1, 2, offset_hours) && text[pos + 3] == ':' &&
-         digits_at(text, pos + 4, 2, offset_minutes) && offset_hours <= 14 && offset_minutes <= 59;
+  if (pos + 6 != text.size() || !digits_at(text, pos + 1, 2, offset_hours) || text[pos + 3] != ':' ||
+      !digits_at(text, pos + 4, 2, offset_minutes) || offset_hours > 14 || offset_minutes > 59) {
+    return std::nullopt;
+  }
+  int offset = offset_hours * 3600 + offset_minutes * 60;
+  out.unix_seconds -= text[pos] == '+' ? offset : -offset;
+  return out;
 }
+
+}  // namespace
+
+std::optional<PlainDateTime> read_plain_date_time(std::string_view text) { return read_plain(text, true); }
+
+bool reads_as_plain_date_time(std::string_view text) { return read_plain(text, false).has_value(); }
 
 std::optional<StartTimeBounds> start_time_bounds(std::string_view start_date, std::string_view end_date) {
   auto first = parse_day_key(start_date);

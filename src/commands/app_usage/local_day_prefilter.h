@@ -25,6 +25,7 @@
 // inner_before): a text in it that reads_as_plain_date_time() lies in the
 // requested days whatever its offset, so only the texts outside it, and the
 // few inside it of another form, need the local-day filter itself.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,16 @@ struct StartTimeBounds {
 // 23 and minutes and seconds up to 59. SQLite reads every such text as that
 // calendar date and time (the offset subtracted).
 bool reads_as_plain_date_time(std::string_view text);
+
+// The instant such a text names, as SQLite reads it: whole seconds since
+// 1970-01-01 UTC with the offset subtracted. SQLite keeps a fraction to the
+// millisecond (cut off here, rounded up by some of its versions), so a text
+// with one names this second or the next.
+struct PlainDateTime {
+  int64_t unix_seconds = 0;
+  bool fraction = false;  // digits after the seconds
+};
+std::optional<PlainDateTime> read_plain_date_time(std::string_view text);
 
 // None when either key is not a real calendar day "YYYY-MM-DD" (the plain
 // text comparison of the local-day filter then stands alone).

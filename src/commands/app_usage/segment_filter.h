@@ -1,8 +1,10 @@
 #pragma once
 // Which of a user's usage segments a range read or a summary takes: the
 // WHERE pieces both statements share, always fixed text with named values.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/app_usage/local_day_prefilter.h"
 #include "store/db.h"
@@ -38,9 +40,19 @@ std::string time_entries_join(const SegmentFilter& filter);
 // read); the reader finishes the filter for those rows with keeps().
 class SegmentWhere {
  public:
-  // Where the local-day filter of a range runs: all of it in SQL, or in SQL
-  // only outside the inner range (the reader calling keeps() for each row).
-  enum class DayTest { InSql, OutsideInnerRange };
+  // Where the local-day filter of a range runs: all of it in SQL, in SQL
+  // only outside the inner range (the reader calling keeps() for each row),
+  // or all of it in keeps() (the clause holds only the start-time bounds).
+  //
+  // In the reader, a plain date and time (reads_as_plain_date_time) outside
+  // the inner range is placed by its instant and the machine's UTC offset
+  // then, read with localtime_r as SQLite's 'localtime' reads it. The offset
+  // is taken every 15 minutes over the bounds and counts only between two
+  // equal readings (no time zone changes its offset and back within 15
+  // minutes); a start in a quarter hour around a change, any other text,
+  // and bounds outside the years 1971 to 2036 (where SQLite maps a year to
+  // another before it reads the offset) get SQLite's own date(..., 'localtime').
+  enum class DayTest { InSql, OutsideInnerRange, InReader };
 
   explicit SegmentWhere(const SegmentFilter& filter, DayTest test = DayTest::OutsideInnerRange);
   const std::string& sql() const { return sql_; }
@@ -48,15 +60,34 @@ class SegmentWhere {
 
   // Whether a row the clause passed belongs to the requested days, given the
   // row's start_time value: false only for a text in the inner range that
-  // SQLite reads on another local day, or not as a time at all.
+  // SQLite reads on another local day, or not as a time at all (and, with
+  // DayTest::InReader, for any row outside the days).
   bool keeps(db::Connection& conn, sqlite3_value* start_time);
 
  private:
+  // The UTC offset read every 15 minutes from `from` on, each when first needed.
+  struct OffsetReadings {
+    int64_t from = 0;
+    std::vector<int64_t> offsets;
+  };
+  bool keeps_by_reader(db::Connection& conn, sqlite3_value* start_time);
+  // Whether the instant lies in the days; none when the offset is not known to hold there.
+  std::optional<bool> instant_in_days(int64_t unix_seconds);
+  static std::optional<int64_t> offset_reading(OffsetReadings& span, size_t index);
+  bool sqlite_local_day(db::Connection& conn, sqlite3_value* start_time);
+
   const SegmentFilter& filter_;
   std::optional<StartTimeBounds> bounds_;
-  bool inner_ = false;  // the inner range is in use
+  bool inner_ = false;   // the inner range is in use
+  bool reader_ = false;  // DayTest::InReader in use
   std::string sql_;
   std::optional<db::Statement> local_day_check_;
+  // For the reader's test: the requested days (days since 1970-01-01), and
+  // the offsets over the spans it places starts in (before and after the
+  // inner range, or the whole bounds when there is none).
+  int64_t first_day_ = 0;
+  int64_t last_day_ = 0;
+  OffsetReadings readings_[2];
 };
 
 }  // namespace vantory::commands::app_usage

@@ -133,18 +133,31 @@ uint64_t hash_into(uint64_t h, OptText value) {
   return mix(h, tail);
 }
 
+// The last steps of MurmurHash3's 64-bit mix: every bit of the key reaches
+// the low bits that pick a slot (the word mix above leaves them clustered:
+// four probes a lookup at a quarter full instead of one).
+uint64_t finish(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  return h ^ (h >> 33);
+}
+
 // The groups in the order they were first seen, found through an
-// open-addressing table of their hashes.
+// open-addressing table of their hashes. A slot holds the group's index and
+// the high half of its hash, so a probe reads a group only when that matches.
 class GroupTable {
  public:
   UsageGroup& find_or_add(OptText project, std::string_view app, OptText window) {
-    uint64_t h = hash_into(hash_into(hash_into(0, project), app), window);
+    uint64_t h = finish(hash_into(hash_into(hash_into(0, project), app), window));
+    auto tag = static_cast<uint32_t>(h >> 32);
     if ((groups_.size() + 1) * 2 > slots_.size()) grow();
     size_t mask = slots_.size() - 1;
     for (size_t at = h & mask;; at = (at + 1) & mask) {
-      uint32_t slot = slots_[at];
-      if (slot == 0) {
-        slots_[at] = static_cast<uint32_t>(groups_.size() + 1);
+      Slot slot = slots_[at];
+      if (slot.group == 0) {
+        slots_[at] = {static_cast<uint32_t>(groups_.size() + 1), tag};
         hashes_.push_back(h);
         UsageGroup& g = groups_.emplace_back();
         if (project) g.project_id = std::string(*project);
@@ -152,29 +165,33 @@ class GroupTable {
         if (window) g.window_title = std::string(*window);
         return g;
       }
-      UsageGroup& g = groups_[slot - 1];
-      if (hashes_[slot - 1] == h && g.app_name == app && same(g.project_id, project) && same(g.window_title, window)) {
-        return g;
-      }
+      if (slot.tag != tag) continue;
+      UsageGroup& g = groups_[slot.group - 1];
+      if (g.app_name == app && same(g.project_id, project) && same(g.window_title, window)) return g;
     }
   }
 
   std::vector<UsageGroup>& groups() { return groups_; }
 
  private:
+  struct Slot {
+    uint32_t group;  // the group's index + 1; 0 is a free slot
+    uint32_t tag;    // the high half of its hash
+  };
+
   void grow() {
-    slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
+    slots_.assign(std::max<size_t>(64, slots_.size() * 2), Slot{0, 0});
     size_t mask = slots_.size() - 1;
     for (size_t i = 0; i < groups_.size(); ++i) {
       size_t at = hashes_[i] & mask;
-      while (slots_[at] != 0) at = (at + 1) & mask;
-      slots_[at] = static_cast<uint32_t>(i + 1);
+      while (slots_[at].group != 0) at = (at + 1) & mask;
+      slots_[at] = {static_cast<uint32_t>(i + 1), static_cast<uint32_t>(hashes_[i] >> 32)};
     }
   }
 
   std::vector<UsageGroup> groups_;
-  std::vector<uint64_t> hashes_;
-  std::vector<uint32_t> slots_;  // a group's index + 1; 0 is a free slot
+  std::vector<uint64_t> hashes_;  // of each group, for growing
+  std::vector<Slot> slots_;
 };
 
 bool add_to(int64_t& sum, sqlite3_value* value) {
@@ -298,7 +315,7 @@ json opt_json(std::optional<std::string>&& text) { return text ? json(std::move(
 }  // namespace
 
 json read_app_usage_summary(db::Connection& conn, const SegmentFilter& filter, bool group_by_window) {
-  SegmentWhere where(filter);
+  SegmentWhere where(filter, SegmentWhere::DayTest::InReader);
   SummaryFold fold(conn, where);
   {
     auto stmt = prepare_fold(
@@ -319,17 +336,20 @@ json read_app_usage_summary(db::Connection& conn, const SegmentFilter& filter, b
   if (fold.declined) return read_app_usage_summary_grouped(conn, filter, group_by_window);
 
   // Largest duration first; equal durations in the order of their keys, as
-  // the grouped statement answers them.
-  std::vector<UsageGroup>& groups = fold.table.groups();
-  std::stable_sort(groups.begin(), groups.end(), [](const UsageGroup& a, const UsageGroup& b) {
-    if (a.duration != b.duration) return a.duration > b.duration;
-    if (int c = compare_opt(a.project_id, b.project_id)) return c < 0;
-    if (int c = a.app_name.compare(b.app_name)) return c < 0;
-    return compare_opt(a.window_title, b.window_title) < 0;
+  // the grouped statement answers them (no two groups have the same key).
+  std::vector<UsageGroup*> order;
+  order.reserve(fold.table.groups().size());
+  for (UsageGroup& g : fold.table.groups()) order.push_back(&g);
+  std::sort(order.begin(), order.end(), [](const UsageGroup* a, const UsageGroup* b) {
+    if (a->duration != b->duration) return a->duration > b->duration;
+    if (int c = compare_opt(a->project_id, b->project_id)) return c < 0;
+    if (int c = a->app_name.compare(b->app_name)) return c < 0;
+    return compare_opt(a->window_title, b->window_title) < 0;
   });
   auto categories = categories_of(conn, filter.owner);
   json out = json::array();
-  for (UsageGroup& g : groups) {
+  for (UsageGroup* group : order) {
+    UsageGroup& g = *group;
     auto category = categories.find(g.app_name);
     json row;
     row["project_id"] = opt_json(std::move(g.project_id));
