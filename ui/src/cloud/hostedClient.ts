@@ -172,15 +172,24 @@ export function createHostedClient(url: string, key: string, options: HostedClie
     };
     let early: EarlyAnswer | undefined;
     if (options.startAuth === 'when-asked' && settings) {
-      const stored = (): Session | null => {
+      // The stored session, or undefined when what is stored is not one (the auth client
+      // then reads it, and clears it as it always has).
+      const stored = (): Session | null | undefined => {
         const text = settings.storage.getItem(settings.storageKey);
-        return text ? (JSON.parse(text) as Session) : null;
+        if (!text) return null;
+        try {
+          const session = JSON.parse(text) as Session | null;
+          return session && typeof session === 'object' && typeof session.access_token === 'string' ? session : undefined;
+        } catch {
+          return undefined;
+        }
       };
       early = (prop, args) => {
         if (made) return undefined;
         if (prop === 'getSession') {
           // A session that ends soon is refreshed first: by the auth client.
           const session = stored();
+          if (session === undefined) return undefined;
           if (!session) return Promise.resolve({ data: { session: null }, error: null });
           return (session.expires_at ?? Infinity) * 1000 - Date.now() < EXPIRY_MARGIN_MS ? undefined : Promise.resolve({ data: { session }, error: null });
         }

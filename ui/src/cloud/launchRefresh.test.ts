@@ -145,4 +145,19 @@ describe('the tracker window’s hosted client before its auth client', () => {
     expect(requests).toHaveLength(2);
     expect(requests[1].body).toEqual({ refresh_token: 'new-refresh' });
   });
+
+  it('leaves what is stored but is no session to the auth client, which clears it as before', async () => {
+    const { requests, fetch } = service([json(200, SESSION)]);
+    const storage = memory();
+    storage.setItem('garbled', '{not json');
+    const client = createHostedClient('http://127.0.0.1:9', KEY, {
+      startAuth: 'when-asked',
+      auth: { flowType: 'pkce', autoRefreshToken: false, persistSession: true, storage, storageKey: 'garbled', detectSessionInUrl: false },
+      fetch,
+    });
+    const { data, error } = await client.auth.getSession();
+    expect(error).toBeNull();
+    expect(data.session).toBeNull();
+    expect(requests).toHaveLength(0);
+  });
 });
