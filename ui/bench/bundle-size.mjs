@@ -11,11 +11,12 @@ import { brotliCompressSync, constants } from 'node:zlib';
 const dist = new URL('../dist/', import.meta.url).pathname;
 
 // Which page each window opens, and the lazy chunks it loads at once: its frame, and
-// the hosted backend's auth client in the windows that keep a session of their own
-// (cloud/hostedClient.ts fetches it as the client is made; the dashboard borrows).
+// the hosted backend's auth client in the widget, which keeps a session of its own
+// (cloud/hostedClient.ts fetches it as the client is made; the dashboard borrows, and the
+// tracker refreshes its stored session without it and fetches it after its first frame).
 // `npm run size:launch` shows what the signed-in tracker really fetches, and when.
 const WINDOWS = [
-  { name: 'tracker', html: 'index.html', frames: ['TrackerFrame', 'auth-client'] },
+  { name: 'tracker', html: 'index.html', frames: ['TrackerFrame'] },
   { name: 'dashboard', html: 'index.html', frames: ['DashboardRoot'] },
   { name: 'widget', html: 'index.html', frames: ['MiniApp', 'auth-client'] },
   { name: 'onboarding recap', html: 'src/onboarding-timeline.html', frames: [] },

@@ -78,7 +78,10 @@ function makeClient(): SupabaseClient {
   // A borrowing window sends main's access token and has no auth client of its
   // own (reading `auth` throws), so it can never refresh or end the session.
   if (borrowsSession()) return createHostedClient(url, publishableKey, { accessToken: () => sessionBorrower().accessToken() });
+  // The tracker window's first frame waits for the stored session's refresh, not for the
+  // auth client: that is fetched after the frame (`startAuthClient`) or when a call needs it.
   return createHostedClient(url, publishableKey, {
+    startAuth: readEntryParams().view === 'main' ? 'when-asked' : 'at-once',
     auth: {
       flowType: 'pkce',
       autoRefreshToken: true,

@@ -6,6 +6,7 @@ import { isAccountScreen, normalizeScreenId, replacementScreen } from '../onboar
 import { useUser } from '../user/UserProvider';
 import { useAuth } from '../cloud/authContext';
 import { cloudClient, isCloudConfigured } from '../cloud/cloudClient';
+import { startAuthClient } from '../cloud/hostedClient';
 import { OPENING_CARD_DELAY_MS } from '../cloud/dashboardReady';
 import { LaunchShell, StartupCanvas } from './screens/LaunchShell';
 import { MisconfiguredBuildScreen } from './screens/MisconfiguredBuildScreen';
@@ -163,7 +164,11 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
   }, [screen, onboarded]);
 
   useEffect(() => {
-    if (resolved || !isCloudConfigured) document.documentElement.classList.remove('vantory-launching');
+    if (!resolved && isCloudConfigured) return;
+    document.documentElement.classList.remove('vantory-launching');
+    // The first screen is up: the auth client comes now, and keeps the session fresh.
+    const t = setTimeout(() => startAuthClient(cloudClient), 0);
+    return () => clearTimeout(t);
   }, [resolved]);
   useEffect(() => {
     const t = setTimeout(() => setOpening(true), OPENING_CARD_DELAY_MS);

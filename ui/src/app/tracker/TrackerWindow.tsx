@@ -7,12 +7,11 @@ import { detectPlatform } from '../../services/platform';
 import { FROM_APP_WINDOWS, FROM_BACKEND, emitTo, invoke, isInsideShell, listenFrom, type Unlisten } from '../../shell';
 import { getPopupSize, watchPopupSize, type PopupSize } from '../../tracker/popup/popupLayout';
 import { FrozenWhileHidden } from '../../tracker/popup/FrozenWhileHidden';
-import { useWhatsNew, WhatsNewCard } from '../../tracker/popup/WhatsNewCard';
 import { TrackerPopup, type TrackerPopupProps } from '../../tracker/popup/TrackerPopup';
 import { useTrackerFocus } from '../../tracker/popup/useFocusSession';
 import { usePageHidden } from '../../tracker/pageVisibility';
 import { setTrackingReady } from '../../tracker/readiness';
-import { createNoteIntent } from '../../relay/dashboardIntent';
+import type { DashboardIntent } from '../../relay/dashboardIntent';
 import { quickActionsReady } from '../../tracker/requests/trayModel';
 import { useTrackingRequests } from '../../tracker/requests/useTrackingRequests';
 import { useTrayQuickActions } from '../../tracker/requests/useTrayQuickActions';
@@ -21,7 +20,6 @@ import { todayProjectTotals, useTodayStore, type TodayEntries } from '../../trac
 import { useUser } from '../../user/UserProvider';
 import { senderAllowed } from '../../shell/senders';
 import { identityReadiness } from '../../cloud/launchGates';
-import { dropPendingIntent, openDashboardWindow, takePendingIntent } from '../../windows/dashboardWindow';
 import { applyPopupPreset, applyWindowMode, windowFirstPlaced } from '../../windows/popupWindowMode';
 import { trackerFrame } from '../../windows/screenFrame';
 import { watchPutAway } from '../../tracker/popup/putAway';
@@ -40,6 +38,12 @@ const PLACEMENT_WAIT_MS = 5_000;
 const WidgetHost = lazy(() => import('../widget/WidgetHost').then((m) => ({ default: m.WidgetHost })));
 // So does the sync schedule, which stays mounted whatever the window shows.
 const SyncSchedule = lazy(() => import('./SyncSchedule').then((m) => ({ default: m.SyncSchedule })));
+// And the release notes, shown once the running version is known, after the first frame.
+const WhatsNew = lazy(() => import('../../tracker/popup/WhatsNewCard').then((m) => ({ default: m.WhatsNewAtLaunch })));
+// The dashboard's window (and the intents handed to it) is opened on request: its code comes with the first.
+const dashboardWindow = () => import('../../windows/dashboardWindow');
+const openDashboardWindow = (page: string, intent?: DashboardIntent) =>
+  dashboardWindow().then((m) => m.openDashboardWindow(page, intent));
 
 // The popup with the tracker window's focus session. It alone here reads the
 // provider's per-second figures: the session runs on them whether or not the
@@ -235,7 +239,7 @@ export function TrackerWindow() {
       listenFrom('widget:request', { windows: ['mini'] }, (p) => {
         const req = (p ?? {}) as { kind?: string; page?: string; toggle?: boolean };
         if (req.kind === 'open-dashboard') {
-          if (req.page === 'calendar/note') void openDashboardWindow('calendar', createNoteIntent(Date.now()));
+          if (req.page === 'calendar/note') void import('../../relay/dashboardIntent').then((m) => openDashboardWindow('calendar', m.createNoteIntent(Date.now())));
           else if (req.page === 'projects' || req.page === 'calendar') void openDashboardWindow(req.page);
         } else if (req.kind === 'open-popup') {
           void (async () => {
@@ -255,12 +259,16 @@ export function TrackerWindow() {
         }
       }),
       listenFrom('dashboard:intent-pull', { windows: ['dashboard'] }, () => {
-        const intent = takePendingIntent();
-        if (!intent) return;
-        if (!(intent.expiresAt > Date.now())) dropPendingIntent(intent.id);
-        else void emitTo('dashboard', 'dashboard:intent', intent);
+        void dashboardWindow().then(({ takePendingIntent, dropPendingIntent }) => {
+          const intent = takePendingIntent();
+          if (!intent) return;
+          if (!(intent.expiresAt > Date.now())) dropPendingIntent(intent.id);
+          else void emitTo('dashboard', 'dashboard:intent', intent);
+        });
       }),
-      listenFrom('dashboard:intent-ack', { windows: ['dashboard'] }, (p) => dropPendingIntent((p as { id?: string } | null)?.id)),
+      listenFrom('dashboard:intent-ack', { windows: ['dashboard'] }, (p) => {
+        void dashboardWindow().then((m) => m.dropPendingIntent((p as { id?: string } | null)?.id));
+      }),
     ];
     return () => {
       for (const r of releases) void r.then((u) => u());
@@ -269,7 +277,6 @@ export function TrackerWindow() {
 
   const today = useTodayStore(screen === 'tracking' && gateResolved, user.currentUser?.id ?? null, tracking.liveDayKey, tracking.currentEntry?.id ?? null, tracking.isTracking);
   const hidden = usePageHidden();
-  const whatsNew = useWhatsNew();
 
   // The launch leaves a background restore for a device that was onboarded here.
   const [pendingRestore] = useState<PendingRestore | null>(launchRestore);
@@ -311,7 +318,9 @@ export function TrackerWindow() {
         onAddProject={() => void openDashboardWindow('projects/new-project')}
         onManageProjects={() => void openDashboardWindow('projects')}
       />
-      {whatsNew.note && <WhatsNewCard note={whatsNew.note} onDone={whatsNew.done} />}
+      <Suspense fallback={null}>
+        <WhatsNew />
+      </Suspense>
       <SyncChip view={syncChip} />
       </>
     );

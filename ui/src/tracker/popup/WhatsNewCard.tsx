@@ -46,3 +46,9 @@ export function WhatsNewCard({ note, onDone }: { note: ReleaseNote; onDone: () =
     </div>
   );
 }
+
+/** The card of this launch's version, while it has one to show. */
+export function WhatsNewAtLaunch() {
+  const { note, done } = useWhatsNew();
+  return note ? <WhatsNewCard note={note} onDone={done} /> : null;
+}
