@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/log.h"
+#include "platform/render_node.h"
 #include "shell/asset_server.h"
 #include "shell/bridge_script.h"
 #include "shell/cloud/cloud_config.h"
@@ -75,8 +76,25 @@ bool compositing_disabled(WebKitSettings* settings) {
   return webkit_settings_get_hardware_acceleration_policy(settings) == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
 }
 
+// Without a GPU, WebKit composites every page with Mesa's software GL, and each
+// change of a page (a counter's second, a step of the candle's flame) is drawn
+// again in GL over the whole window: two to three times the CPU of painting
+// only what changed. There the views paint without compositing. The switch
+// WEBKIT_DISABLE_COMPOSITING_MODE, when set, decides instead.
+bool paints_without_compositing() {
+  static const bool without = [] {
+    if (g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE")) return false;
+    if (platform::render_node_present()) return false;
+    log::info("[shell] no GPU render node: the pages paint without compositing");
+    return true;
+  }();
+  return without;
+}
+
 WebKitSettings* view_settings() {
   WebKitSettings* settings = webkit_settings_new();
+  if (paints_without_compositing())
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_developer_extras(settings, g_getenv("VANTORY_DEVTOOLS") != nullptr);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("VANTORY_DEVTOOLS") != nullptr);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
