@@ -20,6 +20,12 @@ constexpr int64_t kReaderBefore = 24472 * 86400;  // 2037-01-01
 constexpr int64_t kUnread = std::numeric_limits<int64_t>::min();
 constexpr int64_t kNoReading = kUnread + 1;
 
+// A text value's characters (valid while the row is).
+std::string_view text_of(sqlite3_value* value) {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  return {data ? data : "", static_cast<size_t>(sqlite3_value_bytes(value))};
+}
+
 int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 // Days since 1970-01-01 of a "YYYY-MM-DD" key that start_time_bounds() took.
@@ -113,22 +119,16 @@ bool SegmentWhere::keeps(db::Connection& conn, sqlite3_value* start_time) {
   if (!inner_) return true;
   // Only a text compares inside two texts; any other value met the local-day filter in SQL.
   if (sqlite3_value_type(start_time) != SQLITE_TEXT) return true;
-  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(start_time));
-  std::string_view text(data ? data : "", static_cast<size_t>(sqlite3_value_bytes(start_time)));
+  std::string_view text = text_of(start_time);
   // A plain text kept by either branch of the clause lies in the days; the range test only for the others.
   if (reads_as_plain_date_time(text)) return true;
   if (text < bounds_->inner_from || text >= bounds_->inner_before) return true;
-  if (!local_day_check_) local_day_check_ = conn.prepare("SELECT date(?1, 'localtime') BETWEEN ?2 AND ?3");
-  db::Statement& check = *local_day_check_;
-  check.reset();
-  check.bind_all(text, filter_.start_date, filter_.end_date);
-  return check.step() && check.column_type(0) == SQLITE_INTEGER && check.get_int64(0) == 1;
+  return sqlite_local_day(conn, start_time);
 }
 
 bool SegmentWhere::keeps_by_reader(db::Connection& conn, sqlite3_value* start_time) {
   if (sqlite3_value_type(start_time) != SQLITE_TEXT) return sqlite_local_day(conn, start_time);
-  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(start_time));
-  std::string_view text(data ? data : "", static_cast<size_t>(sqlite3_value_bytes(start_time)));
+  std::string_view text = text_of(start_time);
   // The inner range holds plain texts of the days only, whatever their offset.
   if (!bounds_->inner_from.empty() && text >= bounds_->inner_from && text < bounds_->inner_before) {
     return reads_as_plain_date_time(text) || sqlite_local_day(conn, start_time);
