@@ -20,7 +20,7 @@ import time
 from datetime import datetime, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import CLICK_BUTTON as CLICK, HOLD_TIMERS, TEXT, AppSession  # noqa: E402
+from app_session import CLICK_BUTTON as CLICK, HOLD_TIMERS, TEXT, AppSession, wait_until  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 from signed_in_device import CONSENT_VERSION, cloud_env, host_calls  # noqa: E402
@@ -185,9 +185,7 @@ class Tracker(TrackerRoads):
         self.launch()
         self.assertEqual(self.brand_mark(), {"stage": "4", "lit": "false", "name": "Vantory"})
         # Two quick clicks make one row.
-        self.app.driver.execute("""
-          const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim() === 'Start tracking');
-          b.click(); b.click();""")
+        self.app.press("button.tracker-popup__core", text="Start tracking", clicks=2)
         self.wait_text("Live session")
         running = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
         shown = self.app.driver.execute("return document.querySelector('.tracker-popup__project-name').textContent;")
@@ -196,7 +194,8 @@ class Tracker(TrackerRoads):
         # The brand strip's small candle is lit while the session is live.
         self.assertEqual(self.brand_mark(), {"stage": "4", "lit": "true", "name": "Vantory"})
         time.sleep(3)
-        self.click("Stop tracking")
+        # The candle stops it.
+        self.app.press("button.tracker-popup__core", text="Stop tracking")
         self.wait_text("Not tracking")
         rows = self.wait_rows(lambda r: r and r[0]["status"] == "FINALIZED")
         self.assertEqual(len(rows), 1)
@@ -320,6 +319,25 @@ class Tracker(TrackerRoads):
               f"({first['at'] - started:.0f} ms after the stored start), \"Tracking\" seen {shown - clicked:.0f} ms "
               f"after the click", file=sys.stderr)
         self.app.driver.switch_to(main)
+
+    def test_20_the_dashboard_takes_the_keyboard_its_palette_and_its_project_search(self):
+        self.launch()
+        before = set(self.app.driver.window_handles())
+        self.app.press("button[aria-label='Open dashboard']")
+        self.app.switch_to_new_window(before, label="dashboard")
+        wait_until(lambda: self.app.driver.execute("return document.querySelector('.nl-topbar') !== null;"), 60,
+                   "the dashboard's page")
+        # Shown once ready, it holds the keyboard: Ctrl+K opens the palette, a command typed runs.
+        self.app.keys("ctrl+k")
+        self.app.type_into("input[aria-label='Search commands']", "Projects")
+        self.app.keys("Return")
+        wait_until(lambda: self.app.driver.execute("return document.querySelector('[data-page=\"projects\"]') !== null;"),
+                   20, "the projects page")
+        # A click in the search and a name typed filter the list.
+        self.app.type_into("input[aria-label='Search projects']", "Alp")
+        listed = "return [...document.querySelectorAll('.pr-rows > *')].map((r) => r.textContent);"
+        wait_until(lambda: (lambda names: len(names) == 1 and "Alpha" in names[0])(self.app.driver.execute(listed)), 10,
+                   "the list filtered to Alpha")
 
     def test_7_quit_while_tracking_exits_0_within_4_s_with_the_row_finalized(self):
         self.launch()
