@@ -4,7 +4,7 @@ every desktop road acts through, as a person does.
 
 The harness (methods of AppSession, on the window the driver is switched to):
 
-  press(target, text=None, clicks=1)  an X pointer click on a control. `target` is a CSS
+  press(target, text=None, clicks=1, middle=False)  an X pointer click on a control. `target` is a CSS
                                 selector (with `text`, the first such element whose text or
                                 accessible label is `text`, else contains it) or a WebDriver
                                 element. It waits for the control to be shown and enabled,
@@ -12,7 +12,8 @@ The harness (methods of AppSession, on the window the driver is switched to):
                                 when the page's hit test there, document.elementFromPoint, is
                                 the control or inside it, else another point of it), and
                                 fails naming what lies on top (tag, classes, text) when no
-                                point is the control's. It then moves the X pointer to that
+                                point is the control's (with middle, the middle or nothing).
+                                It then moves the X pointer to that
                                 point of the screen (the window's absolute corner from
                                 xwininfo plus the point in device pixels), checks that the X
                                 window under the pointer is the app's window and the hit test
@@ -100,7 +101,7 @@ const __describe = (el) => {
 # inside it: {x, y, rect, width (the page's innerWidth), element}; or {missing: true}; or
 # {covered: what lies on top at its middle, at: [x, y]}.
 PRESS_POINT = FIND + r"""
-const [target, text, anyState] = arguments;
+const [target, text, anyState, middleOnly] = arguments;
 const el = __find(target, text, anyState);
 if (!el) return {missing: true};
 el.scrollIntoView({block: 'nearest', inline: 'nearest', behavior: 'instant'});
@@ -115,7 +116,7 @@ for (const r of el.getClientRects()) {
     points.push([left + (right - left) * fx, top + (bottom - top) * fy]);
   }
   middle = middle || points[0];
-  for (const [x, y] of points) {
+  for (const [x, y] of middleOnly ? points.slice(0, 1) : points) {
     if (inside(x, y)) {
       return {x, y, width: W, element: el, rect: [r.left, r.top, r.width, r.height].map(Math.round)};
     }
@@ -333,14 +334,14 @@ class AppSession:
         return wait_until(lambda: self.desktop.windows_of(self.pid(), label), timeout,
                           f"the app's {label!r} window shown on the screen")[0]
 
-    def _point(self, target, text, timeout):
+    def _point(self, target, text, timeout, middle=False):
         """A visible point of the control whose hit test is the control, the same on two reads in a
         row (a control still sliding in has moved in between)."""
         what = f"{target!r}" + (f" with the text {text!r}" if text is not None else "")
         deadline = time.monotonic() + timeout
         last = {}
         while True:
-            got = self.driver.execute(PRESS_POINT, target, text, False)
+            got = self.driver.execute(PRESS_POINT, target, text, False, middle)
             if "x" in got and [got["x"], got["y"], got["rect"]] == [last.get("x"), last.get("y"), last.get("rect")]:
                 return got, what
             last = got
@@ -349,14 +350,15 @@ class AppSession:
                     raise AssertionError(f"no shown, enabled {what} in the page:\n{self.text()[:3000]}")
                 if "covered" in got:
                     raise AssertionError(f"{got['what']} ({what}) cannot be pressed: at its middle {got['at']} the "
-                                         f"page's hit test finds {got['covered']}, and no other point of it is its own")
+                                         f"page's hit test finds {got['covered']}"
+                                         + ("" if middle else ", and no other point of it is its own"))
                 raise AssertionError(f"{what} kept moving: {got}")
             time.sleep(0.05)
 
-    def _pointer_to(self, target, text, timeout):
+    def _pointer_to(self, target, text, timeout, middle=False):
         """Moves the X pointer to a visible point of the control, checked as press says; answers the
         page's point and the screen's."""
-        point, what = self._point(target, text, timeout)
+        point, what = self._point(target, text, timeout, middle)
         wid = self.x_window()
         left, top, width, _ = self.desktop.origin(wid)
         ratio = width / point["width"] if point["width"] else 1.0
@@ -374,11 +376,12 @@ class AppSession:
                                  f"finds {covered} on top of it")
         return point, (sx, sy)
 
-    def press(self, target, text=None, timeout=10, clicks=1):
+    def press(self, target, text=None, timeout=10, clicks=1, middle=False):
         """An X pointer click (primary button; `clicks` in a row) on the control `target` (a CSS
         selector, with `text` the one showing or labelled that text; or a WebDriver element), once it
-        is shown and enabled: see the module's notes. Answers the element."""
-        point, _ = self._pointer_to(target, text, timeout)
+        is shown and enabled: see the module's notes. `middle`: at its middle or not at all (where a
+        person aims at a round control). Answers the element."""
+        point, _ = self._pointer_to(target, text, timeout, middle)
         self.desktop.run("xdotool", "click", "--repeat", str(clicks), "--delay", "0", "1")
         return point["element"]
 

@@ -184,10 +184,20 @@ class Tracker(TrackerRoads):
     def test_2_the_core_button_starts_one_running_row_and_stop_finalizes_it(self):
         self.launch()
         self.assertEqual(self.brand_mark(), {"stage": "4", "lit": "false", "name": "Vantory"})
-        # Two quick clicks make one row.
+        # A double click on the candle makes one row: its second click is ignored while the first
+        # one's start runs (a disabled button takes no click, so the presses are counted as the
+        # pointer is released), or stops the entry it made when that start was done first.
+        self.app.driver.execute("window.__clicks = 0; document.addEventListener('pointerup', () => window.__clicks++, true);")
         self.app.press("button.tracker-popup__core", text="Start tracking", clicks=2)
+        settled = "return window.__clicks >= 2 && !document.querySelector('button.tracker-popup__core').disabled;"
+        wait_until(lambda: self.app.driver.execute(settled) and self.rows(), 15, "both clicks taken, a row and the button free")
+        rows = self.rows()
+        self.assertEqual(len(rows), 1, rows)
+        if rows[0]["status"] == "FINALIZED":
+            self.app.press("button.tracker-popup__core", text="Start tracking")
+            self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "RUNNING")
         self.wait_text("Live session")
-        running = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
+        running = self.wait_rows(lambda r: r and r[-1]["status"] == "RUNNING")[-1]
         shown = self.app.driver.execute("return document.querySelector('.tracker-popup__project-name').textContent;")
         self.assertEqual(running["project_id"], {"Alpha": self.alpha, "Beta": self.beta}[shown])
         self.assertEqual(running["template_id"], "pomodoro")
@@ -195,12 +205,12 @@ class Tracker(TrackerRoads):
         self.assertEqual(self.brand_mark(), {"stage": "4", "lit": "true", "name": "Vantory"})
         time.sleep(3)
         # The candle stops it.
-        self.app.press("button.tracker-popup__core", text="Stop tracking")
+        self.app.press("button.tracker-popup__core", text="Stop tracking", middle=True)
         self.wait_text("Not tracking")
-        rows = self.wait_rows(lambda r: r and r[0]["status"] == "FINALIZED")
-        self.assertEqual(len(rows), 1)
-        self.assert_finalized(rows[0])
-        self.assertGreaterEqual(rows[0]["duration"], 2)
+        rows = self.wait_rows(lambda r: r and r[-1]["status"] == "FINALIZED")
+        self.assertEqual(rows[-1]["id"], running["id"])
+        self.assert_finalized(rows[-1])
+        self.assertGreaterEqual(rows[-1]["duration"], 2)
         self.assertEqual(self.brand_mark()["lit"], "false")
 
     def brand_mark(self):
