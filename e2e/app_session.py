@@ -19,9 +19,10 @@ The harness (methods of AppSession, on the window the driver is switched to):
                                 window under the pointer is the app's window and the hit test
                                 there still finds the control (a hover can cover it), and
                                 clicks with the X server. Answers the element.
-  drag(target, dx, dy, text=None)  a primary press at a visible point of `target` as press
-                                takes it, the pointer moved by (dx, dy) device pixels in
-                                steps, released there.
+  drag(target, dx, dy, text=None, started=None)  a primary press at a visible point of
+                                `target` as press takes it, the pointer moved by (dx, dy)
+                                device pixels in steps, released there; with `started`, the
+                                pointer held at the press (nudged a pixel) until it is true.
   type_into(target, text, clear=True)  presses the field, checks that the X input focus
                                 (XGetInputFocus) is on the app window that shows it and the
                                 page's focus on the field, then (clear) selects what the field
@@ -385,12 +386,23 @@ class AppSession:
         self.desktop.run("xdotool", "click", "--repeat", str(clicks), "--delay", "0", "1")
         return point["element"]
 
-    def drag(self, target, dx, dy, text=None, steps=12, timeout=10):
+    def drag(self, target, dx, dy, text=None, steps=12, timeout=10, started=None):
         """A primary press at a visible point of `target` (checked as press checks it), the pointer
-        moved (dx, dy) device pixels in `steps` steps, and released; answers the start on the screen."""
+        moved (dx, dy) device pixels in `steps` steps, and released; answers the start on the screen.
+        `started`: what shows the drag has been taken up (a window following the pointer, say): the
+        pointer stays within a pixel of the press, nudged, until it answers true, as a hand waits
+        for the window manager to take the window before it moves it."""
         _, (sx, sy) = self._pointer_to(target, text, timeout)
         self.desktop.run("xdotool", "mousedown", "1")
         try:
+            if started:
+                nudge = [0]
+
+                def taken():
+                    nudge[0] ^= 1
+                    self.desktop.run("xdotool", "mousemove", str(sx + nudge[0]), str(sy))
+                    return started()
+                wait_until(taken, timeout, f"the drag of {target!r} taken up")
             for i in range(1, steps + 1):
                 self.desktop.run("xdotool", "mousemove", str(sx + dx * i // steps), str(sy + dy * i // steps))
         finally:

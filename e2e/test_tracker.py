@@ -45,6 +45,11 @@ def probe_window():
         probe.stdout.close()
 
 
+# The popup placed: its card size, centred on the screen.
+PLACED = """return innerWidth === 372 && Math.abs(screenX - (screen.width - outerWidth) / 2) <= 2
+  && Math.abs(screenY - (screen.height - outerHeight) / 2) <= 2;"""
+
+
 def parse_time(text):
     return datetime.fromisoformat(text.replace("Z", "+00:00"))
 
@@ -348,6 +353,20 @@ class Tracker(TrackerRoads):
         listed = "return [...document.querySelectorAll('.pr-rows > *')].map((r) => r.textContent);"
         wait_until(lambda: (lambda names: len(names) == 1 and "Alpha" in names[0])(self.app.driver.execute(listed)), 10,
                    "the list filtered to Alpha")
+
+    def test_21_the_popup_moves_by_a_press_on_its_body_and_on_its_top_bar(self):
+        self.launch()
+        wid = self.wait_main_window()
+        # Placed (centred on the screen) once its set-up is done; it moves only by hand after that.
+        wait_until(lambda: self.app.driver.execute(PLACED), 30, "the popup placed")
+        for where, dx, dy in ((".tracker-popup__top", 120, -70), (".tracker-popup__day", -160, 90)):
+            before = DESKTOP.origin(wid)[:2]
+            self.app.drag(where, dx, dy, started=lambda: DESKTOP.origin(wid)[:2] != before)
+            # Taken up within a pixel of the press, the window follows the pointer the rest of the way.
+            wait_until(lambda: all(abs(got - want) <= 1 for got, want in
+                                   zip(DESKTOP.origin(wid)[:2], (before[0] + dx, before[1] + dy))), 10,
+                       f"the popup moved by ({dx}, {dy}) from {before} by a press on {where}")
+        self.assertEqual(self.rows(), [], "a drag is no click on a control")
 
     def test_7_quit_while_tracking_exits_0_within_4_s_with_the_row_finalized(self):
         self.launch()
