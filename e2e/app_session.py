@@ -19,6 +19,7 @@ The harness (methods of AppSession, on the window the driver is switched to):
                                 window under the pointer is the app's window and the hit test
                                 there still finds the control (a hover can cover it), and
                                 clicks with the X server. Answers the element.
+  hover(target, text=None)      the X pointer moved onto the control as press does, no click.
   drag(target, dx, dy, text=None, started=None)  a primary press at a visible point of
                                 `target` as press takes it, the pointer moved by (dx, dy)
                                 device pixels in steps, released there; with `started`, the
@@ -365,12 +366,21 @@ class AppSession:
         ratio = width / point["width"] if point["width"] else 1.0
         sx, sy = left + round(point["x"] * ratio), top + round(point["y"] * ratio)
         self.desktop.run("xdotool", "mousemove", str(sx), str(sy))
-        px, py, under = self.desktop.pointer()
-        if (px, py) != (sx, sy):
-            raise AssertionError(f"the X pointer went to ({px}, {py}), not to ({sx}, {sy}) for {what}")
-        if under != wid and wid not in self.desktop.ancestors(under) and under not in self.desktop.ancestors(wid):
+        seen = {}
+
+        def on_top():
+            # A window being raised or put away is on top for a moment: the check waits for it.
+            seen["at"] = self.desktop.pointer()
+            under = seen["at"][2]
+            return under == wid or wid in self.desktop.ancestors(under) or under in self.desktop.ancestors(wid)
+        try:
+            wait_until(on_top, min(timeout, 5), "the app's window under the pointer")
+        except AssertionError:
+            px, py, under = seen["at"]
+            if (px, py) != (sx, sy):
+                raise AssertionError(f"the X pointer went to ({px}, {py}), not to ({sx}, {sy}) for {what}") from None
             raise AssertionError(f"at ({sx}, {sy}), where {what} is shown, the X window on top is "
-                                 f"{self.desktop.window_name(under)}, not the app's {self.desktop.window_name(wid)}")
+                                 f"{self.desktop.window_name(under)}, not the app's {self.desktop.window_name(wid)}") from None
         covered = self.driver.execute(HIT_AT, point["element"], point["x"], point["y"])
         if covered:
             raise AssertionError(f"with the pointer on {what} at {point['x']:.0f}, {point['y']:.0f} the page's hit test "
@@ -384,6 +394,12 @@ class AppSession:
         person aims at a round control). Answers the element."""
         point, _ = self._pointer_to(target, text, timeout, middle)
         self.desktop.run("xdotool", "click", "--repeat", str(clicks), "--delay", "0", "1")
+        return point["element"]
+
+    def hover(self, target, text=None, timeout=10):
+        """The X pointer moved onto a visible point of `target` (checked as press checks it), no
+        button pressed; answers the element."""
+        point, _ = self._pointer_to(target, text, timeout)
         return point["element"]
 
     def drag(self, target, dx, dy, text=None, steps=12, timeout=10, started=None):

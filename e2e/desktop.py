@@ -263,7 +263,9 @@ class Desktop:
             said = " ".join(line.split("=", 1)[1].strip() for line in out.splitlines() if "=" in line)
             if said:
                 return f"0x{wid:x}" + (f" {said}" if w == wid else f" (inside 0x{w:x} {said})")
-        return f"0x{wid:x}"
+        # A window manager's frame: told by the client it holds.
+        named = re.search(r'^\s+(0x[0-9a-f]+) "([^"]+)"', self.run("xwininfo", "-children", "-id", str(wid), check=False), re.M)
+        return f"0x{wid:x}" + (f" (the frame of {named.group(1)} {named.group(2)!r})" if named else "")
 
     def pointer(self):
         """The pointer's position and the top-level client window under it (0 when none)."""
