@@ -40,7 +40,9 @@ The harness (methods of AppSession, on the window the driver is switched to):
                                 where a road sets up its fixture, never for the act it checks.
 
 and, module-level, wait_until(fn, timeout, what): polls fn until it answers something
-true and answers that; else fails naming `what` and fn's last answer.
+true and answers that; else fails naming `what` and fn's last answer; rows(path, sql, params)
+the same read-only look at any database file, and fixture_write(path, sql, params) the one
+write a fixture makes to one.
 
 Under openbox, `xdotool getwindowgeometry` counts a decorated window's frame twice;
 xwininfo's "Absolute upper-left" is the client's corner on the screen. Device pixels per
@@ -245,6 +247,14 @@ def rows(path, sql, params=()):
     with contextlib.closing(sqlite3.connect(f"file:{path}?mode=ro", uri=True)) as db:
         db.row_factory = sqlite3.Row
         return [dict(r) for r in db.execute(sql, params)]
+
+
+def fixture_write(path, sql, params=()):
+    """A change the road's fixture makes to the SQLite database at `path` (one statement, committed):
+    only while no app has it open, or for what no command can write; what a road checks is read
+    with rows()."""
+    with contextlib.closing(sqlite3.connect(path)) as db, db:
+        db.execute(sql, params)
 
 
 class AppSession:

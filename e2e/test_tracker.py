@@ -12,7 +12,6 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker.py --app build/test/v
 import contextlib
 import os
 import re
-import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -20,7 +19,7 @@ import time
 from datetime import datetime, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import HOLD_TIMERS, TEXT, AppSession, rows as stored_rows, wait_until  # noqa: E402
+from app_session import HOLD_TIMERS, TEXT, AppSession, fixture_write, rows as stored_rows, wait_until  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 from signed_in_device import CONSENT_VERSION, cloud_env, host_calls  # noqa: E402
@@ -622,8 +621,7 @@ class Reconsent(TrackerRoads):
 
     def store(self, sql, *args):
         """The fixture's change to the profile, made before the app starts (reads go through rows())."""
-        with contextlib.closing(sqlite3.connect(self.database())) as db, db:
-            db.execute(sql, args)
+        fixture_write(self.database(), sql, args)
 
     def shortcut(self):
         return self.app.driver.invoke("get_global_shortcut_status")["ok"]

@@ -25,7 +25,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_onboarding as onboarding  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
-from app_session import wait_until  # noqa: E402
+from app_session import fixture_write, wait_until  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from test_tracker import TrackerRoads  # noqa: E402
 
@@ -289,10 +289,9 @@ class ScreensLook(LookRoads):
 
     def test_the_reconsent_screen_takes_the_full_window_and_agreeing_gives_back_the_popup(self):
         path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
-        import sqlite3
-        with sqlite3.connect(path) as db:
-            db.execute("UPDATE privacy_consents_local SET policy_version = '2025-01-01-v3'")
-            db.execute("UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', '2025-01-01-v3')")
+        fixture_write(path, "UPDATE privacy_consents_local SET policy_version = '2025-01-01-v3'")
+        fixture_write(path, "UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', "
+                            "'2025-01-01-v3')")
         self.app = self.device.launch(DESKTOP, APP)
         self.wait_text("Agree and continue", timeout=45)
         wid, box = self.window_mode("full", FULL_WINDOW)
