@@ -1,3 +1,4 @@
 export * from './bridge';
 export * from './window';
 export * from './senders';
+export type * from './commands';
