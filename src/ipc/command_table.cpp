@@ -153,6 +153,7 @@ constexpr ArgSpec a_update_task_local[] = {{"userId", K::OptText}, {"id", K::Tex
 constexpr ArgSpec a_update_workbook_note_local[] = {{"userId", K::OptText},      {"id", K::Text},
                                                     {"body", K::Text},           {"noteTime", K::OptText},
                                                     {"timeEntryId", K::OptText}, {"projectId", K::OptText}};
+constexpr ArgSpec a_append_interface_log[] = {{"level", K::Text}, {"line", K::Text}};
 constexpr ArgSpec a_append_widget_log[] = {{"line", K::Text}};
 constexpr ArgSpec a_dismiss_notification[] = {{"notificationId", K::Text}};
 constexpr ArgSpec a_set_global_shortcut_enabled[] = {{"enabled", K::Bool}};
@@ -193,6 +194,7 @@ constexpr ArgSpec a_write_export_file[] = {{"filePath", K::Text}, {"contents", K
 //   service          reads or sets a long-lived service's state under that
 //                    service's own short lock; no store access.
 //   fixed            answers a constant, a path or a refusal.
+//   log              hands one line to a log (the app's output, the widget's file).
 //   ordered write    a short write to the profile database that the interface
 //                    sends in sequence (a start, then its checkpoints; an edit,
 //                    then the next one): run at once, in arrival order. The pools
@@ -281,7 +283,8 @@ constexpr CommandSpec kCommands[] = {
     {"update_plan_block_local", Mode::Blocking, a_update_plan_block_local, "plan block update"},
     {"update_task_local", Mode::Blocking, a_update_task_local, "task update"},
     {"update_workbook_note_local", Mode::Blocking, a_update_workbook_note_local, "workbook note update"},
-    {"append_widget_log", Mode::Sync, a_append_widget_log, ""},  // service
+    {"append_interface_log", Mode::Sync, a_append_interface_log, ""},  // log
+    {"append_widget_log", Mode::Sync, a_append_widget_log, ""},        // log
     {"clear_all_notifications", Mode::Async, {}, ""},
     {"dismiss_notification", Mode::Async, a_dismiss_notification, ""},
     {"get_active_app_window", Mode::Sync, {}, ""},  // main loop

@@ -439,6 +439,7 @@ export interface Commands {
     };
     result: ReplyRecord;
   };
+  append_interface_log: { mode: 'sync'; args: { level: string; line: string }; result: null };
   append_widget_log: { mode: 'sync'; args: { line: string }; result: null };
   clear_all_notifications: { mode: 'async'; args: NoArgs; result: null };
   dismiss_notification: { mode: 'async'; args: { notificationId: string }; result: ReplyRecord };

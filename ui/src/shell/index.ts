@@ -2,3 +2,4 @@ export * from './bridge';
 export * from './window';
 export * from './senders';
 export type * from './commands';
+export * from './log';
