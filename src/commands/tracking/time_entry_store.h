@@ -2,6 +2,10 @@
 // The `time_entries` rows and their `activity_entries` totals, as the
 // time-entry commands read and write them. All of it runs on the caller's
 // locked connection; the caller owns the transaction.
+//
+// The way to the store: one store module per table family, beside the
+// commands that use it (projects/project_store, this one); a command body only
+// reads its arguments and calls it. The users' family is src/repositories/.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
