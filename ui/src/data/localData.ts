@@ -133,23 +133,9 @@ export interface NewAppEntry {
   peak_intensity?: number | null;
 }
 
-export interface AppRangeQuery {
-  projectId?: string | null;
-  startDate: string;
-  endDate: string;
-  templateId?: string | null;
-  templateIsNull?: boolean;
-}
-
-export interface AppSummaryQuery {
-  projectId?: string | null;
-  scope: string;
-  groupByWindow: boolean;
-  startDate?: string | null;
-  endDate?: string | null;
-  templateId?: string | null;
-  templateIsNull?: boolean;
-}
+/** The app-entry queries as the commands read them, less the user id this module fills in. */
+export type AppRangeQuery = Omit<CommandArgs<'get_app_entries_range_local'>, 'userId'>;
+export type AppSummaryQuery = Omit<CommandArgs<'get_app_entries_summary_local'>, 'userId'>;
 
 export interface AffinityQuery {
   appName: string;
