@@ -43,6 +43,13 @@ class MainWindowAndBridge(unittest.TestCase):
     def tearDownClass(cls):
         cls.app.close()
 
+    def test_a_warning_of_the_tracker_window_reaches_the_apps_log_with_its_tag(self):
+        # The interface's log hands every console warning to the app's log (standard output).
+        line = f"[TIME_TRACKER] seam check {os.getpid()}"
+        self.app.driver.execute("console.warn(arguments[0], {step: 1}); return true;", line)
+        app_session.wait_until(lambda: f'{line} {{"step":1}}' in self.app.app_log(), 15,
+                               f"the warning in the app's log:\n{self.app.app_log()[-3000:]}")
+
     def test_main_window_is_undecorated_1280_by_800_centred_with_the_interface(self):
         wid = DESKTOP.wait_window("Vantory")
         x, y, w, h = DESKTOP.geometry(wid)

@@ -6,6 +6,7 @@
 #include "commands/companions/quick_actions_commands.h"
 #include "commands/companions/widget_window_commands.h"
 #include "commands/data_tools/data_tools_local.h"
+#include "commands/interface_log.h"
 #include "commands/planning/plan_local.h"
 #include "commands/planning/tasks_local.h"
 #include "commands/planning/workbook_notes_local.h"
@@ -31,6 +32,7 @@ void attach_all(ipc::BodyTable& table) {
   attach_notification_commands(table);
   attach_activity_commands(table);
   attach_app_core_commands(table);
+  attach_interface_log(table);
   attach_identity(table);
   attach_time_entries_local(table);
   attach_tracking_checkpoint_local(table);

@@ -153,6 +153,7 @@ constexpr ArgSpec a_update_task_local[] = {{"userId", K::OptText}, {"id", K::Tex
 constexpr ArgSpec a_update_workbook_note_local[] = {{"userId", K::OptText},      {"id", K::Text},
                                                     {"body", K::Text},           {"noteTime", K::OptText},
                                                     {"timeEntryId", K::OptText}, {"projectId", K::OptText}};
+constexpr ArgSpec a_append_interface_log[] = {{"level", K::Text}, {"line", K::Text}};
 constexpr ArgSpec a_append_widget_log[] = {{"line", K::Text}};
 constexpr ArgSpec a_dismiss_notification[] = {{"notificationId", K::Text}};
 constexpr ArgSpec a_set_global_shortcut_enabled[] = {{"enabled", K::Bool}};
@@ -186,14 +187,32 @@ constexpr ArgSpec a_export_table_local[] = {
 constexpr ArgSpec a_seed_mock_data_local[] = {{"days", K::OptInt}};
 constexpr ArgSpec a_write_export_file[] = {{"filePath", K::Text}, {"contents", K::Text}};
 
+// Why a command is Sync (its body runs on the main thread before the bridge's
+// handler returns), as tagged on each Sync row:
+//   main loop        touches GTK or X objects (windows, the tray menu, the key
+//                    grab, GSettings), which live on the main thread only.
+//   service          reads or sets a long-lived service's state under that
+//                    service's own short lock; no store access.
+//   fixed            answers a constant, a path or a refusal.
+//   log              hands one line to a log (the app's output, the widget's file).
+//   ordered write    a short write to the profile database that the interface
+//                    sends in sequence (a start, then its checkpoints; an edit,
+//                    then the next one): run at once, in arrival order. The pools
+//                    keep no order between two tasks, so there a checkpoint could
+//                    land before its start, or an older edit over a newer one.
+//   read after write a read the interface makes right after its own writes (a
+//                    day's entries after a stop, a project's totals after an
+//                    edit): on the main thread it sees every write sent before it.
+// Async and Blocking bodies are the ones that may wait (the keyring, the
+// notification service, whole-table reads, sync batches, the planning store).
 constexpr CommandSpec kCommands[] = {
-    {"get_table_rows", Mode::Sync, a_get_table_rows, ""},
-    {"get_text_scale_factor", Mode::Sync, {}, ""},
-    {"list_tables", Mode::Sync, {}, ""},
-    {"restart_app", Mode::Sync, {}, ""},
-    {"screen_capture_status", Mode::Sync, {}, ""},
-    {"widget_pointer_report", Mode::Sync, a_widget_pointer_report, ""},
-    {"get_profile_storage_dir", Mode::Sync, a_get_profile_storage_dir, ""},
+    {"get_table_rows", Mode::Sync, a_get_table_rows, ""},                    // fixed
+    {"get_text_scale_factor", Mode::Sync, {}, ""},                           // main loop
+    {"list_tables", Mode::Sync, {}, ""},                                     // fixed
+    {"restart_app", Mode::Sync, {}, ""},                                     // main loop
+    {"screen_capture_status", Mode::Sync, {}, ""},                           // fixed
+    {"widget_pointer_report", Mode::Sync, a_widget_pointer_report, ""},      // service
+    {"get_profile_storage_dir", Mode::Sync, a_get_profile_storage_dir, ""},  // fixed
     {"complete_onboarding", Mode::Async, a_complete_onboarding, ""},
     {"create_user", Mode::Async, a_create_user, ""},
     {"delete_user", Mode::Async, a_delete_user, ""},
@@ -202,53 +221,53 @@ constexpr CommandSpec kCommands[] = {
     {"get_user", Mode::Async, a_get_user, ""},
     {"update_onboarding_step", Mode::Async, a_update_onboarding_step, ""},
     {"update_user", Mode::Async, a_update_user, ""},
-    {"checkpoint_tracking_local", Mode::Sync, a_checkpoint_tracking_local, ""},
-    {"create_time_entry_local", Mode::Sync, a_create_time_entry_local, ""},
+    {"checkpoint_tracking_local", Mode::Sync, a_checkpoint_tracking_local, ""},  // ordered write
+    {"create_time_entry_local", Mode::Sync, a_create_time_entry_local, ""},      // ordered write
     {"get_active_time_entry_local", Mode::Blocking, a_get_active_time_entry_local, "active time entry read"},
-    {"get_activity_entry_local", Mode::Sync, a_get_activity_entry_local, ""},
-    {"get_activity_metrics", Mode::Sync, {}, ""},
-    {"get_last_activity_time", Mode::Sync, {}, ""},
-    {"get_mic_activity_status", Mode::Sync, {}, ""},
-    {"get_time_entries_range_local", Mode::Sync, a_get_time_entries_range_local, ""},
+    {"get_activity_entry_local", Mode::Sync, a_get_activity_entry_local, ""},          // read after write
+    {"get_activity_metrics", Mode::Sync, {}, ""},                                      // service
+    {"get_last_activity_time", Mode::Sync, {}, ""},                                    // service
+    {"get_mic_activity_status", Mode::Sync, {}, ""},                                   // service
+    {"get_time_entries_range_local", Mode::Sync, a_get_time_entries_range_local, ""},  // read after write
     {"get_today_time_entries_local", Mode::Blocking, a_get_today_time_entries_local, "today time entries read"},
-    {"reset_activity_metrics", Mode::Sync, {}, ""},
-    {"set_mic_activity_enabled", Mode::Sync, a_set_mic_activity_enabled, ""},
-    {"set_mic_probe_boundary", Mode::Sync, a_set_mic_probe_boundary, ""},
-    {"start_activity_monitoring", Mode::Sync, {}, ""},
-    {"start_metrics_tracking", Mode::Sync, {}, ""},
-    {"stop_activity_monitoring", Mode::Sync, {}, ""},
-    {"stop_metrics_tracking", Mode::Sync, {}, ""},
-    {"update_time_entry_local", Mode::Sync, a_update_time_entry_local, ""},
-    {"archive_client_local", Mode::Sync, a_archive_client_local, ""},
-    {"archive_project_local", Mode::Sync, a_archive_project_local, ""},
-    {"complete_project_local", Mode::Sync, a_complete_project_local, ""},
-    {"create_client_local", Mode::Sync, a_create_client_local, ""},
-    {"create_project_local", Mode::Sync, a_create_project_local, ""},
-    {"delete_client_local", Mode::Sync, a_delete_client_local, ""},
-    {"delete_project_local", Mode::Sync, a_delete_project_local, ""},
+    {"reset_activity_metrics", Mode::Sync, {}, ""},                            // service
+    {"set_mic_activity_enabled", Mode::Sync, a_set_mic_activity_enabled, ""},  // service
+    {"set_mic_probe_boundary", Mode::Sync, a_set_mic_probe_boundary, ""},      // service
+    {"start_activity_monitoring", Mode::Sync, {}, ""},                         // service
+    {"start_metrics_tracking", Mode::Sync, {}, ""},                            // service
+    {"stop_activity_monitoring", Mode::Sync, {}, ""},                          // service
+    {"stop_metrics_tracking", Mode::Sync, {}, ""},                             // service
+    {"update_time_entry_local", Mode::Sync, a_update_time_entry_local, ""},    // ordered write
+    {"archive_client_local", Mode::Sync, a_archive_client_local, ""},          // ordered write
+    {"archive_project_local", Mode::Sync, a_archive_project_local, ""},        // ordered write
+    {"complete_project_local", Mode::Sync, a_complete_project_local, ""},      // ordered write
+    {"create_client_local", Mode::Sync, a_create_client_local, ""},            // ordered write
+    {"create_project_local", Mode::Sync, a_create_project_local, ""},          // ordered write
+    {"delete_client_local", Mode::Sync, a_delete_client_local, ""},            // ordered write
+    {"delete_project_local", Mode::Sync, a_delete_project_local, ""},          // ordered write
     {"get_clients_local", Mode::Blocking, a_get_clients_local, "clients read"},
-    {"get_project_entries_local", Mode::Sync, a_get_project_entries_local, ""},
+    {"get_project_entries_local", Mode::Sync, a_get_project_entries_local, ""},  // read after write
     {"get_projects_local", Mode::Blocking, a_get_projects_local, "projects read"},
     {"get_tray_projects_local", Mode::Blocking, a_get_tray_projects_local, "tray projects read"},
-    {"restore_client_local", Mode::Sync, a_restore_client_local, ""},
-    {"restore_project_local", Mode::Sync, a_restore_project_local, ""},
-    {"set_client_notes_local", Mode::Sync, a_set_client_notes_local, ""},
-    {"set_project_client_local", Mode::Sync, a_set_project_client_local, ""},
-    {"update_client_local", Mode::Sync, a_update_client_local, ""},
-    {"update_project_local", Mode::Sync, a_update_project_local, ""},
-    {"delete_app_rule_local", Mode::Sync, a_delete_app_rule_local, ""},
-    {"get_app_entries_range_local", Mode::Sync, a_get_app_entries_range_local, ""},
-    {"get_app_entries_summary_local", Mode::Sync, a_get_app_entries_summary_local, ""},
+    {"restore_client_local", Mode::Sync, a_restore_client_local, ""},                    // ordered write
+    {"restore_project_local", Mode::Sync, a_restore_project_local, ""},                  // ordered write
+    {"set_client_notes_local", Mode::Sync, a_set_client_notes_local, ""},                // ordered write
+    {"set_project_client_local", Mode::Sync, a_set_project_client_local, ""},            // ordered write
+    {"update_client_local", Mode::Sync, a_update_client_local, ""},                      // ordered write
+    {"update_project_local", Mode::Sync, a_update_project_local, ""},                    // ordered write
+    {"delete_app_rule_local", Mode::Sync, a_delete_app_rule_local, ""},                  // ordered write
+    {"get_app_entries_range_local", Mode::Sync, a_get_app_entries_range_local, ""},      // read after write
+    {"get_app_entries_summary_local", Mode::Sync, a_get_app_entries_summary_local, ""},  // read after write
     {"get_active_hours_local", Mode::Blocking, a_get_active_hours_local, "active hours read"},
     {"get_usage_rows_local", Mode::Blocking, a_get_usage_rows_local, "usage rows read"},
-    {"get_app_icon_key_local", Mode::Sync, a_get_app_icon_key_local, ""},
-    {"get_app_icons_dir_local", Mode::Sync, {}, ""},
+    {"get_app_icon_key_local", Mode::Sync, a_get_app_icon_key_local, ""},  // read after write
+    {"get_app_icons_dir_local", Mode::Sync, {}, ""},                       // fixed
     {"get_app_project_affinity_local", Mode::Blocking, a_get_app_project_affinity_local, "app affinity read"},
     {"get_app_rules_local", Mode::Blocking, a_get_app_rules_local, "app rules read"},
-    {"insert_app_entry_local", Mode::Sync, a_insert_app_entry_local, ""},
+    {"insert_app_entry_local", Mode::Sync, a_insert_app_entry_local, ""},  // ordered write
     {"set_app_rule_project_local", Mode::Blocking, a_set_app_rule_project_local, "app rule project write"},
-    {"upsert_app_category_local", Mode::Sync, a_upsert_app_category_local, ""},
-    {"upsert_app_rule_local", Mode::Sync, a_upsert_app_rule_local, ""},
+    {"upsert_app_category_local", Mode::Sync, a_upsert_app_category_local, ""},  // ordered write
+    {"upsert_app_rule_local", Mode::Sync, a_upsert_app_rule_local, ""},          // ordered write
     {"create_plan_block_local", Mode::Blocking, a_create_plan_block_local, "plan block create"},
     {"create_task_local", Mode::Blocking, a_create_task_local, "task create"},
     {"create_workbook_note_local", Mode::Blocking, a_create_workbook_note_local, "workbook note create"},
@@ -264,23 +283,24 @@ constexpr CommandSpec kCommands[] = {
     {"update_plan_block_local", Mode::Blocking, a_update_plan_block_local, "plan block update"},
     {"update_task_local", Mode::Blocking, a_update_task_local, "task update"},
     {"update_workbook_note_local", Mode::Blocking, a_update_workbook_note_local, "workbook note update"},
-    {"append_widget_log", Mode::Sync, a_append_widget_log, ""},
+    {"append_interface_log", Mode::Sync, a_append_interface_log, ""},  // log
+    {"append_widget_log", Mode::Sync, a_append_widget_log, ""},        // log
     {"clear_all_notifications", Mode::Async, {}, ""},
     {"dismiss_notification", Mode::Async, a_dismiss_notification, ""},
-    {"get_active_app_window", Mode::Sync, {}, ""},
+    {"get_active_app_window", Mode::Sync, {}, ""},  // main loop
     {"get_active_notifications", Mode::Async, {}, ""},
-    {"get_foreground_window_anchor", Mode::Sync, {}, ""},
-    {"get_global_shortcut_status", Mode::Sync, {}, ""},
+    {"get_foreground_window_anchor", Mode::Sync, {}, ""},  // main loop
+    {"get_global_shortcut_status", Mode::Sync, {}, ""},    // main loop
     {"open_screen_capture_settings", Mode::Async, {}, ""},
-    {"raise_widget_window", Mode::Sync, {}, ""},
-    {"repair_window_transparency", Mode::Sync, {}, ""},
+    {"raise_widget_window", Mode::Sync, {}, ""},         // main loop
+    {"repair_window_transparency", Mode::Sync, {}, ""},  // main loop
     {"request_screen_capture", Mode::Async, {}, ""},
-    {"set_global_shortcut_enabled", Mode::Sync, a_set_global_shortcut_enabled, ""},
-    {"set_tray_quick_actions", Mode::Sync, a_set_tray_quick_actions, ""},
+    {"set_global_shortcut_enabled", Mode::Sync, a_set_global_shortcut_enabled, ""},  // main loop
+    {"set_tray_quick_actions", Mode::Sync, a_set_tray_quick_actions, ""},            // main loop
     {"show_notification", Mode::Async, a_show_notification, ""},
     {"show_simple_notification", Mode::Async, a_show_simple_notification, ""},
     {"update_notification_progress", Mode::Async, a_update_notification_progress, ""},
-    {"widget_zorder_report", Mode::Sync, {}, ""},
+    {"widget_zorder_report", Mode::Sync, {}, ""},  // main loop
     {"apply_cloud_sync_batch", Mode::Blocking, a_apply_cloud_sync_batch, "cloud sync apply"},
     {"claim_sync_outbox_events", Mode::Blocking, a_claim_sync_outbox_events, "sync outbox claim"},
     {"clear_identity_cache", Mode::Blocking, {}, "clear identity cache"},
@@ -299,19 +319,19 @@ constexpr CommandSpec kCommands[] = {
     {"session_clear", Mode::Blocking, {}, "keychain clear"},
     {"session_load", Mode::Blocking, {}, "keychain load"},
     {"session_store", Mode::Blocking, a_session_store, "keychain store"},
-    {"unlink_auth_user", Mode::Sync, {}, ""},
-    {"has_privacy_consent", Mode::Sync, a_has_privacy_consent, ""},
+    {"unlink_auth_user", Mode::Sync, {}, ""},                        // fixed
+    {"has_privacy_consent", Mode::Sync, a_has_privacy_consent, ""},  // read after write
     {"load_onboarding_progress", Mode::Blocking, {}, "onboarding progress read"},
-    {"mark_onboarding_complete", Mode::Sync, {}, ""},
-    {"reset_onboarding_progress", Mode::Sync, {}, ""},
-    {"save_onboarding_progress", Mode::Sync, a_save_onboarding_progress, ""},
-    {"save_onboarding_response", Mode::Sync, a_save_onboarding_response, ""},
-    {"save_privacy_consent", Mode::Sync, a_save_privacy_consent, ""},
-    {"cleanup_retention_local", Mode::Sync, a_cleanup_retention_local, ""},
-    {"clear_mock_data_local", Mode::Sync, {}, ""},
-    {"export_table_local", Mode::Sync, a_export_table_local, ""},
-    {"seed_mock_data_local", Mode::Sync, a_seed_mock_data_local, ""},
-    {"write_export_file", Mode::Sync, a_write_export_file, ""},
+    {"mark_onboarding_complete", Mode::Sync, {}, ""},                          // ordered write
+    {"reset_onboarding_progress", Mode::Sync, {}, ""},                         // ordered write
+    {"save_onboarding_progress", Mode::Sync, a_save_onboarding_progress, ""},  // ordered write
+    {"save_onboarding_response", Mode::Sync, a_save_onboarding_response, ""},  // ordered write
+    {"save_privacy_consent", Mode::Sync, a_save_privacy_consent, ""},          // ordered write
+    {"cleanup_retention_local", Mode::Sync, a_cleanup_retention_local, ""},    // ordered write
+    {"clear_mock_data_local", Mode::Sync, {}, ""},                             // fixed
+    {"export_table_local", Mode::Sync, a_export_table_local, ""},              // ordered write
+    {"seed_mock_data_local", Mode::Sync, a_seed_mock_data_local, ""},          // fixed
+    {"write_export_file", Mode::Sync, a_write_export_file, ""},                // ordered write
 };
 
 static_assert(std::size(kCommands) == kCommandCount);

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/guarded.h"
 #include "ipc/events.h"
 #include "platform/signal_sources.h"
 #include "services/cells.h"
-#include "services/guarded.h"
 #include "services/input_counters.h"
 #include "services/service_threads.h"
 
@@ -51,7 +51,7 @@ class ActivityMetricsState {
   ActivityMetricsState(ipc::EventSink& events, platform::SignalSources& sources);
   ~ActivityMetricsState();
 
-  services::Guarded<services::ActivityMetricsTracker>& tracker() { return tracker_; }
+  Guarded<services::ActivityMetricsTracker>& tracker() { return tracker_; }
   platform::Clock& clock() { return sources_.clock(); }
   // start_activity_metrics; the caller holds the lock.
   void start(services::ActivityMetricsTracker& record);
@@ -63,7 +63,7 @@ class ActivityMetricsState {
  private:
   ipc::EventSink& events_;
   platform::SignalSources& sources_;
-  services::Guarded<services::ActivityMetricsTracker> tracker_;
+  Guarded<services::ActivityMetricsTracker> tracker_;
   services::Cell<uint64_t> generation_;  // the record's, to retire threads even behind a poisoned lock
   services::ServiceThreads threads_;
 };

@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/guarded.h"
 #include "ipc/events.h"
 #include "platform/signal_sources.h"
 #include "services/cells.h"
-#include "services/guarded.h"
 #include "services/mic_probe.h"
 #include "services/service_threads.h"
 
@@ -42,7 +42,7 @@ class ActivityMonitorState {
   ActivityMonitorState(ipc::EventSink& events, platform::SignalSources& sources);
   ~ActivityMonitorState();
 
-  services::Guarded<services::ActivityMonitor>& monitor() { return monitor_; }
+  Guarded<services::ActivityMonitor>& monitor() { return monitor_; }
   // start_activity_monitor; the caller holds the lock.
   void start(services::ActivityMonitor& record);
   // Retires every thread and waits for them (program shutdown).
@@ -52,7 +52,7 @@ class ActivityMonitorState {
  private:
   ipc::EventSink& events_;
   platform::SignalSources& sources_;
-  services::Guarded<services::ActivityMonitor> monitor_;
+  Guarded<services::ActivityMonitor> monitor_;
   services::Cell<uint64_t> generation_;  // the record's, to retire threads even behind a poisoned lock
   services::ServiceThreads threads_;
 };

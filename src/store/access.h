@@ -6,47 +6,35 @@
 // profile slot's lock is never held together with a connection's lock.
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "app/app_error.h"
+#include "app/guarded.h"
 #include "store/db.h"
 
 namespace vantory::store {
-
-// The text of a lock whose holder failed inside it.
-inline constexpr const char* kPoisonedLock = "poisoned lock: another task failed inside";
 
 // One connection and its one owner at a time. A holder that fails with
 // anything but an AppError (a fault, not an error value) poisons it, as a
 // panicking holder would; later lockers get an error text, never a crash.
 class LockedConnection {
  public:
-  explicit LockedConnection(db::Connection conn) : conn_(std::move(conn)) {}
+  explicit LockedConnection(db::Connection conn) : guarded_(std::move(conn)) {}
 
   // Runs fn(db::Connection&) under the lock. `poison_text` is what a locker
   // of a poisoned connection is answered.
   template <typename F>
   auto with(F&& fn, std::string_view poison_text = kPoisonedLock) -> std::invoke_result_t<F, db::Connection&> {
-    std::lock_guard lock(mutex_);
-    if (poisoned_) throw AppError::internal(std::string(poison_text));
-    try {
-      return fn(conn_);
-    } catch (const AppError&) {
-      throw;
-    } catch (...) {
-      poisoned_ = true;
-      throw;
-    }
+    return guarded_.with_or(std::forward<F>(fn), [&]() -> std::invoke_result_t<F, db::Connection&> {
+      throw AppError::internal(std::string(poison_text));
+    });
   }
 
  private:
-  std::mutex mutex_;
-  db::Connection conn_;
-  bool poisoned_ = false;
+  Guarded<db::Connection, AppError> guarded_;
 };
 
 // --- slots, filled by the store start-up ----------------------------------------

@@ -5,31 +5,12 @@
 #include <utility>
 
 #include "store/migration_runner.h"
+#include "store/owned_tables.h"
 
 namespace vantory::store {
 namespace {
 
 using db::quote_identifier;
-
-constexpr std::pair<const char*, const char*> kOwnerColumns[] = {
-    {"projects", "user_id"},
-    {"time_entries", "user_id"},
-    {"activity_entries", "user_id"},
-    {"app_entries", "user_id"},
-    {"app_category_map", "user_id"},
-    {"app_icons", "user_id"},
-    {"autostart_rules", "user_id"},
-    {"focus_templates", "user_id"},
-    {"onboarding_progress", "user_id"},
-    {"onboarding_responses_local", "user_id"},
-    {"privacy_consents_local", "user_id"},
-    {"workbook_notes", "user_id"},
-    {"tasks", "user_id"},
-    {"plan_blocks", "user_id"},
-    {"clients", "user_id"},
-    {"sync_outbox", "local_profile_id"},
-    {"sync_tombstones", "local_profile_id"},
-};
 
 // Copies the old profile row under the new id. The e-mail is unique, so the
 // copy is made without it and the e-mail moves over once the old row is gone
@@ -111,7 +92,9 @@ void normalize_profile_database_owner(db::Connection& conn, const std::string& o
     if (user_profile_row_exists(conn, old_id) && !user_profile_row_exists(conn, new_id)) {
       carried_email = copy_profile_row(conn, old_id, new_id, account_id);
     }
-    for (const auto& [table, column] : kOwnerColumns) rekey_owner_column(conn, table, column, old_id, new_id);
+    for (const auto& owned : kOwnedTables) {
+      if (owned.moved) rekey_owner_column(conn, owned.table, owned.column, old_id, new_id);
+    }
     rekey_profile_outbox(conn, old_id, new_id);
     rekey_identity(conn, old_id, new_id);
     // Last: the identity (RESTRICT) and the owner columns (CASCADE) name this row.

@@ -1,5 +1,6 @@
 // Owner normalisation, pruning, the dirty profile upsert and seeding, each on
 // real store files made by the migrations (no slots involved).
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -153,6 +154,60 @@ TEST_F(ProfileStoreTest, ValidationCountsTheProfileAndIdentityRows) {
   EXPECT_EQ(failure("me"), "passed");
   add_profile(profile, "other");
   EXPECT_EQ(failure("me"), "Validation error: Profile database for me contains 1 stray row(s) in user_profile.id");
+}
+
+// The owned tables: re-keying moves the planning and client rows too, while the
+// validation counts clients but not the planning tables, in its own order.
+TEST_F(ProfileStoreTest, OwnedTablesAreMovedAndCheckedEachByItsOwnList) {
+  auto add_owned_rows = [&](const std::string& owner) {
+    profile.execute(
+        "INSERT INTO tasks (id, user_id, title, created_at, updated_at) VALUES ('k-' || ?1, ?1, 'T', 'x', 'x')", owner);
+    profile.execute(
+        "INSERT INTO plan_blocks (id, user_id, start_time, end_time, created_at, updated_at) VALUES ('b-' || ?1, "
+        "?1, '2024-01-01T09:00:00Z', '2024-01-01T10:00:00Z', 'x', 'x')",
+        owner);
+    profile.execute(
+        "INSERT INTO workbook_notes (id, user_id, note_time, date_local, body, created_at, updated_at) VALUES ('n-' "
+        "|| ?1, ?1, 'x', '2024-01-01', 'B', 'x', 'x')",
+        owner);
+  };
+  clear_profile_file();
+  add_profile(profile, "old");
+  add_owned_rows("old");
+  profile.execute(
+      "INSERT INTO clients (id, user_id, name, created_at, updated_at) VALUES ('c1', 'old', 'C', 'x', 'x')");
+  {
+    db::Transaction tx(profile);
+    normalize_profile_database_owner(profile, "old", "new", std::nullopt);
+    tx.commit();
+  }
+  for (const char* table : {"tasks", "plan_blocks", "workbook_notes", "clients"}) {
+    EXPECT_EQ(count(profile, fmt::format("SELECT COUNT(*) FROM {} WHERE user_id = 'new'", table)), 1) << table;
+  }
+
+  auto failure = [&]() -> std::string {
+    try {
+      validate_profile_database(profile, "new");
+      return "passed";
+    } catch (const AppError& e) {
+      return e.text();
+    }
+  };
+  profile.exec(
+      "INSERT INTO canonical_identity (profile_id, device_id, is_active, created_at, updated_at) VALUES ('new', 'd', "
+      "1, 'x', 'x')");
+  ASSERT_EQ(failure(), "passed");
+  // Rows of an owner this file has no profile row for (the checks look at the owner column alone).
+  profile.exec("PRAGMA foreign_keys = OFF");
+  add_owned_rows("other");
+  EXPECT_EQ(failure(), "passed");
+  profile.execute(
+      "INSERT INTO time_entries (id, user_id, start_time, created_at, updated_at) VALUES ('e1', 'other', 'x', 'x', "
+      "'x')");
+  EXPECT_EQ(failure(), "Validation error: Profile database for new contains 1 stray row(s) in time_entries.user_id");
+  profile.execute(
+      "INSERT INTO clients (id, user_id, name, created_at, updated_at) VALUES ('c2', 'other', 'C', 'x', 'x')");
+  EXPECT_EQ(failure(), "Validation error: Profile database for new contains 1 stray row(s) in clients.user_id");
 }
 
 TEST_F(ProfileStoreTest, SeedingCopiesOnceThenOnlyRefreshesAndRebuildsTheIdentity) {

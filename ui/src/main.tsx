@@ -4,6 +4,7 @@ import { createRoot } from 'react-dom/client';
 import './styles/base.css';
 import { Root } from './app/Root';
 import { suppressContextMenu } from './app/contextMenu';
+import { installLog } from './shell/log';
 import { readEntryParams } from './shell/roles';
 import { applyPlatformClass } from './services/platform';
 import { trackInputModality } from './services/inputModality';
@@ -16,6 +17,7 @@ root.classList.add('vantory-ready');
 if (view === 'main') root.classList.add('vantory-launching');
 if (view === 'mini') document.body.classList.add('is-mini');
 
+installLog();
 initTheme();
 applyTextScaleZoom();
 trackInputModality();

@@ -9,6 +9,7 @@
 #include "commands/column_rules.h"
 #include "commands/projects/project_rollups.h"
 #include "commands/store_call.h"
+#include "store/ids.h"
 #include "store/time_text.h"
 #include "store/white_space.h"
 
@@ -112,6 +113,25 @@ bool project_has_running_entry(db::Connection& conn, std::string_view user_id, s
              "SELECT EXISTS(SELECT 1 FROM time_entries WHERE project_id = ?1 AND user_id = ?2 AND "
              "(COALESCE(is_active, 0) != 0 OR status = 'RUNNING' OR end_time IS NULL))",
              project_id, user_id) != 0;
+}
+
+bool project_deleted_here(db::Connection& conn, std::string_view user_id, std::string_view project_id) {
+  return conn.query_int64(
+             "SELECT EXISTS(SELECT 1 FROM sync_tombstones WHERE entity_type = 'project' AND entity_id = ?1 AND "
+             "local_profile_id = ?2) AND NOT EXISTS(SELECT 1 FROM projects WHERE id = ?1)",
+             project_id, user_id) != 0;
+}
+
+void ensure_placeholder_project(db::Connection& conn, std::string_view user_id, std::string_view project_id,
+                                std::string_view now) {
+  conn.execute(
+      "INSERT OR IGNORE INTO projects (id, user_id, name, color, billing_method, rate, status, created_at, "
+      "updated_at, synced, sync_version) VALUES (?1, ?2, ?3, '#C77D4C', 'none', NULL, 'active', ?4, ?4, 0, 1)",
+      project_id, user_id, project_id, now);
+  conn.execute(
+      "INSERT OR IGNORE INTO project_entries (id, project_id, duration, productive_time, idle_time, break_time, "
+      "revenue, effective_hourly, created_at, updated_at) VALUES (?1, ?2, 0, 0, 0, 0, NULL, NULL, ?3, ?3)",
+      store::new_uuid_v4(), project_id, now);
 }
 
 std::optional<std::string> non_empty_trimmed(const std::optional<std::string>& value) {

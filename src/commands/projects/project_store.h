@@ -45,6 +45,16 @@ bool client_exists(db::Connection& conn, std::string_view user_id, std::string_v
 // True while an entry of the project is running (active, RUNNING or without an end).
 bool project_has_running_entry(db::Connection& conn, std::string_view user_id, std::string_view project_id);
 
+// True when the project was deleted on this profile: a tombstone names it and
+// no row of that id is left.
+bool project_deleted_here(db::Connection& conn, std::string_view user_id, std::string_view project_id);
+
+// A project known only by its id (a start names one before it is stored here):
+// a placeholder named by the id, and its empty totals row. Rows already there
+// are kept as they are.
+void ensure_placeholder_project(db::Connection& conn, std::string_view user_id, std::string_view project_id,
+                                std::string_view now);
+
 // Trimmed text, or none when absent or blank.
 std::optional<std::string> non_empty_trimmed(const std::optional<std::string>& value);
 

@@ -20,8 +20,8 @@ ActivityMonitorState& monitor_state(ipc::Call& call) {
 template <typename F>
 void with_monitor(ipc::Call& call, F&& fn, bool log_poison = false) {
   if (monitor_state(call).monitor().with(std::forward<F>(fn))) return;
-  if (log_poison) log::error("[COMMAND] ❌ Failed to lock monitor: {}", services::kPoisonedLock);
-  throw ipc::ErrorText{services::kPoisonedLock};
+  if (log_poison) log::error("[COMMAND] ❌ Failed to lock monitor: {}", kPoisonedLock);
+  throw ipc::ErrorText{kPoisonedLock};
 }
 
 json start_activity_monitoring(ipc::Call& call) {

@@ -20,8 +20,8 @@ ActivityMetricsState& metrics_state(ipc::Call& call) {
 template <typename F>
 void with_tracker(ipc::Call& call, F&& fn, bool log_poison = false) {
   if (metrics_state(call).tracker().with(std::forward<F>(fn))) return;
-  if (log_poison) log::error("[METRICS_COMMAND] ❌ Failed to lock tracker: {}", services::kPoisonedLock);
-  throw ipc::ErrorText{services::kPoisonedLock};
+  if (log_poison) log::error("[METRICS_COMMAND] ❌ Failed to lock tracker: {}", kPoisonedLock);
+  throw ipc::ErrorText{kPoisonedLock};
 }
 
 json get_activity_metrics(ipc::Call& call) {

@@ -265,7 +265,7 @@ void require_main_window(const ipc::Call& call) {
   if (error.kind() == AppError::Kind::Validation && error.inner() == kSwitchBlocked) {
     throw ipc::ErrorText{error.inner()};
   }
-  if (error.kind() == AppError::Kind::Internal && error.inner() == store::kPoisonedLock) {
+  if (error.kind() == AppError::Kind::Internal && error.inner() == kPoisonedLock) {
     throw ipc::ErrorText{error.inner()};
   }
   throw error;

@@ -19,122 +19,12 @@
 
 #include "platform/desktop_windows.h"
 #include "platform/linux/linux_sources.h"
+#include "platform/linux/x11_error_trap.h"
 
 namespace vantory::platform {
 namespace {
 
-// Records the first error on one display while it lives; errors of other
-// displays go to the handler that was there before. One at a time (the
-// caller's mutex).
-class ErrorTrap {
- public:
-  explicit ErrorTrap(Display* display) : display_(display) {
-    XSync(display_, False);
-    trapped_ = display_;
-    error_ = 0;
-    previous_ = XSetErrorHandler(on_error);
-  }
-  ~ErrorTrap() {
-    XSync(display_, False);
-    XSetErrorHandler(previous_);
-    trapped_ = nullptr;
-  }
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-  // The first error code since the last call (0 for none). A request that
-  // waits for its reply has had its error handled by then; after requests
-  // without a reply, sync first.
-  int take(bool sync = false) {
-    if (sync) XSync(display_, False);
-    int code = error_;
-    error_ = 0;
-    return code;
-  }
-
- private:
-  static int on_error(Display* display, XErrorEvent* event) {
-    if (display == trapped_) {
-      if (error_ == 0) error_ = event->error_code;
-      return 0;
-    }
-    return previous_ ? previous_(display, event) : 0;
-  }
-
-  Display* display_;
-  static inline Display* trapped_ = nullptr;
-  static inline int error_ = 0;
-  static inline XErrorHandler previous_ = nullptr;
-};
-
-// The root window's _NET_ACTIVE_WINDOW and the active window's own names, on
-// a connection that asks nothing else. Every request it makes runs under an
-// error trap and is synced there (the window it follows may go at any time),
-// so reading events later meets no error of its own.
-class X11ForegroundWatch final : public ForegroundWatch {
- public:
-  explicit X11ForegroundWatch(Display* display) : display_(display), root_(DefaultRootWindow(display)) {
-    {
-      std::lock_guard setup(linux_x11::setup_mutex());
-      active_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
-      names_ = {XA_WM_NAME, XInternAtom(display_, "_NET_WM_NAME", False), XInternAtom(display_, "_NET_WM_PID", False)};
-    }
-    ErrorTrap trap(display_);
-    XSelectInput(display_, root_, PropertyChangeMask);
-    follow();
-  }
-  ~X11ForegroundWatch() override { XCloseDisplay(display_); }
-  X11ForegroundWatch(const X11ForegroundWatch&) = delete;
-  X11ForegroundWatch& operator=(const X11ForegroundWatch&) = delete;
-
-  int fd() override { return ConnectionNumber(display_); }
-
-  bool take() override {
-    bool named = false;
-    bool moved = false;
-    while (XPending(display_) > 0) {
-      XEvent e;
-      XNextEvent(display_, &e);
-      if (e.type != PropertyNotify) continue;
-      if (e.xproperty.window == root_) {
-        moved = moved || e.xproperty.atom == active_;
-      } else if (e.xproperty.window == followed_) {
-        for (Atom a : names_) named = named || e.xproperty.atom == a;
-      }
-    }
-    if (moved) {
-      ErrorTrap trap(display_);
-      follow();
-    }
-    return named || moved;
-  }
-
- private:
-  // Listens to the active window's properties instead of the last one's (in a trap).
-  void follow() {
-    Window now = None;
-    Atom actual = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, root_, active_, 0, 1, False, XA_WINDOW, &actual, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32 && count == 1) {
-      now = static_cast<Window>(*reinterpret_cast<long*>(data));
-    }
-    if (data) XFree(data);
-    if (now == followed_) return;
-    if (followed_ != None) XSelectInput(display_, followed_, NoEventMask);
-    if (now != None) XSelectInput(display_, now, PropertyChangeMask);
-    followed_ = now;
-  }
-
-  Display* display_;
-  Window root_;
-  Atom active_ = None;
-  std::array<Atom, 3> names_{};
-  Window followed_ = None;
-};
+using linux_x11::ErrorTrap;
 
 class X11DesktopWindows final : public DesktopWindows {
  public:
@@ -359,9 +249,8 @@ class X11DesktopWindows final : public DesktopWindows {
   void start_watch() {
     watch_tried_ = true;
     std::string why;
-    Display* display = linux_x11::open_display(why);
-    if (!display) return;
-    watch_ = std::make_unique<X11ForegroundWatch>(display);
+    watch_ = x11_foreground_watch(why);
+    if (!watch_) return;
     watch_source_ = g_unix_fd_add(watch_->fd(), G_IO_IN, on_watch_readable, this);
   }
 
@@ -482,7 +371,7 @@ class X11DesktopWindows final : public DesktopWindows {
   std::mutex mutex_;
   Display* display_ = nullptr;
   bool watch_tried_ = false;
-  std::unique_ptr<X11ForegroundWatch> watch_;
+  std::unique_ptr<ForegroundWatch> watch_;
   guint watch_source_ = 0;
   bool told_ = false;
   std::function<void()> changed_;
@@ -494,12 +383,6 @@ class X11DesktopWindows final : public DesktopWindows {
 };
 
 }  // namespace
-
-std::unique_ptr<ForegroundWatch> x11_foreground_watch(std::string& why) {
-  Display* display = linux_x11::open_display(why);
-  if (!display) return nullptr;
-  return std::make_unique<X11ForegroundWatch>(display);
-}
 
 DesktopWindows& x11_desktop_windows() {
   static X11DesktopWindows windows;

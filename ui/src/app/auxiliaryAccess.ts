@@ -46,7 +46,7 @@ interface OnboardingProgressReply {
 
 export async function accessFromOnboarding(): Promise<AuxiliaryAccess> {
   try {
-    const progress = await invoke<OnboardingProgressReply | null>('load_onboarding_progress');
+    const progress = await (invoke('load_onboarding_progress') as Promise<OnboardingProgressReply | null>);
     console.info('[APP] Auxiliary window access verified from onboarding progress');
     return progress?.completed && (progress.responses?.length ?? 0) > 0 ? 'allowed' : 'denied';
   } catch (err) {

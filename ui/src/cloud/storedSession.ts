@@ -1,14 +1,14 @@
 // The stored sign-in session: the refresh token, sealed by the backend. None
 // of these throws; each does nothing outside the desktop shell.
-import { invoke, isInsideShell } from '../shell';
+import { invoke, isInsideShell, type CommandArgs, type CommandResult, type InvokeArgs } from '../shell';
 import { withTimeout } from './race';
 
 const KEYCHAIN_MS = 4000;
 
-async function quietly<T>(cmd: string, args: Record<string, unknown>, label: string, failLog: string): Promise<T | null> {
+async function quietly<K extends 'session_store' | 'session_load' | 'session_clear' | 'clear_identity_cache'>(cmd: K, args: CommandArgs<K>, label: string, failLog: string): Promise<CommandResult<K> | null> {
   if (!isInsideShell()) return null;
   try {
-    return await withTimeout(invoke<T>(cmd, args), KEYCHAIN_MS, `${label} timed out`);
+    return await withTimeout(invoke(cmd, ...([args] as InvokeArgs<K>)), KEYCHAIN_MS, `${label} timed out`);
   } catch (err) {
     console.error(failLog, err);
     return null;
@@ -20,7 +20,7 @@ export async function storeRefreshToken(refreshToken: string): Promise<void> {
 }
 
 export async function loadRefreshToken(): Promise<string | null> {
-  const token = await quietly<string | null>('session_load', {}, 'keychain read', '[AUTH] Keychain read failed:');
+  const token = await quietly('session_load', {}, 'keychain read', '[AUTH] Keychain read failed:');
   return typeof token === 'string' && token !== '' ? token : null;
 }
 

@@ -1,7 +1,7 @@
 // The local data adapter: one member per local-store command. It shapes the
 // argument object, maps the rows and, once a write has succeeded, announces
 // the kinds of data it touched. It holds no state.
-import { invoke } from '../shell';
+import { invoke, type CommandArgs, type CommandName, type CommandResult, type InvokeArgs } from '../shell';
 import { broadcastDataChanged, type DataKind } from '../services/dataChanged';
 import { summarizeContextSwitches } from './contextSwitches';
 import {
@@ -36,8 +36,13 @@ export const LOCAL_USER_ID = null;
 
 const TAG = '[LOCAL_DB]';
 
-async function write<T>(cmd: string, args: Record<string, unknown>, kinds: DataKind[], map: (reply: unknown) => T): Promise<T> {
-  const reply = await invoke(cmd, args);
+async function write<K extends CommandName, T>(
+  cmd: K,
+  args: CommandArgs<K>,
+  kinds: DataKind[],
+  map: (reply: CommandResult<K>) => T,
+): Promise<T> {
+  const reply = await invoke(cmd, ...([args] as InvokeArgs<K>));
   const result = map(reply);
   for (const kind of kinds) broadcastDataChanged(kind);
   return result;
@@ -128,23 +133,9 @@ export interface NewAppEntry {
   peak_intensity?: number | null;
 }
 
-export interface AppRangeQuery {
-  projectId?: string | null;
-  startDate: string;
-  endDate: string;
-  templateId?: string | null;
-  templateIsNull?: boolean;
-}
-
-export interface AppSummaryQuery {
-  projectId?: string | null;
-  scope: string;
-  groupByWindow: boolean;
-  startDate?: string | null;
-  endDate?: string | null;
-  templateId?: string | null;
-  templateIsNull?: boolean;
-}
+/** The app-entry queries as the commands read them, less the user id this module fills in. */
+export type AppRangeQuery = Omit<CommandArgs<'get_app_entries_range_local'>, 'userId'>;
+export type AppSummaryQuery = Omit<CommandArgs<'get_app_entries_summary_local'>, 'userId'>;
 
 export interface AffinityQuery {
   appName: string;
@@ -240,7 +231,7 @@ export const localData = {
     return toTimeEntry(asRow(reply));
   },
   async checkpointTracking(id: string, e: CheckpointEntry, metrics?: ActivityMetricsRecord): Promise<void> {
-    const args: Record<string, unknown> = {
+    const args: CommandArgs<'checkpoint_tracking_local'> = {
       id,
       endTime: e.end_time,
       duration: e.duration,
@@ -292,13 +283,13 @@ export const localData = {
       console.warn(`${TAG} stopActivityMetrics unavailable`, err);
     }
   },
-  getActivityMetrics: () => orNull(() => invoke<Row>('get_activity_metrics')),
-  getActiveAppWindow: () => orNull(() => invoke<Row>('get_active_app_window')),
+  getActivityMetrics: () => orNull(async () => asRow(await invoke('get_activity_metrics'))),
+  getActiveAppWindow: () => orNull(async () => (await invoke('get_active_app_window')) as Row | null),
 
   // Application usage
-  getAppIconsDir: () => orNull(() => invoke<string>('get_app_icons_dir_local')),
+  getAppIconsDir: () => orNull(() => invoke('get_app_icons_dir_local')),
   getAppIconKey: (q: { appName: string; exePath?: string | null }) =>
-    orNull(() => invoke<string>('get_app_icon_key_local', { userId, appName: q.appName, exePath: q.exePath || null })),
+    orNull(() => invoke('get_app_icon_key_local', { userId, appName: q.appName, exePath: q.exePath || null })),
   async insertAppEntry(e: NewAppEntry): Promise<void> {
     await invoke('insert_app_entry_local', {
       userId,
@@ -401,7 +392,7 @@ export const localData = {
   // Data tools
   exportTable: (q: { table: string; format: string; file_path: string }) =>
     invoke('export_table_local', { userId, table: q.table, format: q.format, filePath: q.file_path }),
-  writeExportFile: (filePath: string, contents: string) => invoke<string>('write_export_file', { filePath, contents }),
+  writeExportFile: (filePath: string, contents: string) => invoke('write_export_file', { filePath, contents }),
 };
 
 export default localData;

@@ -1,6 +1,6 @@
 // The interface's one way to the plan block and task commands: camelCase views
 // and a "plan" announcement after each write.
-import { invoke } from '../shell';
+import { invoke, type CommandArgs, type CommandName, type CommandResult, type InvokeArgs } from '../shell';
 import { broadcastDataChanged } from '../services/dataChanged';
 
 export const TASK_STATUSES = ['todo', 'doing', 'done'] as const;
@@ -70,8 +70,8 @@ export function toPlanBlock(row: Row): PlanBlockView {
 
 const list = (reply: unknown) => (Array.isArray(reply) ? (reply as Row[]) : []);
 
-async function write<T>(cmd: string, args: Record<string, unknown>, map: (r: unknown) => T): Promise<T> {
-  const result = map(await invoke(cmd, args));
+async function write<K extends CommandName, T>(cmd: K, args: CommandArgs<K>, map: (r: CommandResult<K>) => T): Promise<T> {
+  const result = map(await invoke(cmd, ...([args] as InvokeArgs<K>)));
   broadcastDataChanged('plan');
   return result;
 }
@@ -84,6 +84,6 @@ export const scheduleTask = (t: Pick<TaskView, 'id' | 'plannedDate' | 'startTime
   write('schedule_task_local', { id: t.id, plannedDate: t.plannedDate, startTime: t.startTime, endTime: t.endTime, status: t.status }, (r) => toTask(r as Row));
 export const createTask = (t: { title: string; projectId?: string | null; blockId?: string | null; estimateMinutes?: number | null }) =>
   write('create_task_local', { title: t.title, projectId: t.projectId ?? null, blockId: t.blockId ?? null, estimateMinutes: t.estimateMinutes ?? null }, (r) => toTask(r as Row));
-export const updateTask = (t: { id: string; title?: string; projectId?: string | null; done?: boolean; estimateMinutes?: number | null }) =>
+export const updateTask = (t: { id: string; title: string; projectId?: string | null; done: boolean; estimateMinutes?: number | null }) =>
   write('update_task_local', { id: t.id, title: t.title, projectId: t.projectId, done: t.done, estimateMinutes: t.estimateMinutes }, (r) => toTask(r as Row));
 export const deleteTask = (id: string) => write('delete_task_local', { id }, (r) => r === true);

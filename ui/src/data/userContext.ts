@@ -10,7 +10,7 @@ export interface UserContextValue {
   refreshUser: (expected?: string | null) => Promise<void>;
   createUser: (data: Record<string, unknown>) => Promise<UserProfile>;
   updateUserData: (id: string, patch: Record<string, unknown>) => Promise<UserProfile>;
-  markOnboardingComplete: (id: string, step: unknown) => Promise<UserProfile>;
+  markOnboardingComplete: (id: string, step: string) => Promise<UserProfile>;
 }
 
 export const UserContext = createContext<UserContextValue | null>(null);

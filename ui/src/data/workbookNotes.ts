@@ -36,7 +36,7 @@ export function toNoteView(row: Row): WorkbookNote {
 }
 
 export async function getWorkbookNotesRange(startDate: string, endDate: string): Promise<WorkbookNote[]> {
-  const rows = await invoke<Row[]>('get_workbook_notes_range_local', { startDate, endDate });
+  const rows = await (invoke('get_workbook_notes_range_local', { startDate, endDate }) as Promise<Row[]>);
   return (Array.isArray(rows) ? rows : []).map(toNoteView);
 }
 
@@ -49,31 +49,31 @@ export interface NoteDraft {
 }
 
 export async function createWorkbookNote(n: NoteDraft): Promise<WorkbookNote> {
-  const row = await invoke<Row>('create_workbook_note_local', {
+  const row = await (invoke('create_workbook_note_local', {
     body: n.body,
     noteTime: n.noteTime ?? null,
     source: n.source ?? 'manual',
     timeEntryId: n.timeEntryId ?? null,
     projectId: n.projectId ?? null,
-  });
+  }) as Promise<Row>);
   broadcastDataChanged('workbook-notes');
   return toNoteView(row ?? {});
 }
 
 export async function updateWorkbookNote(n: { id: string; body: string; noteTime?: string | null; timeEntryId?: string | null; projectId?: string | null }) {
-  const row = await invoke<Row>('update_workbook_note_local', {
+  const row = await (invoke('update_workbook_note_local', {
     id: n.id,
     body: n.body,
     noteTime: n.noteTime ?? null,
     timeEntryId: n.timeEntryId ?? null,
     projectId: n.projectId ?? null,
-  });
+  }) as Promise<Row>);
   broadcastDataChanged('workbook-notes');
   return toNoteView(row ?? {});
 }
 
 export async function deleteWorkbookNote(id: string): Promise<boolean> {
-  const done = (await invoke<boolean>('delete_workbook_note_local', { id })) === true;
+  const done = (await invoke('delete_workbook_note_local', { id })) === true;
   if (done) broadcastDataChanged('workbook-notes');
   return done;
 }

@@ -19,7 +19,7 @@ import { accountTypeFromResponses, resumeFromSavedProgress, resumeOnboardingScre
 
 export const CONSENT_POLICY_VERSION = '2026-10-01-v4';
 
-export const loadProgress = () => invoke<OnboardingProgress | null>('load_onboarding_progress');
+export const loadProgress = () => (invoke('load_onboarding_progress') as Promise<OnboardingProgress | null>);
 
 async function validProgress(warn: string): Promise<OnboardingProgress | null> {
   const progress = await loadProgress();
@@ -74,7 +74,7 @@ export async function restoreModeFor(session: Session | null): Promise<SyncGateM
 export async function decideLaunch(sessionStatus: SessionStatus, session: Session | null): Promise<LaunchDecision> {
   const progress = await validProgress('[APP] Ignoring invalid local onboarding completion without saved responses.').catch(() => null);
   const [linked, consent] = await Promise.all([
-    invoke<boolean>('device_has_linked_account').then(Boolean, () => false),
+    invoke('device_has_linked_account').then(Boolean, () => false),
     consentCurrent(),
   ]);
   const gate = resolveLaunchGate({

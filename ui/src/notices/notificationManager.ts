@@ -1,7 +1,7 @@
 // One manager per window over the six notification commands: it logs the last
 // 60 notification happenings, reports the desktop delivery mode and passes toast
 // button clicks on to whoever subscribed.
-import { invoke, listen } from '../shell';
+import { invoke, listen, type CommandArgs, type InvokeArgs } from '../shell';
 import { detectPlatform, type Platform } from '../services/platform';
 import type { NotificationTemplate, NotificationType } from './notificationTemplates';
 
@@ -120,7 +120,7 @@ export class NotificationManager {
   async show(config: NotificationConfig): Promise<NotificationOutcome> {
     this.pushLog({ type: 'request', source: 'frontend', notificationId: config.id, title: config.title, message: config.message, detail: `show:${config.notificationType}` });
     try {
-      const reply = await invoke<NotificationOutcome>('show_notification', { config });
+      const reply = await (invoke('show_notification', { config }) as Promise<NotificationOutcome>);
       console.info('[NOTIFICATIONS] Shown:', reply);
       const id = reply.notificationId || config.id;
       this.logResult(reply, id, config.title, config.message);
@@ -132,10 +132,10 @@ export class NotificationManager {
     }
   }
 
-  async showSimple(title: string, message: string, type: NotificationType = 'info'): Promise<NotificationOutcome> {
+  async showSimple(title: string, message: string, type: CommandArgs<'show_simple_notification'>['notificationType'] = 'info'): Promise<NotificationOutcome> {
     this.pushLog({ type: 'request', source: 'frontend', title, message, detail: `showSimple:${type}` });
     try {
-      const reply = await invoke<NotificationOutcome>('show_simple_notification', { title, message, notificationType: type });
+      const reply = await (invoke('show_simple_notification', { title, message, notificationType: type }) as Promise<NotificationOutcome>);
       console.info('[NOTIFICATIONS] Simple shown:', reply);
       const id = reply.notificationId || `notification-${this.now()}`;
       this.logResult(reply, id, title, message);
@@ -154,10 +154,10 @@ export class NotificationManager {
     });
   }
 
-  private async simpleCall(cmd: string, args: Record<string, unknown>, id: string, detail: string, failLine: string, failDetail: string): Promise<NotificationOutcome> {
+  private async simpleCall<K extends 'dismiss_notification' | 'update_notification_progress'>(cmd: K, args: CommandArgs<K>, id: string, detail: string, failLine: string, failDetail: string): Promise<NotificationOutcome> {
     this.pushLog({ type: 'request', source: 'frontend', notificationId: id, detail });
     try {
-      const reply = await invoke<NotificationOutcome>(cmd, args);
+      const reply = (await invoke(cmd, ...([args] as InvokeArgs<K>))) as NotificationOutcome;
       this.logResult(reply, id);
       return reply;
     } catch (err) {
@@ -178,7 +178,7 @@ export class NotificationManager {
 
   async getActive(): Promise<unknown[]> {
     try {
-      const list = await invoke<unknown[]>('get_active_notifications');
+      const list = await invoke('get_active_notifications');
       return Array.isArray(list) ? list : [];
     } catch (err) {
       console.error('[NOTIFICATIONS] Failed to get active:', err);

@@ -146,7 +146,7 @@ export function OnboardingFlow({ onComplete, onSignOut, chrome }: OnboardingFlow
         });
       },
       readShortcutLabel: () =>
-        invoke<{ acceleratorLabel?: unknown } | null>('get_global_shortcut_status')
+        (invoke('get_global_shortcut_status') as Promise<{ acceleratorLabel?: unknown } | null>)
           .then((s) => (typeof s?.acceleratorLabel === 'string' ? s.acceleratorLabel : null))
           .catch(() => null),
       shortcutEnabled: () => isLocalToggleOn('global-shortcut-enabled'),

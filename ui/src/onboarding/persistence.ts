@@ -23,7 +23,7 @@ export async function saveOnboardingProgress(currentScreen: string): Promise<voi
 
 export async function loadOnboardingProgress(): Promise<OnboardingProgress | null> {
   if (!isInsideShell()) return null;
-  return invoke<OnboardingProgress>('load_onboarding_progress');
+  return (invoke('load_onboarding_progress') as Promise<OnboardingProgress>);
 }
 
 export async function markOnboardingComplete(): Promise<void> {
@@ -36,7 +36,7 @@ export async function resetOnboardingProgress(): Promise<void> {
 
 export async function hasPrivacyConsent(version: string): Promise<unknown> {
   if (!isInsideShell()) return true;
-  return invoke<unknown>('has_privacy_consent', { version });
+  return invoke('has_privacy_consent', { version });
 }
 
 export async function savePrivacyConsent(version: string, textHash: string): Promise<void> {

@@ -186,7 +186,7 @@ export async function refreshZoom(): Promise<void> {
   const win = getCurrentWindowSafe();
   if (!win) return;
   try {
-    const factor = await invoke<number>('get_text_scale_factor');
+    const factor = await invoke('get_text_scale_factor');
     const zoom = zoomFor(designScale, Number(factor));
     if (lastZoom !== undefined && Math.abs(zoom - lastZoom) < 0.001) return;
     await win.setZoom(zoom);

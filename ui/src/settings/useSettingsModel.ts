@@ -164,6 +164,7 @@ export function useSettingsModel() {
       patchSnapshot({ idleThreshold: secs });
       queue.current!.schedule('idle-threshold', () => {
         trackingRef.current?.setIdleThreshold(secs);
+        // The column's name says minutes, but it holds seconds: every reader takes it so.
         void persistRef.current({ idle_threshold_minutes: secs });
       });
     },

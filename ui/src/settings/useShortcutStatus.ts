@@ -8,7 +8,7 @@ export function useGlobalShortcutStatus() {
   useEffect(() => {
     if (!isInsideShell()) return;
     let live = true;
-    invoke<ShortcutStatus>('get_global_shortcut_status')
+    (invoke('get_global_shortcut_status') as Promise<ShortcutStatus>)
       .then((s) => live && s && typeof s === 'object' && setStatus(s))
       .catch((err) => console.warn('[QuickActions] get_global_shortcut_status failed:', err));
     const release = listenFrom('quick-actions:shortcut-status', FROM_BACKEND, (p) => p && typeof p === 'object' && setStatus(p as ShortcutStatus)).catch(() => () => {});

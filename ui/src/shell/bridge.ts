@@ -1,6 +1,7 @@
 // The bridge the desktop shell injects at document start as `window.__vantory`.
 // Every other module reaches the shell through this folder; when the bridge is
 // absent the document is not inside the desktop shell (a plain browser, tests).
+import type { CommandName, CommandResult, InvokeArgs, PluginCommand } from './commands';
 
 export type Unlisten = () => void;
 /**
@@ -55,12 +56,17 @@ export function shellCloudSettings(): { url: string; publishableKey: string } {
   };
 }
 
-/** Calls a backend command; outside the shell it rejects like a failed command. */
-export async function invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T> {
+/**
+ * Calls a backend command of the table (`commands.ts`) or a plugin command of
+ * the shell; outside the shell it rejects like a failed command.
+ */
+export function invoke<K extends CommandName>(cmd: K, ...args: InvokeArgs<K>): Promise<CommandResult<K>>;
+export function invoke<T = unknown>(cmd: PluginCommand, args?: Record<string, unknown>): Promise<T>;
+export async function invoke(cmd: string, args?: object): Promise<unknown> {
   const b = bridge();
   if (!b) throw new Error(NOT_IN_SHELL);
   try {
-    return (await b.invoke(cmd, args ?? {})) as T;
+    return await b.invoke(cmd, args ?? {});
   } catch (err) {
     throw err instanceof Error ? err : new Error(String(err));
   }

@@ -1,12 +1,13 @@
 // The shapes that cross between the sync engines, the backend's sync commands
 // and the hosted backend, and the two things every engine is given: a way to
 // call the backend and a log.
+import type { CommandArgs, CommandName } from '../shell';
 
 /** One row as the backend or the hosted backend gives it: a plain object of its columns. */
 export type Row = Record<string, unknown>;
 
 /** Calls one backend command (the shell's `invoke`, or vantory-host's bridge in tests). */
-export type Invoke = (cmd: string, args: Record<string, unknown>) => Promise<unknown>;
+export type Invoke = <K extends CommandName>(cmd: K, args: CommandArgs<K>) => Promise<unknown>;
 
 export interface SyncLog {
   info(message: string, data?: unknown): void;

@@ -4,7 +4,7 @@
 import { readEntryParams } from '../shell/roles';
 import { cloudClient, isCloudConfigured } from '../cloud/cloudClient';
 import { broadcastDataChanged } from '../services/dataChanged';
-import { invoke, isInsideShell } from '../shell';
+import { invoke, isInsideShell, type InvokeArgs } from '../shell';
 import { UserApi } from '../user/UserProvider';
 import { BACKGROUND_SYNC_CHANGED_EVENT, createAutoSync } from './autoSync';
 import { createSyncCloud } from './cloudRows';
@@ -28,7 +28,7 @@ const timers: Timers = {
   setInterval: (fn, ms) => window.setInterval(fn, ms),
   clearInterval: (handle) => window.clearInterval(handle as number),
 };
-const commands = syncCommands((cmd, args) => invoke(cmd, args));
+const commands = syncCommands((cmd, args) => invoke(cmd, ...([args] as InvokeArgs<typeof cmd>)));
 const cloud = createSyncCloud(cloudClient);
 
 const push = createSyncPush({ ...env, commands, cloud });

@@ -16,7 +16,7 @@ export function watchAppClosing(saveRunning: () => Promise<void>): Promise<Unlis
       try {
         await saveRunning();
       } catch (err) {
-        console.error('[TRACKER] saving the running entry on quit failed:', err);
+        console.error('[TIME_TRACKER] saving the running entry on quit failed:', err);
       }
       await emit(APP_CLOSING_SAVED).catch(() => undefined);
     })();

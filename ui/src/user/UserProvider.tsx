@@ -14,14 +14,14 @@ export { useUser, type UserContextValue } from '../data/userContext';
 export { ReadOnlyUserProvider } from './ReadOnlyUserProvider';
 
 export const UserApi = {
-  createUser: (request: Record<string, unknown>) => invoke<UserProfile>('create_user', { request }),
-  getUser: (id: string) => invoke<UserProfile>('get_user', { id }),
-  getCurrentUser: () => invoke<UserProfile | null>('get_current_user'),
-  updateUser: (id: string, request: Record<string, unknown>) => invoke<UserProfile>('update_user', { id, request }),
-  completeOnboarding: (id: string, step: unknown) => invoke<UserProfile>('complete_onboarding', { id, step }),
-  updateOnboardingStep: (id: string, step: unknown) => invoke<UserProfile>('update_onboarding_step', { id, step }),
-  getAllUsers: () => invoke<UserProfile[]>('get_all_users'),
-  deleteUser: (id: string) => invoke<unknown>('delete_user', { id }),
+  createUser: (request: Record<string, unknown>) => (invoke('create_user', { request }) as Promise<UserProfile>),
+  getUser: (id: string) => (invoke('get_user', { id }) as Promise<UserProfile>),
+  getCurrentUser: () => (invoke('get_current_user') as Promise<UserProfile | null>),
+  updateUser: (id: string, request: Record<string, unknown>) => (invoke('update_user', { id, request }) as Promise<UserProfile>),
+  completeOnboarding: (id: string, step: string) => (invoke('complete_onboarding', { id, step }) as Promise<UserProfile>),
+  updateOnboardingStep: (id: string, step: string) => (invoke('update_onboarding_step', { id, step }) as Promise<UserProfile>),
+  getAllUsers: () => (invoke('get_all_users') as Promise<UserProfile[]>),
+  deleteUser: (id: string) => invoke('delete_user', { id }),
 };
 
 const sleep = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
@@ -138,7 +138,7 @@ export function UserProvider({ children }: { children: ReactNode }) {
   );
 
   const markOnboardingComplete = useCallback(
-    async (id: string, step: unknown) => {
+    async (id: string, step: string) => {
       try {
         return afterWrite(id, await UserApi.completeOnboarding(id, step));
       } catch (err) {

@@ -43,7 +43,7 @@ export function planWrites(defaultProjectId: () => string | null, tasks: () => r
       try {
         await scheduleTask({ id: task.id, plannedDate: date, startTime: start, endTime: end, status: 'todo' });
       } catch (err) {
-        await deleteTask(task.id).catch((cleanup: unknown) => console.error('[NEW_LOOK] The unscheduled task was not removed', cleanup));
+        await deleteTask(task.id).catch((cleanup: unknown) => console.error('[LOCAL_DB] The unscheduled task was not removed', cleanup));
         throw err;
       }
       return task.id;

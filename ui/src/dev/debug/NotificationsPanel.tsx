@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from 'react';
 import { getNotificationManager, NotificationTemplates, type NotificationLogEntry, type NotificationOutcome } from '../../notices/notificationManager';
 import type { NotificationTemplate, NotificationType } from '../../notices/notificationTemplates';
 
-const BASIC: { title: string; message: string; type: NotificationType }[] = [
+const BASIC: { title: string; message: string; type: Exclude<NotificationType, 'reminder'> }[] = [
   { title: 'Info', message: 'This is an info notification', type: 'info' },
   { title: 'Success!', message: 'Operation completed successfully', type: 'success' },
   { title: 'Warning', message: 'Please review this message', type: 'warning' },

@@ -17,7 +17,7 @@ export function TableBrowser() {
 
   useEffect(() => {
     let live = true;
-    void invoke<string[]>('list_tables')
+    void invoke('list_tables')
       .then((names) => orderTables(Array.isArray(names) ? names : []))
       .catch((err: unknown) => {
         console.error('[TRACKING_DEBUGGER] list_tables failed:', err);
@@ -37,7 +37,7 @@ export function TableBrowser() {
     if (!table) return;
     let live = true;
     setRows({ kind: 'loading' });
-    invoke<TableRows[]>('get_table_rows', { table, limit: TABLE_ROW_LIMIT })
+    (invoke('get_table_rows', { table, limit: TABLE_ROW_LIMIT }) as Promise<TableRows[]>)
       .then((got) => live && setRows({ kind: 'shown', rows: (Array.isArray(got) ? got : []).map(rowObject) }))
       .catch((err: unknown) => {
         console.error('[TRACKING_DEBUGGER] get_table_rows failed:', err);

@@ -30,7 +30,7 @@ const boot = async () => {
 
 /** One mounted journey: the controller, its adapter and its practice, over the running host. */
 async function mountJourney() {
-  let profile = (await invoke<Profile>('get_current_user'))!;
+  let profile = (await (invoke('get_current_user') as Promise<Profile>))!;
   const responses = async () => ((await onboardingPersistence.loadOnboardingProgress()) as OnboardingProgress).responses;
   let older = onboardingDataFromResponses(await responses());
   const engine = new TimeTracker({}, { log: silentLog });
@@ -50,10 +50,10 @@ async function mountJourney() {
     projects: localData,
     user: {
       updateUserData: async (id, fields) => {
-        profile = (await invoke<Profile>('update_user', { id, request: fields }))!;
+        profile = (await (invoke('update_user', { id, request: fields }) as Promise<Profile>))!;
       },
       markOnboardingComplete: async (id, step) => {
-        profile = (await invoke<Profile>('complete_onboarding', { id, step }))!;
+        profile = (await (invoke('complete_onboarding', { id, step }) as Promise<Profile>))!;
       },
     },
     tracking: { isTracking: () => engine.isTracking(), refreshProjects: async () => {}, setActiveProject: () => {}, setDailyGoalHours: () => {} },
@@ -75,7 +75,7 @@ async function mountJourney() {
 }
 
 const userProjects = async () => (await localData.getProjects()).filter((p) => p.status !== 'system' && p.status !== 'archived');
-const hasConsent = () => invoke<boolean>('has_privacy_consent', { version: PRIVACY_POLICY_VERSION });
+const hasConsent = () => invoke('has_privacy_consent', { version: PRIVACY_POLICY_VERSION });
 
 beforeAll(async () => {
   if (!runs) return;
@@ -169,7 +169,7 @@ describe.skipIf(!runs)('the onboarding journey against vantory-host', () => {
     // What the store holds, read again after one more restart.
     expect(await host.close()).toBe(0);
     await boot();
-    const profile = (await invoke<Profile>('get_current_user'))!;
+    const profile = (await (invoke('get_current_user') as Promise<Profile>))!;
     expect(profile).toMatchObject({ id: AUTH_ID, onboarding_completed: true, launch_on_startup: true });
     // The profile's consent state, as sync uploads it.
     const synced = JSON.stringify(await invoke('get_sync_snapshot_local'));

@@ -28,7 +28,7 @@ export function ProjectNoteCard({ project, say }: { project: ProjectView; say: (
       setSaved(true);
       return true;
     } catch (err) {
-      console.error('[PROJECTS] Note save failed:', err);
+      console.error('[LOCAL_DB] Note save failed:', err);
       say('The note could not be saved');
       return false;
     }

@@ -37,7 +37,7 @@ export function ProjectRulesCard({ project, topApps, openSettings, say }: RulesC
       refreshQueries('app-rules');
       say(message);
     } catch (err) {
-      console.error('[PROJECTS] Rule change failed:', err);
+      console.error('[LOCAL_DB] Rule change failed:', err);
       say('That rule could not be changed');
     }
   };

@@ -26,7 +26,7 @@ export function useVoice(model: TabProps['model']) {
   useEffect(() => {
     if (!isInsideShell()) return;
     let live = true;
-    invoke<{ supported?: boolean; enabled?: boolean }>('get_mic_activity_status')
+    (invoke('get_mic_activity_status') as Promise<{ supported?: boolean; enabled?: boolean }>)
       .then((s) => {
         if (!live || !s) return;
         if (typeof s.supported === 'boolean') setSupported(s.supported);
@@ -39,9 +39,9 @@ export function useVoice(model: TabProps['model']) {
   }, []);
   const toggle = () => {
     model.toggleLocalSetting('count-voice-as-activity', (next) => {
-      invoke<boolean>('set_mic_activity_enabled', { enabled: next })
-        .then((confirmed) => {
-          if (confirmed === false) throw new Error('not confirmed');
+      (invoke('set_mic_activity_enabled', { enabled: next }) as Promise<{ enabled?: boolean }>)
+        .then((status) => {
+          if (status.enabled !== next) throw new Error('not confirmed');
           model.flashSave(true);
         })
         .catch(() => {

@@ -1,4 +1,5 @@
 // Input counters: the per-checkpoint delta and the 0–100 intensity score.
+import type { ActivityMetricsRecord } from '../../data/records';
 
 /** The backend's input counters (`get_activity_metrics`). */
 export interface ActivityMetricsSnapshot {
@@ -14,16 +15,8 @@ export interface ActivityMetricsSnapshot {
   last_updated?: unknown;
 }
 
-export interface ActivityDelta {
-  left_clicks: number;
-  right_clicks: number;
-  middle_clicks: number;
-  total_clicks: number;
-  keystrokes: number;
-  scroll_count: number;
-  mouse_distance: number;
-  intensity: number;
-}
+/** What a checkpoint adds to its entry's activity totals: the store's record of them. */
+export type ActivityDelta = ActivityMetricsRecord;
 
 export const ZERO_DELTA: ActivityDelta = {
   left_clicks: 0, right_clicks: 0, middle_clicks: 0, total_clicks: 0, keystrokes: 0, scroll_count: 0, mouse_distance: 0, intensity: 0,

@@ -11,7 +11,7 @@ export interface BeatTimer {
 }
 
 /** A beat over `timer`: callbacks added while it runs wait for the next beat. */
-export function createSecondBeat(timer: BeatTimer, report: (err: unknown) => void = (err) => console.error('[BEAT] A once-a-second callback failed:', err)) {
+export function createSecondBeat(timer: BeatTimer, report: (err: unknown) => void = (err) => console.error('[TIME_TRACKER] A once-a-second callback failed:', err)) {
   const callbacks = new Set<{ fn: () => void }>();
   let handle: unknown;
   const beat = () => {

@@ -22,9 +22,9 @@ export interface StoredNote {
 }
 
 export async function pinNote(note: NewNote): Promise<StoredNote> {
-  const saved = await invoke<StoredNote>('create_workbook_note_local', {
+  const saved = await (invoke('create_workbook_note_local', {
     body: note.body, source: note.source, noteTime: note.noteTime, timeEntryId: note.timeEntryId ?? undefined, projectId: note.projectId ?? undefined,
-  });
+  }) as Promise<StoredNote>);
   broadcastDataChanged('workbook-notes');
   return saved;
 }
@@ -38,5 +38,5 @@ export function previousCheckinNote(notes: StoredNote[], receivedAt: number, ent
 
 export async function readDayNotes(atMs: number): Promise<StoredNote[]> {
   const day = formatDateKey(atMs);
-  return (await invoke<StoredNote[]>('get_workbook_notes_range_local', { startDate: day, endDate: day })) ?? [];
+  return (await (invoke('get_workbook_notes_range_local', { startDate: day, endDate: day }) as Promise<StoredNote[]>)) ?? [];
 }
