@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "http_reply.h"
+#include "memory.h"
 #include "routes.h"
 
 namespace vantory::cloud {
@@ -83,6 +84,7 @@ void install_gateway(httplib::Server& server, ServiceState& state) {
   // Logged before the answer is written (a logger runs after it, so a client could read the log
   // before its own call was in it).
   server.set_post_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
+    note_request_served();
     if (!is_client_call(req.path) || req.method == "OPTIONS") return;
     state.log_request({req.method, req.path, query_text(req), req.get_header_value("Prefer"), res.status, t_rows});
   });

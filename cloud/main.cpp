@@ -12,6 +12,7 @@
 #include "config.h"
 #include "crypto.h"
 #include "guarded_server.h"
+#include "memory.h"
 #include "routes.h"
 #include "schema.h"
 #include "service_state.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     std::cerr << "vantory-cloud: " << parsed.error << "\n" << config_usage();
     return 2;
   }
+  tune_allocator();
   if (!crypto_init()) {
     std::cerr << "vantory-cloud: libsodium could not start\n";
     return 1;
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
   install_feedback_routes(server, *state);
   if (config.test_routes) install_test_routes(server, *state);
 
+  start_memory_trimmer();
   std::cout << "vantory-cloud listening on " << base_url << std::endl;
   const bool ok = server.listen_or_stop();
   return ok ? 0 : 1;

@@ -8,6 +8,7 @@
 #include "http_reply.h"
 #include "rest_caller.h"
 #include "rest_query.h"
+#include "rest_sql.h"
 #include "routes.h"
 
 namespace vantory::cloud {
