@@ -122,7 +122,7 @@ TEST_F(Shutdown, SigtermAtManyPointsOfStartUpEndsTheServiceWithItsConnectionsClo
     p.terminate();
     ASSERT_TRUE(p.ended_within(std::chrono::seconds(20)));
   }
-  constexpr int kPoints = 40;
+  constexpr int kPoints = 120;
   double slowest = 0;
   for (int i = 0; i <= kPoints; ++i) {
     SCOPED_TRACE(i);
