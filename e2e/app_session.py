@@ -4,7 +4,7 @@ every desktop road acts through, as a person does.
 
 The harness (methods of AppSession, on the window the driver is switched to):
 
-  press(target, text=None, clicks=1)  an X pointer click on a control. `target` is a CSS
+  press(target, text=None, clicks=1, middle=False)  an X pointer click on a control. `target` is a CSS
                                 selector (with `text`, the first such element whose text or
                                 accessible label is `text`, else contains it) or a WebDriver
                                 element. It waits for the control to be shown and enabled,
@@ -12,15 +12,18 @@ The harness (methods of AppSession, on the window the driver is switched to):
                                 when the page's hit test there, document.elementFromPoint, is
                                 the control or inside it, else another point of it), and
                                 fails naming what lies on top (tag, classes, text) when no
-                                point is the control's. It then moves the X pointer to that
+                                point is the control's (with middle, the middle or nothing).
+                                It then moves the X pointer to that
                                 point of the screen (the window's absolute corner from
                                 xwininfo plus the point in device pixels), checks that the X
                                 window under the pointer is the app's window and the hit test
                                 there still finds the control (a hover can cover it), and
                                 clicks with the X server. Answers the element.
-  drag(target, dx, dy, text=None)  a primary press at a visible point of `target` as press
-                                takes it, the pointer moved by (dx, dy) device pixels in
-                                steps, released there.
+  hover(target, text=None)      the X pointer moved onto the control as press does, no click.
+  drag(target, dx, dy, text=None, started=None)  a primary press at a visible point of
+                                `target` as press takes it, the pointer moved by (dx, dy)
+                                device pixels in steps, released there; with `started`, the
+                                pointer held at the press (nudged a pixel) until it is true.
   type_into(target, text, clear=True)  presses the field, checks that the X input focus
                                 (XGetInputFocus) is on the app window that shows it and the
                                 page's focus on the field, then (clear) selects what the field
@@ -37,7 +40,9 @@ The harness (methods of AppSession, on the window the driver is switched to):
                                 where a road sets up its fixture, never for the act it checks.
 
 and, module-level, wait_until(fn, timeout, what): polls fn until it answers something
-true and answers that; else fails naming `what` and fn's last answer.
+true and answers that; else fails naming `what` and fn's last answer; rows(path, sql, params)
+the same read-only look at any database file, and fixture_write(path, sql, params) the one
+write a fixture makes to one.
 
 Under openbox, `xdotool getwindowgeometry` counts a decorated window's frame twice;
 xwininfo's "Absolute upper-left" is the client's corner on the screen. Device pixels per
@@ -100,7 +105,7 @@ const __describe = (el) => {
 # inside it: {x, y, rect, width (the page's innerWidth), element}; or {missing: true}; or
 # {covered: what lies on top at its middle, at: [x, y]}.
 PRESS_POINT = FIND + r"""
-const [target, text, anyState] = arguments;
+const [target, text, anyState, middleOnly] = arguments;
 const el = __find(target, text, anyState);
 if (!el) return {missing: true};
 el.scrollIntoView({block: 'nearest', inline: 'nearest', behavior: 'instant'});
@@ -115,7 +120,7 @@ for (const r of el.getClientRects()) {
     points.push([left + (right - left) * fx, top + (bottom - top) * fy]);
   }
   middle = middle || points[0];
-  for (const [x, y] of points) {
+  for (const [x, y] of middleOnly ? points.slice(0, 1) : points) {
     if (inside(x, y)) {
       return {x, y, width: W, element: el, rect: [r.left, r.top, r.width, r.height].map(Math.round)};
     }
@@ -244,6 +249,14 @@ def rows(path, sql, params=()):
         return [dict(r) for r in db.execute(sql, params)]
 
 
+def fixture_write(path, sql, params=()):
+    """A change the road's fixture makes to the SQLite database at `path` (one statement, committed):
+    only while no app has it open, or for what no command can write; what a road checks is read
+    with rows()."""
+    with contextlib.closing(sqlite3.connect(path)) as db, db:
+        db.execute(sql, params)
+
+
 class AppSession:
     """One app instance started by WebKitWebDriver, with its tray item."""
 
@@ -333,14 +346,14 @@ class AppSession:
         return wait_until(lambda: self.desktop.windows_of(self.pid(), label), timeout,
                           f"the app's {label!r} window shown on the screen")[0]
 
-    def _point(self, target, text, timeout):
+    def _point(self, target, text, timeout, middle=False):
         """A visible point of the control whose hit test is the control, the same on two reads in a
         row (a control still sliding in has moved in between)."""
         what = f"{target!r}" + (f" with the text {text!r}" if text is not None else "")
         deadline = time.monotonic() + timeout
         last = {}
         while True:
-            got = self.driver.execute(PRESS_POINT, target, text, False)
+            got = self.driver.execute(PRESS_POINT, target, text, False, middle)
             if "x" in got and [got["x"], got["y"], got["rect"]] == [last.get("x"), last.get("y"), last.get("rect")]:
                 return got, what
             last = got
@@ -349,45 +362,73 @@ class AppSession:
                     raise AssertionError(f"no shown, enabled {what} in the page:\n{self.text()[:3000]}")
                 if "covered" in got:
                     raise AssertionError(f"{got['what']} ({what}) cannot be pressed: at its middle {got['at']} the "
-                                         f"page's hit test finds {got['covered']}, and no other point of it is its own")
+                                         f"page's hit test finds {got['covered']}"
+                                         + ("" if middle else ", and no other point of it is its own"))
                 raise AssertionError(f"{what} kept moving: {got}")
             time.sleep(0.05)
 
-    def _pointer_to(self, target, text, timeout):
+    def _pointer_to(self, target, text, timeout, middle=False):
         """Moves the X pointer to a visible point of the control, checked as press says; answers the
         page's point and the screen's."""
-        point, what = self._point(target, text, timeout)
+        point, what = self._point(target, text, timeout, middle)
         wid = self.x_window()
         left, top, width, _ = self.desktop.origin(wid)
         ratio = width / point["width"] if point["width"] else 1.0
         sx, sy = left + round(point["x"] * ratio), top + round(point["y"] * ratio)
         self.desktop.run("xdotool", "mousemove", str(sx), str(sy))
-        px, py, under = self.desktop.pointer()
-        if (px, py) != (sx, sy):
-            raise AssertionError(f"the X pointer went to ({px}, {py}), not to ({sx}, {sy}) for {what}")
-        if under != wid and wid not in self.desktop.ancestors(under) and under not in self.desktop.ancestors(wid):
+        seen = {}
+
+        def on_top():
+            # A window being raised or put away is on top for a moment: the check waits for it.
+            seen["at"] = self.desktop.pointer()
+            under = seen["at"][2]
+            return under == wid or wid in self.desktop.ancestors(under) or under in self.desktop.ancestors(wid)
+        try:
+            wait_until(on_top, min(timeout, 5), "the app's window under the pointer")
+        except AssertionError:
+            px, py, under = seen["at"]
+            if (px, py) != (sx, sy):
+                raise AssertionError(f"the X pointer went to ({px}, {py}), not to ({sx}, {sy}) for {what}") from None
             raise AssertionError(f"at ({sx}, {sy}), where {what} is shown, the X window on top is "
-                                 f"{self.desktop.window_name(under)}, not the app's {self.desktop.window_name(wid)}")
+                                 f"{self.desktop.window_name(under)}, not the app's {self.desktop.window_name(wid)}") from None
         covered = self.driver.execute(HIT_AT, point["element"], point["x"], point["y"])
         if covered:
             raise AssertionError(f"with the pointer on {what} at {point['x']:.0f}, {point['y']:.0f} the page's hit test "
                                  f"finds {covered} on top of it")
         return point, (sx, sy)
 
-    def press(self, target, text=None, timeout=10, clicks=1):
+    def press(self, target, text=None, timeout=10, clicks=1, middle=False):
         """An X pointer click (primary button; `clicks` in a row) on the control `target` (a CSS
         selector, with `text` the one showing or labelled that text; or a WebDriver element), once it
-        is shown and enabled: see the module's notes. Answers the element."""
-        point, _ = self._pointer_to(target, text, timeout)
+        is shown and enabled: see the module's notes. `middle`: at its middle or not at all (where a
+        person aims at a round control). Answers the element."""
+        point, _ = self._pointer_to(target, text, timeout, middle)
         self.desktop.run("xdotool", "click", "--repeat", str(clicks), "--delay", "0", "1")
         return point["element"]
 
-    def drag(self, target, dx, dy, text=None, steps=12, timeout=10):
+    def hover(self, target, text=None, timeout=10):
+        """The X pointer moved onto a visible point of `target` (checked as press checks it), no
+        button pressed; answers the element."""
+        point, _ = self._pointer_to(target, text, timeout)
+        return point["element"]
+
+    def drag(self, target, dx, dy, text=None, steps=12, timeout=10, started=None):
         """A primary press at a visible point of `target` (checked as press checks it), the pointer
-        moved (dx, dy) device pixels in `steps` steps, and released; answers the start on the screen."""
+        moved (dx, dy) device pixels in `steps` steps, and released; answers the start on the screen.
+        `started`: what shows the drag has been taken up (a window following the pointer, say): the
+        pointer stays within a pixel of the press, nudged, until it answers true, as a hand waits
+        for the window manager to take the window before it moves it."""
         _, (sx, sy) = self._pointer_to(target, text, timeout)
         self.desktop.run("xdotool", "mousedown", "1")
         try:
+            if started:
+                nudge = [0]
+
+                def taken():
+                    nudge[0] ^= 1
+                    self.desktop.run("xdotool", "mousemove", str(sx + nudge[0]), str(sy))
+                    return started()
+                wait_until(taken, timeout, f"the drag of {target!r} taken up")
             for i in range(1, steps + 1):
                 self.desktop.run("xdotool", "mousemove", str(sx + dx * i // steps), str(sy + dy * i // steps))
         finally:

@@ -254,11 +254,18 @@ class Desktop:
                 if f'"{role}"' in self.run("xprop", "-id", w, "WM_WINDOW_ROLE", check=False)]
 
     def window_name(self, wid):
-        """How a window is told in a failure: its id, title and role."""
+        """How a window is told in a failure: its id, title and role (for a window with neither, a GTK
+        focus window say, also those of the first of its parents that has them)."""
         if not wid:
             return "no window"
-        out = self.run("xprop", "-id", str(wid), "WM_NAME", "WM_WINDOW_ROLE", check=False)
-        return f"0x{wid:x} " + " ".join(line.split("=", 1)[1].strip() for line in out.splitlines() if "=" in line)
+        for w in self.ancestors(wid):
+            out = self.run("xprop", "-id", str(w), "WM_NAME", "WM_WINDOW_ROLE", check=False)
+            said = " ".join(line.split("=", 1)[1].strip() for line in out.splitlines() if "=" in line)
+            if said:
+                return f"0x{wid:x}" + (f" {said}" if w == wid else f" (inside 0x{w:x} {said})")
+        # A window manager's frame: told by the client it holds.
+        named = re.search(r'^\s+(0x[0-9a-f]+) "([^"]+)"', self.run("xwininfo", "-children", "-id", str(wid), check=False), re.M)
+        return f"0x{wid:x}" + (f" (the frame of {named.group(1)} {named.group(2)!r})" if named else "")
 
     def pointer(self):
         """The pointer's position and the top-level client window under it (0 when none)."""

@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import app_session  # noqa: E402
+from app_session import wait_until  # noqa: E402
 from x_keys import press_chords  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -151,11 +152,8 @@ class MainWindowAndBridge(unittest.TestCase):
         wid = DESKTOP.wait_window("Save", timeout=30)
         DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
         DESKTOP.run("xdotool", "key", "Return")
-        deadline = time.monotonic() + 20
-        saved = None
-        while time.monotonic() < deadline and saved is None:
-            saved = self.app.driver.execute("return window.__saved || null;")
-            time.sleep(0.2)
+        saved = wait_until(lambda: self.app.driver.execute("return window.__saved || null;"), 20, "the save dialog's answer",
+                           step=0.2)
         self.assertEqual(saved, {"ok": target})
         written = self.app.driver.invoke("write_export_file", {"filePath": target, "contents": "a,b\n"})
         self.assertNotIn("err", written, written)
@@ -205,14 +203,9 @@ for (const key of arguments[0]) {
     def heard(self, n):
         """What was heard of the emission `n`, once something heard it."""
         self.assertEqual(self.app.driver.invoke("plugin:event|emit", {"event": "e2e:heard", "payload": n}), {"ok": None})
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            # Every handler of the name hears one delivery in the same task.
-            got = sorted(key for key, p in self.app.driver.execute("return window.__heard || [];") if p == n)
-            if got:
-                return got
-            time.sleep(0.05)
-        return []
+        # Every handler of the name hears one delivery in the same task.
+        return wait_until(lambda: sorted(key for key, p in self.app.driver.execute("return window.__heard || [];") if p == n),
+                          10, f"a handler hearing emission {n}", step=0.05)
 
     def test_handlers_come_and_go_by_name_and_a_new_page_tells_its_own(self):
         self.app.driver.execute(self.LISTEN, ["a", "b"])
@@ -226,9 +219,7 @@ for (const key of arguments[0]) {
         self.app.driver.execute(self.LISTEN, ["d"])
         self.assertEqual(self.heard(4), ["d"], "a name listened to again is told again")
         self.app.driver.execute("location.reload();")
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline and self.app.driver.execute("return window.__heard !== undefined;"):
-            time.sleep(0.1)
+        wait_until(lambda: self.app.driver.execute("return window.__heard === undefined;"), 60, "the page loaded again")
         self.app.wait_loaded()
         self.app.driver.execute(self.LISTEN, ["e"])
         self.assertEqual(self.heard(5), ["e"])
@@ -261,13 +252,13 @@ class TrayCloseSecondLaunchQuit(unittest.TestCase):
 
         # Closing (through the window manager) hides the window and tells the interface once.
         # The key goes to the active window: the dashboard just opened may still hold the focus.
-        wid = DESKTOP.wait_window("Vantory")
-        deadline = time.monotonic() + 15
-        while DESKTOP.run("xdotool", "getactivewindow", check=False).strip() != str(wid):
-            self.assertLess(time.monotonic(), deadline, "the tracker window never became the active window")
+        wid = app.x_window()
+
+        def active():
             DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
-            time.sleep(0.1)
-        DESKTOP.run("xdotool", "key", "alt+F4")
+            return DESKTOP.run("xdotool", "getactivewindow", check=False).strip() == str(wid)
+        wait_until(active, 15, "the tracker window the active window")
+        app.keys("alt+F4")
         DESKTOP.wait_window("Vantory", visible=False)
         app.wait_seen("app:hidden")
         time.sleep(0.5)
@@ -371,9 +362,8 @@ class Restart(unittest.TestCase):
                 pid = int(f.read().strip())
             # Never answered: the page goes with the process, so the call is made after this script returns.
             app.driver.execute("setTimeout(() => window.__vantory.invoke('restart_app', {}), 200); return null;")
-            deadline = time.monotonic() + 60
-            while time.monotonic() < deadline and app.app_log().count("Database initialized successfully") < 2:
-                time.sleep(0.2)
+            wait_until(lambda: app.app_log().count("Database initialized successfully") >= 2, 60,
+                       "the program started again (its store opened a second time)", step=0.2)
             log = app.app_log()
             self.assertEqual(log.count("Database initialized successfully"), 2, log)
             self.assertIn("[shell] restarting", log)
@@ -442,13 +432,15 @@ class QuickActions(unittest.TestCase):
         return [e.get("label") if e.get("type") != "separator" else "-" for e in entries]
 
     def wait_shape(self, want, timeout=10):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            got = self.shape()
-            if got == want:
-                return
-            time.sleep(0.1)
-        self.assertEqual(got, want)
+        got = []
+
+        def shaped():
+            got[:] = self.shape()
+            return got == want
+        try:
+            wait_until(shaped, timeout, f"the tray menu {want}")
+        except AssertionError:
+            self.assertEqual(got, want)
 
     def test_tray_model_places_the_slots_and_a_click_asks_the_tracker(self):
         fixed = ["Open Vantory", "Open dashboard", "Show widget", "-", "Quit Vantory"]
@@ -477,12 +469,8 @@ class QuickActions(unittest.TestCase):
 
     def test_global_shortcut_gives_one_toggle_per_press_debounced(self):
         # The app of an earlier test may still hold the key grab while it closes on the same display.
-        deadline = time.monotonic() + 20
-        while True:
-            status = self.app.driver.invoke("set_global_shortcut_enabled", {"enabled": True})
-            if status.get("ok", {}).get("registered") or time.monotonic() > deadline:
-                break
-            time.sleep(0.5)
+        status = wait_until(lambda: (lambda got: got.get("ok", {}).get("registered") and got)(
+            self.app.driver.invoke("set_global_shortcut_enabled", {"enabled": True})), 20, "the shortcut registered", step=0.5)
         self.assertEqual(status, {"ok": {"wanted": True, "registered": True, "acceleratorLabel": "Ctrl+Alt+Shift+L",
                                          "error": None}})
         self.app.listen("tracking:request-toggle")
@@ -558,13 +546,16 @@ class WidgetWindowServices(unittest.TestCase):
         return got["ok"]
 
     def wait_report(self, pred, timeout=10):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            got = self.report()
-            if pred(got):
-                return got
-            time.sleep(0.2)
-        return got
+        got = [None]
+
+        def matched():
+            got[0] = self.report()
+            return pred(got[0])
+        try:
+            wait_until(matched, timeout, "the widget's stacking report", step=0.2)
+        except AssertionError:
+            pass  # the caller's assertion tells what the last report said
+        return got[0]
 
     def stacking_top_first(self):
         out = DESKTOP.run("xwininfo", "-root", "-children")
@@ -603,13 +594,8 @@ class WidgetWindowServices(unittest.TestCase):
         finally:
             self.app.driver.switch_to(main)
         # The widget page sends its own heartbeats under the same name: look for ours among them.
-        deadline = time.monotonic() + 10
-        while True:
-            seen = [e for e in self.app.seen() if e["name"] == "widget:alive"]
-            if {"at": 1} in [e["payload"] for e in seen] or time.monotonic() > deadline:
-                break
-            time.sleep(0.1)
-        self.assertIn({"at": 1}, [e["payload"] for e in seen])
+        seen = wait_until(lambda: (lambda got: {"at": 1} in [e["payload"] for e in got] and got)(
+            [e for e in self.app.seen() if e["name"] == "widget:alive"]), 10, "our heartbeat heard by the tracker window")
         self.assertEqual({e["source"] for e in seen}, {"mini"})
 
     def test_a_full_screen_window_above_the_widget_is_marked(self):
@@ -674,9 +660,7 @@ class Notifications(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = start_notification_mock(DESKTOP.env)
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline and cls.mock("calls") is None:
-            time.sleep(0.2)
+        wait_until(lambda: cls.mock("calls") is not None, 15, "the notification service", step=0.2)
         cls.app = AppSession()
 
     @classmethod

@@ -22,12 +22,12 @@ import json
 import math
 import os
 import re
-import sqlite3
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import fixture_write, wait_until  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 
@@ -59,29 +59,15 @@ class DeveloperPages(DeviceCase):
     # --- helpers ---------------------------------------------------------------------
     def launch(self):
         self.app = self.device.launch(DESKTOP, APP)
-        deadline = time.monotonic() + 45
-        while time.monotonic() < deadline and not self.app.driver.execute("return !!document.querySelector('.tracker-popup');"):
-            time.sleep(0.1)
-        self.wait_text("Total hours today")
-        self.main = self.app.driver.cmd("GET", "/window")
+        self.wait_for_tracker()
 
     def text(self):
         return self.app.text()
 
-    def click(self, label, timeout=10, prefix=False):
-        """Clicks the enabled button of that label, or with `prefix` the first whose text starts with it
-        (a project row carries its figures)."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.app.driver.execute(
-                    "const [label, prefix] = arguments;"
-                    "const el = [...document.querySelectorAll('button')].find((b) => !b.disabled &&"
-                    " (b.getAttribute('aria-label') === label || b.textContent.trim() === label"
-                    "  || (prefix && b.textContent.trim().startsWith(label))));"
-                    "if (!el) return false; el.click(); return true;", label, prefix):
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"no enabled button {label!r}:\n{self.text()}")
+    def press(self, label, timeout=10):
+        """An X click on the enabled button of that label or text (else the first whose text holds it:
+        a project row carries its figures)."""
+        self.app.press("button", text=label, timeout=timeout)
 
     def open_dashboard(self, query):
         """The dashboard window at this address; the driver moves into it."""
@@ -98,17 +84,14 @@ class DeveloperPages(DeviceCase):
     def go_to(self, query):
         """This window at another address of the same page."""
         self.app.driver.execute("const [q] = arguments; setTimeout(() => { location.search = q; }, 0); return true;", query)
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline and self.app.driver.execute("return location.search;") != query:
-            time.sleep(0.1)
+        wait_until(lambda: self.app.driver.execute("return location.search;") == query, 15, f"the page at {query}")
         self.app.wait_loaded()
 
     def close_dashboard(self):
         self.app.driver.switch_to(self.main)
         self.app.driver.invoke("plugin:window|close", {"label": "dashboard"})
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and "dashboard" in self.app.driver.invoke("plugin:window|get_all_windows")["ok"]:
-            time.sleep(0.2)
+        wait_until(lambda: "dashboard" not in self.app.driver.invoke("plugin:window|get_all_windows")["ok"], 10,
+                   "the dashboard window gone", step=0.2)
 
     def set_dev_flag(self, on):
         self.app.driver.switch_to(self.main)
@@ -141,9 +124,9 @@ class DeveloperPages(DeviceCase):
         self.assertEqual(self.app.driver.invoke("list_tables").get("err"), RELEASE_TEXT)
         # The overlay: unlinking is refused with the release text, and the session stays stored.
         token_before = read_bytes(self.device.token_file)
-        self.click("Debug Overlay")
-        self.click("🗄️ Database")
-        self.click("🔓 Unlink cloud account (dev)")
+        self.press("Debug Overlay")
+        self.press("🗄️ Database")
+        self.press("🔓 Unlink cloud account (dev)")
         # Refused (this window may not unlink, and the release build would refuse it too).
         self.wait_text("Unlink Failed", "unlink_auth_user is only available to the main window")
         self.assertTrue(os.path.exists(self.device.token_file), "the stored session was removed")
@@ -164,8 +147,8 @@ class DeveloperPages(DeviceCase):
         self.open_dashboard("?view=dashboard&shell=legacy&page=reports")
         self.wait_text("Analytics", "This Week", "Export")
         self.assertIn("Local-first. Private by default.", self.text())
-        self.click("Export")
-        self.click("Time entries")
+        self.press("Export")
+        self.press("Time entries")
         target = os.path.join(tempfile.mkdtemp(prefix="vantory-export-"), "entries.csv")
         self.save_as(target)
         text = self.wait_text("Exported ", timeout=20)
@@ -179,24 +162,24 @@ class DeveloperPages(DeviceCase):
         self.assertGreaterEqual(stored, 3)
 
         # Projects: the dialog refuses a billable project without a rate, then stores it with its rate.
-        self.click("Projects")
-        self.click("New project")
+        self.press("Projects")
+        self.press("New project")
         self.wait_text("Create project", "Billing")
         self.fill('dialog[aria-label="Create project"] input', "Launch")
-        self.app.driver.execute("document.querySelectorAll('dialog input[type=radio]')[1].click();")
-        self.click("Create project")
+        self.app.press("dialog fieldset label.legacy-choice:nth-of-type(2) input[type=radio]")
+        self.press("Create project")
         self.wait_text("Add an hourly rate or switch to non-billable.")
         self.fill("dialog input[inputmode=decimal]", "1,200")
-        self.click("Create project")
+        self.press("Create project")
         self.wait_text("Time, focus, and earnings for Launch.")
         self.assertEqual(self.query("SELECT billing_method, rate FROM projects WHERE name = 'Alpha'")[0][0], "none")
         self.assertEqual(self.query("SELECT billing_method, rate FROM projects WHERE name = 'Launch'"), [("hourly", 1200)])
 
         # Alpha's entries as CSV through the save dialog: the stored rows, written as the exporter writes.
-        self.click("Alpha", prefix=True)
+        self.press("Alpha")
         self.wait_text("Time, focus, and earnings for Alpha.")
-        self.click("Export")
-        self.click("Time entries — Alpha")
+        self.press("Export")
+        self.press("Time entries — Alpha")
         project_csv = os.path.join(os.path.dirname(target), "alpha.csv")
         self.save_as(project_csv)
         exported = re.search(r"Exported (\d+) entries\.", self.wait_text(" entries.", timeout=20))
@@ -219,19 +202,24 @@ class DeveloperPages(DeviceCase):
         self.assertEqual({r[8] for r in lines}, {"0"})  # a non-billable project bills nothing
 
         # Settings: a step of the work window's end settles into the stored goals.
-        self.click("Settings")
+        self.press("Settings")
         before = float(re.search(r"([\d.]+) hrs", self.wait_text("Set your daily goal")).group(1))
-        self.app.driver.execute(
-            "document.querySelector('[role=slider][aria-label=\"End time\"]')"
-            ".dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowRight', bubbles: true}));")
+        # The slider's end handle taken by a click, then one step right by the keyboard.
+        self.app.press("[role=slider][aria-label='End time']")
+        self.app.keys("Right")
         self.wait_text(f"{before + 0.5:g} hrs")
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline:
+        got = {}
+
+        def settled():
             [(daily, weekly, schedule)] = self.query("SELECT daily_goal_hours, weekly_goal_hours, work_schedule FROM user_profile")
             days = sum(1 for d in json.loads(schedule or "{}").values() if d.get("enabled"))
-            if daily == before + 0.5 and weekly == math.floor(daily * days + 0.5):
-                break
-            time.sleep(0.2)
+            got.update(daily=daily, weekly=weekly, days=days)
+            return daily == before + 0.5 and weekly == math.floor(daily * days + 0.5)
+        try:
+            wait_until(settled, 15, "the stored goals", step=0.2)
+        except AssertionError:
+            pass  # the assertions below tell what is stored
+        daily, weekly, days = got["daily"], got["weekly"], got["days"]
         self.assertEqual(daily, before + 0.5)
         self.assertEqual(weekly, math.floor(daily * days + 0.5))  # half up, as the interface rounds
 
@@ -244,8 +232,8 @@ class DeveloperPages(DeviceCase):
         self.set_dev_flag(True)
         self.open_dashboard("?view=dashboard&page=debug")
         self.wait_text("Diagnostics", "Matrix Debugger")
-        self.click("Debug Overlay")
-        self.click("☁️ Sync")
+        self.press("Debug Overlay")
+        self.press("☁️ Sync")
         self.wait_text("Cloud Sync", "Signed in and ready for push/pull sync.", "Sync Status")
         self.assertEqual(self.status("Cloud auth"), self.device.user_id[:8])
         self.assertEqual(self.status("Mode"), "ready")
@@ -259,12 +247,12 @@ class DeveloperPages(DeviceCase):
                   f"('from-the-laptop', '{self.device.user_id}', 'From the laptop', '#F59E0B', now(), now())")
         self.assertEqual(CLOUD.sql(f"SELECT count(*) FROM projects WHERE id = '{made['id']}'"), [["0"]])
         self.assertEqual(self.query("SELECT count(*) FROM projects WHERE id = 'from-the-laptop'"), [(0,)])
-        self.click("Refresh status")
+        self.press("Refresh status")
         self.wait_status("Pending outbox", lambda v: int(v) >= 1)
         before_projects = int(self.status("Projects"))
         self.shot("sync-tab-before-light")
 
-        self.click("Run push/pull sync")
+        self.press("Run push/pull sync")
         text = self.wait_text("Pulled ", timeout=60)
         pulled = re.search(r"Pulled (\d+) changes, skipped (\d+), deleted (\d+)\.", text)
         self.assertIsNotNone(pulled, text)
@@ -292,7 +280,8 @@ class DeveloperPages(DeviceCase):
         self.set_theme("light")
 
         # "Go to screen" is read by the tracker window: it leaves the tracker for the chosen screen.
-        self.click("⏱️ Tracking")
+        self.press("⏱️ Tracking")
+        self.wait_js("return !!document.querySelector('select[aria-label=\"Go to screen\"]');")
         chosen = self.app.driver.execute(
             "const s = document.querySelector('select[aria-label=\"Go to screen\"]'); if (!s) return false;"
             "Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(s, 'authentication-0-0');"
@@ -323,8 +312,8 @@ class DeveloperPages(DeviceCase):
                                                                   "endTime": iso(start + 50), "isActive": False})])
             if start < midnight:
                 # The store dates a new entry today; an earlier day is set in the file, as a past run would have left it.
-                with sqlite3.connect(self.db_path()) as db:
-                    db.execute("UPDATE time_entries SET date_local = ? WHERE id = ?", (time.strftime("%Y-%m-%d", time.localtime(start)), made["id"]))
+                fixture_write(self.db_path(), "UPDATE time_entries SET date_local = ? WHERE id = ?",
+                              (time.strftime("%Y-%m-%d", time.localtime(start)), made["id"]))
         self.launch()
         self.app.driver.execute("localStorage.setItem('vantory:last-seen-version', '0.0.1');")
         self.open_dashboard("?view=dashboard&shell=legacy&page=dashboard")
@@ -352,22 +341,23 @@ class DeveloperPages(DeviceCase):
         self.assertIn("2 active projects", self.text())
         self.assertIn("What's new in", self.text())
         # The bell's notification centre opens and closes on Escape.
-        self.click("Notifications")
+        self.press("Notifications")
         self.wait_text("Desktop notifications are", "Notification settings")
         self.shot("legacy-dashboard-bell-light")
-        self.app.driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));")
+        self.app.keys("Escape")
         self.wait_js("return !document.querySelector('[aria-label=\"Notification centre\"]');")
         self.shot("legacy-dashboard-light")
         self.set_theme("dark")
         self.shot("legacy-dashboard-dark")
         self.set_theme("light")
-        self.click("Got it")
-        version = self.app.driver.execute("return localStorage.getItem('vantory:last-seen-version');")
-        self.assertNotEqual(version, "0.0.1")
-        self.assertNotIn("What's new in", self.text())
+        self.press("Got it")
+        # The click's effect comes after it: the version the card was for is remembered.
+        version = "return localStorage.getItem('vantory:last-seen-version');"
+        wait_until(lambda: self.app.driver.execute(version) != "0.0.1", 10, "the version seen remembered")
+        wait_until(lambda: "What's new in" not in self.text(), 10, "what's new put away")
 
         # Workbook: the day's entries as they were stored.
-        self.click("Workbook")
+        self.press("Workbook")
         self.wait_text("Alpha", "Beta", timeout=30)
         self.assertEqual(self.app.driver.execute("return document.querySelector('.legacy-content').dataset.page;"), "workbook")
         self.shot("legacy-workbook-light")
@@ -377,10 +367,14 @@ class DeveloperPages(DeviceCase):
 
         # The session card follows the tracker window's running entry.
         self.app.driver.switch_to(self.main)
-        self.click("Start tracking")
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline and not self.query("SELECT 1 FROM time_entries WHERE is_active = 1"):
-            time.sleep(0.2)
+        # The dashboard lies over the popup: the tray brings the popup forward. Started before the
+        # older version was set, it may show its own what's new card over the candle: a person puts
+        # it away there first.
+        self.app.tray.click("Open Vantory")
+        if self.app.driver.execute("return !!document.querySelector('.whats-new__changes');"):
+            self.press("Got it")
+        self.press("Start tracking")
+        wait_until(lambda: self.query("SELECT 1 FROM time_entries WHERE is_active = 1"), 30, "the running entry stored", step=0.2)
         [(template,)] = self.query("SELECT COALESCE(template_id, '') FROM time_entries WHERE is_active = 1")
         self.app.driver.switch_to(self.dashboard)
         label = {"deep-work": "Deepwork", "pomodoro": "Pomodoro", "sprint": "Sprint", "52-17": "52/17", "": "Freeform"}[template]
@@ -392,36 +386,30 @@ class DeveloperPages(DeviceCase):
         self.shot("legacy-session-card-light")
 
         # Settings: the 24-hour clock reaches the profile and the Analytics heatmap's rows.
-        self.click("Analytics")
-        self.click("Focus")
+        self.press("Analytics")
+        self.press("Focus")
         self.wait_text("Focus Heatmap", "8 AM–10 AM")
-        self.click("Settings")
-        self.click("24h")
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline and self.query("SELECT time_format FROM user_profile") != [("24h",)]:
-            time.sleep(0.2)
+        self.press("Settings")
+        self.press("24h")
+        wait_until(lambda: self.query("SELECT time_format FROM user_profile") == [("24h",)], 15, "24h stored", step=0.2)
         self.assertEqual(self.query("SELECT time_format FROM user_profile"), [("24h",)])
-        self.click("Analytics")
-        self.click("Focus")
+        self.press("Analytics")
+        self.press("Focus")
         text = self.wait_text("Focus Heatmap", "08:00–10:00")
         self.assertNotIn("8 AM–10 AM", text)
         self.shot("legacy-analytics-24h-light")
 
     # --- helpers of the roads above ------------------------------------------------------------
     def wait_for_tracker(self):
-        deadline = time.monotonic() + 45
-        while time.monotonic() < deadline and not self.app.driver.execute("return !!document.querySelector('.tracker-popup');"):
-            time.sleep(0.1)
+        wait_until(lambda: self.app.driver.execute("return !!document.querySelector('.tracker-popup');"), 45, "the tracker popup")
         self.wait_text("Total hours today")
         self.main = self.app.driver.cmd("GET", "/window")
 
     def wait_log(self, needle, timeout=60):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if needle in self.app.app_log():
-                return
-            time.sleep(0.2)
-        raise AssertionError(f"never logged {needle!r}:\n{self.app.app_log()[-3000:]}")
+        try:
+            wait_until(lambda: needle in self.app.app_log(), timeout, f"{needle!r} logged", step=0.2)
+        except AssertionError:
+            raise AssertionError(f"never logged {needle!r}:\n{self.app.app_log()[-3000:]}") from None
 
     def status(self, label):
         """A value of the sync tab's "Sync Status" list."""
@@ -431,23 +419,18 @@ class DeveloperPages(DeviceCase):
             "return dt ? dt.nextElementSibling.textContent : null;", label)
 
     def wait_status(self, label, ok, timeout=20):
-        deadline = time.monotonic() + timeout
-        value = None
-        while time.monotonic() < deadline:
-            value = self.status(label)
-            if value is not None and ok(value):
-                return value
-            time.sleep(0.2)
-        raise AssertionError(f"{label} stayed {value!r}:\n{self.text()}")
+        seen = [None]
+
+        def reached():
+            value = seen[0] = self.status(label)
+            return value is not None and ok(value) and value
+        try:
+            return wait_until(reached, timeout, f"the sync status {label}", step=0.2)
+        except AssertionError:
+            raise AssertionError(f"{label} stayed {seen[0]!r}:\n{self.text()}") from None
 
     def wait_js(self, script, *args, timeout=20):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            got = self.app.driver.execute(script, *args)
-            if got:
-                return got
-            time.sleep(0.2)
-        raise AssertionError(f"nothing from {script!r}:\n{self.text()}")
+        return wait_until(lambda: self.app.driver.execute(script, *args), timeout, f"something from {script!r}", step=0.2)
 
     def set_theme(self, theme):
         self.app.driver.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", theme)
@@ -464,8 +447,7 @@ class DeveloperPages(DeviceCase):
             start = time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(now - 600 * (3 - i)))
             made += host_calls(HOST, env, [("create_time_entry_local", {"projectId": project_id, "entryType": "work",
                                                                         "startTime": start})])
-        with sqlite3.connect(self.db_path()) as db:
-            db.execute("UPDATE time_entries SET note = ? WHERE id = ?", (FORMULA_NOTE, made[0]["id"]))
+        fixture_write(self.db_path(), "UPDATE time_entries SET note = ? WHERE id = ?", (FORMULA_NOTE, made[0]["id"]))
 
     def save_as(self, target):
         """Answers the GTK save dialog: its name field holds the proposed name, replaced by a full path."""
@@ -483,20 +465,15 @@ class DeveloperPages(DeviceCase):
         return os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
 
     def query(self, sql, *params):
-        with sqlite3.connect(f"file:{self.db_path()}?mode=ro", uri=True) as db:
-            return db.execute(sql, params).fetchall()
+        """The stored rows `sql` reads, as tuples."""
+        return [tuple(r.values()) for r in self.app.rows(sql, params, db=self.db_path())]
 
     def count_entries(self):
         return self.query("SELECT COUNT(*) FROM time_entries")[0][0]
 
     def fill(self, selector, value):
-        """Types into the first field the selector finds, as the interface's change handlers expect."""
-        ok = self.app.driver.execute(
-            "const [selector, value] = arguments; const input = document.querySelector(selector);"
-            "if (!input) return false;"
-            "Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value);"
-            "input.dispatchEvent(new Event('input', {bubbles: true})); return true;", selector, value)
-        self.assertTrue(ok, f"no field {selector}:\n{self.text()}")
+        """Clicks the field and types `value` with X keys (the harness's type_into)."""
+        self.app.type_into(selector, value)
 
 
 if __name__ == "__main__":

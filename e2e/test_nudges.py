@@ -11,7 +11,6 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/test_nudges.py --app build/rel/van
 """
 import json
 import os
-import sqlite3
 import subprocess
 import sys
 import time
@@ -19,12 +18,11 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import SYSTEM_PYTHON  # noqa: E402
-from app_session import CLICK_BUTTON as CLICK, TEXT  # noqa: E402
+from app_session import TEXT, wait_until as wait_for  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 from test_desktop import MOCK_CALL  # noqa: E402  (the notification service mock's calls)
-from test_widget import wait_for  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -87,15 +85,26 @@ class NudgeRoads(unittest.TestCase):
         return [n[3] for n in self.desktop_notifications()]
 
     def running_entries(self):
-        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
-        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
-            return db.execute("SELECT COUNT(*) FROM time_entries WHERE end_time IS NULL").fetchone()[0]
+        return self.app.rows("SELECT COUNT(*) AS n FROM time_entries WHERE end_time IS NULL",
+                             owner=self.device.user_id)[0]["n"]
 
     def notice(self):
         return self.app.driver.execute(NOTICE)
 
     def desktop_notifications(self):
         return [c[1] for c in (mock("calls") or []) if c[0] == "Notify"]
+
+    def shoot_light_and_dark(self, name):
+        """The screen in each theme into $VANTORY_SHOTS (when set), for a person to look at."""
+        if not os.environ.get("VANTORY_SHOTS"):
+            return
+        for theme in ("light", "dark"):
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+            wait_for(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;") == theme, 10,
+                     f"the {theme} theme")
+            self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
+            DESKTOP.shoot(f"{name}-{theme}")
+        self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
 
     def logged(self, line, timeout, what):
         wait_for(lambda: line in self.app.app_log(), timeout, what)
@@ -130,21 +139,23 @@ class InAppNotices(NudgeRoads):
         wait_for(lambda: "[NOTIFICATION_RULE] rule:daily-summary:in-app-visible" in self.app.app_log(), 10,
                  "the logged in-app delivery")
         self.assertNotIn("Your day", self.desktop_titles())
-        self.assertTrue(driver.execute(CLICK, "Dismiss notice"))
+        self.app.press("button[aria-label='Dismiss notice']")
         wait_for(lambda: self.notice() is None, 5, "the notice dismissed")
 
         # Starting from the popup starts a focus session: its notice is shown in the popup too.
-        self.assertTrue(wait_for(lambda: driver.execute(CLICK, "Start tracking"), 10, "the start button"))
+        self.app.press("button.tracker-popup__core", text="Start tracking", middle=True)
         moment, text = wait_for(self.notice, 15, "the focus start in the popup")
         shown_at = time.monotonic()
         self.assertEqual(moment, "focus-session-start")
+        self.shoot_light_and_dark("popup-focus-notice")
         self.assertRegex(text, r"Focus session started\s+\d+ minutes?\. One thing at a time\.")
         wait_for(lambda: "rule:focus-session-start:in-app-visible" in self.app.app_log(), 10, "the logged in-app delivery")
         self.assertEqual(self.desktop_titles(), [])
         self.assertEqual(wait_for(self.running_entries, 10, "the running entry stored"), 1)
 
-        # A stop takes the notice away with the session it spoke of, well before its own time is up.
-        self.assertTrue(driver.execute(CLICK, "Stop tracking"))
+        # A click on the candle's middle, with the notice shown above the dial, stops it; the stop
+        # takes the notice away with the session it spoke of, well before its own time is up.
+        self.app.press("button.tracker-popup__core", text="Stop tracking", middle=True)
         wait_for(lambda: "Not tracking" in (driver.execute(TEXT) or ""), 10, "the popup stopped")
         self.assertEqual(wait_for(lambda: self.running_entries() == 0, 10, "the entry ended"), True)
         left = shown_at + IN_APP_NOTICE_TTL_S - time.monotonic()

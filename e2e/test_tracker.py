@@ -4,7 +4,7 @@ shortcut, quit while tracking and a suspend while tracking, a close at once
 after launch that sticks, a sign-in on a new device that restores before the
 tracker, and the re-consent screen holding the tray, the shortcut and the
 widget until agreed (or until the restore brings an agreement made on another
-device). Every road reads the stored rows back with sqlite3.
+device). Every road acts through the harness (X clicks and keys) and reads the stored rows back.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker.py --app build/test/vantory \
          --host build/test/vantory-host --cloud build/test/vantory-cloud
@@ -12,7 +12,6 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker.py --app build/test/v
 import contextlib
 import os
 import re
-import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -20,7 +19,7 @@ import time
 from datetime import datetime, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import CLICK_BUTTON as CLICK, HOLD_TIMERS, TEXT, AppSession  # noqa: E402
+from app_session import HOLD_TIMERS, TEXT, AppSession, fixture_write, rows as stored_rows, wait_until  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 from signed_in_device import CONSENT_VERSION, cloud_env, host_calls  # noqa: E402
@@ -45,6 +44,11 @@ def probe_window():
         probe.stdout.close()
 
 
+# The popup placed: its card size, centred on the screen.
+PLACED = """return innerWidth === 372 && Math.abs(screenX - (screen.width - outerWidth) / 2) <= 2
+  && Math.abs(screenY - (screen.height - outerHeight) / 2) <= 2;"""
+
+
 def parse_time(text):
     return datetime.fromisoformat(text.replace("Z", "+00:00"))
 
@@ -66,39 +70,34 @@ class TrackerRoads(DeviceCase):
         self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
         self.wait_text("Not tracking", "Total hours today")
         # The projects arrive a moment after the popup; until then the pill reads "Select Project".
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline and self.app.driver.execute(
-                "return document.querySelector('.tracker-popup__project-name')?.textContent;") not in ("Alpha", "Beta"):
-            time.sleep(0.1)
+        wait_until(lambda: self.pill_name() in ("Alpha", "Beta"), 15, "a project in the pill")
         return self.app
 
     # --- helpers ---------------------------------------------------------------------
-    def click(self, label):
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            if self.app.driver.execute(CLICK, label):
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"no enabled button {label!r}:\n{self.app.driver.execute(TEXT)}")
+    def press(self, label):
+        """An X click on the enabled button showing or labelled `label`."""
+        return self.app.press("button", text=label)
 
-    def rows(self, device=None):
-        device = device or self.device
-        path = os.path.join(device.root, "data", "Vantory", "profiles", device.user_id, "data.db")
-        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
-            db.row_factory = sqlite3.Row
-            return [dict(r) for r in db.execute(
-                "SELECT id, project_id, template_id, status, start_time, end_time, duration, productive_time, "
-                "idle_time, break_time FROM time_entries ORDER BY start_time")]
+    def database(self, root=None):
+        return os.path.join(root or self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
 
-    def wait_rows(self, pred, timeout=15, device=None):
-        deadline = time.monotonic() + timeout
+    def rows(self, sql=None, *params, root=None):
+        """The stored time entries in start order (or what `sql` reads) of the device's profile."""
+        return stored_rows(self.database(root), sql or (
+            "SELECT id, project_id, template_id, status, start_time, end_time, duration, productive_time, "
+            "idle_time, break_time FROM time_entries ORDER BY start_time"), params)
+
+    def wait_rows(self, pred, timeout=15):
         got = []
-        while time.monotonic() < deadline:
-            got = self.rows(device)
-            if pred(got):
-                return got
-            time.sleep(0.2)
-        raise AssertionError(f"stored rows never matched: {got}\n--- log:\n{self.app.app_log()[-3000:]}")
+
+        def matched():
+            got[:] = self.rows()
+            return pred(got)
+        try:
+            wait_until(matched, timeout, "the stored rows")
+        except AssertionError:
+            raise AssertionError(f"stored rows never matched: {got}\n--- log:\n{self.app.app_log()[-3000:]}") from None
+        return got
 
     def assert_finalized(self, row):
         self.assertEqual(row["status"], "FINALIZED")
@@ -109,14 +108,8 @@ class TrackerRoads(DeviceCase):
         return [e.get("label") for e in self.app.tray.entries() if e.get("visible", True) and e.get("type") != "separator"]
 
     def wait_tray(self, label, timeout=15):
-        deadline = time.monotonic() + timeout
-        shape = []
-        while time.monotonic() < deadline:
-            shape = self.tray_shape()
-            if label in shape:
-                return shape
-            time.sleep(0.2)
-        raise AssertionError(f"the tray never showed {label!r}: {shape}")
+        return wait_until(lambda: (lambda shape: label in shape and shape)(self.tray_shape()), timeout,
+                          f"the tray showing {label!r}", step=0.2)
 
     def role_windows(self, role):
         """The visible windows whose WM_WINDOW_ROLE is `role` ("main" the tracker, "mini" the widget)."""
@@ -124,31 +117,24 @@ class TrackerRoads(DeviceCase):
                 if f'"{role}"' in DESKTOP.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)]
 
     def wait_main_window(self, visible=True, timeout=15):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.role_windows("main")
-            if bool(found) == visible:
-                return found[0] if found else None
-            time.sleep(0.1)
-        raise AssertionError(f"the tracker window {'did not show' if visible else 'did not go'}")
+        found = wait_until(lambda: (lambda f: (bool(f) == visible) and (f or [None]))(self.role_windows("main")),
+                           timeout, f"the tracker window {'shown' if visible else 'gone'}")
+        return found[0]
 
     def wait_tray_start(self):
-        deadline = time.monotonic() + 30
-        shape = []
-        while time.monotonic() < deadline:
-            shape = self.tray_shape()
-            if any((label or "").startswith("Start tracking \u00b7 ") for label in shape):
-                return shape
-            time.sleep(0.2)
-        raise AssertionError(f"the tray never offered a start: {shape}")
+        return wait_until(lambda: (lambda shape: any((label or "").startswith("Start tracking \u00b7 ") for label in shape)
+                                   and shape)(self.tray_shape()), 30, "a start offered in the tray", step=0.2)
 
     def wait_for(self, script, timeout=30):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.app.driver.execute(script):
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"the page never met {script!r}\n--- log:\n{self.app.app_log()[-3000:]}")
+        wait_until(lambda: self.app.driver.execute(script), timeout, f"the page meeting {script!r}")
+
+    def pill_name(self):
+        return self.app.driver.execute("return document.querySelector('.tracker-popup__project-name')?.textContent;")
+
+    def pick(self, name):
+        """Opens the project picker by an X click on the pill and picks `name` by a click."""
+        self.app.press(".tracker-popup__pill")
+        self.app.press("[role=menuitemradio]", text=name)
 
 
 
@@ -158,20 +144,8 @@ class Tracker(TrackerRoads):
         self.launch()
         DESKTOP.wait_window("Vantory")
         # The widget window may carry the same title: the popup is the one whose role is "main".
-        deadline = time.monotonic() + 10
-        wid = None
-        while wid is None and time.monotonic() < deadline:
-            wid = next((w for w in DESKTOP.windows_named("Vantory")
-                        if '"main"' in DESKTOP.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)), None)
-            time.sleep(0.2)
-        self.assertIsNotNone(wid, "no window with the role main")
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            size = DESKTOP.geometry(wid)[2:]
-            if size == (372, 614):
-                break
-            time.sleep(0.2)
-        self.assertEqual(size, (372, 614))
+        wid = self.wait_main_window(timeout=10)
+        wait_until(lambda: DESKTOP.geometry(wid)[2:] == (372, 614), 10, "the popup at 372 x 614")
         role = DESKTOP.run("xprop", "-id", str(wid), "WM_WINDOW_ROLE")
         self.assertIn('"main"', role)
         active = self.app.driver.execute("return document.querySelector('.tracker-popup__project-name').textContent;")
@@ -184,24 +158,33 @@ class Tracker(TrackerRoads):
     def test_2_the_core_button_starts_one_running_row_and_stop_finalizes_it(self):
         self.launch()
         self.assertEqual(self.brand_mark(), {"stage": "4", "lit": "false", "name": "Vantory"})
-        # Two quick clicks make one row.
-        self.app.driver.execute("""
-          const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim() === 'Start tracking');
-          b.click(); b.click();""")
+        # A double click on the candle makes one row: its second click is ignored while the first
+        # one's start runs (a disabled button takes no click, so the presses are counted as the
+        # pointer is released), or stops the entry it made when that start was done first.
+        self.app.driver.execute("window.__clicks = 0; document.addEventListener('pointerup', () => window.__clicks++, true);")
+        self.app.press("button.tracker-popup__core", text="Start tracking", clicks=2)
+        settled = "return window.__clicks >= 2 && !document.querySelector('button.tracker-popup__core').disabled;"
+        wait_until(lambda: self.app.driver.execute(settled) and self.rows(), 15, "both clicks taken, a row and the button free")
+        rows = self.rows()
+        self.assertEqual(len(rows), 1, rows)
+        if rows[0]["status"] == "FINALIZED":
+            self.app.press("button.tracker-popup__core", text="Start tracking")
+            self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "RUNNING")
         self.wait_text("Live session")
-        running = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
+        running = self.wait_rows(lambda r: r and r[-1]["status"] == "RUNNING")[-1]
         shown = self.app.driver.execute("return document.querySelector('.tracker-popup__project-name').textContent;")
         self.assertEqual(running["project_id"], {"Alpha": self.alpha, "Beta": self.beta}[shown])
         self.assertEqual(running["template_id"], "pomodoro")
         # The brand strip's small candle is lit while the session is live.
         self.assertEqual(self.brand_mark(), {"stage": "4", "lit": "true", "name": "Vantory"})
         time.sleep(3)
-        self.click("Stop tracking")
+        # The candle stops it.
+        self.app.press("button.tracker-popup__core", text="Stop tracking", middle=True)
         self.wait_text("Not tracking")
-        rows = self.wait_rows(lambda r: r and r[0]["status"] == "FINALIZED")
-        self.assertEqual(len(rows), 1)
-        self.assert_finalized(rows[0])
-        self.assertGreaterEqual(rows[0]["duration"], 2)
+        rows = self.wait_rows(lambda r: r and r[-1]["status"] == "FINALIZED")
+        self.assertEqual(rows[-1]["id"], running["id"])
+        self.assert_finalized(rows[-1])
+        self.assertGreaterEqual(rows[-1]["duration"], 2)
         self.assertEqual(self.brand_mark()["lit"], "false")
 
     def brand_mark(self):
@@ -212,14 +195,11 @@ class Tracker(TrackerRoads):
 
     def test_3_the_picker_switches_while_tracking(self):
         self.launch()
-        self.click("Start tracking")
+        self.press("Start tracking")
         first = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
         time.sleep(2)
-        self.app.driver.execute("document.querySelector('.tracker-popup__pill').click();")
         other = "Beta" if first["project_id"] == self.alpha else "Alpha"
-        self.app.driver.execute("""
-          const item = [...document.querySelectorAll('[role=menuitemradio]')].find((x) => x.textContent.includes(arguments[0]));
-          item.click();""", other)
+        self.pick(other)
         rows = self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "RUNNING")
         self.assertEqual(rows[0]["id"], first["id"])
         self.assert_finalized(rows[0])
@@ -254,17 +234,14 @@ class Tracker(TrackerRoads):
         # take longer than that to be ready, and the road checks the ready signal, not the machine.
         self.app.driver.execute(HOLD_TIMERS, 3000)
         # Measured in the page: the clicks, the ready signal and the first "visible" answer on one clock.
-        got = self.app.driver.execute_async("""
-          const done = arguments[arguments.length - 1];
+        self.app.driver.execute("""
           const v = window.__vantory;
-          let readyAt = null, readyFrom = null;
+          let readyAt = null, readyFrom = null, clicked = null;
           v.listen('dashboard:ready', (_p, meta) => { if (readyAt === null) { readyAt = performance.now(); readyFrom = meta && meta.source; } });
-          const clicked = performance.now();
-          const b = document.querySelector('button[aria-label="Open dashboard"]'); b.click(); b.click();
           const finish = (shown) => {
             const held = window.__held.taken;
             window.__held.release();
-            done({shown, ready: readyAt === null ? null : readyAt - clicked, readyFrom, held});
+            window.__opened = {shown, ready: readyAt === null ? null : readyAt - clicked, readyFrom, held};
           };
           const poll = async () => {
             while (performance.now() - clicked < 30000) {
@@ -274,7 +251,11 @@ class Tracker(TrackerRoads):
             }
             finish(null);
           };
-          poll();""")
+          document.addEventListener('click', (e) => {
+            if (clicked === null && e.target.closest('button[aria-label="Open dashboard"]')) { clicked = performance.now(); poll(); }
+          }, true);""")
+        self.app.press("button[aria-label='Open dashboard']", clicks=2)
+        got = wait_until(lambda: self.app.driver.execute("return window.__opened;"), 45, "the dashboard shown or given up")
         self.assertIsNotNone(got["shown"], "the dashboard was never shown")
         print(f"\nFIGURE open dashboard: ready {got['ready'] or 0:.0f} ms, shown {got['shown']:.0f} ms", file=sys.stderr)
         self.assertGreaterEqual(got["held"], 1, f"the show deadline is set as the window opens: {got}")
@@ -283,7 +264,10 @@ class Tracker(TrackerRoads):
         self.assertEqual(got["readyFrom"], "dashboard")
         labels = self.app.driver.invoke("plugin:window|get_all_windows")["ok"]
         self.assertEqual(labels.count("dashboard"), 1)
-        self.app.driver.execute("document.querySelector('button[aria-label=\"Open dashboard\"]').click();")
+        # The dashboard lies over the popup now: the tray brings the popup forward, and its button
+        # opens no second window.
+        self.app.tray.click("Open Vantory")
+        self.app.press("button[aria-label='Open dashboard']")
         time.sleep(2)
         self.assertEqual(self.app.driver.invoke("plugin:window|get_all_windows")["ok"].count("dashboard"), 1)
         self.a_tray_start_reaches_the_open_dashboard_at_once(before)
@@ -302,18 +286,12 @@ class Tracker(TrackerRoads):
         self.app.tray.click(f"Start tracking \u00b7 {active}")
         row = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
         self.app.switch_to_new_window(before, label="dashboard")
-        deadline = time.monotonic() + 15
-        first = None
-        while first is None and time.monotonic() < deadline:
-            first = next((x for x in self.app.driver.execute("return window.__snapshots;") if x["tracking"]), None)
-            time.sleep(0.05)
-        self.assertIsNotNone(first, "the dashboard never heard of the start")
+        first = wait_until(lambda: next((x for x in self.app.driver.execute("return window.__snapshots;") if x["tracking"]),
+                                        None), 15, "the dashboard hearing of the start", step=0.05)
         self.assertEqual(first["entryId"], row["id"])
         started = parse_time(row["start_time"]).timestamp() * 1000
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline and self.app.driver.execute(
-                "return document.querySelector('.nl-status')?.textContent;") != "Tracking":
-            time.sleep(0.05)
+        wait_until(lambda: self.app.driver.execute("return document.querySelector('.nl-status')?.textContent;") == "Tracking",
+                   15, "the dashboard saying Tracking", step=0.05)
         shown = time.time() * 1000
         self.assertEqual(self.app.driver.execute("return document.querySelector('.nl-status')?.textContent;"), "Tracking")
         print(f"\nFIGURE tray start to the dashboard: snapshot {first['at'] - clicked:.0f} ms after the click "
@@ -321,9 +299,42 @@ class Tracker(TrackerRoads):
               f"after the click", file=sys.stderr)
         self.app.driver.switch_to(main)
 
+    def test_20_the_dashboard_takes_the_keyboard_its_palette_and_its_project_search(self):
+        self.launch()
+        before = set(self.app.driver.window_handles())
+        self.app.press("button[aria-label='Open dashboard']")
+        self.app.switch_to_new_window(before, label="dashboard")
+        wait_until(lambda: self.app.driver.execute("return document.querySelector('.nl-topbar') !== null;"), 60,
+                   "the dashboard's page")
+        # Shown once ready, it holds the keyboard: Ctrl+K opens the palette, a command typed runs.
+        self.app.keys("ctrl+k")
+        self.app.type_into("input[aria-label='Search commands']", "Projects")
+        self.app.keys("Return")
+        wait_until(lambda: self.app.driver.execute("return document.querySelector('[data-page=\"projects\"]') !== null;"),
+                   20, "the projects page")
+        # A click in the search and a name typed filter the list.
+        self.app.type_into("input[aria-label='Search projects']", "Alp")
+        listed = "return [...document.querySelectorAll('.pr-rows > *')].map((r) => r.textContent);"
+        wait_until(lambda: (lambda names: len(names) == 1 and "Alpha" in names[0])(self.app.driver.execute(listed)), 10,
+                   "the list filtered to Alpha")
+
+    def test_21_the_popup_moves_by_a_press_on_its_body_and_on_its_top_bar(self):
+        self.launch()
+        wid = self.wait_main_window()
+        # Placed (centred on the screen) once its set-up is done; it moves only by hand after that.
+        wait_until(lambda: self.app.driver.execute(PLACED), 30, "the popup placed")
+        for where, dx, dy in ((".tracker-popup__top", 120, -70), (".tracker-popup__day", -160, 90)):
+            before = DESKTOP.origin(wid)[:2]
+            self.app.drag(where, dx, dy, started=lambda: DESKTOP.origin(wid)[:2] != before)
+            # Taken up within a pixel of the press, the window follows the pointer the rest of the way.
+            wait_until(lambda: all(abs(got - want) <= 1 for got, want in
+                                   zip(DESKTOP.origin(wid)[:2], (before[0] + dx, before[1] + dy))), 10,
+                       f"the popup moved by ({dx}, {dy}) from {before} by a press on {where}")
+        self.assertEqual(self.rows(), [], "a drag is no click on a control")
+
     def test_7_quit_while_tracking_exits_0_within_4_s_with_the_row_finalized(self):
         self.launch()
-        self.click("Start tracking")
+        self.press("Start tracking")
         self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
         time.sleep(2)
         quit_at = datetime.now(timezone.utc)
@@ -350,28 +361,29 @@ class Tracker(TrackerRoads):
             self.assertGreaterEqual(waited, 29, "not before the rule matched for 30 s")
             self.assertLessEqual(waited, 40)
             print(f"\nFIGURE auto-start after the probe took the foreground: {waited:.1f} s", file=sys.stderr)
-            DESKTOP.run("xdotool", "windowactivate", "--sync", str(DESKTOP.wait_window("Vantory")))
-            self.click("Stop tracking")
+            self.press("Stop tracking")
             self.wait_rows(lambda r: r[0]["status"] == "FINALIZED")
             DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
             time.sleep(40)
             self.assertEqual(len(self.rows()), 1, "no start again after a manual stop")
 
     def app_entries(self):
-        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
-        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
-            db.row_factory = sqlite3.Row
-            return [dict(r) for r in db.execute(
-                "SELECT time_entry_id, app_name, window_title, duration FROM app_entries ORDER BY start_time")]
+        return self.rows("SELECT time_entry_id, app_name, window_title, duration FROM app_entries ORDER BY start_time")
+
+    def segments_of(self, entry, until):
+        """The usage segments of the entry `entry`, once `until` holds for them."""
+        return wait_until(lambda: (lambda got: until(got) and got)(
+            [e for e in self.app_entries() if e["time_entry_id"] == entry["id"]]), 10, "the entry's usage segments")
 
     def track_a_while_in(self, wid, seconds):
-        """Tracks with the window `wid` in front for `seconds`; the finalised row."""
-        DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
+        """Tracks with the window `wid` in front for `seconds`; the finalised row. The start is
+        a click in the popup, the person then goes back to the window."""
         before = len(self.rows())
-        self.click("Start tracking")
+        self.press("Start tracking")
         self.wait_rows(lambda r: len(r) == before + 1 and r[-1]["status"] == "RUNNING")
+        DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
         time.sleep(seconds)
-        self.click("Stop tracking")
+        self.press("Stop tracking")
         return self.wait_rows(lambda r: len(r) == before + 1 and r[-1]["status"] == "FINALIZED")[-1]
 
     def test_12_read_window_titles_off_stores_no_window_titles_in_usage_segments(self):
@@ -380,24 +392,14 @@ class Tracker(TrackerRoads):
         self.assertFalse(profile["screen_monitoring_allowed"], "the device starts with titles off")
         with probe_window() as wid:
             off = self.track_a_while_in(wid, 7)
-            segments = []
-            deadline = time.monotonic() + 10
-            while time.monotonic() < deadline and not segments:
-                segments = [e for e in self.app_entries() if e["time_entry_id"] == off["id"]]
-                time.sleep(0.2)
-            self.assertTrue(segments, "the entry was cut into usage segments")
+            segments = self.segments_of(off, bool)
             self.assertEqual([e["window_title"] for e in segments], [None] * len(segments), segments)
             self.assertTrue(all(e["app_name"] for e in segments), segments)
             # Turned on, the next segments keep the probe's title.
             self.assertIn("ok", self.app.driver.invoke("update_user", {"id": profile["id"],
                                                                        "request": {"screen_monitoring_allowed": True}}))
             on = self.track_a_while_in(wid, 7)
-            deadline = time.monotonic() + 10
-            titles = []
-            while time.monotonic() < deadline and "vantory-probe-normal" not in titles:
-                titles = [e["window_title"] for e in self.app_entries() if e["time_entry_id"] == on["id"]]
-                time.sleep(0.2)
-            self.assertIn("vantory-probe-normal", titles)
+            self.segments_of(on, lambda got: "vantory-probe-normal" in [e["window_title"] for e in got])
 
     def test_19_a_window_renamed_while_tracking_starts_a_segment_with_its_new_title(self):
         self.launch()
@@ -405,22 +407,19 @@ class Tracker(TrackerRoads):
         self.assertIn("ok", self.app.driver.invoke("update_user", {"id": profile["id"],
                                                                    "request": {"screen_monitoring_allowed": True}}))
         with probe_window() as wid:
-            DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
-            self.click("Start tracking")
+            self.press("Start tracking")
             entry = self.wait_rows(lambda r: r and r[-1]["status"] == "RUNNING")[-1]
+            DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
             # Renamed just after the engine's ten-second re-reading and stopped before the next: only the
             # desktop's word brings the new title in time for a segment of its own (a shorter one is merged).
             time.sleep(12)
             DESKTOP.run("xdotool", "set_window", "--name", "vantory-probe-renamed", str(wid))
             time.sleep(9)
-            self.click("Stop tracking")
+            self.press("Stop tracking")
             self.wait_rows(lambda r: r[-1]["status"] == "FINALIZED")
-            deadline = time.monotonic() + 10
-            titles = []
-            while time.monotonic() < deadline and "vantory-probe-renamed" not in titles:
-                titles = [e["window_title"] for e in self.app_entries() if e["time_entry_id"] == entry["id"]]
-                time.sleep(0.2)
-            self.assertEqual(titles, ["vantory-probe-normal", "vantory-probe-renamed"])
+            got = self.segments_of(entry, lambda got: "vantory-probe-renamed" in [e["window_title"] for e in got])
+            self.assertEqual([e["window_title"] for e in got if e["window_title"] != "Vantory"],
+                             ["vantory-probe-normal", "vantory-probe-renamed"], got)
 
     def test_11_an_offline_launch_on_a_linked_device_shows_the_popup(self):
         self.extra_env = {"VANTORY_CLOUD_URL": "http://127.0.0.1:9"}
@@ -443,10 +442,8 @@ class Tracker(TrackerRoads):
         self.app.driver.execute("window.localStorage.setItem('vantory:last-seen-version', '0.4.0'); location.reload();")
         text = self.wait_text("What\u2019s new in 0.4.1", "Sign in with Google on Windows", "Mac updates restart properly")
         self.assertIn("Two fixes that matter.", text)
-        self.click("Got it")
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and "What\u2019s new" in self.app.driver.execute(TEXT):
-            time.sleep(0.1)
+        self.press("Got it")
+        wait_until(lambda: "What\u2019s new" not in self.app.driver.execute(TEXT), 10, "what's new put away")
         self.assertNotIn("What\u2019s new", self.app.driver.execute(TEXT))
         self.assertEqual(self.app.driver.execute(seen), "0.4.1")
         self.app.driver.execute("location.reload();")
@@ -459,22 +456,18 @@ class Tracker(TrackerRoads):
         CLOUD.sql("INSERT INTO projects (id, user_id, name, color, created_at, updated_at) VALUES "
                   f"('from-laptop', '{self.device.user_id}', 'From the laptop', '#F59E0B', now(), now())")
         self.app = self.device.launch(DESKTOP, APP)
-        deadline = time.monotonic() + 45
-        text = ""
-        card_seen = False
-        while time.monotonic() < deadline:
-            text = self.app.driver.execute(TEXT) or ""
-            card_seen = card_seen or "Restoring your data" in text
-            busy = not text.strip() or "Opening Vantory" in text or "Restoring your data" in text
-            if not busy:
-                break
-            time.sleep(0.1)
+        seen = {"card": False, "text": ""}
+
+        def first_screen():
+            text = seen["text"] = self.app.driver.execute(TEXT) or ""
+            seen["card"] = seen["card"] or "Restoring your data" in text
+            return text.strip() and "Opening Vantory" not in text and "Restoring your data" not in text
+        wait_until(first_screen, 45, "the first screen after the restore")
+        text, card_seen = seen["text"], seen["card"]
         self.assertNotIn("Not tracking", text, "onboarding is not done on this device: not the tracker")
-        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
-        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
-            got = db.execute("SELECT name, synced FROM projects WHERE id = 'from-laptop'").fetchall()
+        got = self.rows("SELECT name, synced FROM projects WHERE id = 'from-laptop'")
         # The first screen came after the restore: the other device's project is already here.
-        self.assertEqual(got, [("From the laptop", 1)], f"the page shows:\n{text}")
+        self.assertEqual(got, [{"name": "From the laptop", "synced": 1}], f"the page shows:\n{text}")
         # Only the blocking restore pulls before the tracker: the onboarding screens run no sync.
         print(f"\nFIGURE blocking restore: the card was {'seen' if card_seen else 'too quick to see'}", file=sys.stderr)
 
@@ -493,23 +486,21 @@ class Tracker(TrackerRoads):
         root = tempfile.mkdtemp(prefix="vantory-new-device-")
         self.app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
         self.wait_text("Continue with email", timeout=45)
-        self.click("Continue with email")
+        self.press("Continue with email")
         self.wait_text("Sign in with")
         self.app.type_into("#signin-email", self.device.email)
         self.app.type_into("#signin-password", self.device.password)
-        self.click("Sign in")
+        self.press("Sign in")
         # Onboarding was done on the other device: the tracker, with that device's project already stored.
         text = self.wait_text("Not tracking", "Total hours today", timeout=60)
-        path = os.path.join(root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
-        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
-            got = db.execute("SELECT name, synced FROM projects WHERE id = ?", (project,)).fetchall()
-            # The account's settings replaced the new device's defaults, and no upload of those is queued.
-            stored = db.execute("SELECT daily_goal_hours, launch_on_startup, synced FROM user_profile WHERE id = ?",
-                                (self.device.user_id,)).fetchall()
-            queued = db.execute("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'profile' AND status IN "
-                                "('pending', 'syncing', 'failed')").fetchone()[0]
-        self.assertEqual(got, [("From the laptop", 1)], f"the page shows:\n{text}")
-        self.assertEqual(stored, [(6.0, 1, 1)])
+        got = self.rows("SELECT name, synced FROM projects WHERE id = ?", project, root=root)
+        # The account's settings replaced the new device's defaults, and no upload of those is queued.
+        stored = self.rows("SELECT daily_goal_hours, launch_on_startup, synced FROM user_profile WHERE id = ?",
+                           self.device.user_id, root=root)
+        queued = self.rows("SELECT COUNT(*) AS n FROM sync_outbox WHERE entity_type = 'profile' AND status IN "
+                           "('pending', 'syncing', 'failed')", root=root)[0]["n"]
+        self.assertEqual(got, [{"name": "From the laptop", "synced": 1}], f"the page shows:\n{text}")
+        self.assertEqual(stored, [{"daily_goal_hours": 6.0, "launch_on_startup": 1, "synced": 1}])
         self.assertEqual(queued, 0)
         # The cloud still says the account is onboarded, with its settings.
         self.assertEqual(CLOUD.sql("SELECT onboarding_completed, daily_goal_hours, "
@@ -519,19 +510,15 @@ class Tracker(TrackerRoads):
         self.app.close()
         self.app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
         self.wait_text("Not tracking", "Total hours today", timeout=60)
-        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
-            again = db.execute("SELECT daily_goal_hours, launch_on_startup FROM user_profile WHERE id = ?",
-                               (self.device.user_id,)).fetchall()
-        self.assertEqual(again, [(6.0, 1)])
+        again = self.rows("SELECT daily_goal_hours, launch_on_startup FROM user_profile WHERE id = ?",
+                          self.device.user_id, root=root)
+        self.assertEqual(again, [{"daily_goal_hours": 6.0, "launch_on_startup": 1}])
 
     def test_15_the_first_close_after_launch_sticks_and_the_tray_opens_the_popup_again(self):
         self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
         driver = self.app.driver
         # Closed as soon as it can be, while the window's frame may still be being set up.
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline and not driver.execute(
-                "const b = document.querySelector('[aria-label=\"Close popup\"]'); if (!b) return false; b.click(); return true;"):
-            time.sleep(0.05)
+        self.app.press("button[aria-label='Close popup']", timeout=30)
         during = driver.execute("return document.documentElement.dataset.windowMode ?? null;") is None
         print(f"\nFIGURE the close came {'before' if during else 'after'} the end of the window set-up")
         self.wait_for("return document.documentElement.dataset.windowMode === 'popup';")
@@ -544,7 +531,7 @@ class Tracker(TrackerRoads):
         self.app.tray.click("Open Vantory")
         wid = self.wait_main_window()
         self.assertEqual(DESKTOP.geometry(wid)[2:], (372, 614))
-        self.click("Close popup")
+        self.press("Close popup")
         self.wait_main_window(visible=False)
         self.app.tray.click("Open Vantory")
         self.wait_main_window()
@@ -552,14 +539,12 @@ class Tracker(TrackerRoads):
     def test_18_a_launch_opens_the_profile_file_once_and_each_page_asks_for_each_file_once(self):
         self.launch()
         profile_backup = os.path.join(self.device.user_id, "data.db.bak")
-        deadline = time.monotonic() + 30
-        log = ""
-        while time.monotonic() < deadline:
+
+        def launched():
             log = self.app.app_log()
-            if ("[AUTH_LINK] complete" in log and "window mini loaded" in log
-                    and any("Refreshed backup" in line and profile_backup in line for line in log.splitlines())):
-                break
-            time.sleep(0.2)
+            return ("[AUTH_LINK] complete" in log and "window mini loaded" in log
+                    and any("Refreshed backup" in line and profile_backup in line for line in log.splitlines()))
+        wait_until(launched, 30, "the launch's sign-in, the widget's page and the profile's backup logged", step=0.2)
         self.wait_tray(f"Start tracking \u00b7 {self.pill_name()}")
         log = self.app.app_log()
         lines = log.splitlines()
@@ -576,22 +561,16 @@ class Tracker(TrackerRoads):
         self.assertIn("mini", loaded, log[-4000:])
         self.assertEqual([line for line in lines if "asked again for" in line], [])
 
-    def pill_name(self):
-        return self.app.driver.execute("return document.querySelector('.tracker-popup__project-name')?.textContent;")
-
     def test_17_a_restart_offers_the_project_tracked_last_not_the_newest(self):
         # Beta is the newer project: a first launch offers it. Alpha is tracked, then the app quits.
         self.launch()
         self.assertEqual(self.pill_name(), "Beta")
-        self.app.driver.execute("document.querySelector('.tracker-popup__pill').click();")
-        self.app.driver.execute("""
-          const item = [...document.querySelectorAll('[role=menuitemradio]')].find((x) => x.textContent.includes('Alpha'));
-          item.click();""")
+        self.pick("Alpha")
         self.wait_for("return document.querySelector('.tracker-popup__project-name')?.textContent === 'Alpha';")
-        self.click("Start tracking")
+        self.press("Start tracking")
         self.assertEqual(self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]["project_id"], self.alpha)
         time.sleep(1.5)
-        self.click("Stop tracking")
+        self.press("Stop tracking")
         self.wait_rows(lambda r: r[0]["status"] == "FINALIZED")
         self.app.tray.click("Quit Vantory")
         self.assertEqual(self.app.exit_code(timeout=10), 0)
@@ -600,7 +579,7 @@ class Tracker(TrackerRoads):
         self.launch()
         self.assertEqual(self.pill_name(), "Alpha")
         self.wait_tray("Start tracking \u00b7 Alpha")
-        self.click("Start tracking")
+        self.press("Start tracking")
         rows = self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "RUNNING")
         self.assertEqual(rows[1]["project_id"], self.alpha)
 
@@ -614,7 +593,7 @@ class Tracker(TrackerRoads):
             # logind lives on the system bus; the app is pointed at the private bus where the mock runs.
             self.extra_env = {"DBUS_SYSTEM_BUS_ADDRESS": DESKTOP.env["DBUS_SESSION_BUS_ADDRESS"]}
             self.launch()
-            self.click("Start tracking")
+            self.press("Start tracking")
             self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
             time.sleep(2)
             suspend_at = datetime.now(timezone.utc)
@@ -628,10 +607,7 @@ class Tracker(TrackerRoads):
                         "-m", "org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.login1.Manager",
                         "PrepareForSleep", "b", "[<false>]")
             self.wait_text("Not tracking")
-            deadline = time.monotonic() + 10
-            while time.monotonic() < deadline and "Tracking stopped" not in self.app.app_log():
-                time.sleep(0.2)
-            self.assertIn("Tracking stopped", self.app.app_log())
+            wait_until(lambda: "Tracking stopped" in self.app.app_log(), 10, "the stop said (logged)", step=0.2)
         finally:
             for p in (mock, notes):
                 p.terminate()
@@ -644,11 +620,8 @@ class Reconsent(TrackerRoads):
     OLDER = "2025-01-01-v3"
 
     def store(self, sql, *args):
-        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
-        with sqlite3.connect(path) as db:
-            db.row_factory = sqlite3.Row
-            rows = [dict(r) for r in db.execute(sql, args)]
-        return rows
+        """The fixture's change to the profile, made before the app starts (reads go through rows())."""
+        fixture_write(self.database(), sql, args)
 
     def shortcut(self):
         return self.app.driver.invoke("get_global_shortcut_status")["ok"]
@@ -671,15 +644,14 @@ class Reconsent(TrackerRoads):
         self.assertIsNone(self.app.driver.invoke("plugin:window|is_visible", {"label": "mini"}).get("ok"),
                           "the widget window is not even made under the re-consent screen")
         # Agreeing (the box ticked) records the current notice and puts the screen away.
-        self.app.driver.execute("document.querySelector('#reconsent-agree').click();")
-        self.click("Agree and continue")
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and "We\u2019ve updated our privacy notice." in (self.app.driver.execute(TEXT) or ""):
-            time.sleep(0.1)
+        self.app.press("#reconsent-agree")
+        self.press("Agree and continue")
+        wait_until(lambda: "We\u2019ve updated our privacy notice." not in (self.app.driver.execute(TEXT) or ""), 20,
+                   "the re-consent screen put away")
         self.wait_text("Not tracking", "Total hours today")
-        versions = sorted(r["policy_version"] for r in self.store("SELECT policy_version FROM privacy_consents_local"))
+        versions = sorted(r["policy_version"] for r in self.rows("SELECT policy_version FROM privacy_consents_local"))
         self.assertEqual(versions, sorted([self.OLDER, CONSENT_VERSION]))
-        [consent] = self.store("SELECT consent_text_hash FROM privacy_consents_local WHERE policy_version = ?",
+        [consent] = self.rows("SELECT consent_text_hash FROM privacy_consents_local WHERE policy_version = ?",
                                CONSENT_VERSION)
         self.assertRegex(consent["consent_text_hash"], r"^sha256:[0-9a-f]{64}$")
         # Now live: the tray offers a start, the shortcut is registered, the widget is shown; the
@@ -687,10 +659,7 @@ class Reconsent(TrackerRoads):
         self.wait_tray_start()
         self.assertTrue(self.shortcut()["registered"], self.shortcut())
         self.assertEqual(self.rows(), [])
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and not self.role_windows("mini"):
-            time.sleep(0.2)
-        self.assertTrue(self.role_windows("mini"), "the widget once agreed")
+        wait_until(lambda: self.role_windows("mini"), 20, "the widget once agreed", step=0.2)
         DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
         self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
 
@@ -703,20 +672,19 @@ class Reconsent(TrackerRoads):
                   f"'{CONSENT_VERSION}', 'accepted_at', '2026-11-02T09:00:00Z', 'consent_text_hash', "
                   f"'sha256:' || repeat('ab', 32)) WHERE auth_user_id = '{self.device.user_id}'")
         self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
-        deadline = time.monotonic() + 45
-        seen = False
-        text = ""
-        while time.monotonic() < deadline:
-            text = self.app.driver.execute(TEXT) or ""
-            seen = seen or "We\u2019ve updated our privacy notice." in text
-            if "Not tracking" in text and "We\u2019ve updated our privacy notice." not in text:
-                break
-            time.sleep(0.1)
+        state = {"seen": False, "text": ""}
+
+        def tracker():
+            text = state["text"] = self.app.driver.execute(TEXT) or ""
+            state["seen"] = state["seen"] or "We\u2019ve updated our privacy notice." in text
+            return "Not tracking" in text and "We\u2019ve updated our privacy notice." not in text
+        wait_until(tracker, 45, "the tracker without the re-consent screen")
+        seen, text = state["seen"], state["text"]
         print(f"\nFIGURE re-consent recheck: the screen was {'seen' if seen else 'too quick to see'}", file=sys.stderr)
         self.assertNotIn("We\u2019ve updated our privacy notice.", text)
         self.assertIn("Not tracking", text)
         # The other device's agreement is the stored one, and the tracker is live.
-        [profile] = self.store("SELECT json_extract(privacy_consent_data, '$.policy_version') AS version, synced "
+        [profile] = self.rows("SELECT json_extract(privacy_consent_data, '$.policy_version') AS version, synced "
                                "FROM user_profile")
         self.assertEqual(profile, {"version": CONSENT_VERSION, "synced": 1})
         self.wait_tray_start()

@@ -25,6 +25,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_onboarding as onboarding  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
+from app_session import fixture_write, wait_until  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from test_tracker import TrackerRoads  # noqa: E402
 
@@ -126,36 +127,34 @@ class LookRoads(TrackerRoads):
         super().setUp()
 
     def main_window(self):
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline:
-            found = self.role_windows("main")
-            if found:
-                return found[0]
-            time.sleep(0.1)
-        raise AssertionError("the tracker window is not shown")
+        return wait_until(lambda: self.role_windows("main"), 15, "the tracker window shown")[0]
 
     def window_mode(self, mode, size, timeout=20):
         """Waits until the window took the frame `mode` at `size`; its X id and geometry."""
-        deadline = time.monotonic() + timeout
-        got = None
-        while time.monotonic() < deadline:
-            if self.app.driver.execute("return document.documentElement.dataset.windowMode;") == mode:
-                wid = self.main_window()
-                got = DESKTOP.geometry(wid)
-                if got[2:] == size:
-                    return wid, got
-            time.sleep(0.1)
-        raise AssertionError(f"the window never took the {mode} frame at {size}: {got}")
+        got = [None]
 
-    def shoot(self, name, box, margin, radius, main_button):
-        """The whole-screen screenshot and the checks on it."""
+        def framed():
+            if self.app.driver.execute("return document.documentElement.dataset.windowMode;") != mode:
+                return None
+            wid = self.main_window()
+            got[0] = DESKTOP.geometry(wid)
+            return got[0][2:] == size and (wid, got[0])
+        try:
+            return wait_until(framed, timeout, f"the {mode} frame")
+        except AssertionError:
+            raise AssertionError(f"the window never took the {mode} frame at {size}: {got[0]}") from None
+
+    def shoot(self, name, box, margin, radius, main_button, pointer_away=True):
+        """The whole-screen screenshot and the checks on it; the pointer is moved off the window first
+        (unless `pointer_away` is false: a hover the picture shows)."""
         # The frame after next has the change painted.
         self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(1)));")
         time.sleep(0.3)
         suffix = "composited" if self.composited else "opaque"
         path = os.path.join(SHOTS, f"{name}-{suffix}.png")
-        DESKTOP.run("xdotool", "mousemove", "2", "2")
-        time.sleep(0.2)
+        if pointer_away:
+            DESKTOP.run("xdotool", "mousemove", "2", "2")
+            time.sleep(0.2)
         DESKTOP.run("import", "-window", "root", path)
         # The root shows its colour beside the window: the check below can see it.
         self.assertEqual(root_colour_pixels(path, (0, 0, 4, 4), 0, 0), 16, f"{path}: the root is not painted")
@@ -204,7 +203,7 @@ class PopupLook(LookRoads):
                     "window.dispatchEvent(new CustomEvent('vantory:update-status', {detail: {phase: 'idle'}}));")
                 self.wait_text("Not tracking")
                 self.shoot(f"popup-{theme}-{preset}-idle", box, POPUP_MARGIN, POPUP_RADIUS, ".tracker-popup__core")
-                self.click("Start tracking")
+                self.press("Start tracking")
                 self.wait_text("Live session")
                 self.shoot(f"popup-{theme}-{preset}-tracking", box, POPUP_MARGIN, POPUP_RADIUS, ".tracker-popup__core")
                 # The updater's own event, as a finished download sends it (no release server here).
@@ -212,7 +211,7 @@ class PopupLook(LookRoads):
                     "window.dispatchEvent(new CustomEvent('vantory:update-status', {detail: {phase: 'ready', version: '9.9.9'}}));")
                 self.wait_text("Update ready", "Restart")
                 self.shoot(f"popup-{theme}-{preset}-update", box, POPUP_MARGIN, POPUP_RADIUS, ".tracker-popup__core")
-                self.click("Stop tracking")
+                self.press("Stop tracking")
                 self.wait_text("Not tracking")
         rows = self.wait_rows(lambda r: len(r) == 6 and all(x["status"] == "FINALIZED" for x in r))
         self.assertEqual(len(rows), 6)
@@ -220,9 +219,9 @@ class PopupLook(LookRoads):
     def test_the_popup_on_a_break_in_both_themes(self):
         self.launch()
         wid, box = self.window_mode("popup", POPUP["m"])
-        self.click("Start tracking")
+        self.press("Start tracking")
         self.wait_text("Live session")
-        self.click("Take a break")
+        self.press("Take a break")
         self.wait_text("On a break")
         for theme in ("light", "dark"):
             self.set_theme(theme)
@@ -233,29 +232,26 @@ class PopupLook(LookRoads):
         wid, box = self.window_mode("popup", POPUP["m"])
         for theme in ("light", "dark"):
             self.set_theme(theme)
-            colours = self.app.driver.execute("""
-              const core = document.querySelector('.tracker-dial__core');
-              const r = core.getBoundingClientRect();
-              core.dispatchEvent(new PointerEvent('pointermove', {bubbles: true, clientX: r.left + r.width / 2, clientY: r.top + 10}));
-              return new Promise((done) => setTimeout(() => {
+            # The X pointer over the candle: its hint shows.
+            DESKTOP.run("xdotool", "mousemove", "2", "2")
+            self.app.hover("button.tracker-popup__core")
+            colours = wait_until(lambda: self.app.driver.execute("""
                 const hint = document.querySelector('.tracker-dial__hint');
                 const s = hint && getComputedStyle(hint);
-                done(s && {bg: s.backgroundColor, fg: s.color, text: hint.innerText});
-              }, 100));""")
-            self.assertIsNotNone(colours, "no hint over the core")
+                return s && {bg: s.backgroundColor, fg: s.color, text: hint.innerText};"""), 10, "the hint over the core")
             self.assertIn("Active", colours["text"])
             self.assertNotEqual(colours["bg"], colours["fg"])
             lum = [sum(int(v) for v in c[c.index("(") + 1:c.index(")")].split(",")[:3]) for c in (colours["bg"], colours["fg"])]
             self.assertGreater(abs(lum[0] - lum[1]), 300, f"{theme}: the hint's text does not stand off its box: {colours}")
-            self.shoot(f"popup-{theme}-m-hint", box, POPUP_MARGIN, POPUP_RADIUS, ".tracker-popup__core")
-        self.app.driver.execute("document.querySelector('.tracker-popup__pill').click();")
+            self.shoot(f"popup-{theme}-m-hint", box, POPUP_MARGIN, POPUP_RADIUS, ".tracker-popup__core", pointer_away=False)
+        self.app.press(".tracker-popup__pill")
         self.wait_for("return document.activeElement?.getAttribute('role') === 'menuitemradio';")
         self.shoot("popup-dark-m-picker", box, POPUP_MARGIN, POPUP_RADIUS, ".tracker-popup__core")
-        DESKTOP.run("xdotool", "key", "End")
+        self.app.keys("End")
         self.assertEqual(self.app.driver.execute("return document.activeElement.textContent;"), "Manage projects")
-        DESKTOP.run("xdotool", "key", "Home")
+        self.app.keys("Home")
         self.assertIn(self.app.driver.execute("return document.activeElement.textContent;")[:5], ("Alpha", "Beta0"))
-        DESKTOP.run("xdotool", "key", "Escape")
+        self.app.keys("Escape")
         self.wait_for("return !document.querySelector('[role=menu]') && document.activeElement?.classList.contains('tracker-popup__pill');")
 
 
@@ -277,28 +273,25 @@ class ScreensLook(LookRoads):
             except AssertionError:
                 self.fail("the door's right half is empty")
             self.shoot(f"door-{theme}", box, 0, 0, ".signin-door .button")
-            self.app.driver.execute(
-                "[...document.querySelectorAll('button')].find((b) => b.textContent === 'Terms of Service').click();")
+            self.app.press("button", text="Terms of Service")
             self.wait_for("return !!document.querySelector('dialog.onb-legal[open]');")
             self.shoot(f"door-{theme}-terms", box, 0, 0, ".signin-door .button")
-            self.app.driver.execute("document.querySelector('dialog.onb-legal footer button:last-child').click();")
+            self.app.press("dialog.onb-legal footer button:last-child")
             self.wait_for("return !document.querySelector('dialog.onb-legal');")
             if theme == "light":
                 # Back in: the popup's frame again.
-                self.app.driver.execute(
-                    "[...document.querySelectorAll('button')].find((b) => b.textContent.startsWith('Continue with email')).click();")
+                self.press("Continue with email")
                 self.app.type_into("#signin-email", self.device.email)
                 self.app.type_into("#signin-password", self.device.password)
-                self.click("Sign in")
+                self.press("Sign in")
                 self.wait_text("Not tracking", "Total hours today", timeout=60)
                 self.window_mode("popup", POPUP["m"])
 
     def test_the_reconsent_screen_takes_the_full_window_and_agreeing_gives_back_the_popup(self):
         path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
-        import sqlite3
-        with sqlite3.connect(path) as db:
-            db.execute("UPDATE privacy_consents_local SET policy_version = '2025-01-01-v3'")
-            db.execute("UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', '2025-01-01-v3')")
+        fixture_write(path, "UPDATE privacy_consents_local SET policy_version = '2025-01-01-v3'")
+        fixture_write(path, "UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', "
+                            "'2025-01-01-v3')")
         self.app = self.device.launch(DESKTOP, APP)
         self.wait_text("Agree and continue", timeout=45)
         wid, box = self.window_mode("full", FULL_WINDOW)
@@ -306,8 +299,8 @@ class ScreensLook(LookRoads):
         self.shoot("reconsent-light", box, 0, 0, ".onb-next")
         self.set_theme("dark")
         self.shoot("reconsent-dark", box, 0, 0, ".onb-next")
-        self.app.driver.execute("document.querySelector('#reconsent-agree').click();")
-        self.click("Agree and continue")
+        self.app.press("#reconsent-agree")
+        self.press("Agree and continue")
         self.wait_text("Not tracking", "Total hours today")
         self.window_mode("popup", POPUP["m"])
 
@@ -319,6 +312,21 @@ class LookingPage(onboarding.Page):
         super().__init__(app)
         self.road = road
         self.seen = []
+
+    # Every act of the journey as a person's: X clicks (typing is the harness's already).
+    def click(self, label, timeout=10):
+        """An X click on the enabled button or radio whose text or accessible label is `label` (else
+        the first whose text holds it); the candle is aimed at its middle."""
+        if label in ("Start tracking", "Stop tracking"):
+            self.app.press(".onb-timer button.tracker-popup__core", text=label, timeout=timeout, middle=True)
+        else:
+            self.app.press("button, [role=radio]", text=label, timeout=timeout)
+
+    def click_css(self, selector, timeout=10):
+        self.app.press(selector, timeout=timeout)
+
+    def tick(self, selector):
+        self.app.press(selector)
 
     def wait_heading(self, text, timeout=30):
         super().wait_heading(text, timeout)

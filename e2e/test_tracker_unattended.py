@@ -1,7 +1,7 @@
 """The tracker window left alone in the real app under Xvfb, from the signed-in
 device: the popup hidden for 90 s with the dashboard open, and an absence of
-more than five minutes answered with Keep or Discard. Stored rows are read
-back with sqlite3.
+more than five minutes answered with Keep or Discard. Every act is an X click
+(the harness's press); stored rows are read back read-only.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_tracker_unattended.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
@@ -12,6 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import wait_until  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 import test_tracker  # noqa: E402
@@ -45,21 +46,17 @@ class Unattended(test_tracker.TrackerRoads):
 
     def test_6_hidden_90_s_with_the_dashboard_open(self):
         app = self.launch()
-        self.click("Start tracking")
+        self.press("Start tracking")
         started = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
         wall_start = time.monotonic()
         before = set(app.driver.window_handles())
-        app.driver.execute("document.querySelector('button[aria-label=\"Open dashboard\"]').click();")
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline and not app.driver.invoke("plugin:window|is_visible",
-                                                                    {"label": "dashboard"}).get("ok"):
-            time.sleep(0.2)
+        app.press("button[aria-label='Open dashboard']")
+        wait_until(lambda: app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"}).get("ok"), 30,
+                   "the dashboard shown", step=0.2)
         # The tracker window ends its set-up by showing itself: hidden from outside the app, it
         # stays hidden only once that is done (on a loaded machine it can end after the dashboard opens).
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline and app.driver.execute(
-                "return document.documentElement.dataset.windowMode ?? null;") != "popup":
-            time.sleep(0.1)
+        wait_until(lambda: app.driver.execute("return document.documentElement.dataset.windowMode ?? null;") == "popup",
+                   60, "the tracker window's set-up done")
         self.assertIn("ok", app.driver.invoke("plugin:window|hide", {"label": "main"}))
         self.assertFalse(app.driver.invoke("plugin:window|is_visible", {"label": "main"})["ok"])
         main_handle = app.switch_to_new_window(before)
@@ -75,7 +72,7 @@ class Unattended(test_tracker.TrackerRoads):
         snaps = app.driver.execute("return window.__snapshots;")
         app.driver.switch_to(main_handle)
         self.assertIn("ok", app.driver.invoke("plugin:window|show", {"label": "main"}))
-        self.click("Stop tracking")
+        self.press("Stop tracking")
         wall = time.monotonic() - wall_start
         row = self.wait_rows(lambda r: r[0]["status"] == "FINALIZED")[0]
         self.assertEqual(row["id"], started["id"])
@@ -109,20 +106,19 @@ class Unattended(test_tracker.TrackerRoads):
             "idle_threshold_minutes": 30, "prompt_discard_idle": True, "auto_pause_on_idle": False,
             "resume_after_idle": True}})])
         self.launch()
-        self.click("Start tracking")
+        self.press("Start tracking")
         return self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
 
     # Keep and discard are two roads (each waits out six minutes away), so they run side by side.
     def test_9_an_absence_of_six_minutes_kept_runs_on_as_idle_time(self):
         entry = self.start_asking_after_absences()
         self.away_and_back()
-        self.click("Keep")
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and "keep this time?" in self.app.driver.execute(test_tracker.TEXT):
-            time.sleep(0.2)
+        self.press("Keep")
+        wait_until(lambda: "keep this time?" not in self.app.driver.execute(test_tracker.TEXT), 10,
+                   "the offer put away", step=0.2)
         self.assertNotIn("keep this time?", self.app.driver.execute(test_tracker.TEXT))
         self.assertEqual([r["status"] for r in self.rows()], ["RUNNING"])
-        self.click("Stop tracking")
+        self.press("Stop tracking")
         [first] = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "FINALIZED")
         self.assert_ended(first, entry, "kept")
         self.assertGreaterEqual(first["idle_time"], 300, f"the kept absence stays: {first}")
@@ -131,7 +127,7 @@ class Unattended(test_tracker.TrackerRoads):
     def test_10_an_absence_of_six_minutes_discarded_ends_the_entry_without_it(self):
         entry = self.start_asking_after_absences()
         self.away_and_back()
-        self.click("Discard")
+        self.press("Discard")
         rows = self.wait_rows(lambda r: len(r) == 2 and r[0]["status"] == "FINALIZED" and r[1]["status"] == "RUNNING")
         first = rows[0]
         self.assert_ended(first, entry, "discarded")

@@ -55,8 +55,11 @@ ShellWindow* WindowRegistry::create(const WindowOptions& options) {
   gtk_window_set_keep_above(w.window, options.always_on_top);
   gtk_window_set_skip_taskbar_hint(w.window, options.skip_taskbar);
   gtk_window_set_skip_pager_hint(w.window, options.skip_taskbar);
-  gtk_window_set_accept_focus(w.window, options.focus);
+  // Without `focus` a window is not focused when it is shown; it still takes the keyboard when the
+  // page asks for it (set_focus) or a person clicks it. Only a click-through overlay never takes the
+  // focus from the window manager: it borrows the keyboard when it needs it (take_keyboard_focus).
   gtk_window_set_focus_on_map(w.window, options.focus);
+  gtk_window_set_accept_focus(w.window, options.focus || !options.ignore_cursor_events);
   if (options.center)
     gtk_window_set_position(w.window, GTK_WIN_POS_CENTER);
   else if (options.x && options.y)
@@ -120,6 +123,7 @@ void WindowRegistry::request_close(ShellWindow& window) {
 void WindowRegistry::present(ShellWindow& window) {
   show_window(window);
   gtk_window_deiconify(window.window);
+  gtk_widget_grab_focus(GTK_WIDGET(window.view));
   gtk_window_present_with_time(window.window, GDK_CURRENT_TIME);
 }
 

@@ -197,6 +197,9 @@ void add_actions(PluginTable& t) {
     return json(nullptr);
   });
   on_window(t, "set_focus", [](auto&, ShellWindow& w, auto&) {
+    // The page takes the keys the window gets: a view hidden while the window was mapped (a
+    // maximised reveal) or shown after it is not the window's focus child on its own.
+    gtk_widget_grab_focus(GTK_WIDGET(w.view));
     gtk_window_present_with_time(w.window, GDK_CURRENT_TIME);
     return json(nullptr);
   });

@@ -160,8 +160,8 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
   }, [embedded, isMac]);
 
   return (
-    <div className={`tracker-popup${props.embedded ? ' is-embedded' : ''}`} role="dialog" aria-label="Vantory tracking popup">
-      <header className="tracker-popup__top" onMouseDown={props.embedded ? undefined : (e) => startDrag(e)}>
+    <div className={`tracker-popup${props.embedded ? ' is-embedded' : ''}`} role="dialog" aria-label="Vantory tracking popup" onMouseDown={props.embedded ? undefined : startDrag}>
+      <header className="tracker-popup__top">
         <BrandWithUpdateBadge live={live} status={updateStatus} />
         {!props.embedded && (
           <span className="tracker-popup__window-buttons">
@@ -326,7 +326,7 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
   );
 }
 
-const NOT_A_DRAG_REGION = 'button, input, textarea, select, a, [role="button"], [role="slider"], [data-no-drag]';
+const NOT_A_DRAG_REGION = 'button, input, textarea, select, a, [role="button"], [role="slider"], [role="menu"], [data-no-drag]';
 
 function startDrag(e: React.MouseEvent) {
   if (e.button !== 0 || (e.target as HTMLElement).closest(NOT_A_DRAG_REGION)) return;
