@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "http_reply.h"
+#include "memory.h"
 #include "routes.h"
 
 namespace vantory::cloud {
@@ -15,13 +16,13 @@ bool starts_with(const std::string& text, const char* prefix) { return text.rfin
 
 // Browser pages and the test routes go without the key; every call of the client library sends it.
 bool needs_key(const std::string& path) {
-  if (starts_with(path, "/rest/v1/")) return true;
+  if (starts_with(path, "/rest/v1/") || starts_with(path, "/functions/v1/")) return true;
   if (!starts_with(path, "/auth/v1/")) return false;
   return path != "/auth/v1/authorize" && path != "/auth/v1/idp";
 }
 
 bool is_client_call(const std::string& path) {
-  return starts_with(path, "/rest/v1/") || starts_with(path, "/auth/v1/");
+  return starts_with(path, "/rest/v1/") || starts_with(path, "/auth/v1/") || starts_with(path, "/functions/v1/");
 }
 
 std::string query_text(const httplib::Request& req) {
@@ -83,6 +84,7 @@ void install_gateway(httplib::Server& server, ServiceState& state) {
   // Logged before the answer is written (a logger runs after it, so a client could read the log
   // before its own call was in it).
   server.set_post_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
+    note_request_served();
     if (!is_client_call(req.path) || req.method == "OPTIONS") return;
     state.log_request({req.method, req.path, query_text(req), req.get_header_value("Prefer"), res.status, t_rows});
   });

@@ -1,5 +1,6 @@
 #include "pg.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vantory::cloud {
@@ -68,12 +69,30 @@ PgConnection::~PgConnection() {
   if (conn_) PQfinish(conn_);
 }
 
+void PgConnection::note_sent(const std::vector<PgParam>& params) {
+  size_t bytes = 0;
+  for (const auto& p : params) bytes += p ? p->size() : 0;
+  largest_ = std::max(largest_, bytes);
+}
+
+void PgConnection::note_received(const PGresult* result) {
+  size_t bytes = 0;
+  const int rows = PQntuples(result);
+  const int columns = PQnfields(result);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) bytes += static_cast<size_t>(PQgetlength(result, r, c));
+  }
+  largest_ = std::max(largest_, bytes);
+}
+
 PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& params) {
+  note_sent(params);
   const auto values = param_values(params);
   PGresult* raw =
       PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
   if (!raw) throw_connection_error(conn_);
   PgResult result(raw);
+  note_received(raw);
   if (succeeded(raw)) return result;
   throw error_of(raw, conn_);
 }
@@ -90,6 +109,7 @@ std::vector<PgResult> PgConnection::exec_transaction(const std::vector<PgStateme
   if (finish == Finish::commit) sent.push_back(&commit);
   bool queued = true;
   for (const auto* statement : sent) {
+    note_sent(statement->params);
     const auto values = param_values(statement->params);
     queued = PQsendQueryParams(conn_, statement->sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
                                nullptr, nullptr, 0) == 1;
@@ -106,6 +126,7 @@ std::vector<PgResult> PgConnection::exec_transaction(const std::vector<PgStateme
     // Each statement's result, then a null that closes it.
     while (PGresult* raw = PQgetResult(conn_)) {
       PgResult result(raw);
+      note_received(raw);
       if (succeeded(raw)) {
         if (i > 0 && i <= statements.size()) results.push_back(std::move(result));
       } else if (PQresultStatus(raw) != PGRES_PIPELINE_ABORTED && !failure) {
@@ -170,6 +191,7 @@ PgPool::Lease PgPool::acquire() {
 }
 
 void PgPool::give_back(std::unique_ptr<PgConnection> conn) {
+  if (conn && conn->carried_large_message()) conn.reset();  // reopened on demand, with small buffers
   std::lock_guard lock(mutex_);
   if (waiters_.empty()) {
     idle_.push_back(std::move(conn));

@@ -62,8 +62,17 @@ class PgConnection {
   std::vector<PgResult> exec_transaction(const std::vector<PgStatement>& statements, Finish finish = Finish::commit);
   bool healthy() const { return PQstatus(conn_) == CONNECTION_OK && PQpipelineStatus(conn_) == PQ_PIPELINE_OFF; }
 
+  // libpq keeps its send and receive buffers as large as the largest message they ever held; a
+  // connection that carried a large one (a body near the limit, a page of large rows) is closed when
+  // given back, and a new one opens when next needed, so that no pooled connection holds megabytes.
+  bool carried_large_message() const { return largest_ > kLargeMessage; }
+  static constexpr size_t kLargeMessage = 1024 * 1024;
+
  private:
+  void note_sent(const std::vector<PgParam>& params);
+  void note_received(const PGresult* result);
   PGconn* conn_;
+  size_t largest_ = 0;
 };
 
 // Runs `body` inside BEGIN/COMMIT, a round trip for each statement; any exception rolls back and is

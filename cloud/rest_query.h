@@ -1,17 +1,12 @@
 #pragma once
-// The row interface's query language, as the client library encodes it, turned into SQL text with
-// every value a bound parameter and every identifier one of the table's real columns.
-//
-//   ?select=*&user_id=eq.U&order=updated_at.asc,id.asc&limit=200&or=(updated_at.gt.T,and(updated_at.eq.T,id.gt.I))
-//   -> SELECT ... WHERE _t."user_id" = $1 AND (_t."updated_at" > $2 OR (_t."updated_at" = $3 AND _t."id" > $4))
-//      ORDER BY _t."updated_at" ASC, _t."id" ASC LIMIT 200
+// The row interface's query language, as the client library encodes it, parsed and checked against
+// the table's real columns (its SQL: rest_sql.h).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "pg.h"
 #include "rest_error.h"
 #include "table_info.h"
 
@@ -44,6 +39,9 @@ struct ReadQuery {
   std::optional<int64_t> offset;
 };
 
+// The column, or 400 42703 when the table has none of that name.
+const std::string& checked_column(const TableInfo& table, const std::string& column);
+
 // Parameters that are not filters.
 bool is_reserved_param(const std::string& name);
 
@@ -55,12 +53,6 @@ Filter parse_logic_filter(bool any, const std::string& expression);
 // The whole query of a read (and the filters of an update), checked against the table.
 ReadQuery parse_read_query(const QueryParams& params, const TableInfo& table);
 
-// SQL of a filter list over alias `_t`, appending the values to `params`.
-std::string render_filters(const std::vector<Filter>& filters, const TableInfo& table, std::vector<PgParam>& params);
-
-// SELECT answering one text value: the JSON array of the rows.
-std::string build_select_sql(const TableInfo& table, const ReadQuery& query, std::vector<PgParam>& params);
-
 // The payload's columns: the "columns" parameter when given, else every key of the rows.
 // A name the table does not have is PGRST204.
 std::vector<std::string> payload_columns(const std::vector<std::string>& keys, const std::optional<std::string>& listed,
@@ -68,33 +60,7 @@ std::vector<std::string> payload_columns(const std::vector<std::string>& keys, c
 // "a,b" of on_conflict, each a real column.
 std::vector<std::string> parse_on_conflict(const std::string& text, const TableInfo& table);
 
-enum class Resolution { none, merge, ignore };
-
-// INSERT ... SELECT FROM json_populate_recordset(null::t, $1) [ON CONFLICT (...) DO UPDATE SET ... | DO NOTHING].
-std::string build_upsert_sql(const TableInfo& table, const std::vector<std::string>& columns,
-                             const std::vector<std::string>& conflict, Resolution resolution, bool returning);
-// What a write answers besides its count.
-struct WriteAnswer {
-  std::vector<std::string> columns;  // the columns of the answered rows; empty: every column
-  bool rows = false;                 // answer the written rows (return=representation)
-  bool missing_default = false;      // a key a row lacks takes the column's default, not null
-  bool single = false;               // the single-object form: exactly one written row, else nothing
-};
-
-// The write as one statement answering one row: the written rows as a JSON array (NULL unless
-// asked for), how many were written, and whether any of them was inserted (not updated). A merge
-// whose answer carries no rows leaves a stored row that it would not change as it is.
-std::string build_upsert_statement(const TableInfo& table, const std::vector<std::string>& columns,
-                                   const std::vector<std::string>& conflict, Resolution resolution,
-                                   const WriteAnswer& answer);
-std::string build_update_statement(const TableInfo& table, const std::vector<std::string>& columns,
-                                   const std::string& where_sql, const WriteAnswer& answer);
-
 // The select list of a write's answer ("id,name"), each a real column.
 std::vector<std::string> parse_answer_columns(const std::string& select, const TableInfo& table);
-
-// UPDATE t SET c = r.c ... FROM json_populate_record(null::t, $1) r WHERE <where_sql>.
-std::string build_update_sql(const TableInfo& table, const std::vector<std::string>& columns,
-                             const std::string& where_sql, bool returning);
 
 }  // namespace vantory::cloud

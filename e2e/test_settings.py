@@ -329,8 +329,9 @@ class Settings(DeviceCase):
         self.assertIn("Quiet here — still counting.", said or "")
 
     def test_7_an_owner_renames_the_workspace_in_the_cloud_service(self):
-        org = CLOUD.sql("INSERT INTO public.orgs (name) VALUES ('Dana''s desk') RETURNING id")[0][0]
-        CLOUD.sql(f"INSERT INTO public.org_members (org_id, user_id, role) VALUES ('{org}', '{self.device.user_id}', 'owner')")
+        # The account's own workspace, made with the account.
+        org = CLOUD.sql("UPDATE public.orgs SET name = 'Dana''s desk' WHERE id = (SELECT org_id FROM public.org_members "
+                        f"WHERE user_id = '{self.device.user_id}' AND role = 'owner') RETURNING id")[0][0]
         self.open_settings("workspace")
         self.wait(lambda: "Dana's desk" in self.driver.execute(TEXT), "the workspace's name", timeout=20)
         self.click("Rename")

@@ -2,24 +2,26 @@
 seeded before launch reaches the local cloud service's time_entries a few
 seconds after the tracker shows (the schedule starts 3 s after the tracking
 screen), its outbox event is marked synced, and a project another device put
-in the cloud arrives in the local store. Two devices of one account, each the
+in the cloud arrives in the local store. An entry another device uploaded
+whose project never reached the cloud (refused there for good) is held back
+for the pulls the project may still take, then shows without a project, while
+the rest of those pulls shows at once. Two devices of one account, each the
 real app (the second on a session bus and keyring of its own, since the app is
 one instance per bus): a project made on one shows in the other's open popup
-and its tray once that one's schedule pulled it. Rows are read with sqlite3
-and psql.
+and its tray once that one's schedule pulled it. Every act goes through the
+harness (press, wait_until, rows); rows are read with it and psql.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_sync.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
 import os
-import sqlite3
 import subprocess
 import sys
-import time
 import unittest
+from datetime import datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import TEXT  # noqa: E402
+from app_session import rows, wait_until  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from keyring import Keyring  # noqa: E402
@@ -29,24 +31,19 @@ APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 
+# As many pulls as an upload has tries (src/commands/sync/pull_waits.h).
+PULLS_BEFORE_SETTLING = 10
+DAY_TOTAL = "return document.querySelector('[data-testid=day-total]')?.textContent || '';"
+
 
 class Sync(DeviceCase):
     def database(self):
         return os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
 
     def local(self, query, *params):
-        with sqlite3.connect(f"file:{self.database()}?mode=ro", uri=True) as db:
-            return db.execute(query, params).fetchall()
-
-    def wait(self, what, probe, timeout=30):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            got = probe()
-            if got:
-                return got
-            time.sleep(0.2)
-        log = self.app.app_log()[-4000:] if self.app else ""
-        raise AssertionError(f"{what} never happened\n--- log:\n{log}")
+        """The device's rows, through the harness's read-only look (its profile named: the app
+        also keeps the profile it started with)."""
+        return rows(self.database(), query, params)
 
     def test_a_seeded_entry_reaches_the_cloud_after_the_tracker_shows_and_a_cloud_project_arrives(self):
         env = self.device.env(DESKTOP)
@@ -56,30 +53,92 @@ class Sync(DeviceCase):
         one_call_at_a_time(HOST, env, [("checkpoint_tracking_local",
                                         {"id": entry["id"], "duration": 1500, "productiveTime": 1500,
                                          "endTime": "2026-12-01T09:25:00.000Z", "isActive": False})])
-        self.assertEqual(self.local("SELECT status FROM sync_outbox WHERE entity_id = ?", entry["id"]), [("pending",)])
+        self.assertEqual(self.local("SELECT status FROM sync_outbox WHERE entity_id = ?", entry["id"]),
+                         [{"status": "pending"}])
         # Another device of the account put a project in the cloud.
         CLOUD.sql("INSERT INTO projects (id, user_id, name, color, created_at, updated_at) VALUES "
                   f"('from-laptop', '{self.device.user_id}', 'From the laptop', '#F59E0B', now(), now())")
 
         self.app = self.device.launch(DESKTOP, APP)
-        self.wait("the tracking screen", lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""))
-        shown = time.monotonic()
+        self.wait_text("Not tracking")
+        shown = datetime.now()
 
-        rows = self.wait("the entry in the cloud", lambda: CLOUD.sql(
-            f"SELECT project_id, duration, end_time, deleted FROM time_entries WHERE id = '{entry['id']}'"))
-        arrived = time.monotonic() - shown
-        print(f"\nthe seeded entry reached the cloud {arrived:.1f} s after the tracker showed", flush=True)
-        self.assertEqual(rows, [[project["id"], "1500", "2026-12-01T09:25:00.000Z", "f"]])
-        self.wait("the entry's outbox event marked synced", lambda: self.local(
-            "SELECT 1 FROM sync_outbox WHERE entity_id = ? AND status = 'synced'", entry["id"]))
-        self.assertEqual(self.local(
-            "SELECT count(*) FROM sync_outbox WHERE entity_id = ? AND status <> 'synced'", entry["id"]), [(0,)])
+        stored = wait_until(lambda: CLOUD.sql(
+            f"SELECT project_id, duration, end_time, deleted FROM time_entries WHERE id = '{entry['id']}'"),
+            30, "the entry in the cloud")
+        print(f"\nthe seeded entry reached the cloud {(datetime.now() - shown).total_seconds():.1f} s after the "
+              "tracker showed", flush=True)
+        self.assertEqual(stored, [[project["id"], "1500", "2026-12-01T09:25:00.000Z", "f"]])
+        wait_until(lambda: self.local("SELECT 1 FROM sync_outbox WHERE entity_id = ? AND status = 'synced'", entry["id"]),
+                   30, "the entry's outbox event marked synced")
+        self.assertEqual(self.local("SELECT count(*) AS n FROM sync_outbox WHERE entity_id = ? AND status <> 'synced'",
+                                    entry["id"]), [{"n": 0}])
         self.assertEqual(CLOUD.sql(f"SELECT name FROM projects WHERE id = '{project['id']}'"), [["Seeded"]])
 
         # The pull after the push brings the other device's project in.
-        got = self.wait("the cloud project in the local store", lambda: self.local(
-            "SELECT name, color, synced FROM projects WHERE id = 'from-laptop'"))
-        self.assertEqual(got, [("From the laptop", "#F59E0B", 1)])
+        got = wait_until(lambda: self.local("SELECT name, color, synced FROM projects WHERE id = 'from-laptop'"),
+                         30, "the cloud project in the local store")
+        self.assertEqual(got, [{"name": "From the laptop", "color": "#F59E0B", "synced": 1}])
+
+    def test_an_entry_whose_project_never_reached_the_cloud_shows_without_it_after_the_bounded_pulls(self):
+        uid = self.device.user_id
+        now = datetime.now(timezone.utc)
+
+        def ago(minutes):
+            return (now - timedelta(minutes=minutes)).strftime("%Y-%m-%dT%H:%M:%S.000Z")
+
+        # The laptop's uploads as they left the cloud: a project with a 10-minute entry of today, and
+        # a 25-minute entry of today whose project the cloud refused for good (it never arrived).
+        CLOUD.sql("INSERT INTO projects (id, user_id, name, color, created_at, updated_at) VALUES "
+                  f"('kept', '{uid}', 'Kept', '#10B981', now(), now())")
+        CLOUD.sql("INSERT INTO time_entries (id, user_id, project_id, start_time, end_time, duration, productive_time, "
+                  "status, created_at, updated_at) VALUES "
+                  f"('kept-entry', '{uid}', 'kept', '{ago(50)}', '{ago(40)}', 600, 600, 'FINALIZED', now(), now()), "
+                  f"('orphan', '{uid}', 'refused-for-good', '{ago(30)}', '{ago(5)}', 1500, 1500, 'FINALIZED', "
+                  "now(), now())")
+
+        def pulls():
+            # The table of waiting rows comes with the first pulled batch.
+            if not self.local("SELECT 1 FROM sqlite_master WHERE name = 'sync_pull_waits'"):
+                return 0
+            waited = self.local("SELECT pulls FROM sync_pull_waits WHERE entity_id = 'orphan'")
+            return waited[0]["pulls"] if waited else 0
+
+        def orphan():
+            return self.local("SELECT project_id, duration FROM time_entries WHERE id = 'orphan'")
+
+        # Each start of the app pulls (its restore, then its schedule's first cycle); started again
+        # until the entry shows, never more often than the bound allows.
+        launches = 0
+        while not orphan():
+            launches += 1
+            self.assertLessEqual(launches, PULLS_BEFORE_SETTLING, f"the entry never came: {pulls()} pulls")
+            before = pulls()
+            self.app = self.device.launch(DESKTOP, APP)
+            self.wait_text("Not tracking", "Total hours today")
+            wait_until(lambda: orphan() or pulls() > before, 60, "a pull")
+            if not orphan():
+                # Held back, and the rest of the pull is here and shown: the kept project's entry.
+                self.assertLess(pulls(), PULLS_BEFORE_SETTLING)
+                self.assertEqual(self.local("SELECT project_id FROM time_entries WHERE id = 'kept-entry'"),
+                                 [{"project_id": "kept"}])
+                wait_until(lambda: self.app.driver.execute(DAY_TOTAL) == "0h 10m 00s", 30,
+                           "the kept entry in today's total")
+                self.app.close()
+                self.app = None
+        # Stored without its project on the bounded pull, its cursor past it, nothing to upload.
+        self.assertEqual(orphan(), [{"project_id": None, "duration": 1500}])
+        self.assertEqual(self.local("SELECT pulls, settled FROM sync_pull_waits WHERE entity_id = 'orphan'"),
+                         [{"pulls": PULLS_BEFORE_SETTLING, "settled": 1}])
+        self.assertEqual(self.local("SELECT count(*) AS n FROM sync_outbox WHERE entity_id = 'orphan' "
+                                    "AND status <> 'synced'"), [{"n": 0}])
+        if self.app is None:
+            self.app = self.device.launch(DESKTOP, APP)
+        # The open window shows it: today's total holds both entries.
+        wait_until(lambda: self.app.driver.execute(DAY_TOTAL) == "0h 35m 00s", 30, "both entries in today's total")
+        DESKTOP.shoot("sync-entry-without-its-project")
+        print(f"\nthe entry without its project showed after {PULLS_BEFORE_SETTLING} pulls, {launches} starts of "
+              "the app", flush=True)
 
 
 PICKER_NAMES = """
@@ -119,24 +178,16 @@ class TwoDevices(unittest.TestCase):
         return [e.get("label") for e in app.tray.entries() if e.get("visible", True) and e.get("type") != "separator"]
 
     def picker(self, app):
-        """The popup's project picker, opened: the names it offers."""
-        app.driver.execute("document.querySelector('.tracker-popup__pill').click();")
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            names = app.driver.execute(PICKER_NAMES)
-            if names:
-                return names
-            time.sleep(0.1)
-        raise AssertionError(f"the picker never opened:\n{app.text()}")
+        """The popup's project picker, opened with a press on its pill: the names it offers."""
+        app.press(".tracker-popup__pill")
+        return wait_until(lambda: app.driver.execute(PICKER_NAMES), 10, "the picker's names")
 
     def test_a_project_made_on_one_device_shows_in_the_other_devices_open_popup_and_tray(self):
         host_calls(HOST, self.b.env(DESKTOP), [("create_project_local", {"name": "On the desk", "color": "#3B82F6"})])
         b_app = self.launch(self.b)
-        deadline = time.monotonic() + 30
-        while b_app.driver.execute("return document.querySelector('.tracker-popup__project-name')?.textContent;") \
-                != "On the desk":
-            self.assertLess(time.monotonic(), deadline, f"B's popup never showed its project:\n{b_app.text()}")
-            time.sleep(0.1)
+        wait_until(lambda: b_app.driver.execute(
+            "return document.querySelector('.tracker-popup__project-name')?.textContent;") == "On the desk",
+            30, "B's popup showing its project")
         before = self.picker(b_app)  # each item reads its name, then today's time on it
         self.assertTrue(any(n.startswith("On the desk") for n in before), before)
         self.assertFalse(any(n.startswith("Made on the laptop") for n in before), before)
@@ -148,25 +199,20 @@ class TwoDevices(unittest.TestCase):
         project = one_call_at_a_time(HOST, env, [("create_project_local", {"name": "Made on the laptop",
                                                                            "color": "#F59E0B"})])[0]
         self.launch(self.a, env={"DBUS_SESSION_BUS_ADDRESS": self.bus_env["DBUS_SESSION_BUS_ADDRESS"]}, tray=False)
-        deadline = time.monotonic() + 60
-        while not CLOUD.sql(f"SELECT 1 FROM projects WHERE id = '{project['id']}'"):
-            self.assertLess(time.monotonic(), deadline, "A's project never reached the cloud")
-            time.sleep(0.2)
+        wait_until(lambda: CLOUD.sql(f"SELECT 1 FROM projects WHERE id = '{project['id']}'"), 60,
+                   "A's project in the cloud")
 
         # B's schedule pulls it (every 45 s); the open popup and the tray show it without a restart.
-        database = os.path.join(self.b.root, "data", "Vantory", "profiles", self.b.user_id, "data.db")
-        deadline = time.monotonic() + 120
-        while True:
+        def shown():
             labels = self.tray_labels(b_app)
             names = b_app.driver.execute(PICKER_NAMES) or self.picker(b_app)  # opened again if it closed
             if "Made on the laptop" in labels and any(n.startswith("Made on the laptop") for n in names):
-                break
-            self.assertLess(time.monotonic(), deadline,
-                            f"B's popup offers {names} and its tray {labels}\n{b_app.app_log()[-3000:]}")
-            time.sleep(0.3)
-        with sqlite3.connect(f"file:{database}?mode=ro", uri=True) as db:
-            stored = db.execute("SELECT name, color, synced FROM projects WHERE id = ?", (project["id"],)).fetchall()
-        self.assertEqual(stored, [("Made on the laptop", "#F59E0B", 1)])
+                return names
+            return None
+        names = wait_until(shown, 120, "the laptop's project in B's popup and tray", step=0.3)
+        stored = rows(os.path.join(self.b.root, "data", "Vantory", "profiles", self.b.user_id, "data.db"),
+                      "SELECT name, color, synced FROM projects WHERE id = ?", (project["id"],))
+        self.assertEqual(stored, [{"name": "Made on the laptop", "color": "#F59E0B", "synced": 1}])
         added = [n for n in names if n not in before]
         self.assertEqual(len(added), 1, names)
         self.assertTrue(added[0].startswith("Made on the laptop"), added)

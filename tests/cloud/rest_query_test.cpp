@@ -1,4 +1,5 @@
 #include "rest_query.h"
+#include "rest_sql.h"
 
 #include <gtest/gtest.h>
 
