@@ -44,3 +44,16 @@ export function toggleGuardAction(source: string | undefined, isTracking: boolea
   if (isTracking && (source === 'tray' || source === 'shortcut')) return 'stop';
   return 'toggle';
 }
+
+export type BreakStep = 'skip-focus-break' | 'end-break-entry' | 'start-break-entry';
+
+/**
+ * What a break request does once the guard let it through:
+ *   in a focus session's break  the session skips the rest of it
+ *   on a break entry            the break ends and work resumes
+ *   working                     the work entry closes and a break entry starts
+ */
+export function breakStep(s: { templateBreakActive: boolean; entryType: string | null | undefined }): BreakStep {
+  if (s.entryType === 'break') return 'end-break-entry';
+  return s.templateBreakActive ? 'skip-focus-break' : 'start-break-entry';
+}
