@@ -9,6 +9,7 @@ import { getPopupSize, watchPopupSize, type PopupSize } from '../../tracker/popu
 import { FrozenWhileHidden } from '../../tracker/popup/FrozenWhileHidden';
 import { TrackerPopup, type TrackerPopupProps } from '../../tracker/popup/TrackerPopup';
 import { useTrackerFocus } from '../../tracker/popup/useFocusSession';
+import { useOnboardingData } from '../../onboarding/OnboardingDataProvider';
 import { usePageHidden } from '../../tracker/pageVisibility';
 import { setTrackingReady } from '../../tracker/readiness';
 import type { DashboardIntent } from '../../relay/dashboardIntent';
@@ -77,6 +78,7 @@ export function TrackerWindow() {
   const reconsentShowing = reconsent.showing;
   const launchRestore = useLaunchRestore();
   const [teardown, setTeardown] = useState(false);
+  const { clearData: clearAnswers } = useOnboardingData();
 
   const session = auth.session;
   const sessionUserId = session?.user.id ?? null;
@@ -117,12 +119,13 @@ export function TrackerWindow() {
       void (async () => {
         await stopBeforeTeardown('product identity recovery').catch(() => undefined);
         await auth.signOut().catch((err) => console.error('[APP] Product identity recovery sign-out failed:', err));
+        clearAnswers();
         setForcedAuthScreen(true);
         setScreen('authentication-0-0');
       })();
     }, IDENTITY_RECOVERY_WAIT_MS);
     return () => clearTimeout(timer);
-  }, [identityGate, sessionUserId, screen, user.currentUser, user.error, stopBeforeTeardown, auth]);
+  }, [identityGate, sessionUserId, screen, user.currentUser, user.error, stopBeforeTeardown, auth, clearAnswers]);
 
   // Sign-out asked for by another window.
   useEffect(() => {
@@ -136,6 +139,7 @@ export function TrackerWindow() {
           console.error('[AUTH] signOut during cross-window logout failed:', err);
           return;
         }
+        clearAnswers();
         setForcedAuthScreen(true);
         setScreen('authentication-0-0');
         try {
@@ -149,7 +153,7 @@ export function TrackerWindow() {
       })();
     });
     return () => void release.then((u) => u());
-  }, [inShell, stopBeforeTeardown, auth]);
+  }, [inShell, stopBeforeTeardown, auth, clearAnswers]);
 
   // Launch at login follows the profile's setting.
   const launchOnStartup = user.currentUser ? Boolean(user.currentUser.launch_on_startup) : null;

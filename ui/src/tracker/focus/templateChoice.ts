@@ -28,11 +28,11 @@ function minutesOf(value: unknown, limits: { fallback: number; min: number; max:
   return Math.min(limits.max, Math.max(limits.min, n));
 }
 
-export interface ProfileTemplateFields {
+export type ProfileTemplateFields = {
   default_template_id?: string | null;
   focus_duration_minutes?: number | null;
   break_interval_minutes?: number | null;
-}
+};
 
 /**
  * The choice a profile's default makes, or none when it names nothing offered:
