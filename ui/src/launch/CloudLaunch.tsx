@@ -28,6 +28,7 @@ import { launchFrame } from '../windows/screenFrame';
 import { applyWindowMode } from '../windows/popupWindowMode';
 import { getPopupSize } from '../tracker/popupSize';
 import { detectPlatform } from '../services/platform';
+import { setAutoLightOverride } from '../services/theme';
 
 // The screens a signed-in device passes by are fetched apart from the frame. The re-consent
 // screen, the offline screen and the setup view are fetched by the step that routes to
@@ -272,7 +273,10 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
     screen: route?.screen ?? null,
   });
   useEffect(() => {
-    if (frame === 'full') void applyWindowMode({ platform: detectPlatform(), fullWindow: true, preset: getPopupSize() });
+    if (frame !== 'full') return;
+    // A full-window screen (sign-in, onboarding, a start-up card) reads "auto" as light; the tracker sets it back.
+    setAutoLightOverride(true);
+    void applyWindowMode({ platform: detectPlatform(), fullWindow: true, preset: getPopupSize() });
   }, [frame]);
 
   if (!isCloudConfigured) return <MisconfiguredBuildScreen />;

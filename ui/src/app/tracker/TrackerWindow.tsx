@@ -23,6 +23,7 @@ import { senderAllowed } from '../../shell/senders';
 import { identityReadiness } from '../../cloud/launchGates';
 import { applyPopupPreset, applyWindowMode, windowFirstPlaced } from '../../windows/popupWindowMode';
 import { trackerFrame } from '../../windows/screenFrame';
+import { setAutoLightOverride } from '../../services/theme';
 import { watchPutAway } from '../../tracker/popup/putAway';
 import { startUpdaterService } from '../../services/updater/updater';
 import { useSyncRelay } from '../../dev/debug/useSyncRelay';
@@ -207,6 +208,13 @@ export function TrackerWindow() {
   useEffect(() => {
     setTrackingReady(trackingReady);
   }, [trackingReady]);
+  // "Auto" reads light on the full-window screens (re-consent, the account check), as on the launch's.
+  useEffect(() => setAutoLightOverride(fullWindow), [fullWindow]);
+  // While "Checking your account" shows, a profile that failed to load is said once per error.
+  const checkingError = screen === 'tracking' && identityGate === 'auth-recovery' ? user.error : null;
+  useEffect(() => {
+    if (checkingError) console.warn('[APP] Waiting for product identity readiness:', checkingError);
+  }, [checkingError]);
   useEffect(() => () => setTrackingReady(false), []);
 
   useTrayQuickActions({ active: inShell, trackingReady });
@@ -298,7 +306,7 @@ export function TrackerWindow() {
 
   // --- rendering ----------------------------------------------------------------------------------
   let content: ReactNode;
-  if (screen === 'tracking' && identityGate === 'auth-recovery') content = <LaunchShell surface="canvas" title="Checking your account" detail="One moment." />;
+  if (screen === 'tracking' && identityGate === 'auth-recovery') content = <LaunchShell surface="canvas" title="Checking your account" detail="One moment." progress="working" />;
   else if (screen === 'tracking' && !forcedAuthScreen) {
     const projectById = (id: string) => tracking.projects.find((p) => p.id === id);
     content = (
