@@ -70,7 +70,7 @@ class Settings(DeviceCase):
         self.assertIs(self.driver.execute_async(OPEN_DASHBOARD, f"settings/{tab}"), True)
         self.main = self.app.switch_to_new_window(before)
         self.wait(lambda: self.driver.execute(
-            "const f = document.querySelector('.st-inert'); return !!f && !f.disabled;"), "the settings dialog, loaded")
+            "const f = document.querySelector('.st-inert'); return !!f && f.getAttribute('aria-busy') === 'false';"), "the settings dialog, loaded")
 
     def to_main(self):
         handle = self.driver.cmd("GET", "/window")

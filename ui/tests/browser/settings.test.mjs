@@ -74,7 +74,7 @@ async function openSettings(tab = 'general', { reducedMotion = true, init = null
   if (init) await page.addInitScript(init, initArg);
   await page.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(`settings/${tab}`)}`, { waitUntil: 'networkidle' });
   await page.getByRole('dialog', { name: 'Settings' }).waitFor();
-  await page.waitForFunction(() => !document.querySelector('.st-inert')?.disabled);
+  await page.waitForFunction(() => document.querySelector('.st-inert')?.getAttribute('aria-busy') === 'false');
   return { context, page, errors };
 }
 
