@@ -126,9 +126,6 @@ TEST(Updater, FetchesHttpsOnly) {
   EXPECT_THROW(https_get("file:///etc/passwd", 10, 1), ipc::ErrorText);
 }
 
-}  // namespace
-}  // namespace vantory::shell
-
 // The reports a download sends add up to what arrived: "started" once with the
 // announced length, then the bytes gathered at most once an interval, the rest
 // at the end.
@@ -154,3 +151,7 @@ TEST(Updater, ProgressReportsAddUpToTheBytesReceived) {
   quiet.finish();
   EXPECT_EQ(unknown, (std::vector<std::optional<uint64_t>>{std::nullopt}));
 }
+
+}  // namespace
+}  // namespace vantory::shell
+
