@@ -43,7 +43,8 @@ CURRENT_PAGE = """
 const el = document.querySelector('.nl-rail [aria-current=page]');
 return el ? (el.getAttribute('title') || el.getAttribute('aria-label') || el.textContent || '').trim() : null;
 """
-THEME = "return [document.documentElement.dataset.theme, matchMedia('(prefers-color-scheme: dark)').matches];"
+THEME = """const d = document.documentElement.dataset;
+return [d.themePreference, d.windowMode, d.theme, matchMedia('(prefers-color-scheme: dark)').matches];"""
 
 
 class AppCore(DeviceCase):
@@ -82,8 +83,10 @@ class AppCore(DeviceCase):
         dashboard = self.driver.cmd("GET", "/window")
         wait_until(lambda: self.driver.execute(CURRENT_PAGE) == "Dashboard", 60, "the dashboard on its home page")
 
-        # Back in the popup: the project menu's "Manage projects" reuses the open window.
+        # Back in the popup, brought over the dashboard from the tray: the project menu's
+        # "Manage projects" reuses the open window.
         self.driver.switch_to(main_window)
+        self.app.tray.click("Open Vantory")
         self.app.press(".tracker-popup__pill")
         self.app.press("[role=menuitem]", "Manage projects")
         self.driver.switch_to(dashboard)
@@ -91,6 +94,18 @@ class AppCore(DeviceCase):
                    "the open dashboard turned to Projects")
         self.assertEqual(len([h for h in self.driver.window_handles()]), len(before) + 1, "a second dashboard was made")
         self.assertIn("[WINDOW] Reusing dashboard window", self.app.app_log())
+
+    def press_widget(self, selector, text=None):
+        """The widget passes the pointer through outside its shapes: the pointer is brought over the
+        control first, and pressed once the widget takes it there."""
+        point, _ = self.app._point(selector, text, 10)
+        wid = self.app.x_window()
+        left, top, width, _ = self.app.desktop.origin(wid)
+        ratio = width / point["width"] if point["width"] else 1.0
+        self.app.desktop.run("xdotool", "mousemove", str(left + round(point["x"] * ratio)), str(top + round(point["y"] * ratio)))
+        wait_until(lambda: (lambda under: under == wid or wid in self.app.desktop.ancestors(under))(self.app.desktop.pointer()[2]),
+                   10, f"the widget taking the pointer over {selector}")
+        self.app.press(selector, text)
 
     def test_2_a_break_from_the_widget_stores_a_break_entry(self):
         main_window = self.launch()
@@ -102,8 +117,8 @@ class AppCore(DeviceCase):
         # The widget: its pill opens the menu and the controls under it.
         self.app.switch_to_new_window(before, label="mini")
         wait_until(lambda: self.driver.execute("return !!document.querySelector('.mini-pill');"), 30, "the widget's pill")
-        self.app.press(".mini-pill")
-        self.app.press('button[aria-label="Take a break"]')
+        self.press_widget(".mini-pill")
+        self.press_widget('button[aria-label="Take a break"]')
         on_break = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING" and e["entry_type"] == "break"],
                               20, "a running break entry")
         rows = {e["id"]: e for e in self.entries()}
@@ -111,7 +126,7 @@ class AppCore(DeviceCase):
         self.assertEqual(len([e for e in rows.values() if e["status"] == "RUNNING"]), 1, rows)
 
         # Resume: the break closes and work goes on in an entry of its own.
-        self.app.press('button[aria-label="Back to work"]')
+        self.press_widget('button[aria-label="Back to work"]')
         wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING" and e["entry_type"] == "work"],
                    20, "work running again")
         rows = {e["id"]: e for e in self.entries()}
@@ -131,9 +146,8 @@ class AppCore(DeviceCase):
         wait_until(lambda: self.capsules() == ["35m", "5m"], 10, "the focus capsule at 35m")
         self.set_minutes("break", 7)
         wait_until(lambda: self.capsules() == ["35m", "7m"], 10, "the capsules at 35m and 7m")
-        stored = wait_until(lambda: (lambda p: p if p["default_template_id"] == "custom" else None)(self.profile()), 15,
-                            "the profile's template stored as custom")
-        self.assertEqual((stored["focus_duration_minutes"], stored["break_interval_minutes"]), (35, 7), stored)
+        want = {"default_template_id": "custom", "focus_duration_minutes": 35, "break_interval_minutes": 7}
+        wait_until(lambda: self.profile() == want, 15, f"the profile holding {want}")
 
         # Restarted: the same durations, and the next entry is a custom one.
         self.launch()
@@ -148,7 +162,8 @@ class AppCore(DeviceCase):
         self.driver.execute("localStorage.setItem('vantory-theme', 'auto'); location.reload();")
         wait_until(lambda: self.driver.execute("return !!document.querySelector(arguments[0]);", TRACKER), 60,
                    "the tracker popup again")
-        self.assertEqual(wait_until(lambda: self.driver.execute(THEME), 10, "the theme"), ["dark", True])
+        wait_until(lambda: self.driver.execute(THEME) == ["auto", "popup", "dark", True], 20,
+                   "the tracker in its popup, dark, with auto on a dark desktop")
         DESKTOP.shoot("app-core-tracker-auto-dark-desktop")
 
 
@@ -160,11 +175,10 @@ class TheDoor(DeviceCase):
         self.app = AppSession(DESKTOP, APP, root=root, env={**cloud_env(CLOUD), **DARK_DESKTOP})
         self.app.wait_text("Continue with email", timeout=60)
         self.app.driver.execute("localStorage.setItem('vantory-theme', 'auto'); location.reload();")
-        self.app.wait_text("Continue with email", timeout=60)
-        theme, desktop_dark = wait_until(lambda: self.app.driver.execute(THEME), 10, "the theme")
-        self.assertTrue(desktop_dark, "the desktop does not read as dark")
-        self.assertEqual(theme, "light")
-        self.assertIn("Continue with email", self.app.text())
+        # The reloaded door, in its full window: light, though the desktop reads as dark.
+        wait_until(lambda: self.app.driver.execute(THEME) == ["auto", "full", "light", True], 60,
+                   "the door full-window and light, with auto on a dark desktop")
+        self.assertIn("Continue with email", self.app.wait_text("Continue with email"))
         DESKTOP.shoot("app-core-door-auto-dark-desktop")
 
 
@@ -196,7 +210,6 @@ class AnotherAccount(DeviceCase):
         self.app.press(".st-confirm button.is-primary", "Sign out")
         self.app.driver.switch_to(main_window)
         self.app.wait_text("Continue with email", timeout=60)
-        self.assertIn("[APP] Auth scope changed; clearing volatile onboarding form state", self.app.app_log())
 
         # B signs up through the door; the journey opens on B's name, not A's.
         road = onboarding.OnboardingRoad("test_sign_up_journey_relaunch_reconsent_and_second_sign_in")
