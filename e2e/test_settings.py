@@ -4,8 +4,9 @@ autostart entry; three quick idle steps, "Blur window titles" and "24h" inside
 one settling pause, then Escape; the work window's end dragged 17:00 -> 18:00
 with Saturday switched on inside the pause; Dark in both windows; a custom
 autopilot rule for a program path; check-ins on by default and the stored
-choice off, then Try it saying a line on the real widget; the workspace renamed
-in the cloud service. Every act goes through the X pointer and keyboard (the
+choice off, then Try it saying a line on the real widget; the account's own
+workspace (the cloud service makes one with every account) renamed; a bug report
+from the Help tab answered "Sent." and stored by the service. Every act goes through the X pointer and keyboard (the
 harness's press, drag, type_into and keys); every road reads the stored row back
 (the harness's rows; the workspace, with psql).
 
@@ -244,11 +245,16 @@ class Settings(DeviceCase):
         self.driver.switch_to(here)
         self.assertIn("Quiet here — still counting.", said or "")
 
-    def test_7_an_owner_renames_the_workspace_in_the_cloud_service(self):
-        org = CLOUD.sql("INSERT INTO public.orgs (name) VALUES ('Dana''s desk') RETURNING id")[0][0]
-        CLOUD.sql(f"INSERT INTO public.org_members (org_id, user_id, role) VALUES ('{org}', '{self.device.user_id}', 'owner')")
+    def test_7_every_account_is_a_workspace_its_owner_renames(self):
+        # The cloud service made the account's workspace with the account: nothing is inserted here.
+        found = wait_until(lambda: CLOUD.sql(
+            "SELECT o.id, o.name, m.role FROM public.org_members m JOIN public.orgs o ON o.id = m.org_id"
+            f" WHERE m.user_id = '{self.device.user_id}' ORDER BY m.created_at LIMIT 1"), 15, "the account's workspace in the service")
+        org, name, role = found[0]
+        self.assertEqual(role, "owner")
         self.open_settings("workspace")
-        wait_until(lambda: "Dana's desk" in self.driver.execute(TEXT), 20, "the workspace's name")
+        wait_until(lambda: name and name in self.driver.execute(TEXT), 20, f"the workspace's name {name!r}")
+        self.assertNotIn("No workspace found for your account yet.", self.driver.execute(TEXT))
         self.app.press("button", "Rename")
         wait_until(lambda: self.driver.execute("return document.activeElement && document.activeElement.getAttribute('aria-label');")
                    == "Workspace name", 10, "the focused name field")
@@ -261,6 +267,26 @@ class Settings(DeviceCase):
         self.assertEqual(cached, {"orgId": org, "name": "Dana Studio", "role": "owner"})
         self.assertTrue(self.driver.execute("return !!document.querySelector('dialog.st-modal');"), "Enter did not close the dialog")
 
+    def test_8_feedback_from_the_help_tab_is_stored_by_the_service(self):
+        self.open_settings("feedback")
+        title = f"The dial skips a second {self.device.user_id[:8]}"
+        self.app.type_into(".st-feedback input[placeholder='What went wrong, in one line']", title)
+        self.app.type_into(".st-feedback textarea", "Watching the session, 12:03 went straight to 12:05.")
+        self.app.type_into(".st-feedback .st-inline .st-field:nth-of-type(1) input", "Dana Device")
+        self.app.type_into(".st-feedback .st-inline .st-field:nth-of-type(2) input", self.device.email)
+        self.app.press(".st-feedback button.is-primary", "Report bug")
+        wait_until(lambda: self.driver.execute("return document.querySelector('.st-feedback-status')?.textContent;")
+                   == "Sent. It appears on the board once it has been reviewed.", 30, "the sent answer")
+        self.assertEqual(self.driver.execute(
+            "return document.querySelector(\"input[placeholder='What went wrong, in one line']\").value;"), "", "the title emptied")
+        # Stored by the service in its own table, with the version and the platform attached.
+        tables = CLOUD.sql("SELECT table_schema || '.' || table_name FROM information_schema.tables"
+                           " WHERE table_name LIKE '%feedback%' AND table_schema NOT IN ('pg_catalog', 'information_schema')")
+        stored = wait_until(lambda: [row for (table,) in tables for row in CLOUD.sql(
+            f"SELECT t::text FROM {table} t WHERE t::text LIKE '%{title}%'")], 15, "the feedback stored by the service")
+        self.assertEqual(len(stored), 1, stored)
+        self.assertIn("Vantory 0.4.1", stored[0][0])
+        self.assertIn("bugs", stored[0][0])
 
 if __name__ == "__main__":
     sys.exit(main("settings end-to-end tests"))
