@@ -21,6 +21,7 @@ from app_session import AppSession, wait_until  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 from signed_in_device import cloud_env, http, one_call_at_a_time  # noqa: E402
 import test_onboarding as onboarding  # noqa: E402
+from x_shapes import input_rectangles  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -87,6 +88,7 @@ class AppCore(DeviceCase):
         # "Manage projects" reuses the open window.
         self.driver.switch_to(main_window)
         self.app.tray.click("Open Vantory")
+        self.pointer_over(".tracker-popup__pill", what="the popup, raised over the dashboard")
         self.app.press(".tracker-popup__pill")
         self.app.press("[role=menuitem]", "Manage projects")
         self.driver.switch_to(dashboard)
@@ -95,16 +97,21 @@ class AppCore(DeviceCase):
         self.assertEqual(len([h for h in self.driver.window_handles()]), len(before) + 1, "a second dashboard was made")
         self.assertIn("[WINDOW] Reusing dashboard window", self.app.app_log())
 
-    def press_widget(self, selector, text=None):
-        """The widget passes the pointer through outside its shapes: the pointer is brought over the
-        control first, and pressed once the widget takes it there."""
+    def pointer_over(self, selector, text=None, what="the window"):
+        """Brings the X pointer over the control and waits until the X window there is the app's window
+        showing it (a window raised late, a widget that lets the pointer through outside its shapes)."""
         point, _ = self.app._point(selector, text, 10)
         wid = self.app.x_window()
         left, top, width, _ = self.app.desktop.origin(wid)
         ratio = width / point["width"] if point["width"] else 1.0
         self.app.desktop.run("xdotool", "mousemove", str(left + round(point["x"] * ratio)), str(top + round(point["y"] * ratio)))
         wait_until(lambda: (lambda under: under == wid or wid in self.app.desktop.ancestors(under))(self.app.desktop.pointer()[2]),
-                   10, f"the widget taking the pointer over {selector}")
+                   15, f"{what} taking the pointer over {selector}")
+        return wid
+
+    def press_widget(self, selector, text=None):
+        wid = self.pointer_over(selector, text, "the widget")
+        wait_until(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget's shapes taking the pointer")
         self.app.press(selector, text)
 
     def test_2_a_break_from_the_widget_stores_a_break_entry(self):
@@ -114,7 +121,8 @@ class AppCore(DeviceCase):
         [work] = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 20, "a running entry")
         self.assertEqual(work["entry_type"], "work")
 
-        # The widget: its pill opens the menu and the controls under it.
+        # The popup put away, the widget: its pill opens the menu and the controls under it.
+        self.app.press('button[aria-label="Close popup"]')
         self.app.switch_to_new_window(before, label="mini")
         wait_until(lambda: self.driver.execute("return !!document.querySelector('.mini-pill');"), 30, "the widget's pill")
         self.press_widget(".mini-pill")
@@ -210,6 +218,10 @@ class AnotherAccount(DeviceCase):
         self.app.press(".st-confirm button.is-primary", "Sign out")
         self.app.driver.switch_to(main_window)
         self.app.wait_text("Continue with email", timeout=60)
+        # The door takes the full window: pressed once the window has its frame and stays put.
+        wait_until(lambda: self.app.driver.execute("return document.documentElement.dataset.windowMode;") == "full", 20,
+                   "the door's full window")
+        self.pointer_over("button", "Continue with email", "the door")
 
         # B signs up through the door; the journey opens on B's name, not A's.
         road = onboarding.OnboardingRoad("test_sign_up_journey_relaunch_reconsent_and_second_sign_in")
