@@ -48,7 +48,31 @@ THEME = """const d = document.documentElement.dataset;
 return [d.themePreference, d.windowMode, d.theme, matchMedia('(prefers-color-scheme: dark)').matches];"""
 
 
-class AppCore(DeviceCase):
+class Pointer:
+    """The X pointer brought over a control until the app's window there takes it: a window raised a
+    moment later, a widget that lets the pointer through outside its shapes."""
+
+    def pointer_over(self, selector, text=None, what="the window", ready=None):
+        point, _ = self.app._point(selector, text, 10)
+        wid = self.app.x_window()
+        left, top, width, _ = self.app.desktop.origin(wid)
+        ratio = width / point["width"] if point["width"] else 1.0
+        self.app.desktop.run("xdotool", "mousemove", str(left + round(point["x"] * ratio)), str(top + round(point["y"] * ratio)))
+        if ready:
+            wait_until(lambda: ready(wid), 10, f"{what} ready for the pointer")
+
+        def taken():
+            under = self.app.desktop.pointer()[2]
+            return under == wid or wid in self.app.desktop.ancestors(under) or under in self.app.desktop.ancestors(wid)
+        wait_until(taken, 15, f"{what} taking the pointer over {selector}")
+        return wid
+
+    def press_widget(self, selector, text=None):
+        self.pointer_over(selector, text, "the widget", ready=lambda wid: input_rectangles(DESKTOP.display, wid) != [])
+        self.app.press(selector, text)
+
+
+class AppCore(Pointer, DeviceCase):
     """Each road launches the app on a fresh signed-in device."""
 
     @property
@@ -97,23 +121,6 @@ class AppCore(DeviceCase):
         self.assertEqual(len([h for h in self.driver.window_handles()]), len(before) + 1, "a second dashboard was made")
         self.assertIn("[WINDOW] Reusing dashboard window", self.app.app_log())
 
-    def pointer_over(self, selector, text=None, what="the window"):
-        """Brings the X pointer over the control and waits until the X window there is the app's window
-        showing it (a window raised late, a widget that lets the pointer through outside its shapes)."""
-        point, _ = self.app._point(selector, text, 10)
-        wid = self.app.x_window()
-        left, top, width, _ = self.app.desktop.origin(wid)
-        ratio = width / point["width"] if point["width"] else 1.0
-        self.app.desktop.run("xdotool", "mousemove", str(left + round(point["x"] * ratio)), str(top + round(point["y"] * ratio)))
-        wait_until(lambda: (lambda under: under == wid or wid in self.app.desktop.ancestors(under))(self.app.desktop.pointer()[2]),
-                   15, f"{what} taking the pointer over {selector}")
-        return wid
-
-    def press_widget(self, selector, text=None):
-        wid = self.pointer_over(selector, text, "the widget")
-        wait_until(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget's shapes taking the pointer")
-        self.app.press(selector, text)
-
     def test_2_a_break_from_the_widget_stores_a_break_entry(self):
         main_window = self.launch()
         before = set(self.driver.window_handles())
@@ -160,6 +167,7 @@ class AppCore(DeviceCase):
         # Restarted: the same durations, and the next entry is a custom one.
         self.launch()
         wait_until(lambda: self.capsules() == ["35m", "7m"], 20, "the capsules at 35m and 7m after the restart")
+        DESKTOP.shoot("app-core-popup-custom-35-7")
         self.app.press(".tracker-popup__core")
         [entry] = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 20, "a running entry")
         self.assertEqual(entry["template_id"], "custom", entry)
@@ -198,7 +206,7 @@ A_ANSWERS = {
 }
 
 
-class AnotherAccount(DeviceCase):
+class AnotherAccount(Pointer, DeviceCase):
     """Signed in as A, signed out, signed up as B on the same device."""
 
     def test_6_sign_out_as_a_and_up_as_b_leaves_none_of_a_s_answers(self):
