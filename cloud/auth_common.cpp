@@ -31,7 +31,21 @@ bool holds_nul(const nlohmann::json& value) {
 
 }  // namespace
 
+void refuse_large_body(httplib::Response& res) {
+  reply_auth_error(res, 413, "request_too_large",
+                   fmt::format("The request body is larger than {} bytes", kAuthBodyLimit));
+}
+
+void refuse_large_metadata(httplib::Response& res) {
+  reply_auth_error(res, 422, "validation_failed",
+                   fmt::format("User metadata is too large: at most {} bytes", kUserMetadataLimit));
+}
+
 std::optional<nlohmann::json> auth_body(const httplib::Request& req, httplib::Response& res) {
+  if (req.body.size() > kAuthBodyLimit) {
+    refuse_large_body(res);
+    return std::nullopt;
+  }
   auto body = parse_body(req);
   if (!body || !body->is_object()) {
     reply_auth_error(res, 400, "bad_json", "Could not parse request body as JSON");
@@ -87,11 +101,11 @@ void mail_code(PgConnection& conn, const std::string& user_id, const std::string
   send_mail(conn, email, kind, subject, body, code);
 }
 
-int mail_wait_seconds(PgConnection& conn, const std::string& user_id, const std::string& kind) {
+int mail_wait_seconds(PgConnection& conn, const std::string& user_id, const std::string& kind, int interval_seconds) {
   auto row = conn.exec(fmt::format("SELECT ceil(extract(epoch FROM {} + make_interval(secs => $2) - now()))::int "
                                    "FROM auth.users WHERE id = $1",
                                    kind == "signup" ? "confirmation_sent_at" : "recovery_sent_at"),
-                       {user_id, std::to_string(kMailIntervalSeconds)});
+                       {user_id, std::to_string(interval_seconds)});
   if (!row.rows() || row.is_null(0, 0)) return 0;
   return std::max(0, std::stoi(row.value(0, 0)));
 }

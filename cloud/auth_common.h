@@ -12,10 +12,18 @@
 
 namespace vantory::cloud {
 
-constexpr int kMailIntervalSeconds = 60;      // between two code mails to one address
 constexpr int kCodeLifetimeSeconds = 3600;    // a sign-up or recovery code
 constexpr int kFlowLifetimeSeconds = 300;     // an authorisation code waiting for its exchange
 constexpr size_t kMinimumPasswordLength = 6;  // the hosted default; the desktop asks for more itself
+// An auth call's body, and the user metadata an account keeps (as JSON text): access tokens carry
+// the metadata, so it stays small enough for a request header.
+constexpr size_t kAuthBodyLimit = 64 * 1024;
+constexpr size_t kUserMetadataLimit = 16 * 1024;
+
+// 413 for an auth body above kAuthBodyLimit.
+void refuse_large_body(httplib::Response& res);
+// 422 validation_failed for metadata above kUserMetadataLimit.
+void refuse_large_metadata(httplib::Response& res);
 
 // Runs `body` on a pooled connection inside one transaction; a database failure is answered
 // as the auth service's error (503 when the database is unreachable).
@@ -38,7 +46,7 @@ std::string text_field(const nlohmann::json& body, const char* name);
 void mail_code(PgConnection& conn, const std::string& user_id, const std::string& email, const std::string& kind);
 
 // Seconds to wait before another code mail may go to this user, 0 when one may go now.
-int mail_wait_seconds(PgConnection& conn, const std::string& user_id, const std::string& kind);
+int mail_wait_seconds(PgConnection& conn, const std::string& user_id, const std::string& kind, int interval_seconds);
 
 void reply_db_failure(httplib::Response& res, const PgError& error);
 

@@ -66,6 +66,7 @@ void signup(ServiceState& state, const httplib::Request& req, httplib::Response&
   if (!check_password(res, password)) return;
   json data = body->value("data", json::object());
   if (!data.is_object()) data = json::object();
+  if (data.dump().size() > kUserMetadataLimit) return refuse_large_metadata(res);
   // Hashed before anything is looked up, and outside the transaction: every address costs the
   // same time, and no database connection waits on the hash.
   const std::string password_hash = hash_password(password);
@@ -81,11 +82,14 @@ void signup(ServiceState& state, const httplib::Request& req, httplib::Response&
     if (existing.rows()) {
       // Not confirmed yet: the first password stays, whoever signs up again with the address.
       user_id = existing.value(0, 0);
-      if (int wait = mail_wait_seconds(conn, user_id, "signup")) return refuse_rate(res, wait);
-      conn.exec(
+      if (int wait = mail_wait_seconds(conn, user_id, "signup", state.mail_interval_seconds)) {
+        return refuse_rate(res, wait);
+      }
+      auto merged = conn.exec(
           "UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() "
-          "WHERE id = $1",
-          {user_id, data.dump()});
+          "WHERE id = $1 AND octet_length((raw_user_meta_data || $2::jsonb)::text) <= $3 RETURNING 1",
+          {user_id, data.dump(), std::to_string(kUserMetadataLimit)});
+      if (!merged.rows()) return refuse_large_metadata(res);
     } else {
       user_id = random_uuid();
       json metadata = data;
@@ -160,7 +164,9 @@ void resend(ServiceState& state, const httplib::Request& req, httplib::Response&
     auto row =
         conn.exec("SELECT id FROM auth.users WHERE email = $1 AND email_confirmed_at IS NULL FOR UPDATE", {email});
     if (row.rows()) {
-      if (int wait = mail_wait_seconds(conn, row.value(0, 0), "signup")) return refuse_rate(res, wait);
+      if (int wait = mail_wait_seconds(conn, row.value(0, 0), "signup", state.mail_interval_seconds)) {
+        return refuse_rate(res, wait);
+      }
       mail_code(conn, row.value(0, 0), email, "signup");
     }
     reply_json(res, 200, json::object());
@@ -285,12 +291,12 @@ void recover(ServiceState& state, const httplib::Request& req, httplib::Response
   if (!valid_email(email)) {
     return reply_auth_error(res, 400, "email_address_invalid", "Unable to validate email address: invalid format");
   }
+  // A second request within the interval answers 429, as the hosted backend does; the interval is
+  // kept per address, with or without an account, so the answer tells nobody which have one.
+  if (int wait = state.take_recovery_mail(email)) return refuse_rate(res, wait);
   auth_transaction(state, res, [&](PgConnection& conn) {
-    // The same answer for every address, so the call tells nobody which addresses have accounts.
     auto row = conn.exec("SELECT id FROM auth.users WHERE email = $1 FOR UPDATE", {email});
-    if (row.rows() && mail_wait_seconds(conn, row.value(0, 0), "recovery") == 0) {
-      mail_code(conn, row.value(0, 0), email, "recovery");
-    }
+    if (row.rows()) mail_code(conn, row.value(0, 0), email, "recovery");
     reply_json(res, 200, json::object());
   });
 }
@@ -314,6 +320,8 @@ void update_user(ServiceState& state, const httplib::Request& req, httplib::Resp
   auto body = auth_body(req, res);
   if (!body) return;
   const std::string user_id = (*claims)["sub"];
+  const bool has_data = body->contains("data") && (*body)["data"].is_object();
+  if (has_data && (*body)["data"].dump().size() > kUserMetadataLimit) return refuse_large_metadata(res);
   std::optional<std::string> password_hash;
   if (body->contains("password")) {
     const std::string password = text_field(*body, "password");
@@ -326,15 +334,17 @@ void update_user(ServiceState& state, const httplib::Request& req, httplib::Resp
     if (!row.rows()) {
       return reply_auth_error(res, 403, "session_not_found", "Session from session_id claim in JWT does not exist");
     }
+    // The metadata first: refused, nothing of the call is kept.
+    if (has_data) {
+      auto merged = conn.exec(
+          "UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() "
+          "WHERE id = $1 AND octet_length((raw_user_meta_data || $2::jsonb)::text) <= $3 RETURNING 1",
+          {user_id, (*body)["data"].dump(), std::to_string(kUserMetadataLimit)});
+      if (!merged.rows()) return refuse_large_metadata(res);
+    }
     if (password_hash) {
       conn.exec("UPDATE auth.users SET encrypted_password = $2, updated_at = now() WHERE id = $1",
                 {user_id, *password_hash});
-    }
-    if (body->contains("data") && (*body)["data"].is_object()) {
-      conn.exec(
-          "UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() "
-          "WHERE id = $1",
-          {user_id, (*body)["data"].dump()});
     }
     reply_json(res, 200, load_user(conn, user_id));
   });

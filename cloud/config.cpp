@@ -45,6 +45,7 @@ std::string config_usage() {
   --site-url URL           where refused sign-in redirects go (VANTORY_CLOUD_SITE_URL)
   --redirect-allow GLOBS   comma-separated redirect allow-list (VANTORY_CLOUD_REDIRECT_ALLOW)
   --body-limit BYTES       largest request body (VANTORY_CLOUD_BODY_LIMIT; default 8388608)
+  --mail-interval SECONDS  least time between two code mails to one address (VANTORY_CLOUD_MAIL_INTERVAL; default 60)
   --test-routes            enable the test-only routes under /test/v1 (VANTORY_CLOUD_TEST_ROUTES=1)
 )";
 }
@@ -69,6 +70,7 @@ ConfigResult parse_config(const std::vector<std::string>& args, const EnvLookup&
   std::optional<std::string> site = env("VANTORY_CLOUD_SITE_URL");
   std::optional<std::string> allow = env("VANTORY_CLOUD_REDIRECT_ALLOW");
   std::optional<std::string> limit = env("VANTORY_CLOUD_BODY_LIMIT");
+  std::optional<std::string> mail_interval = env("VANTORY_CLOUD_MAIL_INTERVAL");
   if (auto t = env("VANTORY_CLOUD_TEST_ROUTES")) config.test_routes = (*t == "1" || *t == "true");
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -98,6 +100,8 @@ ConfigResult parse_config(const std::vector<std::string>& args, const EnvLookup&
       ok = value(allow);
     } else if (a == "--body-limit") {
       ok = value(limit);
+    } else if (a == "--mail-interval") {
+      ok = value(mail_interval);
     } else {
       return {std::nullopt, fmt::format("unknown option {}", a)};
     }
@@ -126,6 +130,12 @@ ConfigResult parse_config(const std::vector<std::string>& args, const EnvLookup&
     if (limit->empty() || limit->find_first_not_of("0123456789") != std::string::npos || limit->size() > 12)
       return {std::nullopt, fmt::format("bad body limit {}", *limit)};
     config.body_limit = std::stoull(*limit);
+  }
+  if (mail_interval) {
+    if (mail_interval->empty() || mail_interval->find_first_not_of("0123456789") != std::string::npos ||
+        mail_interval->size() > 6)
+      return {std::nullopt, fmt::format("bad mail interval {}", *mail_interval)};
+    config.mail_interval_seconds = std::stoi(*mail_interval);
   }
   return {config, ""};
 }

@@ -18,6 +18,7 @@ struct Config {
   std::string site_url;  // where a refused redirect goes; default: the service's own address
   std::vector<std::string> redirect_allow = {"http://localhost:*/**", "http://127.0.0.1:*/**", "http://[::1]:*/**"};
   size_t body_limit = 8 * 1024 * 1024;
+  int mail_interval_seconds = 60;  // between two code mails to one address
   int access_token_seconds = 3600;
   size_t connections = 16;
 };

@@ -15,13 +15,13 @@ bool starts_with(const std::string& text, const char* prefix) { return text.rfin
 
 // Browser pages and the test routes go without the key; every call of the client library sends it.
 bool needs_key(const std::string& path) {
-  if (starts_with(path, "/rest/v1/")) return true;
+  if (starts_with(path, "/rest/v1/") || starts_with(path, "/functions/v1/")) return true;
   if (!starts_with(path, "/auth/v1/")) return false;
   return path != "/auth/v1/authorize" && path != "/auth/v1/idp";
 }
 
 bool is_client_call(const std::string& path) {
-  return starts_with(path, "/rest/v1/") || starts_with(path, "/auth/v1/");
+  return starts_with(path, "/rest/v1/") || starts_with(path, "/auth/v1/") || starts_with(path, "/functions/v1/");
 }
 
 std::string query_text(const httplib::Request& req) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace vantory::cloud {
 namespace {
@@ -129,17 +130,34 @@ GuardedServer::GuardedServer(ServerLimits limits) : limits_(limits) {
 
 bool GuardedServer::widen_accept_queue() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
 
+void GuardedServer::shut_down() {
+  if (shutting_down_.exchange(true)) return;
+  // The library's stop() acts only once its accept loop runs; until then (or until listening is
+  // over without it) wait for that moment, a little at a time.
+  while (!listen_over_ && !is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::lock_guard lock(stop_mutex_);
+  if (!listen_over_) stop();
+}
+
+bool GuardedServer::listen_or_stop() {
+  bool ok = true;
+  if (!shutting_down_) ok = listen_after_bind();
+  listen_over_ = true;
+  return ok;
+}
+
 bool GuardedServer::process_and_close_socket(socket_t sock) {
   // An answer's header and body are separate writes: with Nagle's algorithm the body's last part
   // would wait for the peer to acknowledge the header.
   const int on = 1;
   setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   bool ok = false;
-  for (size_t left = keep_alive_max_count_; left > 0 && is_running(); --left) {
+  const auto serving = [this] { return is_running() && !shutting_down_; };
+  for (size_t left = keep_alive_max_count_; left > 0 && serving(); --left) {
     // Between requests: wait for the next one, a little at a time so that a stop is seen.
     const auto idle_until = Clock::now() + limits_.idle_wait;
     bool arrived = false;
-    while (!arrived && is_running() && Clock::now() < idle_until) {
+    while (!arrived && serving() && Clock::now() < idle_until) {
       arrived = ready(sock, POLLIN, std::chrono::milliseconds(100));
     }
     if (!arrived) break;

@@ -7,7 +7,9 @@
 // and the kernel queues a burst of new connections rather than dropping their handshakes.
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 
 namespace vantory::cloud {
 
@@ -29,9 +31,24 @@ class GuardedServer : public httplib::Server {
   // retried a second or more later).
   bool widen_accept_queue();
 
+  // Ends the server from any thread at any moment. Before listening starts, the coming
+  // listen_or_stop() returns at once; while it listens, the listening socket closes and every
+  // kept-alive connection ends at its next idle check (within 100 ms), so listen_or_stop()
+  // returns once the requests in flight are answered. (The library's own stop() does nothing
+  // until its accept loop runs.)
+  void shut_down();
+  bool shutting_down() const { return shutting_down_; }
+  // Serves until shut_down(); false when listening failed.
+  bool listen_or_stop();
+  // The service ends without listening (or no more): a shut_down() still waiting returns.
+  void give_up() { listen_over_ = true; }
+
  private:
   bool process_and_close_socket(socket_t sock) override;
   ServerLimits limits_;
+  std::atomic<bool> shutting_down_{false};
+  std::atomic<bool> listen_over_{false};
+  std::mutex stop_mutex_;  // one stop() of the library, from one thread
 };
 
 }  // namespace vantory::cloud

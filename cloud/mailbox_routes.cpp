@@ -15,7 +15,8 @@ void install_mailbox_routes(httplib::Server& server, ServiceState& state) {
           "SELECT to_char(created_at, 'YYYY-MM-DD HH24:MI:SS'), to_email, subject, body, coalesce(code, '') "
           "FROM auth.mails ORDER BY id DESC LIMIT 200");
       std::string table =
-          "<h1>Mailbox</h1><p>Mail this local service would have sent, newest first.</p>"
+          "<h1>Mailbox</h1><p>Mail this local service would have sent, newest first. "
+          "<a href=\"/feedback\">Feedback</a></p>"
           "<table><tr><th>Sent (UTC)</th><th>To</th><th>Subject</th><th>Code</th><th>Text</th></tr>";
       for (int i = 0; i < rows.rows(); ++i) {
         table +=
@@ -28,10 +29,12 @@ void install_mailbox_routes(httplib::Server& server, ServiceState& state) {
     });
   });
   server.Get("/", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(html_page("Vantory local cloud service",
-                              "<h1>Vantory local cloud service</h1><p>Accounts and synced rows for the desktop "
-                              "app on this computer.</p><p><a href=\"/mailbox\">Mailbox</a></p>"),
-                    "text/html; charset=utf-8");
+    res.set_content(
+        html_page(
+            "Vantory local cloud service",
+            "<h1>Vantory local cloud service</h1><p>Accounts and synced rows for the desktop "
+            "app on this computer.</p><p><a href=\"/mailbox\">Mailbox</a> · <a href=\"/feedback\">Feedback</a></p>"),
+        "text/html; charset=utf-8");
   });
 }
 

@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
   }
   Config config = *parsed.config;
 
-  // Signals end the server from a thread of their own, never inside a handler.
+  // Signals end the service from a thread of their own, never inside a handler, and at any moment:
+  // the thread runs from the first step of start-up, each step looks whether a stop came, and the
+  // server itself ends whether it is listening yet or not.
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
@@ -63,6 +65,23 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   GuardedServer server{ServerLimits{}};
+  // On every way out of main (after the database connections closed, since `state` below goes
+  // first): the stopper is woken if no signal came and joined before the server goes.
+  struct Stopper {
+    GuardedServer& server;
+    std::thread thread;
+    ~Stopper() {
+      server.give_up();
+      pthread_kill(thread.native_handle(), SIGTERM);
+      thread.join();
+    }
+  } stopper{server, std::thread([&server, signals] {
+              int received = 0;
+              sigwait(&signals, &received);
+              server.shut_down();
+            })};
+  const auto stopped = [&server] { return server.shutting_down(); };
+
   server.set_payload_max_length(config.body_limit);
   int port = config.port;
   if (port == 0) {
@@ -81,17 +100,22 @@ int main(int argc, char** argv) {
   }
   const std::string host_text = config.host.find(':') != std::string::npos ? "[" + config.host + "]" : config.host;
   const std::string base_url = fmt::format("http://{}:{}", host_text, port);
+  if (stopped()) return 0;
 
+  // Destroyed on every way out of main, closing the database connections.
   std::unique_ptr<ServiceState> state;
   try {
     state = std::make_unique<ServiceState>(config, base_url);
+    if (stopped()) return 0;
     auto conn = state->pool.acquire();
     if (ensure_schema(*conn)) std::cerr << "vantory-cloud: created the schema\n";
   } catch (const PgError& error) {
+    if (stopped()) return 0;
     std::cerr << fmt::format("vantory-cloud: cannot reach the database ({}): {}\n", printable_conninfo(config.database),
                              error.what());
     return 1;
   }
+  if (stopped()) return 0;
 
   install_gateway(server, *state);
   install_auth_routes(server, *state);
@@ -99,16 +123,10 @@ int main(int argc, char** argv) {
   install_rpc_routes(server, *state);
   install_rest_routes(server, *state);
   install_mailbox_routes(server, *state);
+  install_feedback_routes(server, *state);
   if (config.test_routes) install_test_routes(server, *state);
 
-  std::thread stopper([&server, signals] {
-    int received = 0;
-    sigwait(&signals, &received);
-    server.stop();
-  });
-  stopper.detach();
-
   std::cout << "vantory-cloud listening on " << base_url << std::endl;
-  const bool ok = server.listen_after_bind();
+  const bool ok = server.listen_or_stop();
   return ok ? 0 : 1;
 }

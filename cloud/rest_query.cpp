@@ -9,6 +9,9 @@
 namespace vantory::cloud {
 namespace {
 
+// More names than any table has columns: a select of more is refused before it reaches the database.
+constexpr size_t kSelectLimit = 100;
+
 const std::array<const char*, 8> kOperators = {"eq", "neq", "gt", "gte", "lt", "lte", "is", "in"};
 
 [[noreturn]] void parse_failure(const std::string& what, const std::string& text) {
@@ -301,7 +304,13 @@ ReadQuery parse_read_query(const QueryParams& params, const TableInfo& table) {
   for (const auto& [name, value] : params) {
     if (name == "select") {
       if (value.empty() || value == "*") continue;
-      for (const auto& column : split_plain(value)) {
+      const auto names = split_plain(value);
+      if (names.size() > kSelectLimit) {
+        throw RestError(
+            400, "PGRST100", "\"failed to parse select\" (too many columns)",
+            fmt::format("A select names at most {} columns; this one names {}.", kSelectLimit, names.size()));
+      }
+      for (const auto& column : names) {
         if (column == "*") continue;
         if (column.empty() || column.find_first_of("()!:") != std::string::npos) parse_failure("select", value);
         q.columns.push_back(checked_column(table, column));
@@ -441,20 +450,25 @@ std::string sql_literal(const std::string& text) {
   return out + "'";
 }
 
-// The JSON of one written row: every column, or the asked ones in their order.
-std::string answered_row(const std::vector<std::string>& columns) {
-  if (columns.empty()) return "to_json(_t.*)";
-  std::vector<std::string> pairs;
-  for (const auto& c : columns) pairs.push_back(fmt::format("{}, _t.{}", sql_literal(c), quote_ident(c)));
-  return fmt::format("json_build_object({})", fmt::join(pairs, ", "));
+// The written rows as a JSON array: every column, or the asked ones in their order (as a row of
+// its own, so that any number of them is one value, not a function's arguments).
+std::string answered_rows(const std::vector<std::string>& columns) {
+  if (columns.empty()) return "coalesce(json_agg(_w._j), '[]'::json)::text";
+  return fmt::format("coalesce((SELECT json_agg(_r) FROM (SELECT {} FROM _w AS _x) AS _r), '[]'::json)::text",
+                     column_list(columns, "(_x._j)."));
 }
 
 std::string answered(const std::string& write, const WriteAnswer& answer) {
+  if (!answer.rows) {
+    return fmt::format(
+        "WITH _w AS ({} RETURNING (_t.xmax = 0) AS _i) SELECT NULL::text, count(*), coalesce(bool_or(_i), false) "
+        "FROM _w",
+        write);
+  }
   return fmt::format(
-      "WITH _w AS ({} RETURNING {} AS _j, (_t.xmax = 0) AS _i) "
+      "WITH _w AS ({} RETURNING _t AS _j, (_t.xmax = 0) AS _i) "
       "SELECT {}, count(*), coalesce(bool_or(_i), false) FROM _w",
-      write, answer.rows ? answered_row(answer.columns) : std::string("NULL::json"),
-      answer.rows ? "coalesce(json_agg(_j), '[]'::json)::text" : "NULL::text");
+      write, answered_rows(answer.columns));
 }
 
 // A merge leaves a stored row as it is when the write would change nothing in it: the sent columns
@@ -462,13 +476,13 @@ std::string answered(const std::string& write, const WriteAnswer& answer) {
 // the writer's stamp is the stored row's own. Such a row is not written again, so it keeps its
 // `updated_at` and adds no row version for a pull to read twice. Only where the answer does not
 // depend on it: a write answering its rows, or the single-object form that needs its one row
-// counted, updates every row as before. The stamp the writer sends must be among the columns
-// (without it the update counts as made now, which always changes the row); with the stamp switch
-// of the tests turned off every row is written as before too.
+// counted, or a write whose count was asked for, updates every row as before. The stamp the writer sends must be among
+// the columns (without it the update counts as made now, which always changes the row); with the stamp switch of the
+// tests turned off every row is written as before too.
 bool leaves_unchanged_rows(const TableInfo& table, const std::vector<std::string>& columns, Resolution resolution,
                            const WriteAnswer& answer) {
-  return resolution == Resolution::merge && !answer.rows && !answer.single && table.has("client_updated_at") &&
-         std::find(columns.begin(), columns.end(), "updated_at") != columns.end();
+  return resolution == Resolution::merge && !answer.rows && !answer.single && !answer.counted &&
+         table.has("client_updated_at") && std::find(columns.begin(), columns.end(), "updated_at") != columns.end();
 }
 
 constexpr const char* kStampSwitchedOff = " OR current_setting('vantory.stamp_updated_at', true) = 'off'";

@@ -79,6 +79,7 @@ struct WriteAnswer {
   bool rows = false;                 // answer the written rows (return=representation)
   bool missing_default = false;      // a key a row lacks takes the column's default, not null
   bool single = false;               // the single-object form: exactly one written row, else nothing
+  bool counted = false;              // Prefer: count=...: every row the write names is written and counted
 };
 
 // The write as one statement answering one row: the written rows as a JSON array (NULL unless

@@ -157,6 +157,7 @@ WriteAnswer write_answer(const httplib::Request& req, const std::vector<std::str
   answer.rows = prefers(prefer, "return=representation");
   answer.missing_default = prefers(prefer, "missing=default");
   answer.single = wants_object(req);
+  answer.counted = wants_count(prefer);
   if (req.has_param("select")) answer.columns = parse_answer_columns(req.get_param_value("select"), table);
   return answer;
 }
@@ -241,12 +242,15 @@ void insert_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
     if (rows.empty()) {
       if (single) throw RestError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned");
       if (answer.rows) res.set_content("[]", "application/json; charset=utf-8");
+      if (answer.counted) res.set_header("Content-Range", "*/0");
       return;
     }
     const std::string sql = build_upsert_statement(table, columns, conflict, resolution, answer);
     const Written w = run_write(state, *conn, caller, sql, {rows.dump()}, single);
     // An upsert whose every row only updated answers 200, as the hosted backend does.
     if (resolution != Resolution::none && !w.inserted) res.status = 200;
+    // The count of a write: the rows written, without a range.
+    if (answer.counted) res.set_header("Content-Range", fmt::format("*/{}", w.count));
     answer_written(res, w, answer, single);
   });
 }
@@ -274,6 +278,10 @@ void update_rows(ServiceState& state, const httplib::Request& req, httplib::Resp
         run_write(state, *conn, caller, build_update_statement(table, columns, where, answer), params, single);
     note_rows(w.count);
     res.status = answer.rows ? 200 : 204;
+    // The count of an update: the rows changed, as a range from the first.
+    if (answer.counted) {
+      res.set_header("Content-Range", w.count > 0 ? fmt::format("0-{}/{}", w.count - 1, w.count) : std::string("*/0"));
+    }
     answer_written(res, w, answer, single);
   });
 }

@@ -19,18 +19,31 @@ std::string schema_text() {
   throw std::logic_error("the cloud schema is not compiled in");
 }
 
+// The part of the schema that may run again, from its marker line on.
+std::string upgrade_text() {
+  const std::string text = schema_text();
+  const auto at = text.find("\n-- upgrade:");
+  if (at == std::string::npos) throw std::logic_error("the cloud schema has no upgrade part");
+  return text.substr(at);
+}
+
 }  // namespace
 
 bool ensure_schema(PgConnection& conn) {
   auto row = conn.exec("SELECT to_regclass('auth.users') IS NULL");
-  if (row.value(0, 0) != "t") return false;
+  if (row.value(0, 0) != "t") {
+    in_transaction(conn, [&] { conn.exec_script(upgrade_text()); });
+    return false;
+  }
   in_transaction(conn, [&] { conn.exec_script(schema_text()); });
   return true;
 }
 
 void recreate_schema(PgConnection& conn) {
   in_transaction(conn, [&] {
-    conn.exec_script("DROP SCHEMA IF EXISTS auth CASCADE; DROP SCHEMA IF EXISTS public CASCADE;");
+    conn.exec_script(
+        "DROP SCHEMA IF EXISTS auth CASCADE; DROP SCHEMA IF EXISTS public CASCADE; "
+        "DROP SCHEMA IF EXISTS service CASCADE;");
     conn.exec_script(schema_text());
   });
 }

@@ -4,7 +4,8 @@
 
 namespace vantory::cloud {
 
-// Creates the schema when the database has none yet; true when it did.
+// Creates the schema when the database has none yet (true when it did); on a database made by an
+// earlier version, adds what that version lacked (the schema's upgrade part).
 bool ensure_schema(PgConnection& conn);
 // Drops every account and row and creates the schema afresh (test reset).
 void recreate_schema(PgConnection& conn);

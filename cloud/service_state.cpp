@@ -3,13 +3,34 @@
 namespace vantory::cloud {
 namespace {
 constexpr size_t kLogLimit = 10000;
-}
+// Above this many addresses, those whose interval is over are forgotten.
+constexpr size_t kRecoveryMailsKept = 4096;
+}  // namespace
 
 ServiceState::ServiceState(Config c, std::string url)
     : config(std::move(c)),
       base_url(std::move(url)),
       pool(config.database, config.connections),
-      access_token_seconds(config.access_token_seconds) {}
+      access_token_seconds(config.access_token_seconds),
+      mail_interval_seconds(config.mail_interval_seconds) {}
+
+int ServiceState::take_recovery_mail(const std::string& email) {
+  const auto now = std::chrono::steady_clock::now();
+  const auto interval = std::chrono::seconds(mail_interval_seconds.load());
+  std::lock_guard lock(mutex_);
+  if (recovery_mails_.size() > kRecoveryMailsKept) {
+    std::erase_if(recovery_mails_, [&](const auto& entry) { return now - entry.second >= interval; });
+  }
+  auto [it, fresh] = recovery_mails_.try_emplace(email, now);
+  if (!fresh) {
+    const auto left = interval - (now - it->second);
+    if (left > std::chrono::steady_clock::duration::zero()) {
+      return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(left).count());
+    }
+    it->second = now;
+  }
+  return 0;
+}
 
 std::optional<Fault> ServiceState::take_fault(const std::string& method, const std::string& path) {
   std::lock_guard lock(mutex_);
@@ -72,14 +93,17 @@ std::optional<nlohmann::json> ServiceState::pop_google() {
 
 void ServiceState::reset_switches() {
   access_token_seconds = config.access_token_seconds;
+  mail_interval_seconds = config.mail_interval_seconds;
   stamp_updated_at = true;
   missing_table_as_42p01 = false;
   code_tries.clear();
   password_tries.clear();
+  feedback_tries.clear();
   std::lock_guard lock(mutex_);
   faults_.clear();
   log_.clear();
   google_.clear();
+  recovery_mails_.clear();
 }
 
 }  // namespace vantory::cloud

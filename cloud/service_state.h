@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue.h"
@@ -44,8 +45,11 @@ class ServiceState {
   // bursts of up to 30.
   TryLimit code_tries{30, std::chrono::seconds(10)};
   TryLimit password_tries{30, std::chrono::seconds(2)};
+  // Feedback reports, per client and per device: ten in a burst, then one every six minutes.
+  TryLimit feedback_tries{10, std::chrono::minutes(6)};
 
   std::atomic<int> access_token_seconds;
+  std::atomic<int> mail_interval_seconds;
   std::atomic<bool> stamp_updated_at{true};
   std::atomic<bool> missing_table_as_42p01{false};
 
@@ -63,11 +67,16 @@ class ServiceState {
 
   void reset_switches();
 
+  // Recovery mails, per address whether or not it has an account (so the answer tells nobody
+  // which addresses do): 0 when one may go now (and the time is noted), else the seconds to wait.
+  int take_recovery_mail(const std::string& email);
+
  private:
   std::mutex mutex_;
   std::vector<Fault> faults_;
   std::deque<LoggedRequest> log_;
   std::deque<nlohmann::json> google_;
+  std::unordered_map<std::string, std::chrono::steady_clock::time_point> recovery_mails_;
 };
 
 }  // namespace vantory::cloud

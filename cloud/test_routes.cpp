@@ -9,7 +9,9 @@
 //   POST /check {table, column, value, enabled}  a CHECK refusing rows whose column equals value
 //   POST /missing-table-code {code: "PGRST205" | "42P01"}
 //   POST /stamp {enabled}             the write-time updated_at stamp
+//   POST /mail-interval {seconds}     the least time between two code mails to one address
 //   GET /mailbox[?email=]             the sent mail as JSON, oldest first
+//   GET /feedback                     the reports sent to the feedback function, oldest first
 //   GET /requests; DELETE /requests   the request log
 #include <fmt/format.h>
 
@@ -193,6 +195,15 @@ void install_test_routes(httplib::Server& server, ServiceState& state) {
   });
   server.Get("/test/v1/mailbox",
              [&state](const httplib::Request& req, httplib::Response& res) { mailbox(state, req, res); });
+  server.Get("/test/v1/feedback", [&state](const httplib::Request&, httplib::Response& res) {
+    auth_transaction(state, res, [&](PgConnection& conn) { reply_json(res, 200, sent_feedback(conn)); });
+  });
+  post("/mail-interval", [](ServiceState& s, const json& b, const httplib::Request&, httplib::Response& res) {
+    const int seconds = b.value("seconds", -1);
+    if (seconds < 0) return bad_request(res, "seconds must be 0 or more");
+    s.mail_interval_seconds = seconds;
+    reply_json(res, 200, json::object());
+  });
   server.Get("/test/v1/requests",
              [&state](const httplib::Request&, httplib::Response& res) { reply_json(res, 200, state.request_log()); });
   server.Delete("/test/v1/requests", [&state](const httplib::Request&, httplib::Response& res) {

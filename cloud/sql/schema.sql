@@ -673,3 +673,57 @@ GRANT EXECUTE ON FUNCTION public.stamp_updated_at() TO anon, authenticated;
 GRANT EXECUTE ON FUNCTION public.leaderboard_join(text, text), public.leaderboard_leave(),
   public.leaderboard_submit(date, integer, integer), public.leaderboard_top(date, integer),
   public.leaderboard_me(date), public.leaderboard_report(text), public.rename_org(text, text) TO authenticated;
+
+-- ---------------------------------------------------------------------------------------------
+-- upgrade: everything below may run again. Start-up runs it on a database an earlier version
+-- made, so what it adds reaches databases that already hold accounts.
+
+-- Every account is a workspace: one named for the account, with the account as its owner, made
+-- with the account (and once for the accounts made before this rule).
+CREATE OR REPLACE FUNCTION auth.workspace_name(meta jsonb, email text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT left(coalesce(nullif(btrim(meta->>'display_name'), ''), nullif(btrim(meta->>'full_name'), ''),
+                       nullif(split_part(email, '@', 1), ''), 'My workspace'), 60)
+$$;
+
+CREATE OR REPLACE FUNCTION auth.make_workspace(p_user_id text, p_name text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+  org text;
+BEGIN
+  IF EXISTS (SELECT 1 FROM public.org_members WHERE user_id = p_user_id) THEN RETURN; END IF;
+  INSERT INTO public.orgs (name) VALUES (p_name) RETURNING id INTO org;
+  INSERT INTO public.org_members (org_id, user_id, role) VALUES (org, p_user_id, 'owner');
+END $$;
+
+CREATE OR REPLACE FUNCTION auth.workspace_of_new_user() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM auth.make_workspace(NEW.id, auth.workspace_name(NEW.raw_user_meta_data, NEW.email));
+  RETURN NEW;
+END $$;
+
+DROP TRIGGER IF EXISTS users_workspace ON auth.users;
+CREATE TRIGGER users_workspace AFTER INSERT ON auth.users
+  FOR EACH ROW EXECUTE FUNCTION auth.workspace_of_new_user();
+
+SELECT auth.make_workspace(u.id, auth.workspace_name(u.raw_user_meta_data, u.email))
+FROM auth.users u WHERE NOT EXISTS (SELECT 1 FROM public.org_members m WHERE m.user_id = u.id);
+
+-- Bug reports and ideas sent from the Help tab. Schema "service" is the service's own: no role
+-- of the row interface may use it, so nobody reads these through the row routes.
+CREATE SCHEMA IF NOT EXISTS service;
+REVOKE ALL ON SCHEMA service FROM PUBLIC;
+
+CREATE TABLE IF NOT EXISTS service.feedback (
+  id bigserial PRIMARY KEY,
+  board text NOT NULL CHECK (board IN ('bugs', 'features')),
+  platform text NOT NULL,
+  title text NOT NULL,
+  body text NOT NULL,
+  author_name text NOT NULL,
+  email text NOT NULL,
+  device_id text,
+  client text NOT NULL,
+  created_at timestamptz NOT NULL DEFAULT now()
+);

@@ -8,6 +8,7 @@
 #include "commands/sync/cloud_row_ops.h"
 #include "commands/sync/cloud_row_upserts.h"
 #include "commands/sync/profile_merge.h"
+#include "commands/sync/pull_waits.h"
 #include "commands/sync/sync_entities.h"
 #include "store/time_text.h"
 
@@ -61,12 +62,21 @@ RowOutcome upsert_deletable(StatementCache& sql, std::string_view type, const Cl
     upsert_project(sql, u);
   } else if (type == "time_entry") {
     // The entry keeps its project: one named before it is here waits for it
-    // (the store's project link must name a held project). A project that is
-    // gone here leaves the entry without one, as a local deletion does.
+    // (the store's project link must name a held project), for a bounded
+    // number of pulls. A project that is gone here, or that has not come in
+    // those pulls, leaves the entry without one, as a local deletion does;
+    // should it come after all, the entry takes it then.
+    bool settled = false;
     if (auto project = row_text_field(u.row, "project_id")) {
       if (!project_exists_for_user(sql, project, u.owner) && !entity_is_gone(sql, u.owner, "project", *project)) {
-        log::info("[SYNC_PULL] Deferring remote time_entries:{}; its project {} is not here yet", u.id, *project);
-        return RowOutcome::Deferred;
+        const int pulls = note_pull_wait(sql, u.owner, type, u.id, "project", *project, u.row);
+        if (pulls < kPullsBeforeSettling) {
+          log::info("[SYNC_PULL] Deferring remote time_entries:{}; its project {} is not here yet", u.id, *project);
+          return RowOutcome::Deferred;
+        }
+        log::info("[SYNC_PULL] Storing remote time_entries:{} without its project {}: not here after {} pulls", u.id,
+                  *project, pulls);
+        settled = true;
       }
     }
     if (!row_text_field(u.row, "end_time")) {
@@ -76,6 +86,11 @@ RowOutcome upsert_deletable(StatementCache& sql, std::string_view type, const Cl
       }
     }
     upsert_time_entry(sql, u);
+    if (settled) {
+      settle_pull_wait(sql, u.owner, type, u.id);
+    } else {
+      end_pull_wait(sql, u.owner, type, u.id);
+    }
   } else if (type == "activity_entry") {
     rekeyed = find_activity_entry_id(sql, time_entry_id);
     upsert_activity_entry(sql, u, time_entry_id);
@@ -94,8 +109,17 @@ RowOutcome upsert_deletable(StatementCache& sql, std::string_view type, const Cl
   } else {
     upsert_autostart_rule(sql, u);
   }
+  if (type == "activity_entry" || type == "app_entry") end_pull_wait(sql, u.owner, type, u.id);
   drop_open_outbox_events(sql, u.owner, type, u.id);
   forget_rekeyed_id(sql, u.owner, type, rekeyed, u.id);
+  // A parent that rows settled without: they are applied again, now with it.
+  if (type == "project" || type == "time_entry") {
+    for (const auto& [waiter_type, waiter] : take_settled_waiters(sql, u.owner, type, u.id)) {
+      log::info("[SYNC_PULL] Applying remote {} {} again: its {} {} is here now", waiter_type,
+                row_text_field(waiter, "id").value_or(""), type, u.id);
+      apply_cloud_row(sql, u.owner, waiter_type, waiter);
+    }
+  }
   return RowOutcome::Applied;
 }
 
@@ -111,20 +135,32 @@ RowOutcome apply_deletable_row(StatementCache& sql, const std::string& owner, co
 
   if (row_bool_field(row, "deleted", false)) {
     if (type == "time_entry" && is_running_here(sql, id, owner)) return RowOutcome::Skipped;
+    if (type == "time_entry" || type == "activity_entry" || type == "app_entry") end_pull_wait(sql, owner, type, id);
     WriterStamp remote = writer_stamp(row, row_cursor_timestamp(row));
     if (remote_row_is_older(sql, table, id, remote.text, remote.microseconds)) return RowOutcome::Skipped;
     return apply_remote_delete(sql, table, owner, type, id) ? RowOutcome::Applied : RowOutcome::Skipped;
   }
 
-  // Activity and app entries wait until their time entry is here; one whose
-  // entry is gone here goes with it.
+  // Activity and app entries wait until their time entry is here, for a
+  // bounded number of pulls; one whose entry is gone here goes with it, and
+  // one whose entry has not come in those pulls is passed over until it does.
   std::string time_entry_id;
   if (type == "activity_entry" || type == "app_entry") {
     time_entry_id = require_row_field(row, "time_entry_id");
     if (!time_entry_exists_for_user(sql, time_entry_id, owner)) {
-      if (entity_is_gone(sql, owner, "time_entry", time_entry_id)) return RowOutcome::Skipped;
-      log::info("[SYNC_PULL] Deferring remote {}:{}; its time entry {} is not here yet", table, id, time_entry_id);
-      return RowOutcome::Deferred;
+      if (entity_is_gone(sql, owner, "time_entry", time_entry_id)) {
+        end_pull_wait(sql, owner, type, id);
+        return RowOutcome::Skipped;
+      }
+      const int pulls = note_pull_wait(sql, owner, type, id, "time_entry", time_entry_id, row);
+      if (pulls < kPullsBeforeSettling) {
+        log::info("[SYNC_PULL] Deferring remote {}:{}; its time entry {} is not here yet", table, id, time_entry_id);
+        return RowOutcome::Deferred;
+      }
+      log::info("[SYNC_PULL] Passing over remote {}:{}: its time entry {} is not here after {} pulls", table, id,
+                time_entry_id, pulls);
+      settle_pull_wait(sql, owner, type, id);
+      return RowOutcome::Skipped;
     }
   }
 

@@ -9,6 +9,7 @@
 #include "commands/sync/cloud_fields.h"
 #include "commands/sync/cloud_row.h"
 #include "commands/sync/cloud_row_statements.h"
+#include "commands/sync/pull_waits.h"
 #include "store/ids.h"
 #include "store/time_text.h"
 #include "store/white_space.h"
@@ -91,11 +92,13 @@ void complete_onboarding_from_cloud(StatementCache& sql, const std::string& user
 // it are still applied, and the stored cursor stays just before the deferred
 // row (the stored cursor, moved by the rows ahead of it), so the next pull
 // reads it again until it can be stored. Nothing is lost and later pulls
-// never stall on it.
+// never stall on it: a row waits for its parent only a bounded number of
+// pulls (pull_waits.h).
 json apply_cloud_batch(db::Connection& conn, const std::string& user, const std::string& type, const json& rows,
                        PullCursor request_cursor) {
   StatementCache sql(conn);
   db::Transaction tx(conn);
+  ensure_pull_waits(sql);
   bool is_time_entry = type == "time_entry";
   bool is_project = type == "project";
 

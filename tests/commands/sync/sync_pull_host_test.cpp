@@ -407,6 +407,55 @@ TEST_F(SyncPull, RowsNamingAParentNotHereYetWaitForItAndTheCursorStaysBeforeThem
   EXPECT_EQ(open_events("project", "gone"), 0);
 }
 
+TEST_F(SyncPull, ARowWaitsForAParentThatNeverComesOnlyTenPullsAndTheParentArrivingLateMendsIt) {
+  auto entry = [](const std::string& id, const char* stamp, const char* project) {
+    return with(kEntities[2].row(id, stamp, "n"), {{"project_id", project}});
+  };
+  auto app = [](const std::string& id, const char* stamp, const char* time_entry) {
+    return with(base(id, stamp), {{"time_entry_id", time_entry}, {"app_name", "Editor"}, {"start_time", T0}});
+  };
+  ASSERT_EQ(counts_of(applied("project", {with(base("here", T0), {{"name", "Here"}})})), counts(1, 0, 0));
+
+  // Nine pulls hold the entry (and its app entry) back, the cursor before it.
+  for (int pull = 1; pull < 10; ++pull) {
+    SCOPED_TRACE(pull);
+    EXPECT_EQ(counts_of(applied("time_entry", {entry("a", T1, "here"), entry("lost", T2, "never")})), counts(1, 1, 0));
+    EXPECT_EQ(cursor("time_entry"), std::string(T1) + "|a");
+    EXPECT_EQ(counts_of(applied("app_entry", {app("x1", T2, "lost"), app("x2", T3, "a")})), counts(1, 1, 0));
+    EXPECT_EQ(cursor("app_entry"), "null|null");
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM time_entries WHERE id = 'lost'"), 0);
+
+  // The tenth stores it without its project and the cursor moves on.
+  EXPECT_EQ(counts_of(applied("time_entry", {entry("a", T1, "here"), entry("lost", T2, "never")})), counts(2, 0, 0));
+  EXPECT_EQ(cursor("time_entry"), std::string(T2) + "|lost");
+  EXPECT_EQ(count("SELECT project_id IS NULL FROM time_entries WHERE id = 'lost'"), 1);
+  EXPECT_NE(host.stderr_text().find(
+                "[SYNC_PULL] Storing remote time_entries:lost without its project never: not here after 10 pulls"),
+            std::string::npos);
+  EXPECT_EQ(open_events("time_entry", "lost"), 0);
+  // The app entry's entry is here now: it is stored on its own tenth pull.
+  EXPECT_EQ(counts_of(applied("app_entry", {app("x1", T2, "lost"), app("x2", T3, "a")})), counts(2, 0, 0));
+  EXPECT_EQ(cursor("app_entry"), std::string(T3) + "|x2");
+
+  // A child whose time entry never comes is passed over after ten pulls.
+  for (int pull = 1; pull <= 10; ++pull) {
+    applied("activity_entry", {with(base("y1", T1), {{"time_entry_id", "nowhere"}, {"keystrokes", 7}})});
+  }
+  EXPECT_EQ(cursor("activity_entry"), std::string(T1) + "|y1");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM activity_entries WHERE id = 'y1'"), 0);
+
+  // The project after all: the entry takes it, with its rollup, and nothing
+  // travels back to the cloud; the passed-over child comes with its entry.
+  ASSERT_EQ(counts_of(applied("project", {with(base("never", T3), {{"name", "Late"}})})), counts(1, 0, 0));
+  EXPECT_EQ(text("SELECT project_id FROM time_entries WHERE id = 'lost'"), "never");
+  EXPECT_EQ(open_events("time_entry", "lost"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM project_entries WHERE project_id = 'never'"), 1);
+  ASSERT_EQ(counts_of(applied("time_entry", {entry("nowhere", T3, "here")})), counts(1, 0, 0));
+  EXPECT_EQ(count("SELECT keystrokes FROM activity_entries WHERE id = 'y1'"), 7);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sync_pull_waits"), 0);
+}
+
 TEST_F(SyncPull, CursorFollowsTheLastRowAndTheRequestOnlyWhenNoRowGivesOne) {
   // An empty batch stores the request's cursor and echoes it.
   HostReply empty = batch("app_icon", {}, " 2026-01-05T00:00:00Z", "x");

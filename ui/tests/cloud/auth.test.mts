@@ -252,6 +252,62 @@ describe('password reset', () => {
   });
 });
 
+describe('mail and metadata limits', () => {
+  it('answers a second recovery request within the interval with 429 over_email_send_rate_limit, known address or not', async () => {
+    await cloud.createUser({ email: 'iris@example.com', password: 'password123' });
+    const client = cloudClient(cloud);
+    for (const email of ['iris@example.com', 'nobody-here@example.com']) {
+      expect((await client.auth.resetPasswordForEmail(email)).error).toBeNull();
+      const again = await client.auth.resetPasswordForEmail(email);
+      expect(again.error?.code).toBe('over_email_send_rate_limit');
+      expect(again.error?.status).toBe(429);
+      expect(again.error?.message).toMatch(/^For security purposes, you can only request this after \d+ seconds\.$/);
+    }
+    expect(await cloud.mailbox('iris@example.com')).toHaveLength(1);
+    // Once the interval is over (shortened here), the next request mails a new code.
+    await cloud.test('POST', '/mail-interval', { seconds: 0 });
+    try {
+      expect((await client.auth.resetPasswordForEmail('iris@example.com')).error).toBeNull();
+      expect(await cloud.mailbox('iris@example.com')).toHaveLength(2);
+    } finally {
+      await cloud.test('POST', '/mail-interval', { seconds: 60 });
+    }
+  });
+
+  it('refuses user metadata above 16 KiB at sign-up and on update, and an auth body above 64 KiB, storing nothing', async () => {
+    const client = cloudClient(cloud);
+    const big = { display_name: 'Big', notes: 'x'.repeat(17 * 1024) };
+    const refused = await client.auth.signUp({ email: 'big@example.com', password: 'password123', options: { data: big } });
+    expect(refused.error?.code).toBe('validation_failed');
+    expect(refused.error?.status).toBe(422);
+    expect(await cloud.sql("SELECT count(*) FROM auth.users WHERE email = 'big@example.com'")).toEqual([['0']]);
+    expect(await cloud.mailbox('big@example.com')).toEqual([]);
+
+    const huge = await client.auth.signUp({ email: 'huge@example.com', password: 'password123', options: { data: { notes: 'x'.repeat(6 * 1024 * 1024) } } });
+    expect(huge.error?.status).toBe(413);
+    expect(await cloud.sql("SELECT count(*) FROM auth.users WHERE email = 'huge@example.com'")).toEqual([['0']]);
+
+    // Within the limit the metadata is kept and reaches the token.
+    const small = await client.auth.signUp({ email: 'small@example.com', password: 'password123', options: { data: { display_name: 'Small', notes: 'y'.repeat(8 * 1024) } } });
+    expect(small.error).toBeNull();
+    expect(small.data.user?.user_metadata.notes).toHaveLength(8 * 1024);
+
+    // An update that would pass the limit changes nothing, the password neither.
+    await cloud.createUser({ email: 'upd@example.com', password: 'password123' });
+    const upd = await signedIn(cloud, 'upd@example.com');
+    const grow = await upd.client.auth.updateUser({ password: 'changed-password1', data: big });
+    expect(grow.error?.code).toBe('validation_failed');
+    expect(grow.error?.status).toBe(422);
+    const half = { notes: 'z'.repeat(10 * 1024) };
+    expect((await upd.client.auth.updateUser({ data: half })).error).toBeNull();
+    const over = await upd.client.auth.updateUser({ data: { more: 'w'.repeat(10 * 1024) } });
+    expect(over.error?.status).toBe(422);
+    expect((await signedIn(cloud, 'upd@example.com', 'password123')).userId).toBe(upd.userId);
+    const stored = await cloud.sql("SELECT raw_user_meta_data ? 'more', octet_length(raw_user_meta_data::text) <= 16384 FROM auth.users WHERE email = 'upd@example.com'");
+    expect(stored).toEqual([['f', 't']]);
+  });
+});
+
 describe('Google sign-in by PKCE', () => {
   async function authorizeUrl(client: ReturnType<typeof cloudClient>, redirectTo: string) {
     const { data, error } = await client.auth.signInWithOAuth({

@@ -255,6 +255,47 @@ describe('counts, ranges and write answers', () => {
     expect(await count("SELECT count(*) FROM projects WHERE color = '#111111'")).toBe(0);
   });
 
+  it('counts the rows an upsert wrote and an update changed under count=exact', async () => {
+    const rows = Array.from({ length: 3 }, (_, i) => project(ann.userId, `k${i}`));
+    const inserted = await ann.client.from('projects').upsert(rows, { onConflict: 'id', count: 'exact' });
+    expect([inserted.error, inserted.status, inserted.count]).toEqual([null, 201, 3]);
+    // Sent again unchanged, every row is still written and counted.
+    const again = await ann.client.from('projects').upsert(rows, { onConflict: 'id', count: 'exact' });
+    expect([again.error, again.status, again.count]).toEqual([null, 200, 3]);
+    const answered = await ann.client.from('projects').upsert([project(ann.userId, 'k3')], { onConflict: 'id', count: 'exact' }).select('id');
+    expect([answered.count, answered.data]).toEqual([1, [{ id: 'k3' }]]);
+
+    const changed = await ann.client.from('projects').update({ color: '#222222' }, { count: 'exact' }).in('id', ['k0', 'k1', 'nope']);
+    expect([changed.error, changed.status, changed.count]).toEqual([null, 204, 2]);
+    const none = await ann.client.from('projects').update({ color: '#333333' }, { count: 'exact' }).eq('id', 'nope');
+    expect([none.error, none.count]).toEqual([null, 0]);
+    // Bob's update of Ann's rows changes and counts nothing.
+    const foreign = await bob.client.from('projects').update({ color: '#444444' }, { count: 'exact' }).eq('id', 'k0');
+    expect([foreign.error, foreign.count]).toEqual([null, 0]);
+    expect(await count("SELECT count(*) FROM projects WHERE color = '#222222'")).toBe(2);
+
+    // Without the count there is none, as the hosted backend answers.
+    const plain = await ann.client.from('projects').update({ color: '#555555' }).eq('id', 'k0');
+    expect(plain.count).toBeNull();
+  });
+
+  it('refuses a select of more than 100 columns with 400 and the row error shape, reads and writes alike', async () => {
+    const many = Array.from({ length: 101 }, () => 'id').join(',');
+    const read = await ann.client.from('projects').select(many);
+    expect(read.status).toBe(400);
+    expect(read.error?.code).toBe('PGRST100');
+    expect(Object.keys(read.error!).sort()).toEqual(['code', 'details', 'hint', 'message']);
+    const written = await ann.client.from('projects').upsert([project(ann.userId, 's1')], { onConflict: 'id' }).select(many);
+    expect([written.status, written.error?.code]).toEqual([400, 'PGRST100']);
+    expect(await count('SELECT count(*) FROM projects')).toBe(0);
+    // A hundred is within the limit, on a write's answer too (each column once per name).
+    const hundred = Array.from({ length: 100 }, (_, i) => (i % 2 ? 'id' : 'name')).join(',');
+    const fine = await ann.client.from('projects').upsert([project(ann.userId, 's2')], { onConflict: 'id' }).select(hundred);
+    expect(fine.error).toBeNull();
+    expect(fine.status).toBe(201);
+    expect((await ann.client.from('projects').select(hundred)).error).toBeNull();
+  });
+
   it('fills absent columns with their defaults under missing=default, and with null without it', async () => {
     const rows = [
       { id: 'm1', user_id: ann.userId, name: 'Full', status: 'active', deleted: true, updated_at: '2026-01-01T00:00:00Z' },

@@ -58,6 +58,8 @@ export interface CloudService {
   requests(): Promise<LoggedRequest[]>;
   /** Runs SQL as the database owner (no row-level security); rows as arrays of text. */
   sql(query: string): Promise<string[][]>;
+  /** Stops the service (not its cluster) and starts it again on the same database; `url` follows. */
+  restart(): Promise<void>;
   stop(): Promise<void>;
 }
 
@@ -65,13 +67,16 @@ export async function startCloudService(): Promise<CloudService> {
   const binary = process.env.VANTORY_CLOUD_BIN ?? join(root, 'build/test/vantory-cloud');
   const dir = mkdtempSync(join(tmpdir(), 'vantory-cloud-'));
   let url: string;
-  try {
+  const start = async () => {
     const { stdout } = await run(script, [
       'start', dir, '--port', '0', '--test-routes', '--fast', '--binary', binary, '--key', PUBLISHABLE_KEY,
     ]);
     const match = /listening on (http:\/\/\S+)/.exec(stdout);
     if (!match) throw new Error(`the cloud service did not start: ${stdout}`);
     url = match[1];
+  };
+  try {
+    await start();
   } catch (error) {
     await run(script, ['stop', dir]).catch(() => undefined);
     rmSync(dir, { recursive: true, force: true });
@@ -92,7 +97,9 @@ export async function startCloudService(): Promise<CloudService> {
     test<Mail[]>('GET', `/mailbox${email ? `?email=${encodeURIComponent(email)}` : ''}`);
 
   return {
-    url,
+    get url() {
+      return url;
+    },
     key: PUBLISHABLE_KEY,
     test,
     mailbox,
@@ -108,6 +115,10 @@ export async function startCloudService(): Promise<CloudService> {
       const argv = process.getuid?.() === 0 ? ['runuser', '-u', 'postgres', '--', ...psql] : psql;
       const { stdout } = await run(argv[0], argv.slice(1));
       return stdout.split('\n').filter((line) => line !== '').map((line) => line.split('\t'));
+    },
+    async restart() {
+      await run(script, ['stop-service', dir]);
+      await start();
     },
     async stop() {
       await run(script, ['stop', dir]).catch(() => undefined);

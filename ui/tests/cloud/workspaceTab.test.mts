@@ -42,8 +42,9 @@ const model = { currentUser: { id: 'p1', display_name: 'Ann', email: 'ann@exampl
 async function signInAs(email: string, role: string, name = 'Ann’s desk') {
   await cloud.createUser({ email, password: 'password123' });
   const who = await signedIn(cloud, email);
-  const [[org]] = await cloud.sql(`INSERT INTO public.orgs (name) VALUES (${quote(name)}) RETURNING id`);
-  await cloud.sql(`INSERT INTO public.org_members (org_id, user_id, role) VALUES (${quote(org!)}, ${quote(who.userId)}, ${quote(role)})`);
+  // The account's own workspace, made with it, under the name and role the case needs.
+  const [[org]] = await cloud.sql(`UPDATE public.orgs SET name = ${quote(name)} WHERE id = (SELECT org_id FROM public.org_members WHERE user_id = ${quote(who.userId)}) RETURNING id`);
+  await cloud.sql(`UPDATE public.org_members SET role = ${quote(role)} WHERE user_id = ${quote(who.userId)}`);
   holder.client = who.client;
   holder.session = { user: { id: who.userId, email } };
   return { ...who, org: org! };
