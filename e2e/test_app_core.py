@@ -294,8 +294,13 @@ class AnotherAccount(Pointer, DeviceCase):
         self.app.type_into("#signin-code", CLOUD.wait_code(road.email, 15))
         self.app.press("button", "Verify email")
         page.wait_heading("What should we call you?", timeout=60)
-        road.device.user_id = wait_until(lambda: (lambda linked: linked if linked != self.device.user_id else None)(
-            road.device.linked_account()), 20, "the folder linked to B")
+        status, session = http(CLOUD, "POST", "/auth/v1/token?grant_type=password",
+                               {"email": road.email, "password": onboarding.PASSWORD})
+        self.assertEqual(status, 200, session)
+        road.device.user_id = session["user"]["id"]
+        self.assertNotEqual(road.device.user_id, self.device.user_id)
+        b_data = os.path.join(self.device.root, "data", "Vantory", "profiles", road.device.user_id, "data.db")
+        wait_until(lambda: os.path.exists(b_data), 20, "B's own profile database")
         name = wait_until(lambda: self.app.driver.execute(
             "const f = document.querySelector('#onb-first-name'); return f ? [f.value] : null;"), 10, "the name field")
         self.assertNotEqual(name[0], "Avery")
@@ -308,9 +313,6 @@ class AnotherAccount(Pointer, DeviceCase):
         road.recap_shows_the_practice(page, entry)
         page.click("Open my day")
         page.wait_tracker()
-        status, session = http(CLOUD, "POST", "/auth/v1/token?grant_type=password",
-                               {"email": road.email, "password": onboarding.PASSWORD})
-        self.assertEqual(status, 200, session)
 
         def cloud_profile():
             status, got = http(CLOUD, "GET", "/rest/v1/profiles?select=onboarding_completed,onboarding_data",

@@ -280,13 +280,10 @@ class Settings(DeviceCase):
         self.assertEqual(self.driver.execute(
             "return document.querySelector(\"input[placeholder='What went wrong, in one line']\").value;"), "", "the title emptied")
         # Stored by the service in its own table, with the version and the platform attached.
-        tables = CLOUD.sql("SELECT table_schema || '.' || table_name FROM information_schema.tables"
-                           " WHERE table_name LIKE '%feedback%' AND table_schema NOT IN ('pg_catalog', 'information_schema')")
-        stored = wait_until(lambda: [row for (table,) in tables for row in CLOUD.sql(
-            f"SELECT t::text FROM {table} t WHERE t::text LIKE '%{title}%'")], 15, "the feedback stored by the service")
-        self.assertEqual(len(stored), 1, stored)
-        self.assertIn("Vantory 0.4.1", stored[0][0])
-        self.assertIn("bugs", stored[0][0])
+        stored = wait_until(lambda: CLOUD.sql(
+            "SELECT board, platform, author_name, body LIKE '%' || chr(10) || chr(10) || 'Vantory 0.4.1 · Linux'"
+            f" FROM service.feedback WHERE title = '{title}'"), 15, "the feedback stored by the service")
+        self.assertEqual(stored, [["bugs", "windows", "Dana Device", "t"]])
 
 if __name__ == "__main__":
     sys.exit(main("settings end-to-end tests"))
