@@ -133,15 +133,15 @@ TEST(Updater, ProgressReportsAddUpToTheBytesReceived) {
   using namespace std::chrono_literals;
   std::vector<std::optional<uint64_t>> started;
   std::vector<uint64_t> reports;
-  ProgressMeter meter({[&](std::optional<uint64_t> n) { started.push_back(n); }, [&](uint64_t n) { reports.push_back(n); }},
-                      100ms);
+  ProgressMeter meter(
+      {[&](std::optional<uint64_t> n) { started.push_back(n); }, [&](uint64_t n) { reports.push_back(n); }}, 100ms);
   auto t0 = ProgressMeter::Clock::time_point{} + 1s;
-  meter.chunk(10, 100, t0);           // starts; under the interval
-  meter.chunk(20, 100, t0 + 50ms);    // still gathering
-  meter.chunk(30, 100, t0 + 120ms);   // 60 reported
-  meter.chunk(5, 100, t0 + 130ms);    // gathering again
-  meter.finish();                     // the last 5
-  meter.finish();                     // nothing left: no report
+  meter.chunk(10, 100, t0);          // starts; under the interval
+  meter.chunk(20, 100, t0 + 50ms);   // still gathering
+  meter.chunk(30, 100, t0 + 120ms);  // 60 reported
+  meter.chunk(5, 100, t0 + 130ms);   // gathering again
+  meter.finish();                    // the last 5
+  meter.finish();                    // nothing left: no report
   EXPECT_EQ(started, (std::vector<std::optional<uint64_t>>{100}));
   EXPECT_EQ(reports, (std::vector<uint64_t>{60, 5}));
 
@@ -154,4 +154,3 @@ TEST(Updater, ProgressReportsAddUpToTheBytesReceived) {
 
 }  // namespace
 }  // namespace vantory::shell
-
