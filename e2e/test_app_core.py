@@ -1,8 +1,8 @@
 """The application core in the real app under Xvfb, against the local cloud
 service, acted through the X pointer and keyboard (the harness of app_session):
 the popup's "Manage projects" turning a dashboard already open on Home to
-Projects; a break asked for from the widget storing a break entry, and the
-widget's Resume ending it; a custom 35/7 focus template kept across a restart
+Projects; a break asked for from the widget taken by the running focus session,
+and the widget's Resume ending it; a custom 35/7 focus template kept across a restart
 (stored as "custom" on the profile and on the next entry); a dark desktop with
 "auto" showing the door light and the tracker dark; and signing out as A and up
 as B: B's journey starts without A's answers and B's cloud profile holds none.
@@ -166,7 +166,9 @@ class AppCore(Pointer, DeviceCase):
         wait_until(lambda: self.driver.execute(CURRENT_PAGE) == "Projects", 20,
                    "the open dashboard turned to Projects")
 
-    def test_2_a_break_from_the_widget_stores_a_break_entry(self):
+    def test_2_a_break_from_the_widget_runs_in_the_focus_session_and_resume_ends_it(self):
+        """Every template has its break, so a running entry always has a focus session that takes the
+        widget's break (the break entry of a request outside one is the Vitest table's)."""
         main_window = self.launch()
         before = set(self.driver.window_handles())
         self.app.press(".tracker-popup__core")
@@ -179,18 +181,16 @@ class AppCore(Pointer, DeviceCase):
         wait_until(lambda: self.driver.execute("return !!document.querySelector('.mini-pill');"), 30, "the widget's pill")
         self.press_widget(".mini-pill")
         self.press_widget('button[aria-label="Take a break"]')
-        on_break = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING" and e["entry_type"] == "break"],
-                              20, "a running break entry")
-        rows = {e["id"]: e for e in self.entries()}
-        self.assertEqual(rows[work["id"]]["status"], "FINALIZED", rows)
-        self.assertEqual(len([e for e in rows.values() if e["status"] == "RUNNING"]), 1, rows)
+        wait_until(lambda: self.driver.execute("return !!document.querySelector('button[aria-label=\"Back to work\"]');"), 20,
+                   "the widget on its break")
+        self.assertIn("Break", self.driver.execute("return document.querySelector('.mini-pill').textContent;"))
+        # The break is the session's: the entry runs on, no entry of its own.
+        self.assertEqual([(e["id"], e["status"]) for e in self.entries()], [(work["id"], "RUNNING")])
 
-        # Resume: the break closes and work goes on in an entry of its own.
         self.press_widget('button[aria-label="Back to work"]')
-        wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING" and e["entry_type"] == "work"],
-                   20, "work running again")
-        rows = {e["id"]: e for e in self.entries()}
-        self.assertEqual(rows[on_break[0]["id"]]["status"], "FINALIZED", rows)
+        wait_until(lambda: self.driver.execute("return !!document.querySelector('button[aria-label=\"Take a break\"]');"), 20,
+                   "the widget back at work")
+        self.assertEqual([(e["id"], e["status"]) for e in self.entries()], [(work["id"], "RUNNING")])
         self.driver.switch_to(main_window)
 
     def set_minutes(self, part, minutes):

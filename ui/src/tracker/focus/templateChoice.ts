@@ -36,7 +36,7 @@ export type ProfileTemplateFields = {
 
 /**
  * The choice a profile's default makes, or none when it names nothing offered:
- *   "deep-work"  → that preset
+ *   "deep-work"  → that preset (also one found by id only, such as "testing")
  *   "custom"     → focus_duration_minutes (50 when unset, 5..120) and
  *                  break_interval_minutes (10 when unset, 1..60)
  */
@@ -48,7 +48,9 @@ export function choiceFromProfile(profile: Readonly<Record<string, unknown>>): T
       custom: { workDuration: minutesOf(profile.focus_duration_minutes, CUSTOM_FOCUS), breakDuration: minutesOf(profile.break_interval_minutes, CUSTOM_BREAK) },
     };
   }
-  return FOCUS_TEMPLATES.some((p) => p.id === id) ? { presetId: id, custom: null } : null;
+  // The offered presets, and the ones found by id only (a developer's short cycle).
+  const found = findFocusTemplate(id);
+  return found && found.type === 'preset' ? { presetId: id, custom: null } : null;
 }
 
 /** Durations set by hand: the preset they equal, else durations of the user's own. */

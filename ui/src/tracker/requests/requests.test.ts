@@ -33,10 +33,11 @@ describe('tracking action guard', () => {
 
 describe('break request step', () => {
   it.each([
-    [{ templateBreakActive: false, entryType: 'work' }, 'start-break-entry'],
-    [{ templateBreakActive: false, entryType: null }, 'start-break-entry'],
-    [{ templateBreakActive: true, entryType: 'work' }, 'skip-focus-break'],
-    [{ templateBreakActive: false, entryType: 'break' }, 'end-break-entry'],
+    [{ templateBreakActive: false, entryType: 'work', focusTakes: true }, 'focus-break'],
+    [{ templateBreakActive: false, entryType: 'work', focusTakes: false }, 'start-break-entry'],
+    [{ templateBreakActive: false, entryType: null, focusTakes: false }, 'start-break-entry'],
+    [{ templateBreakActive: true, entryType: 'work', focusTakes: false }, 'skip-focus-break'],
+    [{ templateBreakActive: false, entryType: 'break', focusTakes: false }, 'end-break-entry'],
   ])('%o → %s', (state, step) => expect(breakStep(state)).toBe(step));
 });
 

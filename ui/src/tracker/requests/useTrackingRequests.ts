@@ -103,19 +103,20 @@ export function useTrackingRequests(enabled: boolean) {
       }
       try {
         const projectId = c.activeProject?.id ?? c.currentEntry?.project_id ?? null;
-        switch (breakStep({ templateBreakActive: c.templateBreakActive, entryType: c.currentEntry?.entry_type })) {
-          case 'skip-focus-break':
-            c.dispatchFocusSessionAction('skip-break');
-            break;
-          case 'end-break-entry':
-            await c.stopTracking();
-            await c.startTracking(projectId, c.activeTemplateId);
-            break;
-          case 'start-break-entry':
-            // A running entry is never turned into a break: it closes, and the break is an entry of its own.
-            await c.stopTracking();
-            await c.startBreak(projectId, c.activeTemplateId);
-            break;
+        const step = breakStep({
+          templateBreakActive: c.templateBreakActive,
+          entryType: c.currentEntry?.entry_type,
+          // Asked only when working: a running focus session with breaks takes the request itself.
+          focusTakes: !c.templateBreakActive && c.currentEntry?.entry_type !== 'break' && c.dispatchFocusSessionAction('start-break'),
+        });
+        if (step === 'skip-focus-break') c.dispatchFocusSessionAction('skip-break');
+        else if (step === 'end-break-entry') {
+          await c.stopTracking();
+          await c.startTracking(projectId, c.activeTemplateId);
+        } else if (step === 'start-break-entry') {
+          // Outside a focus session a running entry is never turned into a break: it closes, and the break is an entry of its own.
+          await c.stopTracking();
+          await c.startBreak(projectId, c.activeTemplateId);
         }
       } catch (err) {
         console.error('[APP] Failed to handle break request from widget:', err);
