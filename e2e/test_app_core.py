@@ -267,6 +267,9 @@ class AnotherAccount(Pointer, DeviceCase):
         before = set(self.app.driver.window_handles())
         self.assertIs(self.app.driver.execute_async(OPEN_DASHBOARD, "settings/account"), True)
         self.app.switch_to_new_window(before, label="dashboard")
+        wait_until(lambda: self.app.driver.execute(
+            "const f = document.querySelector('.st-inert'); return !!f && f.getAttribute('aria-busy') === 'false';"),
+            60, "the settings dialog, loaded")
         self.app.press("button", "Sign out")
         self.app.press(".st-confirm button.is-primary", "Sign out")
         self.app.driver.switch_to(main_window)
