@@ -18,7 +18,7 @@ import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import TEXT, AppSession  # noqa: E402
+from app_session import TEXT, AppSession, rows, wait_until  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from signed_in_device import TOKEN_FILE, cloud_env, http, signed_in_device  # noqa: E402
 import stand_in_browser  # noqa: E402
@@ -30,20 +30,6 @@ setUpModule, tearDownModule = desktop_module(__name__)
 
 def wait_text(app, *needles, timeout=30):
     return app.wait_text(*needles, timeout=timeout)
-
-
-def click_text(app, label, tag="button"):
-    ok = app.driver.execute(
-        "const [label, tag] = arguments;"
-        "const el = [...document.querySelectorAll(tag)].find(e => e.textContent.trim().startsWith(label));"
-        "if (!el) return false; el.click(); return true;", label, tag)
-    if not ok:
-        raise AssertionError(f"no {tag} {label!r} on the page:\n{app.driver.execute(TEXT)}")
-
-
-def fill(app, selector, value):
-    """Types into the field with keys, as a person does (AppSession.type_into)."""
-    app.type_into(selector, value)
 
 
 def session_token(app):
@@ -67,30 +53,23 @@ ACCOUNT_SCREENS = ("hook-0-0", "authentication-0-0", "cloud-account-0-1")
 
 
 def wait_tracker(app, timeout=45):
-    """Waits for the tracker popup, the tracking screen."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if app.driver.execute("return !!document.querySelector(arguments[0]);", TRACKER):
-            return app.driver.execute(TEXT)
-        time.sleep(0.1)
-    raise AssertionError(f"no tracker popup; the page shows:\n{app.driver.execute(TEXT)}\n{app.app_log()[-3000:]}")
+    """Waits for the tracker popup, the tracking screen; answers the page's text."""
+    wait_until(lambda: app.driver.execute("return !!document.querySelector(arguments[0]);", TRACKER), timeout,
+               "the tracker popup")
+    return app.driver.execute(TEXT)
 
 
 def wait_onboarding(app, timeout=45):
     """Waits until the window left the launch and setup screens for onboarding
-    (neither the door nor the tracker); answers the saved onboarding screen."""
-    deadline = time.monotonic() + timeout
-    text = ""
-    while time.monotonic() < deadline:
+    (neither the door nor the tracker); answers the saved onboarding screen and the page's text."""
+    def onboarding():
         text = app.driver.execute(TEXT) or ""
         busy = not text.strip() or "Opening Vantory" in text or "Setting up" in text or "Welcome back" in text
-        if not busy and not app.driver.execute("return !!document.querySelector(arguments[0]);", TRACKER):
-            got = app.driver.invoke("load_onboarding_progress")
-            screen = (got.get("ok") or {}).get("current_screen")
-            if screen and screen not in ACCOUNT_SCREENS and screen != "tracking":
-                return screen, text
-        time.sleep(0.2)
-    raise AssertionError(f"onboarding did not open; the page shows:\n{text}")
+        if busy or app.driver.execute("return !!document.querySelector(arguments[0]);", TRACKER):
+            return None
+        screen = (app.driver.invoke("load_onboarding_progress").get("ok") or {}).get("current_screen")
+        return (screen, text) if screen and screen not in ACCOUNT_SCREENS and screen != "tracking" else None
+    return wait_until(onboarding, timeout, "an onboarding screen")
 
 
 class SignUpThroughTheDoor(unittest.TestCase):
@@ -102,25 +81,21 @@ class SignUpThroughTheDoor(unittest.TestCase):
         app = AppSession(DESKTOP, APP, root=root, env=cloud_env(CLOUD))
         try:
             wait_text(app, "Let’s get you", "started.", "Continue with Google", "Continue with email")
-            click_text(app, "Continue with email")
+            app.press("button", "Continue with email")
             wait_text(app, "Sign in with", "email.")
-            click_text(app, "Create an account")
+            app.press("button", "Create an account")
             wait_text(app, "Create your", "account.")
-            fill(app, "#signin-email", email)
-            fill(app, "#signup-password", "a long enough passphrase")
-            fill(app, "#signup-confirmation", "a long enough passphrase")
-            click_text(app, "Create account")
+            app.type_into("#signin-email", email)
+            app.type_into("#signup-password", "a long enough passphrase")
+            app.type_into("#signup-confirmation", "a long enough passphrase")
+            app.press("button", "Create account")
             wait_text(app, "Check your", "Enter the six-digit code sent to")
-            fill(app, "#signin-code", mailbox_code(email))
-            click_text(app, "Verify email")
+            app.type_into("#signin-code", mailbox_code(email))
+            app.press("button", "Verify email")
             wait_text(app, "Setting up", "Vantory.", timeout=30)
             wait_onboarding(app)
             # Linked, and the token stored sealed: neither the file nor the keyring holds it.
-            deadline = time.monotonic() + 20
-            linked = None
-            while time.monotonic() < deadline and not linked:
-                linked = linked_account(root)
-                time.sleep(0.2)
+            linked = wait_until(lambda: linked_account(root), 20, "the data folder linked")
             status, session = http(CLOUD, "POST", "/auth/v1/token?grant_type=password",
                                    {"email": email, "password": "a long enough passphrase"})
             self.assertEqual(status, 200, session)
@@ -161,33 +136,20 @@ class SignUpThroughTheDoor(unittest.TestCase):
 
 
 def linked_account(root):
-    import sqlite3
     path = os.path.join(root, "data", "Vantory", "vantory.db")
-    try:
-        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
-            row = db.execute("SELECT auth_user_id FROM canonical_identity LIMIT 1").fetchone()
-        return row[0] if row else None
-    except sqlite3.Error:
+    if not os.path.exists(path):
         return None
+    found = rows(path, "SELECT auth_user_id FROM canonical_identity LIMIT 1")
+    return found[0]["auth_user_id"] if found else None
 
 
 def wait_gone(path, timeout=15):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline and os.path.exists(path):
-        time.sleep(0.1)
-    if os.path.exists(path):
-        raise AssertionError(f"{path} is still there")
+    wait_until(lambda: not os.path.exists(path), timeout, f"{path} gone")
 
 
 def wait_new_token(app, old, timeout=15):
-    deadline = time.monotonic() + timeout
-    token = old
-    while time.monotonic() < deadline:
-        token = session_token(app)
-        if token and token != old:
-            return token
-        time.sleep(0.2)
-    raise AssertionError("the rotated token was not stored")
+    return wait_until(lambda: (lambda t: t if t and t != old else None)(session_token(app)), timeout,
+                      "the rotated token stored")
 
 
 class SignedInDeviceFixture(unittest.TestCase):
@@ -249,11 +211,9 @@ class GoogleThroughTheListener(unittest.TestCase):
         app = AppSession(DESKTOP, APP, root=root, env=env)
         try:
             wait_text(app, "Continue with Google")
-            click_text(app, "Continue with Google")
+            app.press("button", "Continue with Google")
             opened = os.path.join(browser, "opened.txt")
-            deadline = time.monotonic() + 20
-            while time.monotonic() < deadline and not os.path.exists(opened):
-                time.sleep(0.1)
+            wait_until(lambda: os.path.exists(opened), 20, "the browser opened")
             with open(opened) as f:
                 authorize = f.read()
             redirect = urllib.parse.parse_qs(urllib.parse.urlparse(authorize).query)["redirect_to"][0]
@@ -266,25 +226,18 @@ class GoogleThroughTheListener(unittest.TestCase):
                     self.fail("a wrong nonce was answered")
                 except urllib.error.HTTPError as e:
                     self.assertEqual(e.code, 404)
-            time.sleep(0.5)
-            text = app.driver.execute(TEXT)
-            self.assertIn("Opening your browser…", text)
+            text = wait_text(app, "Opening your browser…")
             self.assertNotIn("Something went wrong", text)
             # The browser goes on: the listener's page says "You’re in." only after the exchange.
             open(os.path.join(browser, "go"), "w").close()
             wait_text(app, "Setting up", "Vantory.", timeout=30)
-            deadline = time.monotonic() + 30
             page_file = os.path.join(browser, "page.html")
-            while time.monotonic() < deadline and not os.path.exists(page_file):
-                time.sleep(0.1)
+            wait_until(lambda: os.path.exists(page_file), 30, "the listener's page")
             with open(page_file) as f:
                 page = f.read()
             self.assertIn("You’re <em>in.</em>", page)
             self.assertIn("All yours, you can close this tab.", page)
-            deadline = time.monotonic() + 15
-            while time.monotonic() < deadline and not linked_account(root):
-                time.sleep(0.2)
-            self.assertTrue(linked_account(root))
+            self.assertTrue(wait_until(lambda: linked_account(root), 15, "the data folder linked"))
             # The listener is gone once the sign-in ended.
             with self.assertRaises(OSError):
                 urllib.request.urlopen(redirect + "?code=late", timeout=5)

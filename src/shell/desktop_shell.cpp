@@ -54,6 +54,11 @@ DesktopShell::DesktopShell(GtkApplication* app, Program& program, GtkEventSink& 
   window_hooks.on_close_request = [this](ShellWindow& w) { return on_close_request(w); };
   window_hooks.on_message = [this](WebKitWebView* view, std::string text, WebKitScriptMessageReply* reply,
                                    JSCContext* js) { router_->handle(view, std::move(text), reply, js); };
+  // The tracker window keeps handles on the windows it made: one destroyed
+  // before it said it was ready must not be waited for.
+  window_hooks.on_destroyed = [this](const std::string& label) {
+    events_.emit("window:destroyed", {{"label", label}});
+  };
   window_hooks.on_loaded = [this](ShellWindow& w) {
     log::info("[shell] window {} loaded {} ms after start ({} files)", w.label, milliseconds_since_start(),
               page_requests_.files_of(w.label));

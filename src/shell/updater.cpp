@@ -54,11 +54,24 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
+struct Sink {
+  std::string* body;
+  size_t limit;
+  CURL* curl;
+  ProgressMeter* meter;  // none without progress reports
+};
+
 size_t collect(char* data, size_t size, size_t count, void* user) {
-  auto* sink = static_cast<std::pair<std::string*, size_t>*>(user);
+  auto* sink = static_cast<Sink*>(user);
   size_t n = size * count;
-  if (sink->first->size() + n > sink->second) return 0;  // over the limit: abort
-  sink->first->append(data, n);
+  if (sink->body->size() + n > sink->limit) return 0;  // over the limit: abort
+  sink->body->append(data, n);
+  if (sink->meter) {
+    curl_off_t length = -1;
+    curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    sink->meter->chunk(n, length > 0 ? std::optional<uint64_t>(static_cast<uint64_t>(length)) : std::nullopt,
+                       ProgressMeter::Clock::now());
+  }
   return n;
 }
 
@@ -150,12 +163,34 @@ std::string minisign_check(std::string_view pubkey_b64, std::string_view signatu
   return {};
 }
 
-std::string https_get(const std::string& url, size_t limit, long timeout_seconds) {
+void ProgressMeter::chunk(uint64_t bytes, std::optional<uint64_t> content_length, Clock::time_point now) {
+  if (!started_) {
+    started_ = true;
+    last_ = now;
+    if (out_.started) out_.started(content_length);
+  }
+  gathered_ += bytes;
+  if (now - last_ < interval_) return;
+  last_ = now;
+  finish();
+}
+
+void ProgressMeter::finish() {
+  if (gathered_ == 0) return;
+  if (out_.progress) out_.progress(gathered_);
+  gathered_ = 0;
+}
+
+std::string https_get(const std::string& url, size_t limit, long timeout_seconds, const DownloadProgress* progress) {
   if (url.rfind("https://", 0) != 0) throw ipc::ErrorText{"only HTTPS addresses are fetched"};
   CURL* curl = curl_easy_init();
   if (!curl) throw ipc::ErrorText{"failed to start the download"};
   std::string body;
-  std::pair<std::string*, size_t> sink{&body, limit};
+  // A report a tenth of a second is enough for a bar, and keeps a large download from
+  // sending the page thousands of events.
+  std::optional<ProgressMeter> meter;
+  if (progress) meter.emplace(*progress, std::chrono::milliseconds(100));
+  Sink sink{&body, limit, curl, meter ? &*meter : nullptr};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -170,6 +205,7 @@ std::string https_get(const std::string& url, size_t limit, long timeout_seconds
   CURLcode code = curl_easy_perform(curl);
   curl_easy_cleanup(curl);
   if (code != CURLE_OK) throw ipc::ErrorText{std::string("download failed: ") + curl_easy_strerror(code)};
+  if (meter) meter->finish();
   return body;
 }
 

@@ -30,6 +30,8 @@ WindowRegistry::WindowRegistry(WebKitWebContext* context, bool automation, Hooks
 
 WindowRegistry::~WindowRegistry() {
   if (composited_handler_) g_signal_handler_disconnect(gdk_screen_get_default(), composited_handler_);
+  // Shutting down: nobody is left to be told.
+  hooks_.on_destroyed = nullptr;
   while (!windows_.empty()) destroy(*windows_.begin()->second);
 }
 
@@ -163,7 +165,9 @@ void WindowRegistry::on_destroy(GtkWidget* widget, gpointer data) {
   auto* self = static_cast<WindowRegistry*>(data);
   for (auto it = self->windows_.begin(); it != self->windows_.end(); ++it) {
     if (GTK_WIDGET(it->second->window) == widget) {
+      std::string label = it->first;
       self->windows_.erase(it);
+      if (self->hooks_.on_destroyed) self->hooks_.on_destroyed(label);
       return;
     }
   }

@@ -20,6 +20,7 @@ class WindowRegistry {
     BridgeMessageFn on_message;
     std::function<void(ShellWindow&)> on_loaded;  // first page load finished
     std::function<void(ShellWindow&)> on_resized;
+    std::function<void(const std::string& label)> on_destroyed;  // gone, by any road
   };
 
   WindowRegistry(WebKitWebContext* context, bool automation, Hooks hooks);

@@ -126,5 +126,31 @@ TEST(Updater, FetchesHttpsOnly) {
   EXPECT_THROW(https_get("file:///etc/passwd", 10, 1), ipc::ErrorText);
 }
 
+// The reports a download sends add up to what arrived: "started" once with the
+// announced length, then the bytes gathered at most once an interval, the rest
+// at the end.
+TEST(Updater, ProgressReportsAddUpToTheBytesReceived) {
+  using namespace std::chrono_literals;
+  std::vector<std::optional<uint64_t>> started;
+  std::vector<uint64_t> reports;
+  ProgressMeter meter(
+      {[&](std::optional<uint64_t> n) { started.push_back(n); }, [&](uint64_t n) { reports.push_back(n); }}, 100ms);
+  auto t0 = ProgressMeter::Clock::time_point{} + 1s;
+  meter.chunk(10, 100, t0);          // starts; under the interval
+  meter.chunk(20, 100, t0 + 50ms);   // still gathering
+  meter.chunk(30, 100, t0 + 120ms);  // 60 reported
+  meter.chunk(5, 100, t0 + 130ms);   // gathering again
+  meter.finish();                    // the last 5
+  meter.finish();                    // nothing left: no report
+  EXPECT_EQ(started, (std::vector<std::optional<uint64_t>>{100}));
+  EXPECT_EQ(reports, (std::vector<uint64_t>{60, 5}));
+
+  std::vector<std::optional<uint64_t>> unknown;
+  ProgressMeter quiet({[&](std::optional<uint64_t> n) { unknown.push_back(n); }, nullptr}, 100ms);
+  quiet.chunk(1, std::nullopt, t0);
+  quiet.finish();
+  EXPECT_EQ(unknown, (std::vector<std::optional<uint64_t>>{std::nullopt}));
+}
+
 }  // namespace
 }  // namespace vantory::shell

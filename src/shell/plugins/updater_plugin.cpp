@@ -11,6 +11,7 @@
 #include "app/log.h"
 #include "ipc/call.h"
 #include "shell/config.h"
+#include "shell/event_sink.h"
 #include "shell/plugins/plugin.h"
 #include "shell/updater.h"
 
@@ -74,7 +75,11 @@ json check() {
           {"rawJson", manifest}};
 }
 
-json download(int64_t rid) {
+// Download events to the window that asked, as the updater's page reads them:
+// {event "Started", contentLength?}, {event "Progress", chunkLength}, {event "Finished"}.
+constexpr std::string_view kDownloadEvent = "updater:download";
+
+json download(int64_t rid, const DownloadProgress* progress = nullptr) {
   ReleaseInfo info;
   {
     std::lock_guard lock(releases().mutex);
@@ -82,7 +87,7 @@ json download(int64_t rid) {
     if (it == releases().found.end()) throw ipc::ErrorText{"unknown update"};
     info = it->second;
   }
-  std::string data = https_get(info.url, kBuildLimit, 600);
+  std::string data = https_get(info.url, kBuildLimit, 600, progress);
   if (std::string why = minisign_check(updater_settings().pubkey, info.signature, data); !why.empty()) {
     throw ipc::ErrorText{"the downloaded update is not signed by the release key: " + why};
   }
@@ -123,9 +128,24 @@ json install(int64_t rid) {
 
 void add_updater_plugin(PluginTable& t) {
   t.add_deferred("updater", "check", [](auto&, auto&, Respond r) { off_thread(std::move(r), check); });
-  t.add_deferred("updater", "download", [](auto&, const PluginCall& c, Respond r) {
+  t.add_deferred("updater", "download", [](ShellServices& shell, const PluginCall& c, Respond r) {
     int64_t rid = rid_arg(c);
-    off_thread(std::move(r), [rid] { return download(rid); });
+    GtkEventSink* events = &shell.events;  // lives as long as the shell; emits from any thread
+    std::string caller = c.caller;
+    off_thread(std::move(r), [rid, events, caller] {
+      DownloadProgress progress;
+      progress.started = [events, caller](std::optional<uint64_t> length) {
+        json e{{"event", "Started"}};
+        if (length) e["contentLength"] = *length;
+        events->emit_to(caller, kDownloadEvent, e);
+      };
+      progress.progress = [events, caller](uint64_t chunk) {
+        events->emit_to(caller, kDownloadEvent, {{"event", "Progress"}, {"chunkLength", chunk}});
+      };
+      json done = download(rid, &progress);
+      events->emit_to(caller, kDownloadEvent, {{"event", "Finished"}});
+      return done;
+    });
   });
   t.add_deferred("updater", "install", [](auto&, const PluginCall& c, Respond r) {
     int64_t rid = rid_arg(c);

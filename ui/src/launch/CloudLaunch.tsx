@@ -16,7 +16,9 @@ import { screenLoader } from './screenLoader';
 import { ReconsentContext, type ReconsentState } from './reconsentContext';
 import { LaunchRestoreContext, type LaunchRestore } from './launchRestoreContext';
 import { hasCurrentPrivacyConsent } from '../onboarding/privacyConsent';
-import { decideLaunch, restoreModeFor, routeAfterSignIn, saveProgressScreen } from './launchSteps';
+import { decideLaunch, restoreModeFor, routeAfterSignIn, savedResponses, saveProgressScreen } from './launchSteps';
+import { useOnboardingData } from '../onboarding/OnboardingDataProvider';
+import { useAuthScopeReset } from './authScope';
 import { runBlockingRestore, type RestoreCard } from './blockingRestore';
 import { broadcastDataChanged } from '../services/dataChanged';
 import { pullCloudChanges, requestSyncPush } from '../sync';
@@ -26,6 +28,7 @@ import { launchFrame } from '../windows/screenFrame';
 import { applyWindowMode } from '../windows/popupWindowMode';
 import { getPopupSize } from '../tracker/popupSize';
 import { detectPlatform } from '../services/platform';
+import { setAutoLightOverride } from '../services/theme';
 
 // The screens a signed-in device passes by are fetched apart from the frame. The re-consent
 // screen, the offline screen and the setup view are fetched by the step that routes to
@@ -80,6 +83,15 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
   const [restoreCard, setRestoreCard] = useState<RestoreCard | null>(null);
   const generation = useRef(0);
   const { refreshLocalTrackingData } = useSteadyTracking();
+  // The onboarding answers in memory are the signed-in account's only: set from what is
+  // saved at each routing, dropped at every sign-out and account change.
+  const { hydrateFromResponses, clearData: clearAnswers } = useOnboardingData();
+  const hydrateAnswers = useCallback(
+    (responses: readonly { question_key: string; response_value?: unknown }[]) =>
+      responses.length ? hydrateFromResponses(responses.map((r) => ({ ...r, response_value: r.response_value }))) : clearAnswers(),
+    [hydrateFromResponses, clearAnswers],
+  );
+  useAuthScopeReset(auth.session?.user.id ?? null, clearAnswers);
 
   // The account's rows before the first screen, with the card up meanwhile.
   const blockingRestore = useCallback(
@@ -115,6 +127,7 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
       await refreshUser(current.user.id);
     }
     const d = await decideLaunch(sessionStatus, current);
+    hydrateAnswers(d.responses);
     await ready(Reconsent, d.reconsent, 'Re-consent');
     await ready(Offline, d.gate === 'connect-required', 'Offline');
     if (run !== generation.current) return;
@@ -127,7 +140,7 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
       onboarded: d.gate === 'login' || d.gate === 'tracking' || d.gate === 'reconsent',
       restore: current?.user && mode === 'background' ? { accountId: current.user.id, reason: 'startup-restore' } : null,
     });
-  }, [sessionStatus, refreshUser, blockingRestore]);
+  }, [sessionStatus, refreshUser, blockingRestore, hydrateAnswers]);
 
   const connectRequired = route?.connectRequired ?? false;
   useEffect(() => {
@@ -151,9 +164,10 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
   useEffect(() => {
     if (screen === 'tracking' && !loading && !session && sessionStatus === 'none' && !setup) {
       console.warn('[AUTH] Session lost while tracking; back to sign-in');
+      clearAnswers();
       setRoute((r) => (r ? { ...r, screen: 'authentication-0-0', connectRequired: false, reconsent: false } : r));
     }
-  }, [screen, loading, session, sessionStatus, setup]);
+  }, [screen, loading, session, sessionStatus, setup, clearAnswers]);
 
   // Every screen but the tracker is saved as the onboarding progress's current screen.
   const onboarded = route?.onboarded ?? false;
@@ -201,6 +215,9 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
               }
             }
             next ??= await routeAfterSignIn(current);
+            // The form starts from this account's saved answers (the cloud's among them), nobody else's.
+            clearAnswers();
+            hydrateAnswers(await savedResponses());
           },
           { onError: (err) => console.error('[APP] Post-auth setup view: routing threw:', err) },
         );
@@ -212,7 +229,7 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
         setSetup(null);
       })();
     },
-    [refreshUser, blockingRestore],
+    [refreshUser, blockingRestore, clearAnswers, hydrateAnswers],
   );
   // A background restore may bring the consent of another device: then the screen goes.
   const reconsentShowing = route?.screen === 'tracking' && route.reconsent;
@@ -230,8 +247,9 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
   // "Use another account": tracking stops before the sign-out, then the sign-in screen.
   const toSignIn = useCallback(() => {
     generation.current++;
+    clearAnswers();
     setRoute((r) => (r ? { ...r, screen: 'authentication-0-0', connectRequired: false, reconsent: false, initialEmail: null } : r));
-  }, []);
+  }, [clearAnswers]);
   const signOutToSignIn = useAnotherAccount(toSignIn);
   const anotherAccount = useCallback(async () => void (await signOutToSignIn()), [signOutToSignIn]);
   const agreed = useCallback(() => {
@@ -255,7 +273,10 @@ export function CloudLaunch({ children, onboarding, requestedScreen, onRequestTa
     screen: route?.screen ?? null,
   });
   useEffect(() => {
-    if (frame === 'full') void applyWindowMode({ platform: detectPlatform(), fullWindow: true, preset: getPopupSize() });
+    if (frame !== 'full') return;
+    // A full-window screen (sign-in, onboarding, a start-up card) reads "auto" as light; the tracker sets it back.
+    setAutoLightOverride(true);
+    void applyWindowMode({ platform: detectPlatform(), fullWindow: true, preset: getPopupSize() });
   }, [frame]);
 
   if (!isCloudConfigured) return <MisconfiguredBuildScreen />;

@@ -13,6 +13,7 @@ import {
   type SyncGateMode,
   type LaunchGate,
   type OnboardingProgress,
+  type OnboardingResponse,
   type SessionStatus,
 } from '../cloud/launchGates';
 import { accountTypeFromResponses, resumeFromSavedProgress, resumeOnboardingScreen, resumeSignedOutScreen } from './resumeRules';
@@ -39,6 +40,8 @@ export interface LaunchDecision {
   /** The screen to show: "tracking", an account screen or an onboarding screen. */
   screen: string;
   reconsent: boolean;
+  /** The saved answers (none after an invalid completion was reset): the journey's form starts from them. */
+  responses: OnboardingResponse[];
 }
 
 function screenFor(gate: LaunchGate, progress: OnboardingProgress | null, signedIn: boolean): string {
@@ -85,7 +88,7 @@ export async function decideLaunch(sessionStatus: SessionStatus, session: Sessio
     deviceHasLinkedAccount: linked,
     consentCurrent: consent,
   });
-  return { gate, screen: screenFor(gate, progress, Boolean(session)), reconsent: gate === 'reconsent' };
+  return { gate, screen: screenFor(gate, progress, Boolean(session)), reconsent: gate === 'reconsent', responses: progressResponses(progress) };
 }
 
 /** Where a fresh sign-in leads: the tracker, or onboarding where it was left. */
@@ -115,6 +118,11 @@ export async function routeAfterSignIn(session: Session | null): Promise<{ scree
     const screen = await resumeFromSavedProgress(loadProgress, (e) => console.error('[APP] Resume lookup also failed — starting at the hook:', e));
     return { screen, reconsent: false };
   }
+}
+
+/** The answers saved on this device now (none when they cannot be read). */
+export async function savedResponses(): Promise<OnboardingResponse[]> {
+  return progressResponses(await loadProgress().catch(() => null));
 }
 
 export async function saveProgressScreen(screen: string): Promise<void> {

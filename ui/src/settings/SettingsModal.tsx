@@ -208,7 +208,8 @@ function OpenSettings({ initialTab, onClose }: { initialTab: string; onClose: ()
             className={['st-panel', switched ? 'is-switched' : ''].filter(Boolean).join(' ')}
             onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 4)}
           >
-            <fieldset className="st-inert" disabled={!model.hydrated && tab !== 'help'} key={tab}>
+            {/* Shown before the profile is in: a switch then writes nothing and says so (the model's warning). */}
+            <fieldset className="st-inert" aria-busy={!model.hydrated} key={tab}>
               <Panel tab={tab} model={model} say={say} confirm={setConfirmReq} />
             </fieldset>
           </div>

@@ -5,13 +5,14 @@ import { detectPlatform, type Platform } from '../services/platform';
 const NAMES: Record<Platform, string> = { windows: 'Windows', linux: 'Linux', macos: 'macOS', unknown: 'Windows' };
 
 export function platformInfo(): { platform: Platform; platformName: string; windowsBranch: boolean;
-  windowsOnly: boolean; feedbackPlatform: 'macos' | 'windows' | 'linux' } {
+  windowsOnly: boolean; feedbackPlatform: 'macos' | 'windows' } {
   const platform = detectPlatform();
   return {
     platform,
     platformName: NAMES[platform],
     windowsBranch: platform !== 'macos',
     windowsOnly: platform === 'windows',
-    feedbackPlatform: platform === 'macos' ? 'macos' : platform === 'linux' ? 'linux' : 'windows',
+    // The board knows two platforms: this desktop reports as the Windows build it stands in for.
+    feedbackPlatform: platform === 'macos' ? 'macos' : 'windows',
   };
 }

@@ -28,11 +28,9 @@ export interface ShellWindow {
   onResized(handler: () => void): Promise<Unlisten>;
 }
 
-function windowCommand(op: string, args: Record<string, unknown> = {}): Promise<unknown> {
-  return invoke(`plugin:window|${op}`, { label: windowLabel(), ...args });
-}
-
 function makeWindow(label: string): ShellWindow {
+  const windowCommand = (op: string, args: Record<string, unknown> = {}): Promise<unknown> =>
+    invoke(`plugin:window|${op}`, { label, ...args });
   const unit = (op: string, args?: Record<string, unknown>) => async () => {
     await windowCommand(op, args);
   };
@@ -67,6 +65,11 @@ function makeWindow(label: string): ShellWindow {
     startDragging: unit('start_dragging'),
     onResized: (handler) => listen('window:resized', () => handler()),
   };
+}
+
+/** Another window of this application by its label (the tracker window dresses the dashboard), or none outside the shell. */
+export function windowByLabel(label: string): ShellWindow | undefined {
+  return isInsideShell() ? makeWindow(label) : undefined;
 }
 
 /** The shell window of this document, or none outside the shell. */

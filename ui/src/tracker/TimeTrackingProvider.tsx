@@ -237,7 +237,8 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
       }
       await guarded('setActiveProject', async () => {
         console.info(`${TAG} Switching projects - stopping current entry and starting new one`);
-        const template = tracker.getCurrentEntry()?.template_id ?? templateRef.current;
+        // The new entry follows the template chosen now, not the one the old entry began with.
+        const template = templateRef.current ?? tracker.getCurrentEntry()?.template_id;
         await doStop(tracker);
         setActiveProjectState(project);
         await doStart(tracker, project.id, template, 'work');

@@ -1,6 +1,8 @@
 // The dashboard window: created hidden on first use, shown on its ready signal
 // (or at a 3 s deadline), reused afterwards.
-import { emitTo, FROM_APP_WINDOWS, invoke, isInsideShell, listenFrom } from '../shell';
+import { emitTo, FROM_APP_WINDOWS, FROM_BACKEND, invoke, isInsideShell, listenFrom, windowByLabel } from '../shell';
+import { sizeDashboardWindow } from '../services/windowChrome';
+import { detectPlatform } from '../services/platform';
 import type { DashboardIntent } from '../relay/dashboardIntent';
 import { DASHBOARD_READY_EVENT, DASHBOARD_SHOW_DEADLINE_MS, dashboardReadyLatch } from '../cloud/dashboardReady';
 
@@ -10,6 +12,23 @@ const win = (op: string, args: Record<string, unknown> = {}) => invoke(`plugin:w
 
 let opening = false;
 let preparing = false;
+/** Cancels the readiness wait of a window being made, when it is destroyed first. */
+let abandonPreparing: (() => void) | null = null;
+let destroyWatch: Promise<unknown> | null = null;
+
+/** The shell says when a window is gone: a dashboard destroyed while it prepared is forgotten. */
+function watchDestroyed(): void {
+  if (destroyWatch) return;
+  destroyWatch = listenFrom('window:destroyed', FROM_BACKEND, (payload) => {
+    const label = payload && typeof payload === 'object' ? (payload as { label?: unknown }).label : null;
+    if (label !== DASHBOARD_LABEL) return;
+    abandonPreparing?.();
+    console.info('[WINDOW] Dashboard window destroyed');
+  }).catch((err) => {
+    destroyWatch = null;
+    console.warn('[WINDOW] Dashboard destroyed listener unavailable:', err);
+  });
+}
 let pendingIntent: DashboardIntent | null = null;
 
 export const takePendingIntent = () => pendingIntent;
@@ -43,6 +62,18 @@ async function reveal() {
   }
 }
 
+/** An existing dashboard: shown, sent the page (and the pending intent), sized again, focused. Throws on a dead handle. */
+async function reuse(page: string): Promise<void> {
+  console.info('[WINDOW] Reusing dashboard window');
+  await win('show');
+  await win('unminimize');
+  await emitTo(DASHBOARD_LABEL, 'dashboard:navigate', page);
+  if (pendingIntent) await emitTo(DASHBOARD_LABEL, 'dashboard:intent', pendingIntent);
+  const handle = windowByLabel(DASHBOARD_LABEL);
+  if (handle) await sizeDashboardWindow(handle, detectPlatform());
+  await win('set_focus');
+}
+
 export async function openDashboardWindow(page: string, intent?: DashboardIntent): Promise<void> {
   if (intent) pendingIntent = intent;
   if (!isInsideShell()) {
@@ -58,13 +89,11 @@ export async function openDashboardWindow(page: string, intent?: DashboardIntent
     return;
   }
   opening = true;
+  watchDestroyed();
   try {
     if (await dashboardExists()) {
       try {
-        console.info('[WINDOW] Reusing dashboard window');
-        await reveal();
-        await emitTo(DASHBOARD_LABEL, 'dashboard:navigate', { page });
-        if (pendingIntent) await emitTo(DASHBOARD_LABEL, 'dashboard:intent', pendingIntent);
+        await reuse(page);
         return;
       } catch (err) {
         console.warn('[WINDOW] Stale dashboard handle — recreating:', err);
@@ -77,10 +106,18 @@ export async function openDashboardWindow(page: string, intent?: DashboardIntent
     const show = { deadline: undefined as ReturnType<typeof setTimeout> | undefined };
     const latch = dashboardReadyLatch(() => {
       preparing = false;
+      abandonPreparing = null;
       clearTimeout(show.deadline);
       releaseReady?.();
       void reveal();
     });
+    abandonPreparing = () => {
+      abandonPreparing = null;
+      latch.cancel();
+      clearTimeout(show.deadline);
+      preparing = false;
+      releaseReady?.();
+    };
     show.deadline = setTimeout(() => {
       if (!latch.pending) return;
       console.warn('[WINDOW] Dashboard not ready in time; showing it anyway');
@@ -113,10 +150,7 @@ export async function openDashboardWindow(page: string, intent?: DashboardIntent
       console.info('[WINDOW] Dashboard window created', 'linux');
       latch.layoutDone();
     } catch (err) {
-      latch.cancel();
-      clearTimeout(show.deadline);
-      preparing = false;
-      releaseReady?.();
+      abandonPreparing?.();
       console.error('[APP] Failed to create dashboard window', err);
     }
   } finally {

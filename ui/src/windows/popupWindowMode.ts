@@ -5,6 +5,7 @@ import type { Platform } from '../services/platform';
 import { applyFullWindowFrame, centreWindow, getCurrentWindowSafe, setDesignScale } from '../services/windowChrome';
 import { popupSizeScale, popupWindowSize, type PopupSize } from '../tracker/popupSize';
 import { putAwayCount } from '../tracker/popupSize';
+import { afterFirstPaint } from '../cloud/dashboardReady';
 
 const win = (op: string, args: Record<string, unknown> = {}) => invoke(`plugin:window|${op}`, { label: 'main', ...args });
 const size = (width: number, height: number) => ({ value: { type: 'Logical', data: { width, height } } });
@@ -125,6 +126,9 @@ export async function applyWindowMode(opts: { platform: Platform; fullWindow: bo
   }
   try {
     document.documentElement.classList.remove('vantory-placing');
+    // Shown once its fonts are in and two frames are drawn (at most 350 ms); a page not shown yet
+    // draws no frames, so there its fonts are enough.
+    await new Promise<void>((resolve) => afterFirstPaint(resolve, { sized: Promise.resolve(), hasContent: () => true }));
     if (putAwayCount() !== since) console.info('[WINDOW] The window was put away while it was prepared; it stays hidden');
     else {
       await win('show');

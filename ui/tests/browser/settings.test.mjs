@@ -74,7 +74,7 @@ async function openSettings(tab = 'general', { reducedMotion = true, init = null
   if (init) await page.addInitScript(init, initArg);
   await page.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(`settings/${tab}`)}`, { waitUntil: 'networkidle' });
   await page.getByRole('dialog', { name: 'Settings' }).waitFor();
-  await page.waitForFunction(() => !document.querySelector('.st-inert')?.disabled);
+  await page.waitForFunction(() => document.querySelector('.st-inert')?.getAttribute('aria-busy') === 'false');
   return { context, page, errors };
 }
 
@@ -429,7 +429,7 @@ describe('workspace and feedback', () => {
       assert.equal(requests[0].headers.apikey, 'pk-test');
       assert.equal(requests[0].headers.authorization, 'Bearer pk-test');
       assert.equal(requests[0].body.board, 'bugs');
-      assert.equal(requests[0].body.platform, 'linux');
+      assert.equal(requests[0].body.platform, 'windows');
       assert.equal(requests[0].body.author_name, 'Ada');
       assert.equal(requests[0].body.email, 'ada@example.com');
       assert.match(requests[0].body.body, /^It stopped at noon\.\n\nVantory \S+ · Linux$/);

@@ -9,6 +9,7 @@ import { getPopupSize, watchPopupSize, type PopupSize } from '../../tracker/popu
 import { FrozenWhileHidden } from '../../tracker/popup/FrozenWhileHidden';
 import { TrackerPopup, type TrackerPopupProps } from '../../tracker/popup/TrackerPopup';
 import { useTrackerFocus } from '../../tracker/popup/useFocusSession';
+import { useOnboardingData } from '../../onboarding/OnboardingDataProvider';
 import { usePageHidden } from '../../tracker/pageVisibility';
 import { setTrackingReady } from '../../tracker/readiness';
 import type { DashboardIntent } from '../../relay/dashboardIntent';
@@ -22,6 +23,7 @@ import { senderAllowed } from '../../shell/senders';
 import { identityReadiness } from '../../cloud/launchGates';
 import { applyPopupPreset, applyWindowMode, windowFirstPlaced } from '../../windows/popupWindowMode';
 import { trackerFrame } from '../../windows/screenFrame';
+import { setAutoLightOverride } from '../../services/theme';
 import { watchPutAway } from '../../tracker/popup/putAway';
 import { startUpdaterService } from '../../services/updater/updater';
 import { useSyncRelay } from '../../dev/debug/useSyncRelay';
@@ -77,6 +79,7 @@ export function TrackerWindow() {
   const reconsentShowing = reconsent.showing;
   const launchRestore = useLaunchRestore();
   const [teardown, setTeardown] = useState(false);
+  const { clearData: clearAnswers } = useOnboardingData();
 
   const session = auth.session;
   const sessionUserId = session?.user.id ?? null;
@@ -117,12 +120,13 @@ export function TrackerWindow() {
       void (async () => {
         await stopBeforeTeardown('product identity recovery').catch(() => undefined);
         await auth.signOut().catch((err) => console.error('[APP] Product identity recovery sign-out failed:', err));
+        clearAnswers();
         setForcedAuthScreen(true);
         setScreen('authentication-0-0');
       })();
     }, IDENTITY_RECOVERY_WAIT_MS);
     return () => clearTimeout(timer);
-  }, [identityGate, sessionUserId, screen, user.currentUser, user.error, stopBeforeTeardown, auth]);
+  }, [identityGate, sessionUserId, screen, user.currentUser, user.error, stopBeforeTeardown, auth, clearAnswers]);
 
   // Sign-out asked for by another window.
   useEffect(() => {
@@ -136,6 +140,7 @@ export function TrackerWindow() {
           console.error('[AUTH] signOut during cross-window logout failed:', err);
           return;
         }
+        clearAnswers();
         setForcedAuthScreen(true);
         setScreen('authentication-0-0');
         try {
@@ -149,7 +154,7 @@ export function TrackerWindow() {
       })();
     });
     return () => void release.then((u) => u());
-  }, [inShell, stopBeforeTeardown, auth]);
+  }, [inShell, stopBeforeTeardown, auth, clearAnswers]);
 
   // Launch at login follows the profile's setting.
   const launchOnStartup = user.currentUser ? Boolean(user.currentUser.launch_on_startup) : null;
@@ -203,6 +208,13 @@ export function TrackerWindow() {
   useEffect(() => {
     setTrackingReady(trackingReady);
   }, [trackingReady]);
+  // "Auto" reads light on the full-window screens (re-consent, the account check), as on the launch's.
+  useEffect(() => setAutoLightOverride(fullWindow), [fullWindow]);
+  // While "Checking your account" shows, a profile that failed to load is said once per error.
+  const checkingError = screen === 'tracking' && identityGate === 'auth-recovery' ? user.error : null;
+  useEffect(() => {
+    if (checkingError) console.warn('[APP] Waiting for product identity readiness:', checkingError);
+  }, [checkingError]);
   useEffect(() => () => setTrackingReady(false), []);
 
   useTrayQuickActions({ active: inShell, trackingReady });
@@ -294,7 +306,7 @@ export function TrackerWindow() {
 
   // --- rendering ----------------------------------------------------------------------------------
   let content: ReactNode;
-  if (screen === 'tracking' && identityGate === 'auth-recovery') content = <LaunchShell surface="canvas" title="Checking your account" detail="One moment." />;
+  if (screen === 'tracking' && identityGate === 'auth-recovery') content = <LaunchShell surface="canvas" title="Checking your account" detail="One moment." progress="working" />;
   else if (screen === 'tracking' && !forcedAuthScreen) {
     const projectById = (id: string) => tracking.projects.find((p) => p.id === id);
     content = (

@@ -1,6 +1,7 @@
 // The launch card with its unlit candle, and the blank busy canvas.
 import './cloudScreens.css';
 import { Candle } from '../../candle/Candle';
+import { ChromeStrip, useLiveChrome } from '../../components/WindowControls';
 
 export type LaunchProgress = 'working' | number | null | undefined;
 
@@ -25,7 +26,8 @@ export function ProgressBar({ progress, floor }: { progress: LaunchProgress; flo
 }
 
 export function LaunchShell({ title, detail, progress, surface }: LaunchShellProps) {
-  return (
+  const chrome = useLiveChrome();
+  const card = (
     <div className={`launch-shell launch-shell--${surface}`}>
       <div className="launch-card" role="status" aria-live="polite">
         <div className="launch-card__head">
@@ -35,6 +37,14 @@ export function LaunchShell({ title, detail, progress, surface }: LaunchShellPro
         {detail && <p className="launch-card__detail">{detail}</p>}
         <ProgressBar progress={progress} />
       </div>
+    </div>
+  );
+  if (surface !== 'canvas') return card;
+  // The canvas fills the window: an undecorated one still needs its controls to be moved, minimised or closed.
+  return (
+    <div className="launch-frame">
+      <ChromeStrip chrome={chrome} />
+      {card}
     </div>
   );
 }

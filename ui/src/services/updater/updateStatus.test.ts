@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { badgeFor, statusAfterFailure, updateStatusText, type UpdateStatus } from './updateStatus';
+import { afterDownloadEvent, badgeFor, statusAfterFailure, updateStatusText, type UpdateStatus } from './updateStatus';
 
 describe('update status', () => {
   it.each<[UpdateStatus, string]>([
@@ -29,4 +29,25 @@ describe('update status', () => {
     ['Connection refused', true, 'error'],
     ['bad signature', false, 'error'],
   ])('failure %s (manual %s) → %s', (message, manual, phase) => expect(statusAfterFailure(message, manual).phase).toBe(phase));
+});
+
+describe('download events', () => {
+  const start: UpdateStatus = { phase: 'downloading', version: '0.5.0', received: 0 };
+  const run = (events: unknown[], from: UpdateStatus = start) => events.reduce<UpdateStatus>((s, e) => afterDownloadEvent(s, e), from);
+
+  it.each<[string, unknown[], string]>([
+    ['a length, then half of it', [{ event: 'Started', contentLength: 1000 }, { event: 'Progress', chunkLength: 300 }, { event: 'Progress', chunkLength: 200 }], 'Updating… 50%'],
+    ['no length announced', [{ event: 'Started' }, { event: 'Progress', chunkLength: 300 }], 'Updating…'],
+    ['all of it', [{ event: 'Started', contentLength: 10 }, { event: 'Progress', chunkLength: 10 }, { event: 'Finished' }], 'Updating… 100%'],
+    ['nonsense dropped', [{ event: 'Started', contentLength: -5 }, { event: 'Progress', chunkLength: 'x' }, null, 'Progress'], 'Updating…'],
+  ])('%s → %s', (_name, events, text) => expect(updateStatusText(run(events), '0.4.1')).toBe(text));
+
+  it('leaves any other phase alone', () => {
+    const ready: UpdateStatus = { phase: 'ready', version: '0.5.0' };
+    expect(afterDownloadEvent(ready, { event: 'Progress', chunkLength: 5 })).toBe(ready);
+  });
+
+  it('moves the badge with the bytes', () => {
+    expect(badgeFor(run([{ event: 'Started', contentLength: 400 }, { event: 'Progress', chunkLength: 100 }]))).toEqual({ kind: 'updating', percent: 25 });
+  });
 });

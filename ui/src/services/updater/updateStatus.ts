@@ -18,6 +18,22 @@ export function downloadPercent(s: UpdateStatus): number | null {
   return Math.min(100, Math.max(0, Math.round((s.received / s.total) * 100)));
 }
 
+/** A download event of the shell's updater, applied to the downloading status; anything else leaves it. */
+export function afterDownloadEvent(s: UpdateStatus, event: unknown): UpdateStatus {
+  if (s.phase !== 'downloading' || !event || typeof event !== 'object') return s;
+  const e = event as { event?: unknown; contentLength?: unknown; chunkLength?: unknown };
+  const count = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) && v >= 0 ? v : null);
+  if (e.event === 'Started') {
+    const total = count(e.contentLength);
+    return total ? { ...s, total } : s;
+  }
+  if (e.event === 'Progress') {
+    const chunk = count(e.chunkLength);
+    return chunk ? { ...s, received: s.received + chunk } : s;
+  }
+  return s;
+}
+
 export function badgeFor(s: UpdateStatus): UpdateBadge {
   if (s.phase === 'downloading') return { kind: 'updating', percent: downloadPercent(s) };
   if (s.phase === 'installing') return { kind: 'updating', percent: null, installing: true };

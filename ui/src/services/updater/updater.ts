@@ -1,8 +1,8 @@
 // Update checks in the tracker window: check, download in the background,
 // install on request. On Linux only an AppImage installs itself; any other
 // installation is told that its package manager updates it and downloads nothing.
-import { emit, FROM_APP_WINDOWS, invoke, isInsideShell, listenFrom } from '../../shell';
-import { statusAfterFailure, type UpdateStatus } from './updateStatus';
+import { emit, FROM_APP_WINDOWS, FROM_BACKEND, invoke, isInsideShell, listenFrom } from '../../shell';
+import { afterDownloadEvent, statusAfterFailure, type UpdateStatus } from './updateStatus';
 
 export const UPDATE_CHECK_INTERVAL_MS = 21_600_000;
 let status: UpdateStatus = { phase: 'idle' };
@@ -48,8 +48,17 @@ export async function checkForUpdates(manual = false): Promise<boolean> {
       return false;
     }
     setStatus({ phase: 'downloading', version: found.version, received: 0 });
-    await invoke('plugin:updater|download', { rid: found.rid });
-    console.info('[Updater] Download finished — waiting for restart');
+    // The shell tells this window how the download goes: its length, then the bytes as they come.
+    const progress = await listenFrom('updater:download', FROM_BACKEND, (event) => {
+      if ((event as { event?: unknown } | null)?.event === 'Finished') console.info('[Updater] Download finished — waiting for restart');
+      const next = afterDownloadEvent(status, event);
+      if (next !== status) setStatus(next);
+    });
+    try {
+      await invoke('plugin:updater|download', { rid: found.rid });
+    } finally {
+      progress();
+    }
     downloaded = { rid: found.rid, version: found.version };
     setStatus({ phase: 'ready', version: found.version, notes: found.body });
     return true;

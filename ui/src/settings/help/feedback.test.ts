@@ -21,9 +21,9 @@ describe('feedback checks', () => {
 
 describe('feedback payload', () => {
   test('bug on linux with the version line and the device id', () => {
-    expect(buildFeedbackPayload(entry({ title: ' T ', body: ' B is long enough ' }), { platform: 'linux', appVersion: '0.4.1', osLabel: 'Linux', deviceId: 'dev-1' })).toEqual({
+    expect(buildFeedbackPayload(entry({ title: ' T ', body: ' B is long enough ' }), { platform: 'windows', appVersion: '0.4.1', osLabel: 'Linux', deviceId: 'dev-1' })).toEqual({
       board: 'bugs',
-      platform: 'linux',
+      platform: 'windows',
       title: 'T',
       body: 'B is long enough\n\nVantory 0.4.1 · Linux',
       author_name: 'Ada',
@@ -50,7 +50,7 @@ describe('feedback payload', () => {
 
 describe('submitting', () => {
   const cloud = { url: 'http://cloud.test/', publishableKey: 'pk' };
-  const payload = buildFeedbackPayload(entry(), { platform: 'linux', appVersion: '1', osLabel: 'Linux' });
+  const payload = buildFeedbackPayload(entry(), { platform: 'windows', appVersion: '1', osLabel: 'Linux' });
   test.each([
     [200, { ok: true }],
     [204, { ok: true }],

@@ -10,7 +10,7 @@ export interface FeedbackEntry {
   email: string;
 }
 export type FeedbackField = 'title' | 'body' | 'name' | 'email';
-export type FeedbackPlatform = 'macos' | 'windows' | 'linux';
+export type FeedbackPlatform = 'macos' | 'windows';
 
 export const TITLE_LIMIT = 120;
 export const BODY_MIN = 10;

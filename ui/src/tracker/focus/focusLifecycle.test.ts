@@ -4,7 +4,7 @@ import { focusLifecycle } from './focusLifecycle';
 
 const session = (state: SessionState, entryId: string | null = 'e1', block = 1): FocusSession => ({
   data: { ...createFocusSessionData('pomodoro', { workDuration: 25, breakDuration: 5 }), sessionState: state, blockNumber: block, actualWorkDuration: 1_500, actualBreakDuration: 60 },
-  entryId, workElapsed: 0, breakElapsed: 0, breakExtension: 0, clockSeconds: 0, completedAt: null,
+  entryId, workElapsed: 0, breakElapsed: 0, breakExtension: 0, clockSeconds: 1_620, completedAt: null,
 });
 
 describe('the focus session lifecycle event', () => {
@@ -25,10 +25,10 @@ describe('the focus session lifecycle event', () => {
   ])('%s → %s', (_name, prev, next, type) => {
     expect(focusLifecycle(prev, next)?.type ?? null).toBe(type);
   });
-  it('carries the state, the planned minutes, the template, the block and the session seconds', () => {
+  it('carries the state, the planned minutes, the template, the block and the clock\'s session seconds', () => {
     expect(focusLifecycle(session('break'), session('break_complete', 'e1', 3), 'Pomodoro')).toEqual({
       type: 'break-complete', sessionState: 'break_complete', workDurationMinutes: 25, breakDurationMinutes: 5, templateId: 'pomodoro',
-      templateName: 'Pomodoro', blockNumber: 3, totalSessionSeconds: 1_560,
+      templateName: 'Pomodoro', blockNumber: 3, totalSessionSeconds: 1_620,
     });
   });
 });

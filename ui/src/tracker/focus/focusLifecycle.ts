@@ -45,7 +45,8 @@ export function focusLifecycle(prev: FocusSession | null, next: FocusSession, te
     workDurationMinutes: minutes(d.plannedWorkDuration),
     breakDurationMinutes: minutes(d.plannedBreakDuration),
     blockNumber: d.blockNumber,
-    totalSessionSeconds: Math.max(0, Math.round(d.actualWorkDuration + d.actualBreakDuration)),
+    // The entry's clock, not work plus break: at a developer timer speed those run faster than it.
+    totalSessionSeconds: Math.max(0, Math.round(next.clockSeconds)),
   };
 }
 

@@ -22,7 +22,7 @@ import { FocusTemplatePicker } from './FocusTemplatePicker';
 import { longDayStyle } from './focusTemplatePicker';
 import { detectPlatform } from '../../services/platform';
 import type { DurationPart } from './durationLimits';
-import { effectiveTemplateOf, useTrackerFocus, type FocusDurations, type FocusSessionView } from './useFocusSession';
+import { useTrackerFocus, type FocusDurations, type FocusSessionView } from './useFocusSession';
 
 export interface TrackerPopupProps {
   /**
@@ -85,7 +85,6 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
   const { focus } = props;
   // The chosen preset with any durations set here.
   const effectiveTemplate = focus.template;
-  const preset = effectiveTemplateOf(t);
   const [editing, setEditing] = useState<DurationPart | null>(null);
   const [pending, setPending] = useState<{ durations: FocusDurations | null; presetId: string | null; part: DurationPart } | null>(null);
   const sessionState = focus.session.data.sessionState;
@@ -98,15 +97,15 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
   }
   const durationsOf = (x: { workDuration: number | null; breakDuration: number | null }): FocusDurations => ({ workDuration: x.workDuration ?? 0, breakDuration: x.breakDuration ?? 0 });
   const change = (next: { durations: FocusDurations | null; presetId: string | null; part: DurationPart }, confirmed: boolean) => {
-    const target = next.durations ?? durationsOf(findPreset(next.presetId) ?? preset);
+    const target = next.durations ?? durationsOf(findPreset(next.presetId) ?? effectiveTemplate);
     if (!confirmed && focus.wouldEndPhase(target)) {
       setPending(next);
       return;
     }
     setPending(null);
     setEditing(null);
-    if (next.presetId) t.setActiveTemplateId(next.presetId);
-    focus.setDurations(next.durations);
+    if (next.durations) focus.setDurations(next.durations);
+    else if (next.presetId) focus.choosePreset(next.presetId);
   };
 
   const mutating = toggling || t.isTrackingMutationInFlight();

@@ -8,6 +8,8 @@ import { FOCUS_SESSION_ACTION_EVENT, type TimeTrackingValue } from '../trackingC
 import { dispatchFocusLifecycle, focusLifecycle, noteFocusSession } from '../focus/focusLifecycle';
 import { useTrackerPorts } from '../framePorts';
 import { focusSessionInfoOf, sameSessionInfo, templateNameFor, type FocusSessionInfo } from '../focus/sessionInfo';
+import { choiceFromProfile, choiceOfDurations, choiceTemplateId, INITIAL_CHOICE, profileFieldsOf, templateOfChoice, type FocusDurations, type TemplateChoice } from '../focus/templateChoice';
+import { useUser } from '../../user/UserProvider';
 
 export function useFocusSession(template: FocusTemplate | undefined, clock: SessionClock, setTemplateBreakActive: (on: boolean) => void) {
   const t = template ?? defaultFocusTemplate;
@@ -90,20 +92,16 @@ export function useFocusSession(template: FocusTemplate | undefined, clock: Sess
 
 export const templateFor = (id: string | null | undefined) => findFocusTemplate(id) ?? defaultFocusTemplate;
 
-/** The template the next start uses: the profile's (or the user's pick), else the pomodoro. */
-export const effectiveTemplateOf = (t: Pick<TimeTrackingValue, 'activeTemplateId'>) => templateFor(t.activeTemplateId ?? 'pomodoro');
-
-export interface FocusDurations {
-  workDuration: number;
-  breakDuration: number;
-}
+export type { FocusDurations };
 
 export type FocusSessionView = ReturnType<typeof useFocusSession> & {
-  /** The template the session follows: the chosen preset with any durations set in the popup. */
+  /** The template the session follows: the chosen preset, or the custom template with the user's durations. */
   template: FocusTemplate;
   /** Whether changing to these durations would end the running phase at once. */
   wouldEndPhase: (durations: FocusDurations) => boolean;
-  setDurations: (durations: FocusDurations | null) => void;
+  /** Durations set by hand: the preset they equal, else custom ones, kept on the profile. */
+  setDurations: (durations: FocusDurations) => void;
+  choosePreset: (presetId: string) => void;
 };
 
 /** The focus session on the tracker's live clock, with the popup's own durations over the preset's. */
@@ -115,9 +113,44 @@ export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { pub
     () => ({ seconds: t.liveSessionSeconds, entryId: t.currentEntry?.id ?? null, tracking: t.isTracking, speed: 1, now: new Date(t.liveLastTickMs).toISOString() }),
     [t.liveSessionSeconds, t.currentEntry?.id, t.isTracking, t.liveLastTickMs],
   );
-  const preset = effectiveTemplateOf(t);
-  const [durations, setDurations] = useState<FocusDurations | null>(null);
-  const template = useMemo(() => (durations ? { ...preset, ...durations } : preset), [preset, durations]);
+  const { currentUser, updateUserData } = useUser();
+  const [choice, setChoice] = useState<TemplateChoice>(INITIAL_CHOICE);
+  // The profile's default decides once, until the user picks.
+  const [decided, setDecided] = useState(false);
+  if (!decided && currentUser) {
+    setDecided(true);
+    const fromProfile = choiceFromProfile(currentUser);
+    if (fromProfile) setChoice(fromProfile);
+  }
+  const template = useMemo(() => templateOfChoice(choice), [choice]);
+  // What is in force becomes the provider's active template (saved to the profile when it differs).
+  const templateId = choiceTemplateId(choice);
+  const { setActiveTemplateId } = t;
+  useEffect(() => {
+    if (decided) setActiveTemplateId(templateId);
+  }, [decided, templateId, setActiveTemplateId]);
+
+  const profileRef = useRef(currentUser);
+  profileRef.current = currentUser;
+  const pick = useCallback(
+    (next: TemplateChoice) => {
+      setDecided(true);
+      setChoice(next);
+      const profile = profileRef.current;
+      if (!next.custom || !profile) return;
+      // Durations of the user's own are kept on the profile with the "custom" default, in one write,
+      // so that they hold after a restart.
+      const fields = profileFieldsOf(next);
+      if ((Object.keys(fields) as (keyof typeof fields)[]).every((k) => profile[k] === fields[k])) return;
+      updateUserData(profile.id, { ...fields }).catch((err: unknown) => console.warn('[TIME_TRACKING] Failed to persist custom focus durations:', err));
+    },
+    [updateUserData],
+  );
+  const choiceRef = useRef(choice);
+  choiceRef.current = choice;
+  const setDurations = useCallback((d: FocusDurations) => pick(choiceOfDurations(d, choiceRef.current)), [pick]);
+  const choosePreset = useCallback((presetId: string) => pick({ presetId, custom: null }), [pick]);
+
   const focus = useFocusSession(template, clock, t.setTemplateBreakActive);
   const { session } = focus;
   const wouldEndPhase = useCallback((d: FocusDurations) => requiresConfirmation(session, d), [session]);
@@ -141,5 +174,5 @@ export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { pub
     },
     [publish, updateSessionInfo],
   );
-  return { ...focus, template, wouldEndPhase, setDurations };
+  return { ...focus, template, wouldEndPhase, setDurations, choosePreset };
 }

@@ -44,3 +44,18 @@ export function toggleGuardAction(source: string | undefined, isTracking: boolea
   if (isTracking && (source === 'tray' || source === 'shortcut')) return 'stop';
   return 'toggle';
 }
+
+export type BreakStep = 'skip-focus-break' | 'end-break-entry' | 'focus-break' | 'start-break-entry';
+
+/**
+ * What a break request does once the guard let it through:
+ *   in a focus session's break   the session skips the rest of it
+ *   on a break entry             the break ends and work resumes
+ *   working, in a focus session  the session starts its break (`focusTakes`)
+ *   working, outside one         the work entry closes and a break entry starts
+ */
+export function breakStep(s: { templateBreakActive: boolean; entryType: string | null | undefined; focusTakes: boolean }): BreakStep {
+  if (s.entryType === 'break') return 'end-break-entry';
+  if (s.templateBreakActive) return 'skip-focus-break';
+  return s.focusTakes ? 'focus-break' : 'start-break-entry';
+}

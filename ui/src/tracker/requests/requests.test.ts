@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { createNoteIntent, parseDashboardIntent } from '../../relay/dashboardIntent';
-import { guardTrackingAction, toggleGuardAction, type GuardState, type TrackingAction } from './guard';
+import { breakStep, guardTrackingAction, toggleGuardAction, type GuardState, type TrackingAction } from './guard';
 import { buildTrayModel, EMPTY_TRAY_MODEL, pickTrayProjects, quickActionsReady, trayModelKey } from './trayModel';
 
 const s = (p: Partial<GuardState> = {}): GuardState => ({ isTracking: true, onBreak: false, mutationInFlight: false, targetProjectAvailable: true, ...p });
@@ -29,6 +29,16 @@ describe('tracking action guard', () => {
     ['dashboard', true, 'toggle'],
     [undefined, true, 'toggle'],
   ])('a toggle from %s while tracking=%s is a %s', (source, tracking, kind) => expect(toggleGuardAction(source, tracking)).toBe(kind));
+});
+
+describe('break request step', () => {
+  it.each([
+    [{ templateBreakActive: false, entryType: 'work', focusTakes: true }, 'focus-break'],
+    [{ templateBreakActive: false, entryType: 'work', focusTakes: false }, 'start-break-entry'],
+    [{ templateBreakActive: false, entryType: null, focusTakes: false }, 'start-break-entry'],
+    [{ templateBreakActive: true, entryType: 'work', focusTakes: false }, 'skip-focus-break'],
+    [{ templateBreakActive: false, entryType: 'break', focusTakes: false }, 'end-break-entry'],
+  ])('%o → %s', (state, step) => expect(breakStep(state)).toBe(step));
 });
 
 describe('tray model', () => {

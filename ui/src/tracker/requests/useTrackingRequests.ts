@@ -7,7 +7,7 @@ import type { Project } from '../../data/records';
 import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, WIDGET_WINDOW, type Unlisten } from '../../shell';
 import { LIVE_SNAPSHOT_EVENT, SNAPSHOT_QUIET_MS, SNAPSHOT_REQUEST_EVENT } from '../useAuxiliaryMirror';
 import { useSteadyTracking } from '../trackingContext';
-import { guardTrackingAction, toggleGuardAction } from './guard';
+import { breakStep, guardTrackingAction, toggleGuardAction } from './guard';
 import { createRepeatGate, createSnapshotFanout, trackingStateKey } from './snapshotFanout';
 import { createWindowPresence } from './windowPresence';
 import { DASHBOARD_READY_EVENT } from '../../cloud/dashboardReady';
@@ -102,9 +102,22 @@ export function useTrackingRequests(enabled: boolean) {
         return;
       }
       try {
-        // While tracking a break is the focus session's: it starts or skips it.
-        const handled = c.dispatchFocusSessionAction(onBreak() ? 'skip-break' : 'start-break');
-        if (!handled) console.warn('[APP] Break request refused: no focus session with a break is running');
+        const projectId = c.activeProject?.id ?? c.currentEntry?.project_id ?? null;
+        const step = breakStep({
+          templateBreakActive: c.templateBreakActive,
+          entryType: c.currentEntry?.entry_type,
+          // Asked only when working: a running focus session with breaks takes the request itself.
+          focusTakes: !c.templateBreakActive && c.currentEntry?.entry_type !== 'break' && c.dispatchFocusSessionAction('start-break'),
+        });
+        if (step === 'skip-focus-break') c.dispatchFocusSessionAction('skip-break');
+        else if (step === 'end-break-entry') {
+          await c.stopTracking();
+          await c.startTracking(projectId, c.activeTemplateId);
+        } else if (step === 'start-break-entry') {
+          // Outside a focus session a running entry is never turned into a break: it closes, and the break is an entry of its own.
+          await c.stopTracking();
+          await c.startBreak(projectId, c.activeTemplateId);
+        }
       } catch (err) {
         console.error('[APP] Failed to handle break request from widget:', err);
       }

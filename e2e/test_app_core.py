@@ -1,0 +1,332 @@
+"""The application core in the real app under Xvfb, against the local cloud
+service, acted through the X pointer and keyboard (the harness of app_session):
+the popup's "Manage projects" turning a dashboard already open on Home to
+Projects; a break asked for from the widget taken by the running focus session,
+and the widget's Resume ending it; a custom 35/7 focus template kept across a restart
+(stored as "custom" on the profile and on the next entry); a dark desktop with
+"auto" showing the door light and the tracker dark; and signing out as A and up
+as B: B's journey starts without A's answers and B's cloud profile holds none.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/test_app_core.py --app build/release/vantory \
+         --host build/release/vantory-host --cloud build/release/vantory-cloud
+"""
+import ctypes
+import ctypes.util
+import json
+import os
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import HIT_AT, AppSession, wait_until  # noqa: E402
+from runner import DeviceCase, desktop_module, main  # noqa: E402
+from signed_in_device import cloud_env, http, one_call_at_a_time  # noqa: E402
+import test_onboarding as onboarding  # noqa: E402
+from x_shapes import input_rectangles  # noqa: E402
+
+APP = HOST = CLOUD_BIN = None
+DESKTOP = KEYRING = CLOUD = None
+setUpModule, tearDownModule = desktop_module(__name__, "test_onboarding")
+
+DARK_DESKTOP = {"GTK_THEME": "Adwaita:dark"}
+TRACKER = ".tracker-popup:not(.onb .tracker-popup)"
+# The dashboard on a page, made as the tracker window makes it: only to set up a road's fixture.
+OPEN_DASHBOARD = """
+const done = arguments[arguments.length - 1];
+const url = new URL(window.location.href);
+url.searchParams.set('view', 'dashboard');
+url.searchParams.set('page', arguments[0]);
+window.__vantory.invoke('plugin:window|create', {options: {label: 'dashboard', url: url.toString(),
+  title: 'Vantory Dashboard', width: 1280, height: 820, resizable: true, center: true, visible: true,
+  focus: true, decorations: false}}).then(() => done(true), (e) => done(String(e)));
+"""
+# The page the dashboard's rail marks as current.
+CURRENT_PAGE = """
+const el = document.querySelector('.nl-rail [aria-current=page]');
+return el ? (el.getAttribute('title') || el.getAttribute('aria-label') || el.textContent || '').trim() : null;
+"""
+THEME = """const d = document.documentElement.dataset;
+return [d.themePreference, d.windowMode, d.theme, matchMedia('(prefers-color-scheme: dark)').matches];"""
+
+
+def root_child_under_pointer():
+    """The child of the root window under the pointer (XQueryPointer), whatever kind of window it is."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    ulong, cint = ctypes.c_ulong, ctypes.c_int
+    x11.XQueryPointer.argtypes = [ctypes.c_void_p, ulong, ctypes.POINTER(ulong), ctypes.POINTER(ulong), ctypes.POINTER(cint),
+                                  ctypes.POINTER(cint), ctypes.POINTER(cint), ctypes.POINTER(cint), ctypes.POINTER(ctypes.c_uint)]
+    display = x11.XOpenDisplay(DESKTOP.display.encode())
+    try:
+        root, child, n, mask = ulong(), ulong(), cint(), ctypes.c_uint()
+        x11.XQueryPointer(display, x11.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(child),
+                          ctypes.byref(n), ctypes.byref(n), ctypes.byref(n), ctypes.byref(n), ctypes.byref(mask))
+        return child.value
+    finally:
+        x11.XCloseDisplay(display)
+
+
+class Pointer:
+    """The X pointer brought over a control until the app's window there takes it: a window raised a
+    moment later, a widget that lets the pointer through outside its shapes."""
+
+    def pointer_over(self, selector, text=None, what="the window", ready=None):
+        point, _ = self.app._point(selector, text, 10)
+        wid = self.app.x_window()
+        left, top, width, _ = self.app.desktop.origin(wid)
+        ratio = width / point["width"] if point["width"] else 1.0
+        self.app.desktop.run("xdotool", "mousemove", str(left + round(point["x"] * ratio)), str(top + round(point["y"] * ratio)))
+        if ready:
+            wait_until(lambda: ready(wid), 10, f"{what} ready for the pointer")
+
+        seen = {}
+
+        def taken():
+            seen["at"] = self.app.desktop.pointer()
+            under = seen["at"][2]
+            return under == wid or wid in self.app.desktop.ancestors(under) or under in self.app.desktop.ancestors(wid)
+        try:
+            wait_until(taken, 15, f"{what} taking the pointer over {selector}")
+        except AssertionError as e:
+            under = seen.get("at", (0, 0, 0))[2]
+            raise AssertionError(f"{e}: the pointer at {seen.get('at')} (the page's point {point['x']:.0f}, {point['y']:.0f}; "
+                                 f"the window at {self.app.desktop.origin(wid)}, its input {input_rectangles(DESKTOP.display, wid)}) "
+                                 f"is over {self.app.desktop.window_name(under)} "
+                                 f"(its parents {self.app.desktop.ancestors(under)}), not {self.app.desktop.window_name(wid)} "
+                                 f"(its parents {self.app.desktop.ancestors(wid)})") from None
+        return wid
+
+    def press_widget(self, selector, text=None):
+        """The widget is an override-redirect window, which xdotool names no client window for: the
+        window under the pointer is read as the root's child there (XQueryPointer), the press made
+        with the X pointer at the point the page's hit test gave."""
+        point, _ = self.app._point(selector, text, 10)
+        wid = self.app.x_window()
+        left, top, width, _ = self.app.desktop.origin(wid)
+        ratio = width / point["width"] if point["width"] else 1.0
+        self.app.desktop.run("xdotool", "mousemove", str(left + round(point["x"] * ratio)), str(top + round(point["y"] * ratio)))
+        wait_until(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget's shapes taking the pointer")
+        wait_until(lambda: root_child_under_pointer() in self.app.desktop.ancestors(wid), 10,
+                   f"the widget's window under the pointer over {selector}")
+        # The page's hit test at that point is still the control (nothing slid over it meanwhile).
+        self.assertFalse(self.driver.execute(HIT_AT, point["element"], point["x"], point["y"]), f"{selector} covered")
+        self.app.desktop.run("xdotool", "click", "1")
+
+
+class AppCore(Pointer, DeviceCase):
+    """Each road launches the app on a fresh signed-in device."""
+
+    @property
+    def driver(self):
+        return self.app.driver
+
+    def launch(self, env=None):
+        if self.app:
+            self.app.close()
+        self.app = self.device.launch(DESKTOP, APP, env=env)
+        wait_until(lambda: self.driver.execute("return !!document.querySelector(arguments[0]);", TRACKER), 60,
+                   "the tracker popup")
+        return self.driver.cmd("GET", "/window")
+
+    def entries(self):
+        return self.app.rows("SELECT id, entry_type, status, template_id FROM time_entries ORDER BY start_time, rowid",
+                             owner=self.device.user_id)
+
+    def profile(self):
+        [row] = self.app.rows("SELECT default_template_id, focus_duration_minutes, break_interval_minutes FROM user_profile",
+                              owner=self.device.user_id)
+        return row
+
+    def capsules(self):
+        return self.driver.execute(
+            "return [...document.querySelectorAll('.tracker-popup__capsule-value')].map((e) => e.textContent.trim());")
+
+    def test_1_manage_projects_turns_an_open_dashboard_to_projects(self):
+        main_window = self.launch()
+        before = set(self.driver.window_handles())
+        self.app.press('button[aria-label="Open dashboard"]')
+        self.app.switch_to_new_window(before, label="dashboard")
+        dashboard = self.driver.cmd("GET", "/window")
+        wait_until(lambda: self.driver.execute(CURRENT_PAGE) == "Dashboard", 60, "the dashboard on its home page")
+        # Shown once it is ready (it is made hidden): only then is it the window in front.
+        wait_until(lambda: self.driver.execute("return document.visibilityState;") == "visible", 30, "the dashboard shown")
+
+        # Back in the popup, brought over the dashboard from the tray: the project menu's
+        # "Manage projects" reuses the open window.
+        self.driver.switch_to(main_window)
+        self.app.tray.click("Open Vantory")
+        self.pointer_over(".tracker-popup__pill", what="the popup, raised over the dashboard")
+        self.app.press(".tracker-popup__pill")
+        self.app.press("[role=menuitem]", "Manage projects")
+        self.driver.switch_to(dashboard)
+        wait_until(lambda: self.driver.execute(CURRENT_PAGE) == "Projects", 20,
+                   "the open dashboard turned to Projects")
+
+    def test_2_a_break_from_the_widget_runs_in_the_focus_session_and_resume_ends_it(self):
+        """Every template has its break, so a running entry always has a focus session that takes the
+        widget's break (the break entry of a request outside one is the Vitest table's)."""
+        main_window = self.launch()
+        before = set(self.driver.window_handles())
+        self.app.press(".tracker-popup__core")
+        [work] = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 20, "a running entry")
+        self.assertEqual(work["entry_type"], "work")
+
+        # The popup put away, the widget: its pill opens the menu and the controls under it.
+        self.app.press('button[aria-label="Close popup"]')
+        self.app.switch_to_new_window(before, label="mini")
+        wait_until(lambda: self.driver.execute("return !!document.querySelector('.mini-pill');"), 30, "the widget's pill")
+        self.press_widget(".mini-pill")
+        self.press_widget('button[aria-label="Take a break"]')
+        wait_until(lambda: self.driver.execute("return !!document.querySelector('button[aria-label=\"Back to work\"]');"), 20,
+                   "the widget on its break")
+        self.assertIn("Break", self.driver.execute("return document.querySelector('.mini-pill').textContent;"))
+        # The break is the session's: the entry runs on, no entry of its own.
+        self.assertEqual([(e["id"], e["status"]) for e in self.entries()], [(work["id"], "RUNNING")])
+
+        self.press_widget('button[aria-label="Back to work"]')
+        wait_until(lambda: self.driver.execute("return !!document.querySelector('button[aria-label=\"Take a break\"]');"), 20,
+                   "the widget back at work")
+        self.assertEqual([(e["id"], e["status"]) for e in self.entries()], [(work["id"], "RUNNING")])
+        self.driver.switch_to(main_window)
+
+    def set_minutes(self, part, minutes):
+        self.app.press(f'button[aria-label="Edit {part} minutes"]')
+        name = "Focus" if part == "focus" else "Break"
+        self.app.press(f'.tracker-popup__editor button[aria-label="{name} minutes"]')
+        self.app.type_into(f'.tracker-popup__editor input[aria-label="{name} minutes"]', str(minutes))
+        self.app.keys("Return")
+
+    def test_3_a_custom_35_7_template_survives_a_restart(self):
+        self.launch()
+        self.set_minutes("focus", 35)
+        wait_until(lambda: self.capsules() == ["35m", "5m"], 10, "the focus capsule at 35m")
+        self.set_minutes("break", 7)
+        wait_until(lambda: self.capsules() == ["35m", "7m"], 10, "the capsules at 35m and 7m")
+        want = {"default_template_id": "custom", "focus_duration_minutes": 35, "break_interval_minutes": 7}
+        wait_until(lambda: self.profile() == want, 15, f"the profile holding {want}")
+
+        # Restarted: the same durations, and the next entry is a custom one.
+        self.launch()
+        wait_until(lambda: self.capsules() == ["35m", "7m"], 20, "the capsules at 35m and 7m after the restart")
+        DESKTOP.shoot("app-core-popup-custom-35-7")
+        self.app.press(".tracker-popup__core")
+        [entry] = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 20, "a running entry")
+        self.assertEqual(entry["template_id"], "custom", entry)
+        self.assertEqual(self.profile()["default_template_id"], "custom")
+
+    def test_4_a_dark_desktop_shows_the_tracker_dark_with_auto(self):
+        self.launch(env=DARK_DESKTOP)
+        self.driver.execute("localStorage.setItem('vantory-theme', 'auto'); location.reload();")
+        wait_until(lambda: self.driver.execute("return !!document.querySelector(arguments[0]);", TRACKER), 60,
+                   "the tracker popup again")
+        wait_until(lambda: self.driver.execute(THEME) == ["auto", "popup", "dark", True], 20,
+                   "the tracker in its popup, dark, with auto on a dark desktop")
+        DESKTOP.shoot("app-core-tracker-auto-dark-desktop")
+
+
+class TheDoor(DeviceCase):
+    """Roads that begin signed out, at the door."""
+
+    def test_5_a_dark_desktop_shows_the_door_light(self):
+        root = tempfile.mkdtemp(prefix="vantory-door-")
+        self.app = AppSession(DESKTOP, APP, root=root, env={**cloud_env(CLOUD), **DARK_DESKTOP})
+        self.app.wait_text("Continue with email", timeout=60)
+        self.app.driver.execute("localStorage.setItem('vantory-theme', 'auto'); location.reload();")
+        # The reloaded door, in its full window: light, though the desktop reads as dark.
+        wait_until(lambda: self.app.driver.execute(THEME) == ["auto", "full", "light", True], 60,
+                   "the door full-window and light, with auto on a dark desktop")
+        self.assertIn("Continue with email", self.app.wait_text("Continue with email"))
+        DESKTOP.shoot("app-core-door-auto-dark-desktop")
+
+
+A_ANSWERS = {
+    "profile-2-1": {"name": "Avery", "occupation": "Astronomer", "dateOfBirth": "", "experience": "", "location": "Aberdeen",
+                    "referral": ""},
+    "struggle-4-2": ["Avery's own struggle"],
+    "motivators-5-1": ["Avery's own motivator"],
+}
+
+
+class AnotherAccount(Pointer, DeviceCase):
+    """Signed in as A, signed out, signed up as B on the same device."""
+
+    def test_6_sign_out_as_a_and_up_as_b_leaves_none_of_a_s_answers(self):
+        # A's device holds answers of its own; the launch takes them into the journey's form.
+        env = self.device.env(DESKTOP)
+        one_call_at_a_time(HOST, env, [("save_onboarding_response", {"questionKey": k, "value": v}) for k, v in A_ANSWERS.items()])
+        self.app = self.device.launch(DESKTOP, APP)
+        wait_until(lambda: self.app.driver.execute("return !!document.querySelector(arguments[0]);", TRACKER), 60,
+                   "A's tracker")
+        main_window = self.app.driver.cmd("GET", "/window")
+
+        # Sign out from the settings' Account tab.
+        before = set(self.app.driver.window_handles())
+        self.assertIs(self.app.driver.execute_async(OPEN_DASHBOARD, "settings/account"), True)
+        self.app.switch_to_new_window(before, label="dashboard")
+        wait_until(lambda: self.app.driver.execute(
+            "const f = document.querySelector('.st-inert'); return !!f && f.getAttribute('aria-busy') === 'false';"),
+            60, "the settings dialog, loaded")
+        self.app.press("button", "Sign out")
+        self.app.press(".st-confirm button.is-primary", "Sign out")
+        self.app.driver.switch_to(main_window)
+        self.app.wait_text("Continue with email", timeout=60)
+        # The door takes the full window: pressed once the window has its frame and stays put.
+        wait_until(lambda: self.app.driver.execute("return document.documentElement.dataset.windowMode;") == "full", 20,
+                   "the door's full window")
+        self.pointer_over("button", "Continue with email", "the door")
+
+        # B signs up through the door; the journey opens on B's name, not A's.
+        road = onboarding.OnboardingRoad("test_sign_up_journey_relaunch_reconsent_and_second_sign_in")
+        road.app = self.app
+        road.device = onboarding.Device(self.device.root)
+        road.email = f"b-{os.getpid()}-{int(time.time())}@example.com"
+        page = onboarding.Page(self.app)
+        self.app.press("button", "Continue with email")
+        self.app.wait_text("Sign in with", "email.")
+        self.app.press("button", "Create an account")
+        self.app.wait_text("Create your", "account.")
+        self.app.type_into("#signin-email", road.email)
+        self.app.type_into("#signup-password", onboarding.PASSWORD)
+        self.app.type_into("#signup-confirmation", onboarding.PASSWORD)
+        self.app.press("button", "Create account")
+        self.app.wait_text("Check your", "Enter the six-digit code sent to")
+        self.app.type_into("#signin-code", CLOUD.wait_code(road.email, 15))
+        self.app.press("button", "Verify email")
+        page.wait_heading("What should we call you?", timeout=60)
+        status, session = http(CLOUD, "POST", "/auth/v1/token?grant_type=password",
+                               {"email": road.email, "password": onboarding.PASSWORD})
+        self.assertEqual(status, 200, session)
+        road.device.user_id = session["user"]["id"]
+        self.assertNotEqual(road.device.user_id, self.device.user_id)
+        b_data = os.path.join(self.device.root, "data", "Vantory", "profiles", road.device.user_id, "data.db")
+        wait_until(lambda: os.path.exists(b_data), 20, "B's own profile database")
+        name = wait_until(lambda: self.app.driver.execute(
+            "const f = document.querySelector('#onb-first-name'); return f ? [f.value] : null;"), 10, "the name field")
+        self.assertNotEqual(name[0], "Avery")
+        self.assertEqual(road.device.query("SELECT question_key FROM onboarding_responses_local"
+                                           " WHERE question_key IN ('struggle-4-2', 'motivators-5-1')"), [])
+
+        # B walks the journey to the tracker; B's cloud profile then holds B's answers and none of A's.
+        entry = road.walk_the_journey(page)
+        road.finish_the_lessons(page)
+        road.recap_shows_the_practice(page, entry)
+        page.click("Open my day")
+        page.wait_tracker()
+
+        def cloud_profile():
+            status, got = http(CLOUD, "GET", "/rest/v1/profiles?select=onboarding_completed,onboarding_data",
+                               token=session["access_token"])
+            return got[0] if status == 200 and got and got[0].get("onboarding_completed") else None
+        profile = wait_until(cloud_profile, 30, "B's cloud profile, onboarded")
+        data = json.dumps(profile["onboarding_data"])
+        self.assertIn("Robin", data)
+        for mark in ("Avery", "Astronomer", "Aberdeen"):
+            self.assertNotIn(mark, data)
+
+
+if __name__ == "__main__":
+    sys.exit(main("application core end-to-end tests"))

@@ -1,0 +1,40 @@
+import { describe, expect, it } from 'vitest';
+import { choiceFromProfile, choiceOfDurations, choiceTemplateId, INITIAL_CHOICE, profileFieldsOf, templateOfChoice } from './templateChoice';
+
+describe('the focus template a profile chooses', () => {
+  it.each([
+    ['a preset', { default_template_id: 'deep-work' }, { presetId: 'deep-work', custom: null }],
+    ['no default', {}, null],
+    ['an empty default', { default_template_id: '  ' }, null],
+    ['a preset found by id only', { default_template_id: 'testing' }, { presetId: 'testing', custom: null }],
+    ['an unknown id', { default_template_id: 'nope' }, null],
+    ['custom with its durations', { default_template_id: 'custom', focus_duration_minutes: 35, break_interval_minutes: 7 }, { presetId: 'pomodoro', custom: { workDuration: 35, breakDuration: 7 } }],
+    ['custom without durations', { default_template_id: 'custom', focus_duration_minutes: 0, break_interval_minutes: null }, { presetId: 'pomodoro', custom: { workDuration: 50, breakDuration: 10 } }],
+    ['custom out of range', { default_template_id: 'custom', focus_duration_minutes: 300, break_interval_minutes: 90 }, { presetId: 'pomodoro', custom: { workDuration: 120, breakDuration: 60 } }],
+    ['custom below range', { default_template_id: 'custom', focus_duration_minutes: 2, break_interval_minutes: 0.4 }, { presetId: 'pomodoro', custom: { workDuration: 5, breakDuration: 1 } }],
+  ])('%s', (_name, profile, choice) => expect(choiceFromProfile(profile)).toEqual(choice));
+
+  it('starts on the first preset, which a profile without a default is given', () => {
+    expect(choiceTemplateId(INITIAL_CHOICE)).toBe('pomodoro');
+    expect(templateOfChoice(INITIAL_CHOICE)).toMatchObject({ id: 'pomodoro', workDuration: 25, breakDuration: 5 });
+  });
+});
+
+describe('durations set by hand', () => {
+  it.each([
+    [{ workDuration: 50, breakDuration: 10 }, 'deep-work', null],
+    [{ workDuration: 35, breakDuration: 7 }, 'custom', { workDuration: 35, breakDuration: 7 }],
+    [{ workDuration: 25, breakDuration: 7 }, 'custom', { workDuration: 25, breakDuration: 7 }],
+  ])('%o → %s', (durations, id, custom) => {
+    const c = choiceOfDurations(durations, INITIAL_CHOICE);
+    expect(choiceTemplateId(c)).toBe(id);
+    expect(c.custom).toEqual(custom);
+  });
+
+  it('makes a custom template that carries them, stored as "custom" with its minutes', () => {
+    const c = choiceOfDurations({ workDuration: 35, breakDuration: 7 }, INITIAL_CHOICE);
+    expect(templateOfChoice(c)).toMatchObject({ id: 'custom', name: 'Custom', workDuration: 35, breakDuration: 7 });
+    expect(profileFieldsOf(c)).toEqual({ default_template_id: 'custom', focus_duration_minutes: 35, break_interval_minutes: 7 });
+    expect(choiceFromProfile(profileFieldsOf(c))).toEqual(c);
+  });
+});
