@@ -143,7 +143,7 @@ export function DayTimeline({ records, today, spans, rows = null, openSession, g
           </button>
         ))}
         {showNow ? (
-          <span className={['nl-timeline-now', nowPct < 6 ? 'is-start' : '', nowPct > 94 ? 'is-end' : ''].filter(Boolean).join(' ')} style={{ left: `${nowPct}%` }} aria-label={formatClockString(clock, timeFormat)} />
+          <span className={['nl-timeline-now', nowPct < 6 ? 'is-start' : '', nowPct > 94 ? 'is-end' : ''].filter(Boolean).join(' ')} style={{ left: `${nowPct}%` }} role="img" aria-label={formatClockString(clock, timeFormat)} />
         ) : null}
       </div>
       <div className="nl-timeline-axis" aria-hidden="true">
