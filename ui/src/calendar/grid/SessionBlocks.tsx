@@ -43,8 +43,9 @@ export function blockIconSize(size: SizeClass, week: boolean): number {
   return size === 'slim' ? 16 : size === 'short' ? 18 : 20;
 }
 
-/** As many lines as fit; when more exist the last line is given to "+{n} more". */
+/** As many lines as fit; when more exist the last line is given to "+{n} more". No line, no log. */
 export function fitLines<T>(items: readonly T[], lines: number): { shown: T[]; more: number } {
+  if (lines <= 0) return { shown: [], more: 0 };
   if (items.length <= lines) return { shown: [...items], more: 0 };
   const shown = items.slice(0, Math.max(0, lines - 1));
   return { shown, more: items.length - shown.length };
