@@ -105,6 +105,26 @@ class Calendar(DeviceCase):
         """The X pointer moved onto a visible point of `target`, checked as press checks it."""
         self.app._pointer_to(target, text, 10)
 
+    def drag_card(self, target, dx, dy, column, steps=15):
+        """An HTML drag with the X pointer: pressed on `target` (checked as press checks it), moved
+        (dx, dy) device pixels, released once `column` shows it takes the card."""
+        _, (sx, sy) = self.app._pointer_to(target, None, 10)
+        DESKTOP.run("xdotool", "mousedown", "1")
+        try:
+            for i in range(1, steps + 1):
+                DESKTOP.run("xdotool", "mousemove", str(sx + dx * i // steps), str(sy + dy * i // steps))
+            # The engine sends the drag's events as the pointer moves; one more small move at the
+            # target until the column says the card is over it.
+            nudge = [0]
+
+            def taken():
+                nudge[0] ^= 1
+                DESKTOP.run("xdotool", "mousemove", str(sx + dx + nudge[0]), str(sy + dy))
+                return self.app.driver.execute(f"return !!document.querySelector('{column}.is-drop-target');")
+            wait_until(taken, 10, f"{column} taking the dragged card")
+        finally:
+            DESKTOP.run("xdotool", "mouseup", "1")
+
     def settled(self, script, *args):
         """What `script` answers once it answers the same twice in a row (fonts and data in)."""
         last = [None]
@@ -177,7 +197,7 @@ class Calendar(DeviceCase):
           const c = document.querySelector('.tasks-column[data-status="doing"]').getBoundingClientRect();
           return [c.left + c.width / 2, c.top + Math.min(c.height / 2, 120)];""")
         ratio = self.ratio()
-        self.app.drag(card, round((tx - cx) * ratio), round((ty - cy) * ratio), steps=15)
+        self.drag_card(card, round((tx - cx) * ratio), round((ty - cy) * ratio), '.tasks-column[data-status="doing"]')
         self.wait_tasks(lambda r: r[0]["status"] == "doing", "the card in progress")
 
         # Tick: done with done_at; untick: back to do.
