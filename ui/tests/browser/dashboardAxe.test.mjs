@@ -47,7 +47,7 @@ async function open(route, theme) {
 // Controls whose accessible names the design fixes as a sentence rather than the words they
 // show ("Show 14 Dec" on a head reading "Mon 14", a session block read as its note, project,
 // day and time): every other control's name must hold its visible words.
-const FIXED_NAMES = ['.cal-day-head', '.cal-block', '.nl-rail-session button', '.nl-rail-session.is-collapsed', '.nl-col', '.pr-row'];
+const FIXED_NAMES = ['.cal-day-head', '.cal-block', '.nl-rail-session button', '.nl-rail-session.is-collapsed', '.nl-col', '.pr-row', '.nl-timeline-slot'];
 const TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'];
 
 /** The serious and critical findings, each with the first few places it was found. */
