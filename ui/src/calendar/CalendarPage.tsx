@@ -1,8 +1,8 @@
 // The calendar routes of the dashboard: the calendar itself, its "Edit
-// entries" mode (the workbook) and the board. The calendar's state lives here,
-// outside the page, so it survives switching to the workbook and back.
-import { useSyncExternalStore } from 'react';
-import { createStore } from '../data/store';
+// entries" mode (the workbook) and the board. The calendar's state lives in
+// the route, so it carries over between the two modes (a replace navigation
+// keeps the route mounted) and is gone when the page mounts again.
+import { useCallback, useState } from 'react';
 import type { PageProps } from '../nav/drawerRequest';
 import { initialCalendarState, type CalendarState } from './calendarModel';
 import { CalendarView } from './CalendarView';
@@ -10,15 +10,18 @@ import { TasksPanel } from './tasks/TasksPanel';
 import { EditEntriesPage } from './EditEntriesPage';
 import './calendar.css';
 
-const calendarState = createStore<CalendarState>(initialCalendarState());
-const setCalendarState = (update: (s: CalendarState) => CalendarState) => calendarState.set(update(calendarState.get()));
+const toTop = () => document.getElementById('page-content')?.scrollTo({ top: 0 });
 
 export function CalendarPage({ route, navigate, openDrawer, say }: PageProps) {
-  const state = useSyncExternalStore(calendarState.subscribe, calendarState.get);
+  const [state, setState] = useState<CalendarState>(() => initialCalendarState());
+  const setCalendarState = useCallback((update: (s: CalendarState) => CalendarState) => setState(update), []);
   if (route === 'calendar/edit') {
     return <EditEntriesPage day={state.date} setDay={(date) => setCalendarState((s) => (s.date === date ? s : { ...s, date }))} navigate={navigate} say={say} />;
   }
-  return <CalendarView state={state} setState={setCalendarState} openDrawer={openDrawer} say={say} onEditEntries={() => navigate('calendar/edit')} onOpenDashboard={() => navigate('dashboard')} />;
+  return <CalendarView state={state} setState={setCalendarState} openDrawer={openDrawer} say={say} onEditEntries={() => {
+        navigate('calendar/edit', { replace: true });
+        toTop();
+      }} onOpenDashboard={() => navigate('dashboard')} />;
 }
 
 /** The dashboard's "board" page: the tasks panel with the dashboard's toast. */

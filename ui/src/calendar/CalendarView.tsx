@@ -166,8 +166,8 @@ export function CalendarView({ state, setState, openDrawer, say, onEditEntries, 
         ))}
       </div>
     );
-  } else if (state.view === 'List') body = <SessionTable sessions={filtered} open={(s) => openDrawer({ kind: 'session', value: s })} timeFormat={timeFormat} />;
-  else body = <CalendarGrid lanes={lanes} window={frame} date={state.date} today={today} open={openDrawer} week={isWeek} onDate={(d) => set({ date: d, view: 'Day' })} plan={plan} lens="both" timeFormat={timeFormat} />;
+  } else if (state.view === 'List') body = <SessionTable sessions={filtered} open={(s) => openDrawer({ kind: 'session', value: s })} timeFormat={timeFormat} spans={spans} />;
+  else body = <CalendarGrid lanes={lanes} window={frame} date={state.date} today={today} open={openDrawer} week={isWeek} onDate={(d) => set({ date: d, view: 'Day' })} plan={plan} lens="both" timeFormat={timeFormat} spans={spans} />;
 
   const options = projectFilterOptions(projects.projects, sessions);
   return (

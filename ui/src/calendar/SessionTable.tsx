@@ -1,14 +1,53 @@
 // The List view: the filtered sessions as a table, runs of short sessions
 // gathered into rows that open to show them.
-import { Fragment, useState } from 'react';
+import { Fragment, useState, type FocusEvent, type MouseEvent } from 'react';
 import { ChevronRight, ExternalLink } from 'lucide-react';
 import { AppIcon } from '../controls/AppIcon';
+import { Float, visibleRect } from '../controls/Float';
+import type { Rect } from '../controls/placeFloat';
+import type { SessionApp } from '../data/sessionRecord';
 import { projectById } from '../data/viewModels';
 import { projectTone } from '../timeline/tones';
-import { clusterShortSessions, splitVisibleSessions } from '../timeline/geometry';
+import { clusterShortSessions, splitVisibleSessions, type SessionGroup } from '../timeline/geometry';
 import { minutesLabel, sessionHeadline, type CalendarSession } from '../timeline/noteSlices';
+import type { NoteSpan } from '../timeline/noteSpans';
+import { blockDetails } from '../timeline/sessionDetail';
 import { formatClockRange, type TimeFormat } from '../services/timeFormat';
+import { HoverFacts } from './grid/HoverFacts';
 import { sessionTimeText } from './grid/SessionBlocks';
+
+type HoverItem = CalendarSession | SessionGroup;
+type OnHover = (item: HoverItem | null, el?: HTMLElement) => void;
+
+/** Hover, or keyboard focus, on a row's button shows its card; a press or leaving hides it. */
+function hoverOf(item: HoverItem, onHover: OnHover) {
+  return {
+    onMouseEnter: (e: MouseEvent<HTMLElement>) => onHover(item, e.currentTarget),
+    onMouseLeave: () => onHover(null),
+    onFocus: (e: FocusEvent<HTMLElement>) => {
+      if (e.currentTarget.matches(':focus-visible')) onHover(item, e.currentTarget);
+    },
+    onBlur: () => onHover(null),
+    onPointerDown: () => onHover(null),
+  };
+}
+
+function AppIcons({ apps }: { apps: readonly SessionApp[] }) {
+  if (!apps.length) return <>—</>;
+  const more = apps.length - 3;
+  return (
+    <span className="cal-table-apps">
+      {apps.slice(0, 3).map((a) => (
+        <AppIcon key={a.id} name={a.name} iconKey={a.iconKey} size={18} />
+      ))}
+      {more > 0 ? (
+        <span className="cal-chip" aria-label={`${more} more ${more === 1 ? 'app' : 'apps'}`}>
+          +{more}
+        </span>
+      ) : null}
+    </span>
+  );
+}
 
 function ProjectChip({ id }: { id: string }) {
   const p = projectById(id);
@@ -20,13 +59,12 @@ function ProjectChip({ id }: { id: string }) {
   );
 }
 
-function Row({ s, open, timeFormat }: { s: CalendarSession; open: (s: CalendarSession) => void; timeFormat: TimeFormat }) {
+function Row({ s, open, timeFormat, onHover }: { s: CalendarSession; open: (s: CalendarSession) => void; timeFormat: TimeFormat; onHover: OnHover }) {
   const headline = sessionHeadline(s);
-  const more = s.apps.length - 3;
   return (
     <tr>
       <td>
-        <button type="button" className="cal-link" onClick={() => open(s)}>
+        <button type="button" className="cal-link" onClick={() => open(s)} {...hoverOf(s, onHover)}>
           {headline}
         </button>
         <small>{[s.appName && s.appName !== headline ? s.appName : '', s.detail].filter(Boolean).join(' · ')}</small>
@@ -35,10 +73,7 @@ function Row({ s, open, timeFormat }: { s: CalendarSession; open: (s: CalendarSe
         <ProjectChip id={s.projectId} />
       </td>
       <td>
-        {s.apps.length
-          ? s.apps.slice(0, 3).map((a) => <AppIcon key={a.id} name={a.name} iconKey={a.iconKey} size={18} />)
-          : '—'}
-        {more > 0 ? <span className="cal-chip" aria-label={`${more} more ${more === 1 ? 'app' : 'apps'}`}>+{more}</span> : null}
+        <AppIcons apps={s.apps} />
       </td>
       <td>{sessionTimeText(s, timeFormat)}</td>
       <td>{s.durationLabel}</td>
@@ -51,8 +86,13 @@ function Row({ s, open, timeFormat }: { s: CalendarSession; open: (s: CalendarSe
   );
 }
 
-export function SessionTable({ sessions, open, timeFormat }: { sessions: CalendarSession[]; open: (s: CalendarSession) => void; timeFormat: TimeFormat }) {
+export function SessionTable({ sessions, open, timeFormat, spans = [] }: { sessions: CalendarSession[]; open: (s: CalendarSession) => void; timeFormat: TimeFormat; spans?: readonly NoteSpan[] }) {
   const [expanded, setExpanded] = useState<Set<string>>(new Set());
+  const [hover, setHover] = useState<{ item: HoverItem; anchor: Rect } | null>(null);
+  const onHover: OnHover = (item, el) => {
+    const r = item && el ? (visibleRect(el) ?? el.getBoundingClientRect()) : null;
+    setHover(item && r ? { item, anchor: { left: r.left, top: r.top, right: r.right, bottom: r.bottom } } : null);
+  };
   const rows = clusterShortSessions(splitVisibleSessions(sessions).visible);
   const toggle = (key: string) =>
     setExpanded((old) => {
@@ -62,6 +102,7 @@ export function SessionTable({ sessions, open, timeFormat }: { sessions: Calenda
       return next;
     });
   return (
+    <>
     <table className="cal-table">
       <thead>
         <tr>
@@ -77,7 +118,7 @@ export function SessionTable({ sessions, open, timeFormat }: { sessions: Calenda
       </thead>
       <tbody>
         {rows.map((r) => {
-          if (r.kind === 'session') return <Row key={r.key} s={r.record as CalendarSession} open={open} timeFormat={timeFormat} />;
+          if (r.kind === 'session') return <Row key={r.key} s={r.record as CalendarSession} open={open} timeFormat={timeFormat} onHover={onHover} />;
           const members = r.members as CalendarSession[];
           const isOpen = expanded.has(r.key);
           const names = r.projectIds.map((id) => projectById(id).name);
@@ -86,15 +127,28 @@ export function SessionTable({ sessions, open, timeFormat }: { sessions: Calenda
             <Fragment key={r.key}>
               <tr className="cal-table-group">
                 <td>
-                  <button type="button" aria-expanded={isOpen} onClick={() => toggle(r.key)}>
+                  <button type="button" aria-expanded={isOpen} onClick={() => toggle(r.key)} {...hoverOf(r, onHover)}>
                     <ChevronRight size={14} aria-hidden /> {r.count} short sessions
                   </button>
                   <small>
                     {minutesLabel(r.minutes)} tracked · {names.join(', ')}
                   </small>
                 </td>
-                <td>{r.projectIds.length === 1 ? <ProjectChip id={r.projectIds[0]} /> : `${r.projectIds.length} projects`}</td>
-                <td>—</td>
+                <td>
+                  {r.projectIds.length === 1 ? (
+                    <ProjectChip id={r.projectIds[0]} />
+                  ) : (
+                    <span className="cal-table-projects">
+                      {r.projectIds.slice(0, 3).map((id) => (
+                        <span key={id} className="nl-dot" style={{ background: projectById(id).color }} aria-hidden="true" />
+                      ))}
+                      {r.projectIds.length} projects
+                    </span>
+                  )}
+                </td>
+                <td>
+                  <AppIcons apps={blockDetails(r).apps} />
+                </td>
                 <td>{formatClockRange(r.start, r.end, timeFormat)}</td>
                 <td>{minutesLabel(r.minutes)}</td>
                 <td>
@@ -103,11 +157,17 @@ export function SessionTable({ sessions, open, timeFormat }: { sessions: Calenda
                   </button>
                 </td>
               </tr>
-              {isOpen ? members.map((m) => <Row key={m.id} s={m} open={open} timeFormat={timeFormat} />) : null}
+              {isOpen ? members.map((m) => <Row key={m.id} s={m} open={open} timeFormat={timeFormat} onHover={onHover} />) : null}
             </Fragment>
           );
         })}
       </tbody>
     </table>
+    {hover ? (
+        <Float open anchor={hover.anchor} variant="card" sides={['right', 'bottom', 'top', 'left']} className="cal-facts">
+          <HoverFacts item={hover.item} format={timeFormat} spans={spans} />
+        </Float>
+      ) : null}
+    </>
   );
 }

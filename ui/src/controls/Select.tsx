@@ -56,7 +56,7 @@ export function Select({ value, onChange, options, label, heading, note, icon, v
         if (open && !e.currentTarget.contains(e.relatedTarget as Node | null)) pop.close(false);
       }}
     >
-      <button type="button" ref={pop.trigger} className="menu-select-trigger" aria-haspopup="menu" aria-expanded={open} aria-label={label} onClick={() => pop.setOpen(!open)}>
+      <button type="button" ref={pop.trigger} className="menu-select-trigger" aria-haspopup="menu" aria-expanded={open} aria-label={current ? `${label}: ${current.label}` : label} onClick={() => pop.setOpen(!open)}>
         {icon ? <DashIcon name={icon} size={16} /> : null}
         <span>{current?.label}</span>
         <DashIcon name="chevron-right" size={14} className="menu-select-chevron" />

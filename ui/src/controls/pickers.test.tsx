@@ -71,7 +71,8 @@ describe('range picker', () => {
     const user = userEvent.setup();
     let chosen = 'last7';
     render(<RangePicker value="last7" onChange={(k) => (chosen = k)} getRange={(k) => ({ ...(k === 'today' ? { start: '2026-09-14', end: '2026-09-14' } : { start: '2026-09-08', end: '2026-09-14' }), key: k, label: k, days: [] })} />);
-    await user.click(screen.getByRole('button', { name: 'Date range' }));
+    // The button reads as its label and the chosen preset, the words it shows.
+    await user.click(screen.getByRole('button', { name: 'Date range: Last 7 days' }));
     const items = screen.getAllByRole('menuitemradio');
     expect(items.map((i) => i.textContent)).toEqual([
       'Last 7 days8 Sep – 14 Sep',

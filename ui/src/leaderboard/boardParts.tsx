@@ -1,6 +1,6 @@
 // The board's pieces: the candle, the podium, the rows, the join row and the report flag.
 import { Check, Flag } from 'lucide-react';
-import { CANDLE_ART } from './candleArt';
+import { Candle } from '../candle/Candle';
 import { nameInitials } from './displayName';
 import type { BoardRow } from './service';
 import { formatBoardValue, spokenBoardValue } from './weeks';
@@ -29,14 +29,10 @@ export const toEntry = (row: BoardRow): Entry => ({
   value: row.minutes,
 });
 
+/** The widget's candle, held still: the board's mark beside a row or over an empty podium. */
+/** The widget's candle, held still: the board's mark beside a row or over an empty podium. */
 export function LeaderboardCandle({ size = 36, lit }: { size?: number; lit: boolean }) {
-  return (
-    <span className={['lb-candle', lit ? 'is-lit' : 'is-out'].join(' ')} style={{ width: size, height: size }} aria-hidden>
-      <img src={CANDLE_ART.body} alt="" />
-      <img src={CANDLE_ART.stick} alt="" />
-      {lit ? <img src={CANDLE_ART.fire} alt="" /> : null}
-    </span>
-  );
+  return <Candle className={['lb-candle', lit ? 'is-lit' : 'is-out'].join(' ')} size={size} lit={lit} stage={8} animate={false} />;
 }
 
 export interface ReportProps {
@@ -115,7 +111,7 @@ export function JoinGhostRow({ onJoin }: { onJoin: () => void }) {
       <span className="lb-rank">–</span>
       <span className="lb-avatar" />
       <span className="lb-who">Your place appears here once you join.</span>
-      <button type="button" className="pr-button" onClick={onJoin}>
+      <button type="button" className="pr-button is-primary" onClick={onJoin}>
         Join
       </button>
     </div>

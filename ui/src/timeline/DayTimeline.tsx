@@ -5,6 +5,7 @@ import type { UsageRow } from '../data/records';
 import { workWindowForDay } from '../services/workWindow';
 import { useCachedQuery } from '../data/cache';
 import { iconsDirLoader } from '../data/loaders';
+import { AppIcon } from '../controls/AppIcon';
 import { TimelineHoverCard, type HoverTarget } from './TimelineHoverCard';
 import { formatSlotMinutes } from './slotFormat';
 import './timeline.css';
@@ -137,13 +138,18 @@ export function DayTimeline({ records, today, spans, rows = null, openSession, g
               <span key={i} className={`nl-timeline-part is-${p.type}`} style={{ left: `${((p.startMs - s.startMs) / Math.max(1, s.endMs - s.startMs)) * 100}%`, width: `${((p.endMs - p.startMs) / Math.max(1, s.endMs - s.startMs)) * 100}%` }} />
             ))}
             <span className="nl-timeline-label">
-              {s.description ? <span className="nl-pen" aria-hidden="true">✎</span> : null}
-              {s.title}
+              {s.description ? <span className="nl-pen" aria-hidden="true">✎</span> : s.app ? <AppIcon name={s.app.name} iconKey={s.app.iconKey} iconsDir={iconsDir} size={16} /> : null}
+              <span className="nl-timeline-title">{s.title}</span>
+            </span>
+            <span className="nl-timeline-line" aria-hidden="true">
+              {s.parts.map((p, i) => (
+                <span key={i} className={`is-${p.type}`} style={{ left: `${((p.startMs - s.startMs) / Math.max(1, s.endMs - s.startMs)) * 100}%`, width: `${((p.endMs - p.startMs) / Math.max(1, s.endMs - s.startMs)) * 100}%` }} />
+              ))}
             </span>
           </button>
         ))}
         {showNow ? (
-          <span className={['nl-timeline-now', nowPct < 6 ? 'is-start' : '', nowPct > 94 ? 'is-end' : ''].filter(Boolean).join(' ')} style={{ left: `${nowPct}%` }} aria-label={formatClockString(clock, timeFormat)} />
+          <span className={['nl-timeline-now', nowPct < 6 ? 'is-start' : '', nowPct > 94 ? 'is-end' : ''].filter(Boolean).join(' ')} style={{ left: `${nowPct}%` }} role="img" aria-label={formatClockString(clock, timeFormat)} />
         ) : null}
       </div>
       <div className="nl-timeline-axis" aria-hidden="true">

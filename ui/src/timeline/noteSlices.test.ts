@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { latestCheckIn, minutesLabel, noteSlices, sliceText, sessionLabel } from './noteSlices';
+import { detailSlices, latestCheckIn, minutesLabel, noteSlices, sliceText, sessionLabel } from './noteSlices';
+import { noteLogRows, splitLegendParts } from './SessionFacts';
 import type { NoteSpan } from './noteSpans';
 
 const M = 60_000;
@@ -61,10 +62,35 @@ describe('note slices', () => {
     [95, '1h 35m'],
   ])('minutesLabel(%d) = %s', (m, text) => expect(minutesLabel(m)).toBe(text));
 
-  it('session labels', () => {
-    expect(sessionLabel({ described: 'Wrote tests', entryType: 'work' })).toEqual({ text: 'Wrote tests', noted: true });
-    expect(sessionLabel({ described: null, note: ' n ', entryType: 'work' })).toEqual({ text: 'n', noted: true });
-    expect(sessionLabel({ described: null, entryType: 'break' })).toEqual({ text: 'Break', noted: true });
-    expect(sessionLabel({ described: null, entryType: 'work' })).toEqual({ text: 'No note', noted: false });
+  it.each([
+    ['a describing check-in', { described: 'Wrote tests', describedId: 'c1', entryType: 'work' }, { text: 'Wrote tests', noted: true, id: 'c1' }],
+    ['the entry\'s own note', { described: null, note: ' n ', entryType: 'work' }, { text: 'n', noted: true, id: null }],
+    ['the latest note written in it', { described: null, entryType: 'work', notes: [span('m1', 5, 5, { kind: 'manual', note: { id: 'm1', text: ' first ' } }), span('m2', 9, 9, { kind: 'manual', note: { id: 'm2', text: 'second' } })] }, { text: 'second', noted: true, id: 'm2' }],
+    ['not a note that only reaches in, nor a blank one', { described: null, entryType: 'work', notes: [span('r', 0, 9, { reached: true }), span('b', 9, 9, { kind: 'manual', note: { id: 'b', text: ' ' } })] }, { text: 'No note', noted: false, id: null }],
+    ['a break', { described: null, entryType: 'break' }, { text: 'Break', noted: true, id: null }],
+    ['nothing', { described: null, entryType: 'work' }, { text: 'No note', noted: false, id: null }],
+  ])('a session labelled by %s', (_, session, label) => expect(sessionLabel(session)).toEqual(label));
+
+  it('a note log keeps the first and last rows around a count of the rest', () => {
+    const ten = Array.from({ length: 10 }, (_, i) => i);
+    expect(noteLogRows(ten, 6)).toEqual([0, 1, 2, { more: 5 }, 8, 9]);
+    expect(noteLogRows(ten.slice(0, 6), 6)).toEqual([0, 1, 2, 3, 4, 5]);
+    expect(noteLogRows(ten, 1)).toEqual([0, { more: 9 }]);
+    expect(noteLogRows(ten, 2)).toEqual([0, { more: 8 }, 9]);
+  });
+
+  it('a split legend names the parts that are there, with shares when asked', () => {
+    expect(splitLegendParts({ active: 45, idle: 5, break: 0 })).toEqual(['45m active', '5m idle']);
+    expect(splitLegendParts({ active: 30, idle: 0, break: 10 }, true)).toEqual(['30m active 75%', '10m break 25%']);
+    expect(splitLegendParts({ active: 0, idle: 0, break: 0 })).toEqual([]);
+  });
+
+  it('a block\'s notes become slices: check-ins over their stretch, manual notes as points', () => {
+    const slices = detailSlices({ notes: [span('c', 0, 20), span('m', 30, 30, { kind: 'manual' })] });
+    expect(shape(slices)).toEqual([
+      ['check_in', 0, 20],
+      ['manual', 30, 30],
+    ]);
+    expect(slices.map((s) => s.key)).toEqual(['note:c', 'note:m']);
   });
 });

@@ -135,12 +135,24 @@ export function decorateSessions<N extends NoteLike>(
     .sort((a, b) => a.startMs - b.startMs);
 }
 
-export function sessionLabel(s: Pick<CalendarSession, 'described' | 'note' | 'entryType'>): { text: string; noted: boolean } {
-  if (s.described) return { text: s.described, noted: true };
+/**
+ * What a session block is called: its describing check-in, else its own note, else the latest
+ * note written in it (a session that holds a note never reads "No note"), else "Break" or "No note".
+ * `id` names the note used, so a note log does not list it twice.
+ */
+export function sessionLabel(s: Pick<CalendarSession, 'described' | 'note' | 'entryType'> & { describedId?: string | null; notes?: readonly NoteSpan[] }): { text: string; noted: boolean; id: string | null } {
+  if (s.described) return { text: s.described, noted: true, id: s.describedId ?? null };
   const note = (s.note ?? '').trim();
-  if (note) return { text: note, noted: true };
-  if (s.entryType === 'break') return { text: 'Break', noted: true };
-  return { text: 'No note', noted: false };
+  if (note) return { text: note, noted: true, id: null };
+  const written = [...(s.notes ?? [])].reverse().find((n) => !n.reached && noteText(n));
+  if (written) return { text: noteText(written), noted: true, id: written.id };
+  if (s.entryType === 'break') return { text: 'Break', noted: true, id: null };
+  return { text: 'No note', noted: false, id: null };
 }
 
 export const sessionHeadline = (s: Pick<CalendarSession, 'described' | 'title'>) => s.described || s.title;
+
+/** A block's notes as slices: check-ins over the stretch they describe, manual notes as points. */
+export function detailSlices<N extends NoteLike>(details: { notes: readonly NoteSpan<N>[] }): Slice<N>[] {
+  return details.notes.map((n) => ({ key: `note:${n.id}`, kind: n.kind === 'check_in' ? 'check_in' : 'manual', startMs: n.startMs, endMs: n.endMs, span: n }));
+}

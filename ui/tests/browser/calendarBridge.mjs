@@ -22,7 +22,7 @@ export function calendarBridge(seed) {
     get_time_entries_range_local: (a) => (state.entries ?? []).filter((e) => e.date_local >= a.startDate && e.date_local <= a.endDate),
     get_today_time_entries_local: () => [],
     get_active_time_entry_local: () => null,
-    get_app_entries_range_local: () => [],
+    get_app_entries_range_local: (a) => (state.apps ?? []).filter((r) => r.start_time.slice(0, 10) >= a.startDate && r.start_time.slice(0, 10) <= a.endDate),
     get_app_entries_summary_local: () => [],
     get_app_icons_dir_local: () => '/icons',
     get_workbook_notes_range_local: () => state.notes,

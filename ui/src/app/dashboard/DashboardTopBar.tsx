@@ -23,8 +23,11 @@ export function DashboardTopBar({ rail, toggleRail, theme, changeTheme, openPale
       <div className="nl-topbar-left" data-drag-region>
         <button type="button" className="nl-rail-toggle" aria-label={railLabel} title={railLabel} aria-controls="navigation" aria-expanded={rail} onClick={toggleRail}>
           <DashIcon name={rail ? 'panel-left-close' : 'panel-left-open'} size={18} />
-          <span aria-hidden>Vantory</span>
         </button>
+        {/* The wordmark beside the toggle, not inside it: a button's name holds the words it shows. */}
+        <span className="nl-wordmark" aria-hidden>
+          Vantory
+        </span>
       </div>
       <button type="button" className="nl-search" onClick={openPalette}>
         <DashIcon name="search" size={16} />

@@ -1,5 +1,6 @@
 // The left rail: the live session widget above the page links.
 import { useMemo } from 'react';
+import { Candle } from '../../candle/Candle';
 import { DashIcon, WIDGET_ICON } from '../../controls/DashIcon';
 import { currentDayKey } from '../../data/ranges';
 import { useRecords } from '../../data/hooks';
@@ -61,7 +62,8 @@ export function RailSessionWidget({ expanded, openSession }: { expanded: boolean
       },
     );
   };
-  const candle = <span className={['nl-candle', lit ? 'is-lit' : 'is-unlit', `stage-${stage}`].join(' ')} style={{ width: expanded ? 30 : 26, height: expanded ? 30 : 26 }} aria-hidden />;
+  // The candle burns down as the day's total nears the goal; held still, so the rail paints nothing while at rest.
+  const candle = <Candle className="nl-candle" size={expanded ? 30 : 26} lit={lit} stage={stage} animate={false} />;
   const bar = <span className={`nl-rail-progress is-${kind}`} aria-label={live.onBreak ? 'Break progress' : live.tracking ? 'Focus block progress' : 'Daily goal'} role="progressbar" aria-valuenow={pct} aria-valuemin={0} aria-valuemax={100}>
     <span style={{ width: `${pct}%` }} />
   </span>;

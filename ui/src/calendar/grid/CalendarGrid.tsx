@@ -4,8 +4,10 @@ import { Fragment, useEffect, useMemo, useRef, useState } from 'react';
 import { Float, visibleRect } from '../../controls/Float';
 import type { Rect } from '../../controls/placeFloat';
 import { formatDateLabel } from '../../services/dateLabels';
-import { formatHour, type TimeFormat } from '../../services/timeFormat';
-import { minutesLabel, sessionHeadline, type CalendarSession } from '../../timeline/noteSlices';
+import { formatClockRange, formatHour, type TimeFormat } from '../../services/timeFormat';
+import { minutesLabel, sessionHeadline, sessionLabel, sliceText, type CalendarSession } from '../../timeline/noteSlices';
+import type { NoteSpan } from '../../timeline/noteSpans';
+import { HoverFacts } from './HoverFacts';
 import { projectById } from '../../data/viewModels';
 import type { SessionGroup } from '../../timeline/geometry';
 import { PlanLayer } from '../plan/PlanLayer';
@@ -14,8 +16,7 @@ import type { PlanApi } from '../plan/planApi';
 import { itemsOfDay } from '../plan/planRange';
 import type { Cover } from '../plan/planCovers';
 import { layoutSessions, type Frame, type Positioned } from './gridLayout';
-import { GroupBlock, SessionBlock, sessionTimeText, SplitBar } from './SessionBlocks';
-import { sessionLabel } from '../../timeline/noteSlices';
+import { GroupBlock, SessionBlock, sessionTimeText } from './SessionBlocks';
 
 export interface DayLane {
   kind: 'day';
@@ -36,7 +37,11 @@ export interface CalendarGridProps {
   plan?: PlanApi;
   lens?: 'actual' | 'both';
   timeFormat: TimeFormat;
+  /** The note spans of the shown period: a group's card lists the notes of its members. */
+  spans?: readonly NoteSpan[];
 }
+
+const NO_SPANS: readonly NoteSpan[] = [];
 
 const rectOf = (el: Element): Rect => {
   const r = visibleRect(el) ?? el.getBoundingClientRect();
@@ -52,12 +57,12 @@ export function coversOf(lane: DayLane): Cover[] {
       projectId: s.projectId,
       label: label.text,
       noted: label.noted,
-      notes: s.slices.filter((sl) => sl.span).map((sl) => ({ atMs: sl.startMs, text: String(sl.span?.note.text ?? '') })),
+      notes: s.slices.filter((sl) => sl.span).map((sl) => ({ atMs: sl.startMs, text: sliceText(sl) })),
     };
   });
 }
 
-export function CalendarGrid({ lanes, loading = false, window: frame, date, today, open, week, onDate, plan, lens = 'both', timeFormat }: CalendarGridProps) {
+export function CalendarGrid({ lanes, loading = false, window: frame, date, today, open, week, onDate, plan, lens = 'both', timeFormat, spans = NO_SPANS }: CalendarGridProps) {
   const showPlan = !!plan && lens !== 'actual';
   const laid = useMemo(() => lanes.map((l) => ({ lane: l, blocks: layoutSessions(l.sessions, frame, l.date, week) })), [lanes, frame, week]);
   const byKey = useMemo(() => new Map(laid.flatMap((l) => l.blocks.map((b) => [b.key, b] as const))), [laid]);
@@ -75,6 +80,10 @@ export function CalendarGrid({ lanes, loading = false, window: frame, date, toda
   const shownLanes = laid.length ? laid : [{ lane: { kind: 'day' as const, key: date, date, sessions: [] }, blocks: [] as Positioned[] }];
   const hovered = hover && !group ? byKey.get(hover.key) : undefined;
   const openGroup = group ? (byKey.get(group.key) as (SessionGroup & Positioned) | undefined) : undefined;
+  // A group that is no longer drawn (new data, another day) takes its panel with it.
+  useEffect(() => {
+    if (group && !byKey.has(group.key)) setGroup(null);
+  }, [group, byKey]);
   return (
     <div
       className={['cal-grid', week ? 'is-week' : 'is-day'].filter(Boolean).join(' ')}
@@ -147,45 +156,63 @@ export function CalendarGrid({ lanes, loading = false, window: frame, date, toda
           </div>
         ))}
       </div>
-      {hovered && hover ? <HoverCard block={hovered} anchor={hover.anchor} format={timeFormat} /> : null}
-      {openGroup && group ? <GroupPanel group={openGroup} anchor={group.anchor} keyboard={group.keyboard} format={timeFormat} close={(back) => { setGroup(null); if (back) group.el.focus(); }} open={(s) => { setGroup(null); open({ kind: 'session', value: s }); }} /> : null}
+      {hovered && hover ? <HoverCard block={hovered} anchor={hover.anchor} format={timeFormat} spans={spans} /> : null}
+      {openGroup && group ? (
+        <GroupPanel
+          key={group.key}
+          group={openGroup}
+          el={group.el}
+          anchor={group.anchor}
+          keyboard={group.keyboard}
+          format={timeFormat}
+          close={(back) => {
+            setGroup(null);
+            if (back) group.el.focus();
+          }}
+          open={(s) => {
+            setGroup(null);
+            open({ kind: 'session', value: s });
+          }}
+        />
+      ) : null}
     </div>
   );
 }
 
-function HoverCard({ block, anchor, format }: { block: Positioned; anchor: Rect; format: TimeFormat }) {
-  const members = (block.kind === 'group' ? block.members : [block.record]) as CalendarSession[];
-  const s = members[0];
-  const split = members.reduce((a, m) => ({ active: a.active + m.active, idle: a.idle + m.idle, break: a.break + m.break }), { active: 0, idle: 0, break: 0 });
-  const minutes = members.reduce((sum, m) => sum + m.duration, 0);
-  const title = block.kind === 'group' ? `${block.count} short sessions` : sessionLabel(s).noted ? sessionLabel(s).text : 'No note yet';
-  const projects = [...new Set(members.map((m) => m.projectId))].map((id) => projectById(id));
+function HoverCard({ block, anchor, format, spans }: { block: Positioned; anchor: Rect; format: TimeFormat; spans: readonly NoteSpan[] }) {
   return (
     <Float open anchor={anchor} variant="card" sides={['right', 'left', 'bottom', 'top']} className="cal-facts">
-      <div className="cal-facts-projects">
-        {projects.slice(0, 3).map((p) => (
-          <span key={p.id}>
-            <span className="nl-dot" style={{ background: p.color }} /> {p.name}
-          </span>
-        ))}
-        {projects.length > 3 ? <span>+{projects.length - 3}</span> : null}
-      </div>
-      <strong>{title}</strong>
-      {block.kind === 'session' && s.appName ? <span>{s.appName}</span> : null}
-      <span>
-        {block.kind === 'group' ? `${block.start}–${block.end}` : sessionTimeText(s, format)} · {minutesLabel(minutes)}
-        {members.length > 1 ? ` in ${members.length} sessions` : ''}
-      </span>
-      <SplitBar split={split} />
-      <small>{block.kind === 'group' ? 'Click to see each session' : 'Click for the session’s details'}</small>
+      <HoverFacts item={block.kind === 'group' ? block : (block.record as CalendarSession)} format={format} spans={spans} />
     </Float>
   );
 }
 
-function GroupPanel({ group, anchor, keyboard, format, close, open }: { group: SessionGroup; anchor: Rect; keyboard: boolean; format: TimeFormat; close: (returnFocus: boolean) => void; open: (s: CalendarSession) => void }) {
+/** Follows the block's visible rectangle on scroll and resize; null once the block is gone or scrolled away. */
+function useFollow(el: HTMLElement, first: Rect): Rect | null {
+  const [anchor, setAnchor] = useState<Rect | null>(first);
+  useEffect(() => {
+    const follow = () => setAnchor(el.isConnected ? visibleRect(el) : null);
+    window.addEventListener('scroll', follow, true);
+    window.addEventListener('resize', follow);
+    const ro = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(follow);
+    ro?.observe(el);
+    return () => {
+      window.removeEventListener('scroll', follow, true);
+      window.removeEventListener('resize', follow);
+      ro?.disconnect();
+    };
+  }, [el]);
+  return anchor;
+}
+
+function GroupPanel({ group, el, anchor: first, keyboard, format, close, open }: { group: SessionGroup; el: HTMLElement; anchor: Rect; keyboard: boolean; format: TimeFormat; close: (returnFocus: boolean) => void; open: (s: CalendarSession) => void }) {
   const panel = useRef<HTMLDivElement | null>(null);
   const closeRef = useRef(close);
   closeRef.current = close;
+  const anchor = useFollow(el, first);
+  useEffect(() => {
+    if (!anchor) closeRef.current(false);
+  }, [anchor]);
   useEffect(() => {
     if (keyboard) requestAnimationFrame(() => panel.current?.querySelector<HTMLButtonElement>('.cal-group-member')?.focus());
     const onKey = (e: KeyboardEvent) => {
@@ -195,7 +222,7 @@ function GroupPanel({ group, anchor, keyboard, format, close, open }: { group: S
     };
     const onDown = (e: PointerEvent) => {
       const t = e.target as Element;
-      if (!panel.current?.contains(t) && !t.closest?.('.cal-group')) closeRef.current(false);
+      if (!panel.current?.contains(t) && !el.contains(t)) closeRef.current(false);
     };
     document.addEventListener('keydown', onKey, true);
     document.addEventListener('pointerdown', onDown, true);
@@ -203,14 +230,15 @@ function GroupPanel({ group, anchor, keyboard, format, close, open }: { group: S
       document.removeEventListener('keydown', onKey, true);
       document.removeEventListener('pointerdown', onDown, true);
     };
-  }, [keyboard]);
+  }, [keyboard, el]);
+  if (!anchor) return null;
   const width = Math.min(420, Math.max(312, anchor.right - anchor.left));
   return (
     <Float open anchor={anchor} variant="panel" role="dialog" aria-label={`${group.count} short sessions`} sides={['bottom', 'top']} gap={0} floatRef={panel} className="cal-group-panel" style={{ width }}>
       <header>
         <strong>{group.count} short sessions</strong>
         <span>
-          {group.start}–{group.end} · {Math.round(group.minutes)}m tracked
+          {formatClockRange(group.start, group.end, format)} · {minutesLabel(group.minutes)} tracked
         </span>
         <button type="button" onClick={() => close(true)}>
           Close
@@ -218,7 +246,7 @@ function GroupPanel({ group, anchor, keyboard, format, close, open }: { group: S
       </header>
       {(group.members as CalendarSession[]).map((m) => (
         <button key={m.id} type="button" className="cal-group-member" onClick={() => open(m)}>
-          <span className="nl-dot" style={{ background: projectById(m.projectId).color }} />
+          <span className="nl-dot" style={{ background: projectById(m.projectId).color }} aria-hidden="true" />
           <span>{sessionHeadline(m)}</span>
           <small>{[sessionTimeText(m, format), projectById(m.projectId).name, m.appName && m.appName !== sessionHeadline(m) ? m.appName : ''].filter(Boolean).join(' · ')}</small>
           <span>{minutesLabel(m.duration)}</span>

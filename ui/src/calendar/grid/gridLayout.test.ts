@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { sessionRecord as makeRecord } from '../../testing/sessionRecords';
 import { gridFrame, layoutSessions, noteLines, sizeClass, squeezeLane } from './gridLayout';
+import { blockIconSize, fitLines } from './SessionBlocks';
 import { workWindowForDay } from '../../services/workWindow';
 
 const at = (day: string, clock: string) => new Date(`${day}T${clock}:00`).getTime();
@@ -93,4 +94,18 @@ describe('workWindowForDay', () => {
     expect(workWindowForDay(JSON.stringify(schedule), '2026-12-14')).toEqual({ startMinutes: 540, endMinutes: 1050 });
     expect(workWindowForDay('{', '2026-12-14')).toBeNull();
   });
+});
+
+describe('block contents', () => {
+  test.each([
+    ['slim', true, 14], ['short', true, 16], ['tall', true, 16],
+    ['slim', false, 16], ['short', false, 18], ['medium', false, 20], ['tall', false, 20],
+  ] as const)('a %s block in %s week view draws its icon at %d px', (size, week, px) => expect(blockIconSize(size, week)).toBe(px));
+
+  test.each([
+    [[1, 2, 3], 0, [], 0],
+    [[1, 2, 3], 3, [1, 2, 3], 0],
+    [[1, 2, 3], 2, [1], 2],
+    [[1, 2, 3, 4, 5], 1, [], 5],
+  ])('%j in %d note lines shows %j and %d more', (items, lines, shown, more) => expect(fitLines(items, lines)).toEqual({ shown, more }));
 });

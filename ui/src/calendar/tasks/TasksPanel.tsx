@@ -62,12 +62,19 @@ export function TasksPanel({ project = 'all', say = nothing }: { project?: strin
     setSelected({ id: task.id, rect: { left: r.left, top: r.top, right: r.right, bottom: r.bottom } });
   };
 
-  const onDragOver = (e: DragEvent) => {
+  // The column a dragged card is over shows that it takes the card.
+  const [over, setOver] = useState<TaskStatus | null>(null);
+  const onDragOver = (status: TaskStatus) => (e: DragEvent) => {
     if (!e.dataTransfer.types.includes(TASK_DRAG_TYPE)) return;
     e.preventDefault();
     e.dataTransfer.dropEffect = 'move';
+    if (over !== status) setOver(status);
+  };
+  const onDragLeave = (status: TaskStatus) => (e: DragEvent) => {
+    if (!(e.currentTarget as Element).contains(e.relatedTarget as Node | null)) setOver((o) => (o === status ? null : o));
   };
   const onDrop = (status: TaskStatus) => (e: DragEvent) => {
+    setOver(null);
     if (!e.dataTransfer.types.includes(TASK_DRAG_TYPE)) return;
     e.preventDefault();
     const task = tasks.find((t) => t.id === e.dataTransfer.getData(TASK_DRAG_TYPE));
@@ -81,7 +88,16 @@ export function TasksPanel({ project = 'all', say = nothing }: { project?: strin
         {TASK_STATUSES.map((status, column) => {
           const cards = shown.filter((t) => t.status === status);
           return (
-            <section key={status} className="tasks-column" data-status={status} aria-label={STATUS_LABELS[status]} style={{ ['--column-delay' as string]: `${column * 40}ms` }} onDragOver={onDragOver} onDrop={onDrop(status)}>
+            <section
+              key={status}
+              className={['tasks-column', over === status ? 'is-drop-target' : ''].filter(Boolean).join(' ')}
+              data-status={status}
+              aria-label={STATUS_LABELS[status]}
+              style={{ ['--column-delay' as string]: `${column * 40}ms` }}
+              onDragOver={onDragOver(status)}
+              onDragLeave={onDragLeave(status)}
+              onDrop={onDrop(status)}
+            >
               <h2>
                 <span className={`tasks-dot is-${status}`} aria-hidden />
                 {STATUS_LABELS[status]}
@@ -100,6 +116,7 @@ export function TasksPanel({ project = 'all', say = nothing }: { project?: strin
                     data-task-id={t.id}
                     className={['task-card', done ? 'is-done' : '', selected?.id === t.id ? 'is-selected' : ''].filter(Boolean).join(' ')}
                     style={{ ['--card-delay' as string]: `${column * 40 + Math.min(i, 4) * 30}ms` }}
+                    onDragEnd={() => setOver(null)}
                     onDragStart={(e) => {
                       e.dataTransfer.setData(TASK_DRAG_TYPE, t.id);
                       e.dataTransfer.effectAllowed = 'move';

@@ -6,7 +6,7 @@ export function StatusChip({ status }: { status: 'Active' | 'Archived' }) {
 export function ClientMonogram({ initials, large = false }: { initials: string; large?: boolean }) {
   return (
     <span className={['pr-monogram', large ? 'is-large' : ''].filter(Boolean).join(' ')} aria-hidden>
-      {initials || '–'}
+      {initials || '—'}
     </span>
   );
 }

@@ -6,7 +6,8 @@ import { useNotes, useRecords, useTimeFormat, useViewer } from '../../../data/ho
 import { formatMinutesShort } from '../../../data/ranges';
 import { projectById } from '../../../data/viewModels';
 import { attachNotesToSessions } from '../../../timeline/noteSpans';
-import { latestCheckIn, minutesLabel, noteSlices, sliceText, sliceTimeLabel } from '../../../timeline/noteSlices';
+import { latestCheckIn, minutesLabel, noteSlices } from '../../../timeline/noteSlices';
+import { NoteLog, SplitBar, SplitLegend } from '../../../timeline/SessionFacts';
 import { blockDetails, longestActiveMinutes } from '../../../timeline/sessionDetail';
 import { useLiveSelector } from '../../../data/useDashboard';
 import type { LiveCounters } from '../../../data/dashboardStores';
@@ -56,12 +57,6 @@ export function SessionDetailPanel({ value }: { value: unknown }) {
   const longest = longestActiveMinutes(record, now);
   const apps = details.apps.filter((a) => a.minutes > 0 || a.tracked > 0);
   const top = Math.max(1, ...apps.map((a) => a.minutes || a.tracked));
-  const split = [
-    ['active', details.active],
-    ['idle', details.idle],
-    ['break', details.break],
-  ] as const;
-  const sum = details.active + details.idle + details.break;
   return (
     <div className="nl-session-detail">
       <header>
@@ -78,29 +73,13 @@ export function SessionDetailPanel({ value }: { value: unknown }) {
       </header>
       <section aria-label="What you did">
         <h4>What you did</h4>
-        {slices.some((s) => s.span) ? (
-          <ol className="nl-note-log">
-            {slices.map((s) => (
-              <li key={s.key} data-kind={s.kind}>
-                <span>{sliceTimeLabel(s, format)}</span> {sliceText(s)}
-              </li>
-            ))}
-          </ol>
-        ) : (
-          <p>{record.isLive ? 'No note yet' : 'No note'}</p>
-        )}
+        <NoteLog slices={slices} timeFormat={format} empty={record.isLive ? 'No note yet' : 'No note'} className="nl-note-log" />
         {!slices.some((s) => s.kind === 'check_in') ? <p className="nl-hint">Write a line at each check-in and it shows here, with the time it covers.</p> : null}
       </section>
       <section aria-label="Time breakdown">
         <h4>Time breakdown</h4>
-        <div className="nl-split-bar">
-          {split.filter(([, m]) => m > 0).map(([k, m]) => (
-            <span key={k} className={`nl-split-${k}`} style={{ flexGrow: m }} />
-          ))}
-        </div>
-        <p className="nl-split-legend">
-          {sum > 0 ? split.filter(([, m]) => m > 0).map(([k, m]) => `${minutesLabel(m)} ${k} ${Math.round((m / sum) * 100)}%`).join(' · ') : 'Nothing recorded yet'}
-        </p>
+        <SplitBar split={details} className="nl-drawer-split" />
+        <SplitLegend split={details} shares className="nl-split-legend" />
         {details.idle + details.break >= 1 && longest >= 1 ? <p>Longest active stretch {formatMinutesShort(longest)}</p> : null}
       </section>
       <section aria-label="Apps used">

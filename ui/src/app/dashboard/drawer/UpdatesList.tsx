@@ -1,5 +1,6 @@
 // Missed check-ins of today and yesterday, then the dashboard's update list.
 import { formatClockString } from '../../../services/timeFormat';
+import { Candle } from '../../../candle/Candle';
 import { DashIcon } from '../../../controls/DashIcon';
 import { useTimeFormat } from '../../../data/hooks';
 import { useDashboardSelector } from '../../../data/useDashboard';
@@ -17,7 +18,7 @@ export function UpdatesList() {
   if (!notifications.length && !missed.length) {
     return (
       <div className="nl-updates-empty">
-        <span className="nl-candle is-unlit" aria-hidden />
+        <Candle className="nl-candle" size={40} lit={false} stage={1} animate={false} />
         <p className="nl-updates-title">All quiet.</p>
         <p>Reminders and updates will show up here.</p>
       </div>

@@ -11,7 +11,7 @@ export function MethodNote({ title, label, align = 'end', children }: { title: s
         <Info size={14} aria-hidden />
       </button>
       {pop.open ? (
-        <span className="nl-method-panel" role="dialog" aria-label={label ?? title}>
+        <span className="nl-method-panel" role="note" aria-label={label ?? title}>
           <strong>{title}</strong>
           {children}
         </span>
