@@ -28,8 +28,13 @@ WebKitWebContext* create_web_context(WebContextHooks hooks, bool automation);
 
 // A view with the bridge for `label`, timer throttling of hidden pages off,
 // navigation kept on app:// pages; in the web process of `related` when given.
+// A see-through overlay (the widget) always paints composited.
 WebKitWebView* create_web_view(WebKitWebContext* context, std::string_view label, bool automation,
-                               BridgeMessageFn on_message, WebKitWebView* related = nullptr);
+                               BridgeMessageFn on_message, WebKitWebView* related = nullptr,
+                               bool see_through_overlay = false);
+// Whether the other views paint without compositing (no GPU render node, or the
+// switch WEBKIT_DISABLE_COMPOSITING_MODE); read once, before the first view.
+bool pages_paint_without_compositing();
 
 // True for a page the bridge may serve: the embedded interface only.
 bool is_app_uri(std::string_view uri);

@@ -66,9 +66,14 @@ ShellWindow* WindowRegistry::create(const WindowOptions& options) {
   // Later windows share the tracker window's web process: a new process takes
   // 0.6-2.5 s to start on a loaded machine (the dashboard waits for it before
   // its first byte) and holds its own copy of the interface's code.
+  // The click-through widget is the one see-through overlay: its page changes
+  // shape (cards come and go) over whatever lies below. It paints composited
+  // (see create_web_view) in a web process of its own, where no page paints
+  // without compositing.
+  const bool overlay = options.transparent && options.ignore_cursor_events;
   auto main = windows_.find("main");
-  WebKitWebView* related = main == windows_.end() ? nullptr : main->second->view;
-  w.view = create_web_view(context_, options.label, automation_, hooks_.on_message, related);
+  WebKitWebView* related = main == windows_.end() || overlay ? nullptr : main->second->view;
+  w.view = create_web_view(context_, options.label, automation_, hooks_.on_message, related, overlay);
   gtk_container_add(GTK_CONTAINER(w.window), GTK_WIDGET(w.view));
   gtk_widget_show(GTK_WIDGET(w.view));
   apply_background(w);
@@ -192,8 +197,10 @@ gboolean WindowRegistry::on_configure(GtkWidget* widget, GdkEventConfigure* even
 
 void WindowRegistry::on_composited_changed(GdkScreen*, gpointer data) {
   auto* self = static_cast<WindowRegistry*>(data);
-  log::info("[shell] compositor {}", self->composited() ? "available" : "gone: opaque backgrounds");
+  const bool composited = self->composited();
+  log::info("[shell] compositor {}", composited ? "available" : "gone: opaque backgrounds");
   for (ShellWindow* w : self->all()) self->apply_background(*w);
+  if (self->hooks_.on_compositor_changed) self->hooks_.on_compositor_changed(composited);
 }
 
 }  // namespace vantory::shell

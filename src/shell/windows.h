@@ -20,6 +20,8 @@ class WindowRegistry {
     BridgeMessageFn on_message;
     std::function<void(ShellWindow&)> on_loaded;  // first page load finished
     std::function<void(ShellWindow&)> on_resized;
+    // A compositing manager came (true) or went (false).
+    std::function<void(bool)> on_compositor_changed;
   };
 
   WindowRegistry(WebKitWebContext* context, bool automation, Hooks hooks);

@@ -161,6 +161,8 @@ void add_state_queries(PluginTable& t) {
   on_window(t, "watch_pointer_motion", [](ShellServices& shell, ShellWindow& w, auto&) {
     return json(DesktopWatcher::of(shell.events).tell_next_pointer_move(w.label));
   });
+  // Whether a compositing manager runs: without one no window is see-through.
+  t.add("window", "is_composited", [](ShellServices& shell, auto&) { return json(shell.windows.composited()); });
   t.add("window", "get_all_windows", [](ShellServices& shell, auto&) {
     json out = json::array();
     for (ShellWindow* w : shell.windows.all()) out.push_back(w->label);
