@@ -931,6 +931,13 @@ class WidgetPainting(NudgeHelpers):
         # It runs again: the widget is back, see-through, one card at a time.
         self.start_compositor()
         self.widget_xid()
+
+        def drawn_again():
+            try:
+                return self.in_widget(lambda: self.app.driver.execute("return !!document.querySelector('.mini__candle');"))
+            except AssertionError:  # the new window's document is not there yet
+                return False
+        wait_for(drawn_again, 30, "the widget made anew")
         self.cards_in_turn(dashboard, "compositor-back")
         self.assertIn("hidden: the compositing manager stopped", self.widget_log())
         self.maxDiff = None

@@ -45,8 +45,6 @@ void finish_with(WebKitURISchemeRequest* request, const AssetResponse& response,
 DesktopShell::DesktopShell(GtkApplication* app, Program& program, GtkEventSink& events, const PluginTable& plugins,
                            bool automation, ShellHooks hooks)
     : app_(app), program_(program), events_(events), automation_(automation), hooks_(std::move(hooks)) {
-  // Read (and taken out of the environment) before WebKit reads it.
-  pages_paint_without_compositing();
   WebContextHooks context_hooks;
   context_hooks.serve_app = [this](WebKitURISchemeRequest* r) { serve_app(r); };
   context_hooks.serve_icon = [this](WebKitURISchemeRequest* r) { serve_icon(r); };

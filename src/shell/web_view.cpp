@@ -69,46 +69,41 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
+// WebKit's own reading of its switch: set and not "0" turns compositing off.
+bool compositing_disabled(WebKitSettings* settings) {
+  const char* env = g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+  if (env && g_strcmp0(env, "0") != 0) return true;
+  return webkit_settings_get_hardware_acceleration_policy(settings) == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+}
+
 }  // namespace
 
 // Without a GPU, WebKit composites every page with Mesa's software GL, and each
 // change of a page (a counter's second, a step of the candle's flame) is drawn
 // again in GL over the whole window: two to three times the CPU of painting
 // only what changed. There the views paint without compositing. The switch
-// WEBKIT_DISABLE_COMPOSITING_MODE, when set, decides instead ("0" composites).
-//
-// WebKit reads that switch for the whole process; the shell reads it here and
-// takes it out of the environment before the first view, so that it decides
-// view by view: a see-through overlay always composites (see create_web_view).
-bool pages_paint_without_compositing() {
+// WEBKIT_DISABLE_COMPOSITING_MODE, when set, decides instead.
+bool paints_without_compositing() {
   static const bool without = [] {
-    const char* env = g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
-    bool off = false;
-    if (env) {
-      off = g_strcmp0(env, "0") != 0;
-    } else if (!platform::render_node_present()) {
-      off = true;
-      log::info("[shell] no GPU render node: the pages paint without compositing");
-    }
-    g_unsetenv("WEBKIT_DISABLE_COMPOSITING_MODE");
-    return off;
+    if (g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE")) return false;
+    if (platform::render_node_present()) return false;
+    log::info("[shell] no GPU render node: the pages paint without compositing");
+    return true;
   }();
   return without;
 }
 
+bool views_paint_without_compositing() {
+  const char* env = g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+  return env ? g_strcmp0(env, "0") != 0 : paints_without_compositing();
+}
+
 namespace {
 
-WebKitSettings* view_settings(bool see_through_overlay) {
+WebKitSettings* view_settings() {
   WebKitSettings* settings = webkit_settings_new();
-  // Painted without compositing, a see-through page keeps what an earlier frame
-  // drew where the page is now transparent: WebKitGTK lays each changed box
-  // over its copy of the view instead of replacing it, so a card that went, or
-  // a longer line, stays readable under the next. Composited, every frame of
-  // the overlay starts from a cleared window.
-  const bool without_compositing = pages_paint_without_compositing() && !see_through_overlay;
-  webkit_settings_set_hardware_acceleration_policy(settings, without_compositing
-                                                                 ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
-                                                                 : WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+  if (paints_without_compositing())
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_developer_extras(settings, g_getenv("VANTORY_DEVTOOLS") != nullptr);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("VANTORY_DEVTOOLS") != nullptr);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
@@ -122,7 +117,7 @@ WebKitSettings* view_settings(bool see_through_overlay) {
   // With compositing off, starting a view transition (the animated theme
   // switch) crashes WebKitGTK 2.50's UI process on a null pointer in its
   // compositing code; there the theme switches without one.
-  const bool no_view_transitions = without_compositing;
+  const bool no_view_transitions = compositing_disabled(settings);
   WebKitFeatureList* features = webkit_settings_get_all_features();
   bool found = false;
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
@@ -180,7 +175,7 @@ WebKitWebContext* create_web_context(WebContextHooks hooks, bool automation) {
 }
 
 WebKitWebView* create_web_view(WebKitWebContext* context, std::string_view label, bool automation,
-                               BridgeMessageFn on_message_fn, WebKitWebView* related, bool see_through_overlay) {
+                               BridgeMessageFn on_message_fn, WebKitWebView* related) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   std::string source = bridge_script(label, cloud_config());
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -190,7 +185,7 @@ WebKitWebView* create_web_view(WebKitWebContext* context, std::string_view label
   std::string handler(kBridgeHandler);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(), nullptr);
 
-  WebKitSettings* settings = view_settings(see_through_overlay);
+  WebKitSettings* settings = view_settings();
   // Every view may play sound without a gesture: the tracker window chimes
   // when the candle speaks, long after the user last clicked it.
   WebKitWebsitePolicies* policies =

@@ -28,13 +28,14 @@ WebKitWebContext* create_web_context(WebContextHooks hooks, bool automation);
 
 // A view with the bridge for `label`, timer throttling of hidden pages off,
 // navigation kept on app:// pages; in the web process of `related` when given.
-// A see-through overlay (the widget) always paints composited.
 WebKitWebView* create_web_view(WebKitWebContext* context, std::string_view label, bool automation,
-                               BridgeMessageFn on_message, WebKitWebView* related = nullptr,
-                               bool see_through_overlay = false);
-// Whether the other views paint without compositing (no GPU render node, or the
-// switch WEBKIT_DISABLE_COMPOSITING_MODE); read once, before the first view.
-bool pages_paint_without_compositing();
+                               BridgeMessageFn on_message, WebKitWebView* related = nullptr);
+
+// Whether the shell turns compositing off for want of a GPU render node
+// (false when the switch WEBKIT_DISABLE_COMPOSITING_MODE is set: it decides).
+bool paints_without_compositing();
+// Whether the views paint without compositing, by either of the two.
+bool views_paint_without_compositing();
 
 // True for a page the bridge may serve: the embedded interface only.
 bool is_app_uri(std::string_view uri);

@@ -14,10 +14,22 @@ std::string page_uri(std::string_view url) {
   return std::string(kAppOrigin) + "/" + std::string(rest);
 }
 
+// A see-through window starts each draw cleared, so that a row the view does
+// not cover (see "repaint_whole") is transparent, not what was there before.
+gboolean clear_before_draw(GtkWidget*, cairo_t* cr, gpointer) {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return FALSE;
+}
+
 void use_rgba_visual(GtkWindow* window) {
   GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
   if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window), visual);
   gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+  g_signal_connect(window, "draw", G_CALLBACK(clear_before_draw), nullptr);
 }
 
 }  // namespace
@@ -66,14 +78,9 @@ ShellWindow* WindowRegistry::create(const WindowOptions& options) {
   // Later windows share the tracker window's web process: a new process takes
   // 0.6-2.5 s to start on a loaded machine (the dashboard waits for it before
   // its first byte) and holds its own copy of the interface's code.
-  // The click-through widget is the one see-through overlay: its page changes
-  // shape (cards come and go) over whatever lies below. It paints composited
-  // (see create_web_view) in a web process of its own, where no page paints
-  // without compositing.
-  const bool overlay = options.transparent && options.ignore_cursor_events;
   auto main = windows_.find("main");
-  WebKitWebView* related = main == windows_.end() || overlay ? nullptr : main->second->view;
-  w.view = create_web_view(context_, options.label, automation_, hooks_.on_message, related, overlay);
+  WebKitWebView* related = main == windows_.end() ? nullptr : main->second->view;
+  w.view = create_web_view(context_, options.label, automation_, hooks_.on_message, related);
   gtk_container_add(GTK_CONTAINER(w.window), GTK_WIDGET(w.view));
   gtk_widget_show(GTK_WIDGET(w.view));
   apply_background(w);

@@ -176,7 +176,7 @@ describe('the end of the tracking session (a sign-out) while an open is in fligh
 describe('the compositing manager', () => {
   const NONE = 'no compositing manager is running: the window "main" stays opaque';
 
-  it('stopping hides the shown widget, and starting again shows it', async () => {
+  it('stopping hides the shown widget, and starting again makes it anew', async () => {
     const h = harness();
     const opening = h.host.openMiniWindow();
     await settle();
@@ -191,8 +191,11 @@ describe('the compositing manager', () => {
     await h.host.upkeep();
     expect(h.calls).toEqual(['create', 'hide']);
     h.desktop.problem = null;
-    await h.host.compositorChanged(true);
-    expect(h.calls).toEqual(['create', 'hide', 'show']);
+    const back = h.host.compositorChanged(true);
+    await settle();
+    h.finishCreate();
+    await back;
+    expect(h.calls).toEqual(['create', 'hide', 'destroy', 'create']);
     expect(h.present()).toBe(true);
   });
 
