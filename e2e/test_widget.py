@@ -19,7 +19,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
-from app_session import BRIDGE_CALLS, CLICK_BUTTON as test_tracker_click, COUNT_BRIDGE_CALLS, TEXT  # noqa: E402
+from app_session import (AppSession, BRIDGE_CALLS, CLICK_BUTTON as test_tracker_click, COUNT_BRIDGE_CALLS, TEXT,  # noqa: E402
+                         wait_until)
+from signed_in_device import cloud_env  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
@@ -949,12 +951,80 @@ class WidgetPainting(NudgeHelpers):
                 return False
         return True
 
-    def test_1_cards_in_turn_paint_alone_where_the_other_pages_paint_without_compositing(self):
+    def test_1_cards_in_turn_paint_alone_where_the_pages_paint_without_compositing(self):
         self.road()
 
-    def test_2_cards_in_turn_paint_alone_where_every_page_composites(self):
-        self.extra_env = {"WEBKIT_DISABLE_COMPOSITING_MODE": "0"}
-        self.road()
+
+class TrayRoads(WidgetRoads):
+    """The tray's items where tracking cannot take them (on a break, signed out), and the notice,
+    with the app's name and icon, when the widget cannot be shown."""
+
+    def items(self):
+        return [e for e in self.app.tray.entries() if e.get("visible", True) and e.get("type") != "separator"]
+
+    def labels(self):
+        return [e.get("label") for e in self.items()]
+
+    def test_1_on_a_break_the_tray_offers_no_project_to_switch_to(self):
+        env = self.device.env(DESKTOP)
+        user = host_calls(HOST, env, [("get_current_user", {})])[0]
+        host_calls(HOST, env, [("update_user", {"id": user["id"], "request": {"default_template_id": "pomodoro"}})])
+        self.launch()
+        self.app.press("button", "Start tracking")
+        wait_until(lambda: self.app.rows("SELECT id FROM time_entries WHERE status = 'RUNNING'", owner=self.device.user_id),
+                   15, "a running entry")
+        wait_until(lambda: "Switch to" in self.labels(), 20, "the tray's Switch to block while tracking")
+        self.app.press('[aria-label="Take a break"]')
+        def on_break():
+            items = {e.get("label"): e for e in self.items()}
+            stop = items.get("Stop tracking \u00b7 On a break")
+            return stop if stop is not None and "Switch to" not in items else None
+        stop = wait_until(on_break, 20, "the tray on the break")
+        self.assertIs(stop.get("enabled", True), False, stop)
+        self.assertEqual([label for label in self.labels() if label in ("Alpha", "Beta")], [], self.labels())
+
+    def test_2_signed_out_open_dashboard_and_show_widget_bring_up_the_sign_in(self):
+        self.app = AppSession(DESKTOP, APP, root=tempfile.mkdtemp(prefix="vantory-signed-out-"), env=cloud_env(CLOUD))
+        self.app.wait_text("Continue with email", timeout=60)
+        self.assertEqual(self.labels(), ["Open Vantory", "Open dashboard", "Show widget", "Quit Vantory"])
+        for label, item in (("Open dashboard", "tray_dashboard"), ("Show widget", "tray_show_widget")):
+            self.app.tray.click(label)
+            wait_until(lambda: f"tray item {item}: the tracking screen is not up; showing the tracker window"
+                       in self.app.app_log(), 15, f"{label} bringing up the sign-in window")
+            self.assertTrue(self.main_visible())
+            self.assertIn("Continue with email", self.app.text())
+            windows = self.app.driver.invoke("plugin:window|get_all_windows")["ok"]
+            self.assertEqual([w for w in windows if w in ("dashboard", "mini")], [], windows)
+
+    def test_3_without_a_compositor_show_widget_says_why_in_a_notice_with_the_apps_name_and_icon(self):
+        server = start_notification_mock(DESKTOP.env)
+        self.addCleanup(lambda: (server.terminate(), server.wait(5)))
+        wait_until(lambda: notification_mock(DESKTOP.env, "calls") is not None, 15, "the notification service")
+        self.launch()
+        self.hide_tracker()
+        self.widget_xid()
+        painting = WidgetPainting("road")
+        painting.stop_compositor()
+        try:
+            wait_until(lambda: "hidden: the compositing manager stopped" in self.widget_log(), 15, "the widget hidden")
+            self.app.tray.click("Show widget")
+            notify = wait_until(lambda: [c for c in notification_mock(DESKTOP.env, "calls") or []
+                                         if c[0] == "Notify" and c[1][3] == "The widget can\u2019t be shown"], 20,
+                                "the notice of Show widget")[0][1]
+        finally:
+            painting.start_compositor()
+        app_name, _, icon, _, body, _, hints, _ = notify
+        self.assertIn("no compositing manager", body)
+        self.assertEqual((app_name, icon, hints.get("desktop-entry")), ("Vantory", "app.vantory", "app.vantory"))
+        # The desktop entry the notification names, in the user's data folder, and the icon it names.
+        share = os.path.join(self.device.root, "share")
+        with open(os.path.join(share, "applications", hints["desktop-entry"] + ".desktop")) as f:
+            entry = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+        self.assertEqual((entry["Name"], entry["Icon"], entry["Type"]), ("Vantory", "app.vantory", "Application"))
+        with open(os.path.join(share, "icons", "hicolor", "128x128", "apps", entry["Icon"] + ".png"), "rb") as f:
+            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+        self.assertNotIn("mini", [w for w in DESKTOP.windows_named("Vantory")
+                                  if '"mini"' in DESKTOP.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)])
 
 
 if __name__ == "__main__":

@@ -264,7 +264,8 @@ export function SignInScreen(props: SignInScreenProps) {
           </button>
         ) : (
           <>
-            <button type="button" className="button button--primary button--full-width" onClick={google} disabled={busy}>
+            <button type="button" className="button button--primary button--full-width" onClick={google} disabled={busy}
+              aria-label={lastUsed === 'google' && !googleOpening ? 'Continue with Google, last used' : undefined}>
               {googleOpening ? 'Opening your browser…' : 'Continue with Google'}
               {lastUsed === 'google' && !googleOpening && <span className="signin-tag">Last used</span>}
             </button>
@@ -273,7 +274,8 @@ export function SignInScreen(props: SignInScreenProps) {
                 Cancel browser sign-in
               </button>
             )}
-            <button type="button" className="button button--secondary button--full-width" onClick={go('signin')}>
+            <button type="button" className="button button--secondary button--full-width" onClick={go('signin')}
+              aria-label={lastUsed === 'email' ? 'Continue with email, last used' : undefined}>
               Continue with email
               {lastUsed === 'email' && <span className="signin-tag">Last used</span>}
             </button>

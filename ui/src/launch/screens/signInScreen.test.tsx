@@ -82,6 +82,8 @@ describe('SignInScreen', () => {
     const onAuthenticated = vi.fn();
     render(<SignInScreen actions={a} onAuthenticated={onAuthenticated} lastUsed="email" />);
     expect(screen.getByText('Last used')).toBeTruthy();
+    // Its name reads as words, the tag apart from the label.
+    expect(screen.getByRole('button', { name: 'Continue with email, last used' })).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Continue with Google' }));
     await flush();
     expect(screen.queryByRole('alert')).toBeNull();

@@ -69,11 +69,12 @@ export function createTryMomentHandler(d: TryMomentDeps) {
     const answer = (delivered: boolean, reason: TryReason) =>
       void d.transport.emitTo('dashboard', WIDGET_EVENTS.tryMomentResult, { key, requestId, delivered, reason } satisfies TryMomentResult).catch(() => undefined);
 
+    // A widget hidden for want of a compositor may still beat for a moment: asked first.
+    if (d.compositorMissing && (await d.compositorMissing())) {
+      d.log(`try ${key}: not shown (no compositing manager)`);
+      return answer(false, 'no-compositor');
+    }
     if (!d.bridge.isPresent()) {
-      if (d.compositorMissing && (await d.compositorMissing())) {
-        d.log(`try ${key}: not shown (no compositing manager)`);
-        return answer(false, 'no-compositor');
-      }
       if (!d.prefs().enabled) {
         d.log(`try ${key}: not shown (the widget is switched off)`);
         return answer(false, 'switched-off');

@@ -176,7 +176,7 @@ describe('the end of the tracking session (a sign-out) while an open is in fligh
 describe('the compositing manager', () => {
   const NONE = 'no compositing manager is running: the window "main" stays opaque';
 
-  it('stopping hides the shown widget, and starting again makes it anew', async () => {
+  it('stopping hides the shown widget, and starting again shows it', async () => {
     const h = harness();
     const opening = h.host.openMiniWindow();
     await settle();
@@ -191,11 +191,8 @@ describe('the compositing manager', () => {
     await h.host.upkeep();
     expect(h.calls).toEqual(['create', 'hide']);
     h.desktop.problem = null;
-    const back = h.host.compositorChanged(true);
-    await settle();
-    h.finishCreate();
-    await back;
-    expect(h.calls).toEqual(['create', 'hide', 'destroy', 'create']);
+    await h.host.compositorChanged(true);
+    expect(h.calls).toEqual(['create', 'hide', 'show']);
     expect(h.present()).toBe(true);
   });
 

@@ -280,9 +280,7 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
     if (!s.compositorGone) return;
     s.compositorGone = false;
     s.noCompositorLogged = false;
-    // A new window: the hidden one kept the picture it had when the compositor went.
-    log('the compositing manager runs again; rebuilding');
-    await destroyWidget();
+    log('the compositing manager runs again');
     await openMiniWindow();
   }
 

@@ -1,13 +1,15 @@
-import { describe, expect, it } from 'vitest';
-import { repaintWholeOnChange } from './wholeRepaint';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { repaintWholeOnChange, SETTLED_MS } from './wholeRepaint';
 
-const flush = () => new Promise((r) => setTimeout(r, 0));
+beforeEach(() => void vi.useFakeTimers());
+afterEach(() => void vi.useRealTimers());
+const flush = () => vi.advanceTimersByTimeAsync(0);
 
 describe('repaintWholeOnChange', () => {
-  it('asks once per batch of changes, flattens the surfaces, and stops where the shell composites', async () => {
+  it('asks once per batch of changes and once more when the page is still, flattens the surfaces, and stops where the shell composites', async () => {
     const root = document.createElement('div');
     document.body.append(root);
-    const answers = [true, false];
+    const answers = [true, true, false];
     let asked = 0;
     const stop = repaintWholeOnChange(root, async () => answers[asked++]);
     root.append(document.createElement('p'));
@@ -16,13 +18,16 @@ describe('repaintWholeOnChange', () => {
     await flush();
     expect(asked).toBe(1);
     expect(document.documentElement.classList.contains('mini-flat')).toBe(true);
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
+    expect(asked).toBe(2);
     root.className = 'b';
     await flush();
-    expect(asked).toBe(2);
+    expect(asked).toBe(3);
     expect(document.documentElement.classList.contains('mini-flat')).toBe(false);
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
     root.className = 'c';
-    await flush();
-    expect(asked).toBe(2);
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
+    expect(asked).toBe(3);
     stop();
   });
 });

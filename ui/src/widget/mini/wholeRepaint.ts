@@ -8,24 +8,41 @@
 // a card's box, an opaque surface is all that hides what was under it.
 import { invoke } from '../../shell';
 
+// WebKit may take two new sizes asked close together as one: once the page
+// has been still for this long it asks once more.
+export const SETTLED_MS = 250;
+
 export function repaintWholeOnChange(root: HTMLElement, ask: () => Promise<unknown> = () => invoke('plugin:window|repaint_whole')): () => void {
   let queued = false;
   let needed = true;
+  let settle: ReturnType<typeof setTimeout> | null = null;
+  const repaint = () => {
+    // A shell that composites answers false: the page stops asking.
+    void ask().then(
+      (done) => {
+        needed = done !== false;
+        document.documentElement.classList.toggle('mini-flat', needed);
+      },
+      () => undefined,
+    );
+  };
   const observer = new MutationObserver(() => {
-    if (queued || !needed) return;
+    if (!needed) return;
+    if (settle) clearTimeout(settle);
+    settle = setTimeout(() => {
+      settle = null;
+      if (needed) repaint();
+    }, SETTLED_MS);
+    if (queued) return;
     queued = true;
     queueMicrotask(() => {
       queued = false;
-      // A shell that composites answers false: the page stops asking.
-      void ask().then(
-        (done) => {
-          needed = done !== false;
-          document.documentElement.classList.toggle('mini-flat', needed);
-        },
-        () => undefined,
-      );
+      repaint();
     });
   });
   observer.observe(root, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['class', 'style'] });
-  return () => observer.disconnect();
+  return () => {
+    observer.disconnect();
+    if (settle) clearTimeout(settle);
+  };
 }
