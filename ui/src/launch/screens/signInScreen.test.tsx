@@ -100,6 +100,15 @@ describe('SignInScreen', () => {
     expect(screen.getByText('Stop the current tracking session before switching accounts.')).toBeTruthy();
   });
 
+  it('on the local service the code screen names its mailbox page instead of an e-mail', () => {
+    const { unmount } = render(<SignInScreen actions={actions()} onAuthenticated={vi.fn()} initialEmail="ann@example.com" mailboxUrl="http://127.0.0.1:54321/mailbox" />);
+    expect(screen.getByRole('button', { name: 'http://127.0.0.1:54321/mailbox' })).toBeTruthy();
+    expect(screen.queryByText(/sent to/)).toBeNull();
+    unmount();
+    render(<SignInScreen actions={actions()} onAuthenticated={vi.fn()} initialEmail="ann@example.com" mailboxUrl={null} />);
+    expect(screen.getByText(/Enter the six-digit code sent to/)).toBeTruthy();
+  });
+
   it('the resend cooldown counts down and is disabled', async () => {
     vi.useFakeTimers();
     render(<SignInScreen actions={actions()} onAuthenticated={vi.fn()} initialMode="signup" />);
