@@ -19,11 +19,14 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
-from app_session import BRIDGE_CALLS, CLICK_BUTTON as test_tracker_click, COUNT_BRIDGE_CALLS, TEXT  # noqa: E402
+from app_session import (AppSession, BRIDGE_CALLS, CLICK_BUTTON as test_tracker_click, COUNT_BRIDGE_CALLS, TEXT,  # noqa: E402
+                         wait_until)
+from signed_in_device import cloud_env  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 from x_shapes import input_rectangles  # noqa: E402
+from root_colour import paint_root  # noqa: E402
 from test_desktop import notification_mock, start_notification_mock  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -791,6 +794,237 @@ class WidgetFromTheTracker(WidgetRoads):
         self.assertLess(first["duration"], 200, first)
         self.assertEqual(rows[1]["project_id"], rows[0]["project_id"])
         wait_for(lambda: "Dropped " in self.widget_text(), 15, "the widget's Dropped line")
+
+
+# What the widget's page draws: the one card of the slot and every other child of the column
+# (candle with its flame, pill stack, chip) and their parts, as [left, top, right, bottom] in the window's pixels.
+DRAWN = """const slot = document.querySelectorAll('.mini__slot > *');
+const others = [...document.querySelectorAll('.mini__column > *')].filter((el) => !el.classList.contains('mini__slot'))
+  .flatMap((el) => [el, ...el.querySelectorAll('*')]);
+const boxes = [...slot, ...others].map((el) => el.getBoundingClientRect()).filter((r) => r.width > 0 && r.height > 0)
+  .map((r) => [Math.floor(r.left), Math.floor(r.top), Math.ceil(r.right), Math.ceil(r.bottom)]);
+return {cards: document.querySelectorAll('.mini-card').length, text: (document.querySelector('.mini__slot') || {}).innerText || '',
+        boxes};"""
+ROOT = (255, 0, 255)
+
+
+def screen_pixels():
+    """The whole X screen as rows of RGB bytes (import's raw output, 8 bits a channel)."""
+    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=DESKTOP.env, capture_output=True,
+                         check=True).stdout
+    assert len(raw) == Desktop.WIDTH * Desktop.HEIGHT * 3, len(raw)
+    return raw
+
+
+def stray_pixels(raw, area, boxes, margin=2):
+    """Points of `area` (x, y, w, h on the screen) outside every box (window pixels, widened by
+    `margin` for antialiased edges) that are not the root's colour: an earlier card's leftovers
+    or an opaque window. At most a few, with their colours."""
+    ax, ay, aw, ah = area
+    found = []
+    for y in range(max(ay, 0), min(ay + ah, Desktop.HEIGHT)):
+        wy = y - ay
+        spans = sorted((b[0] - margin, b[2] + margin) for b in boxes if b[1] - margin <= wy < b[3] + margin)
+        x = max(ax, 0)
+        end = min(ax + aw, Desktop.WIDTH)
+        while x < end:
+            wx = x - ax
+            inside = next((right for left, right in spans if left <= wx < right), None)
+            if inside is not None:
+                x = ax + inside
+                continue
+            i = (y * Desktop.WIDTH + x) * 3
+            if tuple(raw[i:i + 3]) != ROOT:
+                found.append((wx, wy, tuple(raw[i:i + 3])))
+                if len(found) >= 5:
+                    return found
+            x += 1
+    return found
+
+
+class WidgetPainting(NudgeHelpers):
+    """Cards in turn on the widget over a root painted one colour: outside what the page draws now,
+    every pixel of the widget's area is the root's colour (no earlier card, no opaque box), with the
+    compositor running, after it stops (the widget goes) and once it runs again (the widget is back)."""
+
+    CARDS = ["check-in", "app-suggest", "idle-return-offer"]
+
+    def compositor(self):
+        return next(p for p in DESKTOP.procs if p.args == ["xcompmgr"] and p.poll() is None)
+
+    def stop_compositor(self):
+        p = self.compositor()
+        p.terminate()
+        p.wait(5)
+        DESKTOP.procs.remove(p)
+        DESKTOP.wait_compositor(False)
+
+    def start_compositor(self):
+        DESKTOP._start(["xcompmgr"])
+        DESKTOP.wait_compositor(True)
+
+    def put_dashboard_away(self):
+        """The dashboard, which a switch of the driver brings up over the widget's corner, minimised."""
+        def away():
+            shown = DESKTOP.windows_named("Vantory Dashboard")
+            for wid in shown:
+                DESKTOP.run("xdotool", "windowminimize", str(wid))
+            return not shown
+        wait_for(away, 10, "the dashboard minimised", step=0.05)
+
+    def widget_area(self):
+        return DESKTOP.geometry(self.widget_xid())
+
+    def shoot_clean(self, name, area, want_card):
+        """A picture of the screen checked against the page's boxes; kept as NAME.png when asked."""
+        drawn = self.in_widget(lambda: self.app.driver.execute(DRAWN)) if want_card else None
+        self.put_dashboard_away()  # the switch to the widget's document may have raised it
+        raw = screen_pixels()
+        if drawn:
+            self.assertEqual(drawn["cards"], 1, drawn)
+        stray = stray_pixels(raw, area, drawn["boxes"] if drawn else [])
+        folder = os.environ.get("VANTORY_SHOTS")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            subprocess.run(["convert", "-size", f"{Desktop.WIDTH}x{Desktop.HEIGHT}", "-depth", "8", "rgb:-",
+                            os.path.join(folder, name + ".png")], input=raw, check=True)
+        if stray:
+            self.strays.append(f"{name}: {stray} outside the drawn boxes {drawn and drawn['boxes']}")
+        return drawn
+
+    def cards_in_turn(self, dashboard, stage):
+        area = self.widget_area()
+        before = None
+        for n, key in enumerate(self.CARDS):
+            self.app.driver.switch_to(dashboard)
+            got = self.app.driver.execute_async(TRY, key, f"try-paint-{stage}-{n}", timeout=30)
+            self.assertTrue(got.get("delivered"), got)
+            shown = time.monotonic()
+            self.put_dashboard_away()
+            for after in (0.5, 1, 2):
+                time.sleep(max(0.0, shown + after - time.monotonic()))  # the picture's moment, not a wait for a state
+                drawn = self.shoot_clean(f"widget-paint-{stage}-{n + 1}-{key}-{after}s", area, True)
+                self.assertNotEqual(drawn["text"], before, f"the {key} card shown")
+            before = drawn["text"]
+
+    def road(self):
+        self.strays = []
+        paint_root(DESKTOP.display, "#ff00ff")
+        self.seed_day(5_400)
+        self.launch()
+        self.start_alpha()
+        self.hide_tracker()
+        self.widget_xid()
+        dashboard = self.open_dashboard()
+        self.cards_in_turn(dashboard, "composited")
+
+        # The compositor stops: the widget goes (see-through needs one), no opaque box is left.
+        area = self.widget_area()
+        self.stop_compositor()
+        wait_for(lambda: not DESKTOP.windows_named("Vantory") or self.widget_gone(), 15, "the widget hidden")
+        for after in (0.5, 1, 2):
+            time.sleep(0.5 if after == 0.5 else 0.5 * after)
+            self.shoot_clean(f"widget-paint-no-compositor-{after}s", area, False)
+        self.app.driver.switch_to(dashboard)
+        got = self.app.driver.execute_async(TRY, "check-in", "try-paint-none", timeout=30)
+        self.assertEqual(got.get("reason"), "no-compositor", got)
+        self.put_dashboard_away()
+
+        # It runs again: the widget is back, see-through, one card at a time.
+        self.start_compositor()
+        self.widget_xid()
+
+        def drawn_again():
+            try:
+                return self.in_widget(lambda: self.app.driver.execute("return !!document.querySelector('.mini__candle');"))
+            except AssertionError:  # the new window's document is not there yet
+                return False
+        wait_for(drawn_again, 30, "the widget made anew")
+        self.cards_in_turn(dashboard, "compositor-back")
+        self.assertIn("hidden: the compositing manager stopped", self.widget_log())
+        self.maxDiff = None
+        self.assertEqual(self.strays, [], "no pixel of an earlier card, no opaque box")
+
+    def widget_gone(self):
+        for wid in DESKTOP.windows_named("Vantory"):
+            if '"mini"' in DESKTOP.run("xprop", "-id", str(wid), "WM_WINDOW_ROLE", check=False):
+                return False
+        return True
+
+    def test_1_cards_in_turn_paint_alone_where_the_pages_paint_without_compositing(self):
+        self.road()
+
+
+class TrayRoads(WidgetRoads):
+    """The tray's items where tracking cannot take them (on a break, signed out), and the notice,
+    with the app's name and icon, when the widget cannot be shown."""
+
+    def items(self):
+        return [e for e in self.app.tray.entries() if e.get("visible", True) and e.get("type") != "separator"]
+
+    def labels(self):
+        return [e.get("label") for e in self.items()]
+
+    def test_1_on_a_break_the_tray_offers_no_project_to_switch_to(self):
+        env = self.device.env(DESKTOP)
+        user = host_calls(HOST, env, [("get_current_user", {})])[0]
+        host_calls(HOST, env, [("update_user", {"id": user["id"], "request": {"default_template_id": "pomodoro"}})])
+        self.launch()
+        self.app.press("button", "Start tracking")
+        wait_until(lambda: self.app.rows("SELECT id FROM time_entries WHERE status = 'RUNNING'", owner=self.device.user_id),
+                   15, "a running entry")
+        wait_until(lambda: "Switch to" in self.labels(), 20, "the tray's Switch to block while tracking")
+        self.app.press('[aria-label="Take a break"]')
+        def on_break():
+            items = {e.get("label"): e for e in self.items()}
+            stop = items.get("Stop tracking \u00b7 On a break")
+            return stop if stop is not None and "Switch to" not in items else None
+        stop = wait_until(on_break, 20, "the tray on the break")
+        self.assertIs(stop.get("enabled", True), False, stop)
+        self.assertEqual([label for label in self.labels() if label in ("Alpha", "Beta")], [], self.labels())
+
+    def test_2_signed_out_open_dashboard_and_show_widget_bring_up_the_sign_in(self):
+        self.app = AppSession(DESKTOP, APP, root=tempfile.mkdtemp(prefix="vantory-signed-out-"), env=cloud_env(CLOUD))
+        self.app.wait_text("Continue with email", timeout=60)
+        self.assertEqual(self.labels(), ["Open Vantory", "Open dashboard", "Show widget", "Quit Vantory"])
+        for label, item in (("Open dashboard", "tray_dashboard"), ("Show widget", "tray_show_widget")):
+            self.app.tray.click(label)
+            wait_until(lambda: f"tray item {item}: the tracking screen is not up; showing the tracker window"
+                       in self.app.app_log(), 15, f"{label} bringing up the sign-in window")
+            self.assertTrue(self.main_visible())
+            self.assertIn("Continue with email", self.app.text())
+            windows = self.app.driver.invoke("plugin:window|get_all_windows")["ok"]
+            self.assertEqual([w for w in windows if w in ("dashboard", "mini")], [], windows)
+
+    def test_3_without_a_compositor_show_widget_says_why_in_a_notice_with_the_apps_name_and_icon(self):
+        server = start_notification_mock(DESKTOP.env)
+        self.addCleanup(lambda: (server.terminate(), server.wait(5)))
+        wait_until(lambda: notification_mock(DESKTOP.env, "calls") is not None, 15, "the notification service")
+        self.launch()
+        self.hide_tracker()
+        self.widget_xid()
+        painting = WidgetPainting("road")
+        painting.stop_compositor()
+        try:
+            wait_until(lambda: "hidden: the compositing manager stopped" in self.widget_log(), 15, "the widget hidden")
+            self.app.tray.click("Show widget")
+            notify = wait_until(lambda: [c for c in notification_mock(DESKTOP.env, "calls") or []
+                                         if c[0] == "Notify" and c[1][3] == "The widget can\u2019t be shown"], 20,
+                                "the notice of Show widget")[0][1]
+        finally:
+            painting.start_compositor()
+        app_name, _, icon, _, body, _, hints, _ = notify
+        self.assertIn("no compositing manager", body)
+        self.assertEqual((app_name, icon, hints.get("desktop-entry")), ("Vantory", "app.vantory", "app.vantory"))
+        # The desktop entry the notification names, in the user's data folder, and the icon it names.
+        share = os.path.join(self.device.root, "share")
+        with open(os.path.join(share, "applications", hints["desktop-entry"] + ".desktop")) as f:
+            entry = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+        self.assertEqual((entry["Name"], entry["Icon"], entry["Type"]), ("Vantory", "app.vantory", "Application"))
+        with open(os.path.join(share, "icons", "hicolor", "128x128", "apps", entry["Icon"] + ".png"), "rb") as f:
+            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+        self.assertNotIn("mini", [w for w in DESKTOP.windows_named("Vantory")
+                                  if '"mini"' in DESKTOP.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)])
 
 
 if __name__ == "__main__":

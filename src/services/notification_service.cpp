@@ -56,8 +56,9 @@ NotificationService::~NotificationService() {
 std::optional<std::string> NotificationService::send(const services::NotificationConfig& config) {
   if (!ready_) return "notifier_create: the notification service could not start";
   services::NotificationContent content = services::build_notification_content(config);
+  // Without an icon of its own a notification shows the app's (the desktop entry's icon name).
   NotifyNotification* n = notify_notification_new(content.summary.c_str(), content.body.c_str(),
-                                                  content.icon.empty() ? nullptr : content.icon.c_str());
+                                                  content.icon.empty() ? "app.vantory" : content.icon.c_str());
   // The application's identity: its desktop entry app.vantory.desktop.
   notify_notification_set_hint(n, "desktop-entry", g_variant_new_string("app.vantory"));
   notify_notification_set_app_name(n, "Vantory");

@@ -76,6 +76,8 @@ class QuickActionsState {
   std::optional<std::string> refresh(const services::TrayQuickActionsModel& model);
   // A tray item the shell does not serve itself.
   void handle_menu_event(std::string_view id, ipc::EventSink& events);
+  // Whether the tracker window shows its tracking screen (its last model said so).
+  bool tracking_ready() const { return tracking_ready_.load(); }
 
   // --- the global shortcut -------------------------------------------------------
   void set_shortcut_port(std::unique_ptr<services::ShortcutPort> port);

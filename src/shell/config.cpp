@@ -74,7 +74,9 @@ constexpr std::string_view kWindow[] = {"create",
                                         "is_closable",
                                         "is_visible",
                                         "is_enabled",
-                                        "is_always_on_top"};
+                                        "is_always_on_top",
+                                        "is_composited",
+                                        "repaint_whole"};
 constexpr std::string_view kWebview[] = {
     "create_webview_window",        "get_all_webviews",        "webview_position", "webview_size", "set_webview_zoom",
     "set_webview_background_color", "internal_toggle_devtools"};

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <signal.h>
+
+#include <cerrno>
 #include <future>
 
 #include "app/embedded.h"
@@ -9,6 +12,7 @@
 #include "shell/asset_server.h"
 #include "shell/cloud/cloud_config.h"
 #include "shell/config.h"
+#include "shell/desktop_entry.h"
 #include "shell/program_icon.h"
 #include "shell/startup_clock.h"
 
@@ -66,6 +70,12 @@ DesktopShell::DesktopShell(GtkApplication* app, Program& program, GtkEventSink& 
   window_hooks.on_resized = [this](ShellWindow& w) {
     events_.emit_to(w.label, "window:resized", {{"width", w.options.width}, {"height", w.options.height}});
   };
+  // Every window hears it: the tracker window hides the widget while nothing
+  // composites (a see-through window would show black) and its popup paints
+  // its corners opaque.
+  window_hooks.on_compositor_changed = [this](bool composited) {
+    events_.emit("desktop:compositor-changed", {{"composited", composited}});
+  };
   windows_ = std::make_unique<WindowRegistry>(context_, automation_, std::move(window_hooks));
   services_ = std::make_unique<ShellServices>(
       ShellServices{*windows_, events_, app_, program_.context().export_grants,
@@ -86,6 +96,10 @@ DesktopShell::~DesktopShell() {
   tray_.reset();
   windows_.reset();
   g_object_unref(context_);
+  if (!run_folder_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(run_folder_, ec);
+  }
 }
 
 std::string DesktopShell::start() {
@@ -108,11 +122,22 @@ std::string DesktopShell::setup_app(ShellWindow& main) {
   if (!icon) return "missing app icon";
   gtk_window_set_default_icon(icon);
   g_object_unref(icon);
-  auto icon_file = write_program_icon(std::filesystem::path(g_get_user_runtime_dir()) /
-                                          (std::string(app_identity().identifier) + "-" + std::to_string(getpid())),
-                                      "vantory-tray");
+  // The tray icon's file lives in a folder of this run, removed at exit;
+  // those of runs that ended without removing theirs go first.
+  const std::filesystem::path runtime = g_get_user_runtime_dir();
+  sweep_run_folders(runtime, [](long pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; });
+  run_folder_ = run_folder(runtime, getpid());
+  auto icon_file = write_program_icon(run_folder_, "vantory-tray");
   if (!icon_file) return "missing app icon";
   tray_->show(*icon_file);
+
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) {
+    log::error("[shell] the desktop entry is not written: this program's path is unknown ({})", ec.message());
+  } else if (auto error = install_desktop_entry(g_get_user_data_dir(), exe)) {
+    log::error("[shell] the desktop entry is not written: {}", *error);
+  }
   return {};
 }
 
@@ -137,7 +162,14 @@ void DesktopShell::on_tray_item(const std::string& id) {
     quit();
   else if (id == "tray_restore")
     show_main_window();
-  else if (id == "tray_dashboard")
+  else if ((id == "tray_dashboard" || id == "tray_show_widget") && hooks_.tracking_screen_up &&
+           !hooks_.tracking_screen_up()) {
+    // Signed out, or still on the way in (sign-in, onboarding, consent): the
+    // dashboard and the widget come after it, so the tracker window comes up
+    // and shows the step that is left.
+    log::info("[shell] tray item {}: the tracking screen is not up; showing the tracker window", id);
+    show_main_window();
+  } else if (id == "tray_dashboard")
     events_.emit("tray:open-dashboard", nullptr);
   else if (id == "tray_show_widget")
     events_.emit("tray:show-widget", nullptr);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ struct ShellHooks {
   std::function<void(const std::string& id)> quick_action_menu_event;
   // Re-applies the see-through background of a window after it was shown.
   std::function<void(ShellWindow&)> apply_transparency_repair;
+  // Whether the tracker window shows its tracking screen; the dashboard and
+  // the widget exist only there.
+  std::function<bool()> tracking_screen_up;
 };
 
 // After "app-closing" the tracker window stops and saves a running entry,
@@ -82,6 +86,8 @@ class DesktopShell {
   bool exiting_ = false;
   bool restart_requested_ = false;
   guint quit_timer_ = 0;
+  // This run's runtime files (the tray icon), removed at exit.
+  std::filesystem::path run_folder_;
   PageRequests page_requests_;
 };
 

@@ -6,7 +6,7 @@
 namespace vantory::shell {
 namespace {
 
-constexpr const char* kTrackerWindow = "main";
+constexpr const char* kForegroundListener = "main";
 
 }  // namespace
 
@@ -29,6 +29,6 @@ gboolean ForegroundSignal::on_second(gpointer self) {
 }
 
 // Delivered only to a page that listens for it (the shell drops it otherwise).
-void ForegroundSignal::tell() { events_.emit_to(kTrackerWindow, kForegroundChangedEvent, nullptr); }
+void ForegroundSignal::tell() { events_.emit_to(kForegroundListener, kForegroundChangedEvent, nullptr); }
 
 }  // namespace vantory::shell

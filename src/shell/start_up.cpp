@@ -121,6 +121,7 @@ void on_activate(GApplication* app, gpointer data) {
     quick->install_tray_handles(make_tray_menu_port(handles));
   };
   hooks.quick_action_menu_event = [quick, events](const std::string& id) { quick->handle_menu_event(id, *events); };
+  hooks.tracking_screen_up = [quick] { return quick->tracking_ready(); };
   AppContext& context = running->program->context();
   hooks.apply_transparency_repair = [&context](ShellWindow& w) {
     if (auto error = commands::apply_transparency_repair(context, w.label)) {

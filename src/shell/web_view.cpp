@@ -76,6 +76,8 @@ bool compositing_disabled(WebKitSettings* settings) {
   return webkit_settings_get_hardware_acceleration_policy(settings) == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
 }
 
+}  // namespace
+
 // Without a GPU, WebKit composites every page with Mesa's software GL, and each
 // change of a page (a counter's second, a step of the candle's flame) is drawn
 // again in GL over the whole window: two to three times the CPU of painting
@@ -90,6 +92,13 @@ bool paints_without_compositing() {
   }();
   return without;
 }
+
+bool views_paint_without_compositing() {
+  const char* env = g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+  return env ? g_strcmp0(env, "0") != 0 : paints_without_compositing();
+}
+
+namespace {
 
 WebKitSettings* view_settings() {
   WebKitSettings* settings = webkit_settings_new();

@@ -31,6 +31,12 @@ WebKitWebContext* create_web_context(WebContextHooks hooks, bool automation);
 WebKitWebView* create_web_view(WebKitWebContext* context, std::string_view label, bool automation,
                                BridgeMessageFn on_message, WebKitWebView* related = nullptr);
 
+// Whether the shell turns compositing off for want of a GPU render node
+// (false when the switch WEBKIT_DISABLE_COMPOSITING_MODE is set: it decides).
+bool paints_without_compositing();
+// Whether the views paint without compositing, by either of the two.
+bool views_paint_without_compositing();
+
 // True for a page the bridge may serve: the embedded interface only.
 bool is_app_uri(std::string_view uri);
 

@@ -14,10 +14,22 @@ std::string page_uri(std::string_view url) {
   return std::string(kAppOrigin) + "/" + std::string(rest);
 }
 
+// A see-through window starts each draw cleared, so that a row the view does
+// not cover (see "repaint_whole") is transparent, not what was there before.
+gboolean clear_before_draw(GtkWidget*, cairo_t* cr, gpointer) {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return FALSE;
+}
+
 void use_rgba_visual(GtkWindow* window) {
   GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
   if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window), visual);
   gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+  g_signal_connect(window, "draw", G_CALLBACK(clear_before_draw), nullptr);
 }
 
 }  // namespace
@@ -200,8 +212,10 @@ gboolean WindowRegistry::on_configure(GtkWidget* widget, GdkEventConfigure* even
 
 void WindowRegistry::on_composited_changed(GdkScreen*, gpointer data) {
   auto* self = static_cast<WindowRegistry*>(data);
-  log::info("[shell] compositor {}", self->composited() ? "available" : "gone: opaque backgrounds");
+  const bool composited = self->composited();
+  log::info("[shell] compositor {}", composited ? "available" : "gone: opaque backgrounds");
   for (ShellWindow* w : self->all()) self->apply_background(*w);
+  if (self->hooks_.on_compositor_changed) self->hooks_.on_compositor_changed(composited);
 }
 
 }  // namespace vantory::shell

@@ -21,6 +21,8 @@ class WindowRegistry {
     std::function<void(ShellWindow&)> on_loaded;  // first page load finished
     std::function<void(ShellWindow&)> on_resized;
     std::function<void(const std::string& label)> on_destroyed;  // gone, by any road
+    // A compositing manager came (true) or went (false).
+    std::function<void(bool)> on_compositor_changed;
   };
 
   WindowRegistry(WebKitWebContext* context, bool automation, Hooks hooks);

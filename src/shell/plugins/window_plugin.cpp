@@ -161,6 +161,8 @@ void add_state_queries(PluginTable& t) {
   on_window(t, "watch_pointer_motion", [](ShellServices& shell, ShellWindow& w, auto&) {
     return json(DesktopWatcher::of(shell.events).tell_next_pointer_move(w.label));
   });
+  // Whether a compositing manager runs: without one no window is see-through.
+  t.add("window", "is_composited", [](ShellServices& shell, auto&) { return json(shell.windows.composited()); });
   t.add("window", "get_all_windows", [](ShellServices& shell, auto&) {
     json out = json::array();
     for (ShellWindow* w : shell.windows.all()) out.push_back(w->label);
@@ -318,6 +320,21 @@ void add_setters(PluginTable& t) {
     w.options.decorations = flag_value(c);
     gtk_window_set_decorated(w.window, w.options.decorations);
     return json(nullptr);
+  });
+  // Painted without compositing, WebKitGTK lays each changed box of a
+  // see-through page over its own copy of the view instead of replacing it:
+  // a card that went stays readable under the next, a ticking figure's box
+  // grows darker. A view of another size starts a fresh copy, painted whole:
+  // the view's top margin steps through 0, 1 and 2 pixels (a page drawn from the
+  // bottom, as the widget's is, stays where it is). False when the views paint
+  // composited, where every frame starts cleared.
+  on_window(t, "repaint_whole", [](auto&, ShellWindow& w, auto&) {
+    if (!views_paint_without_compositing()) return json(false);
+    // Three sizes in turn: two requests WebKit takes as one still end on a size
+    // other than its copy's.
+    GtkWidget* view = GTK_WIDGET(w.view);
+    gtk_widget_set_margin_top(view, (gtk_widget_get_margin_top(view) + 1) % 3);
+    return json(true);
   });
   on_window(t, "set_shadow", [](auto&, ShellWindow& w, const PluginCall& c) {
     w.options.shadow = flag_value(c);

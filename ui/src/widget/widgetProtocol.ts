@@ -4,3 +4,5 @@ export { isMomentMuted, readWidgetPrefs, type WidgetPrefs } from './protocol/pre
 export { shellTransport } from './protocol/transport';
 export { useWidgetPrefs } from './protocol/useWidgetPrefs';
 export { type WidgetBridge } from './protocol/widgetBridge';
+export { NO_COMPOSITOR_TEXT } from './host/tryMoment';
+export { useCompositorMissing } from './host/useCompositor';

@@ -1,6 +1,6 @@
 // The tracker window's frame: the undecorated popup card, or the full window
 // for sign-in and onboarding. Linux takes the Windows branch of the card.
-import { invoke, isInsideShell } from '../shell';
+import { FROM_BACKEND, invoke, isInsideShell, listenFrom } from '../shell';
 import type { Platform } from '../services/platform';
 import { applyFullWindowFrame, centreWindow, getCurrentWindowSafe, setDesignScale } from '../services/windowChrome';
 import { popupSizeScale, popupWindowSize, type PopupSize } from '../tracker/popupSize';
@@ -68,6 +68,24 @@ async function markCompositor(): Promise<void> {
   document.documentElement.classList.toggle('vantory-opaque', opaque);
 }
 
+// While the popup shows, a compositing manager that stops or starts again
+// (the shell says so) switches its corners between opaque and see-through.
+let popupShown = false;
+let compositorWatched = false;
+function watchCompositor(): void {
+  if (compositorWatched) return;
+  compositorWatched = true;
+  Promise.resolve()
+    .then(() =>
+      listenFrom('desktop:compositor-changed', FROM_BACKEND, () => {
+        if (popupShown) void markCompositor();
+      }),
+    )
+    .catch(() => {
+      compositorWatched = false;
+    });
+}
+
 let firstSetUp = true;
 let noteFirstPlacement: () => void = () => {};
 const firstPlacement = new Promise<void>((resolve) => {
@@ -93,6 +111,8 @@ export async function applyWindowMode(opts: { platform: Platform; fullWindow: bo
       win('unmaximize').catch(() => undefined),
       win('set_title', { value: 'Vantory' }),
     ];
+    popupShown = !opts.fullWindow;
+    if (!opts.fullWindow) watchCompositor();
     if (opts.fullWindow) {
       await inOrder(...leaveFullScreen);
       await win('set_resizable', { value: true });

@@ -15,8 +15,9 @@ import { useAppSuggestions } from '../../widget/suggest/useAppSuggestions';
 import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import { readWidgetPrefs, subscribeWidgetPrefs } from '../../widget/protocol/prefs';
 import { shellTransport } from '../../widget/protocol/transport';
-import { chimeFor, DESKTOP_CHANGED, getWidgetBridge, notePointerOverWidget, watchDesktopChanges } from '../../widget/host/hostServices';
-import { createTryMomentHandler } from '../../widget/host/tryMoment';
+import { chimeFor, COMPOSITOR_CHANGED, DESKTOP_CHANGED, getWidgetBridge, notePointerOverWidget, watchDesktopChanges } from '../../widget/host/hostServices';
+import { createTryMomentHandler, NO_COMPOSITOR_TEXT } from '../../widget/host/tryMoment';
+import { getNotificationManager } from '../../notices/notificationManager';
 import { shellWidgetOps } from '../../widget/host/windowOps';
 import { createWidgetHost } from '../../widget/host/widgetHost';
 import { appendWidgetLog } from './widgetLog';
@@ -43,6 +44,8 @@ export function WidgetHost({ active }: { active: boolean }) {
       createWidgetHost({
         clock: systemClock, transport: shellTransport, bridge: getWidgetBridge(), ops: shellWidgetOps, prefs: readWidgetPrefs,
         log: (text) => appendWidgetLog(text), warn: (text, err) => console.warn(text, ...(err === undefined ? [] : [err])),
+        // The tray's "Show widget" on a desktop that cannot show it: a notice says why.
+        cannotShow: () => void getNotificationManager().showSimple('The widget can’t be shown', NO_COMPOSITOR_TEXT, 'warning'),
       }),
     [],
   );
@@ -82,6 +85,8 @@ export function WidgetHost({ active }: { active: boolean }) {
     window.addEventListener('focus', again);
     window.addEventListener('resize', again);
     const tray = shellTransport.listen('tray:show-widget', FROM_BACKEND, () => void host.showWidgetFromTray());
+    const compositor = shellTransport.listen(COMPOSITOR_CHANGED, FROM_BACKEND, (p) =>
+      void host.compositorChanged((p as { composited?: unknown } | null)?.composited === true));
     return () => {
       left = true;
       leaveBeat();
@@ -89,6 +94,7 @@ export function WidgetHost({ active }: { active: boolean }) {
       window.removeEventListener('focus', again);
       window.removeEventListener('resize', again);
       void tray.then((u) => u());
+      void compositor.then((u) => u());
       // Leaving the tracking screen (a sign-out) ends the widget with it; the next one starts fresh.
       void host.destroy();
     };
@@ -120,6 +126,7 @@ export function WidgetHost({ active }: { active: boolean }) {
     const handle = createTryMomentHandler({
       clock: systemClock, transport: shellTransport, bridge: getWidgetBridge(), prefs: readWidgetPrefs,
       rebuildWidget: () => host.showWidgetFromTray(),
+      compositorMissing: () => host.compositorMissing(),
       log: (text) => appendWidgetLog(text),
       chime: (moment) => chimeFor(moment, live.current.currentUser?.play_sounds, { ignoreSpacing: true }),
       sample: (moment) => {

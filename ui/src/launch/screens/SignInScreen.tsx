@@ -7,6 +7,9 @@ import { isEmailNotConfirmedError, isAlreadyRegisteredError } from '../../cloud/
 import { normalizeEmail } from '../../cloud/email';
 import { AccountLayout } from './AccountLayout';
 import { PasswordField } from './PasswordField';
+import { localMailboxUrl } from './localMailbox';
+import { shellCloudSettings } from '../../shell';
+import { openExternalUrl } from '../../services/openExternalUrl';
 import {
   FIELD_ORDER,
   HEADINGS,
@@ -44,12 +47,15 @@ export interface SignInScreenProps {
   lastUsed?: LastUsed;
   aside?: ReactNode;
   onOpenLegal?: (doc: 'terms' | 'privacy') => void;
+  /** The local service's mailbox page, where it keeps the codes it sends; null for a hosted one. */
+  mailboxUrl?: string | null;
 }
 
 export const RESEND_COOLDOWN_MS = 60_000;
 
 export function SignInScreen(props: SignInScreenProps) {
   const { actions, onAuthenticated, accountName, lastUsed, aside } = props;
+  const mailboxUrl = props.mailboxUrl === undefined ? localMailboxUrl(shellCloudSettings().url) : props.mailboxUrl;
   const [mode, setMode] = useState<SignInMode>(props.initialMode ?? (props.initialEmail ? 'verify' : 'door'));
   const [email, setEmail] = useState(props.initialEmail ?? '');
   const [password, setPassword] = useState('');
@@ -264,7 +270,8 @@ export function SignInScreen(props: SignInScreenProps) {
           </button>
         ) : (
           <>
-            <button type="button" className="button button--primary button--full-width" onClick={google} disabled={busy}>
+            <button type="button" className="button button--primary button--full-width" onClick={google} disabled={busy}
+              aria-label={lastUsed === 'google' && !googleOpening ? 'Continue with Google, last used' : undefined}>
               {googleOpening ? 'Opening your browser…' : 'Continue with Google'}
               {lastUsed === 'google' && !googleOpening && <span className="signin-tag">Last used</span>}
             </button>
@@ -273,7 +280,8 @@ export function SignInScreen(props: SignInScreenProps) {
                 Cancel browser sign-in
               </button>
             )}
-            <button type="button" className="button button--secondary button--full-width" onClick={go('signin')}>
+            <button type="button" className="button button--secondary button--full-width" onClick={go('signin')}
+              aria-label={lastUsed === 'email' ? 'Continue with email, last used' : undefined}>
               Continue with email
               {lastUsed === 'email' && <span className="signin-tag">Last used</span>}
             </button>
@@ -321,11 +329,20 @@ export function SignInScreen(props: SignInScreenProps) {
           </button>
         )}
         {mode === 'forgot' && <p>Enter your email and we’ll send you a reset link.</p>}
-        {mode === 'verify' && (
-          <p>
-            Enter the six-digit code sent to <strong>{email}</strong>.
-          </p>
-        )}
+        {mode === 'verify' &&
+          (mailboxUrl ? (
+            <p>
+              This app runs on the local service, which sends no e-mail: the six-digit code for <strong>{email}</strong> is on its mailbox page,{' '}
+              <button type="button" className="link-button" onClick={() => void openExternalUrl(mailboxUrl).catch((err) => console.error('[AUTH] Could not open the mailbox page:', err))}>
+                {mailboxUrl}
+              </button>
+              .
+            </p>
+          ) : (
+            <p>
+              Enter the six-digit code sent to <strong>{email}</strong>.
+            </p>
+          ))}
         {(mode === 'signin' || mode === 'signup' || mode === 'forgot') && emailField}
         {mode === 'signin' && (
           <>

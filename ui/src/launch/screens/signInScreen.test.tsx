@@ -82,6 +82,8 @@ describe('SignInScreen', () => {
     const onAuthenticated = vi.fn();
     render(<SignInScreen actions={a} onAuthenticated={onAuthenticated} lastUsed="email" />);
     expect(screen.getByText('Last used')).toBeTruthy();
+    // Its name reads as words, the tag apart from the label.
+    expect(screen.getByRole('button', { name: 'Continue with email, last used' })).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Continue with Google' }));
     await flush();
     expect(screen.queryByRole('alert')).toBeNull();
@@ -96,6 +98,15 @@ describe('SignInScreen', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Verify email' }));
     await flush();
     expect(screen.getByText('Stop the current tracking session before switching accounts.')).toBeTruthy();
+  });
+
+  it('on the local service the code screen names its mailbox page instead of an e-mail', () => {
+    const { unmount } = render(<SignInScreen actions={actions()} onAuthenticated={vi.fn()} initialEmail="ann@example.com" mailboxUrl="http://127.0.0.1:54321/mailbox" />);
+    expect(screen.getByRole('button', { name: 'http://127.0.0.1:54321/mailbox' })).toBeTruthy();
+    expect(screen.queryByText(/sent to/)).toBeNull();
+    unmount();
+    render(<SignInScreen actions={actions()} onAuthenticated={vi.fn()} initialEmail="ann@example.com" mailboxUrl={null} />);
+    expect(screen.getByText(/Enter the six-digit code sent to/)).toBeTruthy();
   });
 
   it('the resend cooldown counts down and is disabled', async () => {

@@ -1,6 +1,6 @@
 // How the candle widget behaves on this device, and its check-ins.
 import { Bell, Layers, MessageCircle, Monitor, ShieldCheck } from 'lucide-react';
-import { useWidgetPrefs } from '../../widget/widgetProtocol';
+import { NO_COMPOSITOR_TEXT, useCompositorMissing, useWidgetPrefs } from '../../widget/widgetProtocol';
 import { Row, Section, Segmented, Stepper, Switch } from '../controls';
 import { ToggleRow, type TabProps } from './tabParts';
 import { StillGallery } from '../../widget/widgetStills';
@@ -38,10 +38,11 @@ export function WidgetTab(props: TabProps) {
   const off = !model.toggles.notificationsEnabled;
   const [prefs, update] = useWidgetPrefs();
   const sample = useMomentSample(model.timeFormat, model.checkIn.interval);
+  const noCompositor = useCompositorMissing();
   return (
     <>
       <Section id="widget" title="The widget" caption="The candle on your desktop, while the popup is closed.">
-        <Row title="Show the widget" description="The tray’s “Show widget” always brings it back.">
+        <Row title="Show the widget" description="The tray’s “Show widget” always brings it back." hint={noCompositor ? NO_COMPOSITOR_TEXT : undefined}>
           <Switch on={prefs.enabled} label="Show the widget" onFlip={() => update({ enabled: !prefs.enabled })} />
         </Row>
         <Row title="Corner" description="Bottom left or bottom right of your screen. A sideways swipe on the candle moves it too.">

@@ -49,6 +49,12 @@ describe('tray model', () => {
     expect(m).toEqual({ trackingReady: true, isTracking: true, onBreak: false, activeProjectName: 'P2', projects: [seven[0], seven[1], seven[3], seven[4], seven[5]] });
   });
 
+  it('offers no project to switch to on a break, where a switch is refused', () => {
+    const m = buildTrayModel({ ready: true, isTracking: true, onBreak: true, activeProject: seven[2], projects: seven });
+    expect(m).toEqual({ trackingReady: true, isTracking: true, onBreak: true, activeProjectName: 'P2', projects: [] });
+    expect(guardTrackingAction('project-switch', s({ onBreak: true }))).toEqual({ allow: false, reason: 'on-break' });
+  });
+
   it('is empty when not ready', () => {
     expect(buildTrayModel({ ready: false, isTracking: true, onBreak: true, activeProject: seven[0], projects: seven })).toBe(EMPTY_TRAY_MODEL);
   });

@@ -78,7 +78,8 @@ export function buildTrayModel(m: {
     isTracking: m.isTracking,
     onBreak: m.onBreak,
     activeProjectName: m.activeProject?.name ?? null,
-    projects: pickTrayProjects({ projects: m.projects, excludeId: m.activeProject?.id ?? null }),
+    // On a break a switch is refused (the break runs on): no slot offers one.
+    projects: m.isTracking && m.onBreak ? [] : pickTrayProjects({ projects: m.projects, excludeId: m.activeProject?.id ?? null }),
   };
 }
 

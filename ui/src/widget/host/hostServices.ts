@@ -39,6 +39,14 @@ export const lastPointerOverWidget = () => pointerMovedAt;
 /** The shell's word that the desktop's windows, focus or monitors changed. */
 export const DESKTOP_CHANGED = 'desktop:changed';
 
+/** The shell's word that a compositing manager came or went: {composited}. */
+export const COMPOSITOR_CHANGED = 'desktop:compositor-changed';
+
+/** Whether a compositing manager runs (false outside the shell or when it cannot tell). */
+export async function isComposited(): Promise<boolean> {
+  return (await invoke<boolean>('plugin:window|is_composited').catch(() => false)) === true;
+}
+
 /** Asks the shell to tell this window of the desktop's changes; false where it cannot. */
 export async function watchDesktopChanges(): Promise<boolean> {
   return (await invoke<boolean>('plugin:window|watch_desktop_changes')) === true;

@@ -8,7 +8,10 @@ import type { WidgetTransport } from '../protocol/transport';
 import type { WidgetBridge } from '../protocol/widgetBridge';
 import type { SampleMessage } from '../moments/previewMoment';
 
-export type TryReason = null | 'switched-off' | 'hidden' | 'busy' | 'no-answer' | 'not-desktop';
+export type TryReason = null | 'switched-off' | 'hidden' | 'busy' | 'no-answer' | 'not-desktop' | 'no-compositor';
+
+/** Why the widget is not on a desktop without a compositing manager. */
+export const NO_COMPOSITOR_TEXT = 'The widget is hidden: your desktop has no compositing manager, and without one it cannot be drawn see-through.';
 
 export interface TryMomentResult {
   key: string;
@@ -23,6 +26,7 @@ export const TRY_RESULT_TEXTS: Record<Exclude<TryReason, null> | 'delivered', st
   hidden: 'The widget is hidden and could not be shown',
   busy: 'The candle is busy with a note, menu or card. Close it, then try again.',
   'not-desktop': 'Try it works in the desktop app',
+  'no-compositor': NO_COMPOSITOR_TEXT,
   'no-answer': 'The candle did not answer. Try again.',
 };
 
@@ -38,6 +42,8 @@ export interface TryMomentDeps {
   bridge: WidgetBridge;
   prefs: () => WidgetPrefs;
   rebuildWidget: () => Promise<void>;
+  /** True while no compositing manager runs (the widget then stays hidden). */
+  compositorMissing?: () => Promise<boolean>;
   sample: (moment: WidgetMoment) => SampleMessage;
   /** Plays the moment's chime when the preferences allow (a try ignores the spacing). */
   chime: (moment: WidgetMoment) => void;
@@ -63,6 +69,11 @@ export function createTryMomentHandler(d: TryMomentDeps) {
     const answer = (delivered: boolean, reason: TryReason) =>
       void d.transport.emitTo('dashboard', WIDGET_EVENTS.tryMomentResult, { key, requestId, delivered, reason } satisfies TryMomentResult).catch(() => undefined);
 
+    // A widget hidden for want of a compositor may still beat for a moment: asked first.
+    if (d.compositorMissing && (await d.compositorMissing())) {
+      d.log(`try ${key}: not shown (no compositing manager)`);
+      return answer(false, 'no-compositor');
+    }
     if (!d.bridge.isPresent()) {
       if (!d.prefs().enabled) {
         d.log(`try ${key}: not shown (the widget is switched off)`);

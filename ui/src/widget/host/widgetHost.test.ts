@@ -12,6 +12,9 @@ const monitor = { name: 'X-1', workArea: { x: 0, y: 0, width: 1920, height: 1080
 // record of what the host asked of the window and the presence flag.
 function harness() {
   const calls: string[] = [];
+  const notices: string[] = [];
+  // What repair_window_transparency answers: null, or its error text.
+  const desktop = { problem: null as string | null };
   let finishCreate = () => {};
   // While set, the monitor's answer waits for `answerMonitor`.
   const gate = { holdMonitor: false, answerMonitor: () => {} };
@@ -41,7 +44,7 @@ function harness() {
     primaryMonitor: async () => monitor,
     zorderReport: async () => null,
     raise: async () => undefined,
-    transparencyProblem: async () => null,
+    transparencyProblem: async () => desktop.problem,
   } as unknown as WidgetWindowOps;
   const bridge = {
     setWidgetPresent: (on: boolean) => (present = on),
@@ -50,8 +53,10 @@ function harness() {
     isWidgetStale: () => false,
   } as unknown as WidgetBridge;
   const transport = { emitTo: async () => undefined, listen: async () => () => undefined } as unknown as WidgetTransport;
-  const host = createWidgetHost({ clock: new FakeClock(), transport, bridge, ops, prefs: () => prefs, log: () => {}, warn: () => {} });
-  return { host, calls, prefs, window, gate, present: () => present, finishCreate: () => finishCreate() };
+  const host = createWidgetHost({
+    clock: new FakeClock(), transport, bridge, ops, prefs: () => prefs, log: () => {}, warn: () => {}, cannotShow: (why) => void notices.push(why),
+  });
+  return { host, calls, notices, desktop, prefs, window, gate, present: () => present, finishCreate: () => finishCreate() };
 }
 
 describe('a close while the widget is still being created', () => {
@@ -165,5 +170,40 @@ describe('the end of the tracking session (a sign-out) while an open is in fligh
     expect(h.calls).toEqual(calls);
     expect(h.host.state()).toMatchObject(state);
     expect(h.present()).toBe(state.visible);
+  });
+});
+
+describe('the compositing manager', () => {
+  const NONE = 'no compositing manager is running: the window "main" stays opaque';
+
+  it('stopping hides the shown widget, and starting again shows it', async () => {
+    const h = harness();
+    const opening = h.host.openMiniWindow();
+    await settle();
+    h.finishCreate();
+    await opening;
+    expect(h.present()).toBe(true);
+    h.desktop.problem = NONE;
+    await h.host.compositorChanged(false);
+    expect(h.calls).toEqual(['create', 'hide']);
+    expect(h.present()).toBe(false);
+    // The second beat does not bring it back while nothing composites.
+    await h.host.upkeep();
+    expect(h.calls).toEqual(['create', 'hide']);
+    h.desktop.problem = null;
+    await h.host.compositorChanged(true);
+    expect(h.calls).toEqual(['create', 'hide', 'show']);
+    expect(h.present()).toBe(true);
+  });
+
+  it('missing, the tray asks for the widget: nothing is made and the person is told why', async () => {
+    const h = harness();
+    h.desktop.problem = NONE;
+    expect(await h.host.compositorMissing()).toBe(true);
+    await h.host.showWidgetFromTray();
+    expect(h.calls).toEqual([]);
+    expect(h.notices).toEqual(['no-compositor']);
+    h.desktop.problem = null;
+    expect(await h.host.compositorMissing()).toBe(false);
   });
 });

@@ -20,11 +20,13 @@ export interface WidgetHostDeps {
   prefs: () => WidgetPrefs;
   log: (text: string) => void;
   warn: (text: string, err?: unknown) => void;
+  /** The tray asked for the widget and it cannot show: tells the person why. */
+  cannotShow?: (why: 'no-compositor') => void;
 }
 
 const REBUILD_EVERY_MS = 60_000;
 
-export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, warn }: WidgetHostDeps) {
+export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, warn, cannotShow }: WidgetHostDeps) {
   const s = {
     opening: false,
     // A close that came while an open was still in flight: the open's show would undo it.
@@ -39,6 +41,8 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
     shownFromTray: false,
     pointerInside: false,
     noCompositorLogged: false,
+    // The shell said the compositing manager stopped: nothing is shown until it says it runs again.
+    compositorGone: false,
     ticking: false,
     // The shell tells of the desktop's changes; until it says so, every beat looks.
     watched: false,
@@ -69,6 +73,7 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
 
   /** Whether a compositing manager draws the widget see-through; logged once when not. */
   async function compositorReady(): Promise<boolean> {
+    if (s.compositorGone) return false;
     const problem = await ops.transparencyProblem();
     if (!problem || !/compositing manager/i.test(problem)) return true;
     if (!s.noCompositorLogged) {
@@ -178,6 +183,11 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
 
   async function showWidgetFromTray(): Promise<void> {
     s.shownFromTray = true;
+    if (!(await compositorReady())) {
+      log('tray: show widget requested; not shown: no compositing manager');
+      cannotShow?.('no-compositor');
+      return;
+    }
     log('tray: show widget requested; rebuilding');
     await destroyWidget();
     await openMiniWindow(true);
@@ -250,8 +260,39 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
     }
   }
 
+  /**
+   * The compositing manager stopped or came back. Without one the see-through
+   * window would show as a black box: it hides, and shows again when one runs.
+   */
+  async function compositorChanged(composited: boolean): Promise<void> {
+    if (!composited) {
+      if (s.compositorGone) return;
+      s.compositorGone = true;
+      log('hidden: the compositing manager stopped');
+      if (s.exists && s.visible) {
+        await ops.hide().catch((err) => warn('[APP] Unable to hide mini window:', err));
+        await transport.emitTo('mini', WIDGET_EVENTS.hidden, null).catch(() => undefined);
+      }
+      s.visible = false;
+      bridge.setWidgetPresent(false);
+      return;
+    }
+    if (!s.compositorGone) return;
+    s.compositorGone = false;
+    s.noCompositorLogged = false;
+    log('the compositing manager runs again');
+    await openMiniWindow();
+  }
+
+  /** Whether the widget cannot show for want of a compositing manager. */
+  async function compositorMissing(): Promise<boolean> {
+    return !(await compositorReady());
+  }
+
   return {
     openMiniWindow,
+    compositorChanged,
+    compositorMissing,
     closeMiniWindow,
     showWidgetFromTray,
     upkeep,

@@ -2,7 +2,7 @@
 // the tracking controls on hover, one message at a time, the project menu and
 // the note cards. Every tracking change goes to the tracker window as a request.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { emitTo, FROM_TRACKER_WINDOW, invoke } from '../../shell';
+import { emitTo, FROM_TRACKER_WINDOW, invoke, isInsideShell } from '../../shell';
 import { systemClock } from '../../tracker/trackerClock';
 import { useLiveFigure, useSteadyTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
@@ -26,6 +26,7 @@ import { ControlsRoom, DEFAULT_COLOUR, NoteCard, PillStack, ProjectMenu } from '
 import { pinNote, previousCheckinNote, readDayNotes } from './widgetNotes';
 import { CHECKIN_DRAFT_IDLE_MS, loadNoteDraft, MENU_CLOSE_MS, noteCloseDelay, noteDraftKey, saveNoteDraft } from './surfaceRules';
 import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, setCheckinChoice } from '../../services/checkIns';
+import { repaintWholeOnChange } from './wholeRepaint';
 import '../mini.css';
 
 const clockText = (ms: number, format: string) => {
@@ -53,6 +54,7 @@ export function Widget() {
   const { currentUser, updateUserData } = useUser();
   const format = String(currentUser?.time_format ?? '12h');
   const root = useRef<HTMLDivElement>(null);
+  useEffect(() => (root.current && isInsideShell() ? repaintWholeOnChange(root.current) : undefined), []);
   const [slot, setSlot] = useState<Slot>(null);
   const [surface, setSurface] = useState<null | 'menu' | 'note'>(null);
   const [chip, setChip] = useState<Chip | null>(null);
