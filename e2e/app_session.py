@@ -1,8 +1,53 @@
 """One app instance under test: its own data folders, started by
-WebKitWebDriver through app_wrapper.sh, with its tray item."""
+WebKitWebDriver through app_wrapper.sh, with its tray item; and the harness
+every desktop road acts through, as a person does.
+
+The harness (methods of AppSession, on the window the driver is switched to):
+
+  press(target, text=None, clicks=1)  an X pointer click on a control. `target` is a CSS
+                                selector (with `text`, the first such element whose text or
+                                accessible label is `text`, else contains it) or a WebDriver
+                                element. It waits for the control to be shown and enabled,
+                                scrolls it into view, takes a visible point of it (its middle
+                                when the page's hit test there, document.elementFromPoint, is
+                                the control or inside it, else another point of it), and
+                                fails naming what lies on top (tag, classes, text) when no
+                                point is the control's. It then moves the X pointer to that
+                                point of the screen (the window's absolute corner from
+                                xwininfo plus the point in device pixels), checks that the X
+                                window under the pointer is the app's window and the hit test
+                                there still finds the control (a hover can cover it), and
+                                clicks with the X server. Answers the element.
+  drag(target, dx, dy, text=None)  a primary press at a visible point of `target` as press
+                                takes it, the pointer moved by (dx, dy) device pixels in
+                                steps, released there.
+  type_into(target, text, clear=True)  presses the field, checks that the X input focus
+                                (XGetInputFocus) is on the app window that shows it and the
+                                page's focus on the field, then (clear) selects what the field
+                                holds and deletes it with Ctrl+A and BackSpace, and types
+                                `text` with X key events; answers once the field holds it.
+  keys(*combos)                 X key presses (xdotool names: "ctrl+k", "Escape", "Return")
+                                into the focused window, after checking the X input focus is
+                                on the driver's window.
+  rows(sql, params=(), db="profile")  the stored rows (dicts) of a database of this app's data
+                                folder, opened read-only: "profile" the one profile database
+                                ("data.db"; `owner=` picks one when several), "root"
+                                ("vantory.db"), or a path.
+  fixture_click(target, text=None)  a script click (element.click()) with no hit test: only
+                                where a road sets up its fixture, never for the act it checks.
+
+and, module-level, wait_until(fn, timeout, what): polls fn until it answers something
+true and answers that; else fails naming `what` and fn's last answer.
+
+Under openbox, `xdotool getwindowgeometry` counts a decorated window's frame twice;
+xwininfo's "Absolute upper-left" is the client's corner on the screen. Device pixels per
+CSS pixel are the X window's width over the page's innerWidth (display scale and zoom)."""
+import contextlib
+import glob
 import os
 import shutil
 import signal
+import sqlite3
 import sys
 import tempfile
 import time
@@ -23,13 +68,90 @@ for (const name of arguments[0]) {
 """
 # The page's visible text.
 TEXT = "return document.body ? document.body.innerText : '';"
-# Clicks the enabled button whose accessible label or text is arguments[0]; whether there was one.
-CLICK_BUTTON = """
-const [label] = arguments;
-const el = [...document.querySelectorAll('button')].find(
-  (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
-if (!el) return false; el.click(); return true;
+# The element a harness call means: arguments[0] a CSS selector or an element, arguments[1] a text
+# (the first shown element whose text or accessible label is that text, else the first that contains
+# it) or null; arguments[2] whether a disabled one will do. Shared by the scripts below as FIND(...).
+FIND = r"""
+const __find = (target, text, anyState, exact = false, hidden = false) => {
+  const shown = (el) => {
+    const r = el.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return false;
+    const s = getComputedStyle(el);
+    return s.visibility !== 'hidden' && s.display !== 'none';
+  };
+  const enabled = (el) => anyState || !(el.disabled || el.closest('fieldset[disabled]')
+    || el.getAttribute('aria-disabled') === 'true');
+  let all = typeof target === 'string' ? [...document.querySelectorAll(target)] : [target];
+  all = all.filter((el) => el && el.isConnected && (hidden || shown(el)) && enabled(el));
+  if (text === null || text === undefined) return all[0] || null;
+  const said = (el) => [(el.textContent || '').trim(), el.getAttribute('aria-label') || '', el.value || ''];
+  return all.find((el) => said(el).some((t) => t === text))
+    || (!exact && all.find((el) => said(el).some((t) => t.includes(text)))) || null;
+};
+const __describe = (el) => {
+  if (!el) return 'nothing (outside the page)';
+  const cls = typeof el.className === 'string' ? el.className : (el.getAttribute('class') || '');
+  const text = (el.textContent || '').trim().replace(/\s+/g, ' ').slice(0, 60);
+  return `<${el.tagName.toLowerCase()}${el.id ? ' id="' + el.id + '"' : ''}${cls ? ' class="' + cls + '"' : ''}>`
+    + (text ? ` "${text}"` : '');
+};
 """
+# Scrolls the element into view and answers a visible point of it whose hit test is the element or
+# inside it: {x, y, rect, width (the page's innerWidth), element}; or {missing: true}; or
+# {covered: what lies on top at its middle, at: [x, y]}.
+PRESS_POINT = FIND + r"""
+const [target, text, anyState] = arguments;
+const el = __find(target, text, anyState);
+if (!el) return {missing: true};
+el.scrollIntoView({block: 'nearest', inline: 'nearest', behavior: 'instant'});
+const inside = (x, y) => { const hit = document.elementFromPoint(x, y); return hit && (hit === el || el.contains(hit)); };
+const W = innerWidth, H = innerHeight;
+let middle = null;
+for (const r of el.getClientRects()) {
+  const left = Math.max(r.left, 0), right = Math.min(r.right, W), top = Math.max(r.top, 0), bottom = Math.min(r.bottom, H);
+  if (right - left < 1 || bottom - top < 1) continue;
+  const points = [[(left + right) / 2, (top + bottom) / 2]];
+  for (const fy of [0.5, 0.3, 0.7, 0.15, 0.85]) for (const fx of [0.5, 0.3, 0.7, 0.15, 0.85]) {
+    points.push([left + (right - left) * fx, top + (bottom - top) * fy]);
+  }
+  middle = middle || points[0];
+  for (const [x, y] of points) {
+    if (inside(x, y)) {
+      return {x, y, width: W, element: el, rect: [r.left, r.top, r.width, r.height].map(Math.round)};
+    }
+  }
+}
+if (!middle) return {covered: 'nothing: the control lies outside the window', at: null, element: el, what: __describe(el)};
+return {covered: __describe(document.elementFromPoint(middle[0], middle[1])), at: middle.map(Math.round),
+        element: el, what: __describe(el)};
+"""
+# What the hit test finds at (arguments[1], arguments[2]): null when it is the element arguments[0]
+# or inside it, else a description of what lies there.
+HIT_AT = FIND + r"""
+const [el, x, y] = arguments;
+const hit = document.elementFromPoint(x, y);
+return hit && (hit === el || el.contains(hit)) ? null : __describe(hit);
+"""
+# The element's description, whether it holds the page's focus, and the text it holds.
+FIELD_STATE = FIND + r"""
+const [el] = arguments;
+const active = document.activeElement;
+return {what: __describe(el), focused: active === el || el.contains(active),
+        value: 'value' in el ? el.value : el.isContentEditable ? el.innerText.replace(/\n$/, '') : null,
+        active: __describe(active)};
+"""
+# A script click (set-up only: AppSession.fixture_click), no hit test, on the element arguments[0]
+# (with the text arguments[1]) means, shown or not; whether there was one.
+FIXTURE_CLICK = FIND + r"""
+const __fixtureClick = (target, text, exact) => {
+  const el = __find(target, text, false, exact, true);
+  if (!el) return false; el.click(); return true;
+};
+return __fixtureClick(arguments[0], arguments[1], arguments[2] || false);
+"""
+# The same for the enabled button whose text or accessible label is arguments[0]: the older
+# suites' set-up click (AppSession.click_button), until they press their controls.
+CLICK_BUTTON = FIXTURE_CLICK.replace("(arguments[0], arguments[1], arguments[2] || false)", "('button', arguments[0], true)")
 # Starts counting the page's bridge calls afresh: each call's command is kept in window.__calls.
 # The bridge object is frozen, so the count sits one step below it, on the message handler
 # every bridge call posts through (hooked once per page).
@@ -95,6 +217,31 @@ def download_folder(root, name="downloads"):
     with open(os.path.join(config, "user-dirs.dirs"), "w") as f:
         f.write(f'XDG_DOWNLOAD_DIR="{folder}"\n')
     return folder
+
+
+def wait_until(fn, timeout, what, step=0.1):
+    """Polls fn until it answers something true and answers that; a page navigating away or a
+    database being written meanwhile is asked again. Fails naming `what` and the last answer."""
+    deadline = time.monotonic() + timeout
+    while True:
+        error = None
+        try:
+            got = fn()
+        except (WebDriverError, sqlite3.OperationalError) as e:
+            got, error = None, e
+        if got:
+            return got
+        if time.monotonic() >= deadline:
+            raise AssertionError(f"waited {timeout} s for {what}; the last answer: {got!r}"
+                                 + (f" ({error})" if error else ""))
+        time.sleep(step)
+
+
+def rows(path, sql, params=()):
+    """The rows (dicts) `sql` reads from the SQLite database at `path`, opened read-only."""
+    with contextlib.closing(sqlite3.connect(f"file:{path}?mode=ro", uri=True)) as db:
+        db.row_factory = sqlite3.Row
+        return [dict(r) for r in db.execute(sql, params)]
 
 
 class AppSession:
@@ -176,49 +323,169 @@ class AppSession:
             href = "?"
         raise AssertionError(f"the page at {href} never showed {needles}; it shows:\n{text}\n--- log:\n{self.app_log()[-4000:]}")
 
-    def click_button(self, label, timeout=10):
-        """Clicks the enabled button with this label or text, once there is one."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.driver.execute(CLICK_BUTTON, label):
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"no enabled button {label!r}:\n{self.text()}")
+    # --- the harness: acting as a person does ------------------------------------------------
+    def x_window(self, timeout=20):
+        """The X window showing the page the driver is on: the app's window whose role is the page's
+        window label."""
+        label = self.driver.execute("return window.__vantory ? window.__vantory.label : null;")
+        if not label:
+            raise AssertionError("the driver's page has no window label (window.__vantory.label)")
+        return wait_until(lambda: self.desktop.windows_of(self.pid(), label), timeout,
+                          f"the app's {label!r} window shown on the screen")[0]
 
-    def type_into(self, css, text, timeout=10):
-        """Types `text` into the field `css` (once there is one) as a person does, with keys: what
-        it held selected and deleted, then the text typed. Answers once the field holds `text`.
-
-        A script that sets the value and sends an input event is no person typing: WebKit runs
-        the page's queued microtasks after each listener of an event a WebDriver script sends,
-        so a render of the field queued before it (the rest of a sign-out, say) runs after
-        React's capture listener on the root and puts the field's old value back before React's
-        change listener reads the new one; the text is then gone unheard. A key's text is put in
-        by the browser and heard by React in the same event, whatever the page does around it."""
+    def _point(self, target, text, timeout):
+        """A visible point of the control whose hit test is the control, the same on two reads in a
+        row (a control still sliding in has moved in between)."""
+        what = f"{target!r}" + (f" with the text {text!r}" if text is not None else "")
         deadline = time.monotonic() + timeout
+        last = {}
         while True:
-            try:
-                found = self.driver.cmd("POST", "/element", {"using": "css selector", "value": css})
-                break
-            except WebDriverError:
-                if time.monotonic() >= deadline:
-                    raise AssertionError(f"no field {css}:\n{self.text()}") from None
-                time.sleep(0.1)
-        element = next(iter(found.values()))
-        held = "return document.querySelector(arguments[0])?.value ?? null;"
-        # Ctrl+A (the control key held until the null key), then Backspace.
-        self.driver.cmd("POST", f"/element/{element}/value", {"text": "\ue009a\ue000\ue003"})
-        self._wait_value(css, held, "", time.monotonic() + timeout)
-        self.driver.cmd("POST", f"/element/{element}/value", {"text": text})
-        self._wait_value(css, held, text, time.monotonic() + timeout)
-
-    def _wait_value(self, css, held, want, deadline):
-        got = self.driver.execute(held, css)
-        while got != want and time.monotonic() < deadline:
+            got = self.driver.execute(PRESS_POINT, target, text, False)
+            if "x" in got and [got["x"], got["y"], got["rect"]] == [last.get("x"), last.get("y"), last.get("rect")]:
+                return got, what
+            last = got
+            if time.monotonic() >= deadline:
+                if got.get("missing"):
+                    raise AssertionError(f"no shown, enabled {what} in the page:\n{self.text()[:3000]}")
+                if "covered" in got:
+                    raise AssertionError(f"{got['what']} ({what}) cannot be pressed: at its middle {got['at']} the "
+                                         f"page's hit test finds {got['covered']}, and no other point of it is its own")
+                raise AssertionError(f"{what} kept moving: {got}")
             time.sleep(0.05)
-            got = self.driver.execute(held, css)
-        if got != want:
-            raise AssertionError(f"the field {css} holds {got!r}, not {want!r}:\n{self.text()}")
+
+    def _pointer_to(self, target, text, timeout):
+        """Moves the X pointer to a visible point of the control, checked as press says; answers the
+        page's point and the screen's."""
+        point, what = self._point(target, text, timeout)
+        wid = self.x_window()
+        left, top, width, _ = self.desktop.origin(wid)
+        ratio = width / point["width"] if point["width"] else 1.0
+        sx, sy = left + round(point["x"] * ratio), top + round(point["y"] * ratio)
+        self.desktop.run("xdotool", "mousemove", str(sx), str(sy))
+        px, py, under = self.desktop.pointer()
+        if (px, py) != (sx, sy):
+            raise AssertionError(f"the X pointer went to ({px}, {py}), not to ({sx}, {sy}) for {what}")
+        if under != wid and wid not in self.desktop.ancestors(under) and under not in self.desktop.ancestors(wid):
+            raise AssertionError(f"at ({sx}, {sy}), where {what} is shown, the X window on top is "
+                                 f"{self.desktop.window_name(under)}, not the app's {self.desktop.window_name(wid)}")
+        covered = self.driver.execute(HIT_AT, point["element"], point["x"], point["y"])
+        if covered:
+            raise AssertionError(f"with the pointer on {what} at {point['x']:.0f}, {point['y']:.0f} the page's hit test "
+                                 f"finds {covered} on top of it")
+        return point, (sx, sy)
+
+    def press(self, target, text=None, timeout=10, clicks=1):
+        """An X pointer click (primary button; `clicks` in a row) on the control `target` (a CSS
+        selector, with `text` the one showing or labelled that text; or a WebDriver element), once it
+        is shown and enabled: see the module's notes. Answers the element."""
+        point, _ = self._pointer_to(target, text, timeout)
+        self.desktop.run("xdotool", "click", "--repeat", str(clicks), "--delay", "0", "1")
+        return point["element"]
+
+    def drag(self, target, dx, dy, text=None, steps=12, timeout=10):
+        """A primary press at a visible point of `target` (checked as press checks it), the pointer
+        moved (dx, dy) device pixels in `steps` steps, and released; answers the start on the screen."""
+        _, (sx, sy) = self._pointer_to(target, text, timeout)
+        self.desktop.run("xdotool", "mousedown", "1")
+        try:
+            for i in range(1, steps + 1):
+                self.desktop.run("xdotool", "mousemove", str(sx + dx * i // steps), str(sy + dy * i // steps))
+        finally:
+            self.desktop.run("xdotool", "mouseup", "1")
+        return sx, sy
+
+    def _wait_focus(self, wid, what, timeout=10):
+        """Until the X input focus is on the window `wid` (or inside it); else fails naming who holds it."""
+        held = [0]
+
+        def focused():
+            held[0] = self.desktop.input_focus()
+            return held[0] and wid in self.desktop.ancestors(held[0])
+        try:
+            wait_until(focused, timeout, "the X input focus")
+        except AssertionError:
+            raise AssertionError(f"the X input focus is on {self.desktop.window_name(held[0])}, not on the app's "
+                                 f"window {self.desktop.window_name(wid)} that shows {what}") from None
+
+    def type_into(self, target, text, clear=True, timeout=10):
+        """Presses the field `target`, checks the X input focus is on its window and the page's on the
+        field, then (clear) selects all it holds and deletes it (Ctrl+A, BackSpace) and types `text`
+        with X key events. Answers the element once the field holds `text` (contains it: not clear).
+
+        The keys reach the window the X server gives them to, as a person's do; a script that sets
+        the value and sends an input event, or WebDriver's keys, reach the page whichever window
+        holds the keyboard and whether the page lets the field take it or not."""
+        el = self.press(target, timeout=timeout)
+        what = f"the field {target!r}"
+        self._wait_focus(self.x_window(), what)
+        state = {}
+
+        def page_focus():
+            state.update(self.driver.execute(FIELD_STATE, el))
+            return state["focused"]
+        try:
+            wait_until(page_focus, 5, "the field focused")
+        except AssertionError:
+            raise AssertionError(f"a click on {state.get('what')} left the page's focus on {state.get('active')}") from None
+        if clear and state["value"]:
+            self.desktop.run("xdotool", "key", "ctrl+a", "BackSpace")
+            self._wait_value(el, what, lambda v: v == "", "empty", timeout)
+        if text:
+            self.desktop.run("xdotool", "type", "--delay", "8", "--", text)
+        if clear:
+            self._wait_value(el, what, lambda v: v == text, repr(text), timeout)
+        else:
+            self._wait_value(el, what, lambda v: text in v, f"holding {text!r}", timeout)
+        return el
+
+    def _wait_value(self, el, what, ok, want, timeout):
+        got = {}
+
+        def holds():
+            got.update(self.driver.execute(FIELD_STATE, el))
+            return got["value"] is None or ok(got["value"])
+        try:
+            wait_until(holds, timeout, want)
+        except AssertionError:
+            raise AssertionError(f"{what} holds {got.get('value')!r}, not {want} (the page's focus is on "
+                                 f"{got.get('active')}):\n{self.text()[:2000]}") from None
+
+    def keys(self, *combos, timeout=10):
+        """X key presses (xdotool names: "ctrl+k", "Escape", "Return"), one after the other, into the
+        focused window, after checking the X input focus is on the driver's window."""
+        self._wait_focus(self.x_window(), "the page the keys are for", timeout)
+        self.desktop.run("xdotool", "key", *combos)
+
+    def fixture_click(self, target, text=None, timeout=10):
+        """A script click (element.click(), no hit test, no pointer, no focus) on the element `target`
+        (and `text`) means, once there is one, shown or not. Only where a road sets up its fixture;
+        the act a road checks goes through press()."""
+        wait_until(lambda: self.driver.execute(FIXTURE_CLICK, target, text, False), timeout,
+                   f"an enabled {target!r}" + (f" with the text {text!r}" if text is not None else "") + " to click")
+
+    def click_button(self, label, timeout=10):
+        """The older suites' set-up click on the enabled button with this label or text (a script
+        click, as fixture_click); their roads press their controls instead."""
+        wait_until(lambda: self.driver.execute(CLICK_BUTTON, label), timeout, f"an enabled button {label!r}")
+
+    def database(self, db="profile", owner=None):
+        """The path of one of this app's databases: "profile" (the profile database of `owner`, or the
+        only one there is), "root", or a path."""
+        base = os.path.join(self.root, "data", "Vantory")
+        if db == "root":
+            return os.path.join(base, "vantory.db")
+        if db != "profile":
+            return db
+        if owner:
+            return os.path.join(base, "profiles", owner, "data.db")
+        found = sorted(glob.glob(os.path.join(base, "profiles", "*", "data.db")))
+        if len(found) != 1:
+            raise AssertionError(f"not one profile database but {found}: name its owner")
+        return found[0]
+
+    def rows(self, sql, params=(), db="profile", owner=None):
+        """The rows (dicts) `sql` reads from one of this app's databases, opened read-only."""
+        return rows(self.database(db, owner), sql, params)
 
     def switch_to_new_window(self, before, timeout=60, label=None):
         """Points the driver at a window not among the handles `before`; returns

@@ -60,6 +60,20 @@ def start_xvfb(width, height, env, timeout=15):
     return proc, f":{int(got)}"
 
 
+def _xlib():
+    """libX11 with the signatures of the calls the probes make."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p),
+                               ctypes.POINTER(ctypes.c_uint)]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    return x11
+
+
 class Desktop:
     WIDTH, HEIGHT = 1920, 1080
 
@@ -219,6 +233,73 @@ class Desktop:
         out = self.run("xdotool", "getwindowgeometry", "--shell", str(wid))
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def origin(self, wid):
+        """The window's absolute corner and size on the screen (xwininfo: the client's own corner,
+        where getwindowgeometry counts a decorated window's frame twice)."""
+        out = self.run("xwininfo", "-id", str(wid))
+        got = {}
+        for key, label in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"), ("width", "Width"),
+                           ("height", "Height")):
+            m = re.search(rf"^\s*{label}:\s+(-?\d+)", out, re.M)
+            if not m:
+                raise RuntimeError(f"xwininfo told no {label} of 0x{wid:x}:\n{out}")
+            got[key] = int(m.group(1))
+        return got["x"], got["y"], got["width"], got["height"]
+
+    def windows_of(self, pid, role):
+        """The visible X windows of process `pid` whose WM_WINDOW_ROLE is `role`."""
+        out = self.run("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "", check=False)
+        return [int(w) for w in out.split()
+                if f'"{role}"' in self.run("xprop", "-id", w, "WM_WINDOW_ROLE", check=False)]
+
+    def window_name(self, wid):
+        """How a window is told in a failure: its id, title and role."""
+        if not wid:
+            return "no window"
+        out = self.run("xprop", "-id", str(wid), "WM_NAME", "WM_WINDOW_ROLE", check=False)
+        return f"0x{wid:x} " + " ".join(line.split("=", 1)[1].strip() for line in out.splitlines() if "=" in line)
+
+    def pointer(self):
+        """The pointer's position and the top-level client window under it (0 when none)."""
+        out = self.run("xdotool", "getmouselocation", "--shell")
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"]), int(values.get("WINDOW", 0))
+
+    def input_focus(self):
+        """The X window holding the input focus (XGetInputFocus) taken up to its top-level window
+        (the child of the root, or the client inside a window manager's frame): 0 for none."""
+        x11 = _xlib()
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise RuntimeError(f"cannot open display {self.display}")
+        try:
+            focus, revert = ctypes.c_ulong(0), ctypes.c_int(0)
+            x11.XGetInputFocus(display, ctypes.byref(focus), ctypes.byref(revert))
+            return focus.value if focus.value > 1 else 0  # None (0) and PointerRoot (1)
+        finally:
+            x11.XCloseDisplay(display)
+
+    def ancestors(self, wid):
+        """The window and its parents up to (not including) the root."""
+        x11 = _xlib()
+        display = x11.XOpenDisplay(self.display.encode())
+        chain = []
+        try:
+            root, parent, children, count = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p(), ctypes.c_uint()
+            while wid:
+                chain.append(wid)
+                if not x11.XQueryTree(display, wid, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children),
+                                      ctypes.byref(count)):
+                    break
+                if children.value:
+                    x11.XFree(children)
+                if parent.value in (0, root.value):
+                    break
+                wid = parent.value
+        finally:
+            x11.XCloseDisplay(display)
+        return chain
 
     def frame_extents(self, wid):
         out = self.run("xprop", "-id", str(wid), "_NET_FRAME_EXTENTS", check=False)
