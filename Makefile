@@ -83,9 +83,10 @@ lint-tidy:
 # Figures only; nothing asserts on them.
 bench: deps ui
 	cmake -S . -B $(BUILD_RELEASE) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DVANTORY_TESTS=ON
-	cmake --build $(BUILD_RELEASE) -j $(JOBS) --target vantory_bench vantory-cloud
+	cmake --build $(BUILD_RELEASE) -j $(JOBS) --target vantory_bench vantory-cloud vantory_webkit_floor
 	$(BUILD_RELEASE)/vantory_bench
 	python3 bench/cloud_bench.py --binary $(BUILD_RELEASE)/vantory-cloud
+	python3 e2e/bench_floor.py --floor $(BUILD_RELEASE)/vantory_webkit_floor
 
 clean:
 	rm -rf build ui/dist

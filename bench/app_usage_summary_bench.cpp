@@ -189,23 +189,40 @@ double median(std::vector<double> v) {
 }
 
 // The summary (index and prefilter; folded, or grouped by SQLite) and the
-// floor in turns; the time is the summary's, `ratio` the median of
-// summary / floor over the iterations.
+// floor in turns, the order turned with each iteration so neither always runs
+// on the other's warm cache; the time is the summary's, `ratio` the median of
+// summary / floor over the iterations, with the floor's and the ratio's lowest
+// and highest beside the medians (a loaded machine shows in their spread).
 void against_bare_scan(benchmark::State& state, Form form) {
   auto& conn = heavy_year();
   auto& floor = floor_copy();
   set_index(conn, true);
   bool by_window = state.range(0) != 0;
   using Clock = std::chrono::steady_clock;
+  const auto ms_of = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
   std::vector<double> summary_ms, floor_ms, ratios;
+  bool floor_first = false;
   for (auto _ : state) {
-    auto t0 = Clock::now();
-    benchmark::DoNotOptimize(summary(conn, form, by_window));
-    auto t1 = Clock::now();
-    benchmark::DoNotOptimize(bare_scan(floor));
-    auto t2 = Clock::now();
-    double s = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    double f = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    double s = 0;
+    double f = 0;
+    if (floor_first) {
+      auto t0 = Clock::now();
+      benchmark::DoNotOptimize(bare_scan(floor));
+      auto t1 = Clock::now();
+      benchmark::DoNotOptimize(summary(conn, form, by_window));
+      auto t2 = Clock::now();
+      f = ms_of(t0, t1);
+      s = ms_of(t1, t2);
+    } else {
+      auto t0 = Clock::now();
+      benchmark::DoNotOptimize(summary(conn, form, by_window));
+      auto t1 = Clock::now();
+      benchmark::DoNotOptimize(bare_scan(floor));
+      auto t2 = Clock::now();
+      s = ms_of(t0, t1);
+      f = ms_of(t1, t2);
+    }
+    floor_first = !floor_first;
     state.SetIterationTime(s / 1000);
     summary_ms.push_back(s);
     floor_ms.push_back(f);
@@ -213,7 +230,12 @@ void against_bare_scan(benchmark::State& state, Form form) {
   }
   state.counters["summary_ms"] = median(summary_ms);
   state.counters["floor_ms"] = median(floor_ms);
+  state.counters["floor_ms_min"] = floor_ms.empty() ? 0 : *std::min_element(floor_ms.begin(), floor_ms.end());
+  state.counters["floor_ms_max"] = floor_ms.empty() ? 0 : *std::max_element(floor_ms.begin(), floor_ms.end());
   state.counters["ratio"] = median(ratios);
+  state.counters["ratio_min"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
+  state.counters["rounds"] = static_cast<double>(ratios.size());
 }
 
 void BM_MonthSummary_AgainstBareScan(benchmark::State& state) { against_bare_scan(state, Form::IndexAndPrefilter); }
@@ -226,12 +248,13 @@ BENCHMARK(BM_MonthSummary_PlainLocalDayFilter)->Arg(0)->Arg(1)->Unit(benchmark::
 BENCHMARK(BM_MonthSummary_IndexAndPrefilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MonthSummary_SqlGrouping)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MonthRows_BareCoveringIndexScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Six seconds of summaries in turns with the floor: a few hundred rounds each.
 BENCHMARK(BM_MonthSummary_AgainstBareScan)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->MinTime(6.0);
 BENCHMARK(BM_MonthSummary_SqlGroupingAgainstBareScan)
     ->Arg(0)
     ->Arg(1)

@@ -251,18 +251,20 @@ def cpu_share(app, seconds):
     return 100 * used / seconds, each
 
 
-def widget_shown(app):
-    """Whether the widget's window is up (the dashboard window asks)."""
-    windows = app.driver.execute("return window.__vantory.invoke('plugin:window|get_all_windows');") or []
-    return "mini" in windows and bool(app.driver.invoke("plugin:window|is_visible", {"label": "mini"}))
+def widget_on_x(desktop):
+    """Whether a widget window (WM_WINDOW_ROLE "mini") is mapped on X."""
+    return any('"mini"' in desktop.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)
+               for w in desktop.windows_named("Vantory"))
 
 
-def set_widget(app, enabled):
+def set_widget(app, desktop, enabled):
+    """Switches the widget and waits until X shows it so (the window mapped, or gone): a figure
+    "widget off" is never taken with the widget still painting. The shell's own answer
+    (`is_visible`) is not waited for: it still says "visible" for a widget put away."""
     app.driver.execute(WIDGET_PREFS, enabled)
-    deadline = time.monotonic() + 20
-    while time.monotonic() < deadline and widget_shown(app) != enabled:
-        time.sleep(0.2)
-    time.sleep(2)  # the widget's window settles (shown and drawn, or put away)
+    wait_until(app, lambda: widget_on_x(desktop) == enabled, f"the widget {'shown' if enabled else 'gone'} on X", 90,
+               step=0.2)
+    time.sleep(2)  # the widget's window settles (drawn, or its web process idle)
 
 
 def print_cpu(label, seconds, share, each):
@@ -334,21 +336,22 @@ def run(label, desktop, cloud, host, build, app_bin, seed, cpu_seconds):
         if "visible" in seen:
             print(f"again (window reused): the click to the window showing on X: {ms(seen['visible'], clicked)}")
         # At rest, then tracking; the widget as the device has it, and switched off.
-        widget = "widget on" if widget_shown(app) else "widget off"
+        widget = "widget on" if widget_on_x(desktop) else "widget off"
         popup = app.driver.invoke("plugin:window|is_visible", {"label": "main"})
         print(f"(the tracker popup is {'shown' if popup else 'hidden'} beside the dashboard in the figures below)")
         print_cpu(f"not tracking, {widget}", cpu_seconds, *cpu_share(app, cpu_seconds))
         print_memory(app, f"the popup, the dashboard{' and the widget' if widget == 'widget on' else ''} shown, "
                      "after the week's reads above")
         if widget == "widget on":
-            set_widget(app, False)
+            set_widget(app, desktop, False)
             print_cpu("not tracking, widget off", cpu_seconds, *cpu_share(app, cpu_seconds))
         app.driver.execute("window.__vantory.emitTo('main', 'tracking:request-toggle', {source: 'dashboard'});")
         wait_until(app, lambda: app.driver.execute(
             "return (document.body.textContent || '').includes('Active session');"), "tracking in the rail", 30)
         time.sleep(3)  # the start's own reads and redraws settle
+        set_widget(app, desktop, False)  # checked again: the start must not have brought it back
         print_cpu("tracking, widget off", cpu_seconds, *cpu_share(app, cpu_seconds))
-        set_widget(app, True)
+        set_widget(app, desktop, True)
         print_cpu("tracking, widget on (lit)", cpu_seconds, *cpu_share(app, cpu_seconds))
     finally:
         if app:

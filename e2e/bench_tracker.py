@@ -185,8 +185,7 @@ def main():
         print_cpu_over(pid, args.track, "at rest (not tracking) with the popup hidden")
         app.driver.invoke("plugin:window|show", {"label": "main"})
         time.sleep(1)
-        app.driver.execute("[...document.querySelectorAll('button')].find((b) => "
-                           "b.textContent.trim() === 'Start tracking').click();")
+        app.fixture_click("button", "Start tracking")  # the set-up of the figure below, not a road
         time.sleep(3)
         app.driver.invoke("plugin:window|hide", {"label": "main"})
         time.sleep(2)

@@ -91,8 +91,7 @@ def main():
         print(f"widget figures over {args.seconds} s, tracker window hidden, widget shown")
         period("unlit (not tracking)")
         d.switch_to(main_handle)
-        d.execute("""const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim() === 'Start tracking');
-                     b && b.click();""")
+        app.fixture_click("button", "Start tracking")  # the set-up of the lit figure, not a road
         d.invoke("plugin:window|close", {"label": "main"})
         time.sleep(3)
         period("lit (tracking)")

@@ -123,7 +123,22 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   // What the clock moves in this window, read by the tick between renders.
   const face = useRef<FaceInputs | null>(null);
   const shownFaceAt = useCallback((ms: number) => (face.current ? faceAt(face.current, ms) : ''), []);
-  const tick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt);
+  // The dashboard follows the tracker window's snapshot, one a second: each one moves its face
+  // (one render a second), and its own steps wait while they come (else the counters would flip
+  // on their own phases too, a second render and repaint each second).
+  const followsSnapshots = role === 'dashboard';
+  const snapshotAt = useRef(0);
+  const [snapshotTick, setSnapshotTick] = useState(0);
+  const drawSnapshot = useCallback(
+    (atMs: number) => {
+      snapshotAt.current = atMs;
+      flushActivity();
+      setSnapshotTick(atMs);
+    },
+    [flushActivity],
+  );
+  const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, followsSnapshots ? snapshotAt : undefined);
+  const tick = Math.max(stepTick, snapshotTick);
 
   const parsedStart = currentEntry ? Date.parse(currentEntry.start_time) : NaN;
   const entryStartMs = Number.isFinite(parsedStart) ? parsedStart : null;
@@ -384,7 +399,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   useAuxiliaryMirror({
     enabled: !isMain && Boolean(profileId),
     idleThresholdSeconds,
-    set: { setIsTracking, setActivityStatus, setCurrentEntry, setEngineTotals, setTemplateBreak, setFocusSessionInfo, setMicHeldAt, setIdleAnchorAt, setDailyGoal, setRecent: setRecentEvents, setSwitches, noteActivity },
+    set: { setIsTracking, setActivityStatus, setCurrentEntry, setEngineTotals, setTemplateBreak, setFocusSessionInfo, setMicHeldAt, setIdleAnchorAt, setDailyGoal, setRecent: setRecentEvents, setSwitches, noteActivity, drawSnapshot: followsSnapshots ? drawSnapshot : undefined },
     projects,
     setActiveProjectState,
     refreshProjects,

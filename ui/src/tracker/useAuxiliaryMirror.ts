@@ -32,6 +32,8 @@ interface Setters {
   setRecent: Dispatch<SetStateAction<RecentActivityEvent[]>>;
   setSwitches: Dispatch<SetStateAction<{ raw: number; effective: number; at: number | null; app: string | null }>>;
   noteActivity: (atMs: number, event: RecentActivityEvent | null) => void;
+  /** A window whose face the snapshots move: draws the one just taken in, in the same render. */
+  drawSnapshot?: (atMs: number) => void;
 }
 
 const n0 = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
@@ -128,6 +130,7 @@ export function useAuxiliaryMirror({
           if (Number.isFinite(at)) s().noteActivity(at, null);
           const nowIso = new Date().toISOString();
           s().setCurrentEntry((shown) => (tracking ? sameEntryOr(entryFromSnapshot(p, shown, nowIso))(shown) : null));
+          s().drawSnapshot?.(Date.now());
     };
     const release = isInsideShell()
       ? listenFrom(LIVE_SNAPSHOT_EVENT, FROM_TRACKER_WINDOW, (payload) => {

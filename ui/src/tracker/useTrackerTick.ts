@@ -1,6 +1,6 @@
 // The tracking provider's clock: while tracking, the time its live counters
 // are drawn at, with the held input shown on each step.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type MutableRefObject } from 'react';
 import { onEverySecond } from './engine/secondBeat';
 import { isPageHidden, watchPageVisibility } from './pageVisibility';
 
@@ -20,7 +20,14 @@ const WIDGET_TICK_MS = 5_000;
  */
 export type FaceAt = (ms: number) => string;
 
-export function useTrackerTick(isTracking: boolean, flushActivity: () => boolean, role: string, faceAt: FaceAt): number {
+/** How long after a snapshot from the tracker window a window led by them takes no step of its own. */
+export const SNAPSHOT_LEADS_MS = 1_500;
+
+/**
+ * `ledBy`: for a window whose face the tracker window's snapshots move, the time of the last
+ * one drawn; while they come (one a second) its own steps only show held input.
+ */
+export function useTrackerTick(isTracking: boolean, flushActivity: () => boolean, role: string, faceAt: FaceAt, ledBy?: MutableRefObject<number>): number {
   const [tick, setTick] = useState(() => Date.now());
   const drawn = useRef(tick);
   drawn.current = tick;
@@ -36,6 +43,10 @@ export function useTrackerTick(isTracking: boolean, flushActivity: () => boolean
       // Input shown with the step is drawn at the step's time, so the countdown it restarts reads from now.
       const held = flushActivity();
       const now = Date.now();
+      if (!always && ledBy && now - ledBy.current < SNAPSHOT_LEADS_MS) {
+        if (held) setTick(now);
+        return;
+      }
       if (always || held || faceAt(now) !== faceAt(drawn.current)) setTick(now);
     };
     const onStep = () => step(false);
@@ -60,6 +71,6 @@ export function useTrackerTick(isTracking: boolean, flushActivity: () => boolean
       disarm();
       release();
     };
-  }, [isTracking, flushActivity, role, faceAt]);
+  }, [isTracking, flushActivity, role, faceAt, ledBy]);
   return tick;
 }

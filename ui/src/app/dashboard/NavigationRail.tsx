@@ -83,8 +83,10 @@ export function RailSessionWidget({ expanded, openSession }: { expanded: boolean
         <span className="nl-rail-state">
           <span className={['nl-status-dot', live.tracking ? 'is-on' : ''].join(' ')} /> {state}
         </span>
-        <span className="nl-rail-clock">{live.tracking ? longClock(shown) : 'Start tracking'}</span>
-        <DashIcon name={live.tracking ? 'arrow-right' : 'play'} size={16} />
+        <span className="nl-rail-clock-row">
+          <span className="nl-rail-clock">{live.tracking ? longClock(shown) : 'Start tracking'}</span>
+          <DashIcon name={live.tracking ? 'arrow-right' : 'play'} size={16} />
+        </span>
       </button>
       <p className="nl-rail-line">
         {live.tracking ? (

@@ -1,5 +1,6 @@
 // Today's total against the goal, and the active, idle and break split.
-import { useDashboardSelector, useLiveCounters } from '../../../data/useDashboard';
+import { useDashboardSelector, useLiveCounters, useLiveSelector } from '../../../data/useDashboard';
+import type { LiveCounters } from '../../../data/dashboardStores';
 import { formatMinutesShort } from '../../../data/ranges';
 import type { SessionRecord } from '../../../data/sessionRecord';
 import { activeProjectCount, focusSessions, heroClock } from './homeModel';
@@ -31,10 +32,6 @@ export function TodayHero({ openProjects }: { openProjects: () => void }) {
           <span data-testid="hero-total">
             {heroClock(live.totalSeconds, progress)}
           </span>
-          {/* The final value, hidden, keeps the width steady while the figures count. */}
-          <span className="nl-count-final" aria-hidden="true">
-            {heroClock(live.totalSeconds)}
-          </span>
         </p>
         <button type="button" className="nl-chip" onClick={openProjects}>
           {count === 0 ? 'Your projects' : `${count} active ${count === 1 ? 'project' : 'projects'}`}
@@ -56,13 +53,19 @@ export function TodayHero({ openProjects }: { openProjects: () => void }) {
 
 const share = (minutes: number, total: number) => (total > 0 ? `${Math.round((minutes / total) * 100)}% of tracked time` : 'Nothing tracked yet');
 
+// The breakdown shows whole minutes: it reads them, and renders again once a minute, not with
+// every second of the live counters.
+const totalMinutes = (c: LiveCounters) => Math.floor(c.totalSeconds / 60);
+const activeMinutes = (c: LiveCounters) => Math.floor(c.activeToday / 60);
+const idleMinutes = (c: LiveCounters) => Math.floor(c.idleToday / 60);
+const breakMinutes = (c: LiveCounters) => Math.floor(c.breakToday / 60);
+
 export function TodayBreakdown({ today, trends }: { today: readonly SessionRecord[]; trends: { active: number[]; idle: number[]; break: number[] } }) {
-  const live = useLiveCounters();
-  const total = Math.floor(live.totalSeconds / 60);
+  const total = useLiveSelector(totalMinutes);
   const focus = focusSessions(today);
-  const active = Math.floor(live.activeToday / 60);
-  const idle = Math.floor(live.idleToday / 60);
-  const brk = Math.floor(live.breakToday / 60);
+  const active = useLiveSelector(activeMinutes);
+  const idle = useLiveSelector(idleMinutes);
+  const brk = useLiveSelector(breakMinutes);
   const shownActive = useCountUp(active);
   const shownIdle = useCountUp(idle);
   const shownBreak = useCountUp(brk);

@@ -1,0 +1,177 @@
+"""A day with the dashboard left open, printed and never asserted: the real app from the
+signed-in device (today's three sessions and a week of half hours), the tracker popup and the
+dashboard's home page shown, the widget switched off (its window checked gone on X before a
+figure), tracking. Each sample is the CPU of the app and its web processes over `--sample`
+seconds, as a percentage of one core, each process's share beside the sum, and at its end the
+memory of each process: PSS, private pages (clean and dirty) and anonymous pages. Each round
+runs every build for `--minutes` minutes in turn (the order turns with each round), so with
+--baseline the figures are a before and after taken under the same load; the load average is
+printed beside every sample. With --shots the dashboard's home, not tracking, is shot before
+the run for each build (a picture to compare between builds).
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/bench_day.py --app build/release/vantory \
+         --host build/release/vantory-host --cloud build/release/vantory-cloud \
+         [--baseline other/build/release] [--rounds 2] [--minutes 5] [--sample 60] [--shots DIR] \
+         [--floor build/release/vantory_webkit_floor]
+"""
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_dashboard import open_from_tray, process_label, seed_typical, set_widget  # noqa: E402
+from bench_desktop import cpu_over, process_tree  # noqa: E402
+from bench_floor import print_floor  # noqa: E402
+from runner import bench_arguments, bench_stage  # noqa: E402
+from signed_in_device import signed_in_device  # noqa: E402
+from test_dashboard import afternoon_zone, page_text, wait_until  # noqa: E402
+
+# The home page has ended its count-up when the shown total is the final one.
+COUNTED = """
+const hero = document.querySelector('[data-testid="hero-total"]');
+return !!hero && !!document.querySelector('.nl-home .nl-allocation .nl-legend .dot')
+  && document.getAnimations().length === 0;
+"""
+
+
+def memory_of(pid):
+    """PSS, private (clean and dirty) and anonymous pages of a process, in KiB."""
+    got = {"Pss": 0, "Private_Clean": 0, "Private_Dirty": 0, "Anonymous": 0}
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                key, _, rest = line.partition(":")
+                if key in got:
+                    got[key] = int(rest.split()[0])
+    except OSError:
+        pass
+    return got["Pss"], got["Private_Clean"] + got["Private_Dirty"], got["Anonymous"]
+
+
+def memory_by_process(root):
+    each = {}
+    for p in process_tree(root):
+        name = process_label(p, root)
+        pss, private, anon = memory_of(p)
+        was = each.get(name, (0, 0, 0))
+        each[name] = (was[0] + pss / 1024, was[1] + private / 1024, was[2] + anon / 1024)
+    return each
+
+
+def sample(app, seconds):
+    root = app.pid()
+    used, by_pid = cpu_over(root, seconds)
+    cpu = {}
+    for p, spent in by_pid.items():
+        name = process_label(p, root)
+        cpu[name] = cpu.get(name, 0) + 100 * spent / seconds
+    return 100 * used / seconds, cpu, memory_by_process(root)
+
+
+def start_day(desktop, cloud, host, app_bin, shots, label):
+    """The device, the app with its dashboard shown (the home page counted up) and the widget off."""
+    device = signed_in_device(cloud, host, desktop.env)
+    try:
+        env = dict(device.env(desktop), TZ=os.environ["TZ"])
+        db = os.path.join(device.root, "data", "Vantory", "profiles", device.user_id, "data.db")
+        seed_typical(host, env, db)
+        app = device.launch(desktop, app_bin, env={"TZ": os.environ["TZ"]})
+    except BaseException:
+        device.remove()
+        raise
+    try:
+        wait_until(app, lambda: "Total hours today" in page_text(app), "the tracker window", 120)
+        main = app.driver.cmd("GET", "/window")
+        open_from_tray(desktop, app, set(app.driver.window_handles()))
+        set_widget(app, desktop, False)
+        wait_until(app, lambda: app.driver.execute(COUNTED), "the home page counted up", 60)
+        if shots:
+            time.sleep(1)
+            desktop.shoot(label, "Vantory Dashboard")
+        app.driver.execute("window.__vantory.emitTo('main', 'tracking:request-toggle', {source: 'dashboard'});")
+        wait_until(app, lambda: app.driver.execute(
+            "return (document.body.textContent || '').includes('Active session');"), "tracking in the rail", 30)
+        popup = app.driver.invoke("plugin:window|is_visible", {"label": "main"})
+        time.sleep(3)  # the start's own reads and redraws settle
+        return device, app, main, popup
+    except BaseException:
+        app.close()
+        device.remove()
+        raise
+
+
+def print_sample(build, minute, share, cpu, memory):
+    parts = ", ".join(f"{name} {pct:.1f}" for name, pct in sorted(cpu.items()))
+    pss = sum(m[0] for m in memory.values())
+    private = sum(m[1] for m in memory.values())
+    anon = sum(m[2] for m in memory.values())
+    each = "; ".join(f"{name} {m[0]:.0f}/{m[1]:.0f}/{m[2]:.0f}" for name, m in sorted(memory.items()))
+    print(f"  {build}, minute {minute:.1f}, load {os.getloadavg()[0]:.1f}: CPU {share:.2f} % ({parts}); "
+          f"memory PSS {pss:.0f} MiB, private {private:.0f}, anonymous {anon:.0f} "
+          f"(PSS/private/anonymous: {each})", flush=True)
+
+
+def main():
+    parser = bench_arguments(__doc__)
+    parser.add_argument("--baseline", help="a folder with another build's vantory, run in turn with this build")
+    parser.add_argument("--rounds", type=int, default=2, help="rounds of every build in turn")
+    parser.add_argument("--minutes", type=float, default=5, help="minutes each build tracks in a round")
+    parser.add_argument("--sample", type=int, default=60, help="seconds of one CPU sample")
+    parser.add_argument("--shots", help="a folder for a picture of each build's home page")
+    parser.add_argument("--floor", help="the vantory_webkit_floor program: its figures printed before and after")
+    args = parser.parse_args()
+    stage = bench_stage("the day's figures", __file__, args.cloud)
+    if stage is None:
+        return 0
+    if args.shots:
+        os.environ["VANTORY_SHOTS"] = os.path.abspath(args.shots)
+    builds = [("this build", os.path.abspath(args.app))]
+    if args.baseline:
+        builds.append(("baseline", os.path.join(os.path.abspath(args.baseline), "vantory")))
+    os.environ["TZ"] = afternoon_zone()
+    time.tzset()
+    figures = {build: [] for build, _ in builds}
+    memory = {build: [] for build, _ in builds}
+    with stage:
+        print(f"load average at the start: {' '.join(f'{v:.1f}' for v in os.getloadavg())}")
+        if args.floor:
+            print_floor(stage.desktop, os.path.abspath(args.floor), args.sample)
+        for round_ in range(args.rounds):
+            order = builds if round_ % 2 == 0 else list(reversed(builds))
+            for build, app_bin in order:
+                label = f"home-{build.replace(' ', '-')}-{round_ + 1}"
+                device, app, _, popup = start_day(stage.desktop, stage.cloud, os.path.abspath(args.host), app_bin,
+                                                  args.shots, label)
+                try:
+                    print(f"== round {round_ + 1}, {build} ({app_bin}): tracking, the dashboard shown, the popup "
+                          f"{'shown' if popup else 'hidden'}, the widget off ==", flush=True)
+                    began = time.monotonic()
+                    while time.monotonic() - began < args.minutes * 60:
+                        share, cpu, mem = sample(app, args.sample)
+                        figures[build].append(share)
+                        memory[build].append((round_, (time.monotonic() - began) / 60, mem))
+                        print_sample(build, (time.monotonic() - began) / 60, share, cpu, mem)
+                finally:
+                    app.close()
+                    device.remove()
+        if args.floor:
+            print_floor(stage.desktop, os.path.abspath(args.floor), args.sample)
+        print(f"load average at the end: {' '.join(f'{v:.1f}' for v in os.getloadavg())}")
+        for build, shares in figures.items():
+            if shares:
+                print(f"{build}: dashboard shown while tracking, {len(shares)} samples of {args.sample} s: "
+                      f"{min(shares):.2f} / {statistics.median(shares):.2f} / {max(shares):.2f} % of one core "
+                      "(min / median / max)")
+            for round_ in range(args.rounds):
+                got = [(at, mem) for r, at, mem in memory[build] if r == round_]
+                if got:
+                    first, last = got[0][1], got[-1][1]
+                    print(f"{build}, round {round_ + 1}: memory PSS {sum(m[0] for m in first.values()):.0f} -> "
+                          f"{sum(m[0] for m in last.values()):.0f} MiB, private {sum(m[1] for m in first.values()):.0f}"
+                          f" -> {sum(m[1] for m in last.values()):.0f} MiB over {got[-1][0]:.1f} minutes")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
