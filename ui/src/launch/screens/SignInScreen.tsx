@@ -44,12 +44,14 @@ export interface SignInScreenProps {
   lastUsed?: LastUsed;
   aside?: ReactNode;
   onOpenLegal?: (doc: 'terms' | 'privacy') => void;
+  /** The local cloud service's mailbox page, where its "sent" mail is kept; none for a hosted service. */
+  mailboxPage?: string | null;
 }
 
 export const RESEND_COOLDOWN_MS = 60_000;
 
 export function SignInScreen(props: SignInScreenProps) {
-  const { actions, onAuthenticated, accountName, lastUsed, aside } = props;
+  const { actions, onAuthenticated, accountName, lastUsed, aside, mailboxPage } = props;
   const [mode, setMode] = useState<SignInMode>(props.initialMode ?? (props.initialEmail ? 'verify' : 'door'));
   const [email, setEmail] = useState(props.initialEmail ?? '');
   const [password, setPassword] = useState('');
@@ -253,6 +255,16 @@ export function SignInScreen(props: SignInScreenProps) {
     </>
   );
 
+  // The local cloud service mails nothing: say where its mail is kept.
+  const mailboxNote = mailboxPage ? (
+    <p className="signin-mailbox">
+      The cloud service on this computer sends no mail; it keeps it on its mailbox page:{' '}
+      <button type="button" className="link-button signin-mailbox__link" onClick={() => actions.openLink(mailboxPage)}>
+        {mailboxPage}
+      </button>
+    </p>
+  ) : null;
+
   let body: ReactNode;
   if (mode === 'door') {
     body = (
@@ -300,6 +312,7 @@ export function SignInScreen(props: SignInScreenProps) {
         <p>
           If an account uses <strong>{email}</strong>, you’ll receive a link to reset its password.
         </p>
+        {mailboxNote}
         <button type="button" className="button button--primary button--full-width" onClick={go('signin')}>
           Back to sign in
         </button>
@@ -326,6 +339,7 @@ export function SignInScreen(props: SignInScreenProps) {
             Enter the six-digit code sent to <strong>{email}</strong>.
           </p>
         )}
+        {mode === 'verify' && mailboxNote}
         {(mode === 'signin' || mode === 'signup' || mode === 'forgot') && emailField}
         {mode === 'signin' && (
           <>
