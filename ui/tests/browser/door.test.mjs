@@ -45,7 +45,7 @@ async function open(query, viewport = { width: 1100, height: 720 }) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(`${server.url}/tests/browser/door/harness.html?${query}`);
-  await page.locator('h1').waitFor();
+  await page.locator('#root > *').first().waitFor();
   return { page, errors, close: () => context.close() };
 }
 
@@ -87,4 +87,17 @@ describe('the code screen on the local cloud service', () => {
       }
     });
   }
+});
+
+describe('names that read as words', () => {
+  test("the project picker's rows read the project, then today's time", async () => {
+    const { page, errors, close } = await open('case=picker');
+    try {
+      const names = await accessibleNames(page, 'menuitemradio');
+      assert.deepEqual(names, ['Atlas, 4m', 'Beacon, 15m', 'Cedar, 0m']);
+      assert.deepEqual(errors, []);
+    } finally {
+      await close();
+    }
+  });
 });
