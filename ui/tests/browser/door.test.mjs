@@ -10,7 +10,9 @@ import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
 import react from '@vitejs/plugin-react';
 import { chromium } from 'playwright-core';
-import { serveDist } from './server.mjs';
+import { closeBuiltInterface, openBuiltInterface, serveDist } from './server.mjs';
+import { withFakeShell } from './fakeShell.mjs';
+import { SIGNED_IN_ACCOUNT, signedInTrackerShell, standInHostedBackend } from './signedInTracker.mjs';
 
 const UI = fileURLToPath(new URL('../..', import.meta.url));
 const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
@@ -98,6 +100,27 @@ describe('names that read as words', () => {
       assert.deepEqual(errors, []);
     } finally {
       await close();
+    }
+  });
+
+  test('the tracker popup names its controls as words', async () => {
+    const held = await openBuiltInterface();
+    const context = await held.browser.newContext({ viewport: { width: 372, height: 614 } });
+    try {
+      const page = await context.newPage();
+      await standInHostedBackend(page, SIGNED_IN_ACCOUNT);
+      await withFakeShell(page, signedInTrackerShell, { origin: held.server.url, profileAccount: SIGNED_IN_ACCOUNT, publishableKey: 'k' });
+      await page.goto(`${held.server.url}/?view=main`, { waitUntil: 'commit' });
+      await page.getByText('Total hours today').waitFor({ timeout: 20_000 });
+      const names = await accessibleNames(page, 'button');
+      for (const want of ['Select Project, 0m', 'Edit focus minutes', 'Edit break minutes', 'Start tracking']) {
+        assert.ok(names.includes(want), `${want} among ${JSON.stringify(names)}`);
+      }
+      // No name runs a word into a figure ("Atlas4m", "Focus25m").
+      assert.deepEqual(names.filter((n) => /[A-Za-z]\d/.test(n)), []);
+    } finally {
+      await context.close();
+      await closeBuiltInterface(held);
     }
   });
 });
