@@ -101,7 +101,11 @@ class AStoppedService(unittest.TestCase):
             app.wait_text("Diagnostics")
             app.press(".st-modal button", "Show")
             text = app.wait_text("Connection", "Can’t reach the account service")
-            app.driver.execute("document.querySelector('.st-diagnostics').scrollIntoView({block: 'center'});")
+            # For the picture: the tab's own scroller brought to the list (scrollIntoView also moves the dialog).
+            app.driver.execute(
+                "const el = document.querySelector('.st-diagnostics'); let p = el.parentElement;"
+                "while (p && p.scrollHeight <= p.clientHeight) p = p.parentElement;"
+                "if (p) p.scrollTop += el.getBoundingClientRect().top - p.getBoundingClientRect().top - 120;")
             shoot_light_and_dark(app, "settings-help-diagnostics-unreachable")
         finally:
             if app:
