@@ -297,7 +297,7 @@ class OnboardingRoad(unittest.TestCase):
         # A sample app picked here is followed as a visit.
         page.click("or try it here")
         page.click("Slack")
-        page.wait("Tracking your time in Slack", "Here's what I caught so far.")
+        page.wait("Tracking your time in Slack", "Here’s what I caught so far.")
         # The visit grows while the sample app stays picked: Slack's line reaches two seconds. (Its text
         # shows each second for one second only, so the test reads the line, not one exact figure.)
         page.wait_for("const row = [...document.querySelectorAll('.onb-caught li')].find((li) => li.textContent.includes('Slack'));"

@@ -9,7 +9,7 @@ In every whole-screen screenshot: inside the card (the window less its margin
 and rounded corners) no pixel is the root's colour; the page does not scroll
 sideways; the screen's main button lies inside the window; the window has the
 frame of what it shows (the undecorated popup at the preset's size, or the
-1280 x 800 full window with its own Minimise and Close).
+1280 x 800 full window with its own Minimize and Close).
 
 Screenshots are kept in $VANTORY_SHOTS (default: a folder under /tmp).
 
@@ -181,7 +181,7 @@ class LookRoads(TrackerRoads):
         """The window's own controls in the full-window frame."""
         labels = self.app.driver.execute(
             "return [...document.querySelectorAll('.app-shell__frame button')].map((b) => b.getAttribute('aria-label'));")
-        self.assertIn("Minimise", labels)
+        self.assertIn("Minimize", labels)
         self.assertIn("Close", labels)
 
 

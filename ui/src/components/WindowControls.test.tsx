@@ -13,7 +13,7 @@ describe('WindowControls', () => {
     const fake = installFakeBridge('dashboard');
     for (const op of ['is_maximized', 'minimize', 'toggle_maximize']) fake.handlers.set(`plugin:window|${op}`, () => false);
     const { container } = render(<WindowControls />);
-    fireEvent.doubleClick(screen.getByLabelText('Minimise'));
+    fireEvent.doubleClick(screen.getByLabelText('Minimize'));
     expect(fake.calls.some((c) => c.cmd === 'plugin:window|toggle_maximize')).toBe(false);
     fireEvent.doubleClick(container.querySelector('.app-shell__frame')!);
     expect(fake.calls.filter((c) => c.cmd === 'plugin:window|toggle_maximize')).toHaveLength(1);
@@ -22,7 +22,7 @@ describe('WindowControls', () => {
     const fake = installFakeBridge('dashboard');
     fake.handlers.set('plugin:window|is_maximized', () => false);
     const { container } = render(<WindowControls maximizable={false} />);
-    expect(screen.queryByLabelText('Maximise')).toBeNull();
+    expect(screen.queryByLabelText('Maximize')).toBeNull();
     expect(screen.getByLabelText('Close').className).toBe('is-close');
     fireEvent.doubleClick(container.querySelector('.app-shell__frame')!);
     expect(fake.calls.some((c) => c.cmd === 'plugin:window|toggle_maximize')).toBe(false);
@@ -35,7 +35,7 @@ describe('the window state, read again on every resize', () => {
     let maximized = false;
     fake.handlers.set('plugin:window|is_maximized', () => maximized);
     const { unmount } = render(<WindowControls />);
-    await screen.findByLabelText('Maximise');
+    await screen.findByLabelText('Maximize');
     maximized = true;
     act(() => fake.deliver('window:resized', null));
     await screen.findByLabelText('Restore');

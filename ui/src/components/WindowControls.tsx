@@ -45,11 +45,11 @@ export function WindowControls({ maximizable = true }: { maximizable?: boolean }
     if (event.button !== 0 || event.detail > 1 || (event.target as Element).closest('button')) return;
     getCurrentWindowSafe()?.startDragging().catch(() => {});
   };
-  const maxLabel = maximized ? 'Restore' : 'Maximise';
+  const maxLabel = maximized ? 'Restore' : 'Maximize';
   return (
     <div className="app-shell__frame" data-drag-region onDoubleClick={onDoubleClick} onMouseDown={onMouseDown}>
       <div className="app-shell__frame-controls">
-        <button type="button" aria-label="Minimise" title="Minimise" onClick={run('minimize')}>
+        <button type="button" aria-label="Minimize" title="Minimize" onClick={run('minimize')}>
           <Icon name="minus" size={14} />
         </button>
         {maximizable && (

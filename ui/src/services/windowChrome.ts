@@ -141,7 +141,7 @@ export const FULL_WINDOW_SIZE = { width: 1280, height: 800 };
 export async function applyFullWindowFrame(win: ShellWindow, platform: Platform): Promise<void> {
   if (platform === 'linux') {
     // On Linux the tracker window keeps the shell's undecorated frame at its
-    // configured size: its screens draw Minimise, Close and a drag strip
+    // configured size: its screens draw Minimize, Close and a drag strip
     // themselves (WindowControls), as the sign-in screen always has.
     const op = (name: string, args: Record<string, unknown> = {}) => invoke(`plugin:window|${name}`, { label: win.label, ...args });
     await win.setFullscreen(false);

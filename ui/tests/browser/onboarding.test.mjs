@@ -239,3 +239,22 @@ describe('the recap frame', () => {
     await close();
   });
 });
+
+describe('the schedule slider', () => {
+  test("the axis's first and last times stay inside the slider's column", async () => {
+    const { page, errors, close } = await open('case=journey&step=schedule&named=1');
+    try {
+      await page.locator('.onb-hours__axis span').first().waitFor();
+      const got = await page.evaluate(() => {
+        const axis = document.querySelector('.onb-hours__axis').getBoundingClientRect();
+        const spans = [...document.querySelectorAll('.onb-hours__axis span')].map((s) => s.getBoundingClientRect());
+        return { left: axis.left, right: axis.right, first: spans[0].left, last: spans[spans.length - 1].right };
+      });
+      assert.ok(got.first >= got.left - 0.5, `the first time starts at ${got.first}, the column at ${got.left}`);
+      assert.ok(got.last <= got.right + 0.5, `the last time ends at ${got.last}, the column at ${got.right}`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await close();
+    }
+  });
+});

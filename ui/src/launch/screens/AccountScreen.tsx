@@ -4,6 +4,8 @@ import { lazy, Suspense, useState } from 'react';
 import { readEntryParams } from '../../shell/roles';
 import { openExternalUrl } from '../../services/openExternalUrl';
 import { useAuth } from '../../cloud/authContext';
+import { localMailboxPage } from '../../cloud/localService';
+import { shellCloudSettings } from '../../shell';
 import { accountFirstName } from '../setupView';
 import { SignInScreen, type SignInActions } from './SignInScreen';
 import { readLastSignIn, recordLastSignIn, type SignInMethod, type SignInMode } from './signInForm';
@@ -44,6 +46,7 @@ export function AccountScreen({ onAuthenticated, initialEmail, initialMode }: Ac
       accountName={accountName}
       initialEmail={initialEmail}
       initialMode={initialMode}
+      mailboxPage={localMailboxPage(shellCloudSettings().url)}
       aside={
         <Suspense fallback={<div className="feature-showcase" aria-hidden="true" />}>
           <DoorShowcase />

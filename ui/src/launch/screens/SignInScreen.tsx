@@ -7,9 +7,6 @@ import { isEmailNotConfirmedError, isAlreadyRegisteredError } from '../../cloud/
 import { normalizeEmail } from '../../cloud/email';
 import { AccountLayout } from './AccountLayout';
 import { PasswordField } from './PasswordField';
-import { localMailboxUrl } from './localMailbox';
-import { shellCloudSettings } from '../../shell';
-import { openExternalUrl } from '../../services/openExternalUrl';
 import {
   FIELD_ORDER,
   HEADINGS,
@@ -47,15 +44,14 @@ export interface SignInScreenProps {
   lastUsed?: LastUsed;
   aside?: ReactNode;
   onOpenLegal?: (doc: 'terms' | 'privacy') => void;
-  /** The local service's mailbox page, where it keeps the codes it sends; null for a hosted one. */
-  mailboxUrl?: string | null;
+  /** The local cloud service's mailbox page, where its "sent" mail is kept; none for a hosted service. */
+  mailboxPage?: string | null;
 }
 
 export const RESEND_COOLDOWN_MS = 60_000;
 
 export function SignInScreen(props: SignInScreenProps) {
-  const { actions, onAuthenticated, accountName, lastUsed, aside } = props;
-  const mailboxUrl = props.mailboxUrl === undefined ? localMailboxUrl(shellCloudSettings().url) : props.mailboxUrl;
+  const { actions, onAuthenticated, accountName, lastUsed, aside, mailboxPage } = props;
   const [mode, setMode] = useState<SignInMode>(props.initialMode ?? (props.initialEmail ? 'verify' : 'door'));
   const [email, setEmail] = useState(props.initialEmail ?? '');
   const [password, setPassword] = useState('');
@@ -259,6 +255,16 @@ export function SignInScreen(props: SignInScreenProps) {
     </>
   );
 
+  // The local cloud service mails nothing: say where its mail is kept.
+  const mailboxNote = mailboxPage ? (
+    <p className="signin-mailbox">
+      The cloud service on this computer sends no mail; it keeps it on its mailbox page:{' '}
+      <button type="button" className="link-button signin-mailbox__link" onClick={() => actions.openLink(mailboxPage)}>
+        {mailboxPage}
+      </button>
+    </p>
+  ) : null;
+
   let body: ReactNode;
   if (mode === 'door') {
     body = (
@@ -308,6 +314,7 @@ export function SignInScreen(props: SignInScreenProps) {
         <p>
           If an account uses <strong>{email}</strong>, you’ll receive a link to reset its password.
         </p>
+        {mailboxNote}
         <button type="button" className="button button--primary button--full-width" onClick={go('signin')}>
           Back to sign in
         </button>
@@ -330,19 +337,16 @@ export function SignInScreen(props: SignInScreenProps) {
         )}
         {mode === 'forgot' && <p>Enter your email and we’ll send you a reset link.</p>}
         {mode === 'verify' &&
-          (mailboxUrl ? (
+          (mailboxPage ? (
             <p>
-              This app runs on the local service, which sends no e-mail: the six-digit code for <strong>{email}</strong> is on its mailbox page,{' '}
-              <button type="button" className="link-button" onClick={() => void openExternalUrl(mailboxUrl).catch((err) => console.error('[AUTH] Could not open the mailbox page:', err))}>
-                {mailboxUrl}
-              </button>
-              .
+              Enter the six-digit code for <strong>{email}</strong>.
             </p>
           ) : (
             <p>
               Enter the six-digit code sent to <strong>{email}</strong>.
             </p>
           ))}
+        {mode === 'verify' && mailboxNote}
         {(mode === 'signin' || mode === 'signup' || mode === 'forgot') && emailField}
         {mode === 'signin' && (
           <>

@@ -101,11 +101,11 @@ describe('SignInScreen', () => {
   });
 
   it('on the local service the code screen names its mailbox page instead of an e-mail', () => {
-    const { unmount } = render(<SignInScreen actions={actions()} onAuthenticated={vi.fn()} initialEmail="ann@example.com" mailboxUrl="http://127.0.0.1:54321/mailbox" />);
+    const { unmount } = render(<SignInScreen actions={actions()} onAuthenticated={vi.fn()} initialEmail="ann@example.com" mailboxPage="http://127.0.0.1:54321/mailbox" />);
     expect(screen.getByRole('button', { name: 'http://127.0.0.1:54321/mailbox' })).toBeTruthy();
     expect(screen.queryByText(/sent to/)).toBeNull();
     unmount();
-    render(<SignInScreen actions={actions()} onAuthenticated={vi.fn()} initialEmail="ann@example.com" mailboxUrl={null} />);
+    render(<SignInScreen actions={actions()} onAuthenticated={vi.fn()} initialEmail="ann@example.com" mailboxPage={null} />);
     expect(screen.getByText(/Enter the six-digit code sent to/)).toBeTruthy();
   });
 

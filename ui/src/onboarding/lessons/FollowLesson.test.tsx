@@ -44,7 +44,7 @@ describe('the follow lesson', () => {
     expect(screen.getByText('Your candle is running.')).toBeTruthy();
     await away(3_000);
     expect(screen.getByText('Welcome back.')).toBeTruthy();
-    expect(screen.getByText(/You were away 3s\. Here's what I caught\./)).toBeTruthy();
+    expect(screen.getByText(/You were away 3s\. Here’s what I caught\./)).toBeTruthy();
     expect(caught()).toContain('Visual Studio Code');
     expect(caught()).toContain('0:03');
     expect(screen.getByText('Welcome back: 3s in another app')).toBeTruthy();
@@ -73,7 +73,7 @@ describe('the follow lesson', () => {
       vi.advanceTimersByTime(2_000);
     });
     expect(screen.getAllByText('Tracking your time in Slack').length).toBeGreaterThan(0);
-    expect(screen.getByText('Here\'s what I caught so far.')).toBeTruthy();
+    expect(screen.getByText('Here’s what I caught so far.')).toBeTruthy();
     expect(caught()).toContain('Slack');
   });
 

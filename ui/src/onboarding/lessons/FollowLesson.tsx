@@ -156,23 +156,23 @@ export function FollowLesson({ answers }: { answers: JourneyAnswers }) {
         {!view.running ? (
           <>
             <p className="onb-follow__title">Light the candle first.</p>
-            <p>There&apos;s nothing to follow until your time is running.</p>
+            <p>There’s nothing to follow until your time is running.</p>
             <PracticeControls intent={{ projectId: answers.projectId }} label="Start the practice" />
           </>
         ) : tryApp ? (
           <>
             <p className="onb-follow__title">Tracking your time in {tryApp.app}</p>
-            <p>Here&apos;s what I caught so far.</p>
+            <p>Here’s what I caught so far.</p>
           </>
         ) : away !== null ? (
           <>
             <p className="onb-follow__title">Welcome back.</p>
-            <p>You were away {away}s. Here&apos;s what I caught.</p>
+            <p>You were away {away}s. Here’s what I caught.</p>
           </>
         ) : (
           <>
             <p className="onb-follow__title">Your candle is running.</p>
-            <p>Go work anywhere for {PRACTICE_SECONDS} seconds. I&apos;ll follow you.</p>
+            <p>Go work anywhere for {PRACTICE_SECONDS} seconds. I’ll follow you.</p>
           </>
         )}
         {lines.length > 0 && (

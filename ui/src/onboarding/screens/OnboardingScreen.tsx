@@ -8,7 +8,7 @@ import { ChromeStrip, useLiveChrome } from '../../components/WindowControls';
 import { getCurrentWindowSafe } from '../../services/windowChrome';
 import '../onboarding.css';
 
-/** The window's own frame strip (Minimise, Close, a drag strip) where it has no system frame. */
+/** The window's own frame strip (Minimize, Close, a drag strip) where it has no system frame. */
 function WindowFrameStrip() {
   return <ChromeStrip chrome={useLiveChrome()} />;
 }

@@ -55,3 +55,20 @@ export function timeZoneLabel(zone: string | undefined | null): string {
   if (!zone) return 'Local time';
   return zone.replace(/_/g, ' ').replace(/\//g, ' / ');
 }
+
+export type AccountConnection = 'connected' | 'unreachable' | 'signed-out' | 'checking';
+
+/** How this device stands with its account: the tracker window's session status as the dialog sees it. */
+export function accountConnection(auth: { loading: boolean; sessionStatus: string; session: unknown }): AccountConnection {
+  if (auth.loading) return 'checking';
+  if (auth.sessionStatus === 'offline') return 'unreachable';
+  return auth.session ? 'connected' : 'signed-out';
+}
+
+/** The account tab's line for a device that cannot reach its account; none otherwise. */
+export const UNREACHABLE_LINE =
+  'Can’t reach your account right now. Your time on this device is safe and syncs once the connection is back.';
+
+/** The diagnostics' "Connection" value. */
+export const connectionLabel = (c: AccountConnection) =>
+  ({ connected: 'Connected', unreachable: 'Can’t reach the account service', 'signed-out': 'Signed out', checking: 'Checking…' })[c];

@@ -1,13 +1,13 @@
 // Who is signed in, signing out, background sync and the planned data tools.
 import { useRef, useState } from 'react';
-import { LogOut } from 'lucide-react';
+import { CloudOff, LogOut } from 'lucide-react';
 import { useAuth } from '../../cloud/authContext';
 import { dataRequestMailto } from '../../onboarding/privacyConsent';
 import { useLegalReader } from '../../onboarding/consentScreens';
 import { openExternalUrl } from '../../services/openExternalUrl';
 import { emit, emitTo, isInsideShell } from '../../shell';
 import { Chip, Row, Section } from '../controls';
-import { accountEmail, accountInitial, accountName } from '../model/account';
+import { accountConnection, accountEmail, accountInitial, accountName, UNREACHABLE_LINE } from '../model/account';
 import { ToggleRow, type TabProps } from './tabParts';
 
 export function TermsRow() {
@@ -35,6 +35,7 @@ export function AccountTab(props: TabProps) {
   const auth = useAuth();
   const name = accountName(model.currentUser, auth.session?.user.email);
   const email = accountEmail(model.currentUser, auth.session?.user.email);
+  const unreachable = accountConnection(auth) === 'unreachable';
   const [signingOut, setSigningOut] = useState(false);
   const running = useRef(false);
 
@@ -73,6 +74,11 @@ export function AccountTab(props: TabProps) {
         <div className="st-row-text">
           <div className="st-row-title">{name}</div>
           <div className="st-row-description">{email ?? 'No email linked'}</div>
+          {unreachable && (
+            <div className="st-row-description st-account-offline" role="status">
+              <CloudOff size={14} aria-hidden /> {UNREACHABLE_LINE}
+            </div>
+          )}
         </div>
         <button
           type="button"

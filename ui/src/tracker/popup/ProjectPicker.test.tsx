@@ -71,6 +71,7 @@ describe('the project picker', () => {
     await user.click(screen.getByRole('button', { name: 'Pill' }));
     const items = screen.getAllByRole('menuitemradio');
     expect(items.map((i) => i.textContent)).toEqual(['Alpha1m', 'Beta1h 0m', 'Gamma0m']);
+    expect(items.map((i) => i.getAttribute('aria-label'))).toEqual(['Alpha, 1m', 'Beta, 1h 0m', 'Gamma, 0m']);
     expect(items[1].getAttribute('aria-checked')).toBe('true');
     expect(document.activeElement).toBe(items[1]);
     await user.keyboard('{ArrowDown}');

@@ -63,6 +63,7 @@ export function ProjectPicker({ items, selectedId, totals, anchor, onChoose, onC
           role="menuitemradio"
           tabIndex={-1}
           aria-checked={p.id === selectedId}
+          aria-label={`${p.name}, ${formatDuration(totals[p.id] ?? 0)}`}
           className="tracker-popup__picker-item"
           onClick={() => onChoose(p)}
         >

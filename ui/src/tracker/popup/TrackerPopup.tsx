@@ -181,6 +181,7 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
           className="tracker-popup__pill"
           aria-haspopup="menu"
           aria-expanded={pickerOpen}
+          aria-label={`${selected?.name ?? 'Select Project'}, ${formatDuration(selected ? (props.projectTotals[selected.id] ?? 0) : 0)}`}
           onClick={() => setPickerOpen((o) => !o)}
           onKeyDown={(e) => {
             if (e.key === 'ArrowDown') {

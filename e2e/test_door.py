@@ -1,0 +1,117 @@
+"""The door and the account's reach in the real app under Xvfb, against the local
+cloud service: the code screen names the service's mailbox page (derived from
+the address the app was given), and a linked device whose service is stopped
+says so in Settings → Account and in its diagnostics while it keeps tracking.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/test_door.py --app build/test/vantory \
+         --host build/test/vantory-host --cloud build/test/vantory-cloud
+Screenshots go to $VANTORY_SHOTS when it is set.
+"""
+import os
+import socket
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import TEXT, AppSession, wait_until  # noqa: E402
+from runner import desktop_module, main  # noqa: E402
+from signed_in_device import cloud_env, signed_in_device  # noqa: E402
+
+APP = HOST = CLOUD_BIN = None
+DESKTOP = KEYRING = CLOUD = None
+setUpModule, tearDownModule = desktop_module(__name__)
+
+# The dashboard window on a settings page, as the tracker window makes it (set-up only).
+OPEN_DASHBOARD = """
+const done = arguments[arguments.length - 1];
+const url = new URL(window.location.href);
+url.searchParams.set('view', 'dashboard');
+url.searchParams.set('page', arguments[0]);
+window.__vantory.invoke('plugin:window|create', {options: {label: 'dashboard', url: url.toString(),
+  title: 'Vantory Dashboard', width: 1280, height: 820, resizable: true, center: true, visible: true,
+  focus: true, decorations: false}}).then(() => done(true), (e) => done(String(e)));
+"""
+UNREACHABLE = "Can’t reach your account right now."
+
+
+def shoot_light_and_dark(app, name):
+    """The screen in each theme into $VANTORY_SHOTS (when set), for a person to look at."""
+    if not os.environ.get("VANTORY_SHOTS"):
+        return
+    for theme in ("light", "dark"):
+        app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+        wait_until(lambda: app.driver.execute("return document.documentElement.dataset.theme;") == theme, 10,
+                   f"the {theme} theme")
+        app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
+        DESKTOP.shoot(f"{name}-{theme}")
+    app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
+
+
+def dead_address():
+    with socket.socket() as s:  # a port where nothing listens: the service is gone
+        s.bind(("127.0.0.1", 0))
+        return f"http://127.0.0.1:{s.getsockname()[1]}"
+
+
+class TheCodeScreen(unittest.TestCase):
+    def test_1_sign_up_names_the_mailbox_page_of_the_configured_service(self):
+        email = f"door-{os.getpid()}-{int(time.time())}@example.com"
+        app = AppSession(DESKTOP, APP, root=tempfile.mkdtemp(prefix="vantory-door-"), env=cloud_env(CLOUD))
+        try:
+            app.wait_text("Continue with email")
+            app.press("button", "Continue with email")
+            app.wait_text("Create an account")
+            app.press("button", "Create an account")
+            app.wait_text("Create your", "account.")
+            app.type_into("#signin-email", email)
+            app.type_into("#signup-password", "a long enough passphrase")
+            app.type_into("#signup-confirmation", "a long enough passphrase")
+            app.press("button", "Create account")
+            page = CLOUD.url.rstrip("/") + "/mailbox"
+            text = app.wait_text("Enter the six-digit code for", page)
+            self.assertIn("sends no mail", text)
+            self.assertTrue(CLOUD.wait_code(email, 15), "the code is in the service's mailbox")
+            # The page's address is a control that reads as that address.
+            link = app.driver.execute(
+                "return [...document.querySelectorAll('.signin-mailbox button')].map(b => b.textContent.trim());")
+            self.assertEqual(link, [page])
+            shoot_light_and_dark(app, "door-verify-mailbox")
+        finally:
+            app.close()
+
+
+class AStoppedService(unittest.TestCase):
+    def test_2_a_linked_device_keeps_tracking_and_says_its_account_cannot_be_reached(self):
+        device = signed_in_device(CLOUD, HOST, DESKTOP.env)
+        app = None
+        try:
+            app = device.launch(DESKTOP, APP, env={"VANTORY_CLOUD_URL": dead_address()})
+            app.wait_text("Not tracking", timeout=45)
+            self.assertNotIn("offline.", app.driver.execute(TEXT))
+            before = set(app.driver.window_handles())
+            self.assertIs(app.driver.execute_async(OPEN_DASHBOARD, "settings/account"), True)
+            app.switch_to_new_window(before)
+            text = app.wait_text(UNREACHABLE, "Sign out", timeout=45)
+            self.assertIn("syncs once the connection is back", text)
+            shoot_light_and_dark(app, "settings-account-unreachable")
+            # The diagnostics name it too.
+            app.press(".st-modal [role=tab]", "Help")
+            app.wait_text("Diagnostics")
+            app.press(".st-modal button", "Show")
+            text = app.wait_text("Connection", "Can’t reach the account service")
+            # For the picture: the tab's own scroller brought to the list (scrollIntoView also moves the dialog).
+            app.driver.execute(
+                "const el = document.querySelector('.st-diagnostics'); let p = el.parentElement;"
+                "while (p && p.scrollHeight <= p.clientHeight) p = p.parentElement;"
+                "if (p) p.scrollTop += el.getBoundingClientRect().top - p.getBoundingClientRect().top - 120;")
+            shoot_light_and_dark(app, "settings-help-diagnostics-unreachable")
+        finally:
+            if app:
+                app.close()
+            device.remove()
+
+
+if __name__ == "__main__":
+    sys.exit(main("the door roads"))
