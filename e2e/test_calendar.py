@@ -37,7 +37,6 @@ if (!el) return null;
 const r = el.getBoundingClientRect();
 return [r.left + r.width / 2, r.top + r.height / 2];
 """
-CLOSE_EDITOR = "document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));"
 TASKS = "SELECT id, title, project_id, planned_date, start_time, end_time, status, done_at, updated_at FROM tasks"
 
 
@@ -149,7 +148,10 @@ class Calendar(DeviceCase):
         # The editor opens on the new task.
         wait_until(lambda: self.app.driver.execute("return !!document.querySelector('[role=dialog][aria-label=\"Edit New task\"] .plan-editor-name');"),
                    10, "the new task's editor")
-        self.app.driver.execute(CLOSE_EDITOR)  # set-up: out of the way of the drag
+        # Escape puts it away, out of the way of the drag.
+        self.app.keys("Escape")
+        wait_until(lambda: self.app.driver.execute("return !document.querySelector('[role=dialog][aria-label=\"Edit New task\"]');"),
+                   10, "the editor put away by Escape")
 
         # Dragging the body an hour later stores it an hour later.
         item = f'[data-plan-id="{task["id"]}"]'
