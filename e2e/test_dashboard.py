@@ -339,7 +339,7 @@ class Dashboard(unittest.TestCase):
         self.assertTrue(any(label.startswith("Drafted the plan, ") for label in slot), slot)
 
     def test_04_export_time_report_through_the_save_dialog_writes_the_guarded_csv(self):
-        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'reports'}));")
+        self.navigate("reports")
         self.wait_text("Time reports", "Session log")
         self.wait_js("return document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'false';")
         self.app.press('button[aria-label="Export time report"]')
@@ -361,7 +361,7 @@ class Dashboard(unittest.TestCase):
         self.assertNotIn("+Ops", cells)
 
     def test_05_copy_image_puts_a_1200_by_630_png_on_the_x_clipboard(self):
-        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'rhythm'}));")
+        self.navigate("rhythm")
         self.wait_text("Your rhythm", "days tracked")
         self.wait_js("return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Share' && !b.disabled);")
         self.click("Share")
