@@ -37,7 +37,6 @@ if (!el) return null;
 const r = el.getBoundingClientRect();
 return [r.left + r.width / 2, r.top + r.height / 2];
 """
-CLOSE_EDITOR = "document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));"
 TASKS = "SELECT id, title, project_id, planned_date, start_time, end_time, status, done_at, updated_at FROM tasks"
 
 
@@ -83,16 +82,6 @@ class Calendar(DeviceCase):
     def tasks(self):
         return self.stored(TASKS)
 
-    def type_into(self, target, text):
-        """Types into the field with X keys; where the dashboard window is given no X input focus
-        (the window manager keeps it on the window before) the road cannot go on and says so."""
-        try:
-            self.app.type_into(target, text)
-        except AssertionError as err:
-            if "the X input focus is on" not in str(err):
-                raise
-            self.skipTest(f"the dashboard window takes no keyboard yet: {err}")
-
     def wait_tasks(self, pred, what, timeout=15):
         return wait_until(lambda: (lambda r: r if pred(r) else None)(self.tasks()), timeout, what)
 
@@ -101,14 +90,11 @@ class Calendar(DeviceCase):
         _, _, width, _ = DESKTOP.origin(self.app.x_window())
         return width / self.app.driver.execute("return window.innerWidth;")
 
-    def hover(self, target, text=None):
-        """The X pointer moved onto a visible point of `target`, checked as press checks it."""
-        self.app._pointer_to(target, text, 10)
-
     def drag_card(self, target, dx, dy, column, steps=15):
         """An HTML drag with the X pointer: pressed on `target` (checked as press checks it), moved
         (dx, dy) device pixels, released once `column` shows it takes the card."""
-        _, (sx, sy) = self.app._pointer_to(target, None, 10)
+        self.app.hover(target)
+        sx, sy, _ = DESKTOP.pointer()
         DESKTOP.run("xdotool", "mousedown", "1")
         try:
             for i in range(1, steps + 1):
@@ -162,7 +148,10 @@ class Calendar(DeviceCase):
         # The editor opens on the new task.
         wait_until(lambda: self.app.driver.execute("return !!document.querySelector('[role=dialog][aria-label=\"Edit New task\"] .plan-editor-name');"),
                    10, "the new task's editor")
-        self.app.driver.execute(CLOSE_EDITOR)  # set-up: out of the way of the drag
+        # Escape puts it away, out of the way of the drag.
+        self.app.keys("Escape")
+        wait_until(lambda: self.app.driver.execute("return !document.querySelector('[role=dialog][aria-label=\"Edit New task\"]');"),
+                   10, "the editor put away by Escape")
 
         # Dragging the body an hour later stores it an hour later.
         item = f'[data-plan-id="{task["id"]}"]'
@@ -180,7 +169,7 @@ class Calendar(DeviceCase):
         self.assertEqual(self.tasks(), [moved])
 
         # Named in the editor with X keys.
-        self.type_into(".plan-editor-name", "Write the brief")
+        self.app.type_into(".plan-editor-name", "Write the brief")
         self.app.keys("Return")
         self.wait_tasks(lambda r: r[0]["title"] == "Write the brief", "the task's new name")
 
@@ -215,7 +204,7 @@ class Calendar(DeviceCase):
 
         # A task added on the board, typed with X keys.
         self.app.press("button", "Add a task")
-        self.type_into("input[aria-label='New task']", "Write the notes")
+        self.app.type_into("input[aria-label='New task']", "Write the notes")
         self.app.keys("Return")
         added = self.wait_tasks(lambda r: len(r) == 2, "the added task")
         self.assertEqual({(t["title"], t["status"], t["project_id"]) for t in added}, {("Ship the release", "todo", self.alpha), ("Write the notes", "todo", self.alpha)})
@@ -237,7 +226,7 @@ class Calendar(DeviceCase):
           const input = document.querySelector('input[aria-label="Note time"]');
           Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, '10:15');
           input.dispatchEvent(new Event('input', {bubbles: true}));""")
-        self.type_into("textarea[aria-label='Note']", "Wrote the plan")
+        self.app.type_into("textarea[aria-label='Note']", "Wrote the plan")
         self.app.keys("Return")
         sql = "SELECT body, note_time, source, date_local, project_id FROM workbook_notes ORDER BY note_time"
         notes = wait_until(lambda: (lambda r: r if len(r) == 2 else None)(self.stored(sql)), 15, "the new note stored")
@@ -310,7 +299,7 @@ class Calendar(DeviceCase):
         self.app.press(".cal-views button", "Week")
         wait_until(lambda: self.app.driver.execute("return document.querySelector('.cal-grid.is-week') !== null;"), 10, "the Week view")
         self.settled(CENTRE, block)
-        self.hover(block)
+        self.app.hover(block)
         card = wait_until(self.card_texts, 10, "the block's hover card")
         apps = self.stored("SELECT app_name, SUM(productive_time) AS s FROM app_entries WHERE time_entry_id = ? GROUP BY app_name ORDER BY s DESC", (first,))
         entry = self.stored("SELECT productive_time, idle_time FROM time_entries WHERE id = ?", (first,))[0]
@@ -321,11 +310,11 @@ class Calendar(DeviceCase):
         self.assertEqual(card["notes"], [n["body"] for n in notes])
 
         # List: a row's hover card, over the same session.
-        self.hover("body")
+        self.app.hover("body")
         self.app.press(".cal-views button", "List")
         row = ".cal-table button.cal-link"
         wait_until(lambda: self.app.driver.execute("return document.querySelector('.cal-table') !== null;"), 10, "the List view")
-        self.hover(row, notes[0]["body"])
+        self.app.hover(row, notes[0]["body"])
         card = wait_until(lambda: (lambda c: c if c and c["title"] == notes[0]["body"] else None)(self.card_texts()), 10, "the row's hover card")
         self.assertEqual(card["notes"], [n["body"] for n in notes])
         self.assertEqual(len(card["apps"]), 4)

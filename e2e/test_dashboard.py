@@ -16,11 +16,11 @@ seeded morning sessions are today's whatever the hour of the run.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_dashboard.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
+import contextlib
 import csv
 import io
 import json
 import os
-import sqlite3
 import struct
 import subprocess
 import sys
@@ -30,7 +30,7 @@ import zlib
 from datetime import datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import CLICK_BUTTON as CLICK, download_folder  # noqa: E402
+from app_session import NAVIGATE, download_folder, fixture_write, wait_until  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
@@ -40,7 +40,6 @@ APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 TEXT = "return document.body ? document.body.textContent : '';"
-ELEMENT = "element-6066-11e4-a52f-4f735e3e3c1e"
 CLIPBOARD_PNG = """
 import sys, gi
 gi.require_version('Gtk', '3.0'); gi.require_version('Gdk', '3.0')
@@ -75,20 +74,6 @@ return {rect: [r.left, r.top, r.width, r.height], colours: [rgb(s.backgroundColo
 
 def page_text(app):
     return app.driver.execute(TEXT) or ""
-
-
-def wait_until(app, check, what, timeout, step=0.1, raise_=True):
-    """Polls `check` until it answers something true; that answer."""
-    deadline = time.monotonic() + timeout
-    while True:
-        got = check()
-        if got:
-            return got
-        if time.monotonic() >= deadline:
-            if not raise_:
-                return got
-            raise AssertionError(f"never came: {what}\n--- log:\n{app.app_log()[-3000:]}")
-        time.sleep(step)
 
 
 def utc(t):
@@ -169,9 +154,8 @@ class Dashboard(unittest.TestCase):
         host_calls(HOST, cls.env, [("update_time_entry_local", {
             "id": row["id"], "endTime": utc(end), "duration": seconds, "productiveTime": seconds, "idleTime": 0,
             "breakTime": 0, "status": "FINALIZED", "isActive": False})])
-        with sqlite3.connect(cls.db_path()) as db:
-            db.execute("UPDATE time_entries SET date_local = ?, note = ? WHERE id = ?",
-                       (start.strftime("%Y-%m-%d"), note, row["id"]))
+        fixture_write(cls.db_path(), "UPDATE time_entries SET date_local = ?, note = ? WHERE id = ?",
+                      (start.strftime("%Y-%m-%d"), note, row["id"]))
         return row["id"]
 
     @classmethod
@@ -201,13 +185,13 @@ class Dashboard(unittest.TestCase):
     def launch_dashboard(cls):
         cls.app = cls.device.launch(DESKTOP, APP, env={"TZ": cls.zone})
         cls.main = cls.app.driver.cmd("GET", "/window")
-        wait_until(cls.app, lambda: "Total hours today" in page_text(cls.app), "the tracker window's total", 90)
+        wait_until(lambda: "Total hours today" in page_text(cls.app), 90, "the tracker window's total")
         before = set(cls.app.driver.window_handles())
         cls.app.tray.click("Open dashboard")
         cls.app.switch_to_new_window(before, timeout=60, label="dashboard")
         cls.dash = cls.app.driver.cmd("GET", "/window")
         # A loaded machine takes its time over the first home page.
-        wait_until(cls.app, lambda: "Total tracked" in page_text(cls.app), "the home page's total", 120)
+        wait_until(lambda: "Total tracked" in page_text(cls.app), 120, "the home page's total")
 
     def home(self):
         """The dashboard window on its home page, with no dialog or palette open."""
@@ -231,7 +215,7 @@ class Dashboard(unittest.TestCase):
             text = page_text(self.app)
             return all(n in text for n in needles)
         try:
-            wait_until(self.app, shown, f"the page showing {needles}", timeout)
+            wait_until(shown, timeout, f"the page showing {needles}")
         except AssertionError:
             raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-3000:]}")
         return text
@@ -240,30 +224,25 @@ class Dashboard(unittest.TestCase):
         """Waits for the Save dialog and saves under the name it offers: Return in the focused
         dialog, pressed again if the dialog was not ready to take it."""
         dialog = DESKTOP.wait_window("Save", timeout=30)
-        deadline = time.monotonic() + 30
-        while DESKTOP.windows_named("Save") and time.monotonic() < deadline:
+
+        def saved():
             DESKTOP.run("xdotool", "windowactivate", "--sync", str(dialog), check=False)
             if DESKTOP.run("xdotool", "getactivewindow", check=False).strip() == str(dialog):
                 DESKTOP.run("xdotool", "key", "Return")
-            wait_until(self.app, lambda: not DESKTOP.windows_named("Save"), "the save dialog to close", 3,
-                       raise_=False)
+            with contextlib.suppress(AssertionError):
+                wait_until(lambda: not DESKTOP.windows_named("Save"), 3, "the save dialog to close")
+            return not DESKTOP.windows_named("Save")
+        wait_until(saved, 30, "the save dialog closed by Return", step=0)
 
     def wait_js(self, script, *args, timeout=20):
-        return wait_until(self.app, lambda: self.app.driver.execute(script, *args), script, timeout)
+        return wait_until(lambda: self.app.driver.execute(script, *args), timeout, script)
 
     def click(self, label):
-        wait_until(self.app, lambda: self.app.driver.execute(CLICK, label), f"an enabled button {label!r}", 10)
-
-    def real_click(self, css):
-        """A click through the driver's input events: a user gesture, unlike a script's click()."""
-        el = self.app.driver.cmd("POST", "/element", {"using": "css selector", "value": css})
-        handle = el.get(ELEMENT) or next(iter(el.values()))
-        self.app.driver.cmd("POST", f"/element/{handle}/click", {})
+        """An X pointer click on the button showing or labelled `label`."""
+        self.app.press("button", label)
 
     def rows(self, sql, *params):
-        with sqlite3.connect(f"file:{self.db_path()}?mode=ro", uri=True) as db:
-            db.row_factory = sqlite3.Row
-            return [dict(r) for r in db.execute(sql, params)]
+        return self.app.rows(sql, params, db=self.db_path())
 
     def wait_rows(self, sql, pred, timeout=15):
         got = []
@@ -273,26 +252,21 @@ class Dashboard(unittest.TestCase):
             got = self.rows(sql)
             return pred(got)
         try:
-            wait_until(self.app, matched, "the stored rows", timeout, step=0.2)
+            wait_until(matched, timeout, "the stored rows", step=0.2)
         except AssertionError:
             raise AssertionError(f"stored rows never matched: {got}\n--- log:\n{self.app.app_log()[-3000:]}")
         return got
 
     def palette(self, query):
-        """Ctrl+K, then the query typed into the palette's search field."""
-        self.app.driver.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'k', ctrlKey: true, bubbles: true}));")
-        self.wait_js("return !!document.querySelector('.nl-palette input[role=combobox]');")
-        self.app.driver.execute("""
-          const input = document.querySelector('.nl-palette input[role=combobox]');
-          const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
-          set.call(input, arguments[0]); input.dispatchEvent(new Event('input', {bubbles: true}));""", query)
+        """Ctrl+K by X keys, then the query typed into the palette's search field."""
+        self.app.keys("ctrl+k")
+        self.app.type_into(".nl-palette input[role=combobox]", query)
 
     def palette_run(self, label_start):
         """Enter on the palette once its selected command begins with `label_start`."""
         self.wait_js("""return (document.querySelector('.nl-palette [role=option][aria-selected=true]')?.textContent || '')
                           .startsWith(arguments[0]);""", label_start)
-        self.app.driver.execute("""document.querySelector('.nl-palette input[role=combobox]').dispatchEvent(
-          new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}));""")
+        self.app.keys("Return")
         self.wait_js("return !document.querySelector('.nl-palette');")
 
     def send_check_in(self, entry, project, intent_id, ahead=timedelta(0)):
@@ -308,10 +282,7 @@ class Dashboard(unittest.TestCase):
         return noted
 
     def type_note(self, text):
-        self.app.driver.execute("""
-          const area = document.querySelector('dialog[open] textarea');
-          const set = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
-          set.call(area, arguments[0]); area.dispatchEvent(new Event('input', {bubbles: true}));""", text)
+        self.app.type_into("dialog[open] textarea", text)
 
     def toast_face(self, text, again):
         """The toast saying `text` as the X server draws it: its state and the colours of a strip
@@ -368,10 +339,10 @@ class Dashboard(unittest.TestCase):
         self.assertTrue(any(label.startswith("Drafted the plan, ") for label in slot), slot)
 
     def test_04_export_time_report_through_the_save_dialog_writes_the_guarded_csv(self):
-        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'reports'}));")
+        self.navigate("reports")
         self.wait_text("Time reports", "Session log")
         self.wait_js("return document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'false';")
-        self.app.driver.execute("document.querySelector('button[aria-label=\"Export time report\"]').click();")
+        self.app.press('button[aria-label="Export time report"]')
         self.save_under_the_offered_name()
         start = (datetime.strptime(self.today, "%Y-%m-%d") - timedelta(days=6)).strftime("%Y-%m-%d")
         path = os.path.join(self.downloads, f"vantory-{start}-{self.today}.csv")
@@ -390,7 +361,7 @@ class Dashboard(unittest.TestCase):
         self.assertNotIn("+Ops", cells)
 
     def test_05_copy_image_puts_a_1200_by_630_png_on_the_x_clipboard(self):
-        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'rhythm'}));")
+        self.navigate("rhythm")
         self.wait_text("Your rhythm", "days tracked")
         self.wait_js("return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Share' && !b.disabled);")
         self.click("Share")
@@ -398,7 +369,7 @@ class Dashboard(unittest.TestCase):
         self.wait_js("""const c = document.querySelector('.nl-share canvas');
           return !!c && c.width === 1200 && c.getContext('2d').getImageData(2, 2, 1, 1).data[3] > 0;""")
         # The popover's first button is now its facts switch: the copy button is found by its class.
-        self.real_click(".nl-share button.nl-button")
+        self.app.press(".nl-share button.nl-button")
         self.wait_text("Copied. Paste it wherever you like.")
         data = subprocess.run([SYSTEM_PYTHON, "-c", CLIPBOARD_PNG], env=DESKTOP.env, capture_output=True, timeout=30).stdout
         self.assertEqual(png_size(data), (1200, 630))
@@ -478,9 +449,7 @@ class Dashboard(unittest.TestCase):
     def test_09_the_theme_button_changes_both_windows_and_the_stored_theme(self):
         dark = self.app.driver.execute("return document.querySelector('button[aria-label=\"Dark theme\"]').getAttribute('aria-pressed') !== 'true';")
         want = "dark" if dark else "light"
-        # Clicked after the script returns: a theme switch may restyle the page under the driver's call.
-        self.app.driver.execute("""const b = document.querySelector(`button[aria-label="${arguments[0]}"]`);
-          setTimeout(() => b.click(), 0);""", "Dark theme" if dark else "Light theme")
+        self.app.press(f'button[aria-label="{"Dark theme" if dark else "Light theme"}"]')
         shown = "return document.documentElement.getAttribute('data-theme') === arguments[0];"
         self.wait_js(shown, want)
         self.wait_js("return document.querySelector(`button[aria-label=\"${arguments[0]}\"]`).getAttribute('aria-pressed') === 'true';",
@@ -501,7 +470,7 @@ class Dashboard(unittest.TestCase):
 
     # --- figures read against the stored rows ------------------------------------------
     def navigate(self, route):
-        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: arguments[0]}));", route)
+        self.app.driver.execute(NAVIGATE, route)
 
     def write(self, cmd, args, kind):
         """A write through the tracker window's command channel, then its change announcement."""
@@ -559,13 +528,14 @@ class Dashboard(unittest.TestCase):
         task = self.write("create_task_local", {"title": "Read the brief", "projectId": self.alpha}, "plan")
         self.navigate("board")
         self.wait_js("return !!document.querySelector(`[data-task-id=\"${arguments[0]}\"] .task-title span`);", task["id"])
-        self.real_click(f"[data-task-id='{task['id']}'] .task-title span")
+        self.app.press(f"[data-task-id='{task['id']}'] .task-title span")
         self.wait_js("return !!document.querySelector('[role=dialog][aria-label=\"Edit Read the brief\"]');")
         # A moment for a wrong tick to be stored, then the row read back.
         self.wait_js("return new Promise((r) => setTimeout(() => r(true), 800));")
         (row,) = self.rows("SELECT status, done_at FROM tasks WHERE id = ?", task["id"])
         self.assertEqual((row["status"], row["done_at"]), ("todo", None))
-        self.app.driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));")
+        self.app.keys("Escape")
+        self.wait_js("return !document.querySelector('[role=dialog][aria-label=\"Edit Read the brief\"]');")
 
     def test_14_a_note_moved_out_of_its_session_leaves_it_on_the_calendar(self):
         self.navigate("calendar")
@@ -592,14 +562,13 @@ class Dashboard(unittest.TestCase):
         self.wait_text("Edit entries")
         self.click("Note")
         self.wait_js("return !!document.querySelector('.wb-composer textarea');")
-        self.app.driver.execute("""
-          const area = document.querySelector('.wb-composer textarea');
-          const set = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
-          set.call(area, arguments[0]); area.dispatchEvent(new Event('input', {bubbles: true}));""", "x" * 6737)
-        self.wait_text("This note has 6,737 characters; a note keeps at most 2,000. Shorten it to save.")
+        # One character past what the store keeps, typed: the field keeps it all and says why it cannot save.
+        # The page takes a key at a time into a long field: the typing is given its while.
+        self.app.type_into(".wb-composer textarea", "x" * 2001, timeout=120)
+        self.wait_text("This note has 2,001 characters; a note keeps at most 2,000. Shorten it to save.")
         self.assertTrue(self.app.driver.execute(
             "return [...document.querySelectorAll('.wb-composer button')].find((b) => b.textContent.trim() === 'Save').disabled;"))
-        self.assertEqual(self.app.driver.execute("return document.querySelector('.wb-composer textarea').value.length;"), 6737)
+        self.assertEqual(self.app.driver.execute("return document.querySelector('.wb-composer textarea').value.length;"), 2001)
         self.assertEqual(self.rows("SELECT id FROM workbook_notes WHERE length(body) >= 2000"), [])
         self.click("Cancel")
 
@@ -614,21 +583,16 @@ class Dashboard(unittest.TestCase):
         self.wait_js("return document.querySelectorAll('.cal-table tbody tr').length === arguments[0];", len(stored))
         # The search and the project filter: only +Ops rows, then only Alpha rows.
         self.click("Filter calendar")
-        self.app.driver.execute("""const f = document.querySelector('input[aria-label="Search calendar sessions"]');
-          const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
-          set.call(f, 'ops'); f.dispatchEvent(new Event('input', {bubbles: true}));""")
+        self.app.type_into('input[aria-label="Search calendar sessions"]', "ops")
         ops = [r for r in stored if r["project_id"] == self.ops]
         self.wait_js("return document.querySelectorAll('.cal-table tbody tr').length === arguments[0];", len(ops))
         self.assertTrue(all("+Ops" in t for t in self.calendar_rows()), self.calendar_rows())
         self.click("Clear")
         self.wait_js("""return [...document.querySelectorAll('[aria-label="Calendar project filter"] button')].some((b) => b.textContent.trim() === 'Alpha');""")
-        self.app.driver.execute("""[...document.querySelectorAll('[aria-label="Calendar project filter"] button')]
-          .find((b) => b.textContent.trim() === 'Alpha').click();""")
+        self.app.press('[aria-label="Calendar project filter"] button', "Alpha")
         alpha = [r for r in stored if r["project_id"] == self.alpha]
         self.wait_js("return document.querySelectorAll('.cal-table tbody tr').length === arguments[0];", len(alpha))
-        self.app.driver.execute("""const f = document.querySelector('input[aria-label="Search calendar sessions"]');
-          const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
-          set.call(f, 'no such session'); f.dispatchEvent(new Event('input', {bubbles: true}));""")
+        self.app.type_into('input[aria-label="Search calendar sessions"]', "no such session")
         self.wait_text("No matching sessions", "Try another app, session name or project.")
         self.click("Clear filters")
         self.wait_js("return document.querySelectorAll('.cal-table tbody tr').length === arguments[0];", len(stored))
@@ -668,7 +632,7 @@ class Dashboard(unittest.TestCase):
             const box = e.getBoundingClientRect(), card = (e.closest('.pr-card, section, aside') || e.parentElement).getBoundingClientRect();
             return box.right - card.right; });""")
         self.assertTrue(over and all(o <= 1 for o in over), over)
-        self.app.driver.execute("""[...document.querySelectorAll('[role=tab]')].find((t) => t.textContent.trim().startsWith('Time entries')).click();""")
+        self.app.press("[role=tab]", "Time entries")
         self.wait_js("return [...document.querySelectorAll('[role=tab][aria-selected=true]')].some((t) => t.textContent.trim().startsWith('Time entries'));")
 
     def test_18_every_page_fits_its_window_light_and_dark(self):
@@ -680,14 +644,14 @@ class Dashboard(unittest.TestCase):
         for size in ("1280x820", "maximised"):
             if size == "maximised":
                 self.app.driver.cmd("POST", "/window/maximize", {})
-                wait_until(self.app, lambda: self.app.driver.execute("return innerWidth;") > 1280, "the maximised window", 15)
+                wait_until(lambda: self.app.driver.execute("return innerWidth;") > 1280, 15, "the maximised window")
             else:
                 self.app.driver.cmd("POST", "/window/rect", {"width": 1280, "height": 820})
-                wait_until(self.app, lambda: self.app.driver.execute("return outerWidth;") == 1280, "the window at 1280 × 820", 15)
+                wait_until(lambda: self.app.driver.execute("return outerWidth;") == 1280, 15, "the window at 1280 × 820")
             for theme in ("light", "dark"):
-                self.app.driver.execute("""const b = document.querySelector(`button[aria-label="${arguments[0]}"]`);
-                  if (b.getAttribute('aria-pressed') !== 'true') setTimeout(() => b.click(), 0);""",
-                                        "Light theme" if theme == "light" else "Dark theme")
+                button = f'button[aria-label="{"Light theme" if theme == "light" else "Dark theme"}"]'
+                if self.app.driver.execute("return document.querySelector(arguments[0]).getAttribute('aria-pressed') !== 'true';", button):
+                    self.app.press(button)
                 self.wait_js("return document.documentElement.getAttribute('data-theme') === arguments[0];", theme)
                 for route in routes:
                     self.navigate(route)
@@ -740,7 +704,7 @@ class Dashboard(unittest.TestCase):
         def listed():
             found[:] = [e.get("label") or "" for e in self.app.tray.entries()]
             return any(label.startswith("Start tracking") for label in found)
-        wait_until(self.app, listed, "a Start tracking item in the tray", 15, step=0.2)
+        wait_until(listed, 15, "a Start tracking item in the tray", step=0.2)
         return next(label for label in found if label.startswith("Start tracking"))
 
 

@@ -18,6 +18,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from app_session import NAVIGATE  # noqa: E402
 from runner import main  # noqa: E402
 import test_dashboard as base  # noqa: E402
 
@@ -41,21 +42,6 @@ WATCH_TRACKER = """
 window.__toggle = null;
 window.__vantory.listen('tracking:request-toggle', () => { window.__toggle = window.__toggle || Date.now(); });
 """
-# Brings the element to the middle of the page and answers where to point at it, once
-# the page has sent the scroll that brought it: a card shown before that scroll event
-# is put away by it (scrolling puts the hover card away).
-HOVER = """
-const [css, done] = arguments;
-const el = document.querySelector(css);
-const before = el.getBoundingClientRect().top;
-el.scrollIntoView({block: 'center'});
-const answer = () => {
-  const r = el.getBoundingClientRect();
-  done([Math.round(r.left + Math.min(20, r.width / 2)), Math.round(r.top + r.height / 2)]);
-};
-if (el.getBoundingClientRect().top === before) answer();
-else document.addEventListener('scroll', () => requestAnimationFrame(answer), {capture: true, once: true});
-"""
 FOCUS_TODAYS_BAR = """
 const bar = document.querySelector('.nl-week-day.is-today [role=group] button[tabindex="0"]');
 if (!bar) return null;
@@ -69,7 +55,6 @@ if (!el || !card.contains(el) || el.dataset.hour === undefined) return null;
 const readout = card.querySelector('[aria-live=polite]').textContent;
 return readout === el.getAttribute('aria-label') ? {hour: el.dataset.hour, label: el.getAttribute('aria-label'), readout} : null;
 """
-ARROW_RIGHT = "\ue014"
 setUpModule, tearDownModule = base.setUpModule, base.tearDownModule
 
 
@@ -77,7 +62,7 @@ class Pages(unittest.TestCase):
     """One signed-in device and one launch for every road of the pages."""
 
     def navigate(self, route):
-        self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: arguments[0]}));", route)
+        self.app.driver.execute(NAVIGATE, route)
 
     def test_the_pages_and_the_live_hero(self):
         with self.subTest("rhythm"):
@@ -107,13 +92,11 @@ class Pages(unittest.TestCase):
         self.assertEqual(days, 7)
         # Today's hour bars by keyboard: the tab stop, then Right reads out the next hour.
         start = self.wait_js(FOCUS_TODAYS_BAR)
-        self.app.driver.cmd("POST", "/actions", {"actions": [{"type": "key", "id": "keys", "actions": [
-            {"type": "keyDown", "value": ARROW_RIGHT}, {"type": "keyUp", "value": ARROW_RIGHT}]}]})
+        self.app.keys("Right")
         moved = self.wait_js(READ_TODAYS_BAR)
         self.assertEqual(int(moved["hour"]), int(start) + 1)
         self.assertEqual(moved["readout"], moved["label"])
         self.assertRegex(moved["readout"], r" · (\d+m active|no activity)$")
-        self.app.driver.cmd("DELETE", "/actions")
         self.click("Portrait")
         self.wait_js("return !!document.querySelector('.nl-rhythm-profile');")
 
@@ -127,9 +110,7 @@ class Pages(unittest.TestCase):
     def the_timeline_card_lists_the_raw_app_rows(self):
         self.navigate("dashboard")
         self.wait_js("return !!document.querySelector('.nl-timeline-slot.has-note');")
-        x, y = self.app.driver.execute_async(HOVER, ".nl-timeline-slot.has-note")
-        self.app.driver.cmd("POST", "/actions", {"actions": [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
-                                                             "actions": [{"type": "pointerMove", "x": x, "y": y, "duration": 0}]}]})
+        self.app.hover(".nl-timeline-slot.has-note")
         card = self.wait_js("""const c = document.querySelector('#nl-timeline-card[role=tooltip][data-measured=true]');
           if (!c) return null; const r = c.getBoundingClientRect();
           return {text: c.textContent, top: r.top, bottom: r.bottom, right: r.right, width: innerWidth, height: innerHeight};""")
@@ -137,7 +118,6 @@ class Pages(unittest.TestCase):
         self.assertIn("Apps", card["text"])
         self.assertIn("Code", card["text"])
         self.assertTrue(card["right"] <= card["width"] and card["bottom"] <= card["height"], card)
-        self.app.driver.cmd("DELETE", "/actions")
 
     def tray_start_turns_the_hero_to_tracking_with_the_seconds_moving(self):
         self.wait_js("return !!document.querySelector('.nl-hero .nl-status');")

@@ -5,46 +5,26 @@ the rules card's bindings, archive and delete, the refusals while tracked;
 the leaderboard with two other accounts (join with a country picked by keyboard, rank and podium, rename and its
 cooldown, leave, offline and back with a refreshed token, sign-out from the tracker
 window), and a run without a cloud address. Every road reads the stored rows back
-(sqlite3, and the cloud service's tables and request log).
+(read-only, and the cloud service's tables and request log).
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_projects.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
 import os
-import sqlite3
 import sys
 import time
 from datetime import datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import NAVIGATE, TEXT  # noqa: E402
+from app_session import NAVIGATE, TEXT, wait_until  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 from signed_in_device import http  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
-ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
-CLICK = """
-const [label, scope] = arguments;
-const root = scope ? document.querySelector(scope) : document;
-const el = root && [...root.querySelectorAll('button, [role="menuitem"], [role="option"]')].find(
-  (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label
-    || b.querySelector('.pr-menu-label')?.textContent === label));
-if (!el) return false;
-// Kept so that a dialog that never opens can be told from a page built again after the click.
-window.__clickedPage = document.querySelector('[data-page]');
-window.__clickedLabel = label;
-el.click(); return true;
-"""
-# What the page went through since the last click, for a failure's report.
-SINCE_CLICK = """
-const page = document.querySelector('[data-page]');
-return {clicked: window.__clickedLabel || null, pageBuiltAgain: !!window.__clickedPage && window.__clickedPage !== page,
-        clickedPageInDocument: !!window.__clickedPage && window.__clickedPage.isConnected,
-        page: page ? page.dataset.page : null, dialogs: document.querySelectorAll('dialog').length,
-        openDialogs: document.querySelectorAll('dialog[open]').length};
-"""
+# The controls a road presses by their label: buttons, menu items and options.
+CONTROL = ":is(button, [role=menuitem], [role=option], [role=switch], [role=tab])"
 SELECT = """
 const [selector, text] = arguments;
 const el = document.querySelector(selector);
@@ -82,73 +62,59 @@ class DashboardCase(DeviceCase):
         after the first one's page was already up (and clicked on) would drop what the click
         opened. The later asks replace the route, which leaves a page of the route standing and
         still navigates a frame that missed the first."""
-        deadline = time.monotonic() + 20
-        first = True
-        while True:
-            self.app.driver.execute(NAVIGATE, route if first else {"route": route, "replace": True})
-            first = False
-            if not expect or self.app.driver.execute("return !!document.querySelector(arguments[0]);", expect):
-                return
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{route} never showed {expect}:\n{self.app.driver.execute(TEXT)}")
-            time.sleep(0.5)
+        asks = [route]
+
+        def shown():
+            self.app.driver.execute(NAVIGATE, asks[-1])
+            asks.append({"route": route, "replace": True})
+            return not expect or self.app.driver.execute("return !!document.querySelector(arguments[0]);", expect)
+        wait_until(shown, 20, f"{route} showing {expect}", step=0.5)
 
     def menu_items(self, label):
         """Opens the menu `label`, answers its items as [text, disabled], and closes it."""
         button = f'[aria-label="{label}"]'
         self.wait_for("return !!document.querySelector(arguments[0]);", button)
         if self.app.driver.execute("return document.querySelector(arguments[0]).getAttribute('aria-expanded');", button) != "true":
-            self.app.driver.execute("document.querySelector(arguments[0]).click();", button)
+            self.app.press(button)
         items = self.wait_for("const i = [...document.querySelectorAll('[role=menuitem]')];"
                               " return i.length && i.map(b => [b.innerText, b.disabled]);")
-        self.app.driver.execute("document.querySelector(arguments[0]).click();", button)
+        self.app.keys("Escape")
+        self.wait_for("return !document.querySelector('[role=menuitem]');")
         return items
 
     def wait_for(self, script, *args, timeout=20):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            got = self.app.driver.execute(script, *args)
-            if got:
-                return got
-            time.sleep(0.1)
-        raise AssertionError(f"never true: {script}\nsince the last click: {self.app.driver.execute(SINCE_CLICK)}\n"
-                             f"{self.app.driver.execute(TEXT)}\n--- log:\n{self.app.app_log()[-2000:]}")
+        try:
+            return wait_until(lambda: self.app.driver.execute(script, *args), timeout, script)
+        except AssertionError as err:
+            raise AssertionError(f"{err}\n{self.app.driver.execute(TEXT)}\n--- log:\n{self.app.app_log()[-2000:]}") from None
 
     def click(self, label, scope=None):
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            if self.app.driver.execute(CLICK, label, scope):
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"no enabled control {label!r}:\n{self.app.driver.execute(TEXT)}")
+        """An X pointer click on the control (inside `scope`) showing or labelled `label`."""
+        self.app.press(f"{scope} {CONTROL}" if scope else CONTROL, label, timeout=20)
 
-    def type_into(self, selector, text, replace=False):
-        """Real key presses into a field (WebDriver's element send keys); `replace` selects
-        what the field holds first (Backspace over it), as a person would."""
-        self.wait_for("return !!document.querySelector(arguments[0]);", selector)
-        found = self.app.driver.cmd("POST", "/element", {"using": "css selector", "value": selector})
-        element = found[ELEMENT]
-        held = self.app.driver.execute("return document.querySelector(arguments[0]).value.length;", selector) if replace else 0
-        self.app.driver.cmd("POST", f"/element/{element}/value", {"text": "\ue010" + "\ue003" * held + text})
+    def type_into(self, selector, text):
+        """X key presses into the field, what it held selected and deleted first."""
+        self.app.type_into(selector, text, timeout=20)
 
     def choose(self, selector, text):
+        """Set-up: the option chosen by script (the engine's own pop-up list of a select is not
+        the page's)."""
         self.wait_for(SELECT, selector, text)
 
     def rows(self, sql, *params):
-        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
-        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
-            db.row_factory = sqlite3.Row
-            return [dict(r) for r in db.execute(sql, params)]
+        return self.app.rows(sql, params, owner=self.device.user_id)
 
     def wait_rows(self, sql, pred, *params, timeout=15):
-        deadline = time.monotonic() + timeout
         got = []
-        while time.monotonic() < deadline:
-            got = self.rows(sql, *params)
-            if pred(got):
-                return got
-            time.sleep(0.2)
-        raise AssertionError(f"rows never matched: {got}")
+
+        def matched():
+            got[:] = self.rows(sql, *params)
+            return pred(got)
+        try:
+            wait_until(matched, timeout, "the stored rows", step=0.2)
+        except AssertionError:
+            raise AssertionError(f"rows never matched: {got}") from None
+        return got
 
     def invoke(self, cmd, args):
         got = self.app.driver.invoke(cmd, args)
@@ -169,21 +135,18 @@ class DashboardCase(DeviceCase):
     def open_sheet(self):
         """Opens the details sheet; after a reload the page may mount once more as the frame settles,
         so the toggle is pressed again until the sheet stays."""
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
+        def stays():
             if not self.app.driver.execute("return !!document.getElementById('project-context');"):
                 self.click("Show details")
-            if self.app.driver.execute("const s = document.getElementById('project-context');"
-                                       " return !!s && s.innerText.includes('Add app');"):
-                return
-            time.sleep(0.2)
-        raise AssertionError(f"the details sheet never stayed open:\n{self.app.driver.execute(TEXT)}")
+            return self.app.driver.execute("const s = document.getElementById('project-context');"
+                                           " return !!s && s.innerText.includes('Add app');")
+        wait_until(stays, 20, "the details sheet open", step=0.2)
 
     def rules(self):
         return self.rows("SELECT app_name, project_id, trigger_enabled FROM autostart_rules ORDER BY app_name")
 
     def auto_start(self):
-        self.app.driver.execute("document.querySelector('[role=switch][aria-label=\"Auto-start\"]').click();")
+        self.app.press('[role=switch][aria-label="Auto-start"]')
 
     def tracked_hour(self, project_id=None, app=None):
         """One finished hour ending five minutes ago, on the same local day, through the tracker's commands;
@@ -248,7 +211,7 @@ class Pages(DashboardCase):
 
         # The rate edited to 60 reprices the all-time totals.
         self.click("Edit")
-        self.type_into("dialog[open] input[inputmode=decimal]", "60", replace=True)
+        self.type_into("dialog[open] input[inputmode=decimal]", "60")
         self.click("Save changes", "dialog[open]")
         self.wait_rows("SELECT rate FROM projects WHERE id = ?", lambda r: r[0]["rate"] == 60, pid)
         totals = self.wait_rows("SELECT duration, revenue FROM project_entries WHERE project_id = ?",
@@ -270,12 +233,12 @@ class Pages(DashboardCase):
         self.assertEqual(len(heat), 7 * 24)
         self.assertTrue(59 <= sum(heat) <= 61, heat)  # the hour over one day of each weekday in the last 7 days
         self.card_text(".nl-top-apps", "Detected activity in this project.", "Figma", "1h · 100%")
-        self.app.driver.execute("document.getElementById('project-tab-sessions').click();")
+        self.app.press("#project-tab-sessions")
         self.card_text(".nl-session-log", "1 session · open a row for the details", "1h", "100%")
         self.wait_text("Your time is private: nothing here is shared or invoiced.")
-        self.app.driver.execute("document.querySelector('.nl-session-log button[aria-label^=\"Show details for\"]').click();")
+        self.app.press('.nl-session-log button[aria-label^="Show details for"]')
         self.card_text(".nl-session-detail", "1h active", "Figma 1h")
-        self.app.driver.execute("document.getElementById('project-tab-overview').click();")
+        self.app.press("#project-tab-overview")
         self.card_text(".nl-top-apps", "Figma")
 
         # The sheet's rules card: auto-start without a rule opens the add menu and writes nothing.
@@ -285,7 +248,7 @@ class Pages(DashboardCase):
         self.auto_start()
         self.wait_for("return [...document.querySelectorAll('[role=menuitem]')].some(b => b.innerText.includes('Another app'));")
         self.assertEqual(self.rules(), [])
-        self.app.driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));")
+        self.app.keys("Escape")
         self.click("Hide details")
 
         # Two rules made in Settings: Slack starts the current project, Zoom starts Studio.
@@ -389,13 +352,12 @@ class Pages(DashboardCase):
         self.wait_rows("SELECT status FROM time_entries WHERE project_id = ? AND status = 'RUNNING'",
                        lambda r: len(r) == 1, pid, timeout=20)
         # The menu offers neither archive nor delete while it runs (once the relay says so).
-        deadline = time.monotonic() + 20
         hints = []
-        while time.monotonic() < deadline:
-            hints = self.menu_items("More project actions")
-            if any("Tracking now" in h[0] for h in hints):
-                break
-            time.sleep(0.5)
+
+        def tracking_now():
+            hints[:] = self.menu_items("More project actions")
+            return any("Tracking now" in h[0] for h in hints)
+        wait_until(tracking_now, 20, "the menu saying Tracking now", step=0.5)
         self.assertTrue(any("Archive project" in h[0] and "Stop or switch first" in h[0] and h[1] for h in hints), hints)
         self.assertTrue(any("Delete project" in h[0] and "Stop or switch first" in h[0] and h[1] for h in hints), hints)
         # And the store itself refuses it with the text the page recognises.
@@ -456,7 +418,7 @@ class Leaderboard(DashboardCase):
         self.type_into("input[aria-label='Find a country']", "germ")
         self.wait_for("const o = [...document.querySelectorAll('[role=option]')];"
                       " return o.length === 1 && o[0].innerText.includes('Germany');")
-        self.type_into("input[aria-label='Find a country']", "\ue007")
+        self.app.keys("Return")
         self.wait_for("return !document.querySelector('[role=dialog][aria-label=Country]')"
                       " && document.querySelector('.lb-country button').innerText.includes('Germany · DE');")
         self.click("Join the leaderboard")
@@ -473,12 +435,12 @@ class Leaderboard(DashboardCase):
 
         # A rename, then a second one the same day is refused; the first name stays.
         self.click("Change name")
-        self.type_into(".lb-join input[placeholder='A name or a pseudonym']", "Dana E", replace=True)
+        self.type_into(".lb-join input[placeholder='A name or a pseudonym']", "Dana E")
         self.click("Save")
         self.wait_text("You appear as Dana E now.")
         self.assertEqual(self.member(), [["Dana E", "DE", "t"]])
         self.click("Change name")
-        self.type_into(".lb-join input[placeholder='A name or a pseudonym']", "Dana F", replace=True)
+        self.type_into(".lb-join input[placeholder='A name or a pseudonym']", "Dana F")
         self.click("Save")
         self.wait_text("You can change your name once a day.")
         self.assertEqual(self.member(), [["Dana E", "DE", "t"]])
