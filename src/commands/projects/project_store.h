@@ -78,4 +78,28 @@ void update_project(db::Connection& conn, std::string_view user_id, std::string_
 // The limit is held between 1 and 10.
 nlohmann::json list_tray_projects(db::Connection& conn, std::string_view user_id, uint32_t limit);
 
+// A new active project as create writes it, and its empty totals row.
+struct NewProject {
+  std::string id;
+  std::string owner;
+  std::string name;
+  std::string color;
+  std::optional<std::string> description;
+  std::optional<std::string> icon;
+  std::string billing_method;
+  std::optional<double> rate;
+  std::string now;
+  std::optional<std::string> client_id;
+};
+void insert_project(db::Connection& conn, const NewProject& project);
+
+// The project goes; its tracked time, segments and rules stay, moved to no
+// project, and its queued uploads go. Returns {moved_entries, moved_seconds}.
+nlohmann::json delete_project(db::Connection& conn, std::string_view owner, std::string_view id);
+
+// The user's projects, the newest first.
+nlohmann::json list_projects(db::Connection& conn, std::string_view owner);
+// The totals rows of the user's projects, the newest project first.
+nlohmann::json list_project_entries(db::Connection& conn, std::string_view owner);
+
 }  // namespace vantory::projects
