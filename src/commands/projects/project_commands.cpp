@@ -29,8 +29,18 @@ json create_project_local(ipc::Call& call) {
     std::string id = store::new_uuid_v4();
     db::Transaction tx(conn);
     if (client_id && !projects::client_exists(conn, owner, *client_id)) refuse("client not found");
-    projects::insert_project(conn, {id, owner, name, color, args.opt_text("description"), args.opt_text("icon"), method,
-                                    rate, now, client_id});
+    projects::Project project;
+    project.id = id;
+    project.user_id = owner;
+    project.name = name;
+    project.color = color;
+    project.description = args.opt_text("description");
+    project.icon = args.opt_text("icon");
+    project.billing_method = method;
+    project.rate = rate;
+    project.created_at = now;
+    project.client_id = client_id;
+    projects::insert_project(conn, project);
     tx.commit();
     return projects::to_json(projects::load_project(conn, owner, id));
   });

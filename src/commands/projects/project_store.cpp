@@ -212,16 +212,16 @@ json list_tray_projects(db::Connection& conn, std::string_view user_id, uint32_t
   return rows;
 }
 
-void insert_project(db::Connection& conn, const NewProject& p) {
+void insert_project(db::Connection& conn, const Project& p) {
   conn.execute(
       "INSERT INTO projects (id, user_id, name, color, description, icon, billing_method, rate, status, "
       "archived_at, created_at, updated_at, synced, sync_version, client_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
       "?8, 'active', NULL, ?9, ?9, 0, 1, ?10)",
-      p.id, p.owner, p.name, p.color, p.description, p.icon, p.billing_method, p.rate, p.now, p.client_id);
+      p.id, p.user_id, p.name, p.color, p.description, p.icon, p.billing_method, p.rate, p.created_at, p.client_id);
   conn.execute(
       "INSERT INTO project_entries (id, project_id, duration, productive_time, idle_time, break_time, revenue, "
       "effective_hourly, created_at, updated_at) VALUES (?1, ?2, 0, 0, 0, 0, NULL, NULL, ?3, ?3)",
-      store::new_uuid_v4(), p.id, p.now);
+      store::new_uuid_v4(), p.id, p.created_at);
 }
 
 json delete_project(db::Connection& conn, std::string_view owner, std::string_view id) {

@@ -78,20 +78,9 @@ void update_project(db::Connection& conn, std::string_view user_id, std::string_
 // The limit is held between 1 and 10.
 nlohmann::json list_tray_projects(db::Connection& conn, std::string_view user_id, uint32_t limit);
 
-// A new active project as create writes it, and its empty totals row.
-struct NewProject {
-  std::string id;
-  std::string owner;
-  std::string name;
-  std::string color;
-  std::optional<std::string> description;
-  std::optional<std::string> icon;
-  std::string billing_method;
-  std::optional<double> rate;
-  std::string now;
-  std::optional<std::string> client_id;
-};
-void insert_project(db::Connection& conn, const NewProject& project);
+// A new active project as create writes it (its created_at stamps both times),
+// and its empty totals row.
+void insert_project(db::Connection& conn, const Project& project);
 
 // The project goes; its tracked time, segments and rules stay, moved to no
 // project, and its queued uploads go. Returns {moved_entries, moved_seconds}.
