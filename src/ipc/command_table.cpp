@@ -205,6 +205,9 @@ constexpr ArgSpec a_write_export_file[] = {{"filePath", K::Text}, {"contents", K
 //                    edit): on the main thread it sees every write sent before it.
 // Async and Blocking bodies are the ones that may wait (the keyring, the
 // notification service, whole-table reads, sync batches, the planning store).
+// The table export is one of them: it reads under the connection's lock alone,
+// like the other Blocking reads, so a large export no longer holds the window;
+// a store command sent meanwhile waits for the lock, as behind any long read.
 constexpr CommandSpec kCommands[] = {
     {"get_table_rows", Mode::Sync, a_get_table_rows, ""},                    // fixed
     {"get_text_scale_factor", Mode::Sync, {}, ""},                           // main loop
@@ -329,9 +332,9 @@ constexpr CommandSpec kCommands[] = {
     {"save_privacy_consent", Mode::Sync, a_save_privacy_consent, ""},          // ordered write
     {"cleanup_retention_local", Mode::Sync, a_cleanup_retention_local, ""},    // ordered write
     {"clear_mock_data_local", Mode::Sync, {}, ""},                             // fixed
-    {"export_table_local", Mode::Sync, a_export_table_local, ""},              // ordered write
-    {"seed_mock_data_local", Mode::Sync, a_seed_mock_data_local, ""},          // fixed
-    {"write_export_file", Mode::Sync, a_write_export_file, ""},                // ordered write
+    {"export_table_local", Mode::Blocking, a_export_table_local, "table export"},
+    {"seed_mock_data_local", Mode::Sync, a_seed_mock_data_local, ""},  // fixed
+    {"write_export_file", Mode::Sync, a_write_export_file, ""},        // ordered write
 };
 
 static_assert(std::size(kCommands) == kCommandCount);

@@ -25,9 +25,9 @@ TEST(CommandTable, CountsAndModes) {
     blocking += c.mode == Mode::Blocking;
   }
   EXPECT_EQ(names.size(), 125u);
-  EXPECT_EQ(sync, 66);
+  EXPECT_EQ(sync, 65);
   EXPECT_EQ(async, 15);
-  EXPECT_EQ(blocking, 44);
+  EXPECT_EQ(blocking, 45);
 }
 
 TEST(CommandTable, CheckpointReadsSeventeenKeysInOrder) {

@@ -1,12 +1,11 @@
 #include "commands/data_tools/data_tools_local.h"
 
 #include <chrono>
-#include <set>
 
+#include "commands/data_tools/data_tools_store.h"
 #include "commands/data_tools/export_format.h"
 #include "commands/data_tools/export_path.h"
 #include "commands/data_tools/retention_cutoff.h"
-#include "commands/projects/project_rollups.h"
 #include "commands/store_call.h"
 #include "store/locations.h"
 #include "store/time_text.h"
@@ -17,39 +16,6 @@ namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-const char* export_query(const std::string& table) {
-  if (table == "time_entries") return "SELECT * FROM time_entries WHERE user_id = ?1 ORDER BY start_time ASC";
-  if (table == "app_entries") return "SELECT * FROM app_entries WHERE user_id = ?1 ORDER BY start_time ASC";
-  if (table == "project_entries") {
-    return "SELECT pe.* FROM project_entries pe JOIN projects p ON p.id = pe.project_id WHERE p.user_id = ?1 "
-           "ORDER BY p.name COLLATE NOCASE";
-  }
-  return nullptr;
-}
-
-data_tools::ExportRows read_rows(db::Connection& conn, const char* sql, const std::string& owner) {
-  auto stmt = conn.prepare(sql);
-  stmt.bind(1, owner);
-  data_tools::ExportRows out;
-  for (int i = 0; i < stmt.column_count(); ++i) out.columns.push_back(stmt.column_name(i));
-  while (stmt.step()) {
-    std::vector<data_tools::Cell> row;
-    for (int i = 0; i < stmt.column_count(); ++i) {
-      switch (stmt.column_type(i)) {
-        case SQLITE_INTEGER: row.emplace_back(stmt.get_int64(i)); break;
-        case SQLITE_FLOAT: row.emplace_back(stmt.get_double(i)); break;
-        case SQLITE_TEXT: row.emplace_back(stmt.get_text(i)); break;
-        case SQLITE_BLOB:
-          row.emplace_back(data_tools::Blob{static_cast<size_t>(sqlite3_column_bytes(stmt.raw(), i))});
-          break;
-        default: row.emplace_back(std::monostate{}); break;
-      }
-    }
-    out.rows.push_back(std::move(row));
-  }
-  return out;
-}
 
 std::string trimmed_path(const std::string& path) {
   std::string_view trimmed = store::trim_white_space(path);
@@ -77,12 +43,12 @@ json export_table_local(ipc::Call& call) {
   if (format != "csv" && format != "json") throw ipc::ErrorText{"Unsupported export format."};
   fs::path target = resolve_path(path, owner, call.app.export_grants);
   const std::string& table = call.args.text("table");
-  const char* sql = export_query(table);
+  const char* sql = data_tools::export_query(table);
   if (!sql) throw ipc::ErrorText{"Unsupported export table."};
 
   // The lock is held until the file is written, so the file shows one moment.
   uint64_t rows = with_profile_bare_errors([&](db::Connection& conn) {
-    data_tools::ExportRows data = read_rows(conn, sql, owner);
+    data_tools::ExportRows data = data_tools::read_export_rows(conn, sql, owner);
     data_tools::write_export(target, format == "csv" ? data_tools::csv_text(data) : data_tools::json_text(data));
     return static_cast<uint64_t>(data.rows.size());
   });
@@ -110,15 +76,8 @@ json cleanup_retention_local(ipc::Call& call) {
   return with_profile_bare_errors([&](db::Connection& conn) {
     // One transaction: a failure anywhere leaves every entry and total as it was.
     db::Transaction tx(conn);
-    int64_t deleted = conn.execute(
-        "DELETE FROM time_entries WHERE user_id = ?1 AND is_active = 0 AND COALESCE(end_time, start_time) < ?2", owner,
-        cutoff);
-    std::set<std::string> projects;
-    auto ids = conn.prepare("SELECT id FROM projects WHERE user_id = ?1");
-    ids.bind(1, owner);
-    while (ids.step()) projects.insert(ids.get_text(0));
-    projects::recalculate_project_rollups(conn, projects);
-    int64_t counted = conn.query_int64("SELECT COUNT(*) FROM projects WHERE user_id = ?1", owner);
+    int64_t deleted = data_tools::delete_finished_entries_before(conn, owner, cutoff);
+    int64_t counted = data_tools::recalculate_owner_rollups(conn, owner);
     tx.commit();
     return json{{"retention_days", days},
                 {"cutoff_iso", cutoff},

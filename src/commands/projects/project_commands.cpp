@@ -1,9 +1,5 @@
 #include "commands/projects/project_commands.h"
 
-#include <fmt/format.h>
-
-#include "commands/projects/outbox_cleanup.h"
-#include "commands/projects/project_rollups.h"
 #include "commands/projects/project_store.h"
 #include "commands/store_call.h"
 #include "store/ids.h"
@@ -33,15 +29,18 @@ json create_project_local(ipc::Call& call) {
     std::string id = store::new_uuid_v4();
     db::Transaction tx(conn);
     if (client_id && !projects::client_exists(conn, owner, *client_id)) refuse("client not found");
-    conn.execute(
-        "INSERT INTO projects (id, user_id, name, color, description, icon, billing_method, rate, status, "
-        "archived_at, created_at, updated_at, synced, sync_version, client_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
-        "?8, 'active', NULL, ?9, ?9, 0, 1, ?10)",
-        id, owner, name, color, args.opt_text("description"), args.opt_text("icon"), method, rate, now, client_id);
-    conn.execute(
-        "INSERT INTO project_entries (id, project_id, duration, productive_time, idle_time, break_time, revenue, "
-        "effective_hourly, created_at, updated_at) VALUES (?1, ?2, 0, 0, 0, 0, NULL, NULL, ?3, ?3)",
-        store::new_uuid_v4(), id, now);
+    projects::Project project;
+    project.id = id;
+    project.user_id = owner;
+    project.name = name;
+    project.color = color;
+    project.description = args.opt_text("description");
+    project.icon = args.opt_text("icon");
+    project.billing_method = method;
+    project.rate = rate;
+    project.created_at = now;
+    project.client_id = client_id;
+    projects::insert_project(conn, project);
     tx.commit();
     return projects::to_json(projects::load_project(conn, owner, id));
   });
@@ -88,23 +87,7 @@ json delete_project_local(ipc::Call& call) {
     projects::load_project(conn, owner, id);
     if (projects::project_has_running_entry(conn, owner, id))
       refuse("This project is being tracked. Stop or switch first.");
-    auto counts = conn.prepare(
-        "SELECT COUNT(*), COALESCE(SUM(COALESCE(duration, 0)), 0) FROM time_entries WHERE project_id = ?1 AND "
-        "user_id = ?2");
-    counts.bind_all(id, owner);
-    counts.step();
-    json result = {{"moved_entries", counts.get_int64(0)}, {"moved_seconds", counts.get_int64(1)}};
-    counts = {};
-    std::string now = store::now_rfc3339();
-    conn.execute("UPDATE time_entries SET project_id = NULL, updated_at = ?3 WHERE project_id = ?1 AND user_id = ?2",
-                 id, owner, now);
-    // Segments and rules keep their updated_at: their project link is not uploaded.
-    conn.execute("UPDATE app_entries SET project_id = NULL WHERE project_id = ?1 AND user_id = ?2", id, owner);
-    conn.execute("UPDATE autostart_rules SET project_id = NULL WHERE project_id = ?1 AND user_id = ?2", id, owner);
-    projects::recalculate_project_rollups(conn, {id});
-    drop_queued_upserts(conn, owner, "project", id);
-    conn.execute("DELETE FROM projects WHERE id = ?1 AND user_id = ?2", id, owner);
-    redate_pending_delete_event(conn, owner, "project", id);
+    json result = projects::delete_project(conn, owner, id);
     tx.commit();
     return result;
   });
@@ -112,28 +95,12 @@ json delete_project_local(ipc::Call& call) {
 
 json get_projects_local(ipc::Call& call) {
   std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
-  return with_profile_bare_errors([&](db::Connection& conn) {
-    auto stmt = conn.prepare(
-        fmt::format("SELECT {} FROM projects WHERE user_id = ?1 ORDER BY created_at DESC", projects::kProjectColumns));
-    stmt.bind_all(owner);
-    json rows = json::array();
-    while (stmt.step()) rows.push_back(projects::to_json(projects::map_project_row(stmt)));
-    return rows;
-  });
+  return with_profile_bare_errors([&](db::Connection& conn) { return projects::list_projects(conn, owner); });
 }
 
 json get_project_entries_local(ipc::Call& call) {
   std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
-  return with_profile_bare_errors([&](db::Connection& conn) {
-    auto stmt = conn.prepare(
-        "SELECT pe.id, pe.project_id, pe.duration, pe.productive_time, pe.idle_time, pe.break_time, pe.revenue, "
-        "pe.effective_hourly, pe.created_at, pe.updated_at FROM project_entries pe INNER JOIN projects p ON p.id = "
-        "pe.project_id WHERE p.user_id = ?1 ORDER BY p.created_at DESC");
-    stmt.bind_all(owner);
-    json rows = json::array();
-    while (stmt.step()) rows.push_back(projects::map_project_entry_row(stmt));
-    return rows;
-  });
+  return with_profile_bare_errors([&](db::Connection& conn) { return projects::list_project_entries(conn, owner); });
 }
 
 json get_tray_projects_local(ipc::Call& call) {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "commands/column_rules.h"
+#include "commands/projects/outbox_cleanup.h"
 #include "commands/projects/project_rollups.h"
 #include "commands/store_call.h"
 #include "store/ids.h"
@@ -208,6 +209,59 @@ json list_tray_projects(db::Connection& conn, std::string_view user_id, uint32_t
   json rows = json::array();
   while (stmt.step())
     rows.push_back({{"id", commands::strict_text(stmt, 0)}, {"name", commands::strict_text(stmt, 1)}});
+  return rows;
+}
+
+void insert_project(db::Connection& conn, const Project& p) {
+  conn.execute(
+      "INSERT INTO projects (id, user_id, name, color, description, icon, billing_method, rate, status, "
+      "archived_at, created_at, updated_at, synced, sync_version, client_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+      "?8, 'active', NULL, ?9, ?9, 0, 1, ?10)",
+      p.id, p.user_id, p.name, p.color, p.description, p.icon, p.billing_method, p.rate, p.created_at, p.client_id);
+  conn.execute(
+      "INSERT INTO project_entries (id, project_id, duration, productive_time, idle_time, break_time, revenue, "
+      "effective_hourly, created_at, updated_at) VALUES (?1, ?2, 0, 0, 0, 0, NULL, NULL, ?3, ?3)",
+      store::new_uuid_v4(), p.id, p.created_at);
+}
+
+json delete_project(db::Connection& conn, std::string_view owner, std::string_view id) {
+  auto counts = conn.prepare(
+      "SELECT COUNT(*), COALESCE(SUM(COALESCE(duration, 0)), 0) FROM time_entries WHERE project_id = ?1 AND "
+      "user_id = ?2");
+  counts.bind_all(id, owner);
+  counts.step();
+  json result = {{"moved_entries", counts.get_int64(0)}, {"moved_seconds", counts.get_int64(1)}};
+  counts = {};
+  std::string now = store::now_rfc3339();
+  conn.execute("UPDATE time_entries SET project_id = NULL, updated_at = ?3 WHERE project_id = ?1 AND user_id = ?2", id,
+               owner, now);
+  // Segments and rules keep their updated_at: their project link is not uploaded.
+  conn.execute("UPDATE app_entries SET project_id = NULL WHERE project_id = ?1 AND user_id = ?2", id, owner);
+  conn.execute("UPDATE autostart_rules SET project_id = NULL WHERE project_id = ?1 AND user_id = ?2", id, owner);
+  recalculate_project_rollups(conn, {std::string(id)});
+  commands::drop_queued_upserts(conn, owner, "project", id);
+  conn.execute("DELETE FROM projects WHERE id = ?1 AND user_id = ?2", id, owner);
+  commands::redate_pending_delete_event(conn, owner, "project", id);
+  return result;
+}
+
+json list_projects(db::Connection& conn, std::string_view owner) {
+  auto stmt =
+      conn.prepare(fmt::format("SELECT {} FROM projects WHERE user_id = ?1 ORDER BY created_at DESC", kProjectColumns));
+  stmt.bind_all(owner);
+  json rows = json::array();
+  while (stmt.step()) rows.push_back(to_json(map_project_row(stmt)));
+  return rows;
+}
+
+json list_project_entries(db::Connection& conn, std::string_view owner) {
+  auto stmt = conn.prepare(
+      "SELECT pe.id, pe.project_id, pe.duration, pe.productive_time, pe.idle_time, pe.break_time, pe.revenue, "
+      "pe.effective_hourly, pe.created_at, pe.updated_at FROM project_entries pe INNER JOIN projects p ON p.id = "
+      "pe.project_id WHERE p.user_id = ?1 ORDER BY p.created_at DESC");
+  stmt.bind_all(owner);
+  json rows = json::array();
+  while (stmt.step()) rows.push_back(map_project_entry_row(stmt));
   return rows;
 }
 

@@ -78,4 +78,17 @@ void update_project(db::Connection& conn, std::string_view user_id, std::string_
 // The limit is held between 1 and 10.
 nlohmann::json list_tray_projects(db::Connection& conn, std::string_view user_id, uint32_t limit);
 
+// A new active project as create writes it (its created_at stamps both times),
+// and its empty totals row.
+void insert_project(db::Connection& conn, const Project& project);
+
+// The project goes; its tracked time, segments and rules stay, moved to no
+// project, and its queued uploads go. Returns {moved_entries, moved_seconds}.
+nlohmann::json delete_project(db::Connection& conn, std::string_view owner, std::string_view id);
+
+// The user's projects, the newest first.
+nlohmann::json list_projects(db::Connection& conn, std::string_view owner);
+// The totals rows of the user's projects, the newest project first.
+nlohmann::json list_project_entries(db::Connection& conn, std::string_view owner);
+
 }  // namespace vantory::projects

@@ -534,7 +534,7 @@ export interface Commands {
   };
   clear_mock_data_local: { mode: 'sync'; args: NoArgs; result: ReplyRecord };
   export_table_local: {
-    mode: 'sync';
+    mode: 'blocking';
     args: {
       userId?: string | null;
       table: string;
