@@ -141,7 +141,9 @@ describe('the widget window', () => {
       assert.equal(await candle.getAttribute('data-stage'), '1');
       const srcs = await candle.locator('img').evaluateAll((imgs) => imgs.map((i) => new URL(i.src).pathname));
       assert.deepEqual(srcs, ['/Candles/1.svg', '/Candles/stick.svg', '/Candles/fire.svg', '/Candles/stick.svg']);
-      const loaded = await candle.locator('img').evaluateAll((imgs) => imgs.map((i) => i.complete && i.naturalWidth > 0));
+      // Each picture's decode() settles once it has loaded (or failed to): a picture still on its
+      // way is waited for, a broken one answers false.
+      const loaded = await candle.locator('img').evaluateAll((imgs) => Promise.all(imgs.map((i) => i.decode().then(() => i.naturalWidth > 0, () => false))));
       assert.deepEqual(loaded, [true, true, true, true]);
       const size = await candle.evaluate((el) => [el.offsetWidth, el.offsetHeight]);
       assert.deepEqual(size, [52, Math.round(966 * (52 / 863))]);
