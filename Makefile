@@ -22,7 +22,19 @@ test:
 deps:
 	@scripts/install-deps.sh
 
-ui: deps
+# The interface is built again only when what goes into it changed: its sources and public
+# files (folders too, so an added or removed file counts), its page, its build configuration
+# and its packages. Otherwise ui/dist stays as it is, so the backend's embedded copy of it is
+# not generated again and the app is not linked again. The target is the build's own
+# output: a build that failed part way has no index.html and runs again. (npm ci runs in
+# `deps`, when the lock file is newer than what it installed.)
+UI_DIST   := ui/dist/index.html
+UI_INPUTS := $(shell find ui/src ui/public) ui/index.html ui/tsconfig.json ui/vite.config.ts \
+             ui/package.json ui/package-lock.json
+
+ui: $(UI_DIST)
+
+$(UI_DIST): $(UI_INPUTS) | deps
 	cd ui && npm run --silent build
 
 release: ui

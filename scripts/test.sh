@@ -59,7 +59,8 @@ phase() {
 }
 
 phase "install" scripts/install-deps.sh
-phase "interface build" bash -c 'cd ui && npm run --silent build'
+# Built again only when its inputs changed (the Makefile's `ui`), as `make run` does.
+phase "interface build" "${make[@]}" ui
 # The release build (what users run; the desktop suites drive it), then the sanitized one.
 phase "backend builds" "${make[@]}" backend-test
 

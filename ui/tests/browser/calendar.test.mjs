@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 import { calendarBridge } from './calendarBridge.mjs';
 import { withFakeShell } from './fakeShell.mjs';
+import { until } from './eventually.mjs';
 
 const TODAY = new Date().toISOString().slice(0, 10);
 const at = (clock) => `${TODAY}T${clock}:00.000Z`;
@@ -34,6 +35,9 @@ async function open(route, seed) {
 
 const tasks = (page) => page.evaluate(() => window.__test.state.tasks.map((t) => ({ id: t.id, start: t.start_time, end: t.end_time, status: t.status, title: t.title })));
 const toast = (page) => page.locator('.nl-toast').textContent();
+// The pointer's last event and what it started have been handled once the page has drawn a
+// frame after it (the handlers run before the next frame).
+const handled = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 
 /** Viewport y of a clock minute on today's plan layer. */
 async function yOf(page, minute) {
@@ -55,17 +59,6 @@ async function drag(page, x, y1, y2) {
 async function centre(page, id) {
   const box = await page.locator(`[data-plan-id="${id}"]`).boundingBox();
   return { x: box.x + box.width / 2, y: box.y + box.height / 2, bottom: box.y + box.height - 2 };
-}
-
-async function until(fn, what) {
-  const deadline = Date.now() + 5000;
-  let last;
-  while (Date.now() < deadline) {
-    last = await fn();
-    if (last) return last;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  assert.fail(`${what} never happened (last: ${JSON.stringify(last)})`);
 }
 
 describe('plan on the grid', () => {
@@ -102,7 +95,9 @@ describe('plan on the grid', () => {
       await drag(page, a.x, a.y, a.y + 105 * ppm);
       await until(async () => (await tasks(page)).find((t) => t.id === 'a').start === at('11:00'), 'the move');
       assert.equal((await tasks(page)).find((t) => t.id === 'a').end, at('12:00'));
-      await page.waitForTimeout(200);
+      // The plan read back after the move (the next drag starts from what it drew).
+      await page.waitForFunction(() => window.__test.calls.map((c) => c.cmd).lastIndexOf('get_tasks_local') > window.__test.calls.map((c) => c.cmd).lastIndexOf('schedule_task_local'));
+      await handled(page);
       const b = await centre(page, 'b');
       await drag(page, b.x, b.bottom, b.bottom + 90 * ppm);
       await until(async () => (await tasks(page)).find((t) => t.id === 'b').end === at('14:30'), 'the resize');
@@ -111,7 +106,7 @@ describe('plan on the grid', () => {
       const a2 = await centre(page, 'a');
       const before = (await page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'schedule_task_local').length));
       await drag(page, a2.x, a2.bottom, a2.bottom + 60 * ppm);
-      await page.waitForTimeout(400);
+      await handled(page);
       const after = await page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'schedule_task_local').length);
       assert.equal(after, before, 'a resize that cannot move the end past the next item sends nothing');
       assert.equal((await tasks(page)).find((t) => t.id === 'a').end, at('12:00'));
@@ -138,7 +133,7 @@ describe('plan on the grid', () => {
       await starts.focus();
       await page.keyboard.press('ArrowLeft');
       await until(async () => (await tasks(page)).find((t) => t.id === 'a').start === at('09:45'), 'the start step');
-      assert.match(await starts.getAttribute('aria-valuetext'), /^0?9:45/);
+      await until(async () => /^0?9:45/.test(await starts.getAttribute('aria-valuetext')), 'the start slider at 9:45');
       await page.keyboard.press('Escape');
       await editor.waitFor({ state: 'detached' });
     } finally {
@@ -229,7 +224,7 @@ describe('the plan preview', () => {
       const preview = page.getByRole('complementary', { name: 'Today plan' });
       await preview.waitFor();
       await page.getByText('Design preview · Sample data').waitFor();
-      assert.equal(await sampleFrame(), true);
+      await until(sampleFrame, 'the frame marked as sample data');
       assert.equal(await preview.getByText('Preview', { exact: true }).count(), 1);
       // The sample tasks are a list of cards of their own, not bullets beside the real plan.
       const list = preview.getByRole('list', { name: 'Sample tasks' });
@@ -240,7 +235,7 @@ describe('the plan preview', () => {
       await page.getByRole('button', { name: 'Hide Today plan' }).click();
       await preview.waitFor({ state: 'detached' });
       await page.getByText('Design preview · Sample data').waitFor({ state: 'detached' });
-      assert.equal(await sampleFrame(), false);
+      await until(async () => !(await sampleFrame()), 'the sample-data mark gone from the frame');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();

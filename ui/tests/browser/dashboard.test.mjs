@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { colourCounts, decodePng } from './png.mjs';
 import { withFakeShell } from './fakeShell.mjs';
 import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
+import { eventually, until } from './eventually.mjs';
 
 let server;
 let browser;
@@ -97,11 +98,12 @@ describe('dashboard frame', () => {
     try {
       await page.getByRole('heading', { name: 'Time reports' }).waitFor();
       const analytics = page.locator('.nl-rail-item.is-active');
-      assert.equal((await analytics.textContent()).trim(), 'Analytics');
-      assert.equal(await page.getByRole('navigation', { name: 'Main navigation' }).getByRole('button', { name: 'Time reports' }).getAttribute('aria-current'), 'page');
+      await eventually(async () => (await analytics.textContent()).trim(), 'Analytics', 'the Analytics rail item is active');
+      const reports = page.getByRole('navigation', { name: 'Main navigation' }).getByRole('button', { name: 'Time reports' });
+      await eventually(() => reports.getAttribute('aria-current'), 'page', 'Time reports is the current page');
       await page.getByRole('button', { name: 'Calendar' }).first().click();
       await page.getByRole('heading', { name: 'Calendar' }).waitFor();
-      assert.equal(await page.locator('.nl-rail-item[aria-current="page"]').textContent(), 'Calendar');
+      await eventually(() => page.locator('.nl-rail-item[aria-current="page"]').textContent(), 'Calendar', 'Calendar is the current page');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
@@ -157,26 +159,28 @@ describe('rail session card', () => {
       const snapshot = frozenBreak(new Date(now - 25 * 60_000).toISOString());
       const send = () => page.evaluate((p) => window.__test.deliver('tracking:live-snapshot', p, 'main'), snapshot);
       const card = page.locator('.nl-rail-session [title]').first();
+      // The page draws a snapshot or a clock step on its next render, after the call that caused it.
+      const railLineSays = (text) => until(async () => text.test(await page.locator('.nl-rail-line').textContent()), `the rail line says ${text}`);
       // The window follows the tracker's snapshots once it has asked for one.
       await page.waitForFunction(() => window.__test.emitted.some((e) => e.event === 'tracking:snapshot-request'));
       // From here the page's time moves only as the test runs it on.
       await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
       await send();
       await page.waitForFunction(() => /^On a break, 0m 00s/.test(document.querySelector('.nl-rail-session [title]')?.getAttribute('title') ?? ''));
-      assert.match(await page.locator('.nl-rail-line').textContent(), /5m left/);
+      await railLineSays(/5m left/);
       // Three minutes on, the tracker still sending the break's first figures every two seconds.
       for (let t = 0; t < 180; t += 2) {
         await send();
         await page.clock.runFor(2000);
       }
       await send();
-      assert.match(await card.getAttribute('title'), /^On a break, 3m 00s/);
-      assert.match(await page.locator('.nl-rail-line').textContent(), /2m left/);
+      await until(async () => /^On a break, 3m 00s/.test(await card.getAttribute('title')), 'the card at 3m 00s');
+      await railLineSays(/2m left/);
       // New figures from the tracker win over the rail's own count.
       snapshot.focusSessionInfo = { ...snapshot.focusSessionInfo, breakElapsedSeconds: 240, blockCountdownSeconds: 60 };
       await send();
       await page.waitForFunction(() => /^On a break, 4m 00s/.test(document.querySelector('.nl-rail-session [title]')?.getAttribute('title') ?? ''));
-      assert.match(await page.locator('.nl-rail-line').textContent(), /1m left/);
+      await railLineSays(/1m left/);
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
@@ -196,17 +200,17 @@ describe('command palette', () => {
       const field = page.getByRole('combobox', { name: 'Search commands' });
       await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Search commands');
       const options = page.getByRole('option');
-      assert.equal(await options.first().textContent(), 'Start tracking WebsiteCtrl Alt Shift L');
+      await eventually(() => options.first().textContent(), 'Start tracking WebsiteCtrl Alt Shift L', 'starting on the last project comes first');
       assert.equal(await page.getByRole('option', { name: 'Take a break' }).count(), 0, 'no break while not tracking');
 
       await field.fill('go');
-      const labels = await options.allTextContents();
-      assert.deepEqual(labels, ['Dashboard', 'Calendar', 'Time reports', 'Focus & productivity', 'Your rhythm', 'Projects', 'Leaderboard', 'Desktop widget']);
+      const labels = () => options.allTextContents();
+      await eventually(labels, ['Dashboard', 'Calendar', 'Time reports', 'Focus & productivity', 'Your rhythm', 'Projects', 'Leaderboard', 'Desktop widget'], 'the places that match "go"');
       for (let i = 0; i < 12; i++) await page.keyboard.press('ArrowDown');
-      assert.equal(await page.locator('[role="option"][aria-selected="true"]').textContent(), 'Desktop widget', 'Arrow Down stops at the last');
+      await eventually(() => page.locator('[role="option"][aria-selected="true"]').textContent(), 'Desktop widget', 'Arrow Down stops at the last');
 
       await field.fill('switch');
-      assert.deepEqual(await options.allTextContents(), ['Switch to Mobile app', 'Switch to dark'], 'the current project is not offered');
+      await eventually(labels, ['Switch to Mobile app', 'Switch to dark'], 'the current project is not offered');
       await field.fill('zzz');
       await page.getByText('Nothing matches “zzz”.').waitFor();
       await page.keyboard.press('Enter');
@@ -217,7 +221,7 @@ describe('command palette', () => {
 
       await page.keyboard.press('Control+k');
       await palette.waitFor({ state: 'detached' });
-      assert.equal(await page.evaluate(() => document.activeElement?.textContent?.includes('Search or run a command')), true, 'focus returns');
+      await eventually(() => page.evaluate(() => document.activeElement?.textContent?.includes('Search or run a command')), true, 'focus returns');
 
       await page.keyboard.press('Control+K');
       await palette.waitFor();
@@ -225,8 +229,7 @@ describe('command palette', () => {
       await page.keyboard.press('Enter');
       await palette.waitFor({ state: 'detached' });
       // Not tracking, "start" asks the tracker window to start the current project.
-      const sent = await emittedTo(page, 'tracking:request-project-switch');
-      assert.deepEqual(sent, [{ target: 'main', event: 'tracking:request-project-switch', payload: { source: 'dashboard', projectId: 'p1' } }]);
+      await eventually(() => emittedTo(page, 'tracking:request-project-switch'), [{ target: 'main', event: 'tracking:request-project-switch', payload: { source: 'dashboard', projectId: 'p1' } }], 'the switch asked of the tracker window');
       await page.locator('.nl-toast', { hasText: 'Tracking Website' }).waitFor();
       assert.deepEqual(errors, []);
     } finally {
@@ -274,7 +277,7 @@ describe('drawer', () => {
       const drawer = page.getByRole('dialog', { name: 'A note for today' });
       await drawer.waitFor();
       await drawer.getByText(/^For the check-in at \d{1,2}:\d\d( [AP]M)? · Mobile app\.$/).waitFor();
-      assert.deepEqual(await emittedTo(page, 'dashboard:intent-ack'), [{ target: 'main', event: 'dashboard:intent-ack', payload: { id: 'i-1' } }]);
+      await eventually(() => emittedTo(page, 'dashboard:intent-ack'), [{ target: 'main', event: 'dashboard:intent-ack', payload: { id: 'i-1' } }], 'the intent acknowledged once');
       await page.getByRole('heading', { name: 'Edit entries' }).waitFor();
       const save = drawer.getByRole('button', { name: 'Save note' });
       assert.equal(await save.isDisabled(), true);
@@ -312,10 +315,13 @@ describe('drawer', () => {
       await page.getByRole('button', { name: 'Close panel' }).hover();
       const tip = page.getByRole('tooltip');
       await tip.waitFor();
-      const box = await tip.boundingBox();
+      // The tooltip is measured and then placed: read until it stands where it belongs.
       const button = await page.getByRole('button', { name: 'Close panel' }).boundingBox();
-      assert.ok(box.x >= 8 && box.x + box.width <= 1280 - 8, 'the tooltip stays inside the margins');
-      assert.ok(box.y >= button.y + button.height, 'placed below its button');
+      const spot = async () => {
+        const box = await tip.boundingBox();
+        return { inside: box.x >= 8 && box.x + box.width <= 1280 - 8, below: box.y >= button.y + button.height };
+      };
+      await eventually(spot, { inside: true, below: true }, 'the tooltip inside the margins, below its button');
       assert.equal(await tip.evaluate((el) => !!el.closest('dialog')), true, 'drawn inside the open dialog');
 
       await page.getByRole('button', { name: 'Close panel' }).click();
@@ -344,9 +350,9 @@ describe('drawer', () => {
       await page.keyboard.press('Escape');
       await drawer.waitFor({ state: 'detached' });
       await page.waitForFunction(() => document.activeElement?.classList.contains('nl-bell'));
+      await eventually(() => page.evaluate(() => localStorage.getItem('vantory:bell-whats-new-read')), '0.4.1', 'the update marked read');
       assert.equal(await bell.getAttribute('aria-label'), 'Notifications', 'the update shown in the open panel is not new');
       assert.equal(await page.locator('.nl-bell-dot').count(), 0);
-      assert.equal(await page.evaluate(() => localStorage.getItem('vantory:bell-whats-new-read')), '0.4.1');
     } finally {
       await context.close();
     }
@@ -425,22 +431,22 @@ describe('floating layers and pickers', () => {
       await trigger.click();
       const picker = page.getByRole('dialog', { name: 'Day to edit' });
       await picker.waitFor();
-      assert.ok(inside(await placed(page, '.date-popover')), 'the day picker is inside the window');
+      await until(async () => inside(await placed(page, '.date-popover')), 'the day picker inside the window');
       const before = await trigger.textContent();
       await page.keyboard.press('ArrowLeft');
       await page.keyboard.press('Enter');
       await picker.waitFor({ state: 'detached' });
-      assert.notEqual(await trigger.textContent(), before, 'the day before today is chosen');
+      await until(async () => (await trigger.textContent()) !== before, 'the day before today chosen');
 
       await page.evaluate(() => window.dispatchEvent(new CustomEvent('newlook:navigate', { detail: 'reports' })));
       const range = page.getByRole('button', { name: /Report date range/ });
       await range.click();
       const option = page.getByRole('menuitemradio', { name: /Last 28 days/ });
       await option.waitFor();
-      assert.ok(inside(await placed(page, '.range-popover')), 'the range menu is inside the window');
+      await until(async () => inside(await placed(page, '.range-popover')), 'the range menu inside the window');
       await option.click();
       await option.waitFor({ state: 'detached' });
-      assert.match(await range.textContent(), /28/);
+      await until(async () => /28/.test(await range.textContent()), 'the range says 28 days');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();

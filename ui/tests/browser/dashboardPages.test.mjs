@@ -7,6 +7,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withFakeShell } from './fakeShell.mjs';
 import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
+import { eventually, until } from './eventually.mjs';
 
 const PATTERN_NAMES = ['Early Riser', 'Night Owl', 'Late Starter', 'Morning Peaker', 'Split-Shifter', 'Deep Diver', 'Sprinter', 'Pacer', 'Steady Keeper', 'Clockwork', 'Juggler', 'Single-Tracker', 'Your own rhythm'];
 
@@ -120,11 +121,11 @@ describe('time reports', () => {
       await page.getByRole('button', { name: /Report date range/ }).click();
       await page.getByRole('menuitemradio', { name: /Last 28 days/ }).click();
       await page.waitForFunction(() => document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'true');
-      assert.equal(await page.locator('.nl-summary strong').textContent(), '—', 'the figures wait for the new range');
+      await eventually(() => page.locator('.nl-summary strong').textContent(), '—', 'the figures wait for the new range');
       assert.ok(await page.locator('.nl-session-log').count(), 'the old panels stay on screen');
       await page.evaluate(() => window.__release());
       await page.waitForFunction(() => document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'false');
-      assert.notEqual(await page.locator('.nl-summary strong').textContent(), before);
+      await until(async () => (await page.locator('.nl-summary strong').textContent()) !== before, 'the new range\'s figures');
       assert.equal(await report.count(), 1);
       assert.deepEqual(errors, []);
     } finally {
@@ -190,15 +191,20 @@ describe('focus and productivity', () => {
       await first.waitFor();
       assert.equal(await first.getAttribute('tabindex'), '0');
       await first.focus();
+      // The focus moves to a cell once the grid has drawn its new roving stop.
+      const focused = () => page.evaluate(() => document.activeElement?.dataset.cell);
       await page.keyboard.press('ArrowDown');
+      await eventually(focused, '1-9', 'Arrow Down');
       await page.keyboard.press('ArrowRight');
-      assert.equal(await page.evaluate(() => document.activeElement?.dataset.cell), '1-10');
+      await eventually(focused, '1-10', 'Arrow Right');
       await page.keyboard.press('End');
-      assert.equal(await page.evaluate(() => document.activeElement?.dataset.cell), '1-23');
+      await eventually(focused, '1-23', 'End');
       await page.keyboard.press('Home');
+      await eventually(focused, '1-0', 'Home');
       await page.keyboard.press('ArrowUp');
+      await eventually(focused, '0-0', 'Arrow Up');
       await page.keyboard.press('ArrowUp');
-      assert.equal(await page.evaluate(() => document.activeElement?.dataset.cell), '0-0');
+      await eventually(focused, '0-0', 'Arrow Up stays on the first row');
       await page.locator('[aria-live=polite]', { hasText: /^Mon .+: \d+ active minutes per hour on average$/ }).waitFor();
     } finally {
       await context.close();
@@ -300,19 +306,19 @@ describe('your rhythm', () => {
       const from = Number(await stop.getAttribute('data-hour'));
       await stop.focus();
       const readout = today.locator('[aria-live=polite]');
-      assert.match(await readout.textContent(), /^(\d\d:00|\d{1,2} [AP]M) · (\d+m active|no activity)$/);
+      const hour = () => page.evaluate(() => document.activeElement?.dataset.hour);
+      await until(async () => /^(\d\d:00|\d{1,2} [AP]M) · (\d+m active|no activity)$/.test(await readout.textContent()), 'the readout names the focused hour');
       await page.keyboard.press('ArrowRight');
-      assert.equal(await page.evaluate(() => document.activeElement?.dataset.hour), String(from + 1));
-      assert.equal(await readout.textContent(), await page.evaluate(() => document.activeElement?.getAttribute('aria-label')));
+      await eventually(hour, String(from + 1), 'Arrow Right');
+      await until(async () => (await readout.textContent()) === (await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))), 'the readout follows the focus');
       await page.keyboard.press('End');
-      const last = Number(await page.evaluate(() => document.activeElement?.dataset.hour));
-      assert.ok(last > from + 1);
+      const last = Number(await until(async () => (Number(await hour()) > from + 1 ? hour() : null), 'End'));
       await page.keyboard.press('ArrowRight');
-      assert.equal(await page.evaluate(() => document.activeElement?.dataset.hour), String(last), 'clamped at the last hour');
+      await eventually(hour, String(last), 'clamped at the last hour');
       await page.keyboard.press('Home');
-      assert.equal(await page.evaluate(() => document.activeElement?.dataset.hour), String(from));
+      await eventually(hour, String(from), 'Home');
       await page.keyboard.press('Tab');
-      assert.doesNotMatch(await readout.textContent(), / · /, 'leaving the bars shows the day again');
+      await until(async () => !/ · /.test(await readout.textContent()), 'leaving the bars shows the day again');
       await page.getByRole('tab', { name: 'Portrait' }).click();
       await page.locator('.nl-rhythm-profile').waitFor();
     } finally {

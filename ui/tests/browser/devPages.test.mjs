@@ -6,6 +6,12 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withFakeShell } from './fakeShell.mjs';
 import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
+import { eventually, until } from './eventually.mjs';
+
+// A region's text once it shows `pattern` (its data may land after its frame).
+const shows = (locator, pattern) => until(async () => pattern.test(await locator.innerText()), `${locator} shows ${pattern}`);
+const value = (locator) => () => locator.inputValue();
+const bodyVar = (page, name) => () => page.evaluate((n) => document.body.style.getPropertyValue(n), name);
 
 let server;
 let browser;
@@ -68,7 +74,7 @@ describe('charts lab', () => {
       assert.equal(await tip.locator('.dev-dot').count(), 3);
       // The months toggle: 6 bars, then 12.
       const bars = page.getByRole('region', { name: 'Gradient Bar Chart', exact: true });
-      assert.equal(await bars.locator('.recharts-bar-rectangle').count(), 6);
+      await eventually(() => bars.locator('.recharts-bar-rectangle').count(), 6, 'six months of bars');
       await bars.getByRole('button', { name: '12M' }).click();
       await page.waitForFunction(() => document.querySelectorAll('[aria-label="Gradient Bar Chart"] .recharts-bar-rectangle').length === 12);
       assert.equal(await page.locator('[aria-label="Heatmap"] [data-value]').first().getAttribute('title'), '0 blocks');
@@ -87,14 +93,14 @@ describe('candle lab', () => {
       const stages = await page.locator('.dev-stage-card figcaption').allInnerTexts();
       assert.deepEqual(stages, Array.from({ length: 12 }, (_, i) => `Stage ${i + 1}`));
       const field = page.getByRole('spinbutton', { name: 'Combined Y value' });
-      assert.equal(await field.inputValue(), '-315');
+      await eventually(value(field), '-315', 'the combined offset starts at its default');
       await field.fill('900');
       await page.waitForFunction(() => JSON.parse(localStorage.getItem('candle:tuning:global') ?? '{}').combinedOffset === 600);
-      assert.equal(await field.inputValue(), '600');
+      await eventually(value(field), '600', 'the field shows the clamped offset');
       await page.getByRole('spinbutton', { name: 'Flame container Y value' }).fill('-700');
       await page.waitForFunction(() => JSON.parse(localStorage.getItem('candle:tuning:global') ?? '{}').flameOffset === -600);
       await page.getByRole('button', { name: 'Reset offsets' }).click();
-      assert.equal(await field.inputValue(), '-315');
+      await eventually(value(field), '-315', 'the offsets reset');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
@@ -109,19 +115,21 @@ describe('popup layout editor', () => {
       await page.getByRole('heading', { name: 'Diagnostics', level: 1 }).waitFor();
       await page.getByRole('tab', { name: 'Popup Layout' }).click();
       const width = page.getByRole('spinbutton', { name: 'Width value', exact: true });
-      assert.equal(await width.inputValue(), '372');
-      assert.equal(await page.getByRole('spinbutton', { name: 'Top icon radius value', exact: true }).inputValue(), '60');
-      assert.equal(await page.evaluate(() => document.body.style.getPropertyValue('--tracking-popup-width')), '372px');
+      await eventually(value(width), '372', 'the default width');
+      await eventually(value(page.getByRole('spinbutton', { name: 'Top icon radius value', exact: true })), '60', 'the default icon radius');
+      await eventually(bodyVar(page, '--tracking-popup-width'), '372px', 'the popup width variable');
       await width.fill('400');
-      assert.equal(await page.evaluate(() => document.body.style.getPropertyValue('--tracking-popup-width')), '400px');
-      assert.equal(await page.evaluate(() => document.body.style.getPropertyValue('--tracking-popup-candle-scale')), '1');
-      const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('candle:tracking-popup:layout:v2')));
-      assert.equal(stored.width, 400);
-      assert.equal(stored.topIconBtnRadius, 60);
-      const sent = await page.evaluate(() => window.__test.emitted.filter((e) => e.event === 'tracking:layout-update').at(-1));
-      assert.equal(sent.payload.width, 400);
+      await eventually(bodyVar(page, '--tracking-popup-width'), '400px', 'the new popup width');
+      await eventually(bodyVar(page, '--tracking-popup-candle-scale'), '1', 'the candle keeps its scale');
+      const stored = () => page.evaluate(() => {
+        const layout = JSON.parse(localStorage.getItem('candle:tracking-popup:layout:v2'));
+        return layout && { width: layout.width, topIconBtnRadius: layout.topIconBtnRadius };
+      });
+      await eventually(stored, { width: 400, topIconBtnRadius: 60 }, 'the layout stored');
+      const sent = () => page.evaluate(() => window.__test.emitted.filter((e) => e.event === 'tracking:layout-update').at(-1)?.payload.width);
+      await eventually(sent, 400, 'the layout sent to the tracker window');
       await page.getByRole('button', { name: 'Reset Defaults' }).click();
-      assert.equal(await width.inputValue(), '372');
+      await eventually(value(width), '372', 'the defaults back');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
@@ -149,15 +157,16 @@ describe('debug overlay', () => {
       await page.getByText('Entries: 1').waitFor();
       await page.getByText('Unsynced: 1').waitFor();
       await page.getByRole('tab', { name: '☁️ Cloud' }).click();
-      assert.equal(await page.getByRole('alert').innerText(), 'Supabase disabled');
+      await eventually(() => page.getByRole('alert').innerText(), 'Supabase disabled', 'the cloud tab says why');
       await page.getByText('Entries: 0').waitFor();
       await page.getByRole('tab', { name: '⏱️ Tracking' }).click();
       await page.getByRole('spinbutton', { name: '+Prod (m)' }).fill('5');
       await page.getByRole('spinbutton', { name: '+Break (m)' }).fill('0.5');
       await page.getByRole('button', { name: 'Add time' }).click();
-      assert.equal(await page.getByTestId('manual-time').innerText(), 'Manual: productive 5m 0s · idle 0m 0s · break 0m 30s');
+      const manual = () => page.getByTestId('manual-time').innerText();
+      await eventually(manual, 'Manual: productive 5m 0s · idle 0m 0s · break 0m 30s', 'the manual time added');
       await page.getByRole('button', { name: 'Reset manual' }).click();
-      assert.equal(await page.getByTestId('manual-time').innerText(), 'Manual: productive 0m 0s · idle 0m 0s · break 0m 0s');
+      await eventually(manual, 'Manual: productive 0m 0s · idle 0m 0s · break 0m 0s', 'the manual time reset');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
@@ -243,26 +252,26 @@ describe('the older shell', () => {
       const titles = await heat.locator('.legacy-heat-cell[data-seconds="3000"]').evaluateAll((cells) => cells.map((c) => c.getAttribute('title')));
       assert.equal(titles.length, 1);
       assert.match(titles[0], /^\w{3} 8 AM–10 AM: 50m productive$/);
-      assert.match(await heat.innerText(), /Focus drop\s+No weak day yet/);
-      assert.match(await page.getByRole('region', { name: 'Project Time Breakdown' }).innerText(), /Site[\s\S]*Unassigned[\s\S]*Across 2 projects/);
+      await shows(heat, /Focus drop\s+No weak day yet/);
+      await shows(page.getByRole('region', { name: 'Project Time Breakdown' }), /Site[\s\S]*Unassigned[\s\S]*Across 2 projects/);
       // 9 AM holds 50 minutes, 11 AM 20: the pair from 8 AM ties the one from 9 AM and is earlier.
-      assert.match(await page.getByRole('region', { name: 'Peak Focus Window' }).innerText(), /8 AM – 10 AM[\s\S]*50m productive · Focus blocks 1/);
-      assert.match(await page.getByRole('region', { name: 'Context Switching' }).innerText(), /2\s+\d+ \/ day/);
+      await shows(page.getByRole('region', { name: 'Peak Focus Window' }), /8 AM – 10 AM[\s\S]*50m productive · Focus blocks 1/);
+      await shows(page.getByRole('region', { name: 'Context Switching' }), /2\s+\d+ \/ day/);
 
       await page.getByRole('tab', { name: 'Time' }).click();
       const matrix = page.getByRole('region', { name: 'Project x App Time Matrix' });
-      assert.deepEqual(await matrix.locator('thead th').allInnerTexts(), ['Projects / Apps', 'Code', 'Slack', 'Firefox', 'Total']);
-      assert.match(await matrix.locator('tbody tr').first().innerText(), /Site\s+40m\s+20m\s+10m\s+1h 10m/);
-      assert.deepEqual(await page.locator('[aria-label="Top Apps"] li > span:nth-child(2)').allInnerTexts(), ['Code', 'Slack', 'Firefox']);
+      await eventually(() => matrix.locator('thead th').allInnerTexts(), ['Projects / Apps', 'Code', 'Slack', 'Firefox', 'Total'], 'the matrix columns');
+      await shows(matrix.locator('tbody tr').first(), /Site\s+40m\s+20m\s+10m\s+1h 10m/);
+      await eventually(() => page.locator('[aria-label="Top Apps"] li > span:nth-child(2)').allInnerTexts(), ['Code', 'Slack', 'Firefox'], 'the top apps');
       // Billable: 3000 + 1200 productive (idle not billed without the setting) of 7500 tracked.
-      assert.equal(await page.locator('[aria-label="Daily Allocation"] .legacy-column').count(), 7);
+      await eventually(() => page.locator('[aria-label="Daily Allocation"] .legacy-column').count(), 7, 'a column a day');
       await page.getByText('Billable rate: 56%').waitFor();
       await page.getByText('Active time: 56%').waitFor();
 
       await page.getByRole('tab', { name: 'Sessions' }).click();
       await page.getByText('1h 00m · Score 83').waitFor();
       await page.getByRole('searchbox').fill('slack');
-      assert.equal(await page.locator('.legacy-table tbody tr').count(), 1);
+      await eventually(() => page.locator('.legacy-table tbody tr').count(), 1, 'one session uses Slack');
       await page.getByRole('searchbox').fill('');
       await page.locator('.legacy-table tbody tr', { hasText: 'deep' }).click();
       const detail = page.getByRole('dialog', { name: 'Session Detail' });
@@ -334,7 +343,7 @@ describe('the older shell', () => {
       const [atlas, notes] = await made();
       assert.deepEqual([atlas.name, atlas.billingMethod, atlas.rate, atlas.color], ['Atlas', 'hourly', 90, '#C77D4C']);
       assert.deepEqual([notes.name, notes.billingMethod, notes.color], ['Notes', 'none', '#22C55E']);
-      assert.equal(await page.evaluate(() => localStorage.getItem('vantory:legacy-onboarding-projects:u')), '1');
+      await eventually(() => page.evaluate(() => localStorage.getItem('vantory:legacy-onboarding-projects:u')), '1', 'the onboarding projects marked made');
 
       // Opened again with the list still empty: the mark holds, so the page does not even read the
       // answers (only the window's access check did, before the shell showed; without the mark the
@@ -367,7 +376,7 @@ describe('the older shell', () => {
       await idle.fill('10');
       await idle.blur();
       await page.waitForFunction(() => window.__test.writes().some((w) => w.idle_threshold_minutes === 30));
-      assert.equal(await idle.inputValue(), '30');
+      await eventually(value(idle), '30', 'the field shows the clamped threshold');
 
       await page.getByLabel('App path').fill('C:\\Apps\\Code.exe');
       await page.getByRole('button', { name: 'Add app' }).click();
@@ -378,11 +387,11 @@ describe('the older shell', () => {
 
       // Check-ins never chosen read as on; one click stores the choice off, on this device too.
       const checkIns = page.getByRole('switch', { name: 'Project check-ins' });
-      assert.equal(await checkIns.isChecked(), true);
+      await eventually(() => checkIns.isChecked(), true, 'check-ins read as on');
       await checkIns.click();
       await page.waitForFunction(() => window.__test.writes().some((w) => w.project_check_in_enabled === false));
-      assert.equal(await checkIns.isChecked(), false);
-      assert.equal(await page.evaluate(() => localStorage.getItem('vantory:checkin-choice:u')), '0');
+      await eventually(() => checkIns.isChecked(), false, 'the switch shows off');
+      await eventually(() => page.evaluate(() => localStorage.getItem('vantory:checkin-choice:u')), '0', 'the choice stored off');
 
       await page.getByRole('button', { name: 'Send feedback' }).click();
       const form = page.getByRole('dialog', { name: 'Send feedback' });
@@ -402,11 +411,10 @@ describe('the older shell', () => {
       const apps = page.getByRole('region', { name: 'Top Applications', exact: true });
       await apps.getByRole('button', { name: 'Bars' }).click();
       await apps.locator('.recharts-bar-rectangle').first().waitFor();
-      assert.equal(await page.locator('[aria-label="Context Switching"] .dev-alert').count(), 3);
-      const allocation = page.getByRole('region', { name: 'Daily Allocation', exact: true });
-      assert.match(await allocation.innerText(), /Total Apps\s+3[\s\S]*Top Project\s+Site · 100% share/);
-      assert.match(await page.getByRole('region', { name: 'Daily Audit', exact: true }).innerText(), /Deep Work Session 50m[\s\S]*No Input Detected 30m[\s\S]*Extended Break 15m/);
-      assert.match(await page.getByRole('region', { name: 'Focus Proof', exact: true }).innerText(), /56\/100/);
+      await eventually(() => page.locator('[aria-label="Context Switching"] .dev-alert').count(), 3, 'three switching alerts');
+      await shows(page.getByRole('region', { name: 'Daily Allocation', exact: true }), /Total Apps\s+3[\s\S]*Top Project\s+Site · 100% share/);
+      await shows(page.getByRole('region', { name: 'Daily Audit', exact: true }), /Deep Work Session 50m[\s\S]*No Input Detected 30m[\s\S]*Extended Break 15m/);
+      await shows(page.getByRole('region', { name: 'Focus Proof', exact: true }), /56\/100/);
     });
   });
 });

@@ -11,6 +11,7 @@ import { build } from 'vite';
 import react from '@vitejs/plugin-react';
 import { chromium } from 'playwright-core';
 import { serveDist } from './server.mjs';
+import { eventually } from './eventually.mjs';
 
 const UI = fileURLToPath(new URL('../..', import.meta.url));
 const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
@@ -56,6 +57,14 @@ async function open(query, viewport = { width: 1280, height: 820 }) {
 }
 
 const focusedId = (page) => page.evaluate(() => document.activeElement?.id ?? '');
+// The focus moves after the render that shows the error, so it is read until it lands.
+const focusLandsOn = (page, id) => eventually(() => focusedId(page), id, `the focus on #${id}`);
+// A message has reached the page once its own listener saw it; the page has handled it once
+// two frames have been drawn after that.
+const afterMessage = async (page, height) => {
+  await page.waitForFunction((h) => window.__messages.includes(h), height);
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r()))));
+};
 const heading = (page) => page.locator('h1').innerText();
 const alert = (page) => page.getByRole('alert').innerText();
 
@@ -64,7 +73,7 @@ describe('error targets', () => {
     const { page, errors, close } = await open('case=journey&step=name');
     await page.getByRole('button', { name: 'Continue' }).click();
     assert.match(await alert(page), /Enter your first name\./);
-    assert.equal(await focusedId(page), 'onb-first-name');
+    await focusLandsOn(page, 'onb-first-name');
     assert.deepEqual(errors, []);
     await close();
   });
@@ -74,10 +83,10 @@ describe('error targets', () => {
     const next = page.getByRole('button', { name: 'Agree and continue' });
     await next.click();
     assert.match(await alert(page), /Choose your privacy preference and accept the collection notice\./);
-    assert.equal(await focusedId(page), 'onb-privacy-first');
+    await focusLandsOn(page, 'onb-privacy-first');
     await page.getByRole('radio', { name: /Keep it to myself/ }).click();
     await next.click();
-    assert.equal(await focusedId(page), 'onb-consent');
+    await focusLandsOn(page, 'onb-consent');
     await close();
   });
 
@@ -86,7 +95,7 @@ describe('error targets', () => {
     await page.getByRole('radio', { name: /Hourly rate/ }).click();
     await page.getByRole('button', { name: 'Continue' }).click();
     assert.match(await alert(page), /Add your hourly rate, or choose another billing method\./);
-    assert.equal(await focusedId(page), 'onb-amount');
+    await focusLandsOn(page, 'onb-amount');
     await close();
   });
 });
@@ -105,7 +114,7 @@ describe('Enter', () => {
     await page.getByRole('heading', { name: /Welcome, Ada\./ }).waitFor();
     // On the next step Enter on a choice chip picks it and does not move on.
     await page.getByRole('button', { name: 'A friend' }).press('Enter');
-    assert.equal(await page.getByRole('button', { name: 'A friend' }).getAttribute('aria-pressed'), 'true');
+    await eventually(() => page.getByRole('button', { name: 'A friend' }).getAttribute('aria-pressed'), 'true', 'the chip picked');
     assert.match(await heading(page), /Welcome, Ada\./);
     await close();
   });
@@ -136,12 +145,12 @@ describe('the working-hours slider', () => {
     // A press near the start thumb takes the start, on the 15-minute grid.
     const box = await page.locator('.onb-hours__track').boundingBox();
     await page.mouse.click(box.x + box.width * (600 / 1425), box.y + box.height / 2);
-    assert.equal(await page.getByRole('slider', { name: 'Start around' }).getAttribute('aria-valuenow'), '600');
+    await eventually(() => page.getByRole('slider', { name: 'Start around' }).getAttribute('aria-valuenow'), '600', 'the start thumb at 10:00');
     await page.getByText('6h 30m window').waitFor();
     for (const day of ['Mon', 'Tue', 'Wed', 'Thu', 'Fri']) await page.getByRole('button', { name: day, exact: true }).click();
     await page.getByRole('button', { name: 'Continue' }).click();
     assert.match(await alert(page), /Choose working days and an end time after the start\./);
-    assert.equal(await focusedId(page), 'onb-days');
+    await focusLandsOn(page, 'onb-days');
     assert.deepEqual(errors, []);
     await close();
   });
@@ -154,13 +163,13 @@ describe('the legal reader', () => {
     await link.click();
     const dialog = page.getByRole('dialog', { name: 'Privacy Policy' });
     await dialog.waitFor();
-    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('role')), 'region');
+    await eventually(() => page.evaluate(() => document.activeElement?.getAttribute('role')), 'region', 'the reader has the focus');
     assert.ok((await dialog.innerText()).includes('What the app records on your computer'));
     await page.keyboard.press('Enter');
     await page.keyboard.press('Escape');
     await dialog.waitFor({ state: 'detached' });
     assert.match(await heading(page), /Your work\. Your boundaries\./);
-    assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Privacy Policy');
+    await eventually(() => page.evaluate(() => document.activeElement?.textContent), 'Privacy Policy', 'the focus back on the link');
     assert.deepEqual(await page.evaluate(() => window.__saves), []);
     await close();
   });
@@ -171,9 +180,9 @@ describe('re-consent', () => {
     const { page, close } = await open('case=reconsent');
     await page.getByRole('button', { name: 'Agree and continue' }).click();
     assert.equal(await alert(page), 'Tick the box to agree, or sign out.');
-    assert.equal(await focusedId(page), 'reconsent-agree');
+    await focusLandsOn(page, 'reconsent-agree');
     await page.locator('#reconsent-agree').check();
-    assert.equal(await page.getByRole('alert').count(), 0);
+    await eventually(() => page.getByRole('alert').count(), 0, 'ticking clears the error');
     await page.getByRole('button', { name: 'Agree and continue' }).click();
     await page.waitForFunction(() => window.__agreed === 1);
     await close();
@@ -207,7 +216,11 @@ describe('the recap frame', () => {
     await page.waitForFunction(() => document.querySelector('iframe.onb-recap-frame').getBoundingClientRect().height === 2160);
 
     // The parent's own window, and a frame of another (opaque) origin, are ignored.
-    await page.evaluate(() => window.postMessage({ type: 'vantory-onboarding-timeline:size', height: 300 }, location.origin));
+    await page.evaluate(() => {
+      window.__messages = [];
+      addEventListener('message', (e) => window.__messages.push(e.data?.height));
+      window.postMessage({ type: 'vantory-onboarding-timeline:size', height: 300 }, location.origin);
+    });
     await page.evaluate(() => {
       const f = document.createElement('iframe');
       f.name = 'stranger';
@@ -219,11 +232,12 @@ describe('the recap frame', () => {
     const stranger = await (await page.waitForSelector('iframe[name=stranger]')).contentFrame();
     assert.equal(await stranger.evaluate(() => origin), 'null');
     await stranger.evaluate(() => parent.postMessage({ type: 'vantory-onboarding-timeline:size', height: 400 }, '*'));
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+    await afterMessage(page, 300);
+    await afterMessage(page, 400);
     assert.equal(await height(), 2160);
     // A negative height is ignored too.
     await child.evaluate(() => parent.postMessage({ type: 'vantory-onboarding-timeline:size', height: -4 }, location.origin));
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
+    await afterMessage(page, -4);
     assert.equal(await height(), 2160);
     assert.deepEqual(errors, []);
     await close();

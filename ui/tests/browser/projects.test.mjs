@@ -6,6 +6,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withFakeShell } from './fakeShell.mjs';
 import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
+import { eventually } from './eventually.mjs';
 
 let server;
 let browser;
@@ -49,6 +50,7 @@ async function open(page, { reducedMotion = true, clock = false } = {}) {
 
 const calls = (page, cmd) => page.evaluate((c) => window.__test.calls.filter((x) => x.cmd === c), cmd);
 const focusedLabel = (page) => page.evaluate(() => document.activeElement?.getAttribute('aria-label') || document.activeElement?.textContent?.trim());
+const focusBackOn = (page, label) => eventually(() => focusedLabel(page), label, `the focus back on ${label}`);
 
 describe('project dialogs', () => {
   test('Escape and the backdrop close the dialog and focus returns to the opener; Enter in a field submits', async () => {
@@ -58,7 +60,7 @@ describe('project dialogs', () => {
       await opener.click();
       const dialog = page.getByRole('dialog', { name: 'New client' });
       await dialog.waitFor();
-      assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('placeholder')), 'e.g. Northwind Studio');
+      await eventually(() => page.evaluate(() => document.activeElement?.getAttribute('placeholder')), 'e.g. Northwind Studio', 'the name field has the focus');
       await page.keyboard.press('Escape');
       await dialog.waitFor({ state: 'detached' });
       await page.waitForFunction(() => document.activeElement?.textContent?.includes('New client'));
@@ -139,14 +141,14 @@ describe('menus and tabs by keyboard', () => {
       const first = await label();
       assert.match(first, /^(Start tracking|Switch to Website)$/);
       await page.keyboard.press('ArrowUp');
-      assert.equal(await label(), 'Delete project');
+      await eventually(label, 'Delete project', 'Arrow Up wraps to the last item');
       await page.keyboard.press('ArrowDown');
-      assert.equal(await label(), first);
+      await eventually(label, first, 'Arrow Down wraps to the first');
       await page.keyboard.press('ArrowDown');
-      assert.equal(await label(), 'Archive project');
+      await eventually(label, 'Archive project', 'Arrow Down');
       await page.keyboard.press('Escape');
       await menu.waitFor({ state: 'detached' });
-      assert.equal(await focusedLabel(page), 'More project actions');
+      await focusBackOn(page, 'More project actions');
     } finally {
       await context.close();
     }
@@ -159,8 +161,8 @@ describe('menus and tabs by keyboard', () => {
       await projectsTab.focus();
       await page.keyboard.press('ArrowRight');
       await page.waitForFunction(() => document.activeElement?.id === 'pr-ws-tab-clients');
-      assert.equal(await page.getByRole('tab', { name: /Clients/ }).getAttribute('aria-selected'), 'true');
-      assert.equal(await page.getByRole('tab', { name: /Projects/ }).getAttribute('tabindex'), '-1');
+      await eventually(() => page.getByRole('tab', { name: /Clients/ }).getAttribute('aria-selected'), 'true', 'Clients selected');
+      await eventually(() => page.getByRole('tab', { name: /Projects/ }).getAttribute('tabindex'), '-1', 'Projects out of the tab order');
       await page.keyboard.press('Home');
       await page.waitForFunction(() => document.activeElement?.id === 'pr-ws-tab-projects');
       await page.keyboard.press('End');
@@ -182,16 +184,23 @@ describe('project details sheet', () => {
       const sheet = page.locator('#project-context');
       await sheet.waitFor();
       await page.waitForFunction(() => document.activeElement?.id === 'project-context');
-      // Nothing above the tabs is covered: the actions and the toggle stay in reach.
-      const [top, below] = await Promise.all([sheet.boundingBox(), page.getByRole('button', { name: 'Hide details' }).first().boundingBox()]);
-      for (const name of ['Edit', 'More project actions', 'Export project report']) {
-        const box = await page.getByRole('button', { name, exact: true }).boundingBox();
-        assert.ok(box.y + box.height <= top.y, `${name} is under the sheet`);
-      }
-      assert.ok(below.y + below.height <= top.y, 'the toggle is under the sheet');
+      // Nothing above the tabs is covered: the actions and the toggle stay in reach (read
+      // until the sheet stands where it opens to).
+      const uncovered = async () => {
+        const top = await sheet.boundingBox();
+        const above = {};
+        for (const name of ['Edit', 'More project actions', 'Export project report']) {
+          const box = await page.getByRole('button', { name, exact: true }).boundingBox();
+          above[name] = box.y + box.height <= top.y;
+        }
+        const toggleBox = await page.getByRole('button', { name: 'Hide details' }).first().boundingBox();
+        above.toggle = toggleBox.y + toggleBox.height <= top.y;
+        return above;
+      };
+      await eventually(uncovered, { Edit: true, 'More project actions': true, 'Export project report': true, toggle: true }, 'the actions and the toggle above the sheet');
       await page.keyboard.press('Escape');
       await sheet.waitFor({ state: 'detached' });
-      assert.equal(await focusedLabel(page), 'Show details');
+      await focusBackOn(page, 'Show details');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();

@@ -7,6 +7,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withFakeShell } from './fakeShell.mjs';
 import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
+import { eventually, until } from './eventually.mjs';
 
 let server;
 let browser;
@@ -65,8 +66,10 @@ function settingsBridge(cloudUrl) {
   window.__test = { calls, emitted, deliver, answers, writes: () => calls.filter((c) => c.cmd === 'update_user').map((c) => c.args.request) };
 }
 
-async function openSettings(tab = 'general', { reducedMotion = true, init = null, initArg = null } = {}) {
+async function openSettings(tab = 'general', { reducedMotion = true, init = null, initArg = null, clock = false } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, reducedMotion: reducedMotion ? 'reduce' : 'no-preference' });
+  // The page's clock runs as usual; a test moves it on where it needs time to pass.
+  if (clock) await context.clock.install();
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -79,6 +82,12 @@ async function openSettings(tab = 'general', { reducedMotion = true, init = null
 }
 
 const writes = (page) => page.evaluate(() => window.__test.writes());
+// What the page did so far that a setting could land in: the shell calls, the events sent, local storage.
+const footprint = (page) => page.evaluate(() => JSON.stringify([window.__test.calls.length, window.__test.emitted.length, { ...localStorage }]));
+const aria = (locator, name) => () => locator.getAttribute(name);
+// How far a section's top sits under the top of the settings panel.
+const gapAbove = (page, section) =>
+  page.evaluate((s) => document.querySelector(`[data-section="${s}"]`).getBoundingClientRect().top - document.querySelector('#st-panel').getBoundingClientRect().top, section);
 const tab = (page, name) => page.getByRole('tab', { name, exact: true }).click();
 
 // Every switch of the dialog: its tab, its label, and the one column it writes
@@ -133,6 +142,7 @@ describe('settings switches', () => {
         const sw = page.getByRole('switch', { name: label, exact: true }).first();
         const before = await sw.getAttribute('aria-checked');
         const count = (await writes(page)).length;
+        const was = await footprint(page);
         await sw.click();
         await page.waitForFunction(([l, b]) => [...document.querySelectorAll('[role="switch"]')].find((s) => s.getAttribute('aria-label') === l)?.getAttribute('aria-checked') !== b, [label, before]);
         if (column) {
@@ -141,7 +151,8 @@ describe('settings switches', () => {
           assert.equal(all.length, count + 1, `${label}: one write`);
           assert.deepEqual(all.at(-1), { [column]: before !== 'true' }, `${label} writes only ${column}`);
         } else {
-          await page.waitForTimeout(50);
+          // A device setting lands in the shell or in local storage; the profile is left alone.
+          await until(async () => (await footprint(page)) !== was, `${label} stored`);
           assert.equal((await writes(page)).length, count, `${label} writes nothing to the profile`);
         }
       }
@@ -171,11 +182,10 @@ describe('settings switches', () => {
     try {
       await page.getByRole('switch', { name: 'Notifications', exact: true }).click();
       await page.waitForFunction(() => window.__test.writes().length > 0);
-      const enabled = await page.$$eval('#st-panel [role="switch"]', (list) => list.filter((s) => !s.disabled).map((s) => s.getAttribute('aria-label')));
-      assert.deepEqual(enabled, ['Notifications']);
+      const usable = (selector) => () => page.$$eval(selector, (list) => list.filter((s) => !s.disabled).map((s) => s.getAttribute('aria-label') || s.textContent));
+      await eventually(usable('#st-panel [role="switch"]'), ['Notifications'], 'only the master switch is usable');
       await tab(page, 'Widget');
-      const widgetEnabled = await page.$$eval('#st-panel [role="switch"], #st-panel [role="group"] button', (list) => list.filter((s) => !s.disabled).map((s) => s.getAttribute('aria-label') || s.textContent));
-      assert.deepEqual(widgetEnabled, ['Show the widget', 'Left', 'Right']);
+      await eventually(usable('#st-panel [role="switch"], #st-panel [role="group"] button'), ['Show the widget', 'Left', 'Right'], 'the widget tab keeps its own switches');
     } finally {
       await context.close();
     }
@@ -187,18 +197,20 @@ describe('the candle and the shortcut', () => {
     const { context, page } = await openSettings('widget');
     try {
       const sw = page.getByRole('switch', { name: 'Check-ins', exact: true });
-      assert.equal(await sw.getAttribute('aria-checked'), 'true', 'never chosen, no suppressed project: on');
-      assert.equal(await page.getByRole('button', { name: 'Increase check-in interval' }).isDisabled(), false);
+      const increase = page.getByRole('button', { name: 'Increase check-in interval' });
+      const choice = () => page.evaluate(() => localStorage.getItem('vantory:checkin-choice:u'));
+      await eventually(aria(sw, 'aria-checked'), 'true', 'never chosen, no suppressed project: on');
+      await eventually(() => increase.isDisabled(), false, 'the interval can be changed');
       await sw.click();
       await page.waitForFunction(() => window.__test.writes().some((w) => 'project_check_in_enabled' in w));
       assert.deepEqual((await writes(page)).at(-1), { project_check_in_enabled: false });
-      assert.equal(await sw.getAttribute('aria-checked'), 'false');
-      assert.equal(await page.evaluate(() => localStorage.getItem('vantory:checkin-choice:u')), '0');
-      assert.equal(await page.getByRole('button', { name: 'Increase check-in interval' }).isDisabled(), true);
+      await eventually(aria(sw, 'aria-checked'), 'false', 'the switch shows off');
+      await eventually(choice, '0', 'the choice stored off');
+      await eventually(() => increase.isDisabled(), true, 'the interval is fixed while check-ins are off');
       await sw.click();
       await page.waitForFunction(() => window.__test.writes().filter((w) => 'project_check_in_enabled' in w).length === 2);
       assert.deepEqual((await writes(page)).at(-1), { project_check_in_enabled: true });
-      assert.equal(await page.evaluate(() => localStorage.getItem('vantory:checkin-choice:u')), '1');
+      await eventually(choice, '1', 'the choice stored on');
     } finally {
       await context.close();
     }
@@ -223,13 +235,14 @@ describe('the candle and the shortcut', () => {
       await page.waitForFunction(() => 'goal_milestone_notifications_enabled' in (window.__test.writes().at(-1) ?? {}));
       assert.deepEqual((await writes(page)).at(-1), { goal_milestone_notifications_enabled: true });
       const hour = section.getByRole('switch', { name: 'Hour mark' });
-      assert.equal(await hour.getAttribute('aria-checked'), 'true');
+      const muted = () => page.evaluate(() => JSON.parse(localStorage.getItem('vantory:widget-prefs'))?.mutedMoments);
+      const announced = () => page.evaluate(() => window.__test.emitted.filter((e) => e.event === 'widget:prefs-changed').at(-1)?.payload.mutedMoments);
+      await eventually(aria(hour, 'aria-checked'), 'true', 'the hour mark is on');
       await hour.click();
-      assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('vantory:widget-prefs')).mutedMoments), ['session-hour']);
-      const announced = await page.evaluate(() => window.__test.emitted.filter((e) => e.event === 'widget:prefs-changed').at(-1));
-      assert.deepEqual(announced.payload.mutedMoments, ['session-hour'], 'the other windows hear the mute');
+      await eventually(muted, ['session-hour'], 'the mute stored');
+      await eventually(announced, ['session-hour'], 'the other windows hear the mute');
       await hour.click();
-      assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('vantory:widget-prefs')).mutedMoments), []);
+      await eventually(muted, [], 'the mute lifted');
 
       // Try it asks the tracker window and shows its answer.
       await section.getByRole('button', { name: 'Try it: Idle', exact: true }).click();
@@ -238,7 +251,7 @@ describe('the candle and the shortcut', () => {
       assert.equal(sent.target, 'main');
       assert.equal(sent.payload.key, 'idle');
       assert.match(sent.payload.requestId, /^try-[0-9a-z]+-[0-9a-z]{6}$/);
-      assert.equal(await section.getByRole('button', { name: 'Try it: Goal reached' }).isDisabled(), true, 'one try at a time');
+      await eventually(() => section.getByRole('button', { name: 'Try it: Goal reached' }).isDisabled(), true, 'one try at a time');
       await page.evaluate(() => window.__test.deliver('widget:try-moment-result', { key: 'idle', requestId: 'try-someone-else', delivered: false, reason: 'busy' }, 'main'));
       await page.evaluate((id) => window.__test.deliver('widget:try-moment-result', { key: 'idle', requestId: id, delivered: true, reason: null }, 'main'), sent.payload.requestId);
       await page.locator('.st-toast').filter({ hasText: 'The candle is saying it on your desktop' }).waitFor();
@@ -247,8 +260,8 @@ describe('the candle and the shortcut', () => {
       await tab(page, 'Widget');
       await page.getByRole('switch', { name: 'Show the widget' }).click();
       const tryIdle = page.getByRole('button', { name: 'Try it: Idle', exact: true });
-      assert.equal(await tryIdle.isDisabled(), true);
-      assert.equal(await tryIdle.getAttribute('title'), 'Show the widget first');
+      await eventually(() => tryIdle.isDisabled(), true, 'Try it is off with the widget off');
+      await eventually(aria(tryIdle, 'title'), 'Show the widget first', 'Try it says why');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
@@ -308,18 +321,16 @@ describe('settings frame', () => {
     const { context, page } = await openSettings('feedback');
     try {
       await page.waitForFunction(() => document.activeElement?.getAttribute('placeholder') === 'What went wrong, in one line');
-      assert.equal(await page.getByRole('tab', { name: 'Help' }).getAttribute('aria-selected'), 'true');
-      const gap = await page.evaluate(() => document.querySelector('[data-section="feedback"]').getBoundingClientRect().top - document.querySelector('#st-panel').getBoundingClientRect().top);
-      assert.ok(Math.abs(gap - 4) <= 1, `feedback sits 4 px under the top (${gap})`);
+      await eventually(aria(page.getByRole('tab', { name: 'Help' }), 'aria-selected'), 'true', 'the Help tab is selected');
+      await until(async () => Math.abs((await gapAbove(page, 'feedback')) - 4) <= 1 || null, `feedback sits 4 px under the top (${await gapAbove(page, 'feedback')})`);
     } finally {
       await context.close();
     }
     const second = await openSettings('tracking/idle');
     try {
-      assert.equal(await second.page.getByRole('tab', { name: 'Tracking' }).getAttribute('aria-selected'), 'true');
-      const gap = await second.page.evaluate(() => document.querySelector('[data-section="idle"]').getBoundingClientRect().top - document.querySelector('#st-panel').getBoundingClientRect().top);
-      assert.ok(Math.abs(gap - 4) <= 1, `idle sits 4 px under the top (${gap})`);
-      assert.equal(await second.page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Close settings', 'the close button has the focus');
+      await eventually(aria(second.page.getByRole('tab', { name: 'Tracking' }), 'aria-selected'), 'true', 'the Tracking tab is selected');
+      await until(async () => Math.abs((await gapAbove(second.page, 'idle')) - 4) <= 1 || null, 'idle sits 4 px under the top');
+      await eventually(() => second.page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Close settings', 'the close button has the focus');
     } finally {
       await second.context.close();
     }
@@ -341,8 +352,8 @@ describe('settings frame', () => {
       assert.equal(await focusedTab('Tracking'), 'Tracking');
       await page.getByRole('button', { name: 'Increase idle threshold' }).click();
       await page.getByRole('button', { name: 'Increase idle threshold' }).click();
+      // Two presses in a row, the second while the dialog is still closing.
       await page.keyboard.press('Escape');
-      await page.waitForTimeout(60);
       await page.keyboard.press('Escape');
       await page.getByRole('dialog', { name: 'Settings' }).waitFor({ state: 'detached' });
       await page.waitForFunction(() => window.__test.writes().some((w) => 'idle_threshold_minutes' in w));
@@ -354,20 +365,23 @@ describe('settings frame', () => {
   });
 
   test('five quick taps on the version line flip the developer flag; a pause starts over', async () => {
-    const { context, page } = await openSettings('general');
+    const { context, page } = await openSettings('general', { clock: true });
     try {
       const version = page.locator('.st-version');
+      const flag = () => page.evaluate(() => localStorage.getItem('candle:devTools'));
+      const says = (text) => until(async () => text.test(await version.textContent()), `the version line says ${text}`);
       for (let i = 0; i < 4; i++) await version.click();
-      await page.waitForTimeout(2000);
+      // A pause of two seconds on the page's clock.
+      await page.clock.fastForward(2000);
       await version.click();
-      assert.equal(await page.evaluate(() => localStorage.getItem('candle:devTools')), null);
-      assert.match(await version.textContent(), /Private beta/);
+      await says(/Private beta/);
+      assert.equal(await flag(), null);
       for (let i = 0; i < 4; i++) await version.click();
-      assert.equal(await page.evaluate(() => localStorage.getItem('candle:devTools')), '1');
-      assert.match(await version.textContent(), /Dev tools on\. Reopen the dashboard\./);
+      await eventually(flag, '1', 'five taps in a row set the flag');
+      await says(/Dev tools on\. Reopen the dashboard\./);
       for (let i = 0; i < 5; i++) await version.click();
-      assert.equal(await page.evaluate(() => localStorage.getItem('candle:devTools')), null);
-      assert.match(await version.textContent(), /Dev tools hidden\. Reopen the dashboard\./);
+      await eventually(flag, null, 'five more clear it');
+      await says(/Dev tools hidden\. Reopen the dashboard\./);
     } finally {
       await context.close();
     }

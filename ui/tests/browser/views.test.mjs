@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { brotliCompressSync, constants } from 'node:zlib';
 import { colourCounts, decodePng } from './png.mjs';
 import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
+import { until } from './eventually.mjs';
 
 const CANVAS = { light: '246,241,234,255', dark: '28,23,20,255' };
 const ENTRY_SCRIPT = /\/assets\/index-[^/]+\.js$/;
@@ -162,7 +163,7 @@ describe('inside a shell bridge', () => {
       await page.goto(`${server.url}/?view=dashboard`, { waitUntil: 'networkidle' });
       await page.getByRole('alert').getByText('Your tracked time is safe on this device.').waitFor();
       assert.equal((await page.getByRole('alert').locator('h1').textContent()).trim(), 'Vantory hit a snag.');
-      assert.ok(errors.some((e) => e.startsWith('[ERROR_BOUNDARY] dashboard crashed:')), `logged: ${errors.join(' | ')}`);
+      await until(() => errors.some((e) => e.startsWith('[ERROR_BOUNDARY] dashboard crashed:')), `the crash logged (logged: ${errors.join(' | ')})`);
       assert.equal(corner(await shot(page, false)), CANVAS.dark, 'the card sits on the canvas surface');
 
       await page.getByRole('button', { name: 'Copy details' }).click();

@@ -66,8 +66,13 @@ describe('the widget window', () => {
         await page.evaluate(([x, y]) => (window.__test.state.cursor = { x, y }), [Math.round((box.x + box.width / 2) * dpr), Math.round((box.y + box.height / 2) * dpr)]);
         await page.waitForFunction(() => window.__test.calls.some((c) => c.cmd === 'plugin:window|set_ignore_cursor_events' && c.args.value === false));
         // Just outside the candle but inside its 8-pixel margin still counts as inside.
-        await page.evaluate(([x, y]) => (window.__test.state.cursor = { x, y }), [Math.round((box.x + box.width + 6) * dpr), Math.round((box.y + 4) * dpr)]);
-        await page.waitForTimeout(400);
+        const reads = await page.evaluate(([x, y]) => {
+          window.__test.state.cursor = { x, y };
+          return window.__test.calls.filter((c) => c.cmd === 'plugin:window|cursor_position').length;
+        }, [Math.round((box.x + box.width + 6) * dpr), Math.round((box.y + 4) * dpr)]);
+        // The first reading asked after the move has the new point; a second one asked means the
+        // step that read it has ended, and with it any change of the pointer it made.
+        await page.waitForFunction((n) => window.__test.calls.filter((c) => c.cmd === 'plugin:window|cursor_position').length >= n + 2, reads);
         assert.equal((await ignoreCalls(page)).at(-1), false, 'the 8-pixel margin counts as inside');
         await page.evaluate(() => (window.__test.state.cursor = { x: 5000, y: 5000 }));
         await page.waitForFunction(() => window.__test.calls.filter((c) => c.cmd === 'plugin:window|set_ignore_cursor_events').at(-1).args.value === true);
@@ -141,7 +146,9 @@ describe('the widget window', () => {
       assert.equal(await candle.getAttribute('data-stage'), '1');
       const srcs = await candle.locator('img').evaluateAll((imgs) => imgs.map((i) => new URL(i.src).pathname));
       assert.deepEqual(srcs, ['/Candles/1.svg', '/Candles/stick.svg', '/Candles/fire.svg', '/Candles/stick.svg']);
-      const loaded = await candle.locator('img').evaluateAll((imgs) => imgs.map((i) => i.complete && i.naturalWidth > 0));
+      // Each picture's decode() settles once it has loaded (or failed to): a picture still on its
+      // way is waited for, a broken one answers false.
+      const loaded = await candle.locator('img').evaluateAll((imgs) => Promise.all(imgs.map((i) => i.decode().then(() => i.naturalWidth > 0, () => false))));
       assert.deepEqual(loaded, [true, true, true, true]);
       const size = await candle.evaluate((el) => [el.offsetWidth, el.offsetHeight]);
       assert.deepEqual(size, [52, Math.round(966 * (52 / 863))]);
