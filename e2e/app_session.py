@@ -18,7 +18,10 @@ The harness (methods of AppSession, on the window the driver is switched to):
                                 xwininfo plus the point in device pixels), checks that the X
                                 window under the pointer is the app's window and the hit test
                                 there still finds the control (a hover can cover it), and
-                                clicks with the X server. Answers the element.
+                                clicks with the X server. Answers the element. For an
+                                override-redirect window (the widget), which xdotool names no
+                                client for, the window under the pointer is the root's child
+                                there (XQueryPointer, through the window's input shape).
   hover(target, text=None)      the X pointer moved onto the control as press does, no click.
   drag(target, dx, dy, text=None, started=None)  a primary press at a visible point of
                                 `target` as press takes it, the pointer moved by (dx, dy)
@@ -378,10 +381,18 @@ class AppSession:
         self.desktop.run("xdotool", "mousemove", str(sx), str(sy))
         seen = {}
 
+        # An override-redirect window (the widget) has no client for xdotool to name under the pointer:
+        # for it, the root's child there (XQueryPointer, through its input shape) is read instead.
+        unmanaged = self.desktop.override_redirect(wid)
+
         def on_top():
             # A window being raised or put away is on top for a moment: the check waits for it.
             seen["at"] = self.desktop.pointer()
             under = seen["at"][2]
+            if unmanaged:
+                under = self.desktop.root_child_under_pointer()
+                seen["at"] = seen["at"][:2] + (under,)
+                return under == wid
             return under == wid or wid in self.desktop.ancestors(under) or under in self.desktop.ancestors(wid)
         try:
             wait_until(on_top, min(timeout, 5), "the app's window under the pointer")

@@ -71,6 +71,11 @@ def _xlib():
                                ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p),
                                ctypes.POINTER(ctypes.c_uint)]
     x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    ulong, cint = ctypes.c_ulong, ctypes.c_int
+    x11.XQueryPointer.argtypes = [ctypes.c_void_p, ulong, ctypes.POINTER(ulong), ctypes.POINTER(ulong), ctypes.POINTER(cint),
+                                  ctypes.POINTER(cint), ctypes.POINTER(cint), ctypes.POINTER(cint), ctypes.POINTER(ctypes.c_uint)]
     return x11
 
 
@@ -272,6 +277,27 @@ class Desktop:
         out = self.run("xdotool", "getmouselocation", "--shell")
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"]), int(values.get("WINDOW", 0))
+
+    def root_child_under_pointer(self):
+        """The child of the root window under the pointer (XQueryPointer), whatever kind of window it is:
+        an override-redirect window too, which has no client window for xdotool to name. The X server
+        answers it through the windows' input shapes, as it hands a click on."""
+        x11 = _xlib()
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise RuntimeError(f"cannot open display {self.display}")
+        try:
+            ulong, cint = ctypes.c_ulong, ctypes.c_int
+            root, child, n, mask = ulong(), ulong(), cint(), ctypes.c_uint()
+            x11.XQueryPointer(display, x11.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(child),
+                              ctypes.byref(n), ctypes.byref(n), ctypes.byref(n), ctypes.byref(n), ctypes.byref(mask))
+            return child.value
+        finally:
+            x11.XCloseDisplay(display)
+
+    def override_redirect(self, wid):
+        """Whether the window is override-redirect (the window manager neither frames nor names it)."""
+        return re.search(r"Override Redirect State:\s+yes", self.run("xwininfo", "-id", str(wid), check=False)) is not None
 
     def input_focus(self):
         """The X window holding the input focus (XGetInputFocus) taken up to its top-level window

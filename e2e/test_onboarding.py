@@ -12,14 +12,13 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/test_onboarding.py --app build/rel
 """
 import json
 import os
-import sqlite3
 import sys
 import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import AppSession  # noqa: E402
+from app_session import AppSession, fixture_write, rows, wait_until  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from signed_in_device import CONSENT_VERSION, cloud_env, http  # noqa: E402
 
@@ -33,10 +32,12 @@ OLDER_CONSENT = "2025-01-01-v3"
 AUTOSTART = os.path.join("config", "autostart", "app.vantory.desktop")
 SHOTS = os.environ.get("VANTORY_SHOTS")  # a folder: each screen is also kept as a picture
 SHOTS_THEME = os.environ.get("VANTORY_SHOTS_THEME")  # "dark": the pictures are of the dark theme
+# What the journey presses by its text or label: its buttons and its choice chips.
+CONTROLS = "button,[role=radio]"
 
 
 class Page:
-    """What the test does with the app's page: read it, click, type."""
+    """What the test reads of the app's page and does to it, through the harness (AppSession)."""
 
     def __init__(self, app):
         self.app = app
@@ -51,17 +52,13 @@ class Page:
         return self.app.driver.execute("return document.querySelector('h1')?.innerText ?? '';") or ""
 
     def wait_heading(self, text, timeout=30):
-        deadline = time.monotonic() + timeout
-        got = ""
-        while time.monotonic() < deadline:
-            got = self.heading()
-            if got.strip().startswith(text):
-                if SHOTS:
-                    self.shoot_light_and_dark("onboarding-" + "".join(c if c.isalnum() else "-" for c in text.lower()).strip("-"))
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"the heading never read {text!r} (it reads {got!r}):\n{self.text()}\n"
-                             f"--- log:\n{self.app.app_log()[-3000:]}")
+        try:
+            wait_until(lambda: self.heading().strip().startswith(text), timeout, f"the heading {text!r}")
+        except AssertionError:
+            raise AssertionError(f"the heading never read {text!r} (it reads {self.heading()!r}):\n{self.text()}\n"
+                                 f"--- log:\n{self.app.app_log()[-3000:]}") from None
+        if SHOTS:
+            self.shoot_light_and_dark("onboarding-" + "".join(c if c.isalnum() else "-" for c in text.lower()).strip("-"))
 
     def shoot_light_and_dark(self, name):
         """The screen as a picture in each theme (for a person to look at), back in the light one after."""
@@ -73,18 +70,9 @@ class Page:
             DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, f"{name}-{theme}.png"))
         self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
 
-    def click(self, label, timeout=10):
-        """Clicks the enabled button whose text or accessible label starts with `label`."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.app.driver.execute(
-                    "const [label] = arguments;"
-                    "const el = [...document.querySelectorAll('button,[role=radio]')].find((b) => !b.disabled &&"
-                    " ((b.getAttribute('aria-label') || '') === label || b.textContent.trim().startsWith(label)));"
-                    "if (!el) return false; el.click(); return true;", label):
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"no enabled button {label!r}:\n{self.text()}")
+    def press(self, label, timeout=10):
+        """An X pointer click on the enabled button (or radio) whose text or accessible label is `label`."""
+        return self.app.press(CONTROLS, label, timeout=timeout)
 
     def fill(self, selector, value):
         """Types into the field with keys, as a person does (AppSession.type_into)."""
@@ -92,28 +80,10 @@ class Page:
 
     def wait_for(self, script, timeout=30):
         """Waits until `script` returns a true value in the page."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.app.driver.execute(script):
-                return
-            time.sleep(0.2)
-        raise AssertionError(f"the page never met {script!r}:\n{self.text()}")
-
-    def click_css(self, selector, timeout=10):
-        """Clicks the first element matching `selector` once there is one."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.app.driver.execute(
-                    "const el = document.querySelector(arguments[0]); if (!el) return false; el.click(); return true;", selector):
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"nothing matches {selector}:\n{self.text()}")
-
-    def tick(self, selector):
-        ok = self.app.driver.execute(
-            "const el = document.querySelector(arguments[0]); if (!el) return false; el.click(); return true;", selector)
-        if not ok:
-            raise AssertionError(f"no box {selector}")
+        try:
+            wait_until(lambda: self.app.driver.execute(script), timeout, script)
+        except AssertionError:
+            raise AssertionError(f"the page never met {script!r}:\n{self.text()}") from None
 
     def focused_id(self):
         return self.app.driver.execute("return document.activeElement ? document.activeElement.id : '';")
@@ -123,12 +93,11 @@ class Page:
         return self.app.driver.execute("return !!document.querySelector('.tracker-popup:not(.onb .tracker-popup)');")
 
     def wait_tracker(self, timeout=45):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.is_tracker():
-                return self.text()
-            time.sleep(0.1)
-        raise AssertionError(f"no tracker popup; the page shows:\n{self.text()}\n{self.app.app_log()[-3000:]}")
+        try:
+            wait_until(self.is_tracker, timeout, "the tracker popup")
+        except AssertionError:
+            raise AssertionError(f"no tracker popup; the page shows:\n{self.text()}\n{self.app.app_log()[-3000:]}") from None
+        return self.text()
 
     def frame_text(self):
         """The recap frame's page (same origin, so its document is readable)."""
@@ -171,15 +140,14 @@ class Device:
         path = os.path.join(self.root, "data", "Vantory", "vantory.db")
         if not os.path.exists(path):
             return None
-        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
-            row = db.execute("SELECT auth_user_id FROM canonical_identity LIMIT 1").fetchone()
-        return row[0] if row else None
+        found = rows(path, "SELECT auth_user_id FROM canonical_identity LIMIT 1")
+        return found[0]["auth_user_id"] if found else None
+
+    def profile_db(self):
+        return os.path.join(self.root, "data", "Vantory", "profiles", self.user_id, "data.db")
 
     def query(self, sql, *args):
-        path = os.path.join(self.root, "data", "Vantory", "profiles", self.user_id, "data.db")
-        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
-            db.row_factory = sqlite3.Row
-            return [dict(r) for r in db.execute(sql, args)]
+        return rows(self.profile_db(), sql, args)
 
 
 class OnboardingRoad(unittest.TestCase):
@@ -206,64 +174,61 @@ class OnboardingRoad(unittest.TestCase):
         if SHOTS_THEME:
             self.app.driver.execute("localStorage.setItem('vantory-theme', arguments[0]); location.reload();", SHOTS_THEME)
             page.wait("Let’s get you", "Continue with email")
-        page.click("Continue with email")
+        page.press("Continue with email")
         page.wait("Sign in with", "email.")
-        page.click("Create an account")
+        page.press("Create an account")
         page.wait("Create your", "account.")
         page.fill("#signin-email", self.email)
         page.fill("#signup-password", PASSWORD)
         page.fill("#signup-confirmation", PASSWORD)
-        page.click("Create account")
-        page.wait("Check your", "Enter the six-digit code sent to")
+        page.press("Create account")
+        # On the local service the screen names its mailbox page, where the code is, instead of an e-mail sent.
+        page.wait("Check your", "Verification code")
         page.fill("#signin-code", mailbox_code(self.email))
-        page.click("Verify email")
+        page.press("Verify email")
         page.wait_heading("What should we call you?", timeout=60)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and not self.device.user_id:
-            self.device.user_id = self.device.linked_account()
-            time.sleep(0.2)
-        self.assertTrue(self.device.user_id, "the data folder was not linked to the new account")
+        self.device.user_id = wait_until(self.device.linked_account, 20, "the data folder linked to the new account")
 
     def walk_the_journey(self, page):
         page.fill("#onb-first-name", "Robin")
-        page.click("Continue")
+        page.press("Continue")
         page.wait_heading("Welcome, Robin")
-        page.click("A friend")
-        page.click("Continue")
+        page.press("A friend")
+        page.press("Continue")
         page.wait_heading("How can I help?")
-        page.click("See where time goes")
-        page.click("Continue")
+        page.press("See where time goes")
+        page.press("Continue")
         page.wait_heading("Made for your work.")
-        page.click("Design")
-        page.click("Freelancer")
-        page.click("Continue")
+        page.press("Design")
+        page.press("Freelancer")
+        page.press("Continue")
         page.wait_heading("What feels familiar?")
-        page.click("Nothing yet")
-        page.click("Continue")
+        page.press("Nothing yet")
+        page.press("Continue")
         # With no tracker today the planner question is left out.
         page.wait_heading("Make a little space.")
-        page.click("Skip for now")
+        page.press("Skip for now")
         page.wait_heading("Your work. Your boundaries.")
-        page.click("Keep it to myself")
-        page.tick("#onb-consent")
-        page.click("Agree and continue")
+        page.press("Keep it to myself")
+        self.app.press("#onb-consent")
+        page.press("Agree and continue")
         page.wait_heading("A day that fits.")
-        page.click("Continue")
+        page.press("Continue")
         page.wait_heading("Your workspace.")
-        page.click("Continue")
+        page.press("Continue")
         page.wait_heading("Your first project.")
         # A blank name is refused with its message, and so is one past the shared limit; nothing is stored.
         # The field is marked, so a failure can tell a screen built again (losing what was typed) from one kept.
         self.app.driver.execute("document.querySelector('#onb-project').dataset.e2eFirst = '1';")
         page.fill("#onb-project", "  ")
-        page.click("Continue")
+        page.press("Continue")
         try:
             page.wait("Give your project a name.")
         except AssertionError as e:
             kept = self.app.driver.execute("return document.querySelector('#onb-project')?.dataset.e2eFirst === '1';")
             raise AssertionError(f"{e}\nthe project field is the one typed into: {kept}") from None
         page.fill("#onb-project", "x" * 49)
-        page.click("Continue")
+        page.press("Continue")
         page.wait("Keep the project name to 48 characters.")
         self.assertEqual(page.heading().strip(), "Your first project.")
         self.assertEqual(self.device.query("SELECT name FROM projects WHERE status = 'active' AND name != ''"), [])
@@ -273,48 +238,49 @@ class OnboardingRoad(unittest.TestCase):
             [[f"Use {c}", ""] for c in self.app.driver.execute(
                 "return [...document.querySelectorAll('[role=radiogroup][aria-label=Colour] [role=radio]')].map((b) => b.getAttribute('aria-label').slice(4));")])
         page.fill("#onb-project", "Personal Projects")
-        page.click("Non-billable")
-        page.click("Continue")
+        page.press("Non-billable")
+        page.press("Continue")
         # The timer lesson, on the tracker's own panel: each part in turn, then the candle.
         page.wait_heading("Light your candle.")
         page.wait("Pick your project")
-        page.click("Start tracking")  # not revealed yet: nothing starts
-        page.click_css(".onb-timer .tracker-popup__pill")
-        page.click_css(".onb-timer [role=menuitemradio]")
+        page.press("Start tracking")  # not revealed yet: nothing starts
+        self.app.press(".onb-timer .tracker-popup__pill")
+        self.app.press(".onb-timer [role=menuitemradio]")
         page.wait("Every minute you track adds up here.")
-        page.click("Got it")
+        page.press("Got it")
         page.wait("Choose how you like to work")
-        page.click("Deep Work")
+        page.press("Deep Work")
         page.wait("Your focus and break timers.")
         self.assertEqual(self.device.query("SELECT id FROM time_entries"), [])
-        page.click("Got it")
+        page.press("Got it")
         page.wait("Click the candle to light it")
-        page.click("Start tracking")
+        page.press("Start tracking")
         entry = self.wait_rows("SELECT id, status FROM time_entries", lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
         # Lit, the lesson moves on by itself; the practice keeps running.
         page.wait_heading("Go on. I’ll follow.")
         page.wait("Your candle is running.", f"Go work anywhere for {PRACTICE_SECONDS} seconds.")
         # A sample app picked here is followed as a visit.
-        page.click("or try it here")
-        page.click("Slack")
+        page.press("or try it here")
+        page.press("Slack")
         page.wait("Tracking your time in Slack", "Here’s what I caught so far.")
         # The visit grows while the sample app stays picked: Slack's line reaches two seconds. (Its text
         # shows each second for one second only, so the test reads the line, not one exact figure.)
         page.wait_for("const row = [...document.querySelectorAll('.onb-caught li')].find((li) => li.textContent.includes('Slack'));"
                       "const t = row?.querySelector('.onb-caught__time')?.textContent ?? '';"
                       "const m = /^(\\d+):(\\d{2})$/.exec(t); return !!m && Number(m[1]) * 60 + Number(m[2]) >= 2;")
-        page.click("Next lesson")
+        page.press("Next lesson")
         # The widget lesson: open its menu, switch, and watch the tour end.
         page.wait_heading("Meet your widget.")
         page.wait("Hover your widget")
-        page.click_css(".onb-widget .mini-pill")
+        self.app.hover(".onb-widget .mini-pill")
+        self.app.press(".onb-widget .mini-pill")
         page.wait("Switch to another project")
         # The widget's own menu, with its check-in switch (which changes only the view here).
         page.wait_for("return !!document.querySelector('.onb-widget .mini-menu[data-region=menu] [role=menuitemcheckbox][aria-checked=true]');")
         page.wait("Ask me every 30 minutes")
         if SHOTS:
             page.shoot_light_and_dark("onboarding-widget-lesson-menu")
-        page.click("Admin & email")
+        page.press("Admin & email")
         page.wait("Now on Admin & email")
         page.wait("That’s me. I stay above every app.", timeout=15)
         # The widget's pill counts the practice; past 15 s the recap has a practice run to show.
@@ -323,14 +289,16 @@ class OnboardingRoad(unittest.TestCase):
         return entry
 
     def wait_rows(self, sql, pred, timeout=20):
-        deadline = time.monotonic() + timeout
+        """The stored rows of `sql` once `pred` holds of them."""
         got = []
-        while time.monotonic() < deadline:
-            got = self.device.query(sql)
-            if pred(got):
-                return got
-            time.sleep(0.2)
-        raise AssertionError(f"stored rows never matched: {got}\n--- log:\n{self.app.app_log()[-3000:]}")
+
+        def matched():
+            got[:] = self.device.query(sql)
+            return pred(got) and got
+        try:
+            return wait_until(matched, timeout, sql)
+        except AssertionError:
+            raise AssertionError(f"stored rows never matched: {got}\n--- log:\n{self.app.app_log()[-3000:]}") from None
 
     def answers(self):
         return {r["question_key"]: stored_answer(r["response_value"])
@@ -343,7 +311,7 @@ class OnboardingRoad(unittest.TestCase):
         entry = self.walk_the_journey(page)
         self.finish_the_lessons(page)
         self.recap_shows_the_practice(page, entry)
-        page.click("Open my day")
+        page.press("Open my day")
         page.wait_tracker()
         self.check_the_stored_journey(entry)
 
@@ -359,12 +327,12 @@ class OnboardingRoad(unittest.TestCase):
 
     def finish_the_lessons(self, page):
         # The widget lesson is over; the shortcut is optional.
-        page.click("Next lesson")
+        page.press("Next lesson")
         page.wait_heading("One small shortcut.")
         self.assertEqual(self.app.driver.execute(
             "const g = document.querySelector('.onb-keys'); return [g.getAttribute('aria-label'), g.textContent];"),
             ["Shortcut keys: Ctrl+Alt+Shift+L", "Ctrl+Alt+Shift+L"])
-        page.click("Skip for now")
+        page.press("Skip for now")
 
     def recap_shows_the_practice(self, page, entry):
         page.wait_heading("Look at your day.")
@@ -375,12 +343,7 @@ class OnboardingRoad(unittest.TestCase):
         self.assertGreaterEqual(row["duration"], PRACTICE_SECONDS)
         text = page.wait("The last slot is your practice run:")
         self.assertRegex(text, r"The last slot is your practice run:\s*\d+s")
-        deadline = time.monotonic() + 20
-        framed = ""
-        while time.monotonic() < deadline and "Personal Projects" not in framed:
-            framed = page.frame_text()
-            time.sleep(0.2)
-        self.assertIn("Personal Projects", framed, f"the recap frame shows:\n{framed}")
+        wait_until(lambda: "Personal Projects" in page.frame_text(), 20, "the recap frame naming Personal Projects")
         # The dashboard's own day timeline draws the practice as a slot of its project, with its times.
         slots = self.app.driver.execute(
             "const f = document.querySelector('iframe.onb-recap-frame');"
@@ -388,7 +351,7 @@ class OnboardingRoad(unittest.TestCase):
         self.assertTrue(any(s.startswith("Personal Projects, ") for s in slots), slots)
         if SHOTS:
             DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, "onboarding-recap-with-timeline.png"))
-        page.click("Continue")
+        page.press("Continue")
         page.wait_heading("More time for you.")
         # The yearly figure is written with the language's grouping, beside the amber bars.
         self.assertRegex(page.text(), r"\$\d{1,3}(,\d{3})+ a year")
@@ -413,9 +376,7 @@ class OnboardingRoad(unittest.TestCase):
         self.assertEqual((user["onboarding_completed"], user["launch_on_startup"]), (1, 1), user)
         self.assertEqual(user["display_name"], "Robin")
         autostart = os.path.join(self.device.root, AUTOSTART)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and not os.path.exists(autostart):
-            time.sleep(0.2)
+        wait_until(lambda: os.path.exists(autostart), 10, "the autostart entry written")
         with open(autostart) as f:
             text = f.read()
         self.assertIn("Exec=", text)
@@ -445,25 +406,28 @@ class OnboardingRoad(unittest.TestCase):
     def reconsent_over_the_tracker(self):
         self.app.close()
         self.app = None
-        # The device's agreement is to an older notice, as an earlier release stored it.
-        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
-        with sqlite3.connect(path) as db:
-            db.execute("UPDATE privacy_consents_local SET policy_version = ?", (OLDER_CONSENT,))
-            db.execute("UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', ?)",
-                       (OLDER_CONSENT,))
+        # The account's agreement is to an older notice, as an earlier release stored and uploaded it: on
+        # the device and in the cloud, whose newer agreement the launch's background restore would
+        # otherwise bring back (and the screen go by itself).
+        user = self.device.user_id.replace("'", "''")
+        CLOUD.sql(f"UPDATE privacy_consents SET policy_version = '{OLDER_CONSENT}' WHERE user_id = '{user}'")
+        CLOUD.sql(f"UPDATE profiles SET privacy_consent_data = jsonb_set(privacy_consent_data, '{{policy_version}}', "
+                  f"'\"{OLDER_CONSENT}\"') WHERE privacy_consent_data ? 'policy_version' AND auth_user_id = '{user}'")
+        path = self.device.profile_db()
+        fixture_write(path, "UPDATE privacy_consents_local SET policy_version = ?", (OLDER_CONSENT,))
+        fixture_write(path, "UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', ?)",
+                      (OLDER_CONSENT,))
         page = self.launch()
         page.wait("We’ve updated our privacy notice.", "Agree and continue", "Sign out", timeout=45)
         self.assertTrue(page.is_tracker(), "the re-consent screen shows over the tracker")
         # Unticked: the message, and the box takes the focus.
-        page.click("Agree and continue")
+        page.press("Agree and continue")
         page.wait("Tick the box to agree, or sign out.")
         self.assertEqual(page.focused_id(), "reconsent-agree")
         self.assertEqual(self.consent_versions(), [OLDER_CONSENT])
-        page.tick("#reconsent-agree")
-        page.click("Agree and continue")
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and "We’ve updated our privacy notice." in page.text():
-            time.sleep(0.1)
+        self.app.press("#reconsent-agree")
+        page.press("Agree and continue")
+        wait_until(lambda: "We’ve updated our privacy notice." not in page.text(), 20, "the re-consent screen gone")
         self.assertNotIn("We’ve updated our privacy notice.", page.text())
         self.assertTrue(page.is_tracker())
         self.assertEqual(sorted(self.consent_versions()), sorted([OLDER_CONSENT, CONSENT_VERSION]))
@@ -476,11 +440,11 @@ class OnboardingRoad(unittest.TestCase):
         # The sign-out the dashboard's account page asks the tracker window for.
         self.app.driver.execute("window.__vantory.emitTo('main', 'auth:request-signout', null);")
         page.wait("Let’s get you", "Continue with email", timeout=45)
-        page.click("Continue with email")
+        page.press("Continue with email")
         page.wait("Sign in with", "email.")
         page.fill("#signin-email", self.email)
         page.fill("#signin-password", PASSWORD)
-        page.click("Sign in")
+        page.press("Sign in")
         page.wait_tracker(timeout=60)
         self.assertNotIn("What should we", page.text())
         [progress] = self.device.query("SELECT completed FROM onboarding_progress")

@@ -2,15 +2,15 @@
 signed-in device: the widget shown when the tracker window hides (override-
 redirect, depth 32, click-through), the candle click, a try from the
 dashboard, a check-in stored as a workbook note, the desktop-notification
-fallback, a chime on a PulseAudio null sink and the side swipe. Pointer roads
-use xdotool: WebDriver clicks would bypass the X input shape.
+fallback, a chime on a PulseAudio null sink and the side swipe. Every act goes
+through the harness (AppSession.press, type_into, keys, drag) with the X pointer
+and keyboard: a script click would bypass the widget's X input shape.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_widget.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
 import json
 import os
-import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -19,8 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
-from app_session import (AppSession, BRIDGE_CALLS, CLICK_BUTTON as test_tracker_click, COUNT_BRIDGE_CALLS, TEXT,  # noqa: E402
-                         wait_until)
+from app_session import AppSession, BRIDGE_CALLS, COUNT_BRIDGE_CALLS, TEXT, rows, wait_until  # noqa: E402
 from signed_in_device import cloud_env  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
@@ -33,19 +32,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
-RECT = """const el = document.querySelector(arguments[0]); if (!el) return null;
-const r = el.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];"""
-
-
-def wait_for(pred, timeout=15, what="the condition", step=0.1):
-    deadline = time.monotonic() + timeout
-    got = None
-    while time.monotonic() < deadline:
-        got = pred()
-        if got:
-            return got
-        time.sleep(step)
-    raise AssertionError(f"{what} never held (last: {got!r})")
 
 
 class WidgetRoads(unittest.TestCase):
@@ -76,7 +62,7 @@ class WidgetRoads(unittest.TestCase):
     def launch(self, storage=None):
         self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
         self.main = self.app.driver.cmd("GET", "/window")
-        wait_for(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 30, "the tracker popup")
+        wait_until(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 30, "the tracker popup")
         if storage:
             self.app.driver.execute("for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);", storage)
         return self.app
@@ -95,7 +81,7 @@ class WidgetRoads(unittest.TestCase):
                     return wid
             return None
         try:
-            return wait_for(find, timeout, "the widget window")
+            return wait_until(find, timeout, "the widget window")
         except AssertionError:
             print(DESKTOP.run("xwininfo", "-root", "-tree", check=False)[-3000:], file=sys.stderr)
             raise
@@ -117,11 +103,20 @@ class WidgetRoads(unittest.TestCase):
         self.app.driver.switch_to(self.main)
         raise AssertionError(f"no widget document among {len(handles)} windows")
 
-    def widget_point(self, selector):
-        """The screen point at the middle of an element of the widget."""
-        x, y, _, _ = DESKTOP.geometry(self.widget_xid())
-        rect = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(RECT, selector)), 15, selector)
-        return int(x + rect[0] + rect[2] / 2), int(y + rect[1] + rect[3] / 2)
+    def on_widget(self, act):
+        """Runs act (a harness call) on the widget's document with the tracker window put away, as a
+        person finds the widget: the window the driver is switched back to after is brought up."""
+        self.hide_tracker()
+        wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
+        return self.in_widget(act)
+
+    def press_widget(self, selector, text=None):
+        """An X pointer click on a control of the widget (AppSession.press)."""
+        return self.on_widget(lambda: self.app.press(selector, text))
+
+    def tracker_shown(self):
+        """The tracker window mapped on the screen (read from the X server, whichever page the driver is on)."""
+        return bool(DESKTOP.windows_of(self.app.pid(), "main"))
 
     def probe(self, kind, x, y, width, height):
         p = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "probe_window.py"), kind, str(x), str(y), str(width),
@@ -130,19 +125,15 @@ class WidgetRoads(unittest.TestCase):
         int(p.stdout.readline())
         return p
 
-    def db(self):
-        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
-        return sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+    def rows(self, sql, params=()):
+        """The stored rows of the device's profile database (with the app running or not)."""
+        return rows(os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db"), sql, params)
 
     def notes(self):
-        with self.db() as db:
-            db.row_factory = sqlite3.Row
-            return [dict(r) for r in db.execute("SELECT body, source, time_entry_id, project_id FROM workbook_notes")]
+        return self.rows("SELECT body, source, time_entry_id, project_id FROM workbook_notes")
 
     def entries(self):
-        with self.db() as db:
-            db.row_factory = sqlite3.Row
-            return [dict(r) for r in db.execute("SELECT id, project_id, status FROM time_entries ORDER BY start_time")]
+        return self.rows("SELECT id, project_id, status FROM time_entries ORDER BY start_time")
 
     def widget_log(self):
         try:
@@ -151,14 +142,15 @@ class WidgetRoads(unittest.TestCase):
         except OSError:
             return ""
 
-    def wait_for_keyboard(self, wid, selector):
-        """The widget holds the X keyboard focus and its field the document's focus."""
-        def x_focus():
-            return DESKTOP.run("xdotool", "getwindowfocus", check=False).strip()
-        wait_for(lambda: x_focus() == str(wid), 10, f"the X keyboard focus on the widget {wid} (focus: {x_focus()})")
-        wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
-            "return document.hasFocus() && document.activeElement === document.querySelector(arguments[0]);", selector)),
-            10, f"the widget's field {selector} focused")
+    def put_dashboard_away(self):
+        """The dashboard, minimised, as a person puts it away (it opens over the popup
+        and a switch of the driver brings it up over the widget's corner)."""
+        def away():
+            shown = DESKTOP.windows_named("Vantory Dashboard")
+            for wid in shown:
+                DESKTOP.run("xdotool", "windowminimize", str(wid))
+            return not shown
+        wait_until(away, 10, "the dashboard minimised", step=0.05)
 
     def main_visible(self):
         return self.app.driver.invoke("plugin:window|is_visible", {"label": "main"}).get("ok") is True
@@ -178,24 +170,20 @@ class WidgetWindow(WidgetRoads):
         x, y, w, h = DESKTOP.geometry(wid)
         self.assertEqual((x, y, w, h), (0, Desktop.HEIGHT - 556 + 80, 400, 556), "bottom-left, its lowest 80 px below")
         DESKTOP.run("xdotool", "mousemove", "1500", "200")
-        wait_for(lambda: input_rectangles(DESKTOP.display, wid) == [], 10, "an empty input region")
+        wait_until(lambda: input_rectangles(DESKTOP.display, wid) == [], 10, "an empty input region")
 
         # A transparent point of the widget: the click reaches the window below.
         probe = self.probe("popup", 0, y, 400, 300)
         DESKTOP.run("xdotool", "windowraise", str(wid))
         time.sleep(0.5)
         DESKTOP.run("xdotool", "mousemove", "300", str(y + 40), "click", "1")
-        line = wait_for(lambda: probe.stdout.readline().strip(), 10, "a press on the probe")
+        line = wait_until(lambda: probe.stdout.readline().strip(), 10, "a press on the probe")
         self.assertEqual(line, f"press 300 {y + 40}")
 
-        # The candle takes the pointer and its click brings the tracker window up.
-        cx, cy = self.widget_point('[data-region="candle"]')
-        self.hide_tracker()  # switching the driver between windows presents them
-        wait_for(lambda: not self.main_visible(), 10, "the tracker window hidden")
-        DESKTOP.run("xdotool", "mousemove", str(cx), str(cy))
-        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
-        DESKTOP.run("xdotool", "click", "1")
-        wait_for(self.main_visible, 10, "the tracker window shown")
+        # The candle takes the pointer and its click brings the tracker window up (seen on the screen
+        # before the driver leaves the widget's document, whose switch back would bring it up too).
+        self.on_widget(lambda: (self.app.press('[data-region="candle"]'),
+                                wait_until(self.tracker_shown, 10, "the tracker window shown")))
         self.assertIn("created on screen:0,0:1920x1080", self.widget_log())
 
 
@@ -208,7 +196,7 @@ class WidgetWindow(WidgetRoads):
         self.app.listen("desktop:changed")
         self.probe("normal", 600, 100, 400, 300)
         self.app.wait_seen("desktop:changed")
-        wait_for(lambda: "get_foreground_window_anchor" in self.app.driver.execute(BRIDGE_CALLS), 10,
+        wait_until(lambda: "get_foreground_window_anchor" in self.app.driver.execute(BRIDGE_CALLS), 10,
                  "the widget upkeep asking for the window in front")
 
     def test_7_the_widget_comes_back_after_a_sign_out_and_a_sign_in(self):
@@ -219,31 +207,25 @@ class WidgetWindow(WidgetRoads):
         # The sign-out the dashboard's account page asks the tracker window for.
         self.app.driver.execute("window.__vantory.emitTo('main', 'auth:request-signout', null);")
         self.app.wait_text("Continue with email", timeout=45)
-        wait_for(lambda: not [w for w in DESKTOP.windows_named("Vantory") if '"mini"' in DESKTOP.run(
+        wait_until(lambda: not [w for w in DESKTOP.windows_named("Vantory") if '"mini"' in DESKTOP.run(
             "xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)], 15, "the widget gone with the sign-out")
-        self.app.click_button("Continue with email")
+        self.app.press("button", "Continue with email")
         self.app.wait_text("Sign in with", "email.")
         self.app.type_into("#signin-email", self.device.email)
         self.app.type_into("#signin-password", self.device.password)
-        self.app.click_button("Sign in")
+        self.app.press("button", "Sign in")
         try:
-            wait_for(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 60, "the tracker after the sign-in")
+            wait_until(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 60, "the tracker after the sign-in")
         except AssertionError:
             print(self.app.driver.execute(TEXT), self.log(), file=sys.stderr)
             raise
         self.hide_tracker()
         wid = self.widget_xid()
         self.assertEqual(DESKTOP.geometry(wid), (0, Desktop.HEIGHT - 556 + 80, 400, 556))
-        wait_for(lambda: "Not tracking" in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 20,
+        wait_until(lambda: "Not tracking" in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 20,
                  "the new account's widget drawn")
 
 
-CLICK = """
-const [label] = arguments;
-const el = [...document.querySelectorAll('button')].find(
-  (b) => !b.disabled && (b.getAttribute('aria-label') === label || b.textContent.trim() === label));
-if (!el) return false; el.click(); return true;
-"""
 TRY = """
 const [key, requestId, done] = [arguments[0], arguments[1], arguments[arguments.length - 1]];
 const stop = window.__vantory.listen('widget:try-moment-result', (p) => { if (p && p.requestId === requestId) done(p); });
@@ -256,9 +238,7 @@ class NudgeHelpers(WidgetRoads):
 
     def profile(self):
         # Read from the file: a second process that migrates the store while the app writes can find it busy.
-        with self.db() as db:
-            db.row_factory = sqlite3.Row
-            return dict(db.execute("SELECT * FROM user_profile").fetchone())
+        return self.rows("SELECT * FROM user_profile")[0]
 
     def seed_day(self, productive, interval=5):
         """A finished entry of today with `productive` seconds, and check-ins every `interval` minutes."""
@@ -273,38 +253,26 @@ class NudgeHelpers(WidgetRoads):
                                    "project_check_in_enabled": True, "project_check_in_interval_minutes": interval}})])
 
     def open_dashboard(self):
-        """Opens the dashboard from the popup; its driver handle."""
+        """Opens the dashboard, for a road that acts on it (the tracker window may be put away: a set-up
+        click, not the road's act); its driver handle, the driver back on the tracker window."""
         before = set(self.app.driver.window_handles())
         self.app.driver.switch_to(self.main)
-        self.click_in_main("Open dashboard")
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            for h in set(self.app.driver.window_handles()) - before:
-                self.app.driver.switch_to(h)
-                if self.app.driver.execute("return window.__vantory && window.__vantory.label;") == "dashboard":
-                    self.app.driver.switch_to(self.main)
-                    return h
-            time.sleep(0.3)
-        raise AssertionError("no dashboard window")
-
-    def click_in_main(self, label):
-        wait_for(lambda: self.app.driver.execute(CLICK, label), 15, f"an enabled button {label!r}")
+        self.app.fixture_click("button", "Open dashboard", timeout=15)
+        self.app.switch_to_new_window(before, timeout=30, label="dashboard")
+        handle = self.app.driver.cmd("GET", "/window")
+        self.app.driver.switch_to(self.main)
+        return handle
 
     def start_alpha(self):
-        """Starts tracking from the popup on Alpha; returns the running entry."""
-        self.app.driver.execute("""const p = [...document.querySelectorAll('.tracker-popup__project-name')][0];
-          return p && p.textContent;""")
-        self.click_in_main("Start tracking")
-        rows = wait_for(lambda: [r for r in self.entries() if r["status"] == "RUNNING"], 15, "a running entry")
-        return rows[0]
+        """Starts tracking by pressing the popup's candle (on Alpha, the first project); returns the running entry."""
+        self.app.press("button", "Start tracking", timeout=15)
+        return wait_until(lambda: [r for r in self.entries() if r["status"] == "RUNNING"], 15, "a running entry")[0]
 
     def keep_active(self, seconds):
-        """Moves the pointer now and then, away from the widget, so the tracker counts active time."""
-        deadline = time.monotonic() + seconds
-        x = 1200
-        while time.monotonic() < deadline:
-            x = 1200 if x == 1300 else 1300
-            DESKTOP.run("xdotool", "mousemove", str(x), "300")
+        """Moves the pointer every 5 s for `seconds`, away from the widget, so the tracker counts active
+        time (a hand on the mouse, not a wait for a state)."""
+        for n in range(max(1, seconds // 5)):
+            DESKTOP.run("xdotool", "mousemove", str(1200 + 100 * (n % 2)), "300")
             time.sleep(5)
 
 
@@ -315,7 +283,7 @@ class WidgetNudges(NudgeHelpers):
     def test_2_a_try_from_the_dashboard_is_shown_and_refused_as_busy_while_the_menu_is_open(self):
         self.launch()
         self.hide_tracker()
-        wid = self.widget_xid()
+        self.widget_xid()
         dashboard = self.open_dashboard()
         self.app.driver.switch_to(dashboard)
         got = self.app.driver.execute_async(TRY, "idle", "try-e2e-1", timeout=30)
@@ -325,13 +293,8 @@ class WidgetNudges(NudgeHelpers):
         self.assertIn("Take a break", text)
 
         # The project menu open: the widget is busy and says so.
-        self.hide_tracker()
-        px, py = self.widget_point(".mini-pill")
-        self.hide_tracker()
-        DESKTOP.run("xdotool", "mousemove", str(px), str(py))
-        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
-        DESKTOP.run("xdotool", "click", "1")
-        wait_for(lambda: "All projects" in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 10, "the menu")
+        self.press_widget(".mini-pill")
+        wait_until(lambda: "All projects" in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 10, "the menu")
         self.app.driver.switch_to(dashboard)
         got = self.app.driver.execute_async(TRY, "goal-reached", "try-e2e-2", timeout=30)
         self.assertEqual(got, {"key": "goal-reached", "requestId": "try-e2e-2", "delivered": False, "reason": "busy"})
@@ -342,20 +305,17 @@ class WidgetNudges(NudgeHelpers):
         # and said on the widget once the menu is closed.
         self.app.driver.switch_to(dashboard)
         self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'widget'}));")
-        wait_for(lambda: "Make it speak" in (self.app.driver.execute(TEXT) or ""), 20, "the widget page")
+        wait_until(lambda: "Make it speak" in (self.app.driver.execute(TEXT) or ""), 20, "the widget page")
         self.assertEqual(self.app.driver.execute("return document.querySelectorAll('[data-still]').length;"), 9)
-        self.app.driver.execute("document.querySelector('[data-moment=\"break-started\"]').click();")
-        wait_for(lambda: "The candle is busy with a note, menu or card. Close it, then try again." in self.app.driver.execute(TEXT),
+        self.app.press('[data-moment="break-started"]')
+        wait_until(lambda: "The candle is busy with a note, menu or card. Close it, then try again." in self.app.driver.execute(TEXT),
                  30, "the busy answer on the page")
         self.app.driver.switch_to(self.main)
-        self.hide_tracker()
-        DESKTOP.run("xdotool", "mousemove", str(px), str(py))
-        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
-        DESKTOP.run("xdotool", "click", "1")  # the pill again closes its menu
-        wait_for(lambda: "All projects" not in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 10, "the menu closed")
+        self.press_widget(".mini-pill")  # the pill again closes its menu
+        wait_until(lambda: "All projects" not in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 10, "the menu closed")
         self.app.driver.switch_to(dashboard)
-        self.app.driver.execute("document.querySelector('[data-moment=\"break-started\"]').click();")
-        wait_for(lambda: "The candle is saying it on your desktop" in self.app.driver.execute(TEXT), 30, "the delivered answer")
+        self.app.press('[data-moment="break-started"]')
+        wait_until(lambda: "The candle is saying it on your desktop" in self.app.driver.execute(TEXT), 30, "the delivered answer")
         self.assertEqual(self.app.driver.execute("return document.querySelector('[data-moment=\"break-started\"]').getAttribute('aria-pressed');"), "true")
         said = self.in_widget(lambda: self.app.driver.execute(TEXT))
         self.assertTrue(any(line in said for line in ("Break started. Breathe.", "On a break — you earned it.", "Resting. Good call.")), said)
@@ -370,29 +330,25 @@ class WidgetNudges(NudgeHelpers):
                                 json.dumps(state))
         running = self.start_alpha()
         self.hide_tracker()
-        wid = self.widget_xid()
-        started = time.monotonic()
+        self.widget_xid()
+
         # The first step after a load is a jump: the question comes 120 s of work later.
-        deadline = time.monotonic() + 240
-        card = None
-        while time.monotonic() < deadline and not card:
+        def card():
             self.keep_active(10)
-            card = self.in_widget(lambda: self.app.driver.execute(
+            shown = self.in_widget(lambda: self.app.driver.execute(
                 "return document.querySelector('input[aria-label=\"What you did\"]') !== null;"))
             self.hide_tracker()
-        self.assertTrue(card, f"no check-in card after {time.monotonic() - started:.0f} s:\n{self.log()}")
+            return shown
+        try:
+            wait_until(card, 240, "the check-in card")
+        except AssertionError as e:
+            raise AssertionError(f"{e}\n{self.log()}") from None
         question = self.in_widget(lambda: self.app.driver.execute("return document.querySelector('.mini-card__title').textContent;"))
         self.assertRegex(question, r"^What did you do since \d{1,2}:\d{2}( [AP]M)?\?$")
-        ix, iy = self.widget_point('input[aria-label="What you did"]')
-        self.hide_tracker()
-        DESKTOP.run("xdotool", "mousemove", str(ix), str(iy))
-        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
-        DESKTOP.run("xdotool", "click", "1")
-        self.wait_for_keyboard(wid, 'input[aria-label="What you did"]')
-        DESKTOP.run("xdotool", "type", "--delay", "40", "Wrote the intro")
-        DESKTOP.run("xdotool", "key", "Return")
+        self.on_widget(lambda: (self.app.type_into('input[aria-label="What you did"]', "Wrote the intro"),
+                                self.app.keys("Return")))
         try:
-            notes = wait_for(lambda: self.notes(), 15, "a stored note")
+            notes = wait_until(lambda: self.notes(), 15, "a stored note")
         except AssertionError:
             shown = self.in_widget(lambda: self.app.driver.execute(
                 "const i = document.querySelector(arguments[0]); return [i && i.value, document.hasFocus(), document.body.innerText];",
@@ -401,16 +357,13 @@ class WidgetNudges(NudgeHelpers):
             raise
         self.assertEqual(notes, [{"body": "Wrote the intro", "source": "check_in", "time_entry_id": running["id"],
                                   "project_id": running["project_id"]}])
-        chip = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+        chip = wait_until(lambda: self.in_widget(lambda: self.app.driver.execute(
             "const c = document.querySelector('.mini-chip'); return c && c.textContent;")), 10, "the chip")
         self.assertRegex(chip, r"^Pinned to .+\.$")
 
 
 
 
-FILL = """const [sel, value] = arguments; const el = document.querySelector(sel); if (!el) return false;
-const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, value); el.dispatchEvent(new Event('input', {bubbles: true})); return true;"""
 
 
 class WidgetSurfaces(NudgeHelpers):
@@ -422,20 +375,13 @@ class WidgetSurfaces(NudgeHelpers):
             return
         for theme in ("light", "dark"):
             self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
-            wait_for(lambda: self.in_widget(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;")) == theme,
+            wait_until(lambda: self.in_widget(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;")) == theme,
                      10, f"the widget in the {theme} theme")
             self.hide_tracker()  # switching the driver to the widget presented the tracker window
-            wait_for(lambda: not self.main_visible(), 10, "the tracker window hidden")
+            wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
             time.sleep(0.5)  # the repaint, for the picture only
             DESKTOP.shoot(f"{name}-{theme}")
         self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
-
-    def click_widget(self, selector, wid):
-        x, y = self.widget_point(selector)
-        self.hide_tracker()
-        DESKTOP.run("xdotool", "mousemove", str(x), str(y))
-        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
-        DESKTOP.run("xdotool", "click", "1")
 
     def test_8_each_card_draws_its_picture(self):
         self.seed_day(5_400)
@@ -452,7 +398,7 @@ class WidgetSurfaces(NudgeHelpers):
             got = self.app.driver.execute_async(TRY, key, f"try-picture-{n}", timeout=30)
             self.assertTrue(got.get("delivered"), got)
             self.app.driver.switch_to(self.main)
-            shown = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+            shown = wait_until(lambda: self.in_widget(lambda: self.app.driver.execute(
                 "const el = document.querySelector(arguments[0]); return el && el.innerText;", selector)), 10, f"the {key} picture")
             if text != "→":
                 self.assertIn(text, shown + self.in_widget(lambda: self.app.driver.execute(TEXT)))
@@ -461,51 +407,48 @@ class WidgetSurfaces(NudgeHelpers):
                 self.assertIn("on breaks", shown)
             if key == "pacing-behind":
                 self.assertRegex(shown, r"^\d+(h|m)( \d+m)? of (the|your) .+ (expected by now|goal)$")
-            wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+            wait_until(lambda: self.in_widget(lambda: self.app.driver.execute(
                 "return document.querySelectorAll('.mini__slot > *').length === 1;")), 10, "the old card faded out")
             if key == "week":
                 self.assertEqual(self.in_widget(lambda: self.app.driver.execute(
                     "return document.querySelectorAll('.mini-week__day').length;")), 7)
             self.hide_tracker()
             self.shot(f"widget-card-{key}")
-            self.in_widget(lambda: self.app.driver.execute(
-                "const b = document.querySelector('.mini-card__close'); if (b) b.click();"))
+            if self.in_widget(lambda: self.app.driver.execute("return !!document.querySelector('.mini-card__close');")):
+                self.press_widget(".mini-card__close")
 
     def test_9_the_menu_switches_check_ins_and_the_note_draft_survives_a_restart(self):
         self.launch()
         user = self.profile()["id"]
         self.start_alpha()
         self.hide_tracker()
-        wid = self.widget_xid()
+        self.widget_xid()
         before = self.profile()["project_check_in_enabled"]
-        self.click_widget(".mini-pill", wid)
-        switch = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+        self.press_widget(".mini-pill")
+        switch = wait_until(lambda: self.in_widget(lambda: self.app.driver.execute(
             "const b = document.querySelector('[role=menuitemcheckbox]'); return b && [b.innerText.trim(), b.getAttribute('aria-checked')];")),
             10, "the check-in switch")
         self.assertEqual(switch, ["Ask me every 15 minutes", "true"])
         self.shot("widget-menu-checkin-switch")
-        self.click_widget("[role=menuitemcheckbox]", wid)
-        wait_for(lambda: self.profile()["project_check_in_enabled"] == 0, 15, f"check-ins stored off (were {before})")
+        self.press_widget("[role=menuitemcheckbox]")
+        wait_until(lambda: self.profile()["project_check_in_enabled"] == 0, 15, f"check-ins stored off (were {before})")
         self.assertEqual(self.in_widget(lambda: self.app.driver.execute(
             "return localStorage.getItem(arguments[0]);", f"vantory:checkin-choice:{user}")), "0")
         # The note card from the menu: a draft typed and left there.
         if not self.in_widget(lambda: self.app.driver.execute("return !!document.querySelector('.mini-menu');")):
-            self.click_widget(".mini-pill", wid)
-        self.in_widget(lambda: self.app.driver.execute(
-            "[...document.querySelectorAll('.mini-menu__item')].find((b) => b.textContent === 'Add a note').click();"))
-        wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(FILL, ".mini-card--note textarea", "Half a thought")), 10, "the note card")
+            self.press_widget(".mini-pill")
+        self.press_widget(".mini-menu__item", "Add a note")
+        self.on_widget(lambda: self.app.type_into(".mini-card--note textarea", "Half a thought"))
         self.shot("widget-note-card")
         self.app.close()
         self.app = None
         self.launch()
         self.start_alpha()
         self.hide_tracker()
-        wid = self.widget_xid()
-        self.click_widget(".mini-pill", wid)
-        wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
-            "const b = [...document.querySelectorAll('.mini-menu__item')].find((x) => x.textContent === 'Add a note');"
-            "if (!b) return false; b.click(); return true;")), 10, "Add a note")
-        draft = wait_for(lambda: self.in_widget(lambda: self.app.driver.execute(
+        self.widget_xid()
+        self.press_widget(".mini-pill")
+        self.press_widget(".mini-menu__item", "Add a note")
+        draft = wait_until(lambda: self.in_widget(lambda: self.app.driver.execute(
             "const t = document.querySelector('.mini-card--note textarea'); return t && t.value;")), 10, "the draft")
         self.assertEqual(draft, "Half a thought")
 
@@ -516,7 +459,7 @@ class CheckinNotification(NudgeHelpers):
     def setUp(self):
         super().setUp()
         self.server = start_notification_mock(DESKTOP.env)
-        wait_for(lambda: self.mock("calls") is not None, 15, "the notification service")
+        wait_until(lambda: self.mock("calls") is not None, 15, "the notification service")
 
     def tearDown(self):
         super().tearDown()
@@ -539,16 +482,19 @@ class CheckinNotification(NudgeHelpers):
                                 f"vantory:check-ins:{user}:note-ask", json.dumps(state))
         self.start_alpha()
         self.hide_tracker()
-        notify = []
-        deadline = time.monotonic() + 240
-        while time.monotonic() < deadline and not notify:
+        shown = []
+
+        def asked():
             self.keep_active(10)
             # Other nudges may come first (a focus session starts with the entry): the check-in's is the one,
             # and the service numbers its notifications from 1 in the order they came.
-            shown = [c for c in (self.mock("calls") or []) if c[0] == "Notify"]
-            notify = [c for c in shown if str(c[1][3]).startswith("What did you do")]
-        notification_id = shown.index(notify[0]) + 1 if notify else 1
-        self.assertTrue(notify, f"no notification:\n{self.log()}")
+            shown[:] = [c for c in (self.mock("calls") or []) if c[0] == "Notify"]
+            return [c for c in shown if str(c[1][3]).startswith("What did you do")]
+        try:
+            notify = wait_until(asked, 240, "the check-in's notification")
+        except AssertionError as e:
+            raise AssertionError(f"{e}\n{self.log()}") from None
+        notification_id = shown.index(notify[0]) + 1
         _, _, _, summary, body, actions, hints, _ = notify[0][1]
         self.assertRegex(summary, r"^What did you do since \d{1,2}:\d{2}( [AP]M)?\?$")
         self.assertEqual(body, "A few words become a note on your Calendar.")
@@ -559,7 +505,7 @@ class CheckinNotification(NudgeHelpers):
         self.assertTrue(hints.get("suppress-sound"), "a check-in notification is silent")
         self.assertEqual(self.app.driver.invoke("plugin:window|get_all_windows")["ok"].count("dashboard"), 0)
         self.mock("emit", notification_id, keys[2])
-        wait_for(lambda: self.app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"}).get("ok"), 30,
+        wait_until(lambda: self.app.driver.invoke("plugin:window|is_visible", {"label": "dashboard"}).get("ok"), 30,
                  "the dashboard shown on the workbook")
         self.assertIsNot(self.app.driver.invoke("plugin:window|is_visible", {"label": "mini"}).get("ok"), True,
                          "the widget stays off")
@@ -578,7 +524,7 @@ class Chime(NudgeHelpers):
              "--load=module-null-sink sink_name=vantory_null", f"--load=module-native-protocol-unix socket={socket}"],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.pulse_env = dict(DESKTOP.env, PULSE_SERVER=f"unix:{socket}")
-        wait_for(lambda: subprocess.run(["pactl", "info"], env=self.pulse_env, capture_output=True).returncode == 0,
+        wait_until(lambda: subprocess.run(["pactl", "info"], env=self.pulse_env, capture_output=True).returncode == 0,
                  15, "the sound server")
         self.extra_env = {"PULSE_SERVER": f"unix:{socket}"}
 
@@ -603,18 +549,18 @@ class Chime(NudgeHelpers):
         rec = subprocess.Popen(["parec", "-d", "vantory_null.monitor", "--format=s16le", "--channels=1",
                                 f"--rate={rate}", "--latency-msec=50", out], env=self.pulse_env)
         try:
-            wait_for(lambda: os.path.exists(out) and os.path.getsize(out) > 0, 20, "the recording running")
+            wait_until(lambda: os.path.exists(out) and os.path.getsize(out) > 0, 20, "the recording running")
             first_bytes = time.monotonic()
             action()
             if chimes:
-                wait_for(self.streams, 30, "the app's sound stream opened")
-                wait_for(lambda: not self.streams(playing=True), 30, "the app's sound stream done")
+                wait_until(self.streams, 30, "the app's sound stream opened")
+                wait_until(lambda: not self.streams(playing=True), 30, "the app's sound stream done")
             else:
                 time.sleep(4)
             # parec writes what it has heard some time later (longer on a busy machine), and what it
             # holds when it is stopped is lost: stop it once the file has caught up to now.
             heard_until = time.monotonic() - 0.25
-            wait_for(lambda: os.path.getsize(out) >= (heard_until - first_bytes) * rate * 2, 20,
+            wait_until(lambda: os.path.getsize(out) >= (heard_until - first_bytes) * rate * 2, 20,
                      "the recording caught up")
         finally:
             rec.terminate()
@@ -655,23 +601,18 @@ class SideSwipe(WidgetRoads):
         self.launch()
         self.hide_tracker()
         wid = self.widget_xid()
-        cx, cy = self.widget_point('[data-region="candle"]')
-        self.hide_tracker()
-        DESKTOP.run("xdotool", "mousemove", str(cx), str(cy))
-        wait_for(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget taking the pointer")
-        DESKTOP.run("xdotool", "mousedown", "1")
-        for dx in range(10, 110, 10):
-            DESKTOP.run("xdotool", "mousemove", str(cx + dx), str(cy))
-            time.sleep(0.02)
-        DESKTOP.run("xdotool", "mouseup", "1")
+        self.on_widget(lambda: self.app.drag('[data-region="candle"]', 100, 0, steps=10))
         try:
-            wait_for(lambda: DESKTOP.geometry(wid)[0] == Desktop.WIDTH - 400, 10, "the widget on the right")
+            wait_until(lambda: DESKTOP.geometry(wid)[0] == Desktop.WIDTH - 400, 10, "the widget on the right")
         except AssertionError:
             print(self.in_widget(lambda: self.app.driver.execute(
                 "return [document.querySelector('.mini').dataset.side, localStorage.getItem('vantory:widget-prefs'),"
                 " window.__swipeLog];")), file=sys.stderr)
             raise
-        time.sleep(1)
+        # The side kept in the preference every window shares before the app ends.
+        wait_until(lambda: self.in_widget(lambda: self.app.driver.execute(
+            "return JSON.parse(localStorage.getItem('vantory:widget-prefs') || '{}').side;")) == "right", 10,
+            "the right side kept in the widget's preference")
         self.app.close()
         self.app = None
         self.launch()
@@ -709,16 +650,16 @@ class WidgetFromTheTracker(WidgetRoads):
     def test_7_a_pomodoro_block_and_its_break_reach_the_dashboard_rail_and_the_widget(self):
         self.profile(default_template_id="pomodoro")
         self.launch()
-        self.assertTrue(self.app.driver.execute(test_tracker_click, "Start tracking"))
-        entry = wait_for(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 15, "a running entry")[0]
-        with self.db() as db:
-            self.assertEqual(db.execute("SELECT template_id FROM time_entries WHERE id = ?", (entry["id"],)).fetchone()[0], "pomodoro")
+        self.app.press("button", "Start tracking", timeout=15)
+        entry = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 15, "a running entry")[0]
+        self.assertEqual(self.rows("SELECT template_id FROM time_entries WHERE id = ?", (entry["id"],)),
+                         [{"template_id": "pomodoro"}])
         # The dashboard's rail: the block of the template and its time left, from the snapshot.
-        self.assertTrue(self.app.driver.execute(test_tracker_click, "Open dashboard"))
+        self.app.press("button", "Open dashboard")
         rail = "const l = document.querySelector('.nl-rail-line'); return l && l.textContent;"
-        line = wait_for(lambda: self.in_window("dashboard", lambda: self.app.driver.execute(rail)) or "", 40, "the rail's line",
+        line = wait_until(lambda: self.in_window("dashboard", lambda: self.app.driver.execute(rail)) or "", 40, "the rail's line",
                         step=0.5)
-        line = wait_for(lambda: (lambda t: t if t and "25m focus" in t else None)(
+        line = wait_until(lambda: (lambda t: t if t and "25m focus" in t else None)(
             self.in_window("dashboard", lambda: self.app.driver.execute(rail))), 20, f"the rail's Pomodoro block (was {line!r})", step=0.5)
         self.assertIn("25m focus \u00b7 5m break", line)
         self.assertRegex(line, r"2[45]m left")
@@ -727,19 +668,27 @@ class WidgetFromTheTracker(WidgetRoads):
         self.assertIn("Pomodoro: 25 min focus, 5 min break", title)
         self.shot("rail-pomodoro")
         # A break of the block: the widget counts it down from the snapshot's session.
+        # The dashboard opened over the popup: the tray's "Open Vantory" brings the popup up again.
         self.app.driver.switch_to(self.main)
-        self.assertTrue(self.app.driver.execute(test_tracker_click, "Take a break"))
-        line = wait_for(lambda: (lambda t: t if t and "5m break" in t and "25m focus" not in t else None)(
-            self.in_window("dashboard", lambda: self.app.driver.execute(rail))), 20, "the rail on the break", step=0.5)
+        self.app.tray.click("Open Vantory")
+        self.app.press('[aria-label="Take a break"]')
+        seen = [None]
+
+        def on_break():
+            seen[0] = self.in_window("dashboard", lambda: self.app.driver.execute(rail))
+            return seen[0] if seen[0] and "5m break" in seen[0] and "25m focus" not in seen[0] else None
+        try:
+            line = wait_until(on_break, 20, "the rail on the break", step=0.5)
+        except AssertionError as e:
+            raise AssertionError(f"{e}: the rail reads {seen[0]!r}; the popup:\n{self.app.text()}") from None
         self.assertRegex(line, r"[45]m left")
         self.hide_tracker()
         self.widget_xid()
-        pill = wait_for(lambda: (lambda t: t if "Break" in t and " left" in t else None)(self.widget_text()), 20,
+        pill = wait_until(lambda: (lambda t: t if "Break" in t and " left" in t else None)(self.widget_text()), 20,
                         "the widget's break countdown", step=0.5)
         self.assertRegex(pill, r"[45]:\d\d left")
         self.shot("widget-break-countdown")
-        with self.db() as db:
-            self.assertEqual(db.execute("SELECT status FROM time_entries WHERE id = ?", (entry["id"],)).fetchone()[0], "RUNNING")
+        self.assertEqual(self.rows("SELECT status FROM time_entries WHERE id = ?", (entry["id"],)), [{"status": "RUNNING"}])
 
     def away_and_back(self):
         """Nothing touches the input for six minutes; then the pointer moves."""
@@ -751,41 +700,36 @@ class WidgetFromTheTracker(WidgetRoads):
     def idle_question(self):
         self.profile(idle_threshold_minutes=30, prompt_discard_idle=True, auto_pause_on_idle=False, resume_after_idle=True)
         self.launch()
-        self.assertTrue(self.app.driver.execute(test_tracker_click, "Start tracking"))
-        entry = wait_for(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 15, "a running entry")[0]
+        self.app.press("button", "Start tracking", timeout=15)
+        entry = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 15, "a running entry")[0]
         self.hide_tracker()
         self.widget_xid()
         self.away_and_back()
-        text = wait_for(lambda: (lambda t: t if "Keep it or drop it?" in t else None)(self.widget_text()), 40,
+        text = wait_until(lambda: (lambda t: t if "Keep it or drop it?" in t else None)(self.widget_text()), 40,
                         "the widget's idle question", step=0.5)
         self.assertRegex(text, r"Away [56]m\. Keep it or drop it\?")
         self.assertFalse(self.main_visible(), "the popup stays hidden")
         return entry
 
-    def widget_button(self, label):
-        return self.in_widget(lambda: self.app.driver.execute(test_tracker_click, label))
-
     def parts(self, entry_id):
-        with self.db() as db:
-            db.row_factory = sqlite3.Row
-            return dict(db.execute("SELECT status, duration, productive_time, idle_time, break_time, start_time, end_time "
-                                   "FROM time_entries WHERE id = ?", (entry_id,)).fetchone())
+        return self.rows("SELECT status, duration, productive_time, idle_time, break_time, start_time, end_time "
+                         "FROM time_entries WHERE id = ?", (entry_id,))[0]
 
     def test_8_the_widget_asks_after_an_absence_with_the_popup_hidden_and_keep_keeps_the_time(self):
         entry = self.idle_question()
         self.shot("widget-idle-question")
-        self.assertTrue(self.widget_button("Keep"))
-        wait_for(lambda: "Keep it or drop it?" not in self.widget_text(), 15, "the question answered")
+        self.press_widget("button", "Keep")
+        wait_until(lambda: "Keep it or drop it?" not in self.widget_text(), 15, "the question answered")
         # The kept absence stays on the running entry as idle time (a heartbeat stores it).
-        row = wait_for(lambda: (lambda r: r if r["idle_time"] >= 300 else None)(self.parts(entry["id"])), 40,
+        row = wait_until(lambda: (lambda r: r if r["idle_time"] >= 300 else None)(self.parts(entry["id"])), 40,
                        "the kept idle time stored", step=1)
         self.assertEqual(row["status"], "RUNNING")
         self.assertEqual(len(self.entries()), 1)
 
     def test_9_discard_on_the_widget_ends_the_entry_without_the_absence_and_tracking_goes_on(self):
         entry = self.idle_question()
-        self.assertTrue(self.widget_button("Drop it"))
-        rows = wait_for(lambda: (lambda r: r if len(r) == 2 and r[0]["status"] == "FINALIZED" and r[1]["status"] == "RUNNING"
+        self.press_widget("button", "Drop it")
+        rows = wait_until(lambda: (lambda r: r if len(r) == 2 and r[0]["status"] == "FINALIZED" and r[1]["status"] == "RUNNING"
                                  else None)(self.entries()), 20, "the entry closed and a new one running")
         self.assertEqual(rows[0]["id"], entry["id"])
         first = self.parts(entry["id"])
@@ -793,7 +737,7 @@ class WidgetFromTheTracker(WidgetRoads):
         self.assertEqual(first["duration"], first["productive_time"] + first["idle_time"] + first["break_time"])
         self.assertLess(first["duration"], 200, first)
         self.assertEqual(rows[1]["project_id"], rows[0]["project_id"])
-        wait_for(lambda: "Dropped " in self.widget_text(), 15, "the widget's Dropped line")
+        wait_until(lambda: "Dropped " in self.widget_text(), 15, "the widget's Dropped line")
 
 
 # What the widget's page draws: the one card of the slot and every other child of the column
@@ -863,15 +807,6 @@ class WidgetPainting(NudgeHelpers):
         DESKTOP._start(["xcompmgr"])
         DESKTOP.wait_compositor(True)
 
-    def put_dashboard_away(self):
-        """The dashboard, which a switch of the driver brings up over the widget's corner, minimised."""
-        def away():
-            shown = DESKTOP.windows_named("Vantory Dashboard")
-            for wid in shown:
-                DESKTOP.run("xdotool", "windowminimize", str(wid))
-            return not shown
-        wait_for(away, 10, "the dashboard minimised", step=0.05)
-
     def widget_area(self):
         return DESKTOP.geometry(self.widget_xid())
 
@@ -921,7 +856,7 @@ class WidgetPainting(NudgeHelpers):
         # The compositor stops: the widget goes (see-through needs one), no opaque box is left.
         area = self.widget_area()
         self.stop_compositor()
-        wait_for(lambda: not DESKTOP.windows_named("Vantory") or self.widget_gone(), 15, "the widget hidden")
+        wait_until(lambda: not DESKTOP.windows_named("Vantory") or self.widget_gone(), 15, "the widget hidden")
         for after in (0.5, 1, 2):
             time.sleep(0.5 if after == 0.5 else 0.5 * after)
             self.shoot_clean(f"widget-paint-no-compositor-{after}s", area, False)
@@ -939,7 +874,7 @@ class WidgetPainting(NudgeHelpers):
                 return self.in_widget(lambda: self.app.driver.execute("return !!document.querySelector('.mini__candle');"))
             except AssertionError:  # the new window's document is not there yet
                 return False
-        wait_for(drawn_again, 30, "the widget made anew")
+        wait_until(drawn_again, 30, "the widget made anew")
         self.cards_in_turn(dashboard, "compositor-back")
         self.assertIn("hidden: the compositing manager stopped", self.widget_log())
         self.maxDiff = None
