@@ -133,6 +133,36 @@ describe('time reports', () => {
     }
   });
 
+  test('billable facts stand on their own lines, the toolbar names itself with the kit tooltip, and allocation follows the project order', async () => {
+    const { context, page } = await openPage('reports');
+    try {
+      await page.waitForFunction(() => document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'false');
+      const billable = page.getByRole('region', { name: 'Billable activity' });
+      const lines = await billable.locator('p').allTextContents();
+      assert.equal(lines.length, 3);
+      assert.match(lines[0], /^\d+h( \d+m)? billable activity$|^\d+m billable activity$/);
+      assert.match(lines[1], /^\$[\d,]+\.\d\d estimated value$/);
+      assert.equal(lines[2], 'USD · Active time at project rates');
+      const exportButton = page.getByRole('button', { name: 'Export time report' });
+      assert.equal(await page.locator('.nl-reports [title]:not([title=""])').count(), 0, 'no native titles on the page');
+      await exportButton.hover();
+      await page.getByRole('tooltip', { name: 'Export as CSV' }).waitFor();
+      assert.deepEqual(await page.locator('.nl-allocation .nl-legend li:not(.nl-caption)').allTextContents(), ['Website', 'Mobile app']);
+      // The chart is drawn anew for a new range, so its columns grow in again.
+      await page.evaluate(() => (document.querySelector('.nl-allocation-chart').dataset.first = '1'));
+      await page.getByRole('button', { name: /Report date range/ }).click();
+      await page.getByRole('menuitemradio', { name: /Last 28 days/ }).click();
+      await page.waitForFunction(() => {
+        const chart = document.querySelector('.nl-reports[aria-busy=false] .nl-allocation-chart');
+        return chart && !chart.dataset.first && chart.querySelectorAll('.nl-col-bar').length === 28;
+      });
+      const growing = await page.evaluate(() => [...document.querySelectorAll('.nl-allocation-chart .nl-col-bar')].every((bar) => bar.getAnimations().some((a) => a.animationName === 'nl-col-grow')));
+      assert.ok(growing, 'every column has its grow animation');
+    } finally {
+      await context.close();
+    }
+  });
+
   test('the session log searches, sorts newest, oldest and longest first, and opens one row at a time', async () => {
     const { context, page } = await openPage('reports');
     try {

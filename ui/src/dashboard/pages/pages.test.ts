@@ -9,6 +9,7 @@ import { weekInsights } from './home/HomeInsights';
 import { allocationMax, reportSummary, timelineDay } from './reports/reportSummary';
 import { filterSessions, noteLine } from './reports/sessionLogModel';
 import { exportedText } from './reports/ReportsPage';
+import { panelProjectOrder } from './reports/DailyAllocation';
 import { windowText, rhythmWindow } from './rhythm/rhythmWindow';
 import { trackedDayKeys } from './rhythm/trackedDays';
 import { moveHour } from './rhythm/WeekTab';
@@ -242,3 +243,13 @@ function addDays(key: string, n: number) {
   d.setDate(d.getDate() + n);
   return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
 }
+
+describe('daily allocation project order', () => {
+  it.each([
+    ['the user\'s order, not the minutes', ['a', 'b', 'unassigned'], [{ projects: { b: 300, a: 20 } }], ['a', 'b']],
+    ['projects without time in the range are left out', ['a', 'b', 'unassigned'], [{ projects: { a: 0, b: 5 } }, { projects: { unassigned: 9 } }], ['b', 'unassigned']],
+    ['unknown ids follow, in the order met', ['a', 'unassigned'], [{ projects: { z: 50, a: 1 } }, { projects: { y: 70, z: 1 } }], ['a', 'z', 'y']],
+  ] as [string, string[], { projects: Record<string, number> }[], string[]][])('%s', (_, known, days, order) => {
+    expect(panelProjectOrder(known, days)).toEqual(order);
+  });
+});

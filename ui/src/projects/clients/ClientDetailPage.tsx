@@ -80,7 +80,7 @@ export function ClientDetailPage({ clientId, navigate, say }: { clientId: string
           <ClientMonogram initials={client.initials} large />
           <div>
             <h1>
-              <bdi>{name}</bdi> {archived ? <StatusChip status="Archived" /> : null}
+              <bdi>{name}</bdi> {archived ? <StatusChip kind="archived" /> : null}
             </h1>
             <p className="pr-subtitle">{[plural(own.length, 'project', 'projects'), viewer.currency, label].join(' · ')}</p>
           </div>

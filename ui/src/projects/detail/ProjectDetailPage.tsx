@@ -169,7 +169,7 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
             <Symbol size={26} color={project.color} aria-hidden />
             <div>
               <h1>
-                {name} {archived ? <StatusChip status="Archived" /> : null}
+                {name} {archived ? <StatusChip kind="archived" /> : null}
               </h1>
               <p className="pr-subtitle">{`${projectSubtitleParts(project)[0]} · ${formatRangeLabel(range)}`}</p>
             </div>

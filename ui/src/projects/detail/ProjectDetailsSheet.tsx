@@ -69,7 +69,7 @@ export function ProjectDetailsSheet({ project, currency, topApps, onClient, open
             </dd>
             <dt>Status</dt>
             <dd>
-              <StatusChip status={project.status} />
+              <StatusChip kind={project.status.toLowerCase()} />
             </dd>
             <dt>Billing</dt>
             <dd>{billing}</dd>

@@ -4,6 +4,7 @@ import { monthDay } from '../../../data/dashboardFormat';
 import type { SessionRecord } from '../../../data/sessionRecord';
 import { activityTrend } from '../../../data/summaries';
 import { dateKeysBetween, weekdayIndex } from '../../../services/timeFormat';
+import { PanelHeader } from '../shared/analyticsKit';
 
 const SHORT = ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'];
 
@@ -26,15 +27,13 @@ export function ActivePercentChart({ records, range, showTotal = true }: { recor
   const m = activePercentModel(records, range);
   return (
     <section className="nl-card nl-active-percent">
-      <header className="nl-card-head">
-        <h2>Active % over time</h2>
-        <p className="nl-caption">{m.caption}</p>
+      <PanelHeader title="Active % over time" subtitle={m.caption}>
         {showTotal ? (
           <p>
             <strong>{m.total}</strong> {monthDay(range.start)} – {monthDay(range.end)}
           </p>
         ) : null}
-      </header>
+      </PanelHeader>
       <div className="nl-active-chart">
         <div className="nl-axis" aria-hidden="true">
           <span>100%</span>

@@ -5,8 +5,11 @@ import { dailyBreakdown } from '../../../data/summaries';
 import { formatMinutesShort } from '../../../data/ranges';
 import { monthDay } from '../../../data/dashboardFormat';
 import { projectById } from '../../../data/viewModels';
+import { useProjects } from '../../../data/hooks';
+import '../pages.css';
 import { formatDateLabel } from '../../../services/dateLabels';
 import { allocationMax } from './reportSummary';
+import { PanelHeader } from '../shared/analyticsKit';
 
 export interface DailyAllocationProps {
   records: readonly SessionRecord[];
@@ -22,22 +25,16 @@ export function DailyAllocation({ records, range, caption, compact = false, sele
   const selected = onSelect ? (shared ?? null) : own;
   const select = onSelect ?? setOwn;
   const days = useMemo(() => dailyBreakdown(records, range), [records, range]);
-  const projectIds = useMemo(() => {
-    const totals = new Map<string, number>();
-    for (const d of days) for (const [id, m] of Object.entries(d.projects)) if (m > 0) totals.set(id, (totals.get(id) ?? 0) + m);
-    return [...totals].sort((a, b) => b[1] - a[1]).map(([id]) => id);
-  }, [days]);
+  const { withUnassigned } = useProjects();
+  const projectIds = useMemo(() => panelProjectOrder(withUnassigned.map((p) => p.id), days), [withUnassigned, days]);
+  // The columns grow in on mount and again for every new range.
+  const rangeKey = `${range.start}:${range.end}`;
   const max = allocationMax(Math.max(0, ...days.map((d) => d.total)));
   const short = days.length <= 7;
   const picked = days.find((d) => d.date === selected);
   return (
     <section className="nl-card nl-allocation">
-      <header className="nl-card-head">
-        <h2>Daily allocation</h2>
-        <p className="nl-caption">
-          {caption ? `${caption} · ` : ''}
-          {monthDay(range.start)} – {monthDay(range.end)}
-        </p>
+      <PanelHeader title="Daily allocation" subtitle={`${caption ? `${caption} · ` : ''}${monthDay(range.start)} – ${monthDay(range.end)}`}>
         <ul className="nl-legend">
           {projectIds.map((id) => (
             <li key={id}>
@@ -47,10 +44,10 @@ export function DailyAllocation({ records, range, caption, compact = false, sele
           ))}
           {compact ? null : <li className="nl-caption">Click a day for details</li>}
         </ul>
-      </header>
+      </PanelHeader>
       {/* The chart keeps its minimum width inside a strip that scrolls sideways, never the page. */}
       <div className="nl-allocation-scroll">
-      <div className="nl-allocation-chart" style={{ minWidth: compact ? Math.max(180, days.length * 34) : Math.max(400, days.length * 55) }}>
+      <div key={rangeKey} className="nl-allocation-chart" style={{ minWidth: compact ? Math.max(180, days.length * 34) : Math.max(400, days.length * 55) }}>
         <div className="nl-axis">
           <span>{max / 60}h</span>
           <span>{max / 120}h</span>
@@ -111,4 +108,22 @@ export function DailyAllocation({ records, range, caption, compact = false, sele
       ) : null}
     </section>
   );
+}
+
+/**
+ * The panel's project order: the user's projects (the unassigned one last), then any other
+ * project met in the days, in the order met; only projects with time in the range are kept.
+ */
+export function panelProjectOrder(known: readonly string[], days: readonly { projects: Record<string, number> }[]): string[] {
+  const withTime = new Set<string>();
+  const met: string[] = [];
+  for (const d of days)
+    for (const [id, m] of Object.entries(d.projects)) {
+      if (!(m > 0) || withTime.has(id)) continue;
+      withTime.add(id);
+      met.push(id);
+    }
+  const order = known.filter((id) => withTime.has(id));
+  const seen = new Set(order);
+  return [...order, ...met.filter((id) => !seen.has(id))];
 }

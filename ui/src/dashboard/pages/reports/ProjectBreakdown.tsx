@@ -3,6 +3,7 @@ import { useState } from 'react';
 import type { SessionRecord } from '../../../data/sessionRecord';
 import { formatMinutesShort } from '../../../data/ranges';
 import { projectById } from '../../../data/viewModels';
+import { PanelHeader } from '../shared/analyticsKit';
 
 const CIRCUMFERENCE = 389.56;
 
@@ -20,9 +21,7 @@ export function ProjectBreakdown({ records, openProject }: { records: readonly S
   const shown = rows.find((r) => r.id === hover);
   return (
     <section className="nl-card nl-breakdown">
-      <header className="nl-card-head">
-        <h2>Time by project</h2>
-      </header>
+      <PanelHeader title="Time by project" />
       {rows.length === 0 ? (
         <p className="nl-empty">No tracked time in this period.</p>
       ) : (

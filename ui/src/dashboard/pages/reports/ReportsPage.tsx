@@ -20,7 +20,8 @@ import { reportSummary, timelineDay } from './reportSummary';
 import { SessionLog } from './SessionLog';
 import { ActivePercentChart } from './ActivePercentChart';
 import { TopApps } from './TopApps';
-import { MetricsRow, Switch, type MetricTile } from '../shared/analyticsKit';
+import { IconButton, MetricsRow, Switch, type MetricTile } from '../shared/analyticsKit';
+import { Tooltip } from '../../../controls/Tooltip';
 import '../pages.css';
 
 const SECTIONS = [
@@ -86,14 +87,21 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
         <h1>Time reports</h1>
         <div className="nl-toolbar">
           <RangePicker value={key} onChange={setKey} label="Report date range" />
-          <button type="button" className="nl-button" aria-label="Export time report" title="Export as CSV" onClick={() => void runExport()}>
-            <Download size={15} aria-hidden />
-            Export
-          </button>
-          <button type="button" className="nl-button" aria-label="Choose the sections on this page" title="Choose sections" aria-expanded={sectionsOpen} onClick={() => setSectionsOpen(!sectionsOpen)}>
-            <SlidersHorizontal size={15} aria-hidden />
-            Sections
-          </button>
+          {/* The kit's tooltip names these buttons on hover, so the native title stays empty. */}
+          <Tooltip label="Export as CSV">
+            <IconButton icon={Download} label="Export time report" title="" className="nl-button" iconSize={16} onClick={() => void runExport()} />
+          </Tooltip>
+          <Tooltip label="Choose sections">
+            <IconButton
+              icon={SlidersHorizontal}
+              label="Choose the sections on this page"
+              title=""
+              className="nl-button"
+              iconSize={16}
+              aria-expanded={sectionsOpen}
+              onClick={() => setSectionsOpen(!sectionsOpen)}
+            />
+          </Tooltip>
           {sectionsOpen ? (
             <div className="nl-popover" role="dialog" aria-label="Sections on this page">
               <strong>On this page</strong>
@@ -120,9 +128,15 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
       </section>
       <MetricsRow metrics={metrics} label={`${range.label}: active, idle, break and sessions`} />
       {ready && summary.billable > 0 ? (
-        <p className="nl-billable">
-          {formatMinutesShort(summary.billable)} billable activity · {formatMoney(summary.earnings, viewer.currency)} estimated value · {viewer.currency} · Active time at project rates
-        </p>
+        <section className="nl-card nl-billable" aria-label="Billable activity">
+          <p>
+            <strong>{formatMinutesShort(summary.billable)}</strong> billable activity
+          </p>
+          <p>
+            <strong>{formatMoney(summary.earnings, viewer.currency)}</strong> estimated value
+          </p>
+          <p className="nl-caption">{viewer.currency} · Active time at project rates</p>
+        </section>
       ) : null}
       {!ready && records.length === 0 ? (
         <p className="nl-pending">Loading this period…</p>

@@ -2,6 +2,7 @@
 import { useState } from 'react';
 import { AppIcon } from '../../../controls/AppIcon';
 import { Select } from '../../../controls/Select';
+import { Tooltip } from '../../../controls/Tooltip';
 import { monthDay } from '../../../data/dashboardFormat';
 import { useTimeFormat } from '../../../data/hooks';
 import { formatMinutesShort } from '../../../data/ranges';
@@ -9,6 +10,7 @@ import type { SessionRecord } from '../../../data/sessionRecord';
 import { projectById, UNASSIGNED_ID } from '../../../data/viewModels';
 import { formatClockRange } from '../../../services/timeFormat';
 import { activePercent, filterSessions, noteLine, type SessionSort } from './sessionLogModel';
+import { PanelHeader } from '../shared/analyticsKit';
 
 const FOLDED = 6;
 
@@ -22,11 +24,7 @@ export function SessionLog({ records }: { records: readonly SessionRecord[] }) {
   const shown = all ? list : list.slice(0, FOLDED);
   return (
     <section className="nl-card nl-session-log">
-      <header className="nl-card-head">
-        <h2>Session log</h2>
-        <p className="nl-caption">
-          {list.length} {list.length === 1 ? 'session' : 'sessions'} · open a row for the details
-        </p>
+      <PanelHeader title="Session log" subtitle={`${list.length} ${list.length === 1 ? 'session' : 'sessions'} · open a row for the details`}>
         <input
           type="search"
           placeholder="Find a session"
@@ -48,7 +46,7 @@ export function SessionLog({ records }: { records: readonly SessionRecord[] }) {
             { key: 'longest', label: 'Longest first' },
           ]}
         />
-      </header>
+      </PanelHeader>
       {list.length === 0 ? (
         <p className="nl-empty">No sessions match this search.</p>
       ) : (
@@ -87,9 +85,11 @@ export function SessionLog({ records }: { records: readonly SessionRecord[] }) {
                   <td>{formatMinutesShort(r.duration)}</td>
                   <td>{activePercent(r)}%</td>
                   <td>
-                    <button type="button" aria-label={`${expanded ? 'Hide' : 'Show'} details for ${r.title}`} title={expanded ? 'Hide details' : 'Show details'} onClick={toggle}>
-                      {expanded ? '−' : '+'}
-                    </button>
+                    <Tooltip label={expanded ? 'Hide details' : 'Show details'}>
+                      <button type="button" aria-label={`${expanded ? 'Hide' : 'Show'} details for ${r.title}`} onClick={toggle}>
+                        {expanded ? '−' : '+'}
+                      </button>
+                    </Tooltip>
                   </td>
                 </tr>,
                 expanded ? (

@@ -6,6 +6,7 @@ import { iconsDirLoader } from '../../../data/loaders';
 import { formatMinutesShort } from '../../../data/ranges';
 import type { SessionRecord } from '../../../data/sessionRecord';
 import { appTotals } from '../../../data/summaries';
+import { PanelHeader } from '../shared/analyticsKit';
 
 export function topAppsModel(records: readonly SessionRecord[], limit = 5) {
   const apps = appTotals(records);
@@ -31,10 +32,7 @@ export function TopApps({
   const { rows, more, max } = topAppsModel(records, limit);
   return (
     <section className="nl-card nl-top-apps">
-      <header className="nl-card-head">
-        <h2>Top apps</h2>
-        <p className="nl-caption">{caption}</p>
-      </header>
+      <PanelHeader title="Top apps" subtitle={caption} />
       {rows.length ? (
         <ul className="nl-app-rows">
           {rows.map((a) => (
