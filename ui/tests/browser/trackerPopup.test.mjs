@@ -16,6 +16,7 @@ async function openPopup(theme = 'light') {
   page.on('pageerror', (e) => errors.push(String(e)));
   await standInHostedBackend(page, SIGNED_IN_ACCOUNT);
   await withFakeShell(page, signedInTrackerShell, { origin: suite.server.url, profileAccount: SIGNED_IN_ACCOUNT, publishableKey: 'test-publishable-key' });
+  await page.addInitScript((t) => window.localStorage.setItem('vantory-theme', t), theme);
   await page.goto(`${suite.server.url}/?view=main`, { waitUntil: 'commit' });
   await page.getByText('Total hours today').waitFor({ timeout: 20_000 });
   return { context, page, errors };
@@ -80,6 +81,7 @@ describe('the tracker popup at size m', () => {
           const c = card.getBoundingClientRect();
           return { over: card.scrollHeight - card.clientHeight, room: c.bottom - row.bottom };
         });
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), theme);
         await page.screenshot({ path: `/tmp/hpop/presets-${theme}.png` });
         assert.equal(fit.over, 0, `the card overflows by ${fit.over} px`);
         assert.ok(fit.room >= 8, `the capsules keep room above the card's edge (${fit.room} px)`);
