@@ -1,6 +1,6 @@
 // The project picker's keys and its outside press.
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, render, screen } from '@testing-library/react';
+import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useRef, useState } from 'react';
 import type { Project } from '../../data/records';
@@ -88,12 +88,24 @@ describe('the project picker', () => {
     expect(document.activeElement).toBe(items[0]);
   });
 
-  it('Enter on an item chooses it', async () => {
+  it('Enter on an item chooses it and gives the focus back to the pill', async () => {
     const { user, onChange } = setUp();
     await user.click(screen.getByRole('button', { name: 'Pill' }));
     await user.keyboard('{Home}{Enter}');
     expect(onChange).toHaveBeenCalledWith('a');
     expect(screen.queryByRole('menu')).toBeNull();
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Pill' }));
+  });
+
+  it('closes when the window loses the focus to another application', async () => {
+    const { user, onChange } = setUp();
+    await user.click(screen.getByRole('button', { name: 'Pill' }));
+    expect(screen.getByRole('menu', { name: 'Switch project' })).toBeTruthy();
+    act(() => {
+      window.dispatchEvent(new FocusEvent('blur'));
+    });
+    expect(screen.queryByRole('menu')).toBeNull();
+    expect(onChange).not.toHaveBeenCalled();
   });
 
   it('Escape closes it and gives the focus back to the pill', async () => {

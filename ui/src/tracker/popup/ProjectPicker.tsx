@@ -1,7 +1,8 @@
 // The project picker ("Switch project"): one radio item per project with its
 // colour, name and time today, then "Add project" and "Manage projects" when
 // the host gives them. Arrow keys, Home and End move between the items; Escape
-// or a press outside closes it (Escape gives the focus back to the pill).
+// a press outside, or the window losing the focus to another application
+// closes it (Escape and a chosen item give the focus back to the pill).
 import { useEffect, useRef, type RefObject } from 'react';
 import type { Project } from '../../data/records';
 import { Icon } from '../../components/icons';
@@ -36,8 +37,14 @@ export function ProjectPicker({ items, selectedId, totals, anchor, onChoose, onC
       if (box.current?.contains(target) || anchor.current?.contains(target)) return;
       onClose();
     };
+    // Another application taking the focus closes it too: the window loses it, nothing is pressed here.
+    const onBlur = () => onClose();
     document.addEventListener('pointerdown', onDown);
-    return () => document.removeEventListener('pointerdown', onDown);
+    window.addEventListener('blur', onBlur);
+    return () => {
+      document.removeEventListener('pointerdown', onDown);
+      window.removeEventListener('blur', onBlur);
+    };
   }, [anchor, onClose]);
 
   const onKeyDown = (e: React.KeyboardEvent<HTMLDivElement>) => {
@@ -65,7 +72,11 @@ export function ProjectPicker({ items, selectedId, totals, anchor, onChoose, onC
           aria-checked={p.id === selectedId}
           aria-label={`${p.name}, ${formatDuration(totals[p.id] ?? 0)}`}
           className="tracker-popup__picker-item"
-          onClick={() => onChoose(p)}
+          onClick={() => {
+            // The item goes with the picker: the focus goes back to the pill, not to the body.
+            anchor.current?.focus();
+            onChoose(p);
+          }}
         >
           <span className="tracker-popup__dot" style={{ background: p.color }} />
           <span className="tracker-popup__picker-name">{p.name}</span>

@@ -32,7 +32,7 @@ export function TrackerDial({ parts, goalSeconds, focusMinutes, breakMinutes, fo
     return DAY_LABELS[part] ? [dayRow(part)] : null;
   };
   const box = useRef<HTMLDivElement>(null);
-  const [hint, setHint] = useState<{ part: string; place: HintPlace; width: number; height: number } | null>(null);
+  const [hint, setHint] = useState<{ part: string; rows: string[]; place: HintPlace; width: number; height: number } | null>(null);
   const onPointerMove = (e: React.PointerEvent) => {
     const part = (e.target as Element).closest?.('[data-part]')?.getAttribute('data-part');
     const rows = part ? rowsOf(part) : null;
@@ -42,8 +42,20 @@ export function TrackerDial({ parts, goalSeconds, focusMinutes, breakMinutes, fo
       return;
     }
     const scale = DIAL_SIZE / rect.width;
-    const { width, height } = hintSize(rows);
-    setHint({ part, width, height, place: placeHint((e.clientX - rect.left) * scale, (e.clientY - rect.top) * scale, width, height) });
+    const measure = rowMeasure(getComputedStyle(box.current!).fontFamily);
+    const px = (e.clientX - rect.left) * scale;
+    const py = (e.clientY - rect.top) * scale;
+    // Beside the ring only a narrow hint clears the core: where the one-line hint finds no side, its
+    // label goes over its figure, so that it still shows by the pointer rather than in the corner.
+    let shown = { rows, ...hintSize(rows, measure) };
+    let place = placeHint(px, py, shown.width, shown.height);
+    if (place.side === 'corner' && part !== 'core') {
+      const stackedRows = rows.flatMap(stackRow);
+      const stacked = { rows: stackedRows, ...hintSize(stackedRows, measure) };
+      const there = placeHint(px, py, stacked.width, stacked.height);
+      if (there.side !== 'corner') [shown, place] = [stacked, there];
+    }
+    setHint({ part, ...shown, place });
   };
   // Escape puts the hint away.
   const showing = hint !== null;
@@ -55,7 +67,7 @@ export function TrackerDial({ parts, goalSeconds, focusMinutes, breakMinutes, fo
     document.addEventListener('keydown', onKey);
     return () => document.removeEventListener('keydown', onKey);
   }, [showing]);
-  const hintRows = hint ? rowsOf(hint.part) : null;
+  const hintRows = hint?.rows ?? null;
   return (
     <div className="tracker-dial" ref={box} onPointerMove={onPointerMove} onPointerLeave={() => setHint(null)}>
       <svg className="tracker-dial__rings" viewBox={`0 0 ${DIAL_SIZE} ${DIAL_SIZE}`} aria-hidden="true">
@@ -96,8 +108,36 @@ export function TrackerDial({ parts, goalSeconds, focusMinutes, breakMinutes, fo
   );
 }
 
-/** The hint's box in dial units: rows of about 6.5 units a character and 16 a line. */
-function hintSize(rows: string[]) {
-  const longest = rows.reduce((n, r) => Math.max(n, r.length), 0);
-  return { width: Math.min(DIAL_SIZE, Math.round(longest * 6.5 + 16)), height: rows.length * 16 + 10 };
+/** "Focus 25m" as "Focus" over "25m" (the label keeps its space, so that the hint still reads "Focus 25m"). */
+export const stackRow = (row: string): string[] => {
+  const cut = row.lastIndexOf(' ');
+  return cut > 0 ? [row.slice(0, cut + 1), row.slice(cut + 1)] : [row];
+};
+
+/** The hint's box in dial units (the dial's layout is 248 px, so one unit is one px): the rows as the
+ *  hint's own font sets them, plus its padding. Where no canvas measures text, about 6.5 units a character. */
+export function hintSize(rows: string[], measure: (row: string) => number | null) {
+  const longest = rows.reduce((n, r) => Math.max(n, measure(r) ?? r.length * 6.5), 0);
+  return { width: Math.min(DIAL_SIZE, Math.ceil(longest) + HINT_PAD_X + 1), height: rows.length * HINT_LINE + HINT_PAD_Y };
+}
+
+// The hint box's CSS: 11 px text on 16 px lines, 5 px above and below, 8 px either side.
+const HINT_PAD_X = 16;
+const HINT_PAD_Y = 10;
+const HINT_LINE = 16;
+let measurer: CanvasRenderingContext2D | null | undefined;
+
+/** A measure of rows in the 11 px face of `family` (the dial's own), or null where no canvas measures text. */
+function rowMeasure(family: string): (row: string) => number | null {
+  if (measurer === undefined) {
+    try {
+      measurer = document.createElement('canvas').getContext('2d');
+    } catch {
+      measurer = null;
+    }
+  }
+  const ctx = measurer;
+  if (!ctx) return () => null;
+  ctx.font = `11px ${family || 'sans-serif'}`;
+  return (row) => ctx.measureText(row).width;
 }
