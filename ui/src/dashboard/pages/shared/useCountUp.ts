@@ -76,9 +76,10 @@ export function useCountUp(value: number, { ready = true }: { ready?: boolean } 
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [startable]);
 
+  const started = shown !== null;
   useEffect(() => {
-    if (animator.current && Number.isFinite(value)) animator.current.setTarget(value);
-  }, [value, shown === null]);
+    if (started && animator.current && Number.isFinite(value)) animator.current.setTarget(value);
+  }, [value, started]);
 
   if (shown === null) return startable && !prefersReducedMotion() && !pageHidden() ? 0 : value;
   return shown;
