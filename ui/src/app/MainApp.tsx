@@ -2,10 +2,8 @@
 // each window loads only its own frame.
 import { lazy, Suspense, useCallback } from 'react';
 import { useAuth } from '../cloud/authContext';
-import { isCloudConfigured } from '../cloud/cloudClient';
 import { useRequestedScreen } from '../dev/DebugProvider';
 import { LaunchShell, StartupCanvas } from '../launch/screens/LaunchShell';
-import { MisconfiguredBuildScreen } from '../launch/screens/MisconfiguredBuildScreen';
 import { useUser } from '../user/UserProvider';
 import { useAuxiliaryAccess } from './auxiliaryAccess';
 import { DashboardReadySignal } from './DashboardReadySignal';
@@ -42,9 +40,6 @@ export function MainApp() {
     userLoading: user.loading,
     currentUser: user.currentUser,
   });
-
-  // A build without its cloud configuration can do nothing in any window.
-  if (!isCloudConfigured) return <MisconfiguredBuildScreen />;
 
   if (view === 'mini') {
     return (
