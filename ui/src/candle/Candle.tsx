@@ -1,6 +1,7 @@
 // The candle: the body picture of its stage, the wick and the flame. Decorative.
 import { memo, useEffect, useRef } from 'react';
-import { candleGeometry, DEFAULT_CANDLE_TUNING, type CandleTuning } from './candleArt';
+import { candleGeometry, type CandleTuning } from './candleArt';
+import { useCandleTuning } from './candleTuningContext';
 import { FLAME_STEP_MS, flamePose } from './flameSteps';
 import './candle.css';
 
@@ -9,6 +10,7 @@ export interface CandleProps {
   lit?: boolean;
   stage?: number;
   animate?: boolean;
+  /** Defaults to the window's candle tuning. */
   tuning?: CandleTuning;
   className?: string;
 }
@@ -84,8 +86,9 @@ function useSway(animate: boolean, box: React.RefObject<HTMLSpanElement | null>,
   }, [animate, box, shape]);
 }
 
-export const Candle = memo(function Candle({ size = 52, lit = true, stage = 8, animate = true, tuning = DEFAULT_CANDLE_TUNING, className }: CandleProps) {
-  const g = candleGeometry(size, stage, tuning);
+export const Candle = memo(function Candle({ size = 52, lit = true, stage = 8, animate = true, tuning, className }: CandleProps) {
+  const windowTuning = useCandleTuning();
+  const g = candleGeometry(size, stage, tuning ?? windowTuning);
   const box = useRef<HTMLSpanElement>(null);
   const swaying = animate && lit;
   // A new stage or size draws the pictures again at their new size.

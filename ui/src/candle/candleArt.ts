@@ -6,13 +6,14 @@ export const CANDLE_BOX = { width: 863, height: 966 };
 /** The body top of each stage, in drawing units from the top of the box. */
 export const CANDLE_BODY_TOPS = [0, 41, 148, 220, 277, 317, 383, 388, 543, 617, 647, 771] as const;
 
+/** Where the wick and flame artwork sit, in drawing units added to their places. */
 export interface CandleTuning {
-  combined: number;
-  wick: number;
-  flame: number;
+  combinedOffset: number;
+  wickOffset: number;
+  flameOffset: number;
 }
 
-export const DEFAULT_CANDLE_TUNING: CandleTuning = { combined: -315, wick: 53, flame: 200 };
+export const DEFAULT_CANDLE_TUNING: CandleTuning = { combinedOffset: -315, wickOffset: 53, flameOffset: 200 };
 
 export const clampStage = (stage: number) => Math.min(CANDLE_STAGE_COUNT, Math.max(1, Math.round(Number.isFinite(stage) ? stage : 1)));
 
@@ -45,8 +46,8 @@ export function candleGeometry(size: number, stage: number, tuning: CandleTuning
     scale,
     width: size,
     height: Math.round(CANDLE_BOX.height * scale),
-    wick: { width: wickWidth, height: wickHeight, top: wickTopUnits * scale + (tuning.combined + tuning.wick) * scale },
-    flame: { width: flameWidth, height: flameHeight, top: flameTopUnits * scale + (tuning.combined + tuning.flame) * scale },
+    wick: { width: wickWidth, height: wickHeight, top: wickTopUnits * scale + (tuning.combinedOffset + tuning.wickOffset) * scale },
+    flame: { width: flameWidth, height: flameHeight, top: flameTopUnits * scale + (tuning.combinedOffset + tuning.flameOffset) * scale },
     body: `/Candles/${s}.svg`,
   };
 }

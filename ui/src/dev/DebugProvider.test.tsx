@@ -3,6 +3,8 @@ import { act, cleanup, render } from '@testing-library/react';
 import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import { AuthProvider } from '../cloud/authContext';
 import { UserProvider } from '../user/UserProvider';
+import { Candle } from '../candle/Candle';
+import { candleGeometry } from '../candle/candleArt';
 import { DebugProvider, useDebugControls, type DebugControls } from './DebugProvider';
 
 let fake: FakeBridge;
@@ -31,6 +33,7 @@ async function mount() {
       <UserProvider>
         <DebugProvider>
           <Probe />
+          <Candle size={100} stage={4} animate={false} />
         </DebugProvider>
       </UserProvider>
     </AuthProvider>,
@@ -38,7 +41,24 @@ async function mount() {
   await act(async () => {});
 }
 
+const wickTop = () => (document.querySelector('.candle__wick') as HTMLElement).style.top;
+const flameTop = () => (document.querySelector('.candle__flame') as HTMLElement).style.top;
+
 describe('DebugProvider', () => {
+  it.each([
+    ['the defaults without a profile tuning', null, { combinedOffset: -315, wickOffset: 53, flameOffset: 200 }],
+    ['the profile tuning on first load', profile, { combinedOffset: -300, wickOffset: 40, flameOffset: 180 }],
+  ])('every candle of the window draws with the global tuning: %s', async (_, user, tuning) => {
+    fake.handlers.set('get_current_user', () => user);
+    await mount();
+    const g = candleGeometry(100, 4, tuning);
+    expect([wickTop(), flameTop()]).toEqual([`${g.wick.top}px`, `${g.flame.top}px`]);
+    // A change of the tuning moves the artwork of the candle already drawn.
+    act(() => controls.setCandleGlobalTuning({ wickOffset: tuning.wickOffset + 20 }));
+    expect(wickTop()).toBe(`${candleGeometry(100, 4, { ...tuning, wickOffset: tuning.wickOffset + 20 }).wick.top}px`);
+    expect(flameTop()).toBe(`${g.flame.top}px`);
+  });
+
   it('starts with the initial controls', async () => {
     fake.handlers.set('get_current_user', () => null);
     await mount();

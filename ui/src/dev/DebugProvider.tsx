@@ -20,6 +20,7 @@ import {
   type CandleTuning,
   type StageTuningMap,
 } from './candleTuning';
+import { CandleTuningContext } from '../candle/candleTuningContext';
 import { NO_MANUAL_SECONDS, type ManualSeconds } from './debug/manualTime';
 
 export const PROFILE_TUNING_DELAY_MS = 250;
@@ -174,7 +175,12 @@ export function DebugProvider({ children }: { children: ReactNode }) {
       candleGlobalTuning, setCandleGlobalTuning, resetCandleGlobalTuning, candleTuning, setCandleStageTuning, resetCandleStageTuning,
       manualSeconds, resetManualSeconds],
   );
-  return <DebugContext.Provider value={value}>{children}</DebugContext.Provider>;
+  // Every candle in the window draws with the global tuning.
+  return (
+    <DebugContext.Provider value={value}>
+      <CandleTuningContext.Provider value={candleGlobalTuning}>{children}</CandleTuningContext.Provider>
+    </DebugContext.Provider>
+  );
 }
 
 /** The requested screen and its setter, or nothing outside the provider (screens rendered alone). */

@@ -1,11 +1,9 @@
 // Candle tuning: where the wick and flame artwork sit on the candle. Stored
 // locally under a format version, mirrored into the user profile.
 
-export interface CandleTuning {
-  combinedOffset: number;
-  wickOffset: number;
-  flameOffset: number;
-}
+import { DEFAULT_CANDLE_TUNING, type CandleTuning } from '../candle/candleArt';
+
+export { DEFAULT_CANDLE_TUNING, type CandleTuning };
 
 export type StageTuningMap = Record<string, Record<string, CandleTuning>>;
 
@@ -14,7 +12,6 @@ export const CANDLE_TUNING_VERSION_KEY = 'candle:tuning:version';
 export const CANDLE_TUNING_GLOBAL_KEY = 'candle:tuning:global';
 export const CANDLE_TUNING_KEY = 'candle:tuning';
 
-export const DEFAULT_CANDLE_TUNING: CandleTuning = { combinedOffset: -315, wickOffset: 53, flameOffset: 200 };
 const ZERO: CandleTuning = { combinedOffset: 0, wickOffset: 0, flameOffset: 0 };
 
 const asNumber = (v: unknown): number => {

@@ -3,7 +3,7 @@
 // neighbours) and the untracked gaps between them. Pure: now and the day are inputs.
 import { clockMinutesOfDay, instantAtClockMinutes } from '../services/clockMinutes';
 import type { SessionApp, SessionRecord } from '../data/sessionRecord';
-import { MAX_JOIN_GAP_MS, MIN_SESSION_MS, recordSegments, splitVisibleSessions, type Segment } from './geometry';
+import { findGaps, longSpans, MAX_JOIN_GAP_MS, MIN_SESSION_MS, recordSegments, splitVisibleSessions, type Segment } from './geometry';
 import type { NoteSpan } from './noteSpans';
 import type { UsageRow } from '../data/records';
 import { appDisplayName } from '../services/knownApps';
@@ -321,12 +321,7 @@ export function buildDayTimeline(input: {
   const pieces = withSlices.flatMap((x) => splitByCheckIns(x.r, x.slices, spans));
   const slots = mergeShortPieces(pieces, minMs).map((p) => summarizeSlot(p, spans, hidden, input.rows ?? null));
   const gapMin = Math.max(MAX_JOIN_GAP_MS, minMs);
-  const gaps: TimelineGap[] = [];
-  let furthest = -Infinity;
-  for (const s of slots) {
-    if (furthest > -Infinity && s.startMs - furthest >= gapMin) gaps.push(gapOf(furthest, s.startMs, spans, hidden, false));
-    furthest = Math.max(furthest, s.endMs);
-  }
+  const gaps: TimelineGap[] = longSpans(findGaps(slots), gapMin).map((g) => gapOf(g.startMs, g.endMs, spans, hidden, false));
   const last = slots[slots.length - 1];
   if (last && !last.isLive && input.nowMs - last.endMs >= gapMin) gaps.push(gapOf(last.endMs, Math.min(input.nowMs, frame.endMs), spans, hidden, true));
   return { frame, slots, gaps, minMs };

@@ -54,6 +54,7 @@ const NO_DEV_HOOKS: TrackerDevHooks = {
   resetManualSeconds: () => {},
   readSessionInfo: () => undefined,
   updateSessionInfo: () => {},
+  timerSpeed: 1,
 };
 
 export function TimeTrackingProvider({ children }: { children: ReactNode }) {
@@ -96,6 +97,8 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const ports = useTrackerPorts();
   const debug = ports.dev ?? NO_DEV_HOOKS;
   const { manualSeconds, setManualSeconds, resetManualSeconds } = debug;
+  // The developer timer speed multiplies the time the engine credits.
+  useEffect(() => engine?.setTimeAcceleration(debug.timerSpeed), [engine, debug.timerSpeed]);
   const manualSecondsRef = useRef(manualSeconds);
   manualSecondsRef.current = manualSeconds;
   const displayed = useMemo(() => withManual(engineTotals, manualSeconds), [engineTotals, manualSeconds]);

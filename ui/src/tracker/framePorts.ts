@@ -20,6 +20,8 @@ export interface TrackerDevHooks {
   resetManualSeconds: () => void;
   readSessionInfo: () => unknown;
   updateSessionInfo: (info: unknown) => void;
+  /** Multiplies the seconds the engine credits (1 normally). */
+  timerSpeed: number;
 }
 
 export interface TrackerPorts {

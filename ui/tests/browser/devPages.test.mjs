@@ -106,6 +106,33 @@ describe('candle lab', () => {
       await context.close();
     }
   });
+
+  test('the stage previews draw with the offsets and move as they change', async () => {
+    const { context, page, errors } = await openPage('candle-lab');
+    try {
+      await page.getByRole('heading', { name: 'Vantory Lab' }).waitFor();
+      const tops = () =>
+        page.evaluate(() => {
+          const card = document.querySelector('.dev-stage-card[data-stage="5"]');
+          return ['.candle__wick', '.candle__flame'].map((c) => parseFloat(card.querySelector(c).style.top));
+        });
+      const [wick, flame] = await tops();
+      // The previews are 140 px wide over a drawing 863 units wide.
+      const scale = 140 / 863;
+      await page.getByRole('spinbutton', { name: 'Wick container Y value' }).fill('153');
+      await page.waitForFunction((w) => Math.abs(parseFloat(document.querySelector('.dev-stage-card[data-stage="5"] .candle__wick').style.top) - w) > 1, wick);
+      let [w2, f2] = await tops();
+      assert.ok(Math.abs(w2 - wick - 100 * scale) < 0.01, `wick moved ${w2 - wick}`);
+      assert.ok(Math.abs(f2 - flame) < 0.01);
+      await page.getByRole('spinbutton', { name: 'Combined Y value' }).fill('-215');
+      await page.waitForFunction((f) => Math.abs(parseFloat(document.querySelector('.dev-stage-card[data-stage="5"] .candle__flame').style.top) - f) > 1, flame);
+      [w2, f2] = await tops();
+      assert.ok(Math.abs(w2 - wick - 200 * scale) < 0.01 && Math.abs(f2 - flame - 100 * scale) < 0.01, `moved ${w2 - wick}, ${f2 - flame}`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
 });
 
 describe('popup layout editor', () => {

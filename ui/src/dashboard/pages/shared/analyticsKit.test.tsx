@@ -111,10 +111,37 @@ describe('useCountUp', () => {
       vi.advanceTimersByTime(300);
     });
     expect(result.current).toBe(90);
-    // After the count a new value is shown as it is.
+    // After the count a new value glides from the number shown, not jumps.
     rerender({ v: 120, ready: true });
-    expect(result.current).toBe(120);
+    expect(result.current).toBe(90);
+    act(() => {
+      vi.advanceTimersByTime(200);
+    });
+    const mid = result.current;
+    expect(mid).toBeGreaterThan(105);
+    expect(mid).toBeLessThan(120);
+    // A new value mid-glide starts the next glide where the number stands.
+    rerender({ v: 60, ready: true });
+    expect(result.current).toBe(mid);
+    act(() => {
+      vi.advanceTimersByTime(500);
+    });
+    expect(result.current).toBe(60);
     const zero = renderHook(() => useCountUp(0));
     expect(zero.result.current).toBe(0);
+  });
+
+  it('with reduced motion every value is shown at once', () => {
+    vi.useFakeTimers();
+    const matchMedia = window.matchMedia;
+    window.matchMedia = ((query: string) => ({ matches: query.includes('reduce') })) as unknown as typeof window.matchMedia;
+    try {
+      const { result, rerender } = renderHook(({ v }) => useCountUp(v), { initialProps: { v: 90 } });
+      expect(result.current).toBe(90);
+      rerender({ v: 120 });
+      expect(result.current).toBe(120);
+    } finally {
+      window.matchMedia = matchMedia;
+    }
   });
 });

@@ -1,8 +1,8 @@
-// Numbers that count up from zero when first shown, once per mount, with the
-// number tween of the tracker window scaled to the duration. Reduced motion, or
-// a hidden page where animation frames stop, shows the final value at once.
+// Numbers that count up from zero when first shown and then glide to each new
+// value, through the number animator of `services/numberFrame`. Reduced motion,
+// or a hidden page where animation frames stop, shows the value at once.
 import { useEffect, useRef, useState } from 'react';
-import { NUMBER_FRAME_DURATION_MS, tweenNumber } from '../../../services/numberFrame';
+import { createNumberAnimator, NUMBER_FRAME_DURATION_MS, tweenNumber, type NumberAnimatorHost } from '../../../services/numberFrame';
 import { prefersReducedMotion } from '../../../data/dashboardFormat';
 
 export const COUNT_UP_MS = NUMBER_FRAME_DURATION_MS;
@@ -22,54 +22,65 @@ export const countedValue = (value: number, progress: number) => Math.round(valu
 /** The progress 0..1 of a counted number towards its target (1 without a target). */
 export const countProgress = (counted: number, target: number) => (target > 0 ? Math.min(1, Math.max(0, counted / target)) : 1);
 
-type Phase = 'waiting' | 'counting' | 'done';
+const pageHidden = () => typeof document !== 'undefined' && document.visibilityState === 'hidden';
+
+/** Frames from the page, the clock of the frames, and no motion when the user asked for less or the page is hidden. */
+function frameHost(onFrame: (value: number) => void): NumberAnimatorHost {
+  return {
+    onFrame,
+    requestFrame: (callback) => requestAnimationFrame(callback),
+    cancelFrame: (handle) => cancelAnimationFrame(handle as number),
+    now: () => performance.now(),
+    get reducedMotion() {
+      return prefersReducedMotion() || pageHidden();
+    },
+  };
+}
+
+type Animator = ReturnType<typeof createNumberAnimator>;
 
 /**
- * The number to display for `value`. It waits until `ready` and a finite value
- * above 0, then counts from 0 to the value once over `durationMs`; a new value
- * during the count retargets it, one of 0 or less ends it there. Before the
- * count it shows 0 when the count is about to start, else the value; after it,
- * the value itself.
+ * The number to display for `value`. Until `ready` it shows the value as it is.
+ * Once ready with a finite value above 0 it counts from 0 to the value, and from
+ * then on glides from the number shown to each new value (a new value during a
+ * glide starts the next glide from where the number stands). Whole targets show
+ * whole numbers.
  */
-export function useCountUp(value: number, { ready = true, durationMs = COUNT_UP_MS }: { ready?: boolean; durationMs?: number } = {}): number {
-  const [phase, setPhase] = useState<Phase>('waiting');
-  const [shown, setShown] = useState(0);
+export function useCountUp(value: number, { ready = true }: { ready?: boolean } = {}): number {
+  const startable = ready && Number.isFinite(value) && value > 0;
+  const animator = useRef<Animator | null>(null);
   const target = useRef(value);
   target.current = value;
-  const startable = ready && Number.isFinite(value) && value > 0;
+  const [shown, setShown] = useState<number | null>(null);
 
   useEffect(() => {
-    if (phase !== 'waiting' || !startable) return;
-    if (prefersReducedMotion() || document.visibilityState === 'hidden' || !(durationMs > 0)) {
-      setPhase('done');
-      return;
-    }
-    setPhase('counting');
-  }, [phase, startable, durationMs]);
-
-  useEffect(() => {
-    if (phase !== 'counting') return;
-    const t0 = performance.now();
-    let frame = 0;
-    // A timer backs the frames up: a page hidden mid-count still ends on the real value.
-    const done = window.setTimeout(() => setPhase('done'), durationMs + 50);
-    const step = (now: number) => {
-      const goal = target.current;
-      if (!(goal > 0) || now - t0 >= durationMs) {
-        setPhase('done');
-        return;
-      }
-      setShown(countUpValue(goal, now - t0, durationMs));
-      frame = requestAnimationFrame(step);
+    if (!startable || animator.current) return;
+    const host = frameHost((v) => setShown(Number.isInteger(target.current) ? Math.round(v) : v));
+    animator.current = createNumberAnimator(0, host);
+    setShown(host.reducedMotion ? value : 0);
+    // A page hidden mid-glide gets no more frames: end on the value itself.
+    const onHidden = () => {
+      if (!pageHidden() || !animator.current) return;
+      animator.current.stop();
+      animator.current = createNumberAnimator(target.current, host);
+      setShown(target.current);
     };
-    frame = requestAnimationFrame(step);
+    document.addEventListener('visibilitychange', onHidden);
     return () => {
-      cancelAnimationFrame(frame);
-      window.clearTimeout(done);
+      document.removeEventListener('visibilitychange', onHidden);
+      animator.current?.stop();
+      animator.current = null;
+      setShown(null);
     };
-  }, [phase, durationMs]);
+    // Started once; later values reach the animator through the effect below.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [startable]);
 
-  if (phase === 'done') return value;
-  if (phase === 'counting') return value > 0 ? Math.min(shown, value) : value;
-  return startable && !prefersReducedMotion() ? 0 : value;
+  const started = shown !== null;
+  useEffect(() => {
+    if (started && animator.current && Number.isFinite(value)) animator.current.setTarget(value);
+  }, [value, started]);
+
+  if (shown === null) return startable && !prefersReducedMotion() && !pageHidden() ? 0 : value;
+  return shown;
 }
