@@ -293,7 +293,7 @@ class AnotherAccount(Pointer, DeviceCase):
         self.app.type_into("#signup-password", onboarding.PASSWORD)
         self.app.type_into("#signup-confirmation", onboarding.PASSWORD)
         self.app.press("button", "Create account")
-        self.app.wait_text("Check your", "Enter the six-digit code sent to")
+        self.app.wait_text("Check your", "Enter the six-digit code")
         self.app.type_into("#signin-code", CLOUD.wait_code(road.email, 15))
         self.app.press("button", "Verify email")
         page.wait_heading("What should we call you?", timeout=60)

@@ -89,7 +89,7 @@ class SignUpThroughTheDoor(unittest.TestCase):
             app.type_into("#signup-password", "a long enough passphrase")
             app.type_into("#signup-confirmation", "a long enough passphrase")
             app.press("button", "Create account")
-            wait_text(app, "Check your", "Enter the six-digit code sent to")
+            wait_text(app, "Check your", "Enter the six-digit code")
             app.type_into("#signin-code", mailbox_code(email))
             app.press("button", "Verify email")
             wait_text(app, "Setting up", "Vantory.", timeout=30)

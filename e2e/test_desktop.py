@@ -232,6 +232,14 @@ for (const key of arguments[0]) {
         self.assertEqual(self.heard(5), ["e"])
 
 
+def tray_item_shows_the_tracker_window(app, item):
+    """The tray item reached the app, which (no one signed in) shows the tracker window for it."""
+    app_session.wait_until(
+        lambda: f"[shell] tray item {item}: the tracking screen is not up; showing the tracker window" in app.app_log(),
+        15, f"the tray's {item} taken by the app")
+    app_session.wait_until(lambda: DESKTOP.windows_named("Vantory"), 15, "the tracker window shown")
+
+
 class TrayCloseSecondLaunchQuit(unittest.TestCase):
     def setUp(self):
         self.app = AppSession()
@@ -252,10 +260,12 @@ class TrayCloseSecondLaunchQuit(unittest.TestCase):
         self.assertEqual(shape, ["Open Vantory", "Open dashboard", "Show widget", "-", "Quit Vantory"])
 
         app.listen("tray:open-dashboard", "tray:show-widget", "app:hidden", "app-closing")
-        app.tray.click("Open dashboard")
-        self.assertEqual(app.wait_seen("tray:open-dashboard")[0]["payload"], None)
-        app.tray.click("Show widget")
-        self.assertEqual(app.wait_seen("tray:show-widget")[0]["payload"], None)
+        # Nobody is signed in here: the dashboard and the widget come after the sign-in, so both
+        # items bring up the tracker window on it rather than asking the interface for either.
+        for label, item in (("Open dashboard", "tray_dashboard"), ("Show widget", "tray_show_widget")):
+            app.tray.click(label)
+            tray_item_shows_the_tracker_window(app, item)
+        self.assertEqual([e["name"] for e in app.seen()], [])
 
         # Closing (through the window manager) hides the window and tells the interface once.
         # The key goes to the active window: the dashboard just opened may still hold the focus.
@@ -354,9 +364,8 @@ class TrayLateBus(unittest.TestCase):
             entries = [e for e in app.tray.entries() if e.get("visible", True)]
             shape = [e.get("label") if e.get("type") != "separator" else "-" for e in entries]
             self.assertEqual(shape, ["Open Vantory", "Open dashboard", "Show widget", "-", "Quit Vantory"])
-            app.listen("tray:open-dashboard")
             app.tray.click("Open dashboard")
-            self.assertEqual(app.wait_seen("tray:open-dashboard")[0]["payload"], None)
+            tray_item_shows_the_tracker_window(app, "tray_dashboard")
         finally:
             app.close()
 

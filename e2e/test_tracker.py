@@ -637,9 +637,9 @@ class Reconsent(TrackerRoads):
                          self.tray_shape())
         self.assertFalse(self.shortcut()["registered"], self.shortcut())
         DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
-        self.app.listen("tray:show-widget")
         self.app.tray.click("Show widget")
-        self.app.wait_seen("tray:show-widget")
+        wait_until(lambda: "[shell] tray item tray_show_widget: the tracking screen is not up; showing the tracker window"
+                   in self.app.app_log(), 15, "the tray's Show widget held back by the shell under the screen")
         self.assertEqual(self.role_windows("mini"), [], "a widget under the re-consent screen")
         self.assertIsNone(self.app.driver.invoke("plugin:window|is_visible", {"label": "mini"}).get("ok"),
                           "the widget window is not even made under the re-consent screen")
@@ -678,7 +678,10 @@ class Reconsent(TrackerRoads):
             text = state["text"] = self.app.driver.execute(TEXT) or ""
             state["seen"] = state["seen"] or "We\u2019ve updated our privacy notice." in text
             return "Not tracking" in text and "We\u2019ve updated our privacy notice." not in text
-        wait_until(tracker, 45, "the tracker without the re-consent screen")
+        try:
+            wait_until(tracker, 45, "the tracker without the re-consent screen")
+        except AssertionError as err:
+            raise AssertionError(f"{err}; the page shows:\n{state['text'][:2000]}") from None
         seen, text = state["seen"], state["text"]
         print(f"\nFIGURE re-consent recheck: the screen was {'seen' if seen else 'too quick to see'}", file=sys.stderr)
         self.assertNotIn("We\u2019ve updated our privacy notice.", text)
