@@ -283,12 +283,12 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   );
 
   const setActiveTemplateId = useCallback(
-    (id: string) => {
+    (id: string, persist = true) => {
       const trimmed = id.trim();
       if (!trimmed || trimmed === templateRef.current) return;
       setActiveTemplate(trimmed);
       const profile = profileRef.current;
-      if (profile && profile.default_template_id !== trimmed) {
+      if (persist && profile && profile.default_template_id !== trimmed) {
         updateUserData(profile.id, { default_template_id: trimmed }).catch((err) => console.warn('[TIME_TRACKING] Failed to persist last selected template:', err));
       }
     },

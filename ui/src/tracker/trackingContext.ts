@@ -119,7 +119,8 @@ export interface TimeTrackingValue {
   templateBreakActive: boolean;
   setTemplateBreakActive: (flag: boolean) => void;
   activeTemplateId: string | null;
-  setActiveTemplateId: (id: string) => void;
+  /** The template in force; kept as the profile's default unless `persist` is false. */
+  setActiveTemplateId: (id: string, persist?: boolean) => void;
   dispatchFocusSessionAction: (type: string, detail?: Record<string, unknown>) => boolean;
   idleReturnOffer: IdleReturnOffer | null;
   idleReturnMode: IdleReturnMode;

@@ -123,17 +123,22 @@ export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { pub
     if (fromProfile) setChoice(fromProfile);
   }
   const template = useMemo(() => templateOfChoice(choice), [choice]);
-  // What is in force becomes the provider's active template (saved to the profile when it differs).
+  // What is in force becomes the provider's active template. A choice the user made is saved to
+  // the profile when it differs; the one the launch falls back to is not: a profile written at
+  // start-up would read as newer than the cloud's, and the background restore would then keep the
+  // device's older fields (another device's consent among them) over the account's.
   const templateId = choiceTemplateId(choice);
   const { setActiveTemplateId } = t;
+  const pickedRef = useRef(false);
   useEffect(() => {
-    if (decided) setActiveTemplateId(templateId);
+    if (decided) setActiveTemplateId(templateId, pickedRef.current);
   }, [decided, templateId, setActiveTemplateId]);
 
   const profileRef = useRef(currentUser);
   profileRef.current = currentUser;
   const pick = useCallback(
     (next: TemplateChoice) => {
+      pickedRef.current = true;
       setDecided(true);
       setChoice(next);
       const profile = profileRef.current;
