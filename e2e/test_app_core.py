@@ -314,7 +314,7 @@ class AnotherAccount(Pointer, DeviceCase):
         entry = road.walk_the_journey(page)
         road.finish_the_lessons(page)
         road.recap_shows_the_practice(page, entry)
-        page.click("Open my day")
+        page.press("Open my day")
         page.wait_tracker()
 
         def cloud_profile():

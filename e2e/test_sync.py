@@ -178,7 +178,11 @@ class TwoDevices(unittest.TestCase):
         return [e.get("label") for e in app.tray.entries() if e.get("visible", True) and e.get("type") != "separator"]
 
     def picker(self, app):
-        """The popup's project picker, opened with a press on its pill: the names it offers."""
+        """The popup's project picker, opened with a press on its pill: the names it offers. The popup
+        is brought forward from the tray first, as a person brings it over another window (the other
+        device's, say, which took the focus and so closed the picker)."""
+        if app.tray is not None:
+            app.tray.click("Open Vantory")
         app.press(".tracker-popup__pill")
         return wait_until(lambda: app.driver.execute(PICKER_NAMES), 10, "the picker's names")
 

@@ -3,7 +3,6 @@
 #include "app/log.h"
 #include "shell/asset_server.h"
 #include "shell/maximized_reveal.h"
-#include "shell/web_view.h"
 
 namespace vantory::shell {
 namespace {
@@ -26,24 +25,11 @@ gboolean clear_before_draw(GtkWidget*, cairo_t* cr, gpointer) {
   return FALSE;
 }
 
-// Shown again after it was hidden, a see-through view painted without
-// compositing starts from the copy it kept while hidden, so what it showed
-// then (a card that has gone since) stays under what it shows now. A view of
-// another size starts a fresh copy, painted whole, as "repaint_whole" gives one
-// on a change of its page.
-void fresh_copy_on_map(GtkWidget* window, gpointer) {
-  if (!views_paint_without_compositing()) return;
-  if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(window))) {
-    gtk_widget_set_margin_top(view, (gtk_widget_get_margin_top(view) + 1) % 3);
-  }
-}
-
 void use_rgba_visual(GtkWindow* window) {
   GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
   if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window), visual);
   gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
   g_signal_connect(window, "draw", G_CALLBACK(clear_before_draw), nullptr);
-  g_signal_connect(window, "map", G_CALLBACK(fresh_copy_on_map), nullptr);
 }
 
 }  // namespace
