@@ -86,7 +86,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const trackingRef = useRef(false);
   trackingRef.current = isTracking;
   const activeProjectRef = useRef<Project | null>(null);
-  const { projects, setProjects, activeProject, setActiveProjectState, chooseProject, refreshProjects } = useProjectList(activeProjectRef);
+  const { projects, setProjects, activeProject, setActiveProjectState, refreshProjects } = useProjectList(activeProjectRef);
   activeProjectRef.current = activeProject;
   const templateRef = useRef<string | null>(null);
   templateRef.current = activeTemplateId;
@@ -243,14 +243,14 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     [engine, guarded, doStart],
   );
 
-  const syncActiveProject = useCallback((project: Project | null) => chooseProject(project), [chooseProject]);
+  const syncActiveProject = useCallback((project: Project | null) => setActiveProjectState(project), [setActiveProjectState]);
 
   const setActiveProject = useCallback(
     async (project: Project) => {
       const tracker = engine;
       console.info(`${TAG} Setting active project:`, project.name);
       if (!tracker || !tracker.isTracking() || tracker.getCurrentEntry()?.project_id === project.id) {
-        chooseProject(project);
+        setActiveProjectState(project);
         return;
       }
       await guarded('setActiveProject', async () => {
@@ -258,12 +258,12 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
         // The new entry follows the template chosen now, not the one the old entry began with.
         const template = templateRef.current ?? tracker.getCurrentEntry()?.template_id;
         await doStop(tracker);
-        chooseProject(project);
+        setActiveProjectState(project);
         await doStart(tracker, project.id, template, 'work');
         broadcastDataChanged('time-entries');
       });
     },
-    [engine, guarded, doStop, doStart, chooseProject],
+    [engine, guarded, doStop, doStart, setActiveProjectState],
   );
 
   const addProject = useCallback((project: Project) => {
@@ -404,7 +404,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     idleThresholdSeconds,
     set: { setIsTracking, setActivityStatus, setCurrentEntry, setEngineTotals, setTemplateBreak, setFocusSessionInfo, setMicHeldAt, setIdleAnchorAt, setDailyGoal, setRecent: setRecentEvents, setSwitches, noteActivity, drawSnapshot: followsSnapshots ? drawSnapshot : undefined },
     projects,
-    setActiveProjectState: chooseProject,
+    setActiveProjectState,
     refreshProjects,
   });
 

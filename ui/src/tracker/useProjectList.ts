@@ -1,9 +1,6 @@
 // The tracker's project list, read again from the store, with the project it
-// offers when none is chosen. An offer stands only until the person (or a
-// running entry) chooses: until then every read offers again, so the project
-// last tracked wins once its entries arrive (a first pull brings the projects
-// before their time entries).
-import { useCallback, useRef, useState, type MutableRefObject, type SetStateAction } from 'react';
+// offers when none is chosen.
+import { useCallback, useState, type MutableRefObject } from 'react';
 import { localData } from '../data/localData';
 import type { Project } from '../data/records';
 import { keptProject, offeredProject } from './activeProject';
@@ -13,13 +10,6 @@ const TAG = '[TIME_TRACKING_CONTEXT]';
 export function useProjectList(activeProjectRef: MutableRefObject<Project | null>) {
   const [projects, setProjects] = useState<Project[]>([]);
   const [activeProject, setActiveProjectState] = useState<Project | null>(null);
-  // The id of the project this list offered, while nobody has chosen one since.
-  const offeredId = useRef<string | null>(null);
-  /** A choice (the person's, or the running entry's project): it stands until it goes from the list. */
-  const chooseProject = useCallback((next: SetStateAction<Project | null>) => {
-    offeredId.current = null;
-    setActiveProjectState(next);
-  }, []);
 
   const refreshProjects = useCallback(async (): Promise<Project[]> => {
     try {
@@ -29,18 +19,10 @@ export function useProjectList(activeProjectRef: MutableRefObject<Project | null
         setActiveProjectState(null);
         return [];
       }
-      // Choosing again (at launch, the chosen one went, or only an offer stands): the one last tracked comes first.
-      const current = activeProjectRef.current;
-      const offerAgain = !keptProject(list, current) || (current !== null && current.id === offeredId.current);
-      const lastTracked = offerAgain ? await lastTrackedProjectId() : null;
+      // Choosing again (at launch, or the chosen one went): the one last tracked comes first.
+      const lastTracked = keptProject(list, activeProjectRef.current) ? null : await lastTrackedProjectId();
       setProjects(list);
-      setActiveProjectState((cur) => {
-        const again = !keptProject(list, cur) || (cur !== null && cur.id === offeredId.current);
-        if (!again) return offeredProject(list, cur, null);
-        const next = offeredProject(list, null, lastTracked);
-        offeredId.current = next?.id ?? null;
-        return next;
-      });
+      setActiveProjectState((cur) => offeredProject(list, cur, lastTracked));
       return list;
     } catch (err) {
       console.error(`${TAG} Failed to refresh projects:`, err);
@@ -48,7 +30,7 @@ export function useProjectList(activeProjectRef: MutableRefObject<Project | null
     }
   }, [activeProjectRef]);
 
-  return { projects, setProjects, activeProject, setActiveProjectState, chooseProject, refreshProjects };
+  return { projects, setProjects, activeProject, setActiveProjectState, refreshProjects };
 }
 
 /** The active project of the latest time entry (the store's tray order), if any. */
