@@ -358,8 +358,9 @@ class DeveloperPages(DeviceCase):
 
         # Workbook: the day's entries as they were stored.
         self.press("Workbook")
+        page = "return document.querySelector('.legacy-content')?.dataset.page;"
+        wait_until(lambda: self.app.driver.execute(page) == "workbook", 30, "the older shell on its workbook page")
         self.wait_text("Alpha", "Beta", timeout=30)
-        self.assertEqual(self.app.driver.execute("return document.querySelector('.legacy-content').dataset.page;"), "workbook")
         self.shot("legacy-workbook-light")
         self.set_theme("dark")
         self.shot("legacy-workbook-dark")

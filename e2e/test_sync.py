@@ -178,11 +178,7 @@ class TwoDevices(unittest.TestCase):
         return [e.get("label") for e in app.tray.entries() if e.get("visible", True) and e.get("type") != "separator"]
 
     def picker(self, app):
-        """The popup's project picker, opened with a press on its pill: the names it offers. The popup
-        is brought forward from the tray first, as a person brings it over another window (the other
-        device's, say, which took the focus and so closed the picker)."""
-        if app.tray is not None:
-            app.tray.click("Open Vantory")
+        """The popup's project picker, opened with a press on its pill: the names it offers."""
         app.press(".tracker-popup__pill")
         return wait_until(lambda: app.driver.execute(PICKER_NAMES), 10, "the picker's names")
 
@@ -202,9 +198,11 @@ class TwoDevices(unittest.TestCase):
         env = self.a.env(DESKTOP, {"DBUS_SESSION_BUS_ADDRESS": self.bus_env["DBUS_SESSION_BUS_ADDRESS"]})
         project = one_call_at_a_time(HOST, env, [("create_project_local", {"name": "Made on the laptop",
                                                                            "color": "#F59E0B"})])[0]
-        self.launch(self.a, env={"DBUS_SESSION_BUS_ADDRESS": self.bus_env["DBUS_SESSION_BUS_ADDRESS"]}, tray=False)
+        a_app = self.launch(self.a, env={"DBUS_SESSION_BUS_ADDRESS": self.bus_env["DBUS_SESSION_BUS_ADDRESS"]}, tray=False)
         wait_until(lambda: CLOUD.sql(f"SELECT 1 FROM projects WHERE id = '{project['id']}'"), 60,
                    "A's project in the cloud")
+        # The laptop's part is done; its window, come up over B's popup, goes with it.
+        a_app.close()
 
         # B's schedule pulls it (every 45 s); the open popup and the tray show it without a restart.
         def shown():
