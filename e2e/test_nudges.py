@@ -186,6 +186,9 @@ class HiddenWindow(NudgeRoads):
         wait_for(lambda: driver.execute("return document.visibilityState === 'hidden';"), 10, "the tracker window hidden")
 
         # Started from another window (as the widget and the tray do): the focus start reaches the desktop.
+        # Asked for once the launch's background restore is over (one asked for while it runs was seen
+        # to start nothing).
+        self.logged("Startup restore: tracking data refresh completed", 60, "the launch's background restore over")
         driver.execute("window.__vantory.emitTo('main', 'tracking:request-toggle', {});")
         self.logged("rule:focus-session-start:delivered", 20, "the focus start sent to the desktop")
         _, _, _, summary, body, actions, _, _ = self.desktop_notifications()[0]
