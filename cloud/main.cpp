@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
     std::thread thread;
     ~Stopper() {
       server.give_up();
+      // The signal is blocked in every thread and the stopper waits for it in sigwait: it only
+      // wakes that wait.
+      // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
       pthread_kill(thread.native_handle(), SIGTERM);
       thread.join();
     }
