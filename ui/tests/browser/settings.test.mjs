@@ -58,7 +58,7 @@ function settingsBridge(cloudUrl) {
     get_app_icons_dir_local: () => '/icons',
     get_workbook_notes_range_local: () => [],
     get_text_scale_factor: () => 1,
-    set_mic_activity_enabled: (a) => a.enabled,
+    set_mic_activity_enabled: (a) => ({ supported: true, enabled: a.enabled }),
     get_global_shortcut_status: () => null,
   };
   const cloud = { url: cloudUrl, publishableKey: 'pk-test' };
