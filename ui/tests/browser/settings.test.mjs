@@ -316,6 +316,67 @@ describe('the candle and the shortcut', () => {
   });
 });
 
+describe('the week and the autopilot rules', () => {
+  test("the week line speaks of this week's tracked days, the days before Monday left out", async () => {
+    // Entries of this week (today, and yesterday unless today is Monday) and one of last week.
+    const init = () => {
+      const pad = (n) => String(n).padStart(2, '0');
+      const key = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+      const now = new Date();
+      const entry = (id, daysAgo, hour, seconds) => {
+        const start = new Date(now.getFullYear(), now.getMonth(), now.getDate() - daysAgo, hour);
+        const end = new Date(start.getTime() + seconds * 1000);
+        return { id, user_id: 'u', project_id: null, entry_type: 'work', date_local: key(start), start_time: start.toISOString(), end_time: end.toISOString(), duration: seconds, productive_time: seconds, idle_time: 0, break_time: 0, is_active: 0 };
+      };
+      const sinceMonday = (now.getDay() + 6) % 7;
+      const list = [entry('a', 0, 0, 3600), entry('b', 0, 1, 1800), entry('last-week', sinceMonday + 1, 9, 7200)];
+      if (sinceMonday > 0) list.push(entry('c', 1, 9, 2700));
+      window.__test.answers.get_time_entries_range_local = (a) => list.filter((e) => e.date_local >= a.startDate && e.date_local <= a.endDate);
+      window.__weekLine = sinceMonday > 0 ? '2h 15m this week across 2 days.' : '1h 30m this week across 1 day.';
+    };
+    const { context, page, errors } = await openSettings('moments', { init });
+    try {
+      const line = page.locator('.st-row:has([data-moment="week"]) q.st-moment-line');
+      const want = await page.evaluate(() => window.__weekLine);
+      await eventually(() => line.textContent(), want, 'the week line with its figures');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a rule is marked by its application's icon or a two-letter tile; today's apps read as words", async () => {
+    const init = () => {
+      const a = window.__test.answers;
+      const profile = a.get_current_user;
+      a.get_current_user = () => ({ ...profile(), app_tracking_allowed: 1 });
+      const rule = (id, app_name, exe_path) => ({ id, user_id: 'u', app_name, exe_path, trigger_enabled: 1, created_at: '', updated_at: '', project_id: null });
+      a.get_app_rules_local = () => [rule('r1', 'Slack.exe', null), rule('r2', 'focus-writer', '/opt/tools/bin/focus-writer')];
+      const usage = (app_name, seconds) => ({ app_name, productive_time: seconds, idle_time: 0, break_time: 0, duration: seconds, open_count: 1, category: 'Work' });
+      a.get_app_entries_summary_local = () => [usage('slack', 600), usage('Code', 300)];
+    };
+    const { context, page, errors } = await openSettings('autopilot', { init });
+    try {
+      const slack = page.locator('li[data-rule="Slack.exe"] .st-mark');
+      await slack.locator('img').waitFor();
+      assert.match(await slack.locator('img').getAttribute('src'), /^data:image\/svg\+xml/, 'the built-in mark of a known application');
+      const tile = page.locator('li[data-rule="focus-writer"] .st-mark .app-icon-letter');
+      assert.equal(await tile.textContent(), 'fo', 'a tile with the first two characters of the name');
+      assert.equal(await page.locator('li[data-rule="focus-writer"] .st-mark').getAttribute('aria-hidden'), 'true');
+
+      await page.getByRole('button', { name: 'Add an app' }).click();
+      const code = page.getByRole('button', { name: 'Code 5m today', exact: true });
+      await code.waitFor();
+      assert.equal(await code.isDisabled(), false);
+      const slackToday = page.getByRole('button', { name: 'slack Already a rule', exact: true });
+      assert.equal(await slackToday.isDisabled(), true, 'Slack is a rule already, by name without its ending');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('settings frame', () => {
   test('a requested section is scrolled to; feedback focuses its title', async () => {
     const { context, page } = await openSettings('feedback');

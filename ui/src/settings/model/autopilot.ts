@@ -1,4 +1,5 @@
 // Names and paths of the autopilot rules' programs.
+import { appIdFromName, isKnownAppId } from '../../services/knownApps';
 
 /** "  Code.EXE " → "code": how a rule and an app of today are matched. */
 export const ruleNameKey = (name: string) => name.trim().toLowerCase().replace(/\.(exe|app)$/i, '');
@@ -13,3 +14,19 @@ export const programNameOf = (path: string) => fileNameOf(path).replace(/\.(exe|
 
 /** "/usr/lib/firefox/firefox" → "firefox › firefox". */
 export const shownPath = (path: string) => segments(path).slice(-2).join(' › ');
+
+/**
+ * How a rule's row marks its program: the application's icon when it is one
+ * the interface knows or one of today's applications has an icon for it
+ * (both matched by application id), else a tile with the name's first two
+ * characters, or "?".
+ */
+export type RuleMark = { kind: 'icon'; iconKey: string | null } | { kind: 'tile'; text: string };
+
+export function ruleMark(name: string, today: readonly { id: string; iconKey?: string | null }[]): RuleMark {
+  const id = appIdFromName(name);
+  const iconKey = today.find((a) => a.id === id && a.iconKey)?.iconKey ?? null;
+  if (iconKey || isKnownAppId(id)) return { kind: 'icon', iconKey };
+  const text = [...name.trim()].slice(0, 2).join('');
+  return { kind: 'tile', text: text || '?' };
+}

@@ -24,7 +24,7 @@ import {
 import { accountName, checkWorkspaceName, readCachedWorkspace, renameErrorText, roleLabel, timeZoneLabel } from './account';
 import { flipDevFlag, nextTap, TAP_GAP_MS } from './devTap';
 import { shortcutCaps, DEFAULT_CAPS } from './shortcutCaps';
-import { programNameOf, ruleNameKey, shownPath } from './autopilot';
+import { programNameOf, ruleMark, ruleNameKey, shownPath, type RuleMark } from './autopilot';
 import { SettleQueue } from './settle';
 
 describe('tab resolution', () => {
@@ -324,6 +324,19 @@ describe('shortcut caps and program names', () => {
     expect(shownPath(path)).toBe(shown);
   });
   test('rule keys match by case and ending', () => expect(ruleNameKey(' Code.EXE ')).toBe(ruleNameKey('code')));
+  const today = [
+    { id: 'slack', iconKey: null },
+    { id: 'focus-writer', iconKey: 'k-focus' },
+    { id: 'blender', iconKey: undefined },
+  ];
+  test.each<[string, RuleMark, string]>([
+    ['Code.exe', { kind: 'icon', iconKey: null }, 'a known application without an icon of today'],
+    ['Slack', { kind: 'icon', iconKey: null }, 'a known application, today without an icon key'],
+    [' focus writer ', { kind: 'icon', iconKey: 'k-focus' }, "today's icon, matched by application id"],
+    ['blender', { kind: 'tile', text: 'bl' }, 'used today without an icon: a tile'],
+    ['  Ωmega tool', { kind: 'tile', text: 'Ωm' }, 'the first two characters of the trimmed name'],
+    ['   ', { kind: 'tile', text: '?' }, 'no name'],
+  ])('the rule %j is marked %j (%s)', (name, mark) => expect(ruleMark(name, today)).toEqual(mark));
 });
 
 describe('settling writes', () => {

@@ -1,5 +1,5 @@
 // The rules that light the candle when a program comes to the front.
-import { useEffect, useState } from 'react';
+import { useEffect, useState, type CSSProperties } from 'react';
 import { ArrowLeft, FolderOpen, Info, Plus, Trash2, X } from 'lucide-react';
 import { localData } from '../../data/localData';
 import type { AppRule } from '../../data/records';
@@ -11,7 +11,7 @@ import { invoke, isInsideShell } from '../../shell';
 import { PillSelect, Switch } from '../controls';
 import { detectPlatform } from '../../services/platform';
 import { appPickerWording } from './appPickerWording';
-import { programNameOf, ruleNameKey, shownPath } from '../model/autopilot';
+import { programNameOf, ruleMark, ruleNameKey, shownPath } from '../model/autopilot';
 
 const selectProjects = (s: { projects: { id: string; name: string; color: string }[] }) => s.projects;
 
@@ -141,9 +141,11 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
               const isRule = keys.has(ruleNameKey(a.name));
               return (
                 <button key={a.id} type="button" className="st-add-app" disabled={isRule || saving} onClick={() => void add(a.name, null)}>
-                  <AppIcon name={a.name} iconKey={a.iconKey} iconsDir={usage.iconsDir} size={22} />
+                  <span className="st-mark" aria-hidden>
+                    <AppIcon name={a.name} iconKey={a.iconKey} iconsDir={usage.iconsDir} size={22} />
+                  </span>
                   <span>
-                    {a.name}
+                    {a.name}{' '}
                     <small>{isRule ? 'Already a rule' : `${formatDurationCompact(Math.max(60, a.tracked * 60))} today`}</small>
                   </span>
                   {isRule ? null : <Plus size={14} aria-hidden />}
@@ -195,11 +197,20 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
           const on = r.trigger_enabled ?? true;
           const known = projects.some((p) => p.id === r.project_id);
           const project = known ? r.project_id! : '';
+          const mark = ruleMark(r.app_name, usage.apps);
           return (
             <li key={r.id} className={['st-rule', on ? '' : 'is-off'].filter(Boolean).join(' ')} data-rule={r.app_name}>
-              <AppIcon name={r.app_name} size={26} />
+              <span className="st-mark" aria-hidden>
+                {mark.kind === 'icon' ? (
+                  <AppIcon name={r.app_name} iconKey={mark.iconKey} iconsDir={usage.iconsDir} size={26} />
+                ) : (
+                  <span className="app-icon app-icon-letter" style={{ '--app-icon-size': '26px' } as CSSProperties}>
+                    {mark.text}
+                  </span>
+                )}
+              </span>
               <span className="st-rule-text">
-                {r.app_name}
+                {r.app_name}{' '}
                 <small title={r.exe_path || undefined}>{r.exe_path ? shownPath(r.exe_path) : 'Matches the app by name'}</small>
               </span>
               <PillSelect

@@ -1,9 +1,10 @@
 // The sample the Widget tab's lines and stills are drawn with, through the
 // widget page's context: the current project even while nothing runs, the
 // projects not archived, an eight-hour goal when none is set, and the last
-// check-in one interval ago, on the minute.
+// check-in one interval ago, on the minute, and this week's tracked days.
 import { useMemo } from 'react';
-import { pageContext, type PageContext, type PageProject } from '../../widget/widgetPreview';
+import { useRecords } from '../../data/hooks';
+import { pageContext, weekOfRecords, type PageContext, type PageProject } from '../../widget/widgetPreview';
 import { useTrackingView } from '../../widget/widgetPreview';
 import { stillsContext, type StillsContext } from '../../widget/widgetStills';
 
@@ -16,6 +17,7 @@ export interface MomentSample {
 
 export function useMomentSample(timeFormat: string, checkInMinutes: number): MomentSample {
   const { tracking, onBreak, project, projects, goalSeconds, workBlock, totalSeconds, sessionSeconds, activePct } = useTrackingView();
+  const { records } = useRecords('week');
   return useMemo(() => {
     const nowMs = Math.floor(Date.now() / 60_000) * 60_000;
     const real: PageProject[] = projects.filter((p) => p.real && p.status !== 'Archived').map((p) => ({ id: p.id, name: p.name, color: p.color }));
@@ -31,11 +33,11 @@ export function useMomentSample(timeFormat: string, checkInMinutes: number): Mom
       activePercent: activePct,
       goalSeconds: goalSeconds > 0 ? goalSeconds : DEFAULT_GOAL_S,
       workBlockSeconds: workBlock,
-      week: [],
+      week: weekOfRecords(records),
       timeFormat,
       nowMs,
       checkinSinceMs,
     });
     return { context, stills: stillsContext(context, real, { nowMs, sinceMs: checkinSinceMs }) };
-  }, [tracking, onBreak, project, projects, goalSeconds, workBlock, totalSeconds, sessionSeconds, activePct, timeFormat, checkInMinutes]);
+  }, [tracking, onBreak, project, projects, goalSeconds, workBlock, totalSeconds, sessionSeconds, activePct, records, timeFormat, checkInMinutes]);
 }
