@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { buildUpdateRequest, exposedLoading, loadProfileFor, MISMATCH_TEXT, MISSING_TEXT, mismatchRetryDelay, type UserProfile } from './profileLoad';
+import { buildUpdateRequest, exposedLoading, loadProfileFor, MISMATCH_TEXT, MISSING_TEXT, mismatchRetryDelay, refreshExpectation, type UserProfile } from './profileLoad';
 
 const profile = (auth: string | null): UserProfile => ({ id: 'p1', auth_user_id: auth });
 
@@ -46,4 +46,14 @@ describe('bounded profile load', () => {
     expect(buildUpdateRequest({ theme: 'dark', email: '', display_name: 'A', nope: 1, avatar_url: null, timezone: undefined, dnd_start: null })).toEqual({ display_name: 'A', theme: 'dark', dnd_start: null });
     expect(Object.keys(buildUpdateRequest({ theme: 'x', display_name: 'A' }))).toEqual(['display_name', 'theme']);
   });
+});
+
+describe('the account a refresh expects', () => {
+  it.each<[string | null | undefined, string | null, string | null, string | null, string]>([
+    ['given', 'client', 'provider', 'given', 'the account passed in'],
+    [null, 'client', 'provider', null, 'null passed in: no check'],
+    [undefined, 'client', 'provider', 'client', "the hosted client's session first"],
+    [undefined, null, 'provider', 'provider', "then the provider's session"],
+    [undefined, null, null, null, 'signed out everywhere'],
+  ])('%j, client %j, provider %j → %j (%s)', (given, client, provider, want) => expect(refreshExpectation(given, client, provider)).toBe(want));
 });

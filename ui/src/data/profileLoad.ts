@@ -47,6 +47,16 @@ export async function loadProfileFor(read: () => Promise<UserProfile | null>, ex
   }
 }
 
+/**
+ * The account a refresh expects: the one given (null included: no check);
+ * else the hosted client's current session, which may already hold an
+ * account the provider has not heard of yet; else the provider's session.
+ */
+export function refreshExpectation(given: string | null | undefined, clientSessionUserId: string | null, sessionUserId: string | null): string | null {
+  if (given !== undefined) return given;
+  return clientSessionUserId ?? sessionUserId;
+}
+
 /** The wait before the next mismatch reload, or null once the retries are spent. */
 export const mismatchRetryDelay = (retriesDone: number): number | null => MISMATCH_RETRY_DELAYS_MS[retriesDone] ?? null;
 

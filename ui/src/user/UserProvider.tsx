@@ -6,7 +6,8 @@ import { broadcastDataChanged, listenDataChanged } from '../services/dataChanged
 import { setTelemetryConsent } from '../services/telemetry';
 import { adoptProfileTheme } from '../services/theme';
 import { invoke, isInsideShell } from '../shell';
-import { buildUpdateRequest, exposedLoading, loadProfileFor, MISMATCH_TEXT, mismatchRetryDelay, type UserProfile } from '../data/profileLoad';
+import { buildUpdateRequest, exposedLoading, loadProfileFor, MISMATCH_TEXT, mismatchRetryDelay, refreshExpectation, type UserProfile } from '../data/profileLoad';
+import { cloudClient } from '../cloud/cloudClient';
 import { UserContext } from '../data/userContext';
 
 export type { UserProfile } from '../data/profileLoad';
@@ -27,6 +28,15 @@ export const UserApi = {
 const sleep = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
 const messageOf = (err: unknown) => (err instanceof Error ? err.message : String(err));
 const CROSS_WINDOW_REFRESH_MS = 250;
+
+/** The signed-in account of the hosted client's current session, or null (none, or unreadable). */
+async function clientSessionUserId(): Promise<string | null> {
+  try {
+    return (await cloudClient.auth.getSession()).data.session?.user.id ?? null;
+  } catch {
+    return null;
+  }
+}
 
 export function UserProvider({ children }: { children: ReactNode }) {
   const auth = useAuth();
@@ -91,8 +101,8 @@ export function UserProvider({ children }: { children: ReactNode }) {
   const refreshUser = useCallback(
     async (expected?: string | null) => {
       setError(null);
-      const want = expected !== undefined ? expected : sessionUserId;
       try {
+        const want = refreshExpectation(expected, expected === undefined ? await clientSessionUserId() : null, sessionUserId);
         const user = await UserApi.getCurrentUser();
         if (want && user?.auth_user_id !== want) throw new Error(MISMATCH_TEXT);
         setCurrentUser(user ?? null);
