@@ -3,6 +3,9 @@ import { activityTrend, dailyBreakdown, hourlyActivity, peakHours, summarizeReco
 import { formatDayLabel, formatMinutesShort, rangeOf, resolveRange } from './ranges';
 import { setBillingPrefs, setProjectsCache, toClientView, initialsOf } from './viewModels';
 import { sessionRecord } from '../testing/sessionRecords';
+import { viewerOf } from './hooks';
+import { loadClientRows } from './loaders';
+import { installFakeBridge } from '../testing/fakeBridge';
 
 const rec = sessionRecord;
 
@@ -118,5 +121,36 @@ describe('ranges the data hooks take', () => {
     expect(rangeOf({ start: '2026-05-06', end: '2026-05-06' }, '2026-05-06')).toEqual({ start: '2026-05-06', end: '2026-05-06' });
     expect(() => rangeOf('2026-05-06', '2026-05-06')).toThrow(/Unknown range "2026-05-06"/);
     expect(() => rangeOf('Today', '2026-05-06')).toThrow(/Unknown range/);
+  });
+});
+
+describe('the viewer', () => {
+  it.each([
+    [{ display_name: 'Local User', email: ' dana.k@example.com' }, 'dana.k', 'dana.k', 'D'],
+    [{ display_name: 'vantory user', email: '' }, '', 'there', ''],
+    [{ display_name: '  Ada  Lovelace ', email: 'a@b.c' }, 'Ada  Lovelace', 'Ada  Lovelace', 'AL'],
+    [null, '', 'there', ''],
+  ])('%j: display name %j, greeted as %j, initials %j', (user, displayName, name, initials) => {
+    const v = viewerOf(user);
+    expect([v.displayName, v.name, v.initials]).toEqual([displayName, name, initials]);
+  });
+
+  it('takes the goal, week start, format and currency from the profile, with their defaults', () => {
+    expect(viewerOf({ daily_goal_hours: 0, time_format: 'x' })).toMatchObject({ goalHours: 8, weekStart: 'monday', timeFormat: '12h', currency: 'USD', avatarUrl: null });
+    expect(viewerOf({ daily_goal_hours: 6.5, first_day_of_week: 'sunday', time_format: '24h', currency: 'EUR' })).toMatchObject({ goalHours: 6.5, weekStart: 'sunday', timeFormat: '24h', currency: 'EUR' });
+  });
+});
+
+describe('the clients entry', () => {
+  it('a failed read of the clients list gives an empty list, not an error', async () => {
+    const fake = installFakeBridge();
+    try {
+      fake.handlers.set('get_clients_local', () => {
+        throw new Error('Database error: locked');
+      });
+      await expect(loadClientRows()).resolves.toEqual([]);
+    } finally {
+      fake.uninstall();
+    }
   });
 });
