@@ -285,5 +285,95 @@ class Settings(DeviceCase):
             f" FROM service.feedback WHERE title = '{title}'"), 15, "the feedback stored by the service")
         self.assertEqual(stored, [["bugs", "windows", "Dana Device", "t"]])
 
+    def shoot_light_and_dark(self, name, scroll_to=None):
+        """The screen in each theme into $VANTORY_SHOTS (when set), for a person to look at; with
+        `scroll_to`, that element scrolled into the panel's view first."""
+        if not os.environ.get("VANTORY_SHOTS"):
+            return
+        if scroll_to:
+            self.driver.execute("document.querySelector(arguments[0]).scrollIntoView({block: 'center'});", scroll_to)
+        for theme in ("light", "dark"):
+            self.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+            wait_until(lambda: self.driver.execute("return document.documentElement.dataset.theme;") == theme, 10,
+                       f"the {theme} theme")
+            self.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
+            DESKTOP.shoot(f"{name}-{theme}")
+        self.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
+
+    def seed_entry(self, start, seconds, app=None, icon_key=None):
+        """A finished entry of `seconds` from `start` (a local datetime), made by the product's
+        commands before the app starts, with its day on the row; with `app`, one usage segment of it
+        (with `icon_key`, its icon, a small PNG put in the profile's icon folder)."""
+        # Imported here: the module's opening lines are the shared fixture prelude.
+        from datetime import timedelta, timezone
+        from app_session import fixture_write
+        from signed_in_device import host_calls
+        env, utc = self.device.env(DESKTOP), lambda t: t.astimezone(timezone.utc).isoformat().replace("+00:00", "Z")
+        end = start + timedelta(seconds=seconds)
+        [row] = host_calls(HOST, env, [("create_time_entry_local", {"startTime": utc(start)})])
+        host_calls(HOST, env, [("update_time_entry_local", {
+            "id": row["id"], "endTime": utc(end), "duration": seconds, "productiveTime": seconds, "idleTime": 0,
+            "breakTime": 0, "status": "FINALIZED", "isActive": False})])
+        if icon_key:
+            from test_dashboard import tiny_png
+            [icons] = host_calls(HOST, env, [("get_app_icons_dir_local", {})])
+            os.makedirs(icons, exist_ok=True)
+            with open(os.path.join(icons, f"{icon_key}.png"), "wb") as f:
+                f.write(tiny_png(16, 16))
+        if app:
+            host_calls(HOST, env, [("insert_app_entry_local", {
+                "timeEntryId": row["id"], "appName": app, "startTime": utc(start), "endTime": utc(end),
+                "duration": seconds, "productiveTime": seconds, "idleTime": 0, "breakTime": 0, "iconKey": icon_key})])
+        db = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        fixture_write(db, "UPDATE time_entries SET date_local = ? WHERE id = ?", (start.strftime("%Y-%m-%d"), row["id"]))
+
+    def test_9_todays_app_becomes_a_rule_under_its_mark_and_the_week_line_counts_the_stored_days(self):
+        from datetime import datetime, timedelta
+        now = datetime.now().astimezone()
+        midnight = now.replace(hour=0, minute=0, second=0, microsecond=0)
+        self.seed_entry(max(midnight, now - timedelta(minutes=20)), 300, app="Code")
+        self.seed_entry(max(midnight, now - timedelta(minutes=12)), 240, app="Focus Writer", icon_key="focus-writer-e2e")
+        if now.weekday() > 0:
+            # Yesterday is in this week too (the week starts on Monday).
+            self.seed_entry((midnight - timedelta(days=1)).replace(hour=10), 2700)
+        self.open_settings("autopilot")
+        if not self.profile()["app_tracking_allowed"]:
+            self.assertEqual(self.flip("Monitor active applications"), "false")
+            self.wait_profile(lambda r: r["app_tracking_allowed"] == 1, "app_tracking_allowed 1")
+        self.app.press("button", "Add an app")
+        # Today's application, offered with its time, taken as a rule by name.
+        self.app.press("button.st-add-app", "Code")
+        rules = wait_until(lambda: self.rules() or None, 15, "a stored rule")
+        self.assertEqual(rules, [{"app_name": "Code", "exe_path": None, "trigger_enabled": 1}])
+        mark = wait_until(lambda: self.driver.execute(
+            "return document.querySelector('li[data-rule=\"Code\"] .st-mark img')?.getAttribute('src') ?? null;"),
+            10, "the rule's mark")
+        self.assertTrue(mark.startswith("data:image/svg+xml"), "the code editor's built-in mark")
+        # An application the interface does not know is marked by its icon of today, drawn from the icon folder.
+        self.app.press("button", "Add an app")
+        self.app.press("button.st-add-app", "Focus Writer")
+        wait_until(lambda: len(self.rules()) == 2, 15, "the second stored rule")
+        self.assertIn({"app_name": "Focus Writer", "exe_path": None, "trigger_enabled": 1}, self.rules())
+        drawn = wait_until(lambda: self.driver.execute("""
+          const img = document.querySelector('li[data-rule="Focus Writer"] .st-mark img');
+          return img && img.complete && img.naturalWidth > 0 ? img.getAttribute('src') : null;"""), 15, "the rule's icon drawn")
+        self.assertEqual(drawn, "vantory-icon://localhost/focus-writer-e2e.png")
+        self.app.press("button", "Add an app")
+        wait_until(lambda: "Already a rule" in self.driver.execute(TEXT), 10, "today's apps, both rules now")
+        self.shoot_light_and_dark("settings-autopilot", scroll_to=".st-autopilot")
+
+        # The Widget tab's week line speaks of the stored days of this week.
+        self.app.press("[role=tab]", "Widget")
+        monday = (midnight - timedelta(days=now.weekday())).strftime("%Y-%m-%d")
+        stored = self.app.rows("SELECT date_local, duration FROM time_entries WHERE date_local >= ? AND status = 'FINALIZED'",
+                               (monday,), owner=self.device.user_id)
+        seconds, days = sum(r["duration"] for r in stored), len({r["date_local"] for r in stored})
+        want = f"{seconds // 3600}h {seconds % 3600 // 60}m" if seconds >= 3600 else f"{seconds // 60}m"
+        want += f" this week across {days} {'day' if days == 1 else 'days'}."
+        line = "return document.querySelector('.st-row:has([data-moment=\"week\"]) q.st-moment-line')?.textContent ?? null;"
+        wait_until(lambda: self.driver.execute(line) == want, 20, f"the week line {want!r}")
+        self.shoot_light_and_dark("settings-widget-week", scroll_to='.st-row:has([data-moment="week"])')
+
+
 if __name__ == "__main__":
     sys.exit(main("settings end-to-end tests"))
