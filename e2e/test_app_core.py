@@ -227,6 +227,35 @@ class AppCore(Pointer, DeviceCase):
                    "the tracker in its popup, dark, with auto on a dark desktop")
         DESKTOP.shoot("app-core-tracker-auto-dark-desktop")
 
+    def test_7_a_project_switch_restarts_on_the_template_chosen_since_the_start(self):
+        env = self.device.env(DESKTOP)
+        alpha, beta = one_call_at_a_time(HOST, env, [("create_project_local", {"name": "Alpha", "color": "#EF4444"}),
+                                                     ("create_project_local", {"name": "Beta", "color": "#3B82F6"})])
+        ids = {"Alpha": alpha["id"], "Beta": beta["id"]}
+        self.launch()
+        name = "return document.querySelector('.tracker-popup__project-name')?.textContent ?? '';"
+        shown = wait_until(lambda: (lambda n: n if n in ids else None)(self.driver.execute(name)), 20, "a project in the pill")
+        self.app.press(".tracker-popup__core")
+        [first] = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 20, "a running entry")
+        self.assertEqual(first["template_id"], "pomodoro", first)
+        # While it runs, the focus block goes to 35 minutes: the custom template is in force from now.
+        self.set_minutes("focus", 35)
+        # While the block runs its capsule counts down from the new length.
+        wait_until(lambda: (lambda c: len(c) == 2 and c[0][:3] in ("34:", "35:") and c[1] == "5m")(self.capsules()), 10,
+                   "the focus capsule counting down from 35 minutes")
+        wait_until(lambda: self.profile()["default_template_id"] == "custom", 15, "the profile on the custom template")
+        self.assertEqual([(e["id"], e["template_id"]) for e in self.entries()], [(first["id"], "pomodoro")], "the entry runs on")
+
+        # The picker switches the project: the old entry ends, the new one starts on the custom template.
+        other = "Beta" if shown == "Alpha" else "Alpha"
+        self.app.press(".tracker-popup__pill")
+        self.app.press("[role=menuitemradio]", text=other)
+        rows = wait_until(lambda: (lambda r: r if len(r) == 2 and r[1]["status"] == "RUNNING" else None)(self.app.rows(
+            "SELECT id, project_id, status, template_id FROM time_entries ORDER BY start_time, rowid", owner=self.device.user_id)),
+            20, "the entry of the other project running")
+        self.assertEqual((rows[0]["id"], rows[0]["status"], rows[0]["template_id"]), (first["id"], "FINALIZED", "pomodoro"))
+        self.assertEqual((rows[1]["project_id"], rows[1]["template_id"]), (ids[other], "custom"))
+
 
 class TheDoor(DeviceCase):
     """Roads that begin signed out, at the door."""
@@ -326,6 +355,7 @@ class AnotherAccount(Pointer, DeviceCase):
         self.assertIn("Robin", data)
         for mark in ("Avery", "Astronomer", "Aberdeen"):
             self.assertNotIn(mark, data)
+
 
 
 if __name__ == "__main__":
