@@ -238,6 +238,9 @@ class AppCore(Pointer, DeviceCase):
         self.app.press(".tracker-popup__core")
         [first] = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 20, "a running entry")
         self.assertEqual(first["template_id"], "pomodoro", first)
+        # The popup shows the running block (its capsule counting down) before the next press.
+        wait_until(lambda: (lambda c: len(c) == 2 and c[0][:3] in ("24:", "25:"))(self.capsules()), 15,
+                   "the focus capsule counting down from 25 minutes")
         # While it runs, the focus block goes to 35 minutes: the custom template is in force from now.
         self.set_minutes("focus", 35)
         # While the block runs its capsule counts down from the new length.
