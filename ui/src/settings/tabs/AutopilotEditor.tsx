@@ -68,14 +68,13 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
     }
   };
 
-  // Linux programs have no extension, so the chooser offers every file.
   const browse = async () => {
     if (!isInsideShell()) {
       setError('App picking is available only in the desktop app.');
       return;
     }
     try {
-      const chosen = await invoke<string | null>('plugin:dialog|open', { options: { multiple: false, directory: false } });
+      const chosen = await invoke<string | null>('plugin:dialog|open', { options: { multiple: false, directory: false, filters: wording.filters } });
       if (typeof chosen !== 'string' || !chosen) return;
       setPath(chosen);
       setName((n) => (n.trim() ? n : programNameOf(chosen)));

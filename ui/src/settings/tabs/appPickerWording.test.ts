@@ -2,13 +2,14 @@ import { describe, expect, it } from 'vitest';
 import { appPickerWording } from './appPickerWording';
 
 describe('the autopilot editor names programs as the platform does', () => {
+  const applications = [{ name: 'Applications', extensions: ['exe', 'app'] }];
   it.each([
-    ['windows', 'Any .exe on this PC', 'C:\\Program Files\\…\\app.exe'],
-    ['macos', 'Any app on this Mac', '/Applications/….app'],
-    ['linux', 'Any program on this computer', '/usr/bin/…'],
-    ['unknown', 'Any program on this computer', '/usr/bin/…'],
-  ] as const)('%s: %s, %s', (platform, hint, placeholder) => {
-    expect(appPickerWording(platform)).toEqual({ hint, placeholder });
+    ['windows', 'Any .exe on this PC', 'C:\\Program Files\\…\\app.exe', applications],
+    ['macos', 'Any app on this Mac', '/Applications/….app', applications],
+    ['linux', 'Any program on this computer', '/usr/bin/…', []],
+    ['unknown', 'Any program on this computer', '/usr/bin/…', []],
+  ] as const)('%s: %s, %s, filters %j', (platform, hint, placeholder, filters) => {
+    expect(appPickerWording(platform)).toEqual({ hint, placeholder, filters });
   });
 
   it('never offers a Windows path off Windows', () => {
