@@ -11,7 +11,7 @@ import { NOTE_INTENT_LIFETIME_MS } from '../../relay/dashboardIntent';
 import { useSteadyTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { previewMoment } from '../../widget/moments/previewMoment';
-import { trySampleContext, tryWeek, weekStartOf, weekStartsSunday, type TryWeek } from '../../widget/host/trySample';
+import { trySampleContext, tryWeek, weekStartOf, weekStartsSunday, type TryWeek } from './trySample';
 import { localData } from '../../data/localData';
 import { localDateKey } from '../../nudges/dayRules';
 import { useAppSuggestions } from '../../widget/suggest/useAppSuggestions';

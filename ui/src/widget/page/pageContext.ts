@@ -2,8 +2,7 @@
 // project (the given one, else the first, else a stand-in), the other project,
 // and the figures of the sample lines, from the dashboard's tracking view and
 // the week's records.
-import type { SampleContext } from '../moments/previewMoment';
-import { FALLBACK_SESSION_S } from '../host/trySample';
+import { FALLBACK_SESSION_S, type SampleContext } from '../moments/previewMoment';
 
 export interface PageProject {
   id: string;

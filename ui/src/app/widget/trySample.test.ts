@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { previewMoment } from '../moments/previewMoment';
+import { previewMoment } from '../../widget/moments/previewMoment';
 import { trySampleContext, tryWeek, workBlockSeconds, type TryFigures } from './trySample';
 
 const entry = (date: string, seconds: number, extra: Record<string, unknown> = {}) => ({

@@ -4,10 +4,8 @@
 import { localDateKey, weekFigures, type WeekEntry } from '../../nudges/dayRules';
 import { choiceFromProfile, CUSTOM_TEMPLATE_ID, templateOfChoice } from '../../tracker/focus/templateChoice';
 import { findFocusTemplate } from '../../tracker/focus/templates';
-import type { SampleContext } from '../moments/previewMoment';
+import { FALLBACK_SESSION_S, type SampleContext } from '../../widget/moments/previewMoment';
 
-/** The session a sample speaks of when nothing is tracked and no template has a work block. */
-export const FALLBACK_SESSION_S = 3_120;
 const SAMPLE_AWAY_S = 360;
 
 /** The work block of the template in force, in seconds; null for freeform or an unknown id. */
