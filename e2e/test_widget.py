@@ -307,6 +307,15 @@ class WidgetNudges(NudgeHelpers):
         self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'widget'}));")
         wait_until(lambda: "Make it speak" in (self.app.driver.execute(TEXT) or ""), 20, "the widget page")
         self.assertEqual(self.app.driver.execute("return document.querySelectorAll('[data-still]').length;"), 9)
+        if os.environ.get("VANTORY_SHOTS"):
+            # The still pictures, the project menu with its check-in switch in view, light and dark.
+            self.app.driver.execute("document.querySelector('[data-still=\"switch\"]').scrollIntoView({block: 'center'});")
+            for theme in ("light", "dark"):
+                self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+                wait_until(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;") == theme, 10, theme)
+                time.sleep(0.5)  # the repaint, for the picture only
+                DESKTOP.shoot(f"widget-page-stills-{theme}", "Vantory Dashboard")
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
         self.app.press('[data-moment="break-started"]')
         wait_until(lambda: "The candle is busy with a note, menu or card. Close it, then try again." in self.app.driver.execute(TEXT),
                  30, "the busy answer on the page")

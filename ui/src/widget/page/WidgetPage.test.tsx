@@ -121,4 +121,12 @@ describe('the widget page', () => {
     // The switch row comes first, then the projects.
     expect(menu.firstElementChild).toBe(row);
   });
+
+  it('draws each still card with its picture, as the widget does', () => {
+    render(<WidgetPage {...props()} />);
+    const picture = (still: string, selector: string) => document.querySelector(`[data-still="${still}"] ${selector}`)?.textContent ?? null;
+    expect(picture('away', '.mini-away')).toMatch(/6m away/);
+    expect(picture('suggest', '.mini-swap')).toMatch(/^VS Code/);
+    expect(picture('goal', '.mini-ring')).toBe('8h');
+  });
 });

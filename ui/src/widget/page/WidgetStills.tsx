@@ -8,6 +8,7 @@ import { Candle } from '../../candle/Candle';
 import { CheckinCard, MessageCard, StatusChip } from '../mini/MessageView';
 import { pillTime } from '../mini/menuProjects';
 import { NoteCard, PillStack, ProjectMenu } from '../mini/WidgetParts';
+import { messagePicture, type PictureContext } from '../mini/pictures';
 import { cutText } from '../../candle/momentText';
 import { previewMoment, type SampleContext } from '../moments/previewMoment';
 import type { WidgetMessage } from '../../notices/widgetMessages';
@@ -70,8 +71,15 @@ function slotOf(key: StillKey, c: StillsContext): ReactNode {
   const project = cutText(c.project.name, 16);
   const today = new Date(c.sample.nowMs);
   const at = (minutes: number) => new Date(today.getFullYear(), today.getMonth(), today.getDate(), Math.floor(minutes / 60), minutes % 60).getTime();
+  // Each still card draws its picture as the widget does (the away bar, the swap, the ring).
+  const pictureContext: PictureContext = {
+    receivedAt: c.clock?.nowMs ?? at(SAMPLE_ASK_MINUTES), project: { name: c.project.name, color: c.project.color }, projects: c.projects,
+    totalSeconds: c.sample.totalSeconds, goalSeconds: c.sample.goalSeconds, expectedSeconds: null, activePercent: c.sample.activePercent,
+    breakSeconds: 0, sessionSeconds: c.sample.sessionSeconds, timeFormat: String(c.sample.timeFormat),
+  };
   const card = (id: string, m: Omit<WidgetMessage, 'id'>) => (
-    <MessageCard message={asMessage(id, m)} project={project} idleMode="ask" onAction={noop} onDismiss={noop} onHover={noop} still />
+    <MessageCard message={asMessage(id, m)} project={project} idleMode="ask" onAction={noop} onDismiss={noop} onHover={noop} still
+      picture={messagePicture(m, pictureContext)} />
   );
   switch (key) {
     case 'ask': {
