@@ -523,15 +523,11 @@ class WidgetHands(NudgeHelpers):
         self.assertEqual(DESKTOP.root_child_under_pointer(), self.widget_xid())
         # The pointer still on the candle: the click set the open latch, the pill stays small.
         self.assertFalse(self.expanded(), "the widget expanded under the pointer right after a candle click")
-        # The pointer away from every shape and back: it expands again.
+        # The pointer away from every shape (the widget lets the pointer through again) and back: it expands again.
         DESKTOP.run("xdotool", "mousemove", "1200", "300")
+        wait_until(lambda: input_rectangles(DESKTOP.display, self.widget_xid()) == [], 10, "the widget letting the pointer through")
         self.on_widget(lambda: self.app.hover(".mini-pill"))
-        try:
-            wait_until(self.expanded, 10, "the widget expanded once the pointer came back")
-        except AssertionError:
-            DESKTOP.run("xdotool", "mousemove", "1200", "320")
-            self.on_widget(lambda: self.app.hover(".mini-pill"))
-            wait_until(self.expanded, 10, "the widget expanded once the pointer came back")
+        wait_until(self.expanded, 10, "the widget expanded once the pointer came back")
 
         # The menu from the pill takes the keyboard; Escape closes it and the focus is on the pill.
         self.press_widget(".mini-pill")
@@ -539,6 +535,13 @@ class WidgetHands(NudgeHelpers):
         self.in_widget(lambda: self.app.keys("Escape"))
         wait_until(lambda: not self.widget_js("return !!document.querySelector('.mini-menu');"), 10, "the menu closed by Escape")
         self.assertEqual(self.widget_js("return document.activeElement && document.activeElement.className;"), "mini-pill")
+        # The keyboard is inside: with the pointer gone the controls stay, and Tab reaches them.
+        DESKTOP.run("xdotool", "mousemove", "1200", "300")
+        wait_until(lambda: self.widget_js("return !document.querySelector('.mini__stack:hover, .mini__candle:hover');"), 10, "the pointer off the widget")
+        self.assertTrue(self.expanded(), "the widget folded away with the keyboard's focus on its pill")
+        self.in_widget(lambda: self.app.keys("Tab"))
+        wait_until(lambda: self.widget_js("return document.activeElement && document.activeElement.getAttribute('aria-label');") == "Start tracking",
+                   10, "Start tracking focused by Tab")
 
     def test_11_a_cards_time_bar_waits_while_the_pointer_holds_it(self):
         self.launch()

@@ -402,7 +402,9 @@ export function Widget() {
       if (e.key !== 'Escape' || !surface) return;
       e.preventDefault();
       setSurface(null);
+      // The pill may hold the focus already (a press on it): no focus event then, the keyboard is inside all the same.
       root.current?.querySelector<HTMLElement>('.mini-pill')?.focus();
+      setKeyboardInside(true);
     },
   };
 
