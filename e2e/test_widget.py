@@ -544,10 +544,24 @@ class WidgetHands(NudgeHelpers):
                    10, "Start tracking focused by Tab")
 
     def test_11_a_cards_time_bar_waits_while_the_pointer_holds_it(self):
+        env = self.device.env(DESKTOP)
+        user = host_calls(HOST, env, [("get_current_user", {})])[0]
+        host_calls(HOST, env, [("update_user", {"id": user["id"], "request": {"default_template_id": "deep-work"}})])
         self.launch()
         self.hide_tracker()
         self.widget_xid()
         dashboard = self.open_dashboard()
+        # The widget's page is up (its pill drawn) before the first try is sent to it.
+        wait_until(lambda: self.widget_js("return !!document.querySelector('.mini-pill');"), 20, "the widget's page")
+        # Not tracking, a sample speaks of the active template's work block (Deep Work: 50 minutes).
+        self.app.driver.switch_to(dashboard)
+        got = self.app.driver.execute_async(TRY, "reset", "try-held-0", timeout=30)
+        self.assertTrue(got.get("delivered"), got)
+        self.app.driver.switch_to(self.main)
+        title = wait_until(lambda: self.widget_js("const t = document.querySelector('.mini-layer--in .mini-card__title'); return t && t.textContent;"),
+                           10, "the reset card")
+        self.assertEqual(title, "50 minutes in. Short break?")
+        self.press_widget(".mini-card__close")
         self.app.driver.switch_to(dashboard)
         got = self.app.driver.execute_async(TRY, "idle", "try-held-1", timeout=30)
         self.assertTrue(got.get("delivered"), got)
