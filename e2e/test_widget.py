@@ -307,6 +307,15 @@ class WidgetNudges(NudgeHelpers):
         self.app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'widget'}));")
         wait_until(lambda: "Make it speak" in (self.app.driver.execute(TEXT) or ""), 20, "the widget page")
         self.assertEqual(self.app.driver.execute("return document.querySelectorAll('[data-still]').length;"), 9)
+        if os.environ.get("VANTORY_SHOTS"):
+            # The still pictures, the project menu with its check-in switch in view, light and dark.
+            self.app.driver.execute("document.querySelector('[data-still=\"switch\"]').scrollIntoView({block: 'center'});")
+            for theme in ("light", "dark"):
+                self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+                wait_until(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;") == theme, 10, theme)
+                time.sleep(0.5)  # the repaint, for the picture only
+                DESKTOP.shoot(f"widget-page-stills-{theme}", "Vantory Dashboard")
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
         self.app.press('[data-moment="break-started"]')
         wait_until(lambda: "The candle is busy with a note, menu or card. Close it, then try again." in self.app.driver.execute(TEXT),
                  30, "the busy answer on the page")
@@ -383,8 +392,24 @@ class WidgetSurfaces(NudgeHelpers):
             DESKTOP.shoot(f"{name}-{theme}")
         self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
 
+    def seed_app_icon(self, app_name):
+        """Today's usage of `app_name` with a stored icon (a 32 px green PNG in the icons folder), on
+        the entry seed_day left; answers the icon key."""
+        env = self.device.env(DESKTOP)
+        entry = self.rows("SELECT id, start_time FROM time_entries ORDER BY start_time DESC LIMIT 1")[0]
+        icons = host_calls(HOST, env, [("get_app_icons_dir_local", {})])[0]
+        os.makedirs(icons, exist_ok=True)
+        key = "e2e-green-tile"
+        subprocess.run(["convert", "-size", "32x32", "xc:#22aa66", os.path.join(icons, f"{key}.png")], check=True)
+        host_calls(HOST, env, [("insert_app_entry_local", {
+            "timeEntryId": entry["id"], "projectId": self.beta, "appName": app_name, "iconKey": key, "startTime": entry["start_time"],
+            "endTime": time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(time.time() - 90)), "duration": 600, "productiveTime": 600,
+            "idleTime": 0, "breakTime": 0})])
+        return key
+
     def test_8_each_card_draws_its_picture(self):
         self.seed_day(5_400)
+        icon_key = self.seed_app_icon("Visual Studio Code")
         self.launch()
         self.start_alpha()
         self.hide_tracker()
@@ -392,7 +417,9 @@ class WidgetSurfaces(NudgeHelpers):
         dashboard = self.open_dashboard()
         pictures = [("idle-return-offer", ".mini-away", "away"), ("app-suggest", ".mini-swap", "→"),
                     ("goal-reached", ".mini-ring", "Goal"), ("pacing-behind", ".mini-pace", "of "),
-                    ("end-of-day", ".mini-figures", "tracked"), ("week", ".mini-week", "M")]
+                    ("end-of-day", ".mini-figures", "tracked"), ("week", ".mini-week", "M"),
+                    ("block-start", ".mini-plan", "Deep work ·"), ("block-over", ".mini-plan", "Vantory"),
+                    ("estimate", ".mini-estimate", "1h 30m estimate"), ("meeting", ".mini-meeting", "Design review")]
         for n, (key, selector, text) in enumerate(pictures):
             self.app.driver.switch_to(dashboard)
             got = self.app.driver.execute_async(TRY, key, f"try-picture-{n}", timeout=30)
@@ -409,9 +436,26 @@ class WidgetSurfaces(NudgeHelpers):
                 self.assertRegex(shown, r"^\d+(h|m)( \d+m)? of (the|your) .+ (expected by now|goal)$")
             wait_until(lambda: self.in_widget(lambda: self.app.driver.execute(
                 "return document.querySelectorAll('.mini__slot > *').length === 1;")), 10, "the old card faded out")
+            if key == "app-suggest":
+                # Today's stored icon of the app, drawn once its file has loaded.
+                icon = wait_until(lambda: self.in_widget(lambda: self.app.driver.execute_async(
+                    "const [done] = [arguments[arguments.length - 1]]; const i = document.querySelector('.mini-swap__app img');"
+                    "if (!i) return done(null); i.decode().then(() => done([i.getAttribute('src'), i.naturalWidth]), () => done(null));")),
+                    10, "the app's icon decoded")
+                self.assertEqual(icon, [f"vantory-icon://localhost/{icon_key}.png", 32])
             if key == "week":
-                self.assertEqual(self.in_widget(lambda: self.app.driver.execute(
-                    "return document.querySelectorAll('.mini-week__day').length;")), 7)
+                # The tracker window's own figures: today's bar (the only day tracked) at the top, the
+                # profile's weekday letters, and the week's line.
+                week = self.in_widget(lambda: self.app.driver.execute(
+                    "return [...document.querySelectorAll('.mini-week__day')].map((d) => [d.innerText.trim(),"
+                    " d.classList.contains('mini-week__day--today'), d.querySelector('.mini-week__bar span').style.height]);"))
+                self.assertEqual([d[0] for d in week], list("MTWTFSS"))
+                today = (time.localtime().tm_wday)
+                self.assertEqual([i for i, d in enumerate(week) if d[1]], [today])
+                self.assertEqual(week[today][2], "88%")
+                self.assertTrue(all(d[2] == "6%" for i, d in enumerate(week) if i != today), week)
+                line = self.in_widget(lambda: self.app.driver.execute("return document.querySelector('.mini-card__title').textContent;"))
+                self.assertRegex(line, r"^1h \d+m this week across 1 day\.$")
             self.hide_tracker()
             self.shot(f"widget-card-{key}")
             if self.in_widget(lambda: self.app.driver.execute("return !!document.querySelector('.mini-card__close');")):
@@ -451,6 +495,85 @@ class WidgetSurfaces(NudgeHelpers):
         draft = wait_until(lambda: self.in_widget(lambda: self.app.driver.execute(
             "const t = document.querySelector('.mini-card--note textarea'); return t && t.value;")), 10, "the draft")
         self.assertEqual(draft, "Half a thought")
+
+
+class WidgetHands(NudgeHelpers):
+    """The candle's click rule and its open latch, Escape on the open menu, and a card's time bar
+    held under the pointer, each through the X pointer and keyboard."""
+
+    def widget_js(self, script, *args):
+        return self.in_widget(lambda: self.app.driver.execute(script, *args))
+
+    def expanded(self):
+        return self.widget_js("return !!document.querySelector('.mini-controls');")
+
+    def test_10_a_candle_click_keeps_the_pill_small_until_the_pointer_leaves_and_escape_closes_the_menu(self):
+        self.launch()
+        self.hide_tracker()
+        self.widget_xid()
+        # Hovering the candle expands the widget.
+        self.on_widget(lambda: self.app.hover(".mini__candle"))
+        wait_until(self.expanded, 10, "Start and Break under the pill")
+        # Two clicks 400 ms apart are one toggle: the tracker comes up and stays.
+        self.in_widget(lambda: self.app.press(".mini__candle"))
+        DESKTOP.run("xdotool", "sleep", "0.4", "click", "1")
+        wait_until(self.tracker_shown, 10, "the tracker popup brought up by the candle")
+        self.assertTrue(self.tracker_shown(), "a second click 400 ms later put the popup away again")
+        # Both clicks were the widget's: the popup that came up does not cover the candle.
+        self.assertEqual(DESKTOP.root_child_under_pointer(), self.widget_xid())
+        # The pointer still on the candle: the click set the open latch, the pill stays small.
+        self.assertFalse(self.expanded(), "the widget expanded under the pointer right after a candle click")
+        # The pointer away from every shape (the widget lets the pointer through again) and back: it expands again.
+        DESKTOP.run("xdotool", "mousemove", "1200", "300")
+        wait_until(lambda: input_rectangles(DESKTOP.display, self.widget_xid()) == [], 10, "the widget letting the pointer through")
+        self.on_widget(lambda: self.app.hover(".mini-pill"))
+        wait_until(self.expanded, 10, "the widget expanded once the pointer came back")
+
+        # The menu from the pill takes the keyboard; Escape closes it and the focus is on the pill.
+        self.press_widget(".mini-pill")
+        wait_until(lambda: self.widget_js("return !!document.querySelector('.mini-menu');"), 10, "the project menu")
+        self.in_widget(lambda: self.app.keys("Escape"))
+        wait_until(lambda: not self.widget_js("return !!document.querySelector('.mini-menu');"), 10, "the menu closed by Escape")
+        self.assertEqual(self.widget_js("return document.activeElement && document.activeElement.className;"), "mini-pill")
+        # The keyboard is inside: with the pointer gone the controls stay, and Tab reaches them.
+        DESKTOP.run("xdotool", "mousemove", "1200", "300")
+        wait_until(lambda: self.widget_js("return !document.querySelector('.mini__stack:hover, .mini__candle:hover');"), 10, "the pointer off the widget")
+        self.assertTrue(self.expanded(), "the widget folded away with the keyboard's focus on its pill")
+        self.in_widget(lambda: self.app.keys("Tab"))
+        wait_until(lambda: self.widget_js("return document.activeElement && document.activeElement.getAttribute('aria-label');") == "Start tracking",
+                   10, "Start tracking focused by Tab")
+
+    def test_11_a_cards_time_bar_waits_while_the_pointer_holds_it(self):
+        env = self.device.env(DESKTOP)
+        user = host_calls(HOST, env, [("get_current_user", {})])[0]
+        host_calls(HOST, env, [("update_user", {"id": user["id"], "request": {"default_template_id": "deep-work"}})])
+        self.launch()
+        self.hide_tracker()
+        self.widget_xid()
+        dashboard = self.open_dashboard()
+        # The widget's page is up (its pill drawn) before the first try is sent to it.
+        wait_until(lambda: self.widget_js("return !!document.querySelector('.mini-pill');"), 20, "the widget's page")
+        # Not tracking, a sample speaks of the active template's work block (Deep Work: 50 minutes).
+        self.app.driver.switch_to(dashboard)
+        got = self.app.driver.execute_async(TRY, "reset", "try-held-0", timeout=30)
+        self.assertTrue(got.get("delivered"), got)
+        self.app.driver.switch_to(self.main)
+        title = wait_until(lambda: self.widget_js("const t = document.querySelector('.mini-layer--in .mini-card__title'); return t && t.textContent;"),
+                           10, "the reset card")
+        self.assertEqual(title, "50 minutes in. Short break?")
+        self.press_widget(".mini-card__close")
+        self.app.driver.switch_to(dashboard)
+        got = self.app.driver.execute_async(TRY, "idle", "try-held-1", timeout=30)
+        self.assertTrue(got.get("delivered"), got)
+        self.app.driver.switch_to(self.main)
+        bar = ("const b = document.querySelector('.mini-layer--in .mini-card__timer');"
+               "return b && [b.classList.contains('mini-card__timer--held'), b.getAnimations().map((a) => a.playState).join()];")
+        self.assertEqual(wait_until(lambda: self.widget_js(bar), 10, "the card's time bar"), [False, "running"])
+        self.on_widget(lambda: self.app.hover(".mini-card .mini-btn"))
+        self.assertEqual(wait_until(lambda: (lambda b: b if b and b[0] else None)(self.widget_js(bar)), 10, "the bar held"), [True, "paused"])
+        DESKTOP.run("xdotool", "mousemove", "1200", "300")
+        self.assertEqual(wait_until(lambda: (lambda b: b if b and not b[0] else None)(self.widget_js(bar)), 10, "the bar running again"),
+                         [False, "running"])
 
 
 class CheckinNotification(NudgeHelpers):

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { AppRule } from '../data/records';
-import { autoStartTransitions, isIgnoredForeground, normalizeRulePath, stepAutostart, INITIAL_AUTO_START, mergeAutoStartRules, ruleMatches, type AutoStartState } from './autoStart';
+import { autoStartLine, autoStartTransitions, isIgnoredForeground, normalizeRulePath, stepAutostart, INITIAL_AUTO_START, mergeAutoStartRules, ruleMatches, type AutoStartState } from './autoStart';
 
 const rule = (p: Partial<AppRule> = {}): AppRule => ({ id: 'r1', user_id: 'u', app_name: 'probe', exe_path: '/usr/bin/probe', trigger_enabled: true, created_at: '', updated_at: '', project_id: 'p1', ...p });
 const fg = { app_name: 'probe', exe_path: '/usr/bin/probe' };
@@ -126,4 +126,14 @@ describe('stepAutostart: matching, the ignore list and the latch', () => {
     const s = { ...INITIAL_AUTO_START, cooldowns: { r9: 99 }, latch: 'r9' };
     expect(mergeAutoStartRules(s, [rule({ id: 'r9' })])).toMatchObject({ cooldowns: {}, latch: null });
   });
+});
+
+describe('autoStartLine', () => {
+  it.each([
+    ['Atlas', 'Started on Atlas.'],
+    ['Client website redesign', 'Started on Client website….'],
+    ['Northwind Traders Portal', 'Started on Northwind Trade….'],
+    [null, 'Started on this project.'],
+    ['   ', 'Started on this project.'],
+  ])('%j', (name, line) => expect(autoStartLine(name)).toBe(line));
 });

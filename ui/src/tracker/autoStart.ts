@@ -1,6 +1,7 @@
 // Starting tracking by itself when an application rule has matched the
 // foreground for 30 s. Pure: the state goes in and comes out with the decision.
 import type { AppRule } from '../data/records';
+import { momentText, shortProject } from '../candle/momentText';
 
 export const AUTO_START_MATCH_MS = 30_000;
 export const AUTO_START_POLL_MS = 5_000;
@@ -143,3 +144,6 @@ export function resolveAutoStartProject<P extends { id: string; status: string }
   const own = rule.project_id ? projects.find((p) => p.id === rule.project_id && p.status === 'active') : undefined;
   return own ?? current;
 }
+
+/** The candle's line after a rule started tracking: the project cut to 16 characters, or "this project". */
+export const autoStartLine = (projectName: string | null | undefined) => momentText('autostart-lit', { project: shortProject(projectName, 'this project') }, 1);

@@ -5,7 +5,7 @@ import { localData } from '../data/localData';
 import type { AppRule, Project, TimeEntry } from '../data/records';
 import { listenDataChanged } from '../services/dataChanged';
 import { isInsideShell } from '../shell';
-import { AUTO_START_POLL_MS, autoStartTransitions, stepAutostart, INITIAL_AUTO_START, mergeAutoStartRules, resolveAutoStartProject, type AutoStartState } from './autoStart';
+import { AUTO_START_POLL_MS, autoStartLine, autoStartTransitions, stepAutostart, INITIAL_AUTO_START, mergeAutoStartRules, resolveAutoStartProject, type AutoStartState } from './autoStart';
 import { pushNotice } from '../notices/notices';
 import type { WidgetLines } from './framePorts';
 import { useTrackingReady } from './readiness';
@@ -113,7 +113,7 @@ export function useAutoStart(deps: {
         state.current = autoStartTransitions.latch(state.current, r.decision.rule.id);
         const profile = live.current.profile;
         if (profile?.notifications_enabled !== false && profile?.notifications_enabled !== 0 && !inQuietHours(profile)) {
-          const notice = { id: `autostart-${started.id}`, priority: 'autostart' as const, text: `Started on ${project?.name ?? 'this project'}.`, actions: [], ttlMs: AUTOSTART_NOTICE_TTL_MS, moment: 'autostart-lit' as const };
+          const notice = { id: `autostart-${started.id}`, priority: 'autostart' as const, text: autoStartLine(project?.name), actions: [], ttlMs: AUTOSTART_NOTICE_TTL_MS, moment: 'autostart-lit' as const };
           pushNotice(notice);
           // The popup is mostly hidden when a rule starts tracking: the widget says so.
           void live.current.widgetLines?.()

@@ -11,6 +11,9 @@ import { NOTE_INTENT_LIFETIME_MS } from '../../relay/dashboardIntent';
 import { useSteadyTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { previewMoment } from '../../widget/moments/previewMoment';
+import { trySampleContext, tryWeek, weekStartOf, weekStartsSunday, type TryWeek } from './trySample';
+import { localData } from '../../data/localData';
+import { localDateKey } from '../../nudges/dayRules';
 import { useAppSuggestions } from '../../widget/suggest/useAppSuggestions';
 import { WIDGET_EVENTS } from '../../notices/widgetMessages';
 import { readWidgetPrefs, subscribeWidgetPrefs } from '../../widget/protocol/prefs';
@@ -129,18 +132,18 @@ export function WidgetHost({ active }: { active: boolean }) {
       compositorMissing: () => host.compositorMissing(),
       log: (text) => appendWidgetLog(text),
       chime: (moment) => chimeFor(moment, live.current.currentUser?.play_sounds, { ignoreSpacing: true }),
-      sample: (moment) => {
+      sample: async (moment) => {
         const t = live.current.tracking.readLive();
-        const actives = t.projects.filter((p) => (p.status ?? 'active') === 'active');
-        const project = t.activeProject ?? actives[0] ?? null;
-        const other = actives.find((p) => p.id !== project?.id) ?? project;
-        const total = t.liveTotalSeconds;
-        return previewMoment(moment, {
-          project: project?.name ?? 'your work', otherProject: other?.name ?? project?.name ?? 'your work', totalSeconds: total,
-          goalSeconds: (t.dailyGoalHours > 0 ? t.dailyGoalHours : 8) * 3600, sessionSeconds: t.isTracking ? t.liveSessionSeconds : 3_120,
-          activePercent: total > 0 ? ((total - t.liveIdleSeconds - t.liveBreakSeconds) / total) * 100 : 0, awaySeconds: 360,
-          timeFormat: String(live.current.currentUser?.time_format ?? '12h'), nowMs: Date.now(),
-        });
+        const profile = (live.current.currentUser ?? null) as Record<string, unknown> | null;
+        const now = new Date();
+        // "week" speaks of this week so far: its stored entries, with today's live total.
+        let week: TryWeek | null = null;
+        if (moment === 'week') {
+          const start = weekStartOf(now, weekStartsSunday(profile?.first_day_of_week));
+          const entries = await localData.getTimeEntriesRange(localDateKey(start), localDateKey(now)).catch(() => null);
+          week = entries ? tryWeek(entries, t.liveTotalSeconds, now, profile?.first_day_of_week) : null;
+        }
+        return previewMoment(moment, trySampleContext(t, profile, now.getTime(), week));
       },
     });
     const release = shellTransport.listen(WIDGET_EVENTS.tryMoment, FROM_DASHBOARD, (p) => void handle(p));

@@ -44,7 +44,8 @@ export interface TryMomentDeps {
   rebuildWidget: () => Promise<void>;
   /** True while no compositing manager runs (the widget then stays hidden). */
   compositorMissing?: () => Promise<boolean>;
-  sample: (moment: WidgetMoment) => SampleMessage;
+  /** The sample of a moment; the week's figures are read from the store, so it may take a moment. */
+  sample: (moment: WidgetMoment) => SampleMessage | Promise<SampleMessage>;
   /** Plays the moment's chime when the preferences allow (a try ignores the spacing). */
   chime: (moment: WidgetMoment) => void;
   log: (text: string) => void;
@@ -84,7 +85,7 @@ export function createTryMomentHandler(d: TryMomentDeps) {
       await waitForHeartbeat(askedAt);
     }
     if (lastSampleId && d.bridge.currentMessageId() === lastSampleId) d.bridge.cancelWidgetMessage(lastSampleId);
-    const r = await d.bridge.sendWidgetMessage(d.sample(key), { onAction: () => {} }, { ignoreMute: true });
+    const r = await d.bridge.sendWidgetMessage(await d.sample(key), { onAction: () => {} }, { ignoreMute: true });
     lastSampleId = r.id;
     if (!r.delivered) {
       d.log(`try ${key}: not shown (${r.ack?.disposition ?? 'timeout'})`);

@@ -41,6 +41,8 @@ export interface CardProps {
   onHover: (over: boolean) => void;
   /** A still picture: no close button and no lifetime bar. */
   still?: boolean;
+  /** The card's lifetime is paused (pointer over its buttons): its bar waits. */
+  held?: boolean;
   picture?: Picture | null;
 }
 
@@ -65,6 +67,14 @@ function Ring({ picture }: { picture: Extract<Picture, { kind: 'ring' }> }) {
   );
 }
 
+/** The app's stored icon while it loads, else its built-in mark, else its first letter. */
+function SwapAppIcon({ picture }: { picture: Extract<Picture, { kind: 'swap' }> }) {
+  const [failed, setFailed] = useState<string | null>(null);
+  const src = picture.appIcon && failed !== picture.appIcon ? picture.appIcon : picture.appMark;
+  if (!src) return <span className="mini-swap__letter" aria-hidden="true">{picture.appLetter}</span>;
+  return <img src={src} alt="" width={18} height={18} draggable={false} onError={() => setFailed(picture.appIcon)} />;
+}
+
 export function CardPicture({ picture }: { picture: Picture }) {
   switch (picture.kind) {
     case 'ring':
@@ -81,7 +91,7 @@ export function CardPicture({ picture }: { picture: Picture }) {
       return (
         <div className="mini-pic mini-swap">
           <span className="mini-swap__app">
-            {picture.appMark ? <img src={picture.appMark} alt="" width={18} height={18} /> : <span className="mini-swap__letter" aria-hidden="true">{picture.appLetter}</span>}
+            <SwapAppIcon picture={picture} />
             {picture.app}
           </span>
           <ArrowLeftRight size={13} aria-hidden="true" className="mini-swap__arrow" />
@@ -109,6 +119,38 @@ export function CardPicture({ picture }: { picture: Picture }) {
           ))}
         </div>
       );
+    case 'plan':
+      return (
+        <div className="mini-pic mini-plan">
+          {picture.rows.map((r) => (
+            <span key={`${r.time}-${r.label}`} className={`mini-plan__row mini-plan__row--${r.state}`}>
+              <span className="mini-plan__time">{r.time}</span>
+              <span className="mini-plan__block" style={{ borderColor: r.colour }}>{r.label}</span>
+              {r.state === 'now' ? <span className="mini-plan__now">now</span> : null}
+            </span>
+          ))}
+        </div>
+      );
+    case 'estimate':
+      return (
+        <div className="mini-pic mini-pace mini-estimate">
+          <div className="mini-pace__bar">
+            <span className="mini-pace__fill" style={{ width: `${picture.marker}%` }} />
+            <span className="mini-estimate__over" style={{ left: `${picture.marker}%`, width: `${picture.fill - picture.marker}%` }} />
+            <span className="mini-pace__marker" style={{ left: `${picture.marker}%` }} />
+          </div>
+          <span className="mini-pace__caption">{picture.caption}</span>
+        </div>
+      );
+    case 'meeting':
+      return (
+        <div className="mini-pic mini-meeting">
+          <Video size={14} aria-hidden="true" />
+          <span className="mini-meeting__time">{picture.time}</span>
+          <strong>{picture.title}</strong>
+          <span>· {picture.where}</span>
+        </div>
+      );
     case 'week':
       return (
         <div className="mini-pic mini-week">
@@ -123,7 +165,7 @@ export function CardPicture({ picture }: { picture: Picture }) {
   }
 }
 
-export function MessageCard({ message, project, idleMode, onAction, onDismiss, onHover, still = false, picture = null }: CardProps) {
+export function MessageCard({ message, project, idleMode, onAction, onDismiss, onHover, still = false, held = false, picture = null }: CardProps) {
   const look = messageLook(message, true);
   if (look.kind === 'chip') return <StatusChip chip={{ icon: look.icon, tone: look.tone, text: message.text }} />;
   const Icon = ICONS[look.icon] ?? Flame;
@@ -159,10 +201,14 @@ export function MessageCard({ message, project, idleMode, onAction, onDismiss, o
           })}
         </div>
       ) : null}
-      {still ? null : <div className="mini-card__timer" style={{ animationDuration: `${message.ttlMs}ms` }} />}
+      {still ? null : <LifetimeBar ttlMs={message.ttlMs} held={held} />}
     </div>
   );
 }
+
+const LifetimeBar = ({ ttlMs, held }: { ttlMs: number; held: boolean }) => (
+  <div className={held ? 'mini-card__timer mini-card__timer--held' : 'mini-card__timer'} style={{ animationDuration: `${ttlMs}ms` }} aria-hidden="true" />
+);
 
 export interface CheckinCardProps {
   message: WidgetMessage;
@@ -178,6 +224,7 @@ export interface CheckinCardProps {
   onLeaveInput: () => void;
   onHover: (over: boolean) => void;
   still?: boolean;
+  held?: boolean;
 }
 
 export function CheckinCard(p: CheckinCardProps) {
@@ -215,7 +262,7 @@ export function CheckinCard(p: CheckinCardProps) {
           <button type="button" className="mini-btn mini-btn--primary" disabled={blank || p.saving} onClick={() => p.onPin(p.draft)}>Pin note</button>
         )}
       </div>
-      {p.still ? null : <div className="mini-card__timer" style={{ animationDuration: `${p.message.ttlMs}ms` }} />}
+      {p.still ? null : <LifetimeBar ttlMs={p.message.ttlMs} held={p.held ?? false} />}
     </div>
   );
 }

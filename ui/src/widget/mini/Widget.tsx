@@ -15,13 +15,16 @@ import { shellTransport } from '../protocol/transport';
 import type { Slot } from '../protocol/slot';
 import { createWidgetSlot, type WidgetSlot } from '../protocol/widgetSlot';
 import { CheckinCard, MessageCard, StatusChip, type Chip } from './MessageView';
-import { messagePicture } from './pictures';
+import { messagePicture, type AppIconRow } from './pictures';
+import { localData } from '../../data/localData';
 import { workWindowForDay } from '../../services/workWindow';
-import { formatDateKey } from '../../services/timeFormat';
+import { formatDateKey, todayKey } from '../../services/timeFormat';
 import { breakLeft, menuProjects, pillTime } from './menuProjects';
 import { moveWindowToSide } from './sideMove';
 import { beginSwipe, moveSwipe, releaseSwipe, swipeOffset, wheelStep, initialWheel, type Side, type Swipe } from './swipe';
 import { useClickThrough } from './useClickThrough';
+import { LayerFade } from './LayerFade';
+import { acceptCandleClick, isExpanded, type CandlePress } from './candleClick';
 import { ControlsRoom, DEFAULT_COLOUR, NoteCard, PillStack, ProjectMenu } from './WidgetParts';
 import { pinNote, previousCheckinNote, readDayNotes } from './widgetNotes';
 import { CHECKIN_DRAFT_IDLE_MS, loadNoteDraft, MENU_CLOSE_MS, noteCloseDelay, noteDraftKey, saveNoteDraft } from './surfaceRules';
@@ -65,6 +68,11 @@ export function Widget() {
   const [saving, setSaving] = useState(false);
   const [side, setSide] = useState<Side>(() => readWidgetPrefs().side);
   const [hover, setHover] = useState(false);
+  // A candle click keeps the pill small until the pointer has left; focus that came by keyboard opens it.
+  const [openLatch, setOpenLatch] = useState(false);
+  const [keyboardInside, setKeyboardInside] = useState(false);
+  const keyboardInsideNow = useRef(false);
+  keyboardInsideNow.current = keyboardInside;
   const [offset, setOffset] = useState(0);
   // The quick note's draft survives the widget and the app, per account.
   const draftKey = noteDraftKey(currentUser);
@@ -125,10 +133,10 @@ export function Widget() {
 
   // The menu and the note card close by themselves once the pointer has left them.
   useEffect(() => {
-    if (surface !== 'menu' || pointerInside) return;
+    if (surface !== 'menu' || pointerInside || keyboardInside) return;
     const timer = setTimeout(() => setSurface((now) => (now === 'menu' ? null : now)), MENU_CLOSE_MS);
     return () => clearTimeout(timer);
-  }, [surface, pointerInside]);
+  }, [surface, pointerInside, keyboardInside]);
   const noteDelay = surface === 'note' ? noteCloseDelay({ pointerInside, fieldFocused: noteFocused, saving, draft: noteDraft }) : null;
   useEffect(() => {
     if (noteDelay === null) return;
@@ -177,6 +185,17 @@ export function Widget() {
         setPrevious({ id, text: null });
       });
   }, [slot, message, previous.id]);
+
+  // An app suggestion draws the app's icon as today's usage stored it: read once per suggestion.
+  const [appIcons, setAppIcons] = useState<{ id: string; rows: AppIconRow[] }>({ id: '', rows: [] });
+  useEffect(() => {
+    if (message?.moment !== 'app-suggest' || appIcons.id === message.id) return;
+    const id = message.id;
+    const day = todayKey();
+    localData.getAppEntriesSummary({ scope: 'all', groupByWindow: false, startDate: day, endDate: day })
+      .then((rows) => setAppIcons({ id, rows }))
+      .catch(() => setAppIcons({ id, rows: [] }));
+  }, [message, appIcons.id]);
 
   // Heartbeat-independent housekeeping: preferences, hidden, transparency.
   useEffect(() => subscribeWidgetPrefs((p) => setSide(p.side), shellTransport), []);
@@ -312,11 +331,16 @@ export function Widget() {
       if (r.commit && r.commit !== side) void goSide(r.commit);
     },
   };
-  const onCandleClick = () => {
+  const lastPress = useRef<CandlePress | null>(null);
+  const modality = useRef<'pointer' | 'keyboard'>('pointer');
+  const onCandleClick = (e: React.MouseEvent) => {
     const now = Date.now();
-    if (now < swipeUntil.current || now - lastClick.current < 600) return;
+    // A click from Enter or Space carries no pointer detail.
+    if (!acceptCandleClick({ now, fromKeyboard: e.detail === 0, press: lastPress.current, lastAcceptedAt: lastClick.current, swallowUntil: swipeUntil.current })) return;
     lastClick.current = now;
     setSurface(null);
+    setOpenLatch(true);
+    setKeyboardInside(false);
     request(WIDGET_EVENTS.request, { kind: 'open-popup', toggle: true });
   };
 
@@ -325,12 +349,15 @@ export function Widget() {
     holdRegions: () => moving.current || Date.now() - dragAt.current < 2_000,
     onInside: (inside) => {
       setPointerInside(inside);
-      if (!inside) setHover(false);
+      if (!inside) {
+        setHover(false);
+        setOpenLatch(false);
+      }
     },
     onRegions: () => undefined,
   });
 
-  const expanded = hover || surface === 'menu';
+  const expanded = isExpanded({ openLatch, pointerOverCandleOrPill: hover, keyboardInside, menuOpen: surface === 'menu' });
   const projects = useMemo(() => menuProjects(t.projects, t.isTracking, project?.id ?? null), [t.projects, t.isTracking, project?.id]);
   const checkinCard = message && message.moment === 'check-in' && message.actions.length > 0;
   const idleMode = currentUser?.idle_discard_enabled ? 'ask' : currentUser?.idle_pause_enabled ? 'off' : 'keep';
@@ -342,10 +369,50 @@ export function Widget() {
   const pillTimeText = onBreak && typeof countdown === 'number' && countdown >= 0 ? breakLeft(countdown) : t.isTracking ? pillTotal : null;
   const dotColour = onBreak ? 'var(--mini-break)' : t.isTracking ? project?.color ?? DEFAULT_COLOUR : 'var(--mini-muted)';
 
+  // The open menu takes the keyboard (the widget gets none from a click), so that Escape reaches it;
+  // it gives it back when it closes, unless the keyboard came in by itself.
+  const shownSurface = useRef(surface);
+  useEffect(() => {
+    const was = shownSurface.current;
+    shownSurface.current = surface;
+    if (surface === 'menu' && was !== 'menu') keyboardFocus(true);
+    else if (was === 'menu' && surface === null && !keyboardInsideNow.current) keyboardFocus(false);
+  }, [surface]);
+
+  // What the slot shows, by identity: a change of it cross-fades the layers.
+  const layerKey = surface ?? (message ? `${checkinCard ? 'checkin' : 'card'}:${message.id}` : chip ? `chip:${chip.icon}:${chip.text}` : null);
+
+  const rootHandlers = {
+    // The last press, for the candle's click rule: where it began and when.
+    onPointerDownCapture: (e: React.PointerEvent) => {
+      lastPress.current = { at: Date.now(), onCandle: Boolean((e.target as Element).closest?.('.mini__candle')) };
+      modality.current = 'pointer';
+      setKeyboardInside(false);
+    },
+    onKeyDownCapture: () => void (modality.current = 'keyboard'),
+    // Focus the keyboard brought, shown with its ring (a field clicked shows one too: not counted).
+    onFocus: (e: React.FocusEvent) => {
+      if (modality.current === 'keyboard' && (e.target as Element).matches?.(':focus-visible')) setKeyboardInside(true);
+    },
+    onBlur: (e: React.FocusEvent) => {
+      if (!root.current?.contains(e.relatedTarget as Node | null)) setKeyboardInside(false);
+    },
+    // Escape closes an open surface and gives the focus back to the pill.
+    onKeyDown: (e: React.KeyboardEvent) => {
+      if (e.key !== 'Escape' || !surface) return;
+      e.preventDefault();
+      setSurface(null);
+      // The pill may hold the focus already (a press on it): no focus event then, the keyboard is inside all the same.
+      root.current?.querySelector<HTMLElement>('.mini-pill')?.focus();
+      setKeyboardInside(true);
+    },
+  };
+
   return (
-    <div ref={root} className={`mini mini--${side}`} data-side={side}>
+    <div ref={root} className={`mini mini--${side}`} data-side={side} {...rootHandlers}>
       <div className="mini__column" style={{ transform: offset ? `translateX(${offset}px)` : undefined }}>
         <div className="mini__slot">
+          <LayerFade layerKey={layerKey}>
           {surface === 'menu' ? (
             <ProjectMenu projects={projects} tracking={t.isTracking} onBreak={Boolean(onBreak)} activeId={project?.id ?? null}
               onPick={(id) => {
@@ -373,18 +440,20 @@ export function Widget() {
           ) : checkinCard && slot ? (
             <CheckinCard message={message} draft={draft.id === message.id ? draft.text : ''} previous={previous.id === message.id ? previous.text : null} error={error} saving={saving}
               onDraft={(text) => setDraft({ id: message.id, text })} onPin={(text) => void pinCheckin(text)} onAction={act}
-              onInputFocus={setInputFocused} onTakeKeys={() => keyboardFocus(true)} onLeaveInput={() => keyboardFocus(false)} onHover={holdCard} />
+              onInputFocus={setInputFocused} onTakeKeys={() => keyboardFocus(true)} onLeaveInput={() => keyboardFocus(false)} onHover={holdCard} held={slot.heldAt !== null} />
           ) : message ? (
-            <MessageCard message={message} project={cutText(projectName, 16)} idleMode={idleMode} onAction={act} onDismiss={() => widgetSlot.current?.dismiss()} onHover={holdCard}
+            <MessageCard message={message} project={cutText(projectName, 16)} idleMode={idleMode} onAction={act} onDismiss={() => widgetSlot.current?.dismiss()} onHover={holdCard} held={slot?.heldAt != null}
               picture={slot ? messagePicture(message, {
                 receivedAt: slot.receivedAt, project: project ? { name: project.name, color: project.color || DEFAULT_COLOUR } : null, projects: t.projects,
                 totalSeconds: figures.liveTotalSeconds, goalSeconds: goal, expectedSeconds: expectedByNow(currentUser?.work_schedule, goal, Date.now()),
                 activePercent: figures.liveTotalSeconds > 0 ? ((figures.liveTotalSeconds - figures.liveIdleSeconds - figures.liveBreakSeconds) / figures.liveTotalSeconds) * 100 : 0,
                 breakSeconds: figures.liveBreakSeconds, sessionSeconds: figures.liveSessionSeconds, timeFormat: format,
+                appIcons: appIcons.id === message.id ? appIcons.rows : [],
               }) : null} />
           ) : chip ? (
             <StatusChip chip={chip} />
           ) : null}
+          </LayerFade>
         </div>
         <button type="button" className="mini__candle" aria-label="Open Vantory" data-region="candle" onClick={onCandleClick}
           onPointerEnter={() => setHover(true)} {...gestureHandlers}>

@@ -4,7 +4,8 @@
 import { appIdFromName, knownAppMark } from '../../services/knownApps';
 import { formatMinutes } from '../../services/timeFormat';
 import type { WidgetMessage } from '../../notices/widgetMessages';
-import { parseSuggestion, secondsOfAwayLabel } from '../../candle/momentText';
+import { parseSuggestion, secondsOfAwayLabel, shortApp } from '../../candle/momentText';
+import { suggestAppName } from '../suggest/suggestRules';
 import type { Tone } from './messageLook';
 
 export interface PictureContext {
@@ -19,11 +20,29 @@ export interface PictureContext {
   breakSeconds: number;
   sessionSeconds: number;
   timeFormat: string;
+  /** Today's applications with their stored icon keys (read while an app suggestion shows). */
+  appIcons?: readonly AppIconRow[];
+}
+
+export interface AppIconRow {
+  app_name: string;
+  icon_key?: string | null;
+}
+
+/** A planned block of the example day the calendar cards draw. */
+export interface PlanRow {
+  time: string;
+  label: string;
+  colour: string;
+  state: 'done' | 'now' | 'next';
 }
 
 export type Picture =
   | { kind: 'away'; from: string; to: string; away: string; colour: string }
-  | { kind: 'swap'; app: string; appMark: string | null; appLetter: string; project: string; colour: string }
+  | { kind: 'swap'; app: string; appIcon: string | null; appMark: string | null; appLetter: string; project: string; colour: string }
+  | { kind: 'plan'; rows: PlanRow[] }
+  | { kind: 'estimate'; fill: number; marker: number; caption: string }
+  | { kind: 'meeting'; time: string; title: string; where: string }
   | { kind: 'ring'; label: string; tone: Tone; countdownSeconds?: number }
   | { kind: 'pace'; fill: number; marker: number | null; caption: string }
   | { kind: 'figures'; items: { value: string; label: string }[] }
@@ -58,6 +77,27 @@ export function colourByName(name: string, projects: PictureContext['projects'])
   return ACCENT;
 }
 
+/** App icon files come through the icon scheme, one PNG per icon key. */
+export const appIconAddress = (key: string) => `vantory-icon://localhost/${encodeURIComponent(key)}.png`;
+
+/**
+ * The icon key today's usage stored for the app a suggestion names: by its
+ * name as recorded, as a suggestion writes it ("code" → "Visual Studio Code")
+ * or in its short form ("VS Code"); a name cut with "…" by its start.
+ */
+export function appIconKey(shown: string, rows: readonly AppIconRow[]): string | null {
+  const wanted = shown.trim().toLowerCase();
+  const cut = wanted.endsWith('…') ? wanted.slice(0, -1).trimEnd() : null;
+  if (!wanted || cut === '') return null;
+  for (const row of rows) {
+    if (!row.icon_key) continue;
+    const named = suggestAppName(row.app_name);
+    const names = [row.app_name, named, named ? shortApp(named) : null].filter((n): n is string => Boolean(n)).map((n) => n.trim().toLowerCase());
+    if (names.some((n) => (cut === null ? n === wanted : n.startsWith(cut)))) return row.icon_key;
+  }
+  return null;
+}
+
 const percent = (part: number, whole: number) => Math.min(100, Math.max(0, whole > 0 ? (part / whole) * 100 : 0));
 
 export function messagePicture(m: Pick<WidgetMessage, 'moment' | 'text' | 'preview' | 'week'>, ctx: PictureContext): Picture | null {
@@ -76,7 +116,8 @@ export function messagePicture(m: Pick<WidgetMessage, 'moment' | 'text' | 'previ
       if (!s) return null;
       const app = s.app.trim();
       const id = appIdFromName(app.endsWith('…') ? app.slice(0, -1) : app);
-      return { kind: 'swap', app, appMark: knownAppMark(id) ?? null, appLetter: (app[0] ?? '?').toUpperCase(), project: s.project, colour: colourByName(s.project, ctx.projects) };
+      const key = appIconKey(app, ctx.appIcons ?? []);
+      return { kind: 'swap', app, appIcon: key ? appIconAddress(key) : null, appMark: knownAppMark(id) ?? null, appLetter: (app[0] ?? '?').toUpperCase(), project: s.project, colour: colourByName(s.project, ctx.projects) };
     }
     case 'goal-reached':
       return { kind: 'ring', label: pictureDuration(ctx.goalSeconds), tone: 'productive' };
@@ -114,6 +155,21 @@ export function messagePicture(m: Pick<WidgetMessage, 'moment' | 'text' | 'previ
         bars: seconds.map((s, i) => ({ height: Math.max(6, max > 0 ? Math.round((s / max) * 88) : 0), today: i === today, letter: letters[i] })),
       };
     }
+    // The planned-day moments exist only as samples: they draw a fixed example.
+    case 'block-start':
+    case 'block-over': {
+      if (!m.preview) return null;
+      const colour = ctx.project?.color || ACCENT;
+      const name = ctx.project?.name ?? 'your work';
+      const at = (minutes: number) => clock(ctx.receivedAt + minutes * 60_000, ctx.timeFormat);
+      return m.moment === 'block-start'
+        ? { kind: 'plan', rows: [{ time: at(0), label: `Deep work · ${name}`, colour, state: 'now' }, { time: at(90), label: 'Review and email', colour: ACCENT, state: 'next' }] }
+        : { kind: 'plan', rows: [{ time: at(-50), label: name, colour, state: 'done' }, { time: at(0), label: 'Vantory', colour: ACCENT, state: 'now' }] };
+    }
+    case 'estimate':
+      return m.preview ? { kind: 'estimate', fill: 100, marker: 82, caption: '1h 50m of a 1h 30m estimate' } : null;
+    case 'meeting':
+      return m.preview ? { kind: 'meeting', time: `${clock(ctx.receivedAt, ctx.timeFormat)}–${clock(ctx.receivedAt + 30 * 60_000, ctx.timeFormat)}`, title: 'Design review', where: 'Video call' } : null;
     default:
       return null;
   }

@@ -4,6 +4,7 @@
 // pointer at rest away from it is not asked after at all: the shell tells of
 // its next move ("desktop:pointer-moved"), and a change of the widget's own
 // layout (a card, a chip) reads it once more.
+import { LEAVING_LAYER } from './LayerFade';
 import { useEffect, useRef } from 'react';
 import { FROM_BACKEND, invoke, listenFrom, type Unlisten } from '../../shell';
 import { WIDGET_EVENTS } from '../../notices/widgetMessages';
@@ -34,7 +35,8 @@ function rectOf(root: HTMLElement, selector: string): Rect | null {
 export function measureShapes(root: HTMLElement): { name: RegionName; rect: Rect | null }[] {
   const capsule = rectOf(root, '[data-region="capsule"]');
   const layers: RegionName[] = ['note', 'menu', 'popover'];
-  const top = layers.map((name) => ({ name, rect: rectOf(root, `[data-region="${name}"]`) })).find((l) => l.rect);
+  // A layer on its way out (LayerFade) is no shape of the widget's.
+  const top = layers.map((name) => ({ name, rect: rectOf(root, `[data-region="${name}"]:not(.${LEAVING_LAYER} *)`) })).find((l) => l.rect);
   return [
     { name: 'candle', rect: rectOf(root, '[data-region="candle"]') },
     { name: 'capsule', rect: capsule },

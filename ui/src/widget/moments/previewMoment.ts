@@ -24,6 +24,9 @@ export interface SampleContext {
   nowMs: number;
 }
 
+/** The session a sample speaks of when nothing is tracked and no template has a work block. */
+export const FALLBACK_SESSION_S = 3_120;
+
 export type SampleMessage = Omit<WidgetMessage, 'id'> & { preview: true };
 
 const a = (id: string, label: string, primary = false): WidgetAction => (primary ? { id, label, tone: 'primary' } : { id, label });

@@ -107,4 +107,26 @@ describe('the widget page', () => {
     expect(screen.getByRole('button', { name: 'Alpha' }).getAttribute('aria-pressed')).toBe('true');
     expect(screen.getByRole('button', { name: 'Alpha' }).title).toBe('Switch to Alpha');
   });
+
+  it.each([
+    ['a user who never chose: on, every 15 minutes', { id: 'u1', notifications_enabled: true }, 'Ask me every 15 minutes', 'true'],
+    ['the user\'s own choice and interval', { id: 'u2', notifications_enabled: true, project_check_in_enabled: 0, project_check_in_choice_at: '2026-03-01T09:00:00Z', project_check_in_interval_minutes: 30 },
+      'Ask me every 30 minutes', 'false'],
+  ])('the Switch project still has the check-in switch: %s', (_name, user, label, checked) => {
+    viewer.user = user;
+    render(<WidgetPage {...props()} />);
+    const menu = document.querySelector('[data-still="switch"] .mini-menu') as HTMLElement;
+    const row = menu.querySelector('[role="menuitemcheckbox"]') as HTMLElement;
+    expect([row.textContent, row.getAttribute('aria-checked')]).toEqual([label, checked]);
+    // The switch row comes first, then the projects.
+    expect(menu.firstElementChild).toBe(row);
+  });
+
+  it('draws each still card with its picture, as the widget does', () => {
+    render(<WidgetPage {...props()} />);
+    const picture = (still: string, selector: string) => document.querySelector(`[data-still="${still}"] ${selector}`)?.textContent ?? null;
+    expect(picture('away', '.mini-away')).toMatch(/6m away/);
+    expect(picture('suggest', '.mini-swap')).toMatch(/^VS Code/);
+    expect(picture('goal', '.mini-ring')).toBe('8h');
+  });
 });

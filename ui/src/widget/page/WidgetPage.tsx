@@ -15,6 +15,7 @@ import { tryMomentFromPage } from './tryFromPage';
 import { groupMoments, MOMENT_GROUPS, sampleLine, type MomentEntry } from './widgetPreviews';
 import { StillGallery, stillsContext } from './WidgetStills';
 import { useTrackingView } from './useTrackingView';
+import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig } from '../../services/checkIns';
 import './widgetPage.css';
 
 export const FIRST_HINT = 'Tap a moment. The candle says it on your desktop.';
@@ -75,7 +76,9 @@ export function WidgetPage({ openSettings, say }: PageProps) {
   const note = t.onBreak
     ? 'On a break. The candle calls you back when it ends.'
     : t.tracking ? `Counting on ${ctx.project.name}.` : 'Not tracking. Start here, or light the candle from the widget.';
-  const stills = stillsContext(ctx, real);
+  // The menu still shows the check-in switch as the widget's menu has it.
+  const checkin = user?.id ? resolveCheckinConfig(user as Record<string, unknown>, { legacyOptOut: readCheckinSuppressions(), choiceMirror: hasCheckinChoice(String(user.id)) }) : null;
+  const stills = stillsContext(ctx, real, undefined, checkin ? { on: checkin.enabled, minutes: checkin.intervalMinutes } : undefined);
 
   return (
     <div className="nl-page wp-page">

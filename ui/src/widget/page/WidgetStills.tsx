@@ -2,12 +2,13 @@
 // the real widget's parts at candle stage 9, every button inert. The widget
 // page and the settings dialog's "How it looks" show the same gallery.
 import type { ReactNode } from 'react';
-import { checkinQuestion } from '../../services/checkIns';
+import { CHECKINS_DEFAULT_ON, checkinQuestion, DEFAULT_CHECKIN_INTERVAL_MINUTES } from '../../services/checkIns';
 import { formatMinutes } from '../../services/timeFormat';
 import { Candle } from '../../candle/Candle';
 import { CheckinCard, MessageCard, StatusChip } from '../mini/MessageView';
 import { pillTime } from '../mini/menuProjects';
 import { NoteCard, PillStack, ProjectMenu } from '../mini/WidgetParts';
+import { messagePicture, type PictureContext } from '../mini/pictures';
 import { cutText } from '../../candle/momentText';
 import { previewMoment, type SampleContext } from '../moments/previewMoment';
 import type { WidgetMessage } from '../../notices/widgetMessages';
@@ -45,11 +46,18 @@ export interface StillsContext {
   /** The check-in still asks at `nowMs` about the time since `sinceMs`, and the status line
    * names that time; without it both read the fixed sample morning. */
   clock?: { nowMs: number; sinceMs: number };
+  /** The check-in switch the menu still shows: the user's, else on every 15 minutes. */
+  checkin?: { on: boolean; minutes: number };
 }
 
+const SAMPLE_CHECKIN = { on: CHECKINS_DEFAULT_ON, minutes: DEFAULT_CHECKIN_INTERVAL_MINUTES };
+
 /** The stills of a page context: its projects (else the one it speaks of) and today's total. */
-export function stillsContext(ctx: PageContext, projects: readonly PageProject[], clock?: StillsContext['clock']): StillsContext {
-  return { project: ctx.project, otherProject: ctx.otherProject, projects: projects.length ? [...projects] : [ctx.project], totalSeconds: ctx.sample.totalSeconds, sample: ctx.sample, ...(clock ? { clock } : {}) };
+export function stillsContext(ctx: PageContext, projects: readonly PageProject[], clock?: StillsContext['clock'], checkin?: StillsContext['checkin']): StillsContext {
+  return {
+    project: ctx.project, otherProject: ctx.otherProject, projects: projects.length ? [...projects] : [ctx.project], totalSeconds: ctx.sample.totalSeconds, sample: ctx.sample,
+    ...(clock ? { clock } : {}), ...(checkin ? { checkin } : {}),
+  };
 }
 
 const minutesOfDay = (ms: number) => {
@@ -63,8 +71,15 @@ function slotOf(key: StillKey, c: StillsContext): ReactNode {
   const project = cutText(c.project.name, 16);
   const today = new Date(c.sample.nowMs);
   const at = (minutes: number) => new Date(today.getFullYear(), today.getMonth(), today.getDate(), Math.floor(minutes / 60), minutes % 60).getTime();
+  // Each still card draws its picture as the widget does (the away bar, the swap, the ring).
+  const pictureContext: PictureContext = {
+    receivedAt: c.clock?.nowMs ?? at(SAMPLE_ASK_MINUTES), project: { name: c.project.name, color: c.project.color }, projects: c.projects,
+    totalSeconds: c.sample.totalSeconds, goalSeconds: c.sample.goalSeconds, expectedSeconds: null, activePercent: c.sample.activePercent,
+    breakSeconds: 0, sessionSeconds: c.sample.sessionSeconds, timeFormat: String(c.sample.timeFormat),
+  };
   const card = (id: string, m: Omit<WidgetMessage, 'id'>) => (
-    <MessageCard message={asMessage(id, m)} project={project} idleMode="ask" onAction={noop} onDismiss={noop} onHover={noop} still />
+    <MessageCard message={asMessage(id, m)} project={project} idleMode="ask" onAction={noop} onDismiss={noop} onHover={noop} still
+      picture={messagePicture(m, pictureContext)} />
   );
   switch (key) {
     case 'ask': {
@@ -78,7 +93,8 @@ function slotOf(key: StillKey, c: StillsContext): ReactNode {
     case 'status':
       return <StatusChip chip={{ icon: 'check', tone: 'productive', text: `Pinned to ${cutText(c.project.name, 20)} at ${formatMinutes(c.clock ? minutesOfDay(c.clock.nowMs) : SAMPLE_ASK_MINUTES, c.sample.timeFormat)}.` }} />;
     case 'switch':
-      return <ProjectMenu projects={c.projects.slice(0, 4)} tracking onBreak={false} activeId={c.project.id} onPick={noop} onNote={noop} onAll={noop} />;
+      return <ProjectMenu projects={c.projects.slice(0, 4)} tracking onBreak={false} activeId={c.project.id} onPick={noop} onNote={noop} onAll={noop}
+        checkin={{ ...(c.checkin ?? SAMPLE_CHECKIN), onToggle: noop }} />;
     case 'note':
       return <NoteCard projectName={c.project.name} draft={SAMPLE_DRAFT} error={null} saving={false} onDraft={noop} onPin={noop} onClose={noop} onTakeKeys={noop} />;
     case 'suggest': {

@@ -2,7 +2,7 @@
 // project (the given one, else the first, else a stand-in), the other project,
 // and the figures of the sample lines, from the dashboard's tracking view and
 // the week's records.
-import type { SampleContext } from '../moments/previewMoment';
+import { FALLBACK_SESSION_S, type SampleContext } from '../moments/previewMoment';
 
 export interface PageProject {
   id: string;
@@ -11,7 +11,6 @@ export interface PageProject {
 }
 
 export const PREVIEW_PROJECT: PageProject = { id: 'preview', name: 'Your project', color: '#809de0' };
-const DEFAULT_SESSION_S = 3_120;
 const SAMPLE_AWAY_S = 360;
 
 export interface PageView {
@@ -47,7 +46,7 @@ export function weekOfRecords(records: readonly { date: string; duration: number
 export function pageContext(v: PageView): PageContext {
   const project = v.activeProject ?? v.projects[0] ?? PREVIEW_PROJECT;
   const otherProject = v.projects.find((p) => p.id !== project.id) ?? project;
-  const session = v.tracking ? v.sessionSeconds : v.workBlockSeconds && v.workBlockSeconds > 0 ? v.workBlockSeconds : DEFAULT_SESSION_S;
+  const session = v.tracking ? v.sessionSeconds : v.workBlockSeconds && v.workBlockSeconds > 0 ? v.workBlockSeconds : FALLBACK_SESSION_S;
   const days = new Map<string, number>();
   for (const r of v.week) if (r.seconds > 0) days.set(r.date, (days.get(r.date) ?? 0) + r.seconds);
   const weekSeconds = [...days.values()].reduce((a, b) => a + b, 0);
