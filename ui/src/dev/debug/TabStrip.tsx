@@ -21,7 +21,6 @@ export function TabStrip<T extends string>({
         return (
           <button key={t} type="button" role="tab" aria-selected={chosen === t} onClick={() => onChoose(t)}>
             {glyph ? <Glyph name={glyph} /> : null}
-            {glyph ? ' ' : null}
             {t}
           </button>
         );
