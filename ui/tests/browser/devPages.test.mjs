@@ -174,7 +174,7 @@ describe('debug overlay', () => {
     try {
       await page.getByRole('heading', { name: 'Diagnostics', level: 1 }).waitFor();
       await page.getByRole('tab', { name: 'Debug Overlay' }).click();
-      await page.getByRole('tab', { name: 'Database' }).click();
+      await page.getByRole('tab', { name: 'Database', exact: true }).click();
       const list = page.getByRole('list', { name: 'Entries' });
       await list.waitFor();
       const line = await list.getByRole('listitem').innerText();
@@ -184,10 +184,10 @@ describe('debug overlay', () => {
       assert.match(line, /30m 0s · productive 25m 0s · idle 5m 0s · switches 2/);
       await page.getByText('Entries: 1').waitFor();
       await page.getByText('Unsynced: 1').waitFor();
-      await page.getByRole('tab', { name: 'Cloud' }).click();
+      await page.getByRole('tab', { name: 'Cloud', exact: true }).click();
       await eventually(() => page.getByRole('alert').innerText(), 'Supabase disabled', 'the cloud tab says why');
       await page.getByText('Entries: 0').waitFor();
-      await page.getByRole('tab', { name: 'Tracking' }).click();
+      await page.getByRole('tab', { name: 'Tracking', exact: true }).click();
       await page.getByRole('spinbutton', { name: '+Prod (m)' }).fill('5');
       await page.getByRole('spinbutton', { name: '+Break (m)' }).fill('0.5');
       await page.getByRole('button', { name: 'Add time' }).click();
