@@ -125,8 +125,8 @@ class DeveloperPages(DeviceCase):
         # The overlay: unlinking is refused with the release text, and the session stays stored.
         token_before = read_bytes(self.device.token_file)
         self.press("Debug Overlay")
-        self.press("🗄️ Database")
-        self.press("🔓 Unlink cloud account (dev)")
+        self.press("Database")
+        self.press("Unlink cloud account (dev)")
         # Refused (this window may not unlink, and the release build would refuse it too).
         self.wait_text("Unlink Failed", "unlink_auth_user is only available to the main window")
         self.assertTrue(os.path.exists(self.device.token_file), "the stored session was removed")
@@ -233,7 +233,7 @@ class DeveloperPages(DeviceCase):
         self.open_dashboard("?view=dashboard&page=debug")
         self.wait_text("Diagnostics", "Matrix Debugger")
         self.press("Debug Overlay")
-        self.press("☁️ Sync")
+        self.press("Sync")
         self.wait_text("Cloud Sync", "Signed in and ready for push/pull sync.", "Sync Status")
         self.assertEqual(self.status("Cloud auth"), self.device.user_id[:8])
         self.assertEqual(self.status("Mode"), "ready")
@@ -280,7 +280,7 @@ class DeveloperPages(DeviceCase):
         self.set_theme("light")
 
         # "Go to screen" is read by the tracker window: it leaves the tracker for the chosen screen.
-        self.press("⏱️ Tracking")
+        self.press("Tracking")
         self.wait_js("return !!document.querySelector('select[aria-label=\"Go to screen\"]');")
         chosen = self.app.driver.execute(
             "const s = document.querySelector('select[aria-label=\"Go to screen\"]'); if (!s) return false;"

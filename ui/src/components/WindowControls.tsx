@@ -10,7 +10,7 @@ type ShellWindow = NonNullable<ReturnType<typeof getCurrentWindowSafe>>;
  * Runs `read` now and after every resize of `win`, until the cleanup it answers (an effect's).
  * `read` is given `current()`, false once cleaned up: an answer that comes later sets nothing.
  */
-function readOnEveryResize(win: ShellWindow, read: (current: () => boolean) => Promise<unknown>): () => void {
+export function readOnEveryResize(win: ShellWindow, read: (current: () => boolean) => Promise<unknown>): () => void {
   let cancelled = false;
   let release: (() => void) | undefined;
   const current = () => !cancelled;

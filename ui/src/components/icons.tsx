@@ -3,7 +3,7 @@ import type { ComponentType, SVGProps } from 'react';
 import {
   ArrowLeft, ArrowRight, ArrowUpRight, Bell, Calendar, ChartNoAxesColumnIncreasing, Check, ChevronLeft,
   ChevronRight, CircleCheck, Clock, Coffee, Copy, Download, Ellipsis, Info, LayoutDashboard, Maximize,
-  Minimize, Minus, Moon, PanelLeftClose, PanelLeftOpen, Plus, Search, Settings2, ShieldCheck, SlidersHorizontal,
+  Minimize, Minus, Moon, PanelLeftClose, PanelLeftOpen, PenLine, Plus, Search, Settings2, ShieldCheck, SlidersHorizontal,
   Square, Sun, Timer, X,
 } from 'lucide-react';
 
@@ -50,6 +50,7 @@ const ICONS: Record<string, LucideLike> = {
   info: Info,
   'sliders-horizontal': SlidersHorizontal,
   ellipsis: Ellipsis,
+  'pen-line': PenLine,
 };
 
 export type IconProps = Omit<SVGProps<SVGSVGElement>, 'name'> & {

@@ -1,6 +1,7 @@
 // The worldwide weekly leaderboard: the week's top ten, the own place, joining, renaming, leaving
 // and reporting a name.
 import '../projects/projects.css';
+import './leaderboard.css';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useRecords, useTimeFormat } from '../data/hooks';
 import { currentDayKey } from '../data/ranges';

@@ -60,7 +60,9 @@ export function routeRoot(route: string): string {
 }
 
 export function isSampleDataRoute(route: string): boolean {
-  if (routeRoot(route) !== 'projects') return false;
+  const root = routeRoot(route);
+  if (root === 'board') return true;
+  if (root !== 'projects') return false;
   const rest = route.slice('projects/'.length);
   return route === 'projects/invoices' || (route.startsWith('projects/') && rest.startsWith('invoice-'));
 }

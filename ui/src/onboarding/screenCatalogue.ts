@@ -33,7 +33,7 @@ export const ONBOARDING_SCREENS: readonly { id: string; label: string }[] = [
   { id: 'schedule-11-3', label: '11.3 - Work Schedule' },
   { id: 'privacy-11-4', label: '11.4 - Privacy Notice' },
   { id: 'permissions-11-5', label: '11.5 - Permissions' },
-  { id: 'tracking', label: '📊 Tracking Popup' },
+  { id: 'tracking', label: 'Tracking Popup' },
 ];
 
 export const ACCOUNT_SCREENS: readonly string[] = ['hook-0-0', 'cloud-account-0-1', 'authentication-0-0'];

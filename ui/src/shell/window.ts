@@ -17,6 +17,7 @@ export interface ShellWindow {
   setMaximizable(on: boolean): Promise<void>;
   setShadow(on: boolean): Promise<void>;
   isMaximized(): Promise<boolean>;
+  isFullscreen(): Promise<boolean>;
   isMaximizable(): Promise<boolean>;
   isDecorated(): Promise<boolean>;
   maximize(): Promise<void>;
@@ -55,6 +56,7 @@ function makeWindow(label: string): ShellWindow {
     setMaximizable: flag('set_maximizable'),
     setShadow: flag('set_shadow'),
     isMaximized: ask('is_maximized'),
+    isFullscreen: ask('is_fullscreen'),
     isMaximizable: ask('is_maximizable'),
     isDecorated: ask('is_decorated'),
     maximize: unit('maximize'),

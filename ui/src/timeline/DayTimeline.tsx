@@ -6,6 +6,7 @@ import { workWindowForDay } from '../services/workWindow';
 import { useCachedQuery } from '../data/cache';
 import { iconsDirLoader } from '../data/loaders';
 import { AppIcon } from '../controls/AppIcon';
+import { Icon } from '../components/icons';
 import { TimelineHoverCard, type HoverTarget } from './TimelineHoverCard';
 import { formatSlotMinutes } from './slotFormat';
 import './timeline.css';
@@ -138,7 +139,7 @@ export function DayTimeline({ records, today, spans, rows = null, openSession, g
               <span key={i} className={`nl-timeline-part is-${p.type}`} style={{ left: `${((p.startMs - s.startMs) / Math.max(1, s.endMs - s.startMs)) * 100}%`, width: `${((p.endMs - p.startMs) / Math.max(1, s.endMs - s.startMs)) * 100}%` }} />
             ))}
             <span className="nl-timeline-label">
-              {s.description ? <span className="nl-pen" aria-hidden="true">✎</span> : s.app ? <AppIcon name={s.app.name} iconKey={s.app.iconKey} iconsDir={iconsDir} size={16} /> : null}
+              {s.description ? <Icon name="pen-line" className="nl-pen" size={13} /> : s.app ? <AppIcon name={s.app.name} iconKey={s.app.iconKey} iconsDir={iconsDir} size={16} /> : null}
               <span className="nl-timeline-title">{s.title}</span>
             </span>
             <span className="nl-timeline-line" aria-hidden="true">

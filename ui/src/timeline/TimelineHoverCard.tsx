@@ -3,6 +3,7 @@ import { useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { formatTime, type TimeFormat } from '../services/timeFormat';
 import { AppIcon } from '../controls/AppIcon';
+import { Icon } from '../components/icons';
 import { projectById } from '../data/viewModels';
 import { topApps } from './geometry';
 import { placeHoverCard } from './hoverCardPlace';
@@ -44,9 +45,9 @@ function SlotCard({ slot, range, format, iconsDir }: { slot: TimelineSlot; range
     <>
       <strong>
         {slot.description ? (
-          <span className="nl-pen" aria-hidden="true">
-            ✎{' '}
-          </span>
+          <>
+            <Icon name="pen-line" className="nl-pen" size={13} />{' '}
+          </>
         ) : null}
         {slot.title}
       </strong>
@@ -95,7 +96,7 @@ function SlotCard({ slot, range, format, iconsDir }: { slot: TimelineSlot; range
         <Lines lines={lines} heading={slot.description ? 'Also noted' : lines.length === 1 ? 'Note' : 'Notes'} range={lineRange} />
       ) : !slot.description ? (
         <span className="nl-caption">
-          <span aria-hidden="true">✎ </span>No note
+          <Icon name="pen-line" className="nl-pen" size={13} /> No note
         </span>
       ) : null}
     </>

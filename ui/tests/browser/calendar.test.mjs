@@ -189,7 +189,9 @@ describe('the board', () => {
       await until(async () => (await tasks(page))[0].status === 'doing', 'the status change');
       const schedules = await page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'schedule_task_local').length);
       assert.equal(schedules, 1, 'only the task drop wrote');
-      assert.equal(await page.locator('.nl-shell').getAttribute('class').then((c) => c.includes('is-sample-data')), false);
+      // The board, as a page of its own, is marked as a design preview by its route.
+      assert.equal(await page.locator('.nl-shell').getAttribute('class').then((c) => c.includes('is-sample-data')), true);
+      await page.getByText('Design preview · Sample data').waitFor();
       assert.deepEqual(errors, []);
     } finally {
       await context.close();

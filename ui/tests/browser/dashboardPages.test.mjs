@@ -357,6 +357,58 @@ describe('your rhythm', () => {
   });
 });
 
+describe('layouts seen in use', () => {
+  // Every row of the portrait's cards is full at any width: a hole before the wide peak card,
+  // or one card alone on the last row, is what four or five columns gave.
+  test('the rhythm cards close every row, from a narrow window to a wide one', async () => {
+    const { context, page } = await openPage('rhythm');
+    try {
+      await page.locator('[data-card=notes]').waitFor();
+      for (const width of [760, 1100, 1280, 1500, 1700, 1920, 2400, 3000]) {
+        await page.setViewportSize({ width, height: 900 });
+        const rows = () =>
+          page.evaluate(() => {
+            const grid = document.querySelector('.nl-rhythm-cards');
+            const g = grid.getBoundingClientRect();
+            const gap = parseFloat(getComputedStyle(grid).columnGap) || 0;
+            const byTop = new Map();
+            for (const card of grid.children) {
+              const r = card.getBoundingClientRect();
+              const top = Math.round(r.top);
+              byTop.set(top, (byTop.get(top) ?? 0) + r.width + gap);
+            }
+            // Each row's cards and gaps reach across the grid (within a pixel per card), else its widths.
+            const widths = [...byTop.values()].map((w) => Math.round(w - gap));
+            return widths.every((w) => Math.abs(w - g.width) <= grid.children.length) ? 'every row full' : { grid: Math.round(g.width), rows: widths, cards: [...grid.children].map((c) => [c.dataset.card, Math.round(c.getBoundingClientRect().top), Math.round(c.getBoundingClientRect().width)]) };
+          });
+        await eventually(rows, 'every row full', `the rows of cards at a ${width} px window`);
+      }
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("the session log's search is as tall as its sort menu, and a heading keeps its line under it", async () => {
+    const { context, page } = await openPage('reports');
+    try {
+      const log = page.locator('.nl-session-log');
+      await log.getByText('Show all sessions').waitFor();
+      const search = await log.getByRole('searchbox', { name: 'Search sessions' }).boundingBox();
+      const sort = await log.getByRole('button', { name: 'Sort sessions' }).boundingBox();
+      assert.ok(Math.abs(search.height - sort.height) <= 1, `search ${search.height} px, sort ${sort.height} px`);
+      assert.ok(Math.abs(search.y - sort.y) <= 1, 'side by side on one line');
+      await page.getByRole('navigation', { name: 'Analytics pages' }).getByText('Focus & productivity').click();
+      const heading = page.getByRole('heading', { name: 'Your working pattern' });
+      await heading.waitFor();
+      const h = await heading.boundingBox();
+      const line = await page.getByText('The detail behind your peak hours.').boundingBox();
+      assert.ok(line.y - (h.y + h.height) <= 6, `the line stands ${line.y - (h.y + h.height)} px under its heading`);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('more panels', () => {
   test('focus counts context changes and handoffs and opens the latest day\'s visits', async () => {
     const { context, page } = await openPage('analytics');

@@ -174,19 +174,20 @@ describe('debug overlay', () => {
     try {
       await page.getByRole('heading', { name: 'Diagnostics', level: 1 }).waitFor();
       await page.getByRole('tab', { name: 'Debug Overlay' }).click();
-      await page.getByRole('tab', { name: '🗄️ Database' }).click();
+      await page.getByRole('tab', { name: 'Database', exact: true }).click();
       const list = page.getByRole('list', { name: 'Entries' });
       await list.waitFor();
       const line = await list.getByRole('listitem').innerText();
-      assert.match(line, /💼/);
+      // The entry's type is a drawn icon named by the type, not an emoji a desktop may lack.
+      assert.equal(await list.getByRole('img', { name: 'work' }).locator('svg').count(), 1);
       assert.match(line, /UNSYNCED/);
       assert.match(line, /30m 0s · productive 25m 0s · idle 5m 0s · switches 2/);
       await page.getByText('Entries: 1').waitFor();
       await page.getByText('Unsynced: 1').waitFor();
-      await page.getByRole('tab', { name: '☁️ Cloud' }).click();
+      await page.getByRole('tab', { name: 'Cloud', exact: true }).click();
       await eventually(() => page.getByRole('alert').innerText(), 'Supabase disabled', 'the cloud tab says why');
       await page.getByText('Entries: 0').waitFor();
-      await page.getByRole('tab', { name: '⏱️ Tracking' }).click();
+      await page.getByRole('tab', { name: 'Tracking', exact: true }).click();
       await page.getByRole('spinbutton', { name: '+Prod (m)' }).fill('5');
       await page.getByRole('spinbutton', { name: '+Break (m)' }).fill('0.5');
       await page.getByRole('button', { name: 'Add time' }).click();

@@ -20,6 +20,8 @@ import { useSampleDataFlag } from '../../nav/sampleData';
 import { applyThemeChoice, useDocumentTheme } from '../../controls/theme';
 import { markStart } from './marks';
 import { ToastView } from './ToastView';
+import { detectPlatform } from '../../services/platform';
+import { isCustomFrameEnabled } from '../../services/windowChrome';
 import { useDashboardWindowEvents } from './windowEvents';
 import { useUpdatesReadWhileOpen } from './updatesRead';
 import { useWhatsNewVersion } from './whatsNew';
@@ -210,6 +212,7 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
         openPalette={() => setPaletteOpen(true)}
         openNotifications={() => openDrawer({ kind: 'notifications' })}
         mac={document.documentElement.classList.contains('platform-macos')}
+        showWindowControls={isCustomFrameEnabled(detectPlatform())}
       />
       <div className="nl-body">
         <NavigationRail expanded={rail.expanded} root={root} navigate={navigate} openSettings={openSettings} openSession={(record) => openDrawer({ kind: 'session', value: record })} />

@@ -1,7 +1,9 @@
-// The top bar: rail toggle, palette search, theme switch and the updates bell.
+// The top bar: rail toggle, palette search, theme switch, the updates bell and,
+// where the window has no system frame, the window buttons.
 import { DashIcon } from '../../controls/DashIcon';
 import { useDashboardSelector } from '../../data/useDashboard';
 import type { DashboardState } from '../../data/dashboardStores';
+import { DashboardWindowControls } from './DashboardWindowControls';
 
 const selectUnread = (s: DashboardState) => s.unread;
 
@@ -13,13 +15,15 @@ export interface TopBarProps {
   openPalette: () => void;
   openNotifications: () => void;
   mac: boolean;
+  /** The dashboard's own window buttons, where the window has no system frame. */
+  showWindowControls?: boolean;
 }
 
-export function DashboardTopBar({ rail, toggleRail, theme, changeTheme, openPalette, openNotifications, mac }: TopBarProps) {
+export function DashboardTopBar({ rail, toggleRail, theme, changeTheme, openPalette, openNotifications, mac, showWindowControls = false }: TopBarProps) {
   const unread = useDashboardSelector(selectUnread);
   const railLabel = rail ? 'Collapse navigation' : 'Expand navigation';
   return (
-    <header className="nl-topbar has-native-controls" data-drag-region>
+    <header className={showWindowControls ? 'nl-topbar' : 'nl-topbar has-native-controls'} data-drag-region>
       <div className="nl-topbar-left" data-drag-region>
         <button type="button" className="nl-rail-toggle" aria-label={railLabel} title={railLabel} aria-controls="navigation" aria-expanded={rail} onClick={toggleRail}>
           <DashIcon name={rail ? 'panel-left-close' : 'panel-left-open'} size={18} />
@@ -47,6 +51,7 @@ export function DashboardTopBar({ rail, toggleRail, theme, changeTheme, openPale
           <DashIcon name="bell" size={18} />
           {unread > 0 ? <span className="nl-bell-dot" aria-hidden /> : null}
         </button>
+        {showWindowControls ? <DashboardWindowControls /> : null}
       </div>
     </header>
   );

@@ -31,7 +31,8 @@ describe('routes', () => {
   });
 
   it.each([
-    ['board', false],
+    ['board', true],
+    ['board/anything', true],
     ['projects/invoices', true],
     ['projects/invoice-12', true],
     ['projects/abc', false],

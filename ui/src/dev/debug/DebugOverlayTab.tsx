@@ -14,11 +14,13 @@ import { EntriesBrowser } from './EntriesBrowser';
 import { refreshEvery } from './entryRows';
 import { NotificationsPanel } from './NotificationsPanel';
 import { SyncPanel } from './SyncPanel';
+import { WithGlyph, type GlyphName } from './devGlyphs';
 import { TabStrip } from './TabStrip';
 
 const SPEEDS = [1, 5, 100];
-const TABS = ['⏱️ Tracking', '🔔 Notifications', '🗄️ Database', '☁️ Sync'] as const;
+const TABS = ['Tracking', 'Notifications', 'Database', 'Sync'] as const;
 type Tab = (typeof TABS)[number];
+const TAB_GLYPHS: Record<Tab, GlyphName> = { Tracking: 'timer', Notifications: 'bell', Database: 'database', Sync: 'cloud' };
 
 function TrackingPanel() {
   const t = useTimeTracking();
@@ -31,7 +33,7 @@ function TrackingPanel() {
       <p>
         {t.isTracking ? (
           <>
-            {t.activityStatus} · Idle in: {Math.floor(idleIn / 60)}m {idleIn % 60}s · {onBreak ? '☕ ON BREAK' : '💼 WORKING'}
+            {t.activityStatus} · Idle in: {Math.floor(idleIn / 60)}m {idleIn % 60}s · {onBreak ? <WithGlyph name="coffee">ON BREAK</WithGlyph> : <WithGlyph name="briefcase">WORKING</WithGlyph>}
           </>
         ) : (
           'Not tracking'
@@ -42,10 +44,10 @@ function TrackingPanel() {
         {!t.isTracking ? (
           <>
             <button type="button" onClick={run(() => t.startTracking(t.activeProject?.id ?? null, t.activeTemplateId))}>
-              ▶️ Start Work
+              <WithGlyph name="play">Start Work</WithGlyph>
             </button>
             <button type="button" onClick={run(() => t.startBreak(t.activeProject?.id ?? null, t.activeTemplateId))}>
-              ☕ Start Break
+              <WithGlyph name="coffee">Start Break</WithGlyph>
             </button>
           </>
         ) : onBreak ? (
@@ -57,7 +59,7 @@ function TrackingPanel() {
               await t.startTracking(t.activeProject?.id ?? null, t.activeTemplateId);
             })}
           >
-            💼 Resume Work
+            <WithGlyph name="briefcase">Resume Work</WithGlyph>
           </button>
         ) : (
           <button
@@ -67,7 +69,7 @@ function TrackingPanel() {
               await t.startBreak(t.activeProject?.id ?? null, t.activeTemplateId);
             })}
           >
-            ☕ Start Break
+            <WithGlyph name="coffee">Start Break</WithGlyph>
           </button>
         )}
       </div>
@@ -122,9 +124,11 @@ function DatabasePanel({ everyMs }: { everyMs: number | null }) {
   };
   return (
     <div>
-      <p>✅ Authenticated</p>
+      <p>
+        <WithGlyph name="check">Authenticated</WithGlyph>
+      </p>
       <button type="button" disabled={busy} onClick={() => void unlink()}>
-        {busy ? '⏳ Working...' : '🔓 Unlink cloud account (dev)'}
+        {busy ? <WithGlyph name="loader">Working...</WithGlyph> : <WithGlyph name="unlock">Unlink cloud account (dev)</WithGlyph>}
       </button>
       {outcome && (
         <p role={outcome.ok ? 'status' : 'alert'} className="dev-outcome">
@@ -138,7 +142,7 @@ function DatabasePanel({ everyMs }: { everyMs: number | null }) {
 
 export function DebugOverlayTab() {
   const debug = useDebugControls();
-  const [tab, setTab] = useState<Tab>('⏱️ Tracking');
+  const [tab, setTab] = useState<Tab>('Tracking');
   const [open, setOpen] = useState(true);
   return (
     <section className="dev-card" aria-labelledby="dev-overlay">
@@ -157,12 +161,12 @@ export function DebugOverlayTab() {
       </div>
       {open && (
         <>
-          <TabStrip tabs={TABS} chosen={tab} onChoose={setTab} />
+          <TabStrip tabs={TABS} chosen={tab} onChoose={setTab} glyphs={TAB_GLYPHS} />
           <div role="tabpanel">
-            {tab === '⏱️ Tracking' && <TrackingPanel />}
-            {tab === '🔔 Notifications' && <NotificationsPanel />}
-            {tab === '🗄️ Database' && <DatabasePanel everyMs={refreshEvery(tab === '🗄️ Database', !open)} />}
-            {tab === '☁️ Sync' && <SyncPanel everyMs={refreshEvery(tab === '☁️ Sync', !open)} />}
+            {tab === 'Tracking' && <TrackingPanel />}
+            {tab === 'Notifications' && <NotificationsPanel />}
+            {tab === 'Database' && <DatabasePanel everyMs={refreshEvery(tab === 'Database', !open)} />}
+            {tab === 'Sync' && <SyncPanel everyMs={refreshEvery(tab === 'Sync', !open)} />}
           </div>
         </>
       )}

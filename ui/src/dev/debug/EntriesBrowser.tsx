@@ -1,5 +1,5 @@
 // The debug overlay's database list: today's local entries or the hosted
-// backend's, read again every few seconds while shown and on "🔄 Refresh".
+// backend's, read again every few seconds while shown and on "Refresh".
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useAuth } from '../../cloud/authContext';
 import { cloudClient, isCloudConfigured } from '../../cloud/cloudClient';
@@ -8,9 +8,11 @@ import { getNotificationManager } from '../../notices/notificationManager';
 import { CLOUD_DISABLED, NOT_SIGNED_IN, readCloudEntries } from './cloudEntries';
 import { entryRow, unsyncedCount, type EntryLike } from './entryRows';
 import { TabStrip } from './TabStrip';
+import { Glyph, WithGlyph, type GlyphName } from './devGlyphs';
 
-const SOURCES = ['📁 Local', '☁️ Cloud'] as const;
+const SOURCES = ['Local', 'Cloud'] as const;
 type Source = (typeof SOURCES)[number];
+const SOURCE_GLYPHS: Record<Source, GlyphName> = { Local: 'folder', Cloud: 'cloud' };
 
 interface Listing {
   entries: EntryLike[];
@@ -35,7 +37,7 @@ function useEntries(source: Source, everyMs: number | null) {
       return null;
     });
     let cloud: { entries: EntryLike[] | null; error: string | null } = { entries: null, error: null };
-    if (source === '☁️ Cloud') {
+    if (source === 'Cloud') {
       if (!isCloudConfigured) cloud = { entries: [], error: CLOUD_DISABLED };
       else if (!accountId) cloud = { entries: [], error: NOT_SIGNED_IN };
       else {
@@ -49,7 +51,7 @@ function useEntries(source: Source, everyMs: number | null) {
     }
     if (mine !== turn.current) return;
     setListing((last) => ({
-      entries: (source === '☁️ Cloud' ? cloud.entries : local) ?? last?.entries ?? [],
+      entries: (source === 'Cloud' ? cloud.entries : local) ?? last?.entries ?? [],
       unsynced: local ? unsyncedCount(local) : (last?.unsynced ?? 0),
       error: cloud.error,
     }));
@@ -76,10 +78,10 @@ function EntriesList({ source, everyMs }: { source: Source; everyMs: number | nu
         <span className="dev-tag">Entries: {rows.length}</span>
         <span className="dev-tag">Unsynced: {listing?.unsynced ?? 0}</span>
         <button type="button" onClick={() => void refresh()}>
-          🔄 Refresh
+          <WithGlyph name="refresh">Refresh</WithGlyph>
         </button>
         <button type="button" onClick={() => void getNotificationManager().showSimple('Debug', 'Supabase disabled; local DB only', 'info')}>
-          🔍 Debug Query
+          <WithGlyph name="search">Debug Query</WithGlyph>
         </button>
       </div>
       {listing?.error && <p role="alert">{listing.error}</p>}
@@ -91,7 +93,9 @@ function EntriesList({ source, everyMs }: { source: Source; everyMs: number | nu
         <ul aria-label="Entries">
           {rows.map((r) => (
             <li key={r.id}>
-              <span title={r.type}>{r.icon}</span> {r.badges.map((b) => (
+              <span title={r.type} role="img" aria-label={r.type}>
+                <Glyph name={r.icon} />
+              </span> {r.badges.map((b) => (
                 <span key={b} className="dev-tag">
                   {b}
                 </span>
@@ -106,10 +110,10 @@ function EntriesList({ source, everyMs }: { source: Source; everyMs: number | nu
 }
 
 export function EntriesBrowser({ everyMs }: { everyMs: number | null }) {
-  const [source, setSource] = useState<Source>('📁 Local');
+  const [source, setSource] = useState<Source>('Local');
   return (
     <div>
-      <TabStrip tabs={SOURCES} chosen={source} onChoose={setSource} label="Entries source" />
+      <TabStrip tabs={SOURCES} chosen={source} onChoose={setSource} label="Entries source" glyphs={SOURCE_GLYPHS} />
       <EntriesList key={source} source={source} everyMs={everyMs} />
     </div>
   );

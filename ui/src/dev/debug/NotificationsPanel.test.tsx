@@ -42,7 +42,7 @@ describe('the overlay notifications', () => {
   it('fills a persistent, silent progress notification by a tenth every 500 ms, then dismisses it and says it is done', async () => {
     vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval', 'Date'] });
     render(<NotificationsPanel />);
-    fireEvent.click(screen.getByRole('button', { name: '📊 Progress' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Progress' }));
     await act(async () => {
       await vi.advanceTimersByTimeAsync(0);
     });

@@ -4,6 +4,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { getNotificationManager, NotificationTemplates, type NotificationLogEntry, type NotificationOutcome } from '../../notices/notificationManager';
 import type { NotificationTemplate, NotificationType } from '../../notices/notificationTemplates';
+import { WithGlyph } from './devGlyphs';
 
 const BASIC: { title: string; message: string; type: Exclude<NotificationType, 'reminder'> }[] = [
   { title: 'Info', message: 'This is an info notification', type: 'info' },
@@ -82,10 +83,10 @@ export function NotificationsPanel() {
       <h4>Special</h4>
       <div className="dev-row">
         <button type="button" onClick={() => void runProgress().catch((err: unknown) => console.error('[DEBUG_OVERLAY] progress notification failed:', err))}>
-          📊 Progress
+          <WithGlyph name="chart">Progress</WithGlyph>
         </button>
         <button type="button" onClick={() => void manager.clearAll()}>
-          🗑️ Clear
+          <WithGlyph name="trash">Clear</WithGlyph>
         </button>
       </div>
       <p>

@@ -55,8 +55,8 @@ describe('the activity stream', () => {
 describe('unlinking the cloud account', () => {
   async function unlink() {
     render(<DebugOverlayTab />);
-    fireEvent.click(screen.getByRole('tab', { name: '🗄️ Database' }));
-    fireEvent.click(screen.getByRole('button', { name: '🔓 Unlink cloud account (dev)' }));
+    fireEvent.click(screen.getByRole('tab', { name: 'Database' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Unlink cloud account (dev)' }));
   }
 
   it('keeps the stored session when the unlink is refused', async () => {

@@ -18,14 +18,14 @@ describe('minutes and seconds', () => {
 
 describe('an entry line', () => {
   it('a finished, synced work entry', () => {
-    expect(entryRow(base, NOW)).toEqual({ id: 'e', icon: '💼', type: 'work', badges: [], start: at(base.start_time), end: at(base.end_time!), duration: '30m 0s', productive: '25m 0s', idle: '5m 0s', switches: 4 });
+    expect(entryRow(base, NOW)).toEqual({ id: 'e', icon: 'briefcase', type: 'work', badges: [], start: at(base.start_time), end: at(base.end_time!), duration: '30m 0s', productive: '25m 0s', idle: '5m 0s', switches: 4 });
   });
 
   it.each<[string, Partial<EntryLike>, Partial<ReturnType<typeof entryRow>>]>([
-    ['a break', { entry_type: 'break' }, { icon: '☕', type: 'break' }],
-    ['a meeting', { entry_type: 'meeting' }, { icon: '👥' }],
-    ['no type', { entry_type: null }, { icon: '💼', type: 'work' }],
-    ['an unknown type', { entry_type: 'focus' }, { icon: '⏱️' }],
+    ['a break', { entry_type: 'break' }, { icon: 'coffee', type: 'break' }],
+    ['a meeting', { entry_type: 'meeting' }, { icon: 'users' }],
+    ['no type', { entry_type: null }, { icon: 'briefcase', type: 'work' }],
+    ['an unknown type', { entry_type: 'focus' }, { icon: 'timer' }],
     ['a running, unsynced one', { is_active: 1, synced: 0, end_time: null, duration: 0 }, { badges: ['ACTIVE', 'UNSYNCED'], end: '—', duration: '60m 0s' }],
     ['a hosted row (no synced column)', { is_active: true, synced: undefined }, { badges: ['ACTIVE'] }],
     ['no stored duration', { duration: null }, { duration: '30m 0s' }],

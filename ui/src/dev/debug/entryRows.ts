@@ -1,5 +1,7 @@
 // The debug overlay's database list: one line per time entry, local or from
 // the hosted backend, and when the list is read again.
+import type { GlyphName } from './devGlyphs';
+
 export const ENTRIES_REFRESH_MS = 5000;
 
 /** The fields read from a local row or a hosted `time_entries` row. */
@@ -18,7 +20,7 @@ export interface EntryLike {
 
 export interface EntryRow {
   id: string;
-  icon: string;
+  icon: GlyphName;
   type: string;
   badges: ('ACTIVE' | 'UNSYNCED')[];
   start: string;
@@ -29,7 +31,7 @@ export interface EntryRow {
   switches: number;
 }
 
-const ICONS: Record<string, string> = { work: '💼', break: '☕', meeting: '👥' };
+const ICONS: Record<string, GlyphName> = { work: 'briefcase', break: 'coffee', meeting: 'users' };
 
 const whole = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? Math.max(0, Math.floor(v)) : 0);
 
@@ -59,7 +61,7 @@ export function entryRow(e: EntryLike, nowMs: number): EntryRow {
   if (e.synced === 0) badges.push('UNSYNCED');
   return {
     id: e.id,
-    icon: ICONS[type] ?? '⏱️',
+    icon: ICONS[type] ?? 'timer',
     type,
     badges,
     start: clock(e.start_time),

@@ -127,7 +127,7 @@ describe('adjusting the timers', () => {
 
 async function openDatabase() {
   render(<Overlay />);
-  fireEvent.click(screen.getByRole('tab', { name: '🗄️ Database' }));
+  fireEvent.click(screen.getByRole('tab', { name: 'Database' }));
 }
 
 describe("the database tab's entries", () => {
@@ -136,16 +136,16 @@ describe("the database tab's entries", () => {
     expect(screen.getByText('Loading...')).toBeTruthy();
     const list = await screen.findByRole('list', { name: 'Entries' });
     const [first, second] = within(list).getAllByRole('listitem');
-    expect(first.textContent).toContain('💼');
+    expect(within(first).getByRole('img', { name: 'work' })).toBeTruthy();
     expect(first.textContent).toContain('UNSYNCED');
     expect(first.textContent).not.toContain('ACTIVE');
     expect(first.textContent).toContain('60m 0s · productive 50m 0s · idle 10m 0s · switches 3');
-    expect(second.textContent).toContain('☕');
+    expect(within(second).getByRole('img', { name: 'break' })).toBeTruthy();
     expect(second.textContent).toContain('ACTIVE');
     expect(second.textContent).toContain('UNSYNCED');
     expect(screen.getByText('Entries: 2')).toBeTruthy();
     expect(screen.getByText('Unsynced: 2')).toBeTruthy();
-    fireEvent.click(screen.getByRole('button', { name: '🔍 Debug Query' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Debug Query' }));
     expect(notices).toEqual([['Debug', 'Supabase disabled; local DB only', 'info']]);
   });
 
@@ -163,7 +163,7 @@ describe("the database tab's entries", () => {
     });
     expect(reads()).toBe(2);
     rows = local;
-    fireEvent.click(screen.getByRole('button', { name: '🔄 Refresh' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Refresh' }));
     await act(async () => {
       await vi.advanceTimersByTimeAsync(0);
     });
@@ -175,12 +175,12 @@ describe("the database tab's entries", () => {
     });
     expect(reads()).toBe(3);
     fireEvent.click(screen.getByRole('button', { name: 'Unfold' }));
-    fireEvent.click(screen.getByRole('tab', { name: '🗄️ Database' }));
+    fireEvent.click(screen.getByRole('tab', { name: 'Database' }));
     await act(async () => {
       await vi.advanceTimersByTimeAsync(0);
     });
     expect(reads()).toBe(4);
-    fireEvent.click(screen.getByRole('tab', { name: '⏱️ Tracking' }));
+    fireEvent.click(screen.getByRole('tab', { name: 'Tracking' }));
     await act(async () => {
       await vi.advanceTimersByTimeAsync(15_000);
     });
@@ -190,7 +190,7 @@ describe("the database tab's entries", () => {
   it("the cloud tab lists the account's hosted rows since today's UTC date", async () => {
     cloud.answer = { data: [{ id: 'c1', entry_type: 'work', start_time: today(11), end_time: today(12), duration: 3600, productive_time: 3600, idle_time: 0, context_switches_count: 1, is_active: false }], error: null };
     await openDatabase();
-    fireEvent.click(screen.getByRole('tab', { name: '☁️ Cloud' }));
+    fireEvent.click(screen.getByRole('tab', { name: 'Cloud' }));
     const list = await screen.findByRole('list', { name: 'Entries' });
     expect(within(list).getAllByRole('listitem')).toHaveLength(1);
     expect(list.textContent).not.toContain('UNSYNCED');
@@ -203,26 +203,26 @@ describe("the database tab's entries", () => {
   it('a failed read leaves the last list: the hosted one with its message, the local one silently', async () => {
     cloud.answer = { data: [{ id: 'c1', entry_type: 'work', start_time: today(11), duration: 60, is_active: false }], error: null };
     await openDatabase();
-    fireEvent.click(screen.getByRole('tab', { name: '☁️ Cloud' }));
+    fireEvent.click(screen.getByRole('tab', { name: 'Cloud' }));
     await screen.findByText('Entries: 1');
     cloud.answer = { data: null, error: { message: 'TypeError: Failed to fetch' } };
     fake.handlers.set('get_today_time_entries_local', () => {
       throw new Error('store busy');
     });
-    fireEvent.click(screen.getByRole('button', { name: '🔄 Refresh' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Refresh' }));
     expect((await screen.findByRole('alert')).textContent).toBe('TypeError: Failed to fetch');
     expect(screen.getByText('Entries: 1')).toBeTruthy();
     expect(screen.getByText('Unsynced: 2')).toBeTruthy();
-    fireEvent.click(screen.getByRole('tab', { name: '📁 Local' }));
+    fireEvent.click(screen.getByRole('tab', { name: 'Local' }));
     await screen.findByText('Loading...');
     expect(screen.queryByRole('list', { name: 'Entries' })).toBeNull();
     fake.handlers.set('get_today_time_entries_local', () => local);
-    fireEvent.click(screen.getByRole('button', { name: '🔄 Refresh' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Refresh' }));
     await screen.findByText('Entries: 2');
     fake.handlers.set('get_today_time_entries_local', () => {
       throw new Error('store busy');
     });
-    fireEvent.click(screen.getByRole('button', { name: '🔄 Refresh' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Refresh' }));
     await act(async () => {
       await Promise.resolve();
     });
@@ -237,7 +237,7 @@ describe("the database tab's entries", () => {
   ])('the cloud tab %s shows the error text', async (_name, arrange, text) => {
     arrange();
     await openDatabase();
-    fireEvent.click(screen.getByRole('tab', { name: '☁️ Cloud' }));
+    fireEvent.click(screen.getByRole('tab', { name: 'Cloud' }));
     expect((await screen.findByRole('alert')).textContent).toBe(text);
     expect(screen.getByText('Entries: 0')).toBeTruthy();
     expect(screen.queryByText('No entries today')).toBeNull();

@@ -5,16 +5,16 @@ import { ProjectMenu, type ProjectMenuProps } from './WidgetParts';
 
 const noop = () => {};
 const base: ProjectMenuProps = { projects: [{ id: 'a', name: 'Alpha', color: '#EF4444' }], tracking: true, onBreak: false, activeId: 'a', onPick: noop };
-const items = () => [...document.querySelectorAll('.mini-menu button, .mini-menu p')].map((el) => el.textContent);
+const items = () => [...document.querySelectorAll('.mini-menu button, .mini-menu p')].map((el) => `${el.textContent}${el.querySelector('svg[aria-label="current"]') ? ' (current)' : ''}`);
 
 afterEach(cleanup);
 
 describe('the project menu', () => {
   const checkin = { on: true, minutes: 15, onToggle: noop };
   it.each<[string, Partial<ProjectMenuProps>, (string | null)[]]>([
-    ['tracking, with the switch, a note and all projects', { checkin, onNote: noop, onAll: noop }, ['Ask me every 15 minutes', 'Alpha✓', 'Add a note', 'All projects']],
+    ['tracking, with the switch, a note and all projects', { checkin, onNote: noop, onAll: noop }, ['Ask me every 15 minutes', 'Alpha (current)', 'Add a note', 'All projects']],
     ['not tracking: no note, the caption, no check mark', { tracking: false, onNote: noop, onAll: noop }, ['Start on…', 'Alpha', 'All projects']],
-    ['no switch when none is given', { checkin: null, onAll: noop }, ['Alpha✓', 'All projects']],
+    ['no switch when none is given', { checkin: null, onAll: noop }, ['Alpha (current)', 'All projects']],
     ['the switch whenever one is given, even when not tracking', { tracking: false, checkin }, ['Ask me every 15 minutes', 'Start on…', 'Alpha']],
     ['no projects', { projects: [], onAll: noop }, ['No projects yet', 'All projects']],
   ])('%s', (_, props, expected) => {

@@ -1,6 +1,7 @@
 // The widget's drawn parts, shared by the live widget and the widget page's
 // still pictures: the project menu, the note card, the pill and its controls.
 import type { Project } from '../../data/records';
+import { Icon } from '../../components/icons';
 import { cutText } from '../../candle/momentText';
 
 export const DEFAULT_COLOUR = '#c77d4c';
@@ -36,7 +37,7 @@ export function ProjectMenu({ projects, tracking, onBreak, activeId, onPick, onN
         <button key={p.id} type="button" role="menuitem" className="mini-menu__item" onClick={() => onPick(p.id)}>
           <span className="mini-dot" style={{ background: p.color || DEFAULT_COLOUR }} />
           {p.name}
-          {tracking && p.id === activeId ? <span className="mini-menu__check" aria-label="current">✓</span> : null}
+          {tracking && p.id === activeId ? <Icon name="check" className="mini-menu__check" size={14} role="img" aria-label="current" /> : null}
         </button>
       )) : <p className="mini-menu__caption">No projects yet</p>}
       {note || onAll ? <hr /> : null}

@@ -78,8 +78,10 @@ export function FocusPage({ navigate }: PageProps) {
           </section>
           <ContextSwitchingCard facts={facts} loading={focus.rowsLoading} format={viewer.timeFormat} />
           </div>
-          <h2>Your working pattern</h2>
-          <p>The detail behind your peak hours.</p>
+          <header className="nl-section-head">
+            <h2>Your working pattern</h2>
+            <p>The detail behind your peak hours.</p>
+          </header>
           <section className="nl-card nl-heatmap">
             <h2>Focus heatmap</h2>
             <p className="nl-caption">Activity across the full day</p>

@@ -1,4 +1,5 @@
 // The latest three of today's sessions, titled by their last check-in note.
+import { Icon } from '../../../components/icons';
 import { clockMinutesOfDay } from '../../../services/clockMinutes';
 import { formatMinutesRange, type TimeFormat } from '../../../services/timeFormat';
 import type { SessionRecord } from '../../../data/sessionRecord';
@@ -52,7 +53,7 @@ export function RecentSessions({
                 <button type="button" onClick={() => openSession(r)}>
                   <span className="nl-mark" style={{ background: project.color }} />
                   <span className="nl-row-name">
-                    {noted ? <span className="nl-pen" aria-hidden="true">✎</span> : null}
+                    {noted ? <Icon name="pen-line" className="nl-pen" size={13} /> : null}
                     {headline}
                   </span>
                   <span className="nl-caption">{parts.join(' · ')}</span>

@@ -1,4 +1,5 @@
 // Time by project over a range, as a ring and rows.
+import { Icon } from '../../../components/icons';
 import { useState } from 'react';
 import type { SessionRecord } from '../../../data/sessionRecord';
 import { formatMinutesShort } from '../../../data/ranges';
@@ -60,7 +61,10 @@ export function ProjectBreakdown({ records, openProject }: { records: readonly S
               <li key={r.id}>
                 <button type="button" onMouseEnter={() => setHover(r.id)} onMouseLeave={() => setHover(null)} onFocus={() => setHover(r.id)} onBlur={() => setHover(null)} onClick={() => openProject(r.id)}>
                   <span className="dot" style={{ background: r.project.color }} />
-                  <span className="nl-row-name">{r.project.name} ↗</span>
+                  <span className="nl-row-name">
+                    {r.project.name}
+                    <Icon name="arrow-up-right" className="nl-out" size={13} />
+                  </span>
                   <span className="nl-row-value">{formatMinutesShort(r.minutes)}</span>
                   <span className="nl-caption">{Math.round(r.share * 100)}%</span>
                   <span className="nl-bar">

@@ -73,7 +73,7 @@ export function RhythmPage({ route, navigate }: PageProps) {
           Reading your days…
         </p>
       ) : (
-        <div id={`rv-panel-${tab}`} role="tabpanel" aria-labelledby={`rv-tab-${tab}`}>
+        <div id={`rv-panel-${tab}`} className="nl-rhythm-panel" role="tabpanel" aria-labelledby={`rv-tab-${tab}`}>
           {tab === 'portrait' ? (
             <>
               <div className="nl-row-two">
