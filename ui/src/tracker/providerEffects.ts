@@ -3,79 +3,42 @@
 // elsewhere and the day's roll-over.
 import { useEffect, type Dispatch, type MutableRefObject, type SetStateAction } from 'react';
 import { localData } from '../data/localData';
-import type { Project, TimeEntry } from '../data/records';
+import type { Project } from '../data/records';
 import { broadcastDataChanged, listenDataChanged } from '../services/dataChanged';
 import { todayKey } from '../services/timeFormat';
 import type { TimeTracker } from './engine/timeTracker';
-import type { ActivityStatus } from './engine/accounting';
-import { liveCounters, showsTotals, type LiveBaseline, type LiveStatus } from './liveCounters';
+import type { LiveStatus } from './liveCounters';
 import { isPageHidden, watchPageVisibility } from './pageVisibility';
-import type { Totals } from './totals';
-import type { ContextSwitchFigures } from './providerValue';
+import { asStatus } from './trackerView';
 
 const TAG = '[TIME_TRACKING_CONTEXT]';
 const DAY_CHECK_MS = 30_000;
 const SNAPSHOT_REFRESH_MS = 3_000;
-// The engine reports the day's seconds every second; a report the live
-// counters already show (to within this) changes nothing on screen.
-const ENGINE_REPORT_SLACK_S = 1;
-
-export const asStatus = (s: ActivityStatus | string): LiveStatus => (s === 'active' || s === 'idle' ? s : 'away');
 
 export interface EngineCallbackTargets {
-  setActivityStatus: (s: LiveStatus) => void;
   observeStatus: (s: LiveStatus) => void;
-  setEngineTotals: Dispatch<SetStateAction<Totals>>;
-  setCurrentEntry: (e: TimeEntry | null) => void;
-  setIsTracking: (flag: boolean) => void;
-  setTemplateBreak: (flag: boolean) => void;
-  setSwitches: Dispatch<SetStateAction<ContextSwitchFigures>>;
   onSuspendStop: () => void;
-  baselineRef: MutableRefObject<LiveBaseline>;
-  entryRef: MutableRefObject<TimeEntry | null>;
 }
 
+// What the engine shows comes with its snapshot (trackerView); these are its events.
 export function useEngineCallbacks(engine: TimeTracker | null, t: EngineCallbackTargets) {
-  const { setActivityStatus, observeStatus, setEngineTotals, setCurrentEntry, setIsTracking, setTemplateBreak, setSwitches, onSuspendStop, baselineRef, entryRef } = t;
+  const { observeStatus, onSuspendStop } = t;
   useEffect(() => {
     const tracker = engine;
     if (!tracker) return;
     tracker.onActivity((status) => {
       console.info(`${TAG} Activity status changed:`, status);
-      setActivityStatus(asStatus(status));
       observeStatus(asStatus(status));
-    });
-    tracker.onTime((productive, idleSeconds, brk) => {
-      const reported = { productive, idle: idleSeconds, breakTime: brk };
-      // Between state changes the live counters already move with the engine.
-      const entry = entryRef.current;
-      const start = entry ? Date.parse(entry.start_time) : NaN;
-      const shown = liveCounters(baselineRef.current, Date.now(), Number.isFinite(start) ? start : null, Boolean(entry?.is_active));
-      if (showsTotals(shown, reported, ENGINE_REPORT_SLACK_S)) return;
-      setEngineTotals((cur) => (cur.productive === productive && cur.idle === idleSeconds && cur.breakTime === brk ? cur : reported));
-    });
-    tracker.onEntry((entry) => {
-      setCurrentEntry(entry);
-      setIsTracking(Boolean(entry.is_active));
-      setTemplateBreak(tracker.isTemplateBreakActive());
-      const stats = tracker.getContextSwitchStats();
-      const next = { raw: stats.raw ?? 0, effective: stats.effective ?? 0, at: stats.lastSwitchAt ? Date.parse(stats.lastSwitchAt) : null, app: stats.lastSwitchApp ?? null };
-      // The engine reports its entry every second: the same counts render nothing.
-      setSwitches((cur) => (cur.raw === next.raw && cur.effective === next.effective && cur.at === next.at && cur.app === next.app ? cur : next));
     });
     tracker.onSuspendStop((endIso) => {
       onSuspendStop();
-      setIsTracking(false);
-      setCurrentEntry(null);
-      setActivityStatus('away');
-      setTemplateBreak(false);
       broadcastDataChanged('time-entries');
       const at = Date.parse(endIso);
       const when = Number.isFinite(at) ? `at ${formatClockHm(at)}` : 'when your computer went to sleep';
       void showNativeNotification('Tracking stopped', `Your computer went to sleep — the session was saved ${when}. Sleep time was not counted.`);
     });
     return () => tracker.clearCallbacks();
-  }, [engine, observeStatus, setActivityStatus, setEngineTotals, setCurrentEntry, setIsTracking, setTemplateBreak, setSwitches, onSuspendStop, baselineRef, entryRef]);
+  }, [engine, observeStatus, onSuspendStop]);
 }
 
 /**
