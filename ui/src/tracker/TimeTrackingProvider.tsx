@@ -96,7 +96,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const trackingRef = useRef(false);
   trackingRef.current = isTracking;
   const activeProjectRef = useRef<Project | null>(null);
-  const { projects, setProjects, activeProject, setActiveProjectState, refreshProjects } = useProjectList(activeProjectRef);
+  const { projects, setProjects, activeProject, setActiveProjectState, chooseProject, refreshProjects, refreshOffer } = useProjectList(activeProjectRef);
   activeProjectRef.current = activeProject;
   const templateRef = useRef<string | null>(null);
   templateRef.current = activeTemplateId;
@@ -236,14 +236,14 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     [engine, guarded, doStart],
   );
 
-  const syncActiveProject = useCallback((project: Project | null) => setActiveProjectState(project), [setActiveProjectState]);
+  const syncActiveProject = useCallback((project: Project | null) => chooseProject(project), [chooseProject]);
 
   const setActiveProject = useCallback(
     async (project: Project) => {
       const tracker = engine;
       console.info(`${TAG} Setting active project:`, project.name);
       if (!tracker || !tracker.isTracking() || tracker.getCurrentEntry()?.project_id === project.id) {
-        setActiveProjectState(project);
+        chooseProject(project);
         return;
       }
       await guarded('setActiveProject', async () => {
@@ -251,12 +251,12 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
         // The new entry follows the template chosen now, not the one the old entry began with.
         const template = templateRef.current ?? tracker.getCurrentEntry()?.template_id;
         await doStop(tracker);
-        setActiveProjectState(project);
+        chooseProject(project);
         await doStart(tracker, project.id, template, 'work');
         broadcastDataChanged('time-entries');
       });
     },
-    [engine, guarded, doStop, doStart, setActiveProjectState],
+    [engine, guarded, doStop, doStart, chooseProject],
   );
 
   const addProject = useCallback((project: Project) => {
@@ -369,7 +369,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   useStoreSnapshotPolling(isMain && !isTracking && Boolean(profileId), refreshTrackingSnapshot);
 
   // Data changed elsewhere.
-  useProjectChanges(trackingRef, refreshProjects, setProjects, setActiveProjectState);
+  useProjectChanges(trackingRef, refreshProjects, refreshOffer, setProjects, setActiveProjectState);
 
   // Day change: only while nothing runs.
   const onNewDay = useCallback(
@@ -396,7 +396,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     idleThresholdSeconds,
     set: { ...mirror, setFocusSessionInfo, setMicHeldAt, setIdleAnchorAt, setDailyGoal, setRecent: setRecentEvents, noteActivity, drawSnapshot: followsSnapshots ? drawSnapshot : undefined },
     projects,
-    setActiveProjectState,
+    setActiveProjectState: chooseProject,
     refreshProjects,
   });
 

@@ -72,16 +72,25 @@ export function useStoreSnapshotPolling(enabled: boolean, refreshTrackingSnapsho
   }, [enabled, refreshTrackingSnapshot]);
 }
 
-/** Projects changed in another window: a running entry never changes project. */
+/**
+ * Projects changed in another window: a running entry never changes project.
+ * Entries changed (a pull brings a project's entries after the project): a
+ * project only offered, not chosen, may give way to the one last tracked.
+ */
 export function useProjectChanges(
   trackingRef: MutableRefObject<boolean>,
   refreshProjects: () => Promise<Project[]>,
+  refreshOffer: () => Promise<void>,
   setProjects: (list: Project[]) => void,
   setActiveProjectState: Dispatch<SetStateAction<Project | null>>,
 ) {
   useEffect(
     () =>
       listenDataChanged((kind) => {
+        if (kind === 'time-entries') {
+          if (!trackingRef.current) void refreshOffer();
+          return;
+        }
         if (kind !== 'projects') return;
         if (!trackingRef.current) {
           void refreshProjects();
@@ -94,8 +103,8 @@ export function useProjectChanges(
             setActiveProjectState((cur) => (cur ? (list.find((p) => p.id === cur.id) ?? cur) : cur));
           })
           .catch((err) => console.error(`${TAG} Failed to refresh projects:`, err));
-      }, ['projects']),
-    [refreshProjects, trackingRef, setProjects, setActiveProjectState],
+      }, ['projects', 'time-entries']),
+    [refreshProjects, refreshOffer, trackingRef, setProjects, setActiveProjectState],
   );
 }
 
