@@ -2,7 +2,8 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { FakeClock } from '../../testing/fakeClock';
 import { FakeTrackerData, silentLog } from '../../testing/fakeTrackerData';
 import { TimeTracker, type TrackerSnapshot } from './timeTracker';
-import { EMPTY_VIEW, viewOfSnapshot } from '../trackerView';
+import { renderHook } from '@testing-library/react';
+import { EMPTY_VIEW, useEngineView, viewOfSnapshot } from '../trackerView';
 
 let tracker: TimeTracker | undefined;
 afterEach(() => tracker?.destroy());
@@ -103,5 +104,29 @@ describe('viewOfSnapshot', () => {
     expect(shown.switches).toEqual({ raw: 2, effective: 1, at: Date.parse(at), app: 'Editor' });
     const again = viewOfSnapshot(snap({ switches: { raw: 2, effective: 1, lastSwitchAt: at, lastSwitchApp: 'Editor' } }), shown, showsNot);
     expect(again).toBe(shown);
+  });
+});
+
+describe('useEngineView', () => {
+  it.each([
+    ['the live counters show each second: none', true, 0],
+    ['they do not: one a second', false, 5],
+  ])('renders while tracking for five seconds, %s', async (_name, showing, renders) => {
+    const { clock, tracker } = setup();
+    let count = 0;
+    const { result } = renderHook(() => {
+      count += 1;
+      return useEngineView(tracker, () => showing);
+    });
+    await tracker.startTracking('p1');
+    const started = count;
+    expect(result.current).toMatchObject({ isTracking: true, activityStatus: 'active' });
+    for (let s = 0; s < 5; s += 1) {
+      tracker.registerActivity(clock.now());
+      await clock.advance(1_000);
+    }
+    expect(count - started).toBe(renders);
+    await tracker.stopTracking();
+    expect(result.current).toMatchObject({ isTracking: false, activityStatus: 'away' });
   });
 });
