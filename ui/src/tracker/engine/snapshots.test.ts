@@ -3,7 +3,7 @@ import { FakeClock } from '../../testing/fakeClock';
 import { FakeTrackerData, silentLog } from '../../testing/fakeTrackerData';
 import { TimeTracker, type TrackerSnapshot } from './timeTracker';
 import { renderHook } from '@testing-library/react';
-import { EMPTY_VIEW, useEngineView, viewOfSnapshot } from '../trackerView';
+import { EMPTY_VIEW, useEngineView, viewOfSnapshot } from '../provider/trackerView';
 
 let tracker: TimeTracker | undefined;
 afterEach(() => tracker?.destroy());

@@ -2,19 +2,19 @@
 // engine: today's totals, guarded start/stop/break/switch, the backend's
 // signals, idle return and auto-start. The other windows mirror it.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { localData } from '../data/localData';
-import type { Project, TimeEntry } from '../data/records';
-import { broadcastDataChanged } from '../services/dataChanged';
-import { todayKey } from '../services/timeFormat';
-import { isInsideShell } from '../shell';
-import { useAuth } from '../cloud/authContext';
-import { useUser } from '../user/UserProvider';
-import { readEntryParams } from '../shell/roles';
-import { getTimeTracker, type StopOptions, type TimeTracker } from './engine/timeTracker';
-import { idlePromptModeFromProfile, type IdleChoice, type IdleOrigin } from './idle/idleReturn';
-import { useIdleReturn } from './idle/useIdleReturn';
-import { liveCounters, reanchor, type LiveBaseline } from './liveCounters';
-import { isFinishedEntry, reconcileTrackerDailyBaseline, totalsOfEntries, ZERO_TOTALS, type Totals } from './totals';
+import { localData } from '../../data/localData';
+import type { Project, TimeEntry } from '../../data/records';
+import { broadcastDataChanged } from '../../services/dataChanged';
+import { todayKey } from '../../services/timeFormat';
+import { isInsideShell } from '../../shell';
+import { useAuth } from '../../cloud/authContext';
+import { useUser } from '../../user/UserProvider';
+import { readEntryParams } from '../../shell/roles';
+import { getTimeTracker, type StopOptions, type TimeTracker } from '../engine/timeTracker';
+import { idlePromptModeFromProfile, type IdleChoice, type IdleOrigin } from '../idle/idleReturn';
+import { useIdleReturn } from '../idle/useIdleReturn';
+import { liveCounters, reanchor, type LiveBaseline } from '../live/liveCounters';
+import { isFinishedEntry, reconcileTrackerDailyBaseline, totalsOfEntries, ZERO_TOTALS, type Totals } from '../totals/totals';
 import { EMPTY_VIEW, showsReported, useEngineView, viewSetters, type TrackerView } from './trackerView';
 import {
   dispatchFocusSessionAction,
@@ -28,22 +28,22 @@ import {
   type ManualTime,
   type TimeTrackingValue,
   type TrackingState,
-} from './trackingContext';
-import { useTrackerPorts, type TrackerDevHooks } from './framePorts';
-import { useTrackerSignals } from './useTrackerSignals';
-import { useAuxiliaryMirror } from './useAuxiliaryMirror';
-import { useAutoStart } from './useAutoStart';
+} from '../trackingContext';
+import { useTrackerPorts, type TrackerDevHooks } from '../framePorts';
+import { useTrackerSignals } from '../live/useTrackerSignals';
+import { useAuxiliaryMirror } from '../mirror/useAuxiliaryMirror';
+import { useAutoStart } from '../autostart/useAutoStart';
 import { useTotalsCacheWriter } from './providerPersistence';
 import { addManualSeconds, buildLiveSnapshot, faceAt, idleCountdownAt, liveFigures, micHoldAt, trackingState, withManual, type FaceInputs, type SnapshotInputs } from './providerValue';
-import { useActivityBuffer } from './activityBuffer';
-import { useTrackerTick } from './useTrackerTick';
+import { useActivityBuffer } from '../live/activityBuffer';
+import { useTrackerTick } from '../live/useTrackerTick';
 import { useGuardedMutation } from './guardedMutation';
-import { useProjectList } from './useProjectList';
+import { useProjectList } from '../projects/useProjectList';
 import { useProfileRestore } from './useProfileRestore';
 import { pushMicProbeBoundary, useDayRollover, useEngineCallbacks, useProjectChanges, useStoreSnapshotPolling } from './providerEffects';
 
 const TAG = '[TIME_TRACKING_CONTEXT]';
-export { useLiveTracking, useSteadyTracking, useTimeTracking } from './trackingContext';
+export { useLiveTracking, useSteadyTracking, useTimeTracking } from '../trackingContext';
 export const DEFAULT_IDLE_THRESHOLD_S = 120;
 export const DEFAULT_GOAL_HOURS = 8;
 const num = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);

@@ -1,6 +1,6 @@
 // Starting tracking by itself when an application rule has matched the
 // foreground for 30 s. Pure: the state goes in and comes out with the decision.
-import type { AppRule } from '../data/records';
+import type { AppRule } from '../../data/records';
 
 export const AUTO_START_MATCH_MS = 30_000;
 export const AUTO_START_POLL_MS = 5_000;
