@@ -21,7 +21,7 @@ describe('popupLook', () => {
     ['auto, not tracking', 'auto', stopped, { status: 'Not tracking', live: false, onBreak: false, countdown: null, focusProgress: 0, breakProgress: 0 }],
     ['auto, away', 'auto', { ...stopped, isTracking: true, activityStatus: 'idle', sessionActive: true, countdown: 90 }, { status: 'Away', live: false, countdown: 90, focusProgress: 0.5 }],
     ['live preview', 'live', stopped, { status: 'Live session', statusKind: 'live', live: true, onBreak: false, sessionActive: true, countdown: 900, focusProgress: 0.35, breakProgress: 0 }],
-    ['break preview', 'break', stopped, { status: 'On a break', statusKind: 'break', live: false, onBreak: true, sessionActive: true, countdown: 180, focusProgress: 0.35, breakProgress: 0.7 }],
+    ['break preview', 'break', stopped, { status: 'On a break', statusKind: 'break', live: true, onBreak: true, sessionActive: true, countdown: 180, focusProgress: 0.35, breakProgress: 0.7 }],
     ['an unknown mode reads as auto', 'other', stopped, { status: 'Not tracking' }],
   ])('%s', (_name, mode, real, look) => {
     expect(popupLook(mode, real as RealLook)).toMatchObject(look);

@@ -43,8 +43,9 @@ const SAMPLE_BREAK_S = 5 * 60;
 export function popupLook(viewMode: string | undefined, real: RealLook): PopupLook {
   if (viewMode === 'live' || viewMode === 'break') {
     const onBreak = viewMode === 'break';
+    // A template break runs inside a live entry: the candle burns in both looks.
     return {
-      live: !onBreak,
+      live: true,
       statusKind: onBreak ? 'break' : 'live',
       status: STATUS_TEXT[onBreak ? 'break' : 'live'],
       onBreak,
