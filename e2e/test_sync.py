@@ -80,6 +80,41 @@ class Sync(DeviceCase):
                          30, "the cloud project in the local store")
         self.assertEqual(got, [{"name": "From the laptop", "color": "#F59E0B", "synced": 1}])
 
+    def test_a_new_device_offers_the_project_last_tracked_on_another_not_the_newest(self):
+        uid = self.device.user_id
+        started = (datetime.now(timezone.utc) - timedelta(days=3)).replace(microsecond=0)
+
+        def at(moment):
+            return moment.strftime("%Y-%m-%dT%H:%M:%S.000Z")
+
+        # The account's other computer: an older project tracked three days ago, and a newer one
+        # never tracked. This device has never pulled anything.
+        CLOUD.sql("INSERT INTO projects (id, user_id, name, color, created_at, updated_at) VALUES "
+                  f"('tracked-there', '{uid}', 'Tracked there', '#10B981', now() - interval '10 days', now()), "
+                  f"('made-later', '{uid}', 'Made later', '#F59E0B', now(), now())")
+        CLOUD.sql("INSERT INTO time_entries (id, user_id, project_id, start_time, end_time, duration, productive_time, "
+                  "status, created_at, updated_at) VALUES "
+                  f"('there-entry', '{uid}', 'tracked-there', '{at(started)}', '{at(started + timedelta(minutes=20))}', "
+                  "1200, 1200, 'FINALIZED', now(), now())")
+        self.app = self.device.launch(DESKTOP, APP)
+        self.wait_text("Not tracking", "Total hours today")
+        wait_until(lambda: self.local("SELECT 1 FROM time_entries WHERE id = 'there-entry'"), 60, "the pulled entry")
+
+        def offered():
+            pill = self.app.driver.execute("return document.querySelector('.tracker-popup__project-name')?.textContent;")
+            labels = [e.get("label") for e in self.app.tray.entries() if e.get("visible", True)]
+            return pill == "Tracked there" and "Start tracking \u00b7 Tracked there" in labels
+        wait_until(offered, 30, "the popup and the tray offering the project tracked last")
+        DESKTOP.shoot("new-device-offers-last-tracked")
+
+        # A start from the candle goes to it.
+        self.app.press(".tracker-popup__core")
+        running = wait_until(lambda: self.local("SELECT project_id FROM time_entries WHERE is_active = 1"), 30,
+                             "the running entry")
+        self.assertEqual(running, [{"project_id": "tracked-there"}])
+        self.app.press(".tracker-popup__core")
+        wait_until(lambda: not self.local("SELECT 1 FROM time_entries WHERE is_active = 1"), 30, "the entry stopped")
+
     def test_an_entry_whose_project_never_reached_the_cloud_shows_without_it_after_the_bounded_pulls(self):
         uid = self.device.user_id
         now = datetime.now(timezone.utc)

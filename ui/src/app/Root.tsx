@@ -6,7 +6,7 @@ import { AuthProvider } from '../cloud/authContext';
 import { DebugProvider, useDebugControls } from '../dev/DebugProvider';
 import { OnboardingDataProvider } from '../onboarding/OnboardingDataProvider';
 import { TrackerPortsContext, type TrackerPorts } from '../tracker/framePorts';
-import { TimeTrackingProvider } from '../tracker/TimeTrackingProvider';
+import { TimeTrackingProvider } from '../tracker/provider/TimeTrackingProvider';
 import { UserProvider } from '../user/UserProvider';
 import { getWidgetBridge } from '../widget/host/hostServices';
 import { CrashCard } from './CrashCard';

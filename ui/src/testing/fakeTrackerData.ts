@@ -4,7 +4,8 @@
 import type { CheckpointEntry, NewAppEntry, NewTimeEntry } from '../data/localData';
 import type { ActivityMetricsRecord, TimeEntry } from '../data/records';
 import type { ActivityMetricsSnapshot } from '../tracker/engine/intensity';
-import type { ActiveAppWindow, TrackerData, TrackerLog } from '../tracker/engine/trackerData';
+import type { ActiveAppWindow, TrackerData } from '../data/trackerData';
+import type { TrackerLog } from '../tracker/engine/trackerLog';
 
 export interface CheckpointCall {
   id: string;

@@ -20,8 +20,12 @@ export interface TrackerDevHooks {
   resetManualSeconds: () => void;
   readSessionInfo: () => unknown;
   updateSessionInfo: (info: unknown) => void;
-  /** Multiplies the seconds the engine credits (1 normally). */
+  /** Multiplies the seconds the engine credits and the focus session counts (1 normally). */
   timerSpeed: number;
+  /** "auto", or a look the popup previews with sample figures ("live", "break"). */
+  viewMode?: string;
+  /** The candle's stage, 1 to 12, in place of the day's progress (none normally). */
+  candleStageOverride?: number;
 }
 
 export interface TrackerPorts {

@@ -3,7 +3,7 @@ import { createContext, useContext, useMemo, useSyncExternalStore } from 'react'
 import type { Project, TimeEntry } from '../data/records';
 import type { StopOptions } from './engine/timeTracker';
 import type { IdleChoice, IdleOrigin, IdleReturnMode, IdleReturnOffer } from './idle/idleReturn';
-import type { LiveStatus } from './liveCounters';
+import type { LiveStatus } from './live/liveCounters';
 import type { RuleRequest } from '../notices/ruleRequest';
 
 export interface RecentActivityEvent {

@@ -6,7 +6,7 @@ import { localData } from '../data/localData';
 import type { TimeEntry } from '../data/records';
 import { listenDataChanged } from '../services/dataChanged';
 import { isInsideShell } from '../shell';
-import { projectTotalsToday } from './totals';
+import { projectTotalsToday } from './totals/totals';
 import { todayKey } from '../services/timeFormat';
 import { useTimeTracking, type TimeTrackingValue } from './trackingContext';
 

@@ -12,7 +12,8 @@ import { APP_SEGMENT_MERGE_SECONDS, CONTEXT_SWITCH_MIN_SECONDS } from './config'
 import { toSafeNonNegativeInt } from './accounting';
 import { normalizeAppName, normalizeWindowTitle } from './appNames';
 import { computeIntensityScore, type ActivityMetricsSnapshot } from './intensity';
-import type { TrackerData, TrackerLog } from './trackerData';
+import type { TrackerData } from '../../data/trackerData';
+import type { TrackerLog } from './trackerLog';
 
 const TAG = '[TIME_TRACKER]';
 

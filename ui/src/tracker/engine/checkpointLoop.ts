@@ -2,7 +2,7 @@
 // shortly after a start, then one on the tick once the interval has passed.
 import type { TimerHandle, TrackerClock } from './clock';
 import { FIRST_CHECKPOINT_DELAY_MS } from './config';
-import type { TrackerLog } from './trackerData';
+import type { TrackerLog } from './trackerLog';
 
 const TAG = '[TIME_TRACKER]';
 

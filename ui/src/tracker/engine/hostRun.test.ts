@@ -8,7 +8,7 @@ import { FakeClock } from '../../testing/fakeClock';
 import { silentLog } from '../../testing/fakeTrackerData';
 import { toDateKey } from '../../services/dateRange';
 import { TimeTracker } from './timeTracker';
-import { localTrackerData } from './trackerData';
+import { localTrackerData } from '../../data/trackerData';
 
 // `make test` builds the host before the interface tests run.
 const runs = hostAvailable();

@@ -1,19 +1,8 @@
 // Input counters: the per-checkpoint delta and the 0–100 intensity score.
 import type { ActivityMetricsRecord } from '../../data/records';
+import type { ActivityMetricsSnapshot } from '../../data/trackerData';
 
-/** The backend's input counters (`get_activity_metrics`). */
-export interface ActivityMetricsSnapshot {
-  keystrokes: number;
-  mouse_clicks: number;
-  left_clicks: number;
-  right_clicks: number;
-  middle_clicks: number;
-  scroll_events: number;
-  scroll_distance_units?: number;
-  mouse_distance_px: number;
-  session_start?: unknown;
-  last_updated?: unknown;
-}
+export type { ActivityMetricsSnapshot };
 
 /** What a checkpoint adds to its entry's activity totals: the store's record of them. */
 export type ActivityDelta = ActivityMetricsRecord;

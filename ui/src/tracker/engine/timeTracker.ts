@@ -11,7 +11,9 @@ import { DayTotals, TickClock } from './dayTotals';
 import { AppSegments, type ContextSwitchStats } from './appSegments';
 import { iso, systemClock, withTimeout, type TimerHandle, type TrackerClock } from './clock';
 import { DEFAULT_TRACKER_CONFIG, MAX_TICK_GAP_MS, STOP_WAIT_FOR_SYNC_MS, STOP_WAIT_POLL_MS, WRITE_TIMEOUT_MS, type TrackerConfig } from './config';
-import { consoleLog, localTrackerData, type TrackerData, type TrackerLog } from './trackerData';
+import { localTrackerData, type TrackerData } from '../../data/trackerData';
+import { createStore, nestedEqual, type Store } from '../../data/store';
+import { consoleLog, type TrackerLog } from './trackerLog';
 
 const TAG = '[TIME_TRACKER]';
 
@@ -22,6 +24,29 @@ export interface TrackerDeps {
 }
 
 export type { StopOptions } from './entryRecords';
+
+/**
+ * What the engine shows, published after every change: the one copy of the
+ * tracker's state that the tracking provider reads. The entry is the running
+ * one (its figures move in place each second), else the one last closed here;
+ * none after a stop for a suspend or a reset. The status is the last one
+ * reported, "away" while nothing runs.
+ */
+export interface TrackerSnapshot {
+  entry: TimeEntry | null;
+  isTracking: boolean;
+  activityStatus: ActivityStatus;
+  productive: number;
+  idle: number;
+  breakTime: number;
+  templateBreakActive: boolean;
+  switches: ContextSwitchStats;
+}
+
+export interface TrackerSnapshots {
+  get(): TrackerSnapshot;
+  subscribe(listener: () => void): () => void;
+}
 export type { DeltaRead } from './checkpointCounts';
 
 const validTime = (ms: unknown): ms is number => typeof ms === 'number' && Number.isFinite(ms) && ms > 0;
@@ -37,6 +62,13 @@ export class TimeTracker {
   private micHeldAtMs = 0;
   private idleStartTime: number | null = null;
   private lastStatus: ActivityStatus = 'away';
+  /** The status last reported through `onActivityChange` (an away-to-idle step reports nothing). */
+  private shownStatus: ActivityStatus = 'away';
+  /** The running entry, else the one last closed here. */
+  private shownEntry: TimeEntry | null = null;
+  private readonly published: Store<TrackerSnapshot>;
+  /** The engine's state as it changes, for `useSyncExternalStore`. */
+  readonly snapshots: TrackerSnapshots;
   private activityCheckInterval: TimerHandle | null = null;
   private readonly syncLock: SyncLock;
   private readonly counts: CheckpointCounts;
@@ -62,6 +94,8 @@ export class TimeTracker {
     this.syncLock = new SyncLock(this.clock, this.log);
     this.counts = new CheckpointCounts(this.data, this.clock, this.log, () => this.isTracking());
     this.checkpoints = new CheckpointLoop(this.clock, this.log, () => this.config.syncIntervalMinutes, () => this.isTracking(), () => void this.syncCurrentEntry());
+    this.published = createStore(this.makeSnapshot(), nestedEqual);
+    this.snapshots = { get: this.published.get, subscribe: this.published.subscribe };
     this.log.info(`${TAG} Initialized with config:`, this.config);
   }
 
@@ -118,6 +152,31 @@ export class TimeTracker {
     return this.segments.getContextSwitchStats();
   }
 
+  private makeSnapshot(): TrackerSnapshot {
+    const tracking = this.isTracking();
+    return {
+      entry: this.shownEntry,
+      isTracking: tracking,
+      activityStatus: tracking ? this.shownStatus : 'away',
+      productive: this.totals.productive,
+      idle: this.totals.idle,
+      breakTime: this.totals.breakTime,
+      templateBreakActive: this.templateBreakActive,
+      switches: this.segments.getContextSwitchStats(),
+    };
+  }
+
+  /** Tells the snapshot's readers, unless nothing they see changed. */
+  private publish(): void {
+    this.published.set(this.makeSnapshot());
+  }
+
+  private reportStatus(status: ActivityStatus): void {
+    this.shownStatus = status;
+    this.publish();
+    this.onActivityChange?.(status);
+  }
+
   // --- inputs ---------------------------------------------------------------
 
   registerActivity(atMs?: number): void {
@@ -148,7 +207,7 @@ export class TimeTracker {
     this.creditUpToNow();
     this.idleStartTime = this.clock.now();
     this.lastStatus = 'idle';
-    this.onActivityChange?.('idle');
+    this.reportStatus('idle');
     this.log.info(`${TAG} Paused tracking`);
   }
 
@@ -162,7 +221,7 @@ export class TimeTracker {
     this.lastActivityTime = Math.max(this.lastActivityTime, at);
     this.idleStartTime = null;
     this.lastStatus = 'active';
-    this.onActivityChange?.('active');
+    this.reportStatus('active');
     this.log.info(`${TAG} Resumed tracking`);
   }
 
@@ -170,12 +229,14 @@ export class TimeTracker {
     const entry = this.currentEntry;
     if (!entry?.is_active) {
       this.templateBreakActive = false;
+      this.publish();
       return;
     }
     if (entry.entry_type === 'break' || this.templateBreakActive === flag) return;
     this.creditUpToNow();
     this.templateBreakActive = flag;
     this.tick.restart(this.clock.now(), this.clock.monotonic());
+    this.publish();
     this.log.info(`${TAG} Template break mode:`, flag ? 'ON' : 'OFF');
   }
 
@@ -226,6 +287,7 @@ export class TimeTracker {
     return this.totals.report();
   }
   private emitTime(): void {
+    this.publish();
     this.onTimeUpdate?.(this.totals.productive, this.totals.idle, this.totals.breakTime);
   }
   /** The running entry's own parts: the day totals minus those at its start. */
@@ -263,15 +325,15 @@ export class TimeTracker {
     if (status === 'idle' && previous === 'active') {
       this.idleStartTime = now;
       this.log.info(`${TAG} ⏸️ User became IDLE (threshold hit)`);
-      this.onActivityChange?.('idle');
+      this.reportStatus('idle');
     } else if (status === 'away' && previous !== 'away') {
       this.idleStartTime ??= now;
       this.log.info(`${TAG} 💤 User became AWAY (extended idle)`);
-      this.onActivityChange?.('away');
+      this.reportStatus('away');
     } else if (status === 'active' && previous !== 'active') {
       this.log.info(`${TAG} ▶️ User became ACTIVE (resumed activity)`);
       this.idleStartTime = null;
-      this.onActivityChange?.('active');
+      this.reportStatus('active');
     }
     this.lastStatus = status;
     if (this.creditUpToNow() !== null) return;
@@ -365,9 +427,12 @@ export class TimeTracker {
     this.log.info(`${TAG} ✅ Entry created in database:`, created.id);
     const entry = startedEntry(created, startIso, templateId);
     this.currentEntry = entry;
+    this.shownEntry = entry;
+    this.shownStatus = 'active';
     this.totals.markSessionStart();
     this.templateBreakActive = false;
     this.segments.resetContextSwitches();
+    this.publish();
     this.log.info(`${TAG} Session started at:`, { entryType, ...this.dayTotals() });
 
     this.startActivityMonitoring();
@@ -539,7 +604,9 @@ export class TimeTracker {
     this.onEntryUpdate?.(closed);
     this.templateBreakActive = false;
     this.currentEntry = null;
+    this.shownEntry = closed;
     this.segments.resetAppTrackingState();
+    this.publish();
     return closed;
   }
 
@@ -552,6 +619,8 @@ export class TimeTracker {
       }
       const closed = await withTimeout(this.clock, this.closeStoredOpenEntry(open), WRITE_TIMEOUT_MS, 'finalize orphan active entry');
       this.log.info(`${TAG} 🧯 Finalized open DB entry without in-memory state:`, closed.id);
+      this.shownEntry = closed;
+      this.publish();
       this.onEntryUpdate?.(closed);
       return closed;
     } catch (err) {
@@ -567,6 +636,9 @@ export class TimeTracker {
     this.log.info(`${TAG} 💤 Wake after suspend — closing the session as of`, endIso);
     try {
       await this.stopTracking({ finalizeAtMs: atMs });
+      // The person did not stop it: nothing is shown as just closed.
+      this.shownEntry = null;
+      this.publish();
       this.onSuspendAutoStop?.(endIso);
     } catch (err) {
       this.log.error(`${TAG} Failed to auto-stop after suspend:`, err);
@@ -593,6 +665,8 @@ export class TimeTracker {
     this.templateBreakActive = false;
     this.tick.clear();
     this.segments.resetAppTrackingState();
+    this.shownEntry = null;
+    this.publish();
     this.log.info(`${TAG} Runtime state reset:`, reason);
   }
 

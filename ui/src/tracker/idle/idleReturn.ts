@@ -1,6 +1,6 @@
 // Coming back after a long absence during a work entry: the away time was
 // counted as idle, and the user may keep it or drop it.
-import type { LiveStatus } from '../liveCounters';
+import type { LiveStatus } from '../live/liveCounters';
 
 export const MIN_AWAY_SECONDS = 300;
 export const OFFER_LIFETIME_MS = 300_000;

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { TimeEntry } from '../../data/records';
 import type { StopOptions, TimeTracker } from '../engine/timeTracker';
-import type { LiveStatus } from '../liveCounters';
+import type { LiveStatus } from '../live/liveCounters';
 import { pushNotice } from '../../notices/notices';
 import { momentText } from '../../candle/momentText';
 import type { WidgetLines } from '../framePorts';

@@ -23,6 +23,8 @@ import { longDayStyle } from './focusTemplatePicker';
 import { detectPlatform } from '../../services/platform';
 import type { DurationPart } from './durationLimits';
 import { useTrackerFocus, type FocusDurations, type FocusSessionView } from './useFocusSession';
+import { useTrackerPorts } from '../framePorts';
+import { popupLook } from './popupLook';
 
 export interface TrackerPopupProps {
   /**
@@ -112,8 +114,20 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
   const isMac = useMemo(() => detectPlatform() === 'macos', []);
   const goal = t.dailyGoalHours;
   const total = t.liveTotalSeconds;
-  const live = t.isTracking && t.activityStatus === 'active';
-  const status = !t.isTracking ? 'Not tracking' : t.templateBreakActive ? 'On a break' : t.activityStatus === 'active' ? 'Live session' : 'Away';
+  // The developer controls may preview a look or hold the candle at a stage.
+  const dev = useTrackerPorts().dev;
+  const look = popupLook(dev?.viewMode, {
+    isTracking: t.isTracking,
+    activityStatus: t.activityStatus,
+    templateBreakActive: t.templateBreakActive,
+    onBreak: focus.onBreak,
+    sessionActive: focus.isActive,
+    countdown: focus.countdown,
+    focusProgress: focus.focusProgress,
+    breakProgress: focus.breakProgress,
+    blockDone: focus.session.workElapsed >= (focus.session.data.plannedWorkDuration ?? Infinity),
+  });
+  const live = look.live;
 
   const toggle = async () => {
     if (toggling) return;
@@ -240,12 +254,12 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
       </section>
 
       <section className="tracker-popup__session">
-        <span className={`tracker-popup__status is-${!t.isTracking ? 'idle' : t.templateBreakActive ? 'break' : t.activityStatus === 'active' ? 'live' : 'away'}`}>
+        <span className={`tracker-popup__status is-${look.statusKind}`}>
           <span className="tracker-popup__status-dot" aria-hidden="true" />
-          {status}
+          {look.status}
         </span>
         <span className="tracker-popup__elapsed">{formatDuration(t.liveSessionSeconds, { withSeconds: true })}</span>
-        {focus.onBreak ? (
+        {look.onBreak ? (
           <button type="button" className="tracker-popup__break-button" aria-label="Resume focus" disabled={!t.isTracking || !focus.isActive || mutating} onClick={focus.skipBreak}>
             Resume
           </button>
@@ -261,11 +275,11 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
         goalSeconds={goal * 3600}
         focusMinutes={effectiveTemplate.workDuration ?? 0}
         breakMinutes={effectiveTemplate.breakDuration ?? 0}
-        focusProgress={t.isTracking ? focus.focusProgress : 0}
-        breakProgress={t.isTracking ? focus.breakProgress : 0}
+        focusProgress={look.focusProgress}
+        breakProgress={look.breakProgress}
       >
         <button type="button" className={`tracker-popup__core${t.isTracking ? ' is-live' : ''}`} disabled={mutating} onClick={() => void toggle()}>
-          <CoreCandle stage={candleStage(total, goal)} lit={live} />
+          <CoreCandle stage={candleStage(total, goal, dev?.candleStageOverride ?? undefined)} lit={live} />
           <span className="tracker-popup__core-label">{t.isTracking ? 'Stop tracking' : 'Start tracking'}</span>
         </button>
       </TrackerDial>
@@ -308,15 +322,15 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
             />
           ) : (
             <div className="tracker-popup__capsules">
-              <button type="button" className={`tracker-popup__capsule is-focus${!focus.onBreak && focus.isActive ? ' is-current' : ''}`} aria-label="Edit focus minutes" onClick={() => setEditing('focus')}>
+              <button type="button" className={`tracker-popup__capsule is-focus${!look.onBreak && look.sessionActive ? ' is-current' : ''}`} aria-label="Edit focus minutes" onClick={() => setEditing('focus')}>
                 <Icon name="timer" size={14} />
                 <span className="tracker-popup__capsule-name">Focus</span>
-                <span className="tracker-popup__capsule-value">{focus.onBreak ? (focus.session.workElapsed >= (focus.session.data.plannedWorkDuration ?? Infinity) ? 'Done' : 'Paused') : focus.isActive ? (focus.countdown !== null ? formatClock(focus.countdown) : '--:--') : `${effectiveTemplate.workDuration}m`}</span>
+                <span className="tracker-popup__capsule-value">{look.onBreak ? (look.blockDone ? 'Done' : 'Paused') : look.sessionActive ? (look.countdown !== null ? formatClock(look.countdown) : '--:--') : `${effectiveTemplate.workDuration}m`}</span>
               </button>
-              <button type="button" className={`tracker-popup__capsule is-break${focus.onBreak ? ' is-current' : ''}`} aria-label="Edit break minutes" onClick={() => setEditing('break')}>
+              <button type="button" className={`tracker-popup__capsule is-break${look.onBreak ? ' is-current' : ''}`} aria-label="Edit break minutes" onClick={() => setEditing('break')}>
                 <Icon name="coffee" size={14} />
                 <span className="tracker-popup__capsule-name">Break</span>
-                <span className="tracker-popup__capsule-value">{focus.onBreak ? (focus.countdown !== null ? formatClock(focus.countdown) : '--:--') : `${effectiveTemplate.breakDuration}m`}</span>
+                <span className="tracker-popup__capsule-value">{look.onBreak ? (look.countdown !== null ? formatClock(look.countdown) : '--:--') : `${effectiveTemplate.breakDuration}m`}</span>
               </button>
             </div>
           )}

@@ -109,9 +109,12 @@ export type FocusSessionView = ReturnType<typeof useFocusSession> & {
 const ignoreSessionInfo = (_info: FocusSessionInfo | null) => {};
 
 export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { publish?: boolean } = {}): FocusSessionView {
+  // The developer timer speed runs the blocks and breaks faster, as it does the engine's seconds.
+  const ports = useTrackerPorts();
+  const speed = Math.max(1, ports.dev?.timerSpeed ?? 1);
   const clock = useMemo(
-    () => ({ seconds: t.liveSessionSeconds, entryId: t.currentEntry?.id ?? null, tracking: t.isTracking, speed: 1, now: new Date(t.liveLastTickMs).toISOString() }),
-    [t.liveSessionSeconds, t.currentEntry?.id, t.isTracking, t.liveLastTickMs],
+    () => ({ seconds: t.liveSessionSeconds, entryId: t.currentEntry?.id ?? null, tracking: t.isTracking, speed, now: new Date(t.liveLastTickMs).toISOString() }),
+    [t.liveSessionSeconds, t.currentEntry?.id, t.isTracking, speed, t.liveLastTickMs],
   );
   const { currentUser, updateUserData } = useUser();
   const [choice, setChoice] = useState<TemplateChoice>(INITIAL_CHOICE);
@@ -161,7 +164,7 @@ export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { pub
   const wouldEndPhase = useCallback((d: FocusDurations) => requiresConfirmation(session, d), [session]);
 
   // The session as the other windows see it, through the live snapshot.
-  const updateSessionInfo = useTrackerPorts().dev?.updateSessionInfo ?? ignoreSessionInfo;
+  const updateSessionInfo = ports.dev?.updateSessionInfo ?? ignoreSessionInfo;
   const published = useRef<FocusSessionInfo | null>(null);
   const totalSeconds = t.liveTotalSeconds;
   useEffect(() => {

@@ -5,7 +5,7 @@ import { useEffect, useRef } from 'react';
 import { localData } from '../../data/localData';
 import type { Project } from '../../data/records';
 import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, WIDGET_WINDOW, type Unlisten } from '../../shell';
-import { LIVE_SNAPSHOT_EVENT, SNAPSHOT_QUIET_MS, SNAPSHOT_REQUEST_EVENT } from '../useAuxiliaryMirror';
+import { LIVE_SNAPSHOT_EVENT, SNAPSHOT_QUIET_MS, SNAPSHOT_REQUEST_EVENT } from '../mirror/useAuxiliaryMirror';
 import { useSteadyTracking } from '../trackingContext';
 import { breakStep, guardTrackingAction, toggleGuardAction } from './guard';
 import { createRepeatGate, createSnapshotFanout, trackingStateKey } from './snapshotFanout';

@@ -3,28 +3,22 @@
 // stopped, an entry left open by the last run closed, today's finished
 // entries as the day's totals, the cached totals shown until they are read).
 import { useEffect, useRef, type Dispatch, type SetStateAction } from 'react';
-import { localData } from '../data/localData';
-import type { Project, TimeEntry } from '../data/records';
-import { todayKey } from '../services/timeFormat';
-import type { TimeTracker } from './engine/timeTracker';
-import type { LiveStatus } from './liveCounters';
+import { localData } from '../../data/localData';
+import type { Project } from '../../data/records';
+import { todayKey } from '../../services/timeFormat';
+import type { TimeTracker } from '../engine/timeTracker';
 import { readCachedTotals } from './providerPersistence';
-import type { ContextSwitchFigures } from './providerValue';
-import { isFinishedEntry, plausibleTotals, totalsOfEntries, ZERO_TOTALS, type Totals } from './totals';
+import { isFinishedEntry, plausibleTotals, totalsOfEntries, ZERO_TOTALS, type Totals } from '../totals/totals';
 
 const TAG = '[TIME_TRACKING_CONTEXT]';
 
 export interface ProfileRestoreTargets {
   setProjects: Dispatch<SetStateAction<Project[]>>;
   setActiveProjectState: Dispatch<SetStateAction<Project | null>>;
-  setCurrentEntry: (e: TimeEntry | null) => void;
-  setIsTracking: (flag: boolean) => void;
-  setTemplateBreak: (flag: boolean) => void;
   setFocusSessionInfo: (info: unknown) => void;
-  setActivityStatus: (s: LiveStatus) => void;
-  setSwitches: Dispatch<SetStateAction<ContextSwitchFigures>>;
-  setEngineTotals: Dispatch<SetStateAction<Totals>>;
   setTotalsDate: (day: string) => void;
+  /** A window without an engine: nothing tracked, these totals shown (the engine publishes its own). */
+  resetView: (totals: Totals) => void;
 }
 
 export interface ProfileRestoreDeps {
@@ -61,19 +55,14 @@ export function useProfileRestore({ profileId, engine, refreshProjects, waitForM
       resetRef.current();
       s.setProjects([]);
       s.setActiveProjectState(null);
-      s.setCurrentEntry(null);
-      s.setIsTracking(false);
-      s.setTemplateBreak(false);
       s.setFocusSessionInfo(null);
-      s.setActivityStatus('away');
-      s.setSwitches({ raw: 0, effective: 0, at: null, app: null });
       const cached = readCachedTotals(todayKey(), profileId);
-      tracker?.initializeDailyTime(cached.productive, cached.idle, cached.breakTime);
-      s.setEngineTotals(cached);
       if (!tracker) {
+        s.resetView(cached);
         await refreshProjects();
         return;
       }
+      tracker.initializeDailyTime(cached.productive, cached.idle, cached.breakTime);
       try {
         const open = await localData.getActiveTimeEntry();
         if (open && open.is_active !== false) {
@@ -91,7 +80,6 @@ export function useProfileRestore({ profileId, engine, refreshProjects, waitForM
         if (cancelled) return;
         console.info(`${TAG} Restoring daily time:`, totals);
         tracker.initializeDailyTime(totals.productive, totals.idle, totals.breakTime);
-        s.setEngineTotals(totals);
         s.setTotalsDate(todayKey());
         await refreshProjects();
       } catch (err) {

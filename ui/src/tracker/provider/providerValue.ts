@@ -1,13 +1,13 @@
 // The shapes the tracking provider hands out: its state record, the totals
 // with the developer's hand-added seconds, and the live snapshot for the
 // other windows, computed from the anchors at call time.
-import type { TimeEntry } from '../data/records';
-import { todayKey } from '../services/timeFormat';
-import { liveCounters, type LiveBaseline, type LiveStatus } from './liveCounters';
-import type { Project } from '../data/records';
-import type { LiveCounters } from './liveCounters';
-import type { Totals } from './totals';
-import type { LiveTrackingSnapshot, ManualTime, RecentActivityEvent, TrackingState } from './trackingContext';
+import type { TimeEntry } from '../../data/records';
+import { todayKey } from '../../services/timeFormat';
+import { liveCounters, type LiveBaseline, type LiveStatus } from '../live/liveCounters';
+import type { Project } from '../../data/records';
+import type { LiveCounters } from '../live/liveCounters';
+import type { Totals } from '../totals/totals';
+import type { LiveTrackingSnapshot, ManualTime, RecentActivityEvent, TrackingState } from '../trackingContext';
 
 export interface ContextSwitchFigures {
   raw: number;

@@ -2,80 +2,43 @@
 // callbacks, the store's view while nothing runs, project changes made
 // elsewhere and the day's roll-over.
 import { useEffect, type Dispatch, type MutableRefObject, type SetStateAction } from 'react';
-import { localData } from '../data/localData';
-import type { Project, TimeEntry } from '../data/records';
-import { broadcastDataChanged, listenDataChanged } from '../services/dataChanged';
-import { todayKey } from '../services/timeFormat';
-import type { TimeTracker } from './engine/timeTracker';
-import type { ActivityStatus } from './engine/accounting';
-import { liveCounters, showsTotals, type LiveBaseline, type LiveStatus } from './liveCounters';
-import { isPageHidden, watchPageVisibility } from './pageVisibility';
-import type { Totals } from './totals';
-import type { ContextSwitchFigures } from './providerValue';
+import { localData } from '../../data/localData';
+import type { Project } from '../../data/records';
+import { broadcastDataChanged, listenDataChanged } from '../../services/dataChanged';
+import { todayKey } from '../../services/timeFormat';
+import type { TimeTracker } from '../engine/timeTracker';
+import type { LiveStatus } from '../live/liveCounters';
+import { isPageHidden, watchPageVisibility } from '../pageVisibility';
+import { asStatus } from './trackerView';
 
 const TAG = '[TIME_TRACKING_CONTEXT]';
 const DAY_CHECK_MS = 30_000;
 const SNAPSHOT_REFRESH_MS = 3_000;
-// The engine reports the day's seconds every second; a report the live
-// counters already show (to within this) changes nothing on screen.
-const ENGINE_REPORT_SLACK_S = 1;
-
-export const asStatus = (s: ActivityStatus | string): LiveStatus => (s === 'active' || s === 'idle' ? s : 'away');
 
 export interface EngineCallbackTargets {
-  setActivityStatus: (s: LiveStatus) => void;
   observeStatus: (s: LiveStatus) => void;
-  setEngineTotals: Dispatch<SetStateAction<Totals>>;
-  setCurrentEntry: (e: TimeEntry | null) => void;
-  setIsTracking: (flag: boolean) => void;
-  setTemplateBreak: (flag: boolean) => void;
-  setSwitches: Dispatch<SetStateAction<ContextSwitchFigures>>;
   onSuspendStop: () => void;
-  baselineRef: MutableRefObject<LiveBaseline>;
-  entryRef: MutableRefObject<TimeEntry | null>;
 }
 
+// What the engine shows comes with its snapshot (trackerView); these are its events.
 export function useEngineCallbacks(engine: TimeTracker | null, t: EngineCallbackTargets) {
-  const { setActivityStatus, observeStatus, setEngineTotals, setCurrentEntry, setIsTracking, setTemplateBreak, setSwitches, onSuspendStop, baselineRef, entryRef } = t;
+  const { observeStatus, onSuspendStop } = t;
   useEffect(() => {
     const tracker = engine;
     if (!tracker) return;
     tracker.onActivity((status) => {
       console.info(`${TAG} Activity status changed:`, status);
-      setActivityStatus(asStatus(status));
       observeStatus(asStatus(status));
-    });
-    tracker.onTime((productive, idleSeconds, brk) => {
-      const reported = { productive, idle: idleSeconds, breakTime: brk };
-      // Between state changes the live counters already move with the engine.
-      const entry = entryRef.current;
-      const start = entry ? Date.parse(entry.start_time) : NaN;
-      const shown = liveCounters(baselineRef.current, Date.now(), Number.isFinite(start) ? start : null, Boolean(entry?.is_active));
-      if (showsTotals(shown, reported, ENGINE_REPORT_SLACK_S)) return;
-      setEngineTotals((cur) => (cur.productive === productive && cur.idle === idleSeconds && cur.breakTime === brk ? cur : reported));
-    });
-    tracker.onEntry((entry) => {
-      setCurrentEntry(entry);
-      setIsTracking(Boolean(entry.is_active));
-      setTemplateBreak(tracker.isTemplateBreakActive());
-      const stats = tracker.getContextSwitchStats();
-      const next = { raw: stats.raw ?? 0, effective: stats.effective ?? 0, at: stats.lastSwitchAt ? Date.parse(stats.lastSwitchAt) : null, app: stats.lastSwitchApp ?? null };
-      // The engine reports its entry every second: the same counts render nothing.
-      setSwitches((cur) => (cur.raw === next.raw && cur.effective === next.effective && cur.at === next.at && cur.app === next.app ? cur : next));
     });
     tracker.onSuspendStop((endIso) => {
       onSuspendStop();
-      setIsTracking(false);
-      setCurrentEntry(null);
-      setActivityStatus('away');
-      setTemplateBreak(false);
       broadcastDataChanged('time-entries');
       const at = Date.parse(endIso);
       const when = Number.isFinite(at) ? `at ${formatClockHm(at)}` : 'when your computer went to sleep';
       void showNativeNotification('Tracking stopped', `Your computer went to sleep — the session was saved ${when}. Sleep time was not counted.`);
     });
     return () => tracker.clearCallbacks();
-  }, [engine, observeStatus, setActivityStatus, setEngineTotals, setCurrentEntry, setIsTracking, setTemplateBreak, setSwitches, onSuspendStop, baselineRef, entryRef]);
+  }, [engine, observeStatus, onSuspendStop]);
 }
 
 /**
@@ -109,16 +72,25 @@ export function useStoreSnapshotPolling(enabled: boolean, refreshTrackingSnapsho
   }, [enabled, refreshTrackingSnapshot]);
 }
 
-/** Projects changed in another window: a running entry never changes project. */
+/**
+ * Projects changed in another window: a running entry never changes project.
+ * Entries changed (a pull brings a project's entries after the project): a
+ * project only offered, not chosen, may give way to the one last tracked.
+ */
 export function useProjectChanges(
   trackingRef: MutableRefObject<boolean>,
   refreshProjects: () => Promise<Project[]>,
+  refreshOffer: () => Promise<void>,
   setProjects: (list: Project[]) => void,
   setActiveProjectState: Dispatch<SetStateAction<Project | null>>,
 ) {
   useEffect(
     () =>
       listenDataChanged((kind) => {
+        if (kind === 'time-entries') {
+          if (!trackingRef.current) void refreshOffer();
+          return;
+        }
         if (kind !== 'projects') return;
         if (!trackingRef.current) {
           void refreshProjects();
@@ -131,8 +103,8 @@ export function useProjectChanges(
             setActiveProjectState((cur) => (cur ? (list.find((p) => p.id === cur.id) ?? cur) : cur));
           })
           .catch((err) => console.error(`${TAG} Failed to refresh projects:`, err));
-      }, ['projects']),
-    [refreshProjects, trackingRef, setProjects, setActiveProjectState],
+      }, ['projects', 'time-entries']),
+    [refreshProjects, refreshOffer, trackingRef, setProjects, setActiveProjectState],
   );
 }
 
@@ -163,7 +135,7 @@ export const formatClockHm = (ms: number) => {
 };
 
 export async function pushMicProbeBoundary(seconds: number) {
-  const { invoke } = await import('../shell');
+  const { invoke } = await import('../../shell');
   try {
     await invoke('set_mic_probe_boundary', { boundarySeconds: Number.isFinite(seconds) ? Math.max(0, Math.round(seconds)) : 60 });
   } catch (err) {
@@ -172,7 +144,7 @@ export async function pushMicProbeBoundary(seconds: number) {
 }
 
 async function showNativeNotification(title: string, body: string) {
-  const { invoke } = await import('../shell');
+  const { invoke } = await import('../../shell');
   try {
     await invoke('show_simple_notification', { title, message: body, notificationType: 'info' });
   } catch (err) {

@@ -3,13 +3,13 @@
 // window (the widget turned off) gets no snapshots: shown again, it takes in the
 // last one it kept, asks the tracker window for a fresh one and reads the store.
 import { useEffect, useRef, type Dispatch, type SetStateAction } from 'react';
-import { localData } from '../data/localData';
-import type { Project, TimeEntry } from '../data/records';
-import { emitTo, FROM_TRACKER_WINDOW, isInsideShell, listenFrom } from '../shell';
-import type { LiveStatus } from './liveCounters';
-import { isPageHidden, watchPageVisibility } from './pageVisibility';
-import { isFinishedEntry, totalsOfEntries, type Totals } from './totals';
-import type { LiveTrackingSnapshot, RecentActivityEvent } from './trackingContext';
+import { localData } from '../../data/localData';
+import type { Project, TimeEntry } from '../../data/records';
+import { emitTo, FROM_TRACKER_WINDOW, isInsideShell, listenFrom } from '../../shell';
+import type { LiveStatus } from '../live/liveCounters';
+import { isPageHidden, watchPageVisibility } from '../pageVisibility';
+import { isFinishedEntry, totalsOfEntries, type Totals } from '../totals/totals';
+import type { LiveTrackingSnapshot, RecentActivityEvent } from '../trackingContext';
 
 export const LIVE_SNAPSHOT_EVENT = 'tracking:live-snapshot';
 /** A follower shown again asks the tracker window for a snapshot (a hidden one gets none). */

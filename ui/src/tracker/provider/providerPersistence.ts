@@ -1,7 +1,7 @@
 // What the tracking provider keeps in the web view's storage: today's totals,
 // so that a launch shows them before the store answers.
 import { useEffect, useRef } from 'react';
-import { readTotalsCache, TOTALS_CACHE_KEY, TOTALS_CACHE_SPACING_MS, ZERO_TOTALS, type Totals } from './totals';
+import { readTotalsCache, TOTALS_CACHE_KEY, TOTALS_CACHE_SPACING_MS, ZERO_TOTALS, type Totals } from '../totals/totals';
 
 export function safeStorageGet(key: string): string | null {
   try {

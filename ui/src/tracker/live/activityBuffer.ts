@@ -2,7 +2,7 @@
 // a second while someone works; it is held here and shown with the next tick
 // rather than rendering on its own (at once while nothing is tracked).
 import { useCallback, useRef, useState, type MutableRefObject, type SetStateAction } from 'react';
-import type { RecentActivityEvent } from './trackingContext';
+import type { RecentActivityEvent } from '../trackingContext';
 
 export function useActivityBuffer(trackingRef: MutableRefObject<boolean>) {
   const [recentActivityEvents, setRecent] = useState<RecentActivityEvent[]>([]);

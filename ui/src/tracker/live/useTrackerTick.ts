@@ -1,8 +1,8 @@
 // The tracking provider's clock: while tracking, the time its live counters
 // are drawn at, with the held input shown on each step.
 import { useEffect, useRef, useState, type MutableRefObject } from 'react';
-import { onEverySecond } from './engine/secondBeat';
-import { isPageHidden, watchPageVisibility } from './pageVisibility';
+import { onEverySecond } from '../engine/secondBeat';
+import { isPageHidden, watchPageVisibility } from '../pageVisibility';
 
 const VISIBLE_TICK_MS = 250;
 // Hidden, the provider renders once a second for what runs on while no one

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
+import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
 import { APP_CLOSING, APP_CLOSING_SAVED, watchAppClosing } from './closingSave';
 
 let fake: FakeBridge | undefined;

@@ -1,6 +1,6 @@
 // The counters the screens show between engine reports: a baseline measured at
 // a moment in a known state, and the seconds since, put into that state's bucket.
-import type { Totals } from './totals';
+import type { Totals } from '../totals/totals';
 
 export type LiveStatus = 'active' | 'idle' | 'away';
 

@@ -2,19 +2,20 @@
 // engine: today's totals, guarded start/stop/break/switch, the backend's
 // signals, idle return and auto-start. The other windows mirror it.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { localData } from '../data/localData';
-import type { Project, TimeEntry } from '../data/records';
-import { broadcastDataChanged } from '../services/dataChanged';
-import { todayKey } from '../services/timeFormat';
-import { isInsideShell } from '../shell';
-import { useAuth } from '../cloud/authContext';
-import { useUser } from '../user/UserProvider';
-import { readEntryParams } from '../shell/roles';
-import { getTimeTracker, type StopOptions, type TimeTracker } from './engine/timeTracker';
-import { idlePromptModeFromProfile, type IdleChoice, type IdleOrigin } from './idle/idleReturn';
-import { useIdleReturn } from './idle/useIdleReturn';
-import { liveCounters, reanchor, type LiveBaseline, type LiveStatus } from './liveCounters';
-import { isFinishedEntry, reconcileTrackerDailyBaseline, totalsOfEntries, ZERO_TOTALS, type Totals } from './totals';
+import { localData } from '../../data/localData';
+import type { Project, TimeEntry } from '../../data/records';
+import { broadcastDataChanged } from '../../services/dataChanged';
+import { todayKey } from '../../services/timeFormat';
+import { isInsideShell } from '../../shell';
+import { useAuth } from '../../cloud/authContext';
+import { useUser } from '../../user/UserProvider';
+import { readEntryParams } from '../../shell/roles';
+import { getTimeTracker, type StopOptions, type TimeTracker } from '../engine/timeTracker';
+import { idlePromptModeFromProfile, type IdleChoice, type IdleOrigin } from '../idle/idleReturn';
+import { useIdleReturn } from '../idle/useIdleReturn';
+import { liveCounters, reanchor, type LiveBaseline } from '../live/liveCounters';
+import { isFinishedEntry, reconcileTrackerDailyBaseline, totalsOfEntries, ZERO_TOTALS, type Totals } from '../totals/totals';
+import { EMPTY_VIEW, showsReported, useEngineView, viewSetters, type TrackerView } from './trackerView';
 import {
   dispatchFocusSessionAction,
   keepIfSame,
@@ -27,22 +28,22 @@ import {
   type ManualTime,
   type TimeTrackingValue,
   type TrackingState,
-} from './trackingContext';
-import { useTrackerPorts, type TrackerDevHooks } from './framePorts';
-import { useTrackerSignals } from './useTrackerSignals';
-import { useAuxiliaryMirror } from './useAuxiliaryMirror';
-import { useAutoStart } from './useAutoStart';
+} from '../trackingContext';
+import { useTrackerPorts, type TrackerDevHooks } from '../framePorts';
+import { useTrackerSignals } from '../live/useTrackerSignals';
+import { useAuxiliaryMirror } from '../mirror/useAuxiliaryMirror';
+import { useAutoStart } from '../autostart/useAutoStart';
 import { useTotalsCacheWriter } from './providerPersistence';
-import { addManualSeconds, buildLiveSnapshot, faceAt, idleCountdownAt, liveFigures, micHoldAt, trackingState, withManual, type ContextSwitchFigures, type FaceInputs, type SnapshotInputs } from './providerValue';
-import { useActivityBuffer } from './activityBuffer';
-import { useTrackerTick } from './useTrackerTick';
+import { addManualSeconds, buildLiveSnapshot, faceAt, idleCountdownAt, liveFigures, micHoldAt, trackingState, withManual, type FaceInputs, type SnapshotInputs } from './providerValue';
+import { useActivityBuffer } from '../live/activityBuffer';
+import { useTrackerTick } from '../live/useTrackerTick';
 import { useGuardedMutation } from './guardedMutation';
-import { useProjectList } from './useProjectList';
+import { useProjectList } from '../projects/useProjectList';
 import { useProfileRestore } from './useProfileRestore';
 import { pushMicProbeBoundary, useDayRollover, useEngineCallbacks, useProjectChanges, useStoreSnapshotPolling } from './providerEffects';
 
 const TAG = '[TIME_TRACKING_CONTEXT]';
-export { useLiveTracking, useSteadyTracking, useTimeTracking } from './trackingContext';
+export { useLiveTracking, useSteadyTracking, useTimeTracking } from '../trackingContext';
 export const DEFAULT_IDLE_THRESHOLD_S = 120;
 export const DEFAULT_GOAL_HOURS = 8;
 const num = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
@@ -67,17 +68,26 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   if (isMain && !engineRef.current) engineRef.current = getTimeTracker({ idleThresholdSeconds: DEFAULT_IDLE_THRESHOLD_S });
   const engine = engineRef.current;
 
-  const [isTracking, setIsTracking] = useState(false);
-  const [activityStatus, setActivityStatus] = useState<LiveStatus>('away');
-  const [currentEntry, setCurrentEntry] = useState<TimeEntry | null>(null);
-  const [engineTotals, setEngineTotals] = useState<Totals>(ZERO_TOTALS);
+  // What tracking shows: the engine's own snapshot in the tracker window; in
+  // the other windows the same view, mirrored from the tracker window.
+  const baselineRef = useRef<LiveBaseline | null>(null);
+  const entryRef = useRef<TimeEntry | null>(null);
+  const showsNow = useCallback((reported: Totals) => {
+    const base = baselineRef.current;
+    if (!base) return false;
+    const entry = entryRef.current;
+    const start = entry ? Date.parse(entry.start_time) : NaN;
+    return showsReported(liveCounters(base, Date.now(), Number.isFinite(start) ? start : null, Boolean(entry?.is_active)), reported);
+  }, []);
+  const engineView = useEngineView(engine, showsNow);
+  const [mirrorView, setMirrorView] = useState<TrackerView>(EMPTY_VIEW);
+  const mirror = useMemo(() => viewSetters(setMirrorView), []);
+  const { currentEntry, isTracking, activityStatus, engineTotals, templateBreakActive, switches } = engineView ?? mirrorView;
   const [totalsDate, setTotalsDate] = useState(() => todayKey());
   const [dailyGoalHours, setDailyGoal] = useState(DEFAULT_GOAL_HOURS);
   const [idleThresholdSeconds, setThreshold] = useState(DEFAULT_IDLE_THRESHOLD_S);
   const [activeTemplateId, setActiveTemplate] = useState<string | null>(null);
-  const [templateBreakActive, setTemplateBreak] = useState(false);
   const [baseline, setBaseline] = useState<LiveBaseline>({ ...ZERO_TOTALS, atMs: Date.now(), entryId: null, isTracking: false, activityStatus: 'away', onBreak: false });
-  const [switches, setSwitches] = useState<ContextSwitchFigures>({ raw: 0, effective: 0, at: null, app: null });
   const [focusSessionInfo, setFocusSessionInfo] = useState<unknown>(null);
   const [micHeldAt, setMicHeldAt] = useState(0);
   const [idleAnchorAt, setIdleAnchorAt] = useState(0);
@@ -86,7 +96,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const trackingRef = useRef(false);
   trackingRef.current = isTracking;
   const activeProjectRef = useRef<Project | null>(null);
-  const { projects, setProjects, activeProject, setActiveProjectState, refreshProjects } = useProjectList(activeProjectRef);
+  const { projects, setProjects, activeProject, setActiveProjectState, chooseProject, refreshProjects, refreshOffer } = useProjectList(activeProjectRef);
   activeProjectRef.current = activeProject;
   const templateRef = useRef<string | null>(null);
   templateRef.current = activeTemplateId;
@@ -118,9 +128,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     setAnchoredKey(anchorKey);
     setBaseline((prev) => reanchor(prev, displayed, anchorState, Date.now()));
   }
-  const baselineRef = useRef(baseline);
   baselineRef.current = baseline;
-  const entryRef = useRef(currentEntry);
   entryRef.current = currentEntry;
 
   // What the clock moves in this window, read by the tick between renders.
@@ -166,19 +174,11 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     }
   }, []);
 
-  const fromEngine = (tracker: TimeTracker): Totals => ({ productive: tracker.getProductiveTime(), idle: tracker.getIdleTime(), breakTime: tracker.getBreakTime() });
-
+  // The engine publishes what a start or a stop changes; the live counters re-anchor on it.
   const doStart = useCallback(
     async (tracker: TimeTracker, projectId: string | null | undefined, templateId: string | null | undefined, entryType: 'work' | 'break') => {
       await rebaseBeforeStart(tracker);
       const entry = await tracker.startTracking(projectId ?? null, entryType, templateId ?? templateRef.current);
-      const totals = fromEngine(tracker);
-      setEngineTotals(totals);
-      setBaseline({ ...totals, atMs: Date.now(), entryId: entry.id, isTracking: true, activityStatus: 'active', onBreak: entryType === 'break' });
-      setCurrentEntry(entry);
-      setIsTracking(true);
-      setActivityStatus('active');
-      setTemplateBreak(false);
       setLastActivity(Date.now());
       return entry;
     },
@@ -206,13 +206,6 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const doStop = useCallback(async (tracker: TimeTracker, options?: StopOptions) => {
     console.info(`${TAG} Stopping tracking`);
     const closed = await tracker.stopTracking(options);
-    const totals = fromEngine(tracker);
-    setEngineTotals(totals);
-    setBaseline({ ...totals, atMs: Date.now(), entryId: closed?.id ?? null, isTracking: false, activityStatus: 'away', onBreak: false });
-    if (closed) setCurrentEntry(closed);
-    setIsTracking(false);
-    setActivityStatus('away');
-    setTemplateBreak(false);
     broadcastDataChanged('time-entries');
     return closed;
   }, []);
@@ -243,14 +236,14 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     [engine, guarded, doStart],
   );
 
-  const syncActiveProject = useCallback((project: Project | null) => setActiveProjectState(project), [setActiveProjectState]);
+  const syncActiveProject = useCallback((project: Project | null) => chooseProject(project), [chooseProject]);
 
   const setActiveProject = useCallback(
     async (project: Project) => {
       const tracker = engine;
       console.info(`${TAG} Setting active project:`, project.name);
       if (!tracker || !tracker.isTracking() || tracker.getCurrentEntry()?.project_id === project.id) {
-        setActiveProjectState(project);
+        chooseProject(project);
         return;
       }
       await guarded('setActiveProject', async () => {
@@ -258,12 +251,12 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
         // The new entry follows the template chosen now, not the one the old entry began with.
         const template = templateRef.current ?? tracker.getCurrentEntry()?.template_id;
         await doStop(tracker);
-        setActiveProjectState(project);
+        chooseProject(project);
         await doStart(tracker, project.id, template, 'work');
         broadcastDataChanged('time-entries');
       });
     },
-    [engine, guarded, doStop, doStart, setActiveProjectState],
+    [engine, guarded, doStop, doStart, chooseProject],
   );
 
   const addProject = useCallback((project: Project) => {
@@ -315,7 +308,6 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
       if (trackingRef.current) return;
       const j = totalsOfEntries(finished);
       if (engine) reconcileTrackerDailyBaseline(engine, j);
-      setEngineTotals((cur) => (cur.productive === j.productive && cur.idle === j.idle && cur.breakTime === j.breakTime ? cur : j));
     } catch (err) {
       console.error(`${TAG} Failed to refresh tracking snapshot:`, err);
     } finally {
@@ -336,7 +328,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     refreshProjects,
     waitForMutation,
     resetAutoStart,
-    set: { setProjects, setActiveProjectState, setCurrentEntry, setIsTracking, setTemplateBreak, setFocusSessionInfo, setActivityStatus, setSwitches, setEngineTotals, setTotalsDate },
+    set: { setProjects, setActiveProjectState, setFocusSessionInfo, setTotalsDate, resetView: (totals) => setMirrorView({ ...EMPTY_VIEW, engineTotals: totals }) },
   });
 
   // --- the totals cache -------------------------------------------------------------------
@@ -356,7 +348,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const observeStatus = idle.observeStatus;
 
   const onSuspendStop = useCallback(() => autoStartHooks.current.suspendStop(), []);
-  useEngineCallbacks(engine, { setActivityStatus, observeStatus, setEngineTotals, setCurrentEntry, setIsTracking, setTemplateBreak, setSwitches, onSuspendStop, baselineRef, entryRef });
+  useEngineCallbacks(engine, { observeStatus, onSuspendStop });
 
   // --- signals of the backend -------------------------------------------------------------------
   const registerActivity = useCallback(() => {
@@ -377,16 +369,16 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   useStoreSnapshotPolling(isMain && !isTracking && Boolean(profileId), refreshTrackingSnapshot);
 
   // Data changed elsewhere.
-  useProjectChanges(trackingRef, refreshProjects, setProjects, setActiveProjectState);
+  useProjectChanges(trackingRef, refreshProjects, refreshOffer, setProjects, setActiveProjectState);
 
   // Day change: only while nothing runs.
   const onNewDay = useCallback(
     (today: string) => {
-      setEngineTotals(ZERO_TOTALS);
+      if (!engine) mirror.setEngineTotals(ZERO_TOTALS);
       resetManualSeconds();
       setTotalsDate(today);
     },
-    [resetManualSeconds],
+    [engine, mirror, resetManualSeconds],
   );
   useDayRollover(engine, totalsDate, trackingRef, onNewDay);
 
@@ -402,9 +394,9 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   useAuxiliaryMirror({
     enabled: !isMain && Boolean(profileId),
     idleThresholdSeconds,
-    set: { setIsTracking, setActivityStatus, setCurrentEntry, setEngineTotals, setTemplateBreak, setFocusSessionInfo, setMicHeldAt, setIdleAnchorAt, setDailyGoal, setRecent: setRecentEvents, setSwitches, noteActivity, drawSnapshot: followsSnapshots ? drawSnapshot : undefined },
+    set: { ...mirror, setFocusSessionInfo, setMicHeldAt, setIdleAnchorAt, setDailyGoal, setRecent: setRecentEvents, noteActivity, drawSnapshot: followsSnapshots ? drawSnapshot : undefined },
     projects,
-    setActiveProjectState,
+    setActiveProjectState: chooseProject,
     refreshProjects,
   });
 
@@ -424,18 +416,18 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
 
   const setTemplateBreakActive = useCallback(
     (flag: boolean) => {
-      engine?.setTemplateBreakActive(flag);
-      setTemplateBreak(flag);
+      if (engine) engine.setTemplateBreakActive(flag);
+      else mirror.setTemplateBreak(flag);
     },
-    [engine],
+    [engine, mirror],
   );
 
   const resetDailyTime = useCallback(() => {
     console.info(`${TAG} Resetting daily time`);
-    engine?.resetDailyTime();
-    setEngineTotals(ZERO_TOTALS);
+    if (engine) engine.resetDailyTime();
+    else mirror.setEngineTotals(ZERO_TOTALS);
     resetManualSeconds();
-  }, [engine, resetManualSeconds]);
+  }, [engine, mirror, resetManualSeconds]);
 
   const micHoldActive = isMain ? micHoldAt(micHeldAt, isTracking, tick) : micHeldAt > 0;
   const anchor = isMain ? Math.max(lastActivityTime, micHeldAt) : idleAnchorAt;

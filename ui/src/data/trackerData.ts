@@ -1,10 +1,24 @@
-// The commands the engine writes through: the local data adapter in the app,
-// a scripted stand-in in tests. The adapter is loaded on first use.
-import type { CheckpointEntry, NewAppEntry, NewTimeEntry } from '../../data/localData';
-import type { ActivityMetricsRecord, TimeEntry } from '../../data/records';
-import type { ActivityMetricsSnapshot } from './intensity';
+// The part of the local data adapter the tracker engine writes through (a
+// scripted stand-in in tests). The adapter is loaded on first use; the
+// foreground window is read again only when the shell says it changed.
+import type { CheckpointEntry, NewAppEntry, NewTimeEntry } from './localData';
+import type { ActivityMetricsRecord, TimeEntry } from './records';
 import { createForegroundReads, FOREGROUND_CHANGED_EVENT } from './foregroundReads';
-import { FROM_BACKEND, isInsideShell, listenFrom } from '../../shell';
+import { FROM_BACKEND, isInsideShell, listenFrom } from '../shell';
+
+/** The backend's input counters (`get_activity_metrics`). */
+export interface ActivityMetricsSnapshot {
+  keystrokes: number;
+  mouse_clicks: number;
+  left_clicks: number;
+  right_clicks: number;
+  middle_clicks: number;
+  scroll_events: number;
+  scroll_distance_units?: number;
+  mouse_distance_px: number;
+  session_start?: unknown;
+  last_updated?: unknown;
+}
 
 export interface ActiveAppWindow {
   app_name?: string | null;
@@ -25,7 +39,7 @@ export interface TrackerData {
   insertAppEntry(e: NewAppEntry): Promise<void>;
 }
 
-const adapter = () => import('../../data/localData').then((m) => m.localData);
+const adapter = () => import('./localData').then((m) => m.localData);
 
 const foreground = createForegroundReads({
   read: async () => (await (await adapter()).getActiveAppWindow()) as ActiveAppWindow | null,
@@ -43,18 +57,4 @@ export const localTrackerData: TrackerData = {
   getActiveAppWindow: (fresh) => foreground(fresh),
   getAppIconKey: async (q) => (await adapter()).getAppIconKey(q),
   insertAppEntry: async (e) => (await adapter()).insertAppEntry(e),
-};
-
-export interface TrackerLog {
-  debug(...args: unknown[]): void;
-  info(...args: unknown[]): void;
-  warn(...args: unknown[]): void;
-  error(...args: unknown[]): void;
-}
-
-export const consoleLog: TrackerLog = {
-  debug: (...a) => console.debug(...a),
-  info: (...a) => console.info(...a),
-  warn: (...a) => console.warn(...a),
-  error: (...a) => console.error(...a),
 };

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { TimeEntry } from '../data/records';
-import { liveCounters, reanchor, type LiveBaseline } from './liveCounters';
+import type { TimeEntry } from '../../data/records';
+import { liveCounters, reanchor, type LiveBaseline } from '../live/liveCounters';
 import { entrySeconds, plausibleTotals, projectTotalsToday, readTotalsCache, reconcileTrackerDailyBaseline, totalsOfEntries, ZERO_TOTALS } from './totals';
 
 const entry = (p: Partial<TimeEntry>): TimeEntry =>

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { TimeEntry } from '../data/records';
-import { keepIfSame, LIVE_KEYS, steadyPart, type TimeTrackingValue } from './trackingContext';
-import { sameEntryOr } from './useAuxiliaryMirror';
+import type { TimeEntry } from '../../data/records';
+import { keepIfSame, LIVE_KEYS, steadyPart, type TimeTrackingValue } from '../trackingContext';
+import { sameEntryOr } from '../mirror/useAuxiliaryMirror';
 
 const stopTracking = async () => null;
 const readers = { readLive: () => ({}) as TimeTrackingValue, subscribeLive: () => () => undefined };

@@ -1,7 +1,7 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LiveBaseline } from './liveCounters';
-import { faceAt, type FaceInputs } from './providerValue';
+import { faceAt, type FaceInputs } from '../provider/providerValue';
 import { useTrackerTick } from './useTrackerTick';
 
 // A session started at 09:00:00.600 local time, anchored at 09:00:00.300, the user last active at 09:00:00.900.

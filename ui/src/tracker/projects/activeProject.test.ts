@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { Project } from '../data/records';
-import { offeredProject } from './activeProject';
+import type { Project } from '../../data/records';
+import { offeredProject, trackedFirst } from './activeProject';
 
 const project = (id: string, status = 'active'): Project => ({ id, name: id, color: '#000', status } as Project);
 // Newest first, as the store lists them.
@@ -28,5 +28,19 @@ describe('the project offered when none is chosen', () => {
 
   it('offers nothing without projects', () => {
     expect(offeredProject([], newer, 'B')).toBeNull();
+  });
+});
+
+describe('trackedFirst', () => {
+  const p = (id: string, created_at: string, status = 'active') => ({ id, name: id, status, created_at }) as Project;
+  const list = [p('new', '2026-03-04'), p('mid', '2026-03-02'), p('old', '2026-03-01'), p('gone', '2026-03-05', 'archived')];
+  it.each([
+    ['the first is older than the newest: it was tracked', ['old', 'new', 'mid'], 'old'],
+    ['the first is the newest: it may not have been tracked', ['new', 'mid', 'old'], null],
+    ['an archived newer project does not count as the newest', ['new'], null],
+    ['a first the list lacks', ['elsewhere'], null],
+    ['no tray order', [], null],
+  ])('%s', (_name, order, id) => {
+    expect(trackedFirst(order, list)?.id ?? null).toBe(id);
   });
 });
