@@ -199,6 +199,20 @@ class Pages(DashboardCase):
         self.assertEqual((project["billing_method"], project["rate"], project["client_id"]), ("hourly", 85.5, client["id"]))
         pid = project["id"]
 
+        # The client filter is a menu button of the toolbar's own height, chosen with the X pointer.
+        heights = self.wait_for("""
+          const t = document.querySelector('.pr-toolbar');
+          const h = (sel) => t.querySelector(sel)?.getBoundingClientRect().height;
+          const all = [h('.pr-search'), h('.pr-segment'), h('.menu-select-trigger')];
+          return all.every(Boolean) && all;""")
+        self.assertLessEqual(max(heights) - min(heights), 1, f"search, status and client filter heights {heights}")
+        self.app.press('.pr-toolbar [aria-label="Filter projects by client: All clients"]')
+        self.app.press("[role=menuitemradio]", "No client")
+        self.wait_for("return document.querySelector('.pr-count')?.textContent === '0 projects';")
+        self.app.press('.pr-toolbar [aria-label="Filter projects by client: No client"]')
+        self.app.press("[role=menuitemradio]", "Acme")
+        self.wait_for("return [...document.querySelectorAll('.pr-rows .pr-row')].map(r => r.innerText).join('|').includes('Website');")
+
         # An hour tracked on it, written through the tracker's own commands.
         entry = self.tracked_hour(pid, app="Figma")
         self.reload_to(f"projects/{pid}", '[data-page="project"]')
