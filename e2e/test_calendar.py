@@ -221,6 +221,10 @@ class Calendar(DeviceCase):
         self.wait_text("Workbook")
         self.app.press("button", "Previous day")
         self.wait_text("Budget, first pass")
+        if os.environ.get("VANTORY_SHOTS"):
+            for theme in ("dark", "light"):
+                self.theme(theme)
+                self.shoot(f"edit-entries-{theme}")
         self.app.press("button", "Note")
         wait_until(lambda: self.app.driver.execute("return !!document.querySelector('input[aria-label=\"Note time\"]');"), 10, "the note composer")
         # The note's clock time is set up by script (a time field's segments are not what this road checks).
@@ -320,6 +324,16 @@ class Calendar(DeviceCase):
         card = wait_until(lambda: (lambda c: c if c and c["title"] == notes[0]["body"] else None)(self.card_texts()), 10, "the row's hover card")
         self.assertEqual(card["notes"], [n["body"] for n in notes])
         self.assertEqual(len(card["apps"]), 4)
+
+        # The same day on the home page's timeline: the slot of the check-in carries the pen mark.
+        if os.environ.get("VANTORY_SHOTS"):
+            self.app.driver.execute(NAVIGATE, "dashboard")
+            wait_until(lambda: self.app.driver.execute("return !!document.querySelector('.nl-timeline-band .nl-pen');"), 30, "the described slot")
+            for theme in ("dark", "light"):
+                self.theme(theme)
+                self.app.hover(".nl-timeline-slot.has-note")
+                wait_until(lambda: self.app.driver.execute("return !!document.querySelector('#nl-timeline-card[data-measured=\"true\"]');"), 10, "the slot's card")
+                self.shoot(f"home-timeline-{theme}")
 
     def seed_five_weeks(self):
         """Thirty-five days before today through the product's commands, in two projects: each day a
@@ -468,6 +482,9 @@ class Calendar(DeviceCase):
     def shoot(self, name):
         """A picture for a person to look at (with $VANTORY_SHOTS set): two frames after the act."""
         if os.environ.get("VANTORY_SHOTS"):
+            # A theme's colours glide in: the picture is of the page once its animations are over.
+            wait_until(lambda: self.app.driver.execute("""return document.getAnimations().every((a) => a.playState !== 'running'
+              || a.effect?.getTiming().iterations === Infinity);"""), 15, "the page's animations over")
             self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
             DESKTOP.shoot(name)
 

@@ -1,6 +1,7 @@
 // The card of a hovered slot or gap, placed in the document body beside it.
 import { useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
+import { PenLine } from 'lucide-react';
 import { formatTime, type TimeFormat } from '../services/timeFormat';
 import { AppIcon } from '../controls/AppIcon';
 import { projectById } from '../data/viewModels';
@@ -44,9 +45,9 @@ function SlotCard({ slot, range, format, iconsDir }: { slot: TimelineSlot; range
     <>
       <strong>
         {slot.description ? (
-          <span className="nl-pen" aria-hidden="true">
-            ✎{' '}
-          </span>
+          <>
+            <PenLine className="nl-pen" size={14} aria-hidden />{' '}
+          </>
         ) : null}
         {slot.title}
       </strong>
@@ -95,7 +96,7 @@ function SlotCard({ slot, range, format, iconsDir }: { slot: TimelineSlot; range
         <Lines lines={lines} heading={slot.description ? 'Also noted' : lines.length === 1 ? 'Note' : 'Notes'} range={lineRange} />
       ) : !slot.description ? (
         <span className="nl-caption">
-          <span aria-hidden="true">✎ </span>No note
+          <PenLine className="nl-pen" size={14} aria-hidden /> No note
         </span>
       ) : null}
     </>
