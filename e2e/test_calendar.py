@@ -209,6 +209,13 @@ class Calendar(DeviceCase):
         self.app.type_into("input[aria-label='New task']", "Write the notes")
         self.app.keys("Return")
         added = self.wait_tasks(lambda r: len(r) == 2, "the added task")
+        if os.environ.get("VANTORY_SHOTS"):
+            # One card ticked for the picture, after the roads' own checks.
+            self.app.press(checkbox)
+            self.wait_tasks(lambda r: any(t["status"] == "done" for t in r), "a ticked card for the picture")
+            for theme in ("dark", "light"):
+                self.theme(theme)
+                self.shoot(f"board-{theme}")
         self.assertEqual({(t["title"], t["status"], t["project_id"]) for t in added}, {("Ship the release", "todo", self.alpha), ("Write the notes", "todo", self.alpha)})
 
     def test_3_a_workbook_note_and_the_timesheet_export(self):
@@ -472,6 +479,14 @@ class Calendar(DeviceCase):
                 self.shoot(f"calendar-{view.lower()}-{theme}")
             self.app.press(".cal-views button", "Week")
             wait_until(lambda: self.app.driver.execute(f"return !!document.querySelector('{group}');"), 10, "the Week view again")
+            # The filter row, a project chosen: the week shows that project's sessions alone.
+            self.app.press('button[aria-label="Filter calendar"]')
+            self.app.press('[aria-label="Calendar project filter"] button', "Beta")
+            wait_until(lambda: self.app.driver.execute(f"return !document.querySelector('{block}');"), 10, "Alpha's sessions filtered out")
+            self.shoot(f"calendar-week-filtered-{theme}")
+            self.app.press(".cal-filters button", "Clear")
+            self.app.press('button[aria-label="Filter calendar"]')
+            wait_until(lambda: self.app.driver.execute(f"return !!document.querySelector('{block}') && !document.querySelector('.cal-filters');"), 10, "the week unfiltered")
 
     def theme(self, theme):
         button = f'button[aria-label="{"Light theme" if theme == "light" else "Dark theme"}"]'
