@@ -112,7 +112,7 @@ describe('calendar cards', () => {
       const short = await group.locator('.cal-group-short').isVisible();
       assert.equal(long, width > 190, `at ${width}px the long form shows: ${long}`);
       assert.equal(short, !long);
-      assert.equal(cut, false, 'the label fits its block');
+      assert.equal(cut, false, `the label fits its block at ${width}px`);
     } finally {
       await context.close();
     }
