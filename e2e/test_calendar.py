@@ -399,6 +399,10 @@ class Calendar(DeviceCase):
             self.app.press('button[aria-label="Previous week"]')
             wait_until(lambda: self.app.driver.execute("return document.querySelector('.cal-lane')?.dataset.date;") != shown, 10, "the week before")
         lane = f'.cal-lane[data-date="{far.isoformat()}"]'
+        # The toolbar's icon buttons say what they do in the kit's tooltip, under the X pointer.
+        self.app.hover('button[aria-label="Export calendar"]')
+        wait_until(lambda: self.app.driver.execute("return [...document.querySelectorAll('[role=tooltip]')].some(t => t.textContent === 'Export as CSV');"),
+                   10, "the export button's tooltip")
         wait_until(lambda: self.app.driver.execute(f"return !!document.querySelector('{lane} .cal-group');"), 30, f"the group block of {far}")
 
         # Every session of that week is drawn: the long ones as blocks, the fourteen short ones as one group a weekday.
