@@ -37,6 +37,8 @@ if (!el) return null;
 const r = el.getBoundingClientRect();
 return [r.left + r.width / 2, r.top + r.height / 2];
 """
+# The group blocks whose label is cut short by its block.
+CUT_LABELS = "return [...document.querySelectorAll('.cal-group .cal-block-label')].filter(l => l.scrollWidth > l.clientWidth).map(l => l.textContent);"
 TASKS = "SELECT id, title, project_id, planned_date, start_time, end_time, status, done_at, updated_at FROM tasks"
 
 
@@ -207,6 +209,13 @@ class Calendar(DeviceCase):
         self.app.type_into("input[aria-label='New task']", "Write the notes")
         self.app.keys("Return")
         added = self.wait_tasks(lambda r: len(r) == 2, "the added task")
+        if os.environ.get("VANTORY_SHOTS"):
+            # One card ticked for the picture, after the roads' own checks.
+            self.app.press(checkbox)
+            self.wait_tasks(lambda r: any(t["status"] == "done" for t in r), "a ticked card for the picture")
+            for theme in ("dark", "light"):
+                self.theme(theme)
+                self.shoot(f"board-{theme}")
         self.assertEqual({(t["title"], t["status"], t["project_id"]) for t in added}, {("Ship the release", "todo", self.alpha), ("Write the notes", "todo", self.alpha)})
 
     def test_3_a_workbook_note_and_the_timesheet_export(self):
@@ -219,6 +228,10 @@ class Calendar(DeviceCase):
         self.wait_text("Workbook")
         self.app.press("button", "Previous day")
         self.wait_text("Budget, first pass")
+        if os.environ.get("VANTORY_SHOTS"):
+            for theme in ("dark", "light"):
+                self.theme(theme)
+                self.shoot(f"edit-entries-{theme}")
         self.app.press("button", "Note")
         wait_until(lambda: self.app.driver.execute("return !!document.querySelector('input[aria-label=\"Note time\"]');"), 10, "the note composer")
         # The note's clock time is set up by script (a time field's segments are not what this road checks).
@@ -319,6 +332,180 @@ class Calendar(DeviceCase):
         self.assertEqual(card["notes"], [n["body"] for n in notes])
         self.assertEqual(len(card["apps"]), 4)
 
+        # The same day on the home page's timeline: the slot of the check-in carries the pen mark.
+        if os.environ.get("VANTORY_SHOTS"):
+            self.app.driver.execute(NAVIGATE, "dashboard")
+            wait_until(lambda: self.app.driver.execute("return !!document.querySelector('.nl-timeline-band .nl-pen');"), 30, "the described slot")
+            for theme in ("dark", "light"):
+                self.theme(theme)
+                self.app.hover(".nl-timeline-slot.has-note")
+                wait_until(lambda: self.app.driver.execute("return !!document.querySelector('#nl-timeline-card[data-measured=\"true\"]');"), 10, "the slot's card")
+                self.shoot(f"home-timeline-{theme}")
+
+    def seed_five_weeks(self):
+        """Thirty-five days before today through the product's commands, in two projects: each day a
+        95-minute session in four applications with a check-in and a manual note linked to it, a quiet
+        session with none, and on weekdays an afternoon of fourteen four-minute sessions nine minutes
+        apart (one group block tall enough for its member log). Answers the entries by day."""
+        env = self.device.env(DESKTOP)
+        (beta,) = host_calls(HOST, env, [("create_project_local", {"name": "Beta", "color": "#809de0"})])
+        today = date.today()
+        plan = []  # (day, start, minutes, project, kind)
+        for back in range(1, 36):
+            day = today - timedelta(days=back)
+            at = lambda hh, mm: datetime(day.year, day.month, day.day, hh, mm).astimezone()
+            plan.append((day, at(9, 0), 95, self.alpha, "noted"))
+            plan.append((day, at(13, 0), 50, beta["id"], "quiet"))
+            if day.weekday() < 5:
+                plan += [(day, at(15, 0) + timedelta(minutes=9 * i), 4, (self.alpha, beta["id"])[i % 2], "short") for i in range(14)]
+        made = host_calls(HOST, env, [("create_time_entry_local", {"projectId": p, "startTime": utc(b)}) for _, b, _, p, _ in plan])
+        calls = []
+        for (day, begin, minutes, project, kind), row in zip(plan, made):
+            seconds = minutes * 60
+            idle = 300 if kind == "noted" else 0
+            calls.append(("update_time_entry_local", {
+                "id": row["id"], "endTime": utc(begin + timedelta(seconds=seconds)), "duration": seconds, "productiveTime": seconds - idle,
+                "idleTime": idle, "breakTime": 0, "status": "FINALIZED", "isActive": False}))
+            apps = (("Code", 40), ("Firefox", 30), ("Slack", 15), ("Terminal", 10)) if kind == "noted" else (("Figma", minutes),)
+            at = begin
+            for name, length in apps:
+                calls.append(("insert_app_entry_local", {
+                    "timeEntryId": row["id"], "appName": name, "startTime": utc(at), "endTime": utc(at + timedelta(minutes=length)),
+                    "duration": length * 60, "productiveTime": length * 60, "idleTime": 0, "breakTime": 0, "projectId": project}))
+                at += timedelta(minutes=length)
+            if kind == "noted":
+                calls += [
+                    ("create_workbook_note_local", {"body": f"Pricing page, {day.strftime('%d %b')}", "noteTime": utc(begin + timedelta(minutes=30)),
+                                                    "source": "check_in", "timeEntryId": row["id"], "projectId": project}),
+                    ("create_workbook_note_local", {"body": "Called Sam about the copy", "noteTime": utc(begin + timedelta(minutes=70)),
+                                                    "source": "manual", "timeEntryId": row["id"], "projectId": project})]
+        host_calls(HOST, env, calls)
+        by_day = {}
+        for (day, _, _, _, kind), row in zip(plan, made):
+            by_day.setdefault(day, []).append((kind, row["id"]))
+        return by_day
+
+    def test_5_five_weeks_group_blocks_panels_and_the_notes_stored(self):
+        by_day = self.seed_five_weeks()
+        today = date.today()
+        # The weekday with the group furthest back in the current week's neighbourhood: four weeks ago.
+        far = next(d for d in sorted(by_day) if d.weekday() == 2 and (today - d).days >= 22)
+        self.open_dashboard("calendar")
+        self.app.press(".cal-views button", "Week")
+        wait_until(lambda: self.app.driver.execute("return document.querySelector('.cal-grid.is-week') !== null;"), 10, "the Week view")
+        monday = lambda d: d - timedelta(days=d.weekday())
+        for _ in range((monday(today) - monday(far)).days // 7):
+            shown = self.app.driver.execute("return document.querySelector('.cal-lane')?.dataset.date;")
+            self.app.press('button[aria-label="Previous week"]')
+            wait_until(lambda: self.app.driver.execute("return document.querySelector('.cal-lane')?.dataset.date;") != shown, 10, "the week before")
+        lane = f'.cal-lane[data-date="{far.isoformat()}"]'
+        # The toolbar's icon buttons say what they do in the kit's tooltip, under the X pointer.
+        self.app.hover('button[aria-label="Export calendar"]')
+        wait_until(lambda: self.app.driver.execute("return [...document.querySelectorAll('[role=tooltip]')].some(t => t.textContent === 'Export as CSV');"),
+                   10, "the export button's tooltip")
+        wait_until(lambda: self.app.driver.execute(f"return !!document.querySelector('{lane} .cal-group');"), 30, f"the group block of {far}")
+
+        # Every session of that week is drawn: the long ones as blocks, the fourteen short ones as one group a weekday.
+        week = [monday(far) + timedelta(days=i) for i in range(7)]
+        drawn = self.app.driver.execute("return [...document.querySelectorAll('.cal-block[data-session-id]')].map(b => b.dataset.sessionId);")
+        expected = {i for d in week for k, i in by_day.get(d, []) if k != "short"}
+        self.assertEqual(set(drawn), expected)
+        groups = self.app.driver.execute("return [...document.querySelectorAll('.cal-group')].map(b => b.getAttribute('aria-label'));")
+        self.assertEqual(len(groups), sum(1 for d in week if d.weekday() < 5 and d in by_day))
+        self.assertTrue(all(g.startswith("14 short sessions, ") and g.endswith("Alpha, Beta. Show them.") for g in groups), groups)
+        self.assertEqual(self.app.driver.execute(CUT_LABELS), [])
+
+        # The group's member log: the first member's clock and headline, then "+13 more".
+        group = f"{lane} .cal-group"
+        log = self.app.driver.execute(f"return [...document.querySelectorAll('{group} .cal-block-notes > span')].map(s => s.textContent);")
+        members = [i for k, i in by_day[far] if k == "short"]
+        first = self.stored("SELECT start_time FROM time_entries WHERE id = ?", (members[0],))[0]["start_time"]
+        start = datetime.fromisoformat(first.replace("Z", "+00:00")).astimezone()
+        clocks = {start.strftime("%H:%M"), start.strftime("%I:%M %p").lstrip("0")}  # in the user's 24- or 12-hour form
+        self.assertEqual(len(log), 2, log)
+        self.assertIn(log[0].removesuffix(" Figma"), clocks, log)
+        self.assertEqual(log[1], "+13 more")
+
+        # Pressed with the X pointer, its panel lists the fourteen stored sessions, and one opens in the drawer.
+        self.settled(CENTRE, group)
+        self.app.press(group)
+        panel = '[role=dialog][aria-label="14 short sessions"]'
+        wait_until(lambda: self.app.driver.execute(f"return document.querySelectorAll('{panel} .cal-group-member').length === 14;"), 10, "the group's panel")
+        self.assertEqual(self.app.driver.execute(f"return document.querySelector('{group}').getAttribute('aria-expanded');"), "true")
+        self.shoot("calendar-week-group-panel")
+        self.app.press(f"{panel} .cal-group-member")
+        wait_until(lambda: self.app.driver.execute(f"return !document.querySelector('{panel}');"), 10, "the panel closed by its member")
+        wait_until(lambda: self.app.driver.execute("return !!document.querySelector('dialog.nl-drawer[open] section[aria-label=\"Time breakdown\"]');"),
+                   10, "the session in the drawer")
+        self.app.keys("Escape")
+        wait_until(lambda: self.app.driver.execute("return !document.querySelector('dialog.nl-drawer[open]');"), 10, "the drawer put away")
+
+        # The noted session of that day, four weeks back: its block reads as its check-in, its card lists both stored notes.
+        noted = next(i for k, i in by_day[far] if k == "noted")
+        quiet = next(i for k, i in by_day[far] if k == "quiet")
+        notes = self.stored("SELECT body FROM workbook_notes WHERE time_entry_id = ? ORDER BY note_time", (noted,))
+        block = f'.cal-block[data-session-id="{noted}"]'
+        wait_until(lambda: self.app.driver.execute(f"return document.querySelector('{block} .cal-block-label')?.textContent;") == notes[0]["body"],
+                   10, "the noted block read as its check-in")
+        self.assertEqual(self.app.driver.execute(f"return document.querySelector('.cal-block[data-session-id=\"{quiet}\"] .cal-block-label')?.textContent;"), "No note")
+        self.settled(CENTRE, block)
+        self.app.hover(block)
+        card = wait_until(lambda: (lambda c: c if c and c["title"] == notes[0]["body"] else None)(self.card_texts()), 10, "the noted block's hover card")
+        self.assertEqual(card["notes"], [n["body"] for n in notes])
+        self.assertEqual(card["apps"], ["Code, 40m", "Firefox, 30m", "Slack, 15m", "1 more app"])
+        self.shoot("calendar-week-hover")
+        for theme in ("dark", "light"):
+            self.theme(theme)
+            self.app.hover(block)
+            wait_until(self.card_texts, 10, "the hover card again")
+            self.shoot(f"calendar-week-hover-{theme}")
+            self.app.hover("h1")
+            self.app.press(group)
+            wait_until(lambda: self.app.driver.execute(f"return !!document.querySelector('{panel}');"), 10, "the group's panel again")
+            self.shoot(f"calendar-week-group-{theme}")
+            self.app.keys("Escape")
+            wait_until(lambda: self.app.driver.execute(f"return !document.querySelector('{panel}');"), 10, "the panel put away by Escape")
+            # With "Your plan" beside the week, the blocks still read as their notes.
+            self.app.press("button", "Your plan")
+            wait_until(lambda: self.app.driver.execute("return !!document.querySelector('aside[aria-label=\"Today plan\"]');"), 10, "the plan preview")
+            self.assertEqual(self.app.driver.execute(f"return document.querySelector('{block} .cal-block-label')?.textContent;"), notes[0]["body"])
+            # The narrower groups take their short form rather than a cut one.
+            wait_until(lambda: self.app.driver.execute(CUT_LABELS) == [], 10, "group labels that fit their blocks")
+            self.shoot(f"calendar-week-plan-{theme}")
+            self.app.press("button", "Your plan")
+            for view in ("Day", "List"):
+                if view == "Day":
+                    self.app.press(f'.cal-day-head[aria-label="Show {far.day} {far.strftime("%b")}"]')
+                else:
+                    self.app.press(".cal-views button", view)
+                wait_until(lambda: self.app.driver.execute("return !!document.querySelector(arguments[0]);", ".cal-grid.is-day" if view == "Day" else ".cal-table"),
+                           10, f"the {view} view")
+                self.shoot(f"calendar-{view.lower()}-{theme}")
+            self.app.press(".cal-views button", "Week")
+            wait_until(lambda: self.app.driver.execute(f"return !!document.querySelector('{group}');"), 10, "the Week view again")
+            # The filter row, a project chosen: the week shows that project's sessions alone.
+            self.app.press('button[aria-label="Filter calendar"]')
+            self.app.press('[aria-label="Calendar project filter"] button', "Beta")
+            wait_until(lambda: self.app.driver.execute(f"return !document.querySelector('{block}');"), 10, "Alpha's sessions filtered out")
+            self.shoot(f"calendar-week-filtered-{theme}")
+            self.app.press(".cal-filters button", "Clear")
+            self.app.press('button[aria-label="Filter calendar"]')
+            wait_until(lambda: self.app.driver.execute(f"return !!document.querySelector('{block}') && !document.querySelector('.cal-filters');"), 10, "the week unfiltered")
+
+    def theme(self, theme):
+        button = f'button[aria-label="{"Light theme" if theme == "light" else "Dark theme"}"]'
+        if self.app.driver.execute("return document.querySelector(arguments[0])?.getAttribute('aria-pressed') !== 'true';", button):
+            self.app.press(button)
+        wait_until(lambda: self.app.driver.execute("return document.documentElement.getAttribute('data-theme') === arguments[0];", theme), 10, f"the {theme} theme")
+
+    def shoot(self, name):
+        """A picture for a person to look at (with $VANTORY_SHOTS set): two frames after the act."""
+        if os.environ.get("VANTORY_SHOTS"):
+            # A theme's colours glide in: the picture is of the page once its animations are over.
+            wait_until(lambda: self.app.driver.execute("""return document.getAnimations().every((a) => a.playState !== 'running'
+              || a.effect?.getTiming().iterations === Infinity);"""), 15, "the page's animations over")
+            self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
+            DESKTOP.shoot(name)
 
 if __name__ == "__main__":
     sys.exit(main("calendar end-to-end tests"))

@@ -101,6 +101,17 @@ class DashboardCase(DeviceCase):
         the page's)."""
         self.wait_for(SELECT, selector, text)
 
+    def shoot_in(self, theme, name):
+        """A picture in `theme` for a person to look at (with $VANTORY_SHOTS set); the theme is chosen
+        by script, so that a menu stays open for the picture."""
+        if not os.environ.get("VANTORY_SHOTS"):
+            return
+        self.app.driver.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", theme)
+        wait_until(lambda: self.app.driver.execute("""return document.getAnimations().every((a) => a.playState !== 'running'
+          || a.effect?.getTiming().iterations === Infinity);"""), 15, "the page's animations over")
+        self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
+        DESKTOP.shoot(f"{name}-{theme}")
+
     def rows(self, sql, *params):
         return self.app.rows(sql, params, owner=self.device.user_id)
 
@@ -198,6 +209,23 @@ class Pages(DashboardCase):
                                  lambda r: len(r) == 1)[0]
         self.assertEqual((project["billing_method"], project["rate"], project["client_id"]), ("hourly", 85.5, client["id"]))
         pid = project["id"]
+
+        # The client filter is a menu button of the toolbar's own height, chosen with the X pointer.
+        heights = self.wait_for("""
+          const t = document.querySelector('.pr-toolbar');
+          const h = (sel) => t.querySelector(sel)?.getBoundingClientRect().height;
+          const all = [h('.pr-search'), h('.pr-segment'), h('.menu-select-trigger')];
+          return all.every(Boolean) && all;""")
+        self.assertLessEqual(max(heights) - min(heights), 1, f"search, status and client filter heights {heights}")
+        self.app.press('.pr-toolbar [aria-label="Filter projects by client: All clients"]')
+        self.wait_for("return !!document.querySelector('[role=menu][aria-label=\"Filter projects by client\"]');")
+        for theme in ("dark", "light"):
+            self.shoot_in(theme, "projects-client-filter")
+        self.app.press("[role=menuitemradio]", "No client")
+        self.wait_for("return document.querySelector('.pr-count')?.textContent === '0 projects';")
+        self.app.press('.pr-toolbar [aria-label="Filter projects by client: No client"]')
+        self.app.press("[role=menuitemradio]", "Acme")
+        self.wait_for("return [...document.querySelectorAll('.pr-rows .pr-row')].map(r => r.innerText).join('|').includes('Website');")
 
         # An hour tracked on it, written through the tracker's own commands.
         entry = self.tracked_hour(pid, app="Figma")

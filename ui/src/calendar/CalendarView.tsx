@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { ChevronLeft, ChevronRight, Download, Funnel } from 'lucide-react';
 import { DatePicker } from '../controls/DatePicker';
+import { Tooltip } from '../controls/Tooltip';
 import { exportCsv } from '../export/sessionsCsv';
 import { useNotes, useProjects, usePlanBlocks, useRecords, useTasks, useTimeFormat, useViewer } from '../data/hooks';
 import { currentDayKey, formatDayLabel, formatMinutesShort } from '../data/ranges';
@@ -191,9 +192,11 @@ export function CalendarView({ state, setState, openDrawer, say, onEditEntries, 
           </p>
         </div>
         <div className="cal-heading-actions">
-          <button type="button" title="Edit notes and entries in the Workbook" onClick={onEditEntries}>
-            Edit entries
-          </button>
+          <Tooltip label="Edit notes and entries in the Workbook">
+            <button type="button" onClick={onEditEntries}>
+              Edit entries
+            </button>
+          </Tooltip>
           <button type="button" aria-pressed={state.planOpen} onClick={() => set({ planOpen: !state.planOpen })}>
             Your plan
           </button>
@@ -224,13 +227,17 @@ export function CalendarView({ state, setState, openDrawer, say, onEditEntries, 
               </button>
             ))}
           </div>
-          <button type="button" aria-label="Filter calendar" title={state.filtersOpen ? 'Hide filters' : 'Filter the calendar'} aria-pressed={state.filtersOpen} onClick={() => set({ filtersOpen: !state.filtersOpen })}>
-            <Funnel size={16} aria-hidden />
-            {filterSet ? <span className="cal-dot" aria-hidden /> : null}
-          </button>
-          <button type="button" aria-label="Export calendar" title="Export as CSV" disabled={filtered.length === 0 || exporting} onClick={() => void doExport()}>
-            <Download size={16} aria-hidden />
-          </button>
+          <Tooltip label={state.filtersOpen ? 'Hide filters' : 'Filter the calendar'}>
+            <button type="button" aria-label="Filter calendar" aria-pressed={state.filtersOpen} onClick={() => set({ filtersOpen: !state.filtersOpen })}>
+              <Funnel size={16} aria-hidden />
+              {filterSet ? <span className="cal-dot" aria-hidden /> : null}
+            </button>
+          </Tooltip>
+          <Tooltip label="Export as CSV">
+            <button type="button" aria-label="Export calendar" disabled={filtered.length === 0 || exporting} onClick={() => void doExport()}>
+              <Download size={16} aria-hidden />
+            </button>
+          </Tooltip>
         </div>
       </div>
       {state.filtersOpen ? (

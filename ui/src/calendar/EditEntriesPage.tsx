@@ -1,9 +1,12 @@
 // The calendar's "Edit entries" mode: the workbook for a day picked here.
+import { lazy, Suspense } from 'react';
 import { ArrowLeft, ChevronLeft, ChevronRight } from 'lucide-react';
 import { DatePicker } from '../controls/DatePicker';
 import { currentDayKey } from '../data/ranges';
 import { addDaysToKey } from '../services/timeFormat';
-import { WorkbookPage } from './workbook/WorkbookPage';
+
+// The workbook's code comes with the first visit to this page.
+const WorkbookPage = lazy(() => import('./workbook/WorkbookPage').then((m) => ({ default: m.WorkbookPage })));
 
 export interface EditEntriesPageProps {
   day: string;
@@ -49,9 +52,14 @@ export function EditEntriesPage({ day, setDay, navigate, say }: EditEntriesPageP
           </button>
         ) : null}
       </div>
-      <WorkbookPage initialDateKey={shown} onDateChange={(d) => {
-          if (d !== shown) setDay(d);
-        }} />
+      <Suspense fallback={<div className="cal-table-loading" aria-busy="true" aria-label="Loading the workbook" />}>
+        <WorkbookPage
+          initialDateKey={shown}
+          onDateChange={(d) => {
+            if (d !== shown) setDay(d);
+          }}
+        />
+      </Suspense>
     </section>
   );
 }

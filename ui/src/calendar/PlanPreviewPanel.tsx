@@ -1,6 +1,7 @@
 // "Your plan": a design preview with sample tasks. It reads and writes nothing.
 import { useState } from 'react';
 import { X } from 'lucide-react';
+import { Tooltip } from '../controls/Tooltip';
 import { formatMinutesShort } from '../data/ranges';
 import { formatDateLabel } from '../services/dateLabels';
 import { useSampleDataNotice } from '../nav/sampleData';
@@ -22,9 +23,11 @@ export function PlanPreviewPanel({ date, today, close }: { date: string; today: 
     <aside className="cal-plan-preview is-sample" aria-label="Today plan" data-sample="true">
       <header>
         <span>YOUR PLAN</span>
-        <span className="cal-chip" title="A design preview with sample tasks. Plans arrive with V3.8.">
-          Preview
-        </span>
+        <Tooltip label="A design preview with sample tasks. Plans arrive with V3.8.">
+          <span className="cal-chip">
+            Preview
+          </span>
+        </Tooltip>
         <button type="button" aria-label="Hide Today plan" onClick={close}>
           <X size={14} aria-hidden />
         </button>

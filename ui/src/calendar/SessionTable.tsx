@@ -3,6 +3,7 @@
 import { Fragment, useState, type FocusEvent, type MouseEvent } from 'react';
 import { ChevronRight, ExternalLink } from 'lucide-react';
 import { AppIcon } from '../controls/AppIcon';
+import { Tooltip } from '../controls/Tooltip';
 import { Float, visibleRect } from '../controls/Float';
 import type { Rect } from '../controls/placeFloat';
 import type { SessionApp } from '../data/sessionRecord';
@@ -78,9 +79,11 @@ function Row({ s, open, timeFormat, onHover }: { s: CalendarSession; open: (s: C
       <td>{sessionTimeText(s, timeFormat)}</td>
       <td>{s.durationLabel}</td>
       <td>
-        <button type="button" title="Session details" aria-label={`Open ${headline}`} onClick={() => open(s)}>
-          <ExternalLink size={14} aria-hidden />
-        </button>
+        <Tooltip label="Session details">
+          <button type="button" aria-label={`Open ${headline}`} onClick={() => open(s)}>
+            <ExternalLink size={14} aria-hidden />
+          </button>
+        </Tooltip>
       </td>
     </tr>
   );
@@ -152,9 +155,11 @@ export function SessionTable({ sessions, open, timeFormat, spans = [] }: { sessi
                 <td>{formatClockRange(r.start, r.end, timeFormat)}</td>
                 <td>{minutesLabel(r.minutes)}</td>
                 <td>
-                  <button type="button" title={isOpen ? 'Hide these sessions' : 'Show these sessions'} aria-label={label} onClick={() => toggle(r.key)}>
-                    <ChevronRight size={14} aria-hidden />
-                  </button>
+                  <Tooltip label={isOpen ? 'Hide these sessions' : 'Show these sessions'}>
+                    <button type="button" aria-label={label} onClick={() => toggle(r.key)}>
+                      <ChevronRight size={14} aria-hidden />
+                    </button>
+                  </Tooltip>
                 </td>
               </tr>
               {isOpen ? members.map((m) => <Row key={m.id} s={m} open={open} timeFormat={timeFormat} onHover={onHover} />) : null}

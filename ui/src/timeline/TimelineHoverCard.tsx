@@ -1,9 +1,9 @@
 // The card of a hovered slot or gap, placed in the document body beside it.
 import { useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
+import { PenLine } from 'lucide-react';
 import { formatTime, type TimeFormat } from '../services/timeFormat';
 import { AppIcon } from '../controls/AppIcon';
-import { Icon } from '../components/icons';
 import { projectById } from '../data/viewModels';
 import { topApps } from './geometry';
 import { placeHoverCard } from './hoverCardPlace';
@@ -46,7 +46,7 @@ function SlotCard({ slot, range, format, iconsDir }: { slot: TimelineSlot; range
       <strong>
         {slot.description ? (
           <>
-            <Icon name="pen-line" className="nl-pen" size={13} />{' '}
+            <PenLine className="nl-pen" size={14} aria-hidden />{' '}
           </>
         ) : null}
         {slot.title}
@@ -96,7 +96,7 @@ function SlotCard({ slot, range, format, iconsDir }: { slot: TimelineSlot; range
         <Lines lines={lines} heading={slot.description ? 'Also noted' : lines.length === 1 ? 'Note' : 'Notes'} range={lineRange} />
       ) : !slot.description ? (
         <span className="nl-caption">
-          <Icon name="pen-line" className="nl-pen" size={13} /> No note
+          <PenLine className="nl-pen" size={14} aria-hidden /> No note
         </span>
       ) : null}
     </>

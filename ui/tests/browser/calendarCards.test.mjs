@@ -102,11 +102,17 @@ describe('calendar cards', () => {
     try {
       const group = page.locator('.cal-group');
       await group.waitFor();
-      const width = await group.evaluate((el) => el.getBoundingClientRect().width);
+      // The container query reads the block's content box, inside its padding.
+      const { width, cut } = await group.evaluate((el) => {
+        const cs = getComputedStyle(el);
+        const label = el.querySelector('.cal-block-label');
+        return { width: el.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight), cut: label.scrollWidth > label.clientWidth };
+      });
       const long = await group.locator('.cal-group-long').isVisible();
       const short = await group.locator('.cal-group-short').isVisible();
-      assert.equal(long, width > 120, `at ${width}px the long form shows: ${long}`);
+      assert.equal(long, width > 190, `at ${width}px the long form shows: ${long}`);
       assert.equal(short, !long);
+      assert.equal(cut, false, `the label fits its block at ${width}px`);
     } finally {
       await context.close();
     }

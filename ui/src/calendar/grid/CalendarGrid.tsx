@@ -233,8 +233,10 @@ function GroupPanel({ group, el, anchor: first, keyboard, format, close, open }:
   }, [keyboard, el]);
   if (!anchor) return null;
   const width = Math.min(420, Math.max(312, anchor.right - anchor.left));
+  // Anchored to the block's top edge: it drops from there, or rises above it where the window ends.
+  const edge = { ...anchor, bottom: anchor.top };
   return (
-    <Float open anchor={anchor} variant="panel" role="dialog" aria-label={`${group.count} short sessions`} sides={['bottom', 'top']} gap={0} floatRef={panel} className="cal-group-panel" style={{ width }}>
+    <Float open anchor={edge} variant="panel" role="dialog" aria-label={`${group.count} short sessions`} sides={['bottom', 'top']} gap={0} floatRef={panel} className="cal-group-panel" style={{ width }}>
       <header>
         <strong>{group.count} short sessions</strong>
         <span>

@@ -144,7 +144,7 @@ export function GroupBlock({ block, week, format, inTask, onOpen, onHover, expan
       {...hoverHandlers(block.key, onHover)}
     >
       <span className="cal-block-head">
-        <Layers size={14} aria-hidden />
+        <Layers className="cal-group-icon" size={14} aria-hidden />
         <span className="cal-block-label">
           <span className="cal-group-long">{g.count} short sessions</span>
           <span className="cal-group-short">{g.count} short</span>

@@ -2,6 +2,7 @@
 import { useRef, useState } from 'react';
 import { ListTodo, Plus } from 'lucide-react';
 import { visibleRect } from '../../controls/Float';
+import { Tooltip } from '../../controls/Tooltip';
 import { formatMinutesShort } from '../../data/ranges';
 import { clockMinutesOfDay } from '../../services/clockMinutes';
 import type { Frame } from '../grid/gridLayout';
@@ -44,9 +45,11 @@ export function PlanLaneHead({ date, today, frame, plan, tracked }: PlanLaneHead
         <strong>{tracked === undefined ? 'Plan' : 'Your day'}</strong>
         <small>{parts.join(' · ')}</small>
       </div>
-      <button type="button" title="Add a block" aria-label="Add a block" disabled={adding} onClick={() => void add()}>
-        <Plus size={16} aria-hidden />
-      </button>
+      <Tooltip label="Add a block">
+        <button type="button" aria-label="Add a block" disabled={adding} onClick={() => void add()}>
+          <Plus size={16} aria-hidden />
+        </button>
+      </Tooltip>
     </div>
   );
 }

@@ -90,7 +90,7 @@ function NoteRow({ note, props }: { note: WorkbookNote; props: WorkbookTimelineP
       <span className="wb-note-body">{note.body}</span>
       {note.source === 'check_in' ? <span className="wb-chip">Check-in</span> : null}
       {asking ? (
-        <span role="group" aria-label="Confirm delete">
+        <span role="group" aria-label="Confirm delete" className="wb-note-actions">
           Delete this note?
           <button type="button" onClick={() => props.remove(note.id)}>
             Delete
@@ -100,7 +100,7 @@ function NoteRow({ note, props }: { note: WorkbookNote; props: WorkbookTimelineP
           </button>
         </span>
       ) : (
-        <span>
+        <span className="wb-note-actions">
           <button type="button" aria-label="Edit note" onClick={() => props.edit(note)}>
             Edit
           </button>

@@ -6,6 +6,7 @@ import { formatMinutesShort } from '../../data/ranges';
 import type { SessionRecord } from '../../data/sessionRecord';
 import { appTotals, filterRecords, summarizeRecords } from '../../data/summaries';
 import { getBillingPrefs, UNASSIGNED_ID, type ClientView, type ProjectView } from '../../data/viewModels';
+import { Select } from '../../controls/Select';
 import { ProjectRow } from '../kit/ProjectRow';
 import { STATUS_OPTIONS } from '../kit/confirmFooter';
 import { Segment } from '../kit/Segment';
@@ -82,15 +83,17 @@ export function ProjectsList({ range, records, projects, clients, onProject, fre
           onChange={setStatus}
           options={STATUS_OPTIONS}
         />
-        <select aria-label="Filter projects by client" value={effectiveFilter} onChange={(e) => setClientFilter(e.target.value)}>
-          <option value="all">All clients</option>
-          <option value="none">No client</option>
-          {clients.map((c) => (
-            <option key={c.id} value={c.id}>
-              {c.status === 'Archived' ? `${c.name} (archived)` : c.name}
-            </option>
-          ))}
-        </select>
+        <Select
+          variant="field"
+          label="Filter projects by client"
+          value={effectiveFilter}
+          onChange={setClientFilter}
+          options={[
+            { key: 'all', label: 'All clients' },
+            { key: 'none', label: 'No client' },
+            ...clients.map((c) => ({ key: c.id, label: c.status === 'Archived' ? `${c.name} (archived)` : c.name })),
+          ]}
+        />
         <span className="pr-count">{`${counted} ${counted === 1 ? 'project' : 'projects'}`}</span>
       </div>
       <div className="pr-list-head" aria-hidden>
