@@ -12,6 +12,7 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/test_app_core.py --app build/relea
 """
 import json
 import os
+import re
 import sys
 import tempfile
 import time
@@ -288,6 +289,55 @@ class AnotherAccount(Pointer, DeviceCase):
         self.assertIn("Robin", data)
         for mark in ("Avery", "Astronomer", "Aberdeen"):
             self.assertNotIn(mark, data)
+
+
+def stacked_above(upper, lower):
+    """Whether the X window `upper` lies above `lower` in the window manager's stacking order."""
+    order = [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", DESKTOP.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING"))]
+    return upper in order and lower in order and order.index(upper) > order.index(lower)
+
+
+class SignOutUnderThePopup(DeviceCase):
+    """The dashboard's "Sign out of Vantory?" asked while the tracker popup lies over the dashboard:
+    the popup, centred, covers the centred dialog, and a click on the dimmed page around it is
+    the dialog's "Cancel"."""
+
+    def test_7_the_sign_out_dialog_comes_above_the_popup_and_its_buttons_take_the_pointer(self):
+        self.app = self.device.launch(DESKTOP, APP)
+        driver = self.app.driver
+        wait_until(lambda: driver.execute("return !!document.querySelector(arguments[0]);", TRACKER), 60, "the tracker")
+        main_window = driver.cmd("GET", "/window")
+        popup = self.app.x_window()
+        before = set(driver.window_handles())
+        self.app.press('button[aria-label="Open dashboard"]')
+        self.app.switch_to_new_window(before, label="dashboard")
+        wait_until(lambda: driver.execute(CURRENT_PAGE) == "Dashboard", 60, "the dashboard on its home page")
+        wait_until(lambda: driver.execute("return document.visibilityState;") == "visible", 30, "the dashboard shown")
+        dashboard_window = self.app.x_window()
+        self.app.press("button.nl-rail-item", "Settings")
+        self.app.press("[role=tab]", "Account")
+
+        # Asked once and answered "Cancel": the keyboard's focus is back on the account's Sign out.
+        self.app.press(".st-row button.st-button", "Sign out")
+        self.app.press(".st-confirm button", "Cancel")
+        wait_until(lambda: driver.execute(
+            "return !document.querySelector('dialog.st-confirm[open]') && !!document.activeElement"
+            " && document.activeElement.closest('.st-row') && document.activeElement.textContent.includes('Sign out');"),
+            10, "the dialog gone, the focus on Sign out")
+
+        # The popup comes over the dashboard without taking its keyboard, as a window the app raises
+        # does; the dialog asked for again by the keyboard comes above it, and takes the pointer.
+        DESKTOP.run("xdotool", "windowraise", str(popup))
+        wait_until(lambda: stacked_above(popup, dashboard_window), 10, "the popup over the dashboard")
+        self.app.keys("Return")
+        wait_until(lambda: driver.execute("return !!document.querySelector('dialog.st-confirm[open]');"), 10,
+                   "the sign-out dialog asked again")
+        self.app.hover(".st-confirm button.is-primary", "Sign out")
+        DESKTOP.shoot("app-core-sign-out-dialog-over-the-popup")
+        self.app.press(".st-confirm button.is-primary", "Sign out")
+        self.assertTrue(stacked_above(dashboard_window, popup), "the dashboard, with its dialog, over the popup")
+        driver.switch_to(main_window)
+        self.app.wait_text("Continue with email", timeout=60)
 
 
 if __name__ == "__main__":
