@@ -4,8 +4,10 @@ the popup's "Manage projects" turning a dashboard already open on Home to
 Projects; a break asked for from the widget taken by the running focus session,
 and the widget's Resume ending it; a custom 35/7 focus template kept across a restart
 (stored as "custom" on the profile and on the next entry); a dark desktop with
-"auto" showing the door light and the tracker dark; and signing out as A and up
-as B: B's journey starts without A's answers and B's cloud profile holds none.
+"auto" showing the door light and the tracker dark; signing out as A and up
+as B: B's journey starts without A's answers and B's cloud profile holds none;
+and the dashboard's "Sign out of Vantory?" asked while the popup lies over the
+dashboard, coming above the popup and answered by the X pointer.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_app_core.py --app build/release/vantory \
          --host build/release/vantory-host --cloud build/release/vantory-cloud
