@@ -4,22 +4,23 @@ the popup's "Manage projects" turning a dashboard already open on Home to
 Projects; a break asked for from the widget taken by the running focus session,
 and the widget's Resume ending it; a custom 35/7 focus template kept across a restart
 (stored as "custom" on the profile and on the next entry); a dark desktop with
-"auto" showing the door light and the tracker dark; and signing out as A and up
-as B: B's journey starts without A's answers and B's cloud profile holds none.
+"auto" showing the door light and the tracker dark; signing out as A and up
+as B: B's journey starts without A's answers and B's cloud profile holds none;
+and the dashboard's "Sign out of Vantory?" asked while the popup lies over the
+dashboard, coming above the popup and answered by the X pointer.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_app_core.py --app build/release/vantory \
          --host build/release/vantory-host --cloud build/release/vantory-cloud
 """
-import ctypes
-import ctypes.util
 import json
 import os
+import re
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import HIT_AT, AppSession, wait_until  # noqa: E402
+from app_session import AppSession, wait_until  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 from signed_in_device import cloud_env, http, one_call_at_a_time  # noqa: E402
 import test_onboarding as onboarding  # noqa: E402
@@ -48,26 +49,6 @@ return el ? (el.getAttribute('title') || el.getAttribute('aria-label') || el.tex
 """
 THEME = """const d = document.documentElement.dataset;
 return [d.themePreference, d.windowMode, d.theme, matchMedia('(prefers-color-scheme: dark)').matches];"""
-
-
-def root_child_under_pointer():
-    """The child of the root window under the pointer (XQueryPointer), whatever kind of window it is."""
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    ulong, cint = ctypes.c_ulong, ctypes.c_int
-    x11.XQueryPointer.argtypes = [ctypes.c_void_p, ulong, ctypes.POINTER(ulong), ctypes.POINTER(ulong), ctypes.POINTER(cint),
-                                  ctypes.POINTER(cint), ctypes.POINTER(cint), ctypes.POINTER(cint), ctypes.POINTER(ctypes.c_uint)]
-    display = x11.XOpenDisplay(DESKTOP.display.encode())
-    try:
-        root, child, n, mask = ulong(), ulong(), cint(), ctypes.c_uint()
-        x11.XQueryPointer(display, x11.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(child),
-                          ctypes.byref(n), ctypes.byref(n), ctypes.byref(n), ctypes.byref(n), ctypes.byref(mask))
-        return child.value
-    finally:
-        x11.XCloseDisplay(display)
 
 
 class Pointer:
@@ -99,22 +80,6 @@ class Pointer:
                                  f"(its parents {self.app.desktop.ancestors(under)}), not {self.app.desktop.window_name(wid)} "
                                  f"(its parents {self.app.desktop.ancestors(wid)})") from None
         return wid
-
-    def press_widget(self, selector, text=None):
-        """The widget is an override-redirect window, which xdotool names no client window for: the
-        window under the pointer is read as the root's child there (XQueryPointer), the press made
-        with the X pointer at the point the page's hit test gave."""
-        point, _ = self.app._point(selector, text, 10)
-        wid = self.app.x_window()
-        left, top, width, _ = self.app.desktop.origin(wid)
-        ratio = width / point["width"] if point["width"] else 1.0
-        self.app.desktop.run("xdotool", "mousemove", str(left + round(point["x"] * ratio)), str(top + round(point["y"] * ratio)))
-        wait_until(lambda: input_rectangles(DESKTOP.display, wid) != [], 10, "the widget's shapes taking the pointer")
-        wait_until(lambda: root_child_under_pointer() in self.app.desktop.ancestors(wid), 10,
-                   f"the widget's window under the pointer over {selector}")
-        # The page's hit test at that point is still the control (nothing slid over it meanwhile).
-        self.assertFalse(self.driver.execute(HIT_AT, point["element"], point["x"], point["y"]), f"{selector} covered")
-        self.app.desktop.run("xdotool", "click", "1")
 
 
 class AppCore(Pointer, DeviceCase):
@@ -179,15 +144,15 @@ class AppCore(Pointer, DeviceCase):
         self.app.press('button[aria-label="Close popup"]')
         self.app.switch_to_new_window(before, label="mini")
         wait_until(lambda: self.driver.execute("return !!document.querySelector('.mini-pill');"), 30, "the widget's pill")
-        self.press_widget(".mini-pill")
-        self.press_widget('button[aria-label="Take a break"]')
+        self.app.press(".mini-pill")
+        self.app.press('button[aria-label="Take a break"]')
         wait_until(lambda: self.driver.execute("return !!document.querySelector('button[aria-label=\"Back to work\"]');"), 20,
                    "the widget on its break")
         self.assertIn("Break", self.driver.execute("return document.querySelector('.mini-pill').textContent;"))
         # The break is the session's: the entry runs on, no entry of its own.
         self.assertEqual([(e["id"], e["status"]) for e in self.entries()], [(work["id"], "RUNNING")])
 
-        self.press_widget('button[aria-label="Back to work"]')
+        self.app.press('button[aria-label="Back to work"]')
         wait_until(lambda: self.driver.execute("return !!document.querySelector('button[aria-label=\"Take a break\"]');"), 20,
                    "the widget back at work")
         self.assertEqual([(e["id"], e["status"]) for e in self.entries()], [(work["id"], "RUNNING")])
@@ -359,6 +324,54 @@ class AnotherAccount(Pointer, DeviceCase):
         for mark in ("Avery", "Astronomer", "Aberdeen"):
             self.assertNotIn(mark, data)
 
+
+def stacked_above(upper, lower):
+    """Whether the X window `upper` lies above `lower` in the window manager's stacking order."""
+    order = [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", DESKTOP.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING"))]
+    return upper in order and lower in order and order.index(upper) > order.index(lower)
+
+
+class SignOutUnderThePopup(DeviceCase):
+    """The dashboard's "Sign out of Vantory?" asked while the tracker popup lies over the dashboard:
+    the popup, centred, covers the centred dialog, and a click on the dimmed page around it is
+    the dialog's "Cancel"."""
+
+    def test_8_the_sign_out_dialog_comes_above_the_popup_and_its_buttons_take_the_pointer(self):
+        self.app = self.device.launch(DESKTOP, APP)
+        driver = self.app.driver
+        wait_until(lambda: driver.execute("return !!document.querySelector(arguments[0]);", TRACKER), 60, "the tracker")
+        main_window = driver.cmd("GET", "/window")
+        popup = self.app.x_window()
+        before = set(driver.window_handles())
+        self.app.press('button[aria-label="Open dashboard"]')
+        self.app.switch_to_new_window(before, label="dashboard")
+        wait_until(lambda: driver.execute(CURRENT_PAGE) == "Dashboard", 60, "the dashboard on its home page")
+        wait_until(lambda: driver.execute("return document.visibilityState;") == "visible", 30, "the dashboard shown")
+        dashboard_window = self.app.x_window()
+        self.app.press("button.nl-rail-item", "Settings")
+        self.app.press("[role=tab]", "Account")
+
+        # Asked once and answered "Cancel": the keyboard's focus is back on the account's Sign out.
+        self.app.press(".st-row button.st-button", "Sign out")
+        self.app.press(".st-confirm button", "Cancel")
+        wait_until(lambda: driver.execute(
+            "return !document.querySelector('dialog.st-confirm[open]') && !!document.activeElement"
+            " && document.activeElement.closest('.st-row') && document.activeElement.textContent.includes('Sign out');"),
+            10, "the dialog gone, the focus on Sign out")
+
+        # The popup comes over the dashboard without taking its keyboard, as a window the app raises
+        # does; the dialog asked for again by the keyboard comes above it, and takes the pointer.
+        DESKTOP.run("xdotool", "windowraise", str(popup))
+        wait_until(lambda: stacked_above(popup, dashboard_window), 10, "the popup over the dashboard")
+        self.app.keys("Return")
+        wait_until(lambda: driver.execute("return !!document.querySelector('dialog.st-confirm[open]');"), 10,
+                   "the sign-out dialog asked again")
+        self.app.hover(".st-confirm button.is-primary", "Sign out")
+        DESKTOP.shoot("app-core-sign-out-dialog-over-the-popup")
+        self.app.press(".st-confirm button.is-primary", "Sign out")
+        self.assertTrue(stacked_above(dashboard_window, popup), "the dashboard, with its dialog, over the popup")
+        driver.switch_to(main_window)
+        self.app.wait_text("Continue with email", timeout=60)
 
 
 if __name__ == "__main__":

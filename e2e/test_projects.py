@@ -527,9 +527,17 @@ class Leaderboard(DashboardCase):
             "label": "dashboard", "url": "app://localhost/?view=dashboard&page=leaderboard",
             "title": "Vantory Dashboard", "width": 1280, "height": 820, "visible": True, "decorations": False}})
         self.app.switch_to_new_window(before)
-        self.wait_for("return !!document.querySelector('.nl-shell');", timeout=30)
-        self.go("leaderboard", expect='[data-page="leaderboard"]')
-        self.wait_text("The leaderboard isn't available here.")
+        # Every window of a build without its cloud address shows the misconfigured-build screen.
+        self.wait_text("This build can\u2019t", "CFG-MISSING")
+        DESKTOP.shoot("projects-no-cloud-address-dashboard-light")
+        self.app.driver.execute("localStorage.setItem('vantory-theme', 'dark'); location.reload();")
+        self.wait_for("return document.documentElement.dataset.theme === 'dark' && !!document.querySelector('.system-screen');",
+                      timeout=30)
+        # Shot once its fonts are in and two frames drawn.
+        self.app.driver.execute_async("const done = arguments[arguments.length - 1]; document.fonts.ready.then(() =>"
+                                      " requestAnimationFrame(() => requestAnimationFrame(() => done(true))));")
+        DESKTOP.shoot("projects-no-cloud-address-dashboard-dark")
+        self.assertFalse(self.app.driver.execute("return !!document.querySelector('.nl-shell');"))
         self.assertEqual(CLOUD.requests(), [])
 
 

@@ -871,7 +871,7 @@ const others = [...document.querySelectorAll('.mini__column > *')].filter((el) =
 const boxes = [...slot, ...others].map((el) => el.getBoundingClientRect()).filter((r) => r.width > 0 && r.height > 0)
   .map((r) => [Math.floor(r.left), Math.floor(r.top), Math.ceil(r.right), Math.ceil(r.bottom)]);
 return {cards: document.querySelectorAll('.mini-card').length, text: (document.querySelector('.mini__slot') || {}).innerText || '',
-        boxes};"""
+        boxes, height: window.innerHeight};"""
 ROOT = (255, 0, 255)
 
 
@@ -940,7 +940,11 @@ class WidgetPainting(NudgeHelpers):
         raw = screen_pixels()
         if drawn:
             self.assertEqual(drawn["cards"], 1, drawn)
-        stray = stray_pixels(raw, area, drawn["boxes"] if drawn else [])
+        # The view may sit a pixel or two below the window's top (the shell's fresh copies step its
+        # top margin; the page is drawn from the bottom): the page's boxes move down with it.
+        top = area[3] - drawn["height"] if drawn else 0
+        boxes = [[b[0], b[1] + top, b[2], b[3] + top] for b in drawn["boxes"]] if drawn else []
+        stray = stray_pixels(raw, area, boxes)
         folder = os.environ.get("VANTORY_SHOTS")
         if folder:
             os.makedirs(folder, exist_ok=True)
@@ -952,6 +956,7 @@ class WidgetPainting(NudgeHelpers):
 
     def cards_in_turn(self, dashboard, stage):
         area = self.widget_area()
+        self.assertEqual(area[2:], (400, 556), "the widget window at its size")
         before = None
         for n, key in enumerate(self.CARDS):
             self.app.driver.switch_to(dashboard)
@@ -963,6 +968,8 @@ class WidgetPainting(NudgeHelpers):
                 time.sleep(max(0.0, shown + after - time.monotonic()))  # the picture's moment, not a wait for a state
                 drawn = self.shoot_clean(f"widget-paint-{stage}-{n + 1}-{key}-{after}s", area, True)
                 self.assertNotEqual(drawn["text"], before, f"the {key} card shown")
+                # Each card is painted anew by a view of another height; the window keeps its own.
+                self.assertEqual(self.widget_area(), area, f"the widget window's place and size with the {key} card")
             before = drawn["text"]
 
     def road(self):
@@ -997,18 +1004,11 @@ class WidgetPainting(NudgeHelpers):
                 return self.in_widget(lambda: self.app.driver.execute("return !!document.querySelector('.mini__candle');"))
             except AssertionError:  # the new window's document is not there yet
                 return False
-        wait_until(drawn_again, 30, "the widget made anew")
-        # Known fault, not mended yet: once the compositor is back, a row or two of the last card
-        # from before it stopped can stay above the first new cards (the view's copy kept while it
-        # was hidden). Those shots are printed as a figure; every other shot must be clean.
-        held = self.strays
-        self.strays = []
+        wait_until(drawn_again, 30, "the widget drawn again")
         self.cards_in_turn(dashboard, "compositor-back")
-        for line in self.strays:
-            print(f"\nFIGURE widget painting, compositor back: {line}", file=sys.stderr)
         self.assertIn("hidden: the compositing manager stopped", self.widget_log())
         self.maxDiff = None
-        self.assertEqual(held, [], "no pixel of an earlier card, no opaque box")
+        self.assertEqual(self.strays, [], "no pixel of an earlier card, no opaque box")
 
     def widget_gone(self):
         for wid in DESKTOP.windows_named("Vantory"):

@@ -20,6 +20,7 @@ struct ShellWindow {
   std::array<double, 4> background{1, 1, 1, 1};  // RGBA 0..1 that the interface asked for
   bool loaded = false;                           // first page load finished
   bool maximize_on_map = false;                  // maximized while hidden (maximized_reveal.h)
+  bool override_redirect = false;                // no window manager manages it (the click-through overlay)
   // The events the page has handlers for: the only ones delivered to it.
   // Its bridge tells the first handler of a name and the last one gone; a new
   // page starts with none.

@@ -63,8 +63,6 @@ ShellWindow* WindowRegistry::create(const WindowOptions& options) {
   gtk_window_set_role(w.window, options.label.c_str());
   gtk_window_set_decorated(w.window, options.decorations);
   gtk_window_set_default_size(w.window, options.width, options.height);
-  if (!options.resizable) gtk_widget_set_size_request(GTK_WIDGET(w.window), options.width, options.height);
-  gtk_window_set_resizable(w.window, options.resizable);
   gtk_window_set_deletable(w.window, options.closable);
   gtk_window_set_keep_above(w.window, options.always_on_top);
   gtk_window_set_skip_taskbar_hint(w.window, options.skip_taskbar);
@@ -93,7 +91,9 @@ ShellWindow* WindowRegistry::create(const WindowOptions& options) {
     // No window-manager frame may take the clicks meant for what lies below.
     gtk_widget_realize(GTK_WIDGET(w.window));
     gdk_window_set_override_redirect(gtk_widget_get_window(GTK_WIDGET(w.window)), TRUE);
+    w.override_redirect = true;
   }
+  set_resizable(w, options.resizable);
 
   g_signal_connect(w.window, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(w.window, "destroy", G_CALLBACK(on_destroy), this);
@@ -141,6 +141,18 @@ void WindowRegistry::present(ShellWindow& window) {
   gtk_window_present_with_time(window.window, GDK_CURRENT_TIME);
 }
 
+void WindowRegistry::set_resizable(ShellWindow& window, bool resizable) {
+  window.options.resizable = resizable;
+  GtkWidget* widget = GTK_WIDGET(window.window);
+  gtk_widget_set_size_request(widget, resizable ? -1 : window.options.width, resizable ? -1 : window.options.height);
+  // GTK gives a window that is not resizable the size its web view asks for, which follows the
+  // page: a view given a top margin (see "repaint_whole") would make the window that much taller
+  // and keep its own size, so WebKit would paint it anew no more. A window no window manager
+  // manages (the click-through overlay) cannot be resized by a person anyway: there GTK keeps the
+  // size it was given, at least the size request above.
+  gtk_window_set_resizable(window.window, resizable || window.override_redirect);
+}
+
 void WindowRegistry::apply_background(ShellWindow& window) {
   GdkRGBA color{window.background[0], window.background[1], window.background[2], window.background[3]};
   // Without a compositor a see-through window shows garbage: go opaque.
@@ -157,7 +169,11 @@ void WindowRegistry::set_ignore_cursor_events(ShellWindow& window, bool ignore) 
     cairo_region_t* empty = cairo_region_create();
     gdk_window_input_shape_combine_region(gdk, empty, 0, 0);
     cairo_region_destroy(empty);
-    if (!gtk_widget_get_mapped(widget)) gdk_window_set_override_redirect(gdk, TRUE);
+    if (!gtk_widget_get_mapped(widget)) {
+      gdk_window_set_override_redirect(gdk, TRUE);
+      window.override_redirect = true;
+      set_resizable(window, window.options.resizable);
+    }
   } else {
     gdk_window_input_shape_combine_region(gdk, nullptr, 0, 0);
   }

@@ -89,8 +89,7 @@ void add_state_queries(PluginTable& t) {
   on_window(t, "is_focused", [](auto&, ShellWindow& w, auto&) { return json(gtk_window_is_active(w.window) != 0); });
   on_window(t, "is_decorated",
             [](auto&, ShellWindow& w, auto&) { return json(gtk_window_get_decorated(w.window) != 0); });
-  on_window(t, "is_resizable",
-            [](auto&, ShellWindow& w, auto&) { return json(gtk_window_get_resizable(w.window) != 0); });
+  on_window(t, "is_resizable", [](auto&, ShellWindow& w, auto&) { return json(w.options.resizable); });
   on_window(t, "is_maximizable", [](auto&, ShellWindow& w, auto&) { return json(w.options.maximizable); });
   on_window(t, "is_minimizable", [](auto&, ShellWindow& w, auto&) { return json(w.options.minimizable); });
   on_window(t, "is_closable", [](auto&, ShellWindow& w, auto&) { return json(w.options.closable); });
@@ -297,10 +296,7 @@ void add_setters(PluginTable& t) {
     return json(nullptr);
   });
   on_window(t, "set_resizable", [](auto&, ShellWindow& w, const PluginCall& c) {
-    bool on = flag_value(c);
-    w.options.resizable = on;
-    gtk_widget_set_size_request(GTK_WIDGET(w.window), on ? -1 : w.options.width, on ? -1 : w.options.height);
-    gtk_window_set_resizable(w.window, on);
+    WindowRegistry::set_resizable(w, flag_value(c));
     return json(nullptr);
   });
   on_window(t, "set_maximizable", [](auto&, ShellWindow& w, const PluginCall& c) {
@@ -326,7 +322,8 @@ void add_setters(PluginTable& t) {
   // a card that went stays readable under the next, a ticking figure's box
   // grows darker. A view of another size starts a fresh copy, painted whole:
   // the view's top margin steps through 0, 1 and 2 pixels (a page drawn from the
-  // bottom, as the widget's is, stays where it is). False when the views paint
+  // bottom, as the widget's is, stays where it is) while the window keeps its
+  // size (WindowRegistry::set_resizable). False when the views paint
   // composited, where every frame starts cleared.
   on_window(t, "repaint_whole", [](auto&, ShellWindow& w, auto&) {
     if (!views_paint_without_compositing()) return json(false);

@@ -2,8 +2,10 @@
 // each window loads only its own frame.
 import { lazy, Suspense, useCallback } from 'react';
 import { useAuth } from '../cloud/authContext';
+import { isCloudConfigured } from '../cloud/cloudClient';
 import { useRequestedScreen } from '../dev/DebugProvider';
 import { LaunchShell, StartupCanvas } from '../launch/screens/LaunchShell';
+import { MisconfiguredBuildScreen } from '../launch/screens/MisconfiguredBuildScreen';
 import { useUser } from '../user/UserProvider';
 import { useAuxiliaryAccess } from './auxiliaryAccess';
 import { DashboardReadySignal } from './DashboardReadySignal';
@@ -40,6 +42,18 @@ export function MainApp() {
     userLoading: user.loading,
     currentUser: user.currentUser,
   });
+
+  // A build without its cloud configuration can do nothing in any window. The
+  // tracker window shows it through its launch, which gives it the full window.
+  if (!isCloudConfigured && view === 'mini') return <MisconfiguredBuildScreen />;
+  if (!isCloudConfigured && view === 'dashboard') {
+    return (
+      <>
+        <MisconfiguredBuildScreen />
+        <DashboardReadySignal />
+      </>
+    );
+  }
 
   if (view === 'mini') {
     return (

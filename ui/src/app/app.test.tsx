@@ -9,6 +9,10 @@ import { accessFromIdentity, type AccessInput } from './auxiliaryAccess';
 import { suppressContextMenu } from './contextMenu';
 import { Root } from './Root';
 
+// These roles run in a build that carries its cloud configuration; the client
+// itself stays the offline one, so no session is ever found.
+vi.mock('../cloud/cloudClient', async (original) => ({ ...(await original<typeof import('../cloud/cloudClient')>()), isCloudConfigured: true }));
+
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
@@ -130,28 +134,39 @@ describe('roles', () => {
   const setView = (search: string) => window.history.replaceState(null, '', `/${search}`);
   beforeEach(() => {
     fake = installFakeBridge('dashboard');
+    bridges.push(fake);
     fake.handlers.set('get_current_user', () => ({ id: 'p1', auth_user_id: null, onboarding_completed: 0 }));
   });
   afterEach(() => setView(''));
-
-  it('a dashboard without completed onboarding asks to sign in and still signals readiness', async () => {
-    vi.spyOn(console, 'info').mockImplementation(() => {});
-    fake.handlers.set('load_onboarding_progress', () => ({ completed: false, responses: [] }));
-    setView('?view=dashboard');
-    render(<Root view="dashboard" />);
-    expect(await screen.findByText('Sign in to Vantory')).toBeTruthy();
-    expect(screen.getByText('Your dashboard opens after you sign in and finish setup.')).toBeTruthy();
-    await vi.waitFor(() => expect(fake.emitted.map((e) => e.event)).toContain('dashboard:ready'));
-  });
+  // The tracker window answers the dashboard's ask for its session: none. The
+  // window's borrower listens on the bridge of the test that first asked, so the
+  // answer goes out on every bridge of this file.
+  const bridges: FakeBridge[] = [];
+  const answerSessionAsk = async () => {
+    await vi.waitFor(() => expect(fake.emitted.some((e) => e.target === 'main' && e.event === 'auth:session-request')).toBe(true));
+    act(() => bridges.forEach((b) => b.deliver('auth:session', { loading: false, status: 'none', session: null }, 'main')));
+  };
 
   it('a dashboard whose saved onboarding is complete opens the legacy shell on its page', async () => {
     vi.spyOn(console, 'info').mockImplementation(() => {});
     fake.handlers.set('load_onboarding_progress', () => ({ completed: true, responses: [{ question_key: 'q' }] }));
     setView('?view=dashboard&shell=legacy&page=reports');
     const { container } = render(<Root view="dashboard" />);
+    await answerSessionAsk();
     // The legacy shell is a large lazy chunk: under a parallel run its import takes seconds.
     await vi.waitFor(() => expect(container.querySelector('.legacy-content')?.getAttribute('data-page')).toBe('reports'), { timeout: 15_000 });
     await vi.waitFor(() => expect(container.querySelector('.legacy-content h1')?.textContent).toBe('Analytics'), { timeout: 15_000 });
+  });
+
+  it('a dashboard without completed onboarding asks to sign in and still signals readiness', async () => {
+    vi.spyOn(console, 'info').mockImplementation(() => {});
+    fake.handlers.set('load_onboarding_progress', () => ({ completed: false, responses: [] }));
+    setView('?view=dashboard');
+    render(<Root view="dashboard" />);
+    await answerSessionAsk();
+    expect(await screen.findByText('Sign in to Vantory')).toBeTruthy();
+    expect(screen.getByText('Your dashboard opens after you sign in and finish setup.')).toBeTruthy();
+    await vi.waitFor(() => expect(fake.emitted.map((e) => e.event)).toContain('dashboard:ready'));
   });
 
   it('the widget shows nothing until access is allowed', async () => {

@@ -185,7 +185,8 @@ describe('debug overlay', () => {
       await page.getByText('Entries: 1').waitFor();
       await page.getByText('Unsynced: 1').waitFor();
       await page.getByRole('tab', { name: 'Cloud', exact: true }).click();
-      await eventually(() => page.getByRole('alert').innerText(), 'Supabase disabled', 'the cloud tab says why');
+      // A signed-out device: the cloud tab has no account to read.
+      await eventually(() => page.getByRole('alert').innerText(), 'Not signed in', 'the cloud tab says why');
       await page.getByText('Entries: 0').waitFor();
       await page.getByRole('tab', { name: 'Tracking', exact: true }).click();
       await page.getByRole('spinbutton', { name: '+Prod (m)' }).fill('5');

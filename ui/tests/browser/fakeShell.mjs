@@ -19,14 +19,20 @@
 // payload }` in `emitted` (target "*" for `emit`), and `emit` hands the event
 // to this window's own listeners stamped with its label unless `echo` is
 // false. `deliver(event, payload, source)` hands an event to the listeners as
-// if another window sent it. `cloud`, when given, is the bridge's cloud address.
+// if another window sent it. `cloud` is the bridge's cloud address and key:
+// by default the page's own origin and a made-up key, as a build carries
+// them; `null` for a build without them (every window then shows the
+// misconfigured-build screen). A borrowing window's ask for the session
+// ("auth:session-request" to "main") is answered with `session`, the loan a
+// signed-out tracker window lends by default; `null` leaves it unanswered.
 // A suite that answers get_app_entries_range_local with full rows has the
 // dashboard's compact read of them (get_usage_rows_local) answered from the
 // same rows, in the store's form.
 
 /** The init script that defines `window.__fakeShell` in the page. */
 export function fakeShellKit() {
-  window.__fakeShell = ({ label, answers = {}, cloud, record = (cmd, args) => ({ cmd, args }), fallback = () => null, echo = true }) => {
+  const signedOut = { loading: false, status: 'none', session: null };
+  window.__fakeShell = ({ label, answers = {}, cloud = { url: location.origin, publishableKey: 'pk-fake-shell' }, session = signedOut, record = (cmd, args) => ({ cmd, args }), fallback = () => null, echo = true }) => {
     const listeners = new Map();
     const calls = [];
     const emitted = [];
@@ -67,6 +73,7 @@ export function fakeShellKit() {
       },
       emitTo: async (target, event, payload) => {
         emitted.push({ target, event, payload });
+        if (target === 'main' && event === 'auth:session-request' && session) setTimeout(() => deliver('auth:session', session, 'main'));
       },
     };
     return { calls, emitted, deliver };

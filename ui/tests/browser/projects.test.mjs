@@ -1,7 +1,7 @@
 // The projects pages and the leaderboard in headless Chromium with a fake shell bridge: the
 // dialog's Escape, backdrop, Enter and focus return; the action menu and the tabs by keyboard;
 // the details sheet below the heading;
-// the route-opened dialog; and the leaderboard of a build without a cloud address.
+// the route-opened dialog; and the leaderboard's page in a build without a cloud address.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withFakeShell } from './fakeShell.mjs';
@@ -14,7 +14,7 @@ let browser;
 before(async () => ({ server, browser } = await openBuiltInterface()));
 after(() => closeBuiltInterface({ server, browser }));
 
-function projectsBridge() {
+function projectsBridge({ cloud } = {}) {
   const clients = [];
   const projects = [{ id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', billing_method: 'hourly', rate: 80, status: 'active', created_at: '2026-01-01T00:00:00Z' }];
   const answers = {
@@ -30,11 +30,11 @@ function projectsBridge() {
     },
   };
   const fallback = (cmd) => (cmd.startsWith('get_') ? [] : null);
-  const { calls } = window.__fakeShell({ label: 'dashboard', answers, fallback, echo: false });
+  const { calls } = window.__fakeShell({ label: 'dashboard', answers, fallback, echo: false, ...(cloud === null ? { cloud } : {}) });
   window.__test = { calls };
 }
 
-async function open(page, { reducedMotion = true, clock = false } = {}) {
+async function open(page, { reducedMotion = true, clock = false, cloud, shown = '.nl-shell' } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, reducedMotion: reducedMotion ? 'reduce' : 'no-preference' });
   if (clock) await context.clock.install();
   const tab = await context.newPage();
@@ -42,9 +42,9 @@ async function open(page, { reducedMotion = true, clock = false } = {}) {
   const requests = [];
   tab.on('pageerror', (e) => errors.push(String(e)));
   tab.on('request', (r) => requests.push(r.url()));
-  await withFakeShell(tab, projectsBridge);
+  await withFakeShell(tab, projectsBridge, { cloud });
   await tab.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(page)}`, { waitUntil: 'networkidle' });
-  await tab.locator('.nl-shell').waitFor();
+  await tab.locator(shown).waitFor();
   return { context, page: tab, errors, requests };
 }
 
@@ -209,14 +209,14 @@ describe('project details sheet', () => {
 });
 
 describe('leaderboard', () => {
-  test('a build without a cloud address says so and asks nothing of any service', async () => {
-    const { context, page, requests, errors } = await open('leaderboard');
+  test('a build without a cloud address shows the misconfigured-build screen there and asks nothing of any service', async () => {
+    const { context, page, requests, errors } = await open('leaderboard', { cloud: null, shown: '.system-screen' });
     try {
-      await page.getByRole('heading', { name: "The leaderboard isn't available here." }).waitFor();
-      await page.getByText("This copy of Vantory isn't connected to Vantory's servers, which the board needs. Your tracking works either way.").waitFor();
+      await page.getByRole('heading', { name: 'This build can’t start.' }).waitFor();
+      await page.getByText('CFG-MISSING').waitFor();
       const origin = new URL(server.url).origin;
       assert.deepEqual(requests.filter((u) => !u.startsWith(origin) && !u.startsWith('data:')), []);
-      assert.equal(await page.getByRole('button', { name: 'This week' }).count(), 0);
+      assert.equal(await page.locator('.nl-shell').count(), 0);
       assert.deepEqual(errors, []);
     } finally {
       await context.close();

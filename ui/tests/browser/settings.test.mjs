@@ -425,6 +425,27 @@ describe('settings frame', () => {
     }
   });
 
+  test('each modal dialog that opens asks for its window at the front, once; closing asks nothing', async () => {
+    const { context, page, errors } = await openSettings('account');
+    try {
+      const raises = () => page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'plugin:window|set_focus').map((c) => c.args.label));
+      // The settings dialog itself, opened as the page came up.
+      await eventually(raises, ['dashboard'], 'the settings dialog raised its window');
+      await page.getByRole('button', { name: 'Sign out' }).click();
+      const confirm = page.getByRole('dialog', { name: 'Sign out of Vantory?' });
+      await confirm.waitFor();
+      await eventually(raises, ['dashboard', 'dashboard'], 'the confirmation raised its window');
+      await confirm.getByRole('button', { name: 'Cancel' }).click();
+      await confirm.waitFor({ state: 'detached' });
+      await page.keyboard.press('Escape');
+      await page.getByRole('dialog', { name: 'Settings' }).waitFor({ state: 'detached' });
+      assert.deepEqual(await raises(), ['dashboard', 'dashboard']);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('five quick taps on the version line flip the developer flag; a pause starts over', async () => {
     const { context, page } = await openSettings('general', { clock: true });
     try {

@@ -7,6 +7,7 @@ import { brotliCompressSync, constants } from 'node:zlib';
 import { colourCounts, decodePng } from './png.mjs';
 import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 import { until } from './eventually.mjs';
+import { withFakeShell } from './fakeShell.mjs';
 
 const CANVAS = { light: '246,241,234,255', dark: '28,23,20,255' };
 const ENTRY_SCRIPT = /\/assets\/index-[^/]+\.js$/;
@@ -24,7 +25,7 @@ async function openPage({ theme, bridge } = {}) {
   page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
   page.on('pageerror', (e) => errors.push(String(e)));
   if (theme) await page.addInitScript((t) => localStorage.setItem('vantory-theme', t), theme);
-  if (bridge) await page.addInitScript(bridge);
+  if (bridge) await withFakeShell(page, bridge);
   return { context, page, errors };
 }
 
@@ -54,20 +55,24 @@ function assertAll(image, colour, what) {
 const corner = (image) => Array.from(image.pixels.subarray(0, 4)).join(',');
 const WHITE = '255,255,255,255';
 
+const MISCONFIGURED = 'This build can’t';
 const ROLES = [
-  // Outside the shell the page has no cloud settings: the tracker window shows the
+  // Outside the shell the page has no cloud settings: every window shows the
   // misconfigured-build screen, a full-window screen on the canvas.
-  { view: 'main', theme: 'light', transparent: true, loadedOpaque: true, text: 'This build can’t' },
-  { view: 'main', theme: 'dark', transparent: true, loadedOpaque: true, text: 'This build can’t' },
-  { view: 'mini', theme: 'dark', transparent: true, text: null },
-  { view: 'dashboard', theme: 'light', transparent: false, text: 'Sign in to Vantory' },
-  { view: 'dashboard', theme: 'dark', transparent: false, text: 'Sign in to Vantory' },
+  { view: 'main', theme: 'light', transparent: true, loadedOpaque: true, text: MISCONFIGURED },
+  { view: 'main', theme: 'dark', transparent: true, loadedOpaque: true, text: MISCONFIGURED },
+  { view: 'mini', theme: 'dark', transparent: true, loadedOpaque: true, text: MISCONFIGURED },
+  { view: 'dashboard', theme: 'light', transparent: false, text: MISCONFIGURED },
+  { view: 'dashboard', theme: 'dark', transparent: false, text: MISCONFIGURED },
+  // A build with its cloud settings, on a profile that has not finished onboarding.
+  { view: 'dashboard', theme: 'light', transparent: false, text: 'Sign in to Vantory', bridge: newProfileBridge },
+  { view: 'mini', theme: 'dark', transparent: true, text: null, bridge: newProfileBridge },
 ];
 
 describe('window roles', () => {
   for (const role of ROLES) {
-    test(`?view=${role.view} with the ${role.theme} theme: first frame, load, no console errors`, async () => {
-      const { context, page, errors } = await openPage({ theme: role.theme });
+    test(`?view=${role.view} with the ${role.theme} theme${role.bridge ? ' in a shell' : ''}: first frame, load, no console errors`, async () => {
+      const { context, page, errors } = await openPage({ theme: role.theme, bridge: role.bridge });
       try {
         const release = await openHeld(page, `${server.url}/?view=${role.view}`);
         assert.equal(await page.evaluate(() => document.documentElement.classList.contains('vantory-ready')), false, 'bundle held back');
@@ -118,24 +123,28 @@ describe('window roles', () => {
 
 // A minimal bridge for a dashboard whose saved onboarding is complete.
 function onboardedBridge() {
-  const emitted = [];
-  window.__vantory = {
-    label: 'dashboard',
-    emitted,
-    invoke: async (cmd) => {
-      if (cmd === 'get_current_user') return { id: 'p1', auth_user_id: null, onboarding_completed: 0 };
-      if (cmd === 'load_onboarding_progress') return { current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] };
-      if (cmd === 'get_text_scale_factor') return 1;
-      // Lists the dashboard reads at start (the tracking context's entries of today) are empty.
-      if (cmd === 'get_today_time_entries_local' || cmd === 'get_projects_local') return [];
-      return null;
-    },
-    listen: async () => () => {},
-    emit: async (event) => {
-      emitted.push(event);
-    },
-    emitTo: async () => {},
+  const answers = {
+    get_current_user: () => ({ id: 'p1', auth_user_id: null, onboarding_completed: 0 }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
+    get_text_scale_factor: () => 1,
+    // Lists the dashboard reads at start (the tracking context's entries of today) are empty.
+    get_today_time_entries_local: () => [],
+    get_projects_local: () => [],
   };
+  const { emitted } = window.__fakeShell({ label: new URLSearchParams(location.search).get('view') ?? 'main', answers });
+  window.__test = { emitted };
+}
+
+// The same window on a profile whose onboarding is not finished.
+function newProfileBridge() {
+  const answers = {
+    get_current_user: () => ({ id: 'p1', auth_user_id: null, onboarding_completed: 0 }),
+    load_onboarding_progress: () => ({ current_screen: 'welcome', completed: false, responses: [] }),
+    get_text_scale_factor: () => 1,
+    get_today_time_entries_local: () => [],
+    get_projects_local: () => [],
+  };
+  window.__fakeShell({ label: new URLSearchParams(location.search).get('view') ?? 'main', answers });
 }
 
 describe('inside a shell bridge', () => {
@@ -144,7 +153,7 @@ describe('inside a shell bridge', () => {
     try {
       await page.goto(`${server.url}/?view=dashboard`, { waitUntil: 'networkidle' });
       await page.getByRole('heading', { name: "Today's timeline" }).waitFor();
-      await page.waitForFunction(() => window.__vantory.emitted.includes('dashboard:ready'));
+      await page.waitForFunction(() => window.__test.emitted.some((e) => e.event === 'dashboard:ready'));
       assert.deepEqual(errors, []);
     } finally {
       await context.close();

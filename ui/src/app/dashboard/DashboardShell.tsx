@@ -19,6 +19,7 @@ import { useRailState } from './railState';
 import { useSampleDataFlag } from '../../nav/sampleData';
 import { applyThemeChoice, useDocumentTheme } from '../../controls/theme';
 import { markStart } from './marks';
+import { raiseOnModal } from './modalRaise';
 import { ToastView } from './ToastView';
 import { detectPlatform } from '../../services/platform';
 import { isCustomFrameEnabled } from '../../services/windowChrome';
@@ -184,6 +185,9 @@ export function DashboardShell({ initialRoute, source, applyLayout }: { initialR
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
   }, []);
+
+  // A modal dialog (settings, a confirmation, the drawer, the palette) takes the window to the front.
+  useEffect(() => raiseOnModal(), []);
 
   useDashboardWindowEvents({ navigate, openSettings, openDrawer, source, applyLayout });
 

@@ -10,10 +10,15 @@ const isModal = (d: Element) => {
   }
 };
 
+/** The modal dialogs open now, in document order. */
+export function openModalDialogs(): HTMLDialogElement[] {
+  return [...document.querySelectorAll('dialog[open]')].filter(isModal) as HTMLDialogElement[];
+}
+
 /** The modal dialog opened last, or null. */
 export function topModalDialog(): HTMLDialogElement | null {
-  const open = [...document.querySelectorAll('dialog[open]')].filter(isModal);
-  return (open[open.length - 1] as HTMLDialogElement | undefined) ?? null;
+  const open = openModalDialogs();
+  return open[open.length - 1] ?? null;
 }
 
 const isOpen = (el: PopoverElement) => {

@@ -24,6 +24,7 @@ import { getNotificationManager } from '../../notices/notificationManager';
 import { shellWidgetOps } from '../../widget/host/windowOps';
 import { createWidgetHost } from '../../widget/host/widgetHost';
 import { appendWidgetLog } from './widgetLog';
+import { prefsChange } from './prefsChange';
 
 const FROM_DASHBOARD = { windows: ['dashboard'] };
 
@@ -103,15 +104,17 @@ export function WidgetHost({ active }: { active: boolean }) {
     };
   }, [inShell, active, host]);
 
-  // Preference changes: off closes, on opens, a new side re-places after 1.5 s.
+  // Preference changes: off closes, on opens (at once only while this window is
+  // hidden), a new side re-places after 1.5 s.
   useEffect(() => {
     if (!inShell || !active) return;
     let last = readWidgetPrefs();
     let sideTimer: ReturnType<typeof setTimeout> | null = null;
     const off = subscribeWidgetPrefs((prefs) => {
-      if (last.enabled && !prefs.enabled) void host.closeMiniWindow();
-      if (!last.enabled && prefs.enabled) void host.openMiniWindow();
-      if (last.side !== prefs.side) {
+      const change = prefsChange(last, prefs, document.visibilityState === 'visible');
+      if (change.close) void host.closeMiniWindow();
+      if (change.open) void host.openMiniWindow();
+      if (change.replace) {
         if (sideTimer) clearTimeout(sideTimer);
         sideTimer = setTimeout(() => void host.replaceForSide(), 1_500);
       }
