@@ -14,6 +14,7 @@ import { ClientMonogram, StatusChip } from '../kit/chips';
 import { confirmFooter } from '../kit/confirmFooter';
 import { PrDialog } from '../kit/PrDialog';
 import { PrMenu } from '../kit/PrMenu';
+import { PrMetrics } from '../kit/PrMetrics';
 import { PrTabs } from '../kit/PrTabs';
 import { ProjectRow } from '../kit/ProjectRow';
 import { SessionLog } from '../../dashboard/reportCards';
@@ -101,25 +102,15 @@ export function ClientDetailPage({ clientId, navigate, say }: { clientId: string
           />
         </div>
       </header>
-      <section className="pr-metrics" aria-label={`${name} summary`}>
-        <div>
-          <span>Tracked</span>
-          <strong>{formatMinutesShort(totals.total)}</strong>
-        </div>
-        <div>
-          <span>Billable</span>
-          <strong>{formatMinutesShort(totals.billable)}</strong>
-          <small>{label}</small>
-        </div>
-        <div>
-          <span>Billable value</span>
-          <strong>{formatMoney(totals.earnings, viewer.currency)}</strong>
-        </div>
-        <div>
-          <span>Sessions</span>
-          <strong>{inRange.length}</strong>
-        </div>
-      </section>
+      <PrMetrics
+        label={`${name} summary`}
+        metrics={[
+          { label: 'Tracked', value: formatMinutesShort(totals.total) },
+          { label: 'Billable', value: formatMinutesShort(totals.billable), note: label },
+          { label: 'Billable value', value: formatMoney(totals.earnings, viewer.currency) },
+          { label: 'Sessions', value: inRange.length },
+        ]}
+      />
       <div className="pr-detail-grid">
         <div>
           <PrTabs
