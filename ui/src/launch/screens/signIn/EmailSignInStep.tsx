@@ -5,7 +5,7 @@ import { isEmailNotConfirmedError } from '../../../cloud/authErrors';
 import { PasswordField } from '../PasswordField';
 import { SIGN_IN_MESSAGES, signInErrorText } from '../signInForm';
 import type { StepProps } from './signInProps';
-import { EmailField, FormFooter, SubmitButton } from './parts';
+import { EmailField, FormFooter, passwordBinding, SubmitButton } from './parts';
 
 export function EmailSignInStep({ s, props }: StepProps) {
   const { actions, onAuthenticated } = props;
@@ -43,10 +43,7 @@ export function EmailSignInStep({ s, props }: StepProps) {
         label="Password"
         placeholder="Enter your password"
         autoComplete="current-password"
-        value={s.password}
-        onChange={s.edit('password', s.setPassword)}
-        error={s.errors.password}
-        inputRef={s.bind('password')}
+        {...passwordBinding(s, 'password')}
       />
       <button type="button" className="link-button" onClick={s.go('forgot')}>
         Forgot password?

@@ -4,7 +4,7 @@ import { isAlreadyRegisteredError } from '../../../cloud/authErrors';
 import { PasswordField } from '../PasswordField';
 import { PASSWORD_HINT, SIGN_IN_MESSAGES, signInErrorText } from '../signInForm';
 import type { StepProps } from './signInProps';
-import { EmailField, FormFooter, SubmitButton } from './parts';
+import { EmailField, FormFooter, passwordBinding, SubmitButton } from './parts';
 
 export function SignUpStep({ s, props }: StepProps) {
   const submit = s.submit(async (address) => {
@@ -28,20 +28,14 @@ export function SignUpStep({ s, props }: StepProps) {
         label="Create password"
         placeholder="At least 8 characters"
         autoComplete="new-password"
-        value={s.password}
-        onChange={s.edit('password', s.setPassword)}
-        error={s.errors.password}
-        inputRef={s.bind('password')}
+        {...passwordBinding(s, 'password')}
       />
       <PasswordField
         id="signup-confirmation"
         label="Confirm password"
         autoComplete="new-password"
-        value={s.confirmation}
-        onChange={s.edit('confirmation', s.setConfirmation)}
-        error={s.errors.confirmation}
         hint={PASSWORD_HINT}
-        inputRef={s.bind('confirmation')}
+        {...passwordBinding(s, 'confirmation')}
       />
       <SubmitButton s={s} />
       <FormFooter s={s} />

@@ -2,7 +2,7 @@
 import { codeInput, SIGN_IN_MESSAGES, signInErrorText } from '../signInForm';
 import { normalizeEmail } from '../../../cloud/email';
 import type { StepProps } from './signInProps';
-import { FormFooter, MailboxNote, SubmitButton } from './parts';
+import { FormFooter, MailboxNote, SignInField, SubmitButton } from './parts';
 
 export function VerifyStep({ s, props }: StepProps) {
   const { actions, mailboxPage, onAuthenticated } = props;
@@ -40,24 +40,21 @@ export function VerifyStep({ s, props }: StepProps) {
         </p>
       )}
       <MailboxNote page={mailboxPage} open={actions.openLink} />
-      <div className="signin-field">
-        <label htmlFor="signin-code">Verification code</label>
-        <input
-          id="signin-code"
-          ref={s.bind('code')}
-          inputMode="numeric"
-          autoComplete="one-time-code"
-          placeholder="000000"
-          autoFocus
-          value={s.code}
-          onChange={(e) => {
-            s.setCode(codeInput(e.target.value));
-            s.setErrors({});
-          }}
-          aria-invalid={Boolean(s.errors.code)}
-        />
-        {s.errors.code && <p className="signin-field__error">{s.errors.code}</p>}
-      </div>
+      <SignInField
+        id="signin-code"
+        label="Verification code"
+        inputRef={s.bind('code')}
+        inputMode="numeric"
+        autoComplete="one-time-code"
+        placeholder="000000"
+        autoFocus
+        value={s.code}
+        onChange={(e) => {
+          s.setCode(codeInput(e.target.value));
+          s.setErrors({});
+        }}
+        error={s.errors.code}
+      />
       <SubmitButton s={s} />
       <FormFooter s={s} />
       <p className="signin-links">

@@ -1,26 +1,48 @@
-// The pieces several sign-in steps draw: the e-mail field, the submit button,
-// the form's error and notice, and the local service's mailbox line.
+// The pieces several sign-in steps draw: a labelled field, the e-mail field, a
+// password field's binding, the submit button, the form's error and notice, and
+// the local service's mailbox line.
+import type { InputHTMLAttributes, Ref } from 'react';
 import type { SignInState } from './useSignInState';
 import { SUBMIT_LABELS } from '../signInForm';
 
-export function EmailField({ s, autoFocus = false }: { s: SignInState; autoFocus?: boolean }) {
+type FieldProps = InputHTMLAttributes<HTMLInputElement> & { id: string; label: string; error?: string; inputRef: Ref<HTMLInputElement> };
+
+/** A text field with its label and, under it, its error. */
+export function SignInField({ id, label, error, inputRef, ...input }: FieldProps) {
   return (
     <div className="signin-field">
-      <label htmlFor="signin-email">Email address</label>
-      <input
-        id="signin-email"
-        ref={s.bind('email')}
-        type="email"
-        autoComplete="email"
-        placeholder="you@example.com"
-        autoFocus={autoFocus}
-        value={s.email}
-        onChange={(e) => s.edit('email', s.setEmail)(e.target.value)}
-        aria-invalid={Boolean(s.errors.email)}
-      />
-      {s.errors.email && <p className="signin-field__error">{s.errors.email}</p>}
+      <label htmlFor={id}>{label}</label>
+      <input id={id} ref={inputRef} {...input} aria-invalid={Boolean(error)} />
+      {error && <p className="signin-field__error">{error}</p>}
     </div>
   );
+}
+
+export function EmailField({ s, autoFocus = false }: { s: SignInState; autoFocus?: boolean }) {
+  return (
+    <SignInField
+      id="signin-email"
+      label="Email address"
+      inputRef={s.bind('email')}
+      type="email"
+      autoComplete="email"
+      placeholder="you@example.com"
+      autoFocus={autoFocus}
+      value={s.email}
+      onChange={(e) => s.edit('email', s.setEmail)(e.target.value)}
+      error={s.errors.email}
+    />
+  );
+}
+
+/** What a password field of the form reads and writes: its value, its error and its place in the focus order. */
+export function passwordBinding(s: SignInState, field: 'password' | 'confirmation') {
+  return {
+    value: field === 'password' ? s.password : s.confirmation,
+    onChange: s.edit(field, field === 'password' ? s.setPassword : s.setConfirmation),
+    error: s.errors[field],
+    inputRef: s.bind(field),
+  };
 }
 
 export function SubmitButton({ s }: { s: SignInState }) {
