@@ -19,8 +19,7 @@ import { TopApps } from '../../dashboard/reportCards';
 import { ProjectNoteCard } from '../cards/ProjectNoteCard';
 import { ProjectEditor } from '../editor/ProjectEditor';
 import { StatusChip } from '../kit/chips';
-import { confirmFooter } from '../kit/confirmFooter';
-import { PrDialog } from '../kit/PrDialog';
+import { PrConfirm } from '../kit/PrConfirm';
 import { PrMenu, type PrMenuItem } from '../kit/PrMenu';
 import { PrMetrics } from '../kit/PrMetrics';
 import { PrTabs } from '../kit/PrTabs';
@@ -280,31 +279,31 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
         />
       ) : null}
       {dialog === 'archive' ? (
-        <PrDialog
-          size="sm"
+        <PrConfirm
+          verb="Archive"
           eyebrow={name}
           title={`Archive ${name}?`}
           onClose={() => setDialog(null)}
-          onSubmit={(close) => {
+          onConfirm={(close) => {
             close();
             void archive();
           }}
-          footer={confirmFooter('Archive')}
         >
-          <p>{archiveText(hours)}</p>
-        </PrDialog>
+          {archiveText(hours)}
+        </PrConfirm>
       ) : null}
       {dialog === 'delete' ? (
-        <PrDialog
-          size="sm"
+        <PrConfirm
+          verb="Delete"
           danger
           title={`Delete ${name}?`}
           onClose={() => setDialog(null)}
-          onSubmit={(close) => void remove(close)}
-          footer={confirmFooter('Delete', { danger: true, disabled: deleting || !loaded, archiveInstead: archived ? undefined : () => setDialog('archive') })}
+          onConfirm={(close) => void remove(close)}
+          disabled={deleting || !loaded}
+          archiveInstead={archived ? undefined : () => setDialog('archive')}
         >
-          <p>{deleteText(hours, archived)}</p>
-        </PrDialog>
+          {deleteText(hours, archived)}
+        </PrConfirm>
       ) : null}
     </section>
   );
