@@ -5,6 +5,7 @@
 #include "app/app_error.h"
 #include "app/log.h"
 #include "commands/column_rules.h"
+#include "commands/local_clock.h"
 #include "commands/tracking/time_entry_row.h"
 #include "store/ids.h"
 #include "store/time_text.h"
