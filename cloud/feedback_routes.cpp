@@ -123,20 +123,20 @@ void page(ServiceState& state, httplib::Response& res) {
     auto rows = conn.exec(
         "SELECT to_char(created_at, 'YYYY-MM-DD HH24:MI:SS'), board, platform, title, body, author_name, email, "
         "coalesce(device_id, '') FROM service.feedback ORDER BY id DESC LIMIT 200");
-    std::string html =
-        "<h1>Feedback</h1><p>Bug reports and ideas sent from the app's Help tab, newest first. "
-        "<a href=\"/mailbox\">Mailbox</a></p>"
-        "<table><tr><th>Sent (UTC)</th><th>Board</th><th>From</th><th>Report</th></tr>";
+    std::vector<std::string> reports;
     for (int i = 0; i < rows.rows(); ++i) {
-      html += fmt::format(
-          "<tr><td>{}</td><td>{}<br>{}</td><td>{}<br>{}<br><small>{}</small></td>"
-          "<td><strong>{}</strong><div style=\"white-space:pre-wrap\">{}</div></td></tr>",
-          html_escape(rows.value(i, 0)), html_escape(rows.value(i, 1)), html_escape(rows.value(i, 2)),
-          html_escape(rows.value(i, 5)), html_escape(rows.value(i, 6)), html_escape(rows.value(i, 7)),
-          html_escape(rows.value(i, 3)), html_escape(rows.value(i, 4)));
+      reports.push_back(
+          fmt::format("<tr><td>{}</td><td>{}<br>{}</td><td>{}<br>{}<br><small>{}</small></td>"
+                      "<td><strong>{}</strong><div style=\"white-space:pre-wrap\">{}</div></td></tr>",
+                      html_escape(rows.value(i, 0)), html_escape(rows.value(i, 1)), html_escape(rows.value(i, 2)),
+                      html_escape(rows.value(i, 5)), html_escape(rows.value(i, 6)), html_escape(rows.value(i, 7)),
+                      html_escape(rows.value(i, 3)), html_escape(rows.value(i, 4))));
     }
-    if (rows.rows() == 0) html += "<tr><td colspan=\"4\">Nothing sent yet.</td></tr>";
-    res.set_content(html_page("Feedback", html + "</table>"), "text/html; charset=utf-8");
+    res.set_content(html_table_page("Feedback",
+                                    "Bug reports and ideas sent from the app's Help tab, newest first. "
+                                    "<a href=\"/mailbox\">Mailbox</a>",
+                                    {"Sent (UTC)", "Board", "From", "Report"}, reports, "Nothing sent yet."),
+                    "text/html; charset=utf-8");
   });
 }
 

@@ -43,4 +43,14 @@ std::string html_page(const std::string& title, const std::string& body) {
       html_escape(title), body);
 }
 
+std::string html_table_page(const std::string& title, const std::string& intro, const std::vector<std::string>& heads,
+                            const std::vector<std::string>& rows, const std::string& none) {
+  std::string body = fmt::format("<h1>{}</h1><p>{}</p><table><tr>", html_escape(title), intro);
+  for (const std::string& head : heads) body += fmt::format("<th>{}</th>", head);
+  body += "</tr>";
+  for (const std::string& row : rows) body += row;
+  if (rows.empty()) body += fmt::format("<tr><td colspan=\"{}\">{}</td></tr>", heads.size(), none);
+  return html_page(title, body + "</table>");
+}
+
 }  // namespace vantory::cloud

@@ -14,18 +14,18 @@ void install_mailbox_routes(httplib::Server& server, ServiceState& state) {
       auto rows = conn.exec(
           "SELECT to_char(created_at, 'YYYY-MM-DD HH24:MI:SS'), to_email, subject, body, coalesce(code, '') "
           "FROM auth.mails ORDER BY id DESC LIMIT 200");
-      std::string table =
-          "<h1>Mailbox</h1><p>Mail this local service would have sent, newest first. "
-          "<a href=\"/feedback\">Feedback</a></p>"
-          "<table><tr><th>Sent (UTC)</th><th>To</th><th>Subject</th><th>Code</th><th>Text</th></tr>";
+      std::vector<std::string> mails;
       for (int i = 0; i < rows.rows(); ++i) {
-        table +=
-            fmt::format("<tr><td>{}</td><td>{}</td><td>{}</td><td><code>{}</code></td><td>{}</td></tr>",
-                        html_escape(rows.value(i, 0)), html_escape(rows.value(i, 1)), html_escape(rows.value(i, 2)),
-                        html_escape(rows.value(i, 4)), html_escape(rows.value(i, 3)));
+        mails.push_back(fmt::format("<tr><td>{}</td><td>{}</td><td>{}</td><td><code>{}</code></td><td>{}</td></tr>",
+                                    html_escape(rows.value(i, 0)), html_escape(rows.value(i, 1)),
+                                    html_escape(rows.value(i, 2)), html_escape(rows.value(i, 4)),
+                                    html_escape(rows.value(i, 3))));
       }
-      if (rows.rows() == 0) table += "<tr><td colspan=\"5\">No mail yet.</td></tr>";
-      res.set_content(html_page("Mailbox", table + "</table>"), "text/html; charset=utf-8");
+      res.set_content(html_table_page("Mailbox",
+                                      "Mail this local service would have sent, newest first. "
+                                      "<a href=\"/feedback\">Feedback</a>",
+                                      {"Sent (UTC)", "To", "Subject", "Code", "Text"}, mails, "No mail yet."),
+                      "text/html; charset=utf-8");
     });
   });
   server.Get("/", [](const httplib::Request&, httplib::Response& res) {

@@ -203,6 +203,17 @@ window.__held = {get size() { return held.size; }, get taken() { return taken; }
   held.clear();
 }};
 """
+# The dashboard window on the page arguments[0] ("settings/account"), made as the tracker window makes
+# it: a road's fixture (execute_async; answers true, or why not). The roads' acts go through the X pointer.
+OPEN_DASHBOARD = """
+const done = arguments[arguments.length - 1];
+const url = new URL(window.location.href);
+url.searchParams.set('view', 'dashboard');
+url.searchParams.set('page', arguments[0]);
+window.__vantory.invoke('plugin:window|create', {options: {label: 'dashboard', url: url.toString(),
+  title: 'Vantory Dashboard', width: 1280, height: 820, resizable: true, center: true, visible: true,
+  focus: true, decorations: false}}).then(() => done(true), (e) => done(String(e)));
+"""
 # Sends the dashboard's frame to the route arguments[0].
 NAVIGATE = "window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: arguments[0]}));"
 

@@ -26,7 +26,7 @@ from datetime import datetime, timedelta
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import WIDGET_PREFS  # noqa: E402
 from bench_desktop import cpu_over, memory_kib, name_of, private_kib, process_tree  # noqa: E402
-from runner import bench_arguments, bench_stage  # noqa: E402
+from runner import bench_arguments, bench_builds, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 from test_dashboard import afternoon_zone, page_text, utc, wait_until  # noqa: E402
 
@@ -363,10 +363,9 @@ def run(label, desktop, cloud, host, build, app_bin, seed, cpu_seconds):
 
 
 def main():
-    parser = bench_arguments(__doc__)
+    parser = bench_arguments(__doc__, baseline=True)
     parser.add_argument("--heavy-days", type=int, default=30, help="days of the heavy month")
     parser.add_argument("--cpu-seconds", type=int, default=30, help="how long the CPU is followed, idle and tracking")
-    parser.add_argument("--baseline", help="a folder with another build's vantory, run in turn with this build")
     args = parser.parse_args()
     stage = bench_stage("dashboard figures", __file__, args.cloud)
     if stage is None:
@@ -374,9 +373,7 @@ def main():
     with stage:
         desktop, cloud = stage.desktop, stage.cloud
         host = os.path.abspath(args.host)
-        builds = [("this build", os.path.abspath(args.app))]
-        if args.baseline:
-            builds.append(("baseline", os.path.join(os.path.abspath(args.baseline), "vantory")))
+        builds = bench_builds(args)
         print(f"load average at the start: {os.getloadavg()[0]:.1f}")
         for build, app_bin in builds:
             run("typical device", desktop, cloud, host, build, app_bin, seed_typical, args.cpu_seconds)

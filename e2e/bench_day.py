@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_dashboard import open_from_tray, process_label, seed_typical, set_widget  # noqa: E402
 from bench_desktop import cpu_over, process_tree  # noqa: E402
 from bench_floor import print_floor  # noqa: E402
-from runner import bench_arguments, bench_stage  # noqa: E402
+from runner import bench_arguments, bench_builds, bench_stage, load_average  # noqa: E402
 from signed_in_device import signed_in_device  # noqa: E402
 from test_dashboard import afternoon_zone, page_text, wait_until  # noqa: E402
 
@@ -113,8 +113,7 @@ def print_sample(build, minute, share, cpu, memory):
 
 
 def main():
-    parser = bench_arguments(__doc__)
-    parser.add_argument("--baseline", help="a folder with another build's vantory, run in turn with this build")
+    parser = bench_arguments(__doc__, baseline=True)
     parser.add_argument("--rounds", type=int, default=2, help="rounds of every build in turn")
     parser.add_argument("--minutes", type=float, default=5, help="minutes each build tracks in a round")
     parser.add_argument("--sample", type=int, default=60, help="seconds of one CPU sample")
@@ -126,15 +125,13 @@ def main():
         return 0
     if args.shots:
         os.environ["VANTORY_SHOTS"] = os.path.abspath(args.shots)
-    builds = [("this build", os.path.abspath(args.app))]
-    if args.baseline:
-        builds.append(("baseline", os.path.join(os.path.abspath(args.baseline), "vantory")))
+    builds = bench_builds(args)
     os.environ["TZ"] = afternoon_zone()
     time.tzset()
     figures = {build: [] for build, _ in builds}
     memory = {build: [] for build, _ in builds}
     with stage:
-        print(f"load average at the start: {' '.join(f'{v:.1f}' for v in os.getloadavg())}")
+        print(f"load average at the start: {load_average()}")
         if args.floor:
             print_floor(stage.desktop, os.path.abspath(args.floor), args.sample)
         for round_ in range(args.rounds):
@@ -157,7 +154,7 @@ def main():
                     device.remove()
         if args.floor:
             print_floor(stage.desktop, os.path.abspath(args.floor), args.sample)
-        print(f"load average at the end: {' '.join(f'{v:.1f}' for v in os.getloadavg())}")
+        print(f"load average at the end: {load_average()}")
         for build, shares in figures.items():
             if shares:
                 print(f"{build}: dashboard shown while tracking, {len(shares)} samples of {args.sample} s: "

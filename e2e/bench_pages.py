@@ -17,7 +17,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_dashboard import open_from_tray, seed_heavy  # noqa: E402
-from runner import bench_arguments, bench_stage  # noqa: E402
+from runner import bench_arguments, bench_builds, bench_stage, load_average  # noqa: E402
 from signed_in_device import signed_in_device  # noqa: E402
 from test_dashboard import afternoon_zone, page_text, wait_until  # noqa: E402
 
@@ -87,25 +87,22 @@ def run(build, app_bin, desktop, cloud, host, days, rounds, figures):
 
 
 def main():
-    parser = bench_arguments(__doc__)
+    parser = bench_arguments(__doc__, baseline=True)
     parser.add_argument("--days", type=int, default=365, help="days of the heavy history")
     parser.add_argument("--rounds", type=int, default=3, help="presses of each page per build")
-    parser.add_argument("--baseline", help="a folder with another build's vantory, run in turn with this build")
     args = parser.parse_args()
     stage = bench_stage("the dashboard pages' figures", __file__, args.cloud)
     if stage is None:
         return 0
     os.environ["TZ"] = afternoon_zone()
     time.tzset()
-    builds = [("this build", os.path.abspath(args.app))]
-    if args.baseline:
-        builds.append(("baseline", os.path.join(os.path.abspath(args.baseline), "vantory")))
+    builds = bench_builds(args)
     figures = {}
     with stage:
-        print(f"load average at the start: {' '.join(f'{v:.1f}' for v in os.getloadavg())}")
+        print(f"load average at the start: {load_average()}")
         for build, app_bin in builds:
             run(build, app_bin, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures)
-        print(f"load average at the end: {' '.join(f'{v:.1f}' for v in os.getloadavg())}")
+        print(f"load average at the end: {load_average()}")
     for (build, name), values in figures.items():
         print(f"{build}: press to {name} shown, {len(values)} presses: {min(values):.0f} / "
               f"{statistics.median(values):.0f} / {max(values):.0f} ms (min / median / max)")

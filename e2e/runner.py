@@ -13,9 +13,9 @@ A test file:
     if __name__ == "__main__":
         sys.exit(main("calendar end-to-end tests"))
 
-A benchmark:
+A benchmark (`baseline`: also runs another build's app in turn, bench_builds):
 
-    args = bench_arguments(__doc__).parse_args()
+    args = bench_arguments(__doc__, baseline=True).parse_args()
     stage = bench_stage("dashboard figures", __file__, args.cloud)
     if stage is None:
         return 0
@@ -151,11 +151,29 @@ def main(what, cloud=True, default=()):
     return 0 if result.wasSuccessful() else 1
 
 
-def bench_arguments(doc):
+def bench_arguments(doc, baseline=False):
+    """A benchmark's command line: --app, --host and --cloud; with `baseline`, --baseline too (see
+    bench_builds)."""
     parser = argparse.ArgumentParser(description=doc)
     for name in ("app", "host", "cloud"):
         parser.add_argument(f"--{name}", required=True)
+    if baseline:
+        parser.add_argument("--baseline", help="a folder with another build's vantory, run in turn with this build")
     return parser
+
+
+def bench_builds(args):
+    """The builds a benchmark runs in turn, as (name, program): this build (--app), then the baseline's
+    vantory when --baseline names its folder."""
+    builds = [("this build", os.path.abspath(args.app))]
+    if args.baseline:
+        builds.append(("baseline", os.path.join(os.path.abspath(args.baseline), "vantory")))
+    return builds
+
+
+def load_average():
+    """The machine's three load averages, for a benchmark's first and last lines."""
+    return " ".join(f"{v:.1f}" for v in os.getloadavg())
 
 
 def bench_stage(what, script, cloud_bin=None, keyring=True):

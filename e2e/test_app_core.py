@@ -20,7 +20,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import AppSession, wait_until  # noqa: E402
+from app_session import OPEN_DASHBOARD, AppSession, wait_until  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 from signed_in_device import cloud_env, http, one_call_at_a_time  # noqa: E402
 import test_onboarding as onboarding  # noqa: E402
@@ -32,16 +32,6 @@ setUpModule, tearDownModule = desktop_module(__name__, "test_onboarding")
 
 DARK_DESKTOP = {"GTK_THEME": "Adwaita:dark"}
 TRACKER = ".tracker-popup:not(.onb .tracker-popup)"
-# The dashboard on a page, made as the tracker window makes it: only to set up a road's fixture.
-OPEN_DASHBOARD = """
-const done = arguments[arguments.length - 1];
-const url = new URL(window.location.href);
-url.searchParams.set('view', 'dashboard');
-url.searchParams.set('page', arguments[0]);
-window.__vantory.invoke('plugin:window|create', {options: {label: 'dashboard', url: url.toString(),
-  title: 'Vantory Dashboard', width: 1280, height: 820, resizable: true, center: true, visible: true,
-  focus: true, decorations: false}}).then(() => done(true), (e) => done(String(e)));
-"""
 # The page the dashboard's rail marks as current.
 CURRENT_PAGE = """
 const el = document.querySelector('.nl-rail [aria-current=page]');

@@ -15,7 +15,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import TEXT, AppSession, wait_until  # noqa: E402
+from app_session import OPEN_DASHBOARD, TEXT, AppSession, wait_until  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from signed_in_device import cloud_env, signed_in_device  # noqa: E402
 
@@ -23,16 +23,6 @@ APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 
-# The dashboard window on a settings page, as the tracker window makes it (set-up only).
-OPEN_DASHBOARD = """
-const done = arguments[arguments.length - 1];
-const url = new URL(window.location.href);
-url.searchParams.set('view', 'dashboard');
-url.searchParams.set('page', arguments[0]);
-window.__vantory.invoke('plugin:window|create', {options: {label: 'dashboard', url: url.toString(),
-  title: 'Vantory Dashboard', width: 1280, height: 820, resizable: true, center: true, visible: true,
-  focus: true, decorations: false}}).then(() => done(true), (e) => done(String(e)));
-"""
 UNREACHABLE = "Can’t reach your account right now."
 
 

@@ -18,7 +18,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import HOLD_TIMERS, TEXT, wait_until  # noqa: E402
+from app_session import HOLD_TIMERS, OPEN_DASHBOARD, TEXT, wait_until  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
@@ -26,16 +26,6 @@ DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 DAYS = ("monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday")
 
-# The dashboard window on a settings page, as the tracker window makes it (the roads' fixture).
-OPEN_DASHBOARD = """
-const done = arguments[arguments.length - 1];
-const url = new URL(window.location.href);
-url.searchParams.set('view', 'dashboard');
-url.searchParams.set('page', arguments[0]);
-window.__vantory.invoke('plugin:window|create', {options: {label: 'dashboard', url: url.toString(),
-  title: 'Vantory Dashboard', width: 1280, height: 820, resizable: true, center: true, visible: true,
-  focus: true, decorations: false}}).then(() => done(true), (e) => done(String(e)));
-"""
 SWITCH = '[role=switch][aria-label="{}"]'
 CHECKED = "return document.querySelector(arguments[0])?.getAttribute('aria-checked') ?? null;"
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "commands/planning/linked_rows.h"
+#include "commands/planning/owner_rows.h"
 #include "commands/planning/planning_text.h"
 #include "commands/planning/task_row.h"
 #include "commands/store_call.h"
@@ -43,13 +44,8 @@ json list_block_tasks(db::Connection& conn, const std::string& block_id) {
 
 json list_plan_blocks_in_range(db::Connection& conn, const std::string& owner, const std::string& lower,
                                const std::string& upper) {
-  auto stmt =
-      conn.prepare(fmt::format("SELECT {} FROM plan_blocks WHERE user_id = ?1 AND start_time < ?3 AND end_time > ?2 "
-                               "ORDER BY start_time ASC, created_at ASC, id ASC",
-                               kBlockColumns));
-  stmt.bind_all(owner, lower, upper);
-  json blocks = json::array();
-  while (stmt.step()) blocks.push_back(map_plan_block_row(stmt));
+  json blocks = owner_rows_in_range(conn, "plan_blocks", kBlockColumns, "start_time < ?3 AND end_time > ?2",
+                                    "start_time", owner, lower, upper, map_plan_block_row);
   for (auto& block : blocks) block["tasks"] = list_block_tasks(conn, block["id"].get<std::string>());
   return blocks;
 }

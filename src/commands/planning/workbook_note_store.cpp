@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "commands/planning/linked_rows.h"
+#include "commands/planning/owner_rows.h"
 #include "commands/planning/planning_text.h"
 #include "commands/store_call.h"
 #include "store/access.h"
@@ -120,14 +121,8 @@ json update_workbook_note(db::Connection& conn, const std::string& owner, const 
 
 json list_workbook_notes_in_range(db::Connection& conn, const std::string& owner, const std::string& start,
                                   const std::string& end) {
-  auto stmt =
-      conn.prepare(fmt::format("SELECT {} FROM workbook_notes WHERE user_id = ?1 AND date_local BETWEEN ?2 AND ?3 "
-                               "ORDER BY note_time ASC, created_at ASC, id ASC",
-                               kNoteColumns));
-  stmt.bind_all(owner, start, end);
-  json notes = json::array();
-  while (stmt.step()) notes.push_back(map_workbook_note_row(stmt));
-  return notes;
+  return owner_rows_in_range(conn, "workbook_notes", kNoteColumns, "date_local BETWEEN ?2 AND ?3", "note_time", owner,
+                             start, end, map_workbook_note_row);
 }
 
 bool delete_workbook_note(db::Connection& conn, const std::string& owner, const std::string& id) {

@@ -8,7 +8,6 @@
 #include "commands/projects/project_store.h"
 #include "commands/store_call.h"
 #include "commands/time_args.h"
-#include "commands/tracking/open_entry_closing.h"
 #include "commands/tracking/time_entry_store.h"
 #include "store/ids.h"
 #include "store/time_text.h"
@@ -43,8 +42,8 @@ json create_time_entry_local(ipc::Call& call) {
     RunningEntry entry{store::new_uuid_v4(), owner, project_id, entry_type, date_local,
                        start_time,           now,   now_ms,     template_id};
     // Close the user's zombies and open entries, each at its last saved length.
-    tracking::finalize_zombie_entries(conn, owner);
-    tracking::close_open_entries(conn, owner);
+    finalize_zombie_entries(conn, owner);
+    close_open_entries(conn, owner);
     // The new running entry and its empty activity totals.
     insert_running_entry(conn, entry);
     tx.commit();

@@ -4,8 +4,8 @@
 #include <glib.h>
 
 #include "app/log.h"
+#include "commands/users/identity_store.h"
 #include "store/access.h"
-#include "store/default_work_schedule.h"
 #include "store/identity.h"
 #include "store/identity_switch.h"
 #include "store/locations.h"
@@ -62,66 +62,16 @@ std::string short_id(std::string_view id) { return first_chars(id, 8); }
 
 // --- the root transaction's steps ------------------------------------------------
 
-struct ExistingLink {
-  int64_t identity_id;
-  std::string profile_id;
-};
-
-std::optional<ExistingLink> find_existing_link(db::Connection& root, const std::string& account) {
-  auto stmt = root.prepare("SELECT id, profile_id FROM canonical_identity WHERE auth_user_id = ?1 LIMIT 1");
-  stmt.bind(1, account);
-  if (!stmt.step()) return std::nullopt;
-  return ExistingLink{stmt.get_int64(0), stmt.get_text(1)};
-}
-
-std::optional<std::string> find_last_auth_user_id(db::Connection& root, const std::string& profile_id) {
-  return root.query_opt_text("SELECT last_auth_user_id FROM canonical_identity WHERE profile_id = ?1 LIMIT 1",
-                             profile_id);
-}
-
-std::optional<std::string> find_unclaimed_profile_by_email(db::Connection& root, const std::string& email) {
-  return root.query_opt_text(
-      "SELECT id FROM user_profile WHERE lower(email) = lower(?1) AND (auth_user_id IS NULL OR trim(auth_user_id) = "
-      "'') ORDER BY updated_at DESC LIMIT 1",
-      email);
-}
-
-std::optional<int64_t> find_identity_for_profile(db::Connection& root, const std::string& profile_id) {
-  auto stmt = root.prepare("SELECT id FROM canonical_identity WHERE profile_id = ?1 LIMIT 1");
-  stmt.bind(1, profile_id);
-  if (!stmt.step()) return std::nullopt;
-  return stmt.get_int64(0);
-}
-
-// A new profile gets the idle threshold 120 (the column holds seconds), like
-// every profile the store makes.
+// A new profile is named by the account's name, else the e-mail's local part.
 std::string ensure_profile_row(db::Connection& root, const LinkRequest& req, const std::string& now) {
   std::string name = req.display_name.value_or(email_local_part(req.email).value_or("Vantory User"));
-  root.execute(
-      "INSERT OR IGNORE INTO user_profile (id, auth_user_id, display_name, email, avatar_url, onboarding_completed, "
-      "onboarding_step, work_schedule, timezone, daily_goal_hours, notifications_enabled, idle_reminder_enabled, "
-      "idle_threshold_minutes, break_reminder_enabled, break_interval_minutes, data_retention_days, created_at, "
-      "updated_at, synced, sync_version) VALUES (?1, ?1, ?2, ?3, ?4, 0, NULL, ?5, 'UTC', 8.0, 1, 1, 120, 0, 50, 90, "
-      "?6, ?6, 0, 1)",
-      req.account_id, name, req.email, req.avatar_url, store::default_work_schedule_json(), now);
+  users::insert_profile_if_missing(root, req.account_id, name, req.email, req.avatar_url, now);
   return req.account_id;
 }
 
 void apply_link_to_profile(db::Connection& root, const std::string& profile_id, const LinkRequest& req,
                            const std::string& now) {
-  root.execute(
-      "UPDATE user_profile SET auth_user_id = ?2, "
-      "email = CASE WHEN trim(COALESCE(?3, '')) <> '' AND NOT EXISTS (SELECT 1 FROM user_profile o WHERE o.email = ?3 "
-      "AND o.id <> ?1) THEN ?3 ELSE email END, "
-      "display_name = CASE WHEN trim(COALESCE(?4, '')) <> '' AND (trim(display_name) = '' OR display_name = 'Local "
-      "User' OR display_name = 'Vantory User') THEN ?4 ELSE display_name END, "
-      "avatar_url = CASE WHEN trim(COALESCE(?5, '')) <> '' THEN ?5 ELSE avatar_url END, updated_at = ?6 WHERE id = ?1",
-      profile_id, req.account_id, req.email, req.display_name, req.avatar_url, now);
-}
-
-void activate_identity(db::Connection& root, int64_t identity_id, const std::string& now) {
-  root.execute("UPDATE canonical_identity SET is_active = 0");
-  root.execute("UPDATE canonical_identity SET is_active = 1, updated_at = ?2 WHERE id = ?1", identity_id, now);
+  users::apply_link_to_profile(root, profile_id, req.account_id, req.email, req.display_name, req.avatar_url, now);
 }
 
 // Only the profile being left is looked at: a running entry there refuses the
@@ -144,10 +94,7 @@ void ensure_switch_allowed(db::Connection& root, const store::ActiveIdentity& ac
                                              active.profile_id)) {
     throw AppError::validation(kSwitchBlocked);
   }
-  if (root.query_int64("SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'time_entries')") &&
-      root.query_int64("SELECT EXISTS(SELECT 1 FROM time_entries WHERE user_id IN (?1, ?2) AND (end_time IS NULL OR "
-                       "COALESCE(is_active, 0) != 0 OR status = 'RUNNING'))",
-                       active.profile_id, user)) {
+  if (users::root_has_running_entry(root, active.profile_id, user)) {
     throw AppError::validation(kSwitchBlocked);
   }
 }
@@ -155,8 +102,8 @@ void ensure_switch_allowed(db::Connection& root, const store::ActiveIdentity& ac
 // Runs inside the identity switch's root transaction, which commits it.
 void link_in_root(db::Connection& root, const store::ActiveIdentity& active, const LinkRequest& req,
                   const std::string& now) {
-  auto existing = find_existing_link(root, req.account_id);
-  auto last_auth = find_last_auth_user_id(root, active.profile_id);
+  auto existing = users::find_identity_by_account(root, req.account_id);
+  auto last_auth = users::find_last_auth_user_id(root, active.profile_id);
   auto active_auth =
       active.auth_user_id ? std::optional<std::string>(store::trim_white_space(*active.auth_user_id)) : std::nullopt;
   LinkAction action = decide_link_action(existing ? std::optional(existing->profile_id) : std::nullopt, active_auth,
@@ -166,41 +113,31 @@ void link_in_root(db::Connection& root, const store::ActiveIdentity& active, con
   switch (action) {
     case LinkAction::ActiveProfile:
       log::info("[AUTH_LINK] link_active_profile profile={}", short_id(active.profile_id));
-      root.execute(
-          "UPDATE canonical_identity SET auth_user_id = ?2, last_auth_user_id = ?2, is_active = 1, updated_at = ?3 "
-          "WHERE profile_id = ?1",
-          active.profile_id, req.account_id, now);
+      users::link_profile_identity(root, active.profile_id, req.account_id, now);
       apply_link_to_profile(root, active.profile_id, req, now);
       break;
     case LinkAction::ActivateExistingLink:
       log::info("[AUTH_LINK] activate_existing target_profile={}", short_id(existing->profile_id));
       ensure_switch_allowed(root, active, existing->profile_id);
-      activate_identity(root, existing->identity_id, now);
-      root.execute("UPDATE canonical_identity SET last_auth_user_id = ?2, updated_at = ?3 WHERE id = ?1",
-                   existing->identity_id, req.account_id, now);
+      users::activate_identity(root, existing->identity_id, now);
+      users::set_identity_last_account(root, existing->identity_id, req.account_id, now);
       apply_link_to_profile(root, existing->profile_id, req, now);
       break;
     case LinkAction::CreateNewProfile: {
       log::info("[AUTH_LINK] create_or_activate_new_profile");
       std::optional<std::string> target;
-      if (req.email) target = find_unclaimed_profile_by_email(root, *req.email);
+      if (req.email) target = users::find_unclaimed_profile_by_email(root, *req.email);
       if (!target) target = ensure_profile_row(root, req, now);
       log::info("[AUTH_LINK] target_profile={}", short_id(*target));
       ensure_switch_allowed(root, active, *target);
-      auto identity_id = find_identity_for_profile(root, *target);
+      auto identity_id = users::find_identity_for_profile(root, *target);
       if (identity_id) {
-        root.execute(
-            "UPDATE canonical_identity SET auth_user_id = ?2, last_auth_user_id = ?2, updated_at = ?3 WHERE id = ?1",
-            *identity_id, req.account_id, now);
+        users::set_identity_account(root, *identity_id, req.account_id, now);
       } else {
-        root.execute(
-            "INSERT INTO canonical_identity (profile_id, device_id, auth_user_id, last_auth_user_id, is_active, "
-            "created_at, updated_at) VALUES (?1, ?2, ?3, ?3, 0, ?4, ?4)",
-            *target, active.device_id, req.account_id, now);
-        identity_id = root.last_insert_rowid();
+        identity_id = users::insert_identity(root, *target, active.device_id, req.account_id, now);
       }
       apply_link_to_profile(root, *target, req, now);
-      activate_identity(root, *identity_id, now);
+      users::activate_identity(root, *identity_id, now);
       break;
     }
   }

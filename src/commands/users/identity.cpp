@@ -1,6 +1,7 @@
 #include "commands/users/identity.h"
 
 #include "commands/users/account_link.h"
+#include "commands/users/identity_store.h"
 
 #include "store/access.h"
 #include "store/identity.h"
@@ -13,15 +14,9 @@ using nlohmann::json;
 
 json get_canonical_user_id(ipc::Call&) { return store::profile_key(store::resolve_active_identity()); }
 
-// True when any identity of this device is or ever was linked: an unlink
-// keeps last_auth_user_id.
 json device_has_linked_account(ipc::Call&) {
   try {
-    return store::root_database()->with([](db::Connection& conn) {
-      return conn.query_int64(
-                 "SELECT EXISTS(SELECT 1 FROM canonical_identity WHERE auth_user_id IS NOT NULL OR "
-                 "last_auth_user_id IS NOT NULL)") != 0;
-    });
+    return store::root_database()->with([](db::Connection& conn) { return users::any_identity_linked(conn); });
   } catch (const AppError& error) {
     answer_root_failure(error);
   }

@@ -1,9 +1,8 @@
 #include "commands/users/onboarding_persistence.h"
 
-#include "app/json_text.h"
 #include "commands/store_call.h"
+#include "commands/users/onboarding_store.h"
 #include "store/identity.h"
-#include "store/ids.h"
 #include "store/time_text.h"
 #include "store/white_space.h"
 
@@ -27,14 +26,7 @@ json save_onboarding_progress(ipc::Call& call) {
   std::string screen = required(call.args.text("currentScreen"), "current_screen is required");
   std::string user = onboarding_user_id();
   std::string now = store::now_rfc3339();
-  with_profile_bare_errors([&](db::Connection& conn) {
-    // Saving any screen, also after completion, marks onboarding as not done.
-    conn.execute(
-        "INSERT INTO onboarding_progress (id, user_id, current_screen, completed, started_at, updated_at) "
-        "VALUES (?1, ?2, ?3, 0, ?4, ?4) ON CONFLICT(user_id) DO UPDATE SET current_screen = excluded.current_screen, "
-        "completed = 0, updated_at = excluded.updated_at",
-        store::new_uuid_v4(), user, screen, now);
-  });
+  with_profile_bare_errors([&](db::Connection& conn) { users::save_progress_screen(conn, user, screen, now); });
   return nullptr;
 }
 
@@ -43,89 +35,37 @@ json save_onboarding_response(ipc::Call& call) {
   std::string value = call.args.json("value").dump();
   std::string user = onboarding_user_id();
   std::string now = store::now_rfc3339();
-  with_profile_bare_errors([&](db::Connection& conn) {
-    conn.execute(
-        "INSERT INTO onboarding_responses_local (id, user_id, question_key, response_value, onboarding_version, "
-        "answered_at, synced) VALUES (?1, ?2, ?3, ?4, 'v1', ?5, 0) "
-        "ON CONFLICT(user_id, question_key, onboarding_version) DO UPDATE SET "
-        "response_value = excluded.response_value, answered_at = excluded.answered_at, synced = 0",
-        store::new_uuid_v4(), user, key, value, now);
-  });
+  with_profile_bare_errors([&](db::Connection& conn) { users::save_response(conn, user, key, value, now); });
   return nullptr;
 }
 
 json load_onboarding_progress(ipc::Call&) {
   std::string user = onboarding_user_id();
-  return with_profile_bare_errors([&](db::Connection& conn) {
-    json out = {{"current_screen", nullptr}, {"completed", false}, {"responses", json::array()}};
-    auto progress = conn.prepare("SELECT current_screen, completed FROM onboarding_progress WHERE user_id = ?1");
-    progress.bind(1, user);
-    if (progress.step()) {
-      if (auto screen = progress.get_opt_text(0)) out["current_screen"] = *screen;
-      out["completed"] = progress.column_type(1) == SQLITE_INTEGER && progress.get_int64(1) == 1;
-    }
-    auto answers = conn.prepare(
-        "SELECT question_key, response_value, answered_at FROM onboarding_responses_local WHERE user_id = ?1 "
-        "ORDER BY answered_at ASC");
-    answers.bind(1, user);
-    while (answers.step()) {
-      std::string stored = answers.get_text(1);
-      // Text that is not JSON comes back as a string holding it unchanged.
-      auto value = parse_json_text(stored, {.max_depth = 128});
-      out["responses"].push_back({{"question_key", answers.get_text(0)},
-                                  {"response_value", value ? *value : json(stored)},
-                                  {"answered_at", answers.get_text(2)}});
-    }
-    return out;
-  });
+  return with_profile_bare_errors([&](db::Connection& conn) { return users::load_progress(conn, user); });
 }
 
 json mark_onboarding_complete(ipc::Call&) {
   std::string user = onboarding_user_id();
   std::string now = store::now_rfc3339();
   with_profile_bare_errors([&](db::Connection& conn) {
-    if (conn.query_int64("SELECT COUNT(*) FROM onboarding_responses_local WHERE user_id = ?1", user) == 0) {
+    if (users::count_responses(conn, user) == 0) {
       refuse("Cannot mark onboarding complete without saved onboarding responses");
     }
-    conn.execute(
-        "INSERT INTO onboarding_progress (id, user_id, current_screen, completed, started_at, updated_at) "
-        "VALUES (?1, ?2, 'tracking', 1, ?3, ?3) ON CONFLICT(user_id) DO UPDATE SET current_screen = 'tracking', "
-        "completed = 1, updated_at = excluded.updated_at",
-        store::new_uuid_v4(), user, now);
-    // The new updated_at queues the profile for upload.
-    conn.execute(
-        "UPDATE user_profile SET onboarding_completed = 1, onboarding_step = 'tracking', updated_at = ?1 WHERE id = ?2",
-        now, user);
+    users::mark_complete(conn, user, now);
   });
   return nullptr;
 }
 
 json reset_onboarding_progress(ipc::Call&) {
   std::string user = onboarding_user_id();
-  with_profile_bare_errors([&](db::Connection& conn) {
-    conn.execute("DELETE FROM onboarding_progress WHERE user_id = ?1", user);
-    conn.execute("DELETE FROM onboarding_responses_local WHERE user_id = ?1", user);
-    conn.execute("DELETE FROM privacy_consents_local WHERE user_id = ?1", user);
-    conn.execute(
-        "UPDATE user_profile SET onboarding_completed = 0, onboarding_step = NULL, privacy_consent_data = '{}', "
-        "updated_at = ?1 WHERE id = ?2",
-        store::now_rfc3339(), user);
-  });
+  with_profile_bare_errors([&](db::Connection& conn) { users::reset_onboarding(conn, user); });
   return nullptr;
 }
 
 json has_privacy_consent(ipc::Call& call) {
   std::string version = required(call.args.text("version"), "version is required");
   std::string user = onboarding_user_id();
-  return with_profile_bare_errors([&](db::Connection& conn) {
-    auto stmt = conn.prepare(
-        "SELECT 1 WHERE EXISTS (SELECT 1 FROM user_profile WHERE id = ?1 AND CASE WHEN "
-        "json_valid(privacy_consent_data) "
-        "THEN json_extract(privacy_consent_data, '$.policy_version') END = ?2) "
-        "OR EXISTS (SELECT 1 FROM privacy_consents_local WHERE user_id = ?1 AND policy_version = ?2)");
-    stmt.bind_all(user, version);
-    return stmt.step();
-  });
+  return with_profile_bare_errors([&](db::Connection& conn) { return users::has_consent(conn, user, version); });
 }
 
 json save_privacy_consent(ipc::Call& call) {
@@ -133,20 +73,8 @@ json save_privacy_consent(ipc::Call& call) {
   std::string digest = required(call.args.text("textHash"), "text_hash is required");
   std::string user = onboarding_user_id();
   std::string accepted_at = store::now_rfc3339();
-  with_profile_bare_errors([&](db::Connection& conn) {
-    conn.execute(
-        "INSERT INTO privacy_consents_local (id, user_id, policy_version, accepted_at, consent_text_hash, synced) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, 0) ON CONFLICT(user_id, policy_version) DO UPDATE SET "
-        "accepted_at = excluded.accepted_at, consent_text_hash = excluded.consent_text_hash, synced = 0",
-        store::new_uuid_v4(), user, version, accepted_at, digest);
-    // Keys in byte order: accepted_at, consent_text_hash, policy_version.
-    json current = {{"policy_version", version}, {"accepted_at", accepted_at}, {"consent_text_hash", digest}};
-    // Without a profile row of this id only the history row is written.
-    conn.execute(
-        "UPDATE user_profile SET privacy_consent_data = ?1, updated_at = ?2, synced = 0, "
-        "sync_version = COALESCE(sync_version, 0) + 1 WHERE id = ?3",
-        current.dump(), store::now_rfc3339(), user);
-  });
+  with_profile_bare_errors(
+      [&](db::Connection& conn) { users::save_consent(conn, user, version, digest, accepted_at); });
   return nullptr;
 }
 

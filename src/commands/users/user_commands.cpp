@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include "app/app_error.h"
+#include "commands/users/profile_checks.h"
+#include "commands/users/user_profile_store.h"
+#include "commands/users/user_requests.h"
 #include "ipc/record_reader.h"
-#include "repositories/profile_checks.h"
-#include "repositories/user_repository.h"
-#include "repositories/user_requests.h"
 #include "store/access.h"
 #include "store/time_text.h"
 

@@ -11,9 +11,9 @@ import { appTotals, filterRecords, summarizeRecords } from '../../data/summaries
 import { getBillingPrefs } from '../../data/viewModels';
 import { localData } from '../../data/localData';
 import { ClientMonogram, StatusChip } from '../kit/chips';
-import { confirmFooter } from '../kit/confirmFooter';
-import { PrDialog } from '../kit/PrDialog';
+import { PrConfirm } from '../kit/PrConfirm';
 import { PrMenu } from '../kit/PrMenu';
+import { PrMetrics } from '../kit/PrMetrics';
 import { PrTabs } from '../kit/PrTabs';
 import { ProjectRow } from '../kit/ProjectRow';
 import { SessionLog } from '../../dashboard/reportCards';
@@ -101,25 +101,15 @@ export function ClientDetailPage({ clientId, navigate, say }: { clientId: string
           />
         </div>
       </header>
-      <section className="pr-metrics" aria-label={`${name} summary`}>
-        <div>
-          <span>Tracked</span>
-          <strong>{formatMinutesShort(totals.total)}</strong>
-        </div>
-        <div>
-          <span>Billable</span>
-          <strong>{formatMinutesShort(totals.billable)}</strong>
-          <small>{label}</small>
-        </div>
-        <div>
-          <span>Billable value</span>
-          <strong>{formatMoney(totals.earnings, viewer.currency)}</strong>
-        </div>
-        <div>
-          <span>Sessions</span>
-          <strong>{inRange.length}</strong>
-        </div>
-      </section>
+      <PrMetrics
+        label={`${name} summary`}
+        metrics={[
+          { label: 'Tracked', value: formatMinutesShort(totals.total) },
+          { label: 'Billable', value: formatMinutesShort(totals.billable), note: label },
+          { label: 'Billable value', value: formatMoney(totals.earnings, viewer.currency) },
+          { label: 'Sessions', value: inRange.length },
+        ]}
+      />
       <div className="pr-detail-grid">
         <div>
           <PrTabs
@@ -184,33 +174,32 @@ export function ClientDetailPage({ clientId, navigate, say }: { clientId: string
         />
       ) : null}
       {dialog === 'archive' ? (
-        <PrDialog
-          size="sm"
+        <PrConfirm
+          verb="Archive"
           title={`Archive ${name}?`}
           onClose={() => setDialog(null)}
-          onSubmit={(close) => {
+          onConfirm={(close) => {
             close();
             void act(() => localData.archiveClient(client.id), `${name} archived. Its projects keep every hour.`, `${name} could not be archived`);
           }}
-          footer={confirmFooter('Archive')}
         >
-          <p>{`It leaves the client pickers. Its ${own.length} ${own.length === 1 ? 'project keeps' : 'projects keep'} the client and every hour. You can restore it any time.`}</p>
-        </PrDialog>
+          {`It leaves the client pickers. Its ${own.length} ${own.length === 1 ? 'project keeps' : 'projects keep'} the client and every hour. You can restore it any time.`}
+        </PrConfirm>
       ) : null}
       {dialog === 'delete' ? (
-        <PrDialog
-          size="sm"
+        <PrConfirm
+          verb="Delete"
           danger
           title={`Delete ${name}?`}
           onClose={() => setDialog(null)}
-          onSubmit={(close) => {
+          onConfirm={(close) => {
             close();
             void act(() => localData.deleteClient(client.id), `${name} deleted.`, `${name} could not be deleted`, () => navigate('projects/clients'));
           }}
-          footer={confirmFooter('Delete', { danger: true, archiveInstead: archived ? undefined : () => setDialog('archive') })}
+          archiveInstead={archived ? undefined : () => setDialog('archive')}
         >
-          <p>{own.length ? `Its ${own.length} ${own.length === 1 ? 'project stays' : 'projects stay'} with every hour, and no client. This cannot be undone.` : 'It has no projects, so nothing else changes. This cannot be undone.'}</p>
-        </PrDialog>
+          {own.length ? `Its ${own.length} ${own.length === 1 ? 'project stays' : 'projects stay'} with every hour, and no client. This cannot be undone.` : 'It has no projects, so nothing else changes. This cannot be undone.'}
+        </PrConfirm>
       ) : null}
     </section>
   );

@@ -3,6 +3,7 @@ import { useState } from 'react';
 import type { ClientView } from '../../data/viewModels';
 import { localData } from '../../data/localData';
 import { currencySymbol, moneyDigits, parseMoneyValue } from '../kit/money';
+import { confirmFooter } from '../kit/confirmFooter';
 import { PrDialog } from '../kit/PrDialog';
 import { rateText } from '../editor/billing';
 
@@ -43,16 +44,7 @@ export function ClientEditor({ client, currency, onClose, onSaved }: { client?: 
       onClose={onClose}
       onSubmit={(close) => void save(close)}
       note={error ?? 'Only you can see your clients.'}
-      footer={(close, submit) => (
-        <>
-          <button type="button" className="pr-button" onClick={close}>
-            Cancel
-          </button>
-          <button type="button" className="pr-button is-primary" disabled={saving} onClick={submit}>
-            {client ? 'Save changes' : 'Create client'}
-          </button>
-        </>
-      )}
+      footer={confirmFooter(client ? 'Save changes' : 'Create client', { disabled: saving })}
     >
       <label className="pr-field">
         <span>Name</span>

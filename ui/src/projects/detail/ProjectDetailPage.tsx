@@ -19,9 +19,9 @@ import { TopApps } from '../../dashboard/reportCards';
 import { ProjectNoteCard } from '../cards/ProjectNoteCard';
 import { ProjectEditor } from '../editor/ProjectEditor';
 import { StatusChip } from '../kit/chips';
-import { confirmFooter } from '../kit/confirmFooter';
-import { PrDialog } from '../kit/PrDialog';
+import { PrConfirm } from '../kit/PrConfirm';
 import { PrMenu, type PrMenuItem } from '../kit/PrMenu';
+import { PrMetrics } from '../kit/PrMetrics';
 import { PrTabs } from '../kit/PrTabs';
 import { isBillableProject, projectSubtitleParts } from '../kit/projectFacts';
 import { resolveRange } from '../../data/ranges';
@@ -193,28 +193,15 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
             {items.length ? <PrMenu label="More project actions" items={items} /> : null}
           </div>
         </header>
-        <section className="pr-metrics" aria-label={`${name} summary`}>
-          <div>
-            <span>Tracked</span>
-            <strong>{formatMinutesShort(totals.total)}</strong>
-          </div>
-          <div>
-            <span>Active %</span>
-            <strong>{totals.total > 0 ? `${totals.activePercent}%` : '—'}</strong>
-            <small>{formatMinutesShort(totals.active)}</small>
-          </div>
-          <div>
-            <span>Sessions</span>
-            <strong>{own.length}</strong>
-          </div>
-          {isBillableProject(project) ? (
-            <div>
-              <span>Billable value</span>
-              <strong>{formatMoney(totals.earnings, viewer.currency)}</strong>
-              <small>{formatMinutesShort(totals.billable)}</small>
-            </div>
-          ) : null}
-        </section>
+        <PrMetrics
+          label={`${name} summary`}
+          metrics={[
+            { label: 'Tracked', value: formatMinutesShort(totals.total) },
+            { label: 'Active %', value: totals.total > 0 ? `${totals.activePercent}%` : '—', note: formatMinutesShort(totals.active) },
+            { label: 'Sessions', value: own.length },
+            isBillableProject(project) ? { label: 'Billable value', value: formatMoney(totals.earnings, viewer.currency), note: formatMinutesShort(totals.billable) } : null,
+          ]}
+        />
         <div className="pr-tab-row">
           <PrTabs
             prefix="project-tab"
@@ -292,31 +279,31 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
         />
       ) : null}
       {dialog === 'archive' ? (
-        <PrDialog
-          size="sm"
+        <PrConfirm
+          verb="Archive"
           eyebrow={name}
           title={`Archive ${name}?`}
           onClose={() => setDialog(null)}
-          onSubmit={(close) => {
+          onConfirm={(close) => {
             close();
             void archive();
           }}
-          footer={confirmFooter('Archive')}
         >
-          <p>{archiveText(hours)}</p>
-        </PrDialog>
+          {archiveText(hours)}
+        </PrConfirm>
       ) : null}
       {dialog === 'delete' ? (
-        <PrDialog
-          size="sm"
+        <PrConfirm
+          verb="Delete"
           danger
           title={`Delete ${name}?`}
           onClose={() => setDialog(null)}
-          onSubmit={(close) => void remove(close)}
-          footer={confirmFooter('Delete', { danger: true, disabled: deleting || !loaded, archiveInstead: archived ? undefined : () => setDialog('archive') })}
+          onConfirm={(close) => void remove(close)}
+          disabled={deleting || !loaded}
+          archiveInstead={archived ? undefined : () => setDialog('archive')}
         >
-          <p>{deleteText(hours, archived)}</p>
-        </PrDialog>
+          {deleteText(hours, archived)}
+        </PrConfirm>
       ) : null}
     </section>
   );

@@ -5,6 +5,7 @@ import { useState } from 'react';
 import type { ClientView, ProjectView } from '../../data/viewModels';
 import { localData } from '../../data/localData';
 import { currencySymbol, moneyDigits } from '../kit/money';
+import { confirmFooter } from '../kit/confirmFooter';
 import { PrDialog } from '../kit/PrDialog';
 import { amountHint, amountOf, billingChange, billingProblem, isDuplicateName, nameProblem, PROJECT_SWATCHES, rateText, startingRate, type Billing } from './billing';
 
@@ -86,16 +87,7 @@ export function ProjectEditor({ project, projects, clients, currency, defaultRat
       onClose={onClose}
       onSubmit={(close) => void save(close)}
       note={error ?? 'Only you can see your projects.'}
-      footer={(close, submit) => (
-        <>
-          <button type="button" className="pr-button" onClick={close}>
-            Cancel
-          </button>
-          <button type="button" className="pr-button is-primary" disabled={saving} onClick={submit}>
-            {editing ? 'Save changes' : 'Create project'}
-          </button>
-        </>
-      )}
+      footer={confirmFooter(editing ? 'Save changes' : 'Create project', { disabled: saving })}
     >
       <label className="pr-field">
         <span>Name</span>

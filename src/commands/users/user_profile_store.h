@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "repositories/user_profile.h"
+#include "commands/users/user_profile.h"
 #include "store/db.h"
 
 namespace vantory::users {

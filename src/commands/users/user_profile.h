@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "repositories/work_schedule.h"
+#include "commands/users/work_schedule.h"
 
 namespace vantory::users {
 

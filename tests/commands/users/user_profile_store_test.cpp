@@ -1,11 +1,11 @@
-// The user repository on a migrated profile database.
+// The user_profile store on a migrated profile database.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
 
 #include "app/app_error.h"
-#include "repositories/user_repository.h"
+#include "commands/users/user_profile_store.h"
 #include "store/access.h"
 #include "store/migrated_store.h"
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/users/work_schedule.h"
 #include "ipc/record_reader.h"
-#include "repositories/work_schedule.h"
 
 namespace vantory::users {
 namespace {

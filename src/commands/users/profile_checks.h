@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "repositories/user_profile.h"
-#include "repositories/user_requests.h"
+#include "commands/users/user_profile.h"
+#include "commands/users/user_requests.h"
 
 namespace vantory::users {
 

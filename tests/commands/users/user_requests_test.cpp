@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/users/user_requests.h"
 #include "ipc/record_reader.h"
-#include "repositories/user_requests.h"
 
 namespace vantory::users {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app_error.h"
-#include "repositories/profile_checks.h"
+#include "commands/users/profile_checks.h"
 
 namespace vantory::users {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <variant>
 
-#include "repositories/user_profile.h"
-#include "repositories/work_schedule.h"
+#include "commands/users/user_profile.h"
+#include "commands/users/work_schedule.h"
 
 namespace vantory::users {
 

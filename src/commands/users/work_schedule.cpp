@@ -1,4 +1,4 @@
-#include "repositories/work_schedule.h"
+#include "commands/users/work_schedule.h"
 
 #include "app/json_text.h"
 #include "ipc/record_reader.h"

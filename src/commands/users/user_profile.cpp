@@ -1,4 +1,4 @@
-#include "repositories/user_profile.h"
+#include "commands/users/user_profile.h"
 
 #include <array>
 #include <cmath>

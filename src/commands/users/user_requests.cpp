@@ -1,4 +1,4 @@
-#include "repositories/user_requests.h"
+#include "commands/users/user_requests.h"
 
 #include <array>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "repositories/profile_checks.h"
+#include "commands/users/profile_checks.h"
 
 #include <fmt/format.h>
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "repositories/user_profile.h"
+#include "commands/users/user_profile.h"
 
 namespace vantory::users {
 namespace {

@@ -1,4 +1,4 @@
-#include "repositories/user_repository.h"
+#include "commands/users/user_profile_store.h"
 
 #include <fmt/format.h>
 
