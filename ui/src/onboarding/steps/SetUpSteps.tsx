@@ -48,7 +48,7 @@ export function scheduleStep({ answers, update, timeFormat }: StepProps): StepRe
   return {
     body: (
       <>
-        <div role="group" aria-label="Working days" className="onb-grid">
+        <div role="group" aria-label="Working days" className="onb-grid onb-days">
           {DAYS.map((d, i) => (
             <button key={d.id} id={i === 0 ? FIELD.days : undefined} type="button" className="onb-chip" aria-pressed={answers.days.includes(d.id)} onClick={() => toggle(d.id)}>
               {d.label}
