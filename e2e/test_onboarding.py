@@ -257,6 +257,8 @@ class OnboardingRoad(unittest.TestCase):
         self.the_candle_pointer_covers_nothing(page)
         if SHOTS:
             page.shoot_light_and_dark("onboarding-timer-coach-candle")
+            # The lighting is too short for both themes: the picture after it is of the run's theme.
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", SHOTS_THEME or "light")
         page.press("Start tracking")
         # Lit, the panel folds into the small widget at the stage's bottom left, which shows the practice running.
         page.wait_for("return document.querySelector('.onb-timer')?.dataset.lighting === 'landed';", 10)
