@@ -247,8 +247,12 @@ class OnboardingRoad(unittest.TestCase):
         self.app.press(".onb-timer .tracker-popup__pill")
         self.app.press(".onb-timer [role=menuitemradio]")
         page.wait("Every minute you track adds up here.")
+        if SHOTS:
+            page.shoot_light_and_dark("onboarding-timer-coach-total")
         page.press("Got it")
         page.wait("Choose how you like to work")
+        if SHOTS:
+            page.shoot_light_and_dark("onboarding-timer-coach-rhythm")
         page.press("Deep Work")
         page.wait("Your focus and break timers.")
         self.assertEqual(self.device.query("SELECT id FROM time_entries"), [])
