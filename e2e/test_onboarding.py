@@ -247,14 +247,29 @@ class OnboardingRoad(unittest.TestCase):
         self.app.press(".onb-timer .tracker-popup__pill")
         self.app.press(".onb-timer [role=menuitemradio]")
         page.wait("Every minute you track adds up here.")
+        if SHOTS:
+            page.shoot_light_and_dark("onboarding-timer-coach-total")
         page.press("Got it")
         page.wait("Choose how you like to work")
+        if SHOTS:
+            page.shoot_light_and_dark("onboarding-timer-coach-rhythm")
         page.press("Deep Work")
         page.wait("Your focus and break timers.")
         self.assertEqual(self.device.query("SELECT id FROM time_entries"), [])
         page.press("Got it")
         page.wait("Click the candle to light it")
+        self.the_candle_pointer_covers_nothing(page)
+        if SHOTS:
+            page.shoot_light_and_dark("onboarding-timer-coach-candle")
+            # The lighting is too short for both themes: the picture after it is of the run's theme.
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", SHOTS_THEME or "light")
         page.press("Start tracking")
+        # Lit, the panel folds into the small widget at the stage's bottom left, which shows the practice running.
+        page.wait_for("return document.querySelector('.onb-timer')?.dataset.lighting === 'landed';", 10)
+        self.assertRegex(self.app.driver.execute("return document.querySelector('.onb-timer__widget .mini-pill')?.innerText ?? '';"),
+                         r"Personal Projects")
+        if SHOTS:
+            DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, f"onboarding-timer-landed-{SHOTS_THEME or 'light'}.png"))
         entry = self.wait_rows("SELECT id, status FROM time_entries", lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
         # Lit, the lesson moves on by itself; the practice keeps running.
         page.wait_heading("Go on. I’ll follow.")
@@ -287,6 +302,34 @@ class OnboardingRoad(unittest.TestCase):
         page.wait_for(f"return parseInt(document.querySelector('.onb-widget .mini-pill__time')?.textContent ?? '0') > {PRACTICE_SECONDS};",
                       timeout=PRACTICE_SECONDS + 15)
         return entry
+
+    def the_candle_pointer_covers_nothing(self, page):
+        """The candle's pointer lies in the window, level with the candle, its arrow towards it, and
+        the page's own hit test at its corners and middle finds no control of the panel under it."""
+        got = self.app.driver.execute("""
+          const coach = document.querySelector('.onb-coach');
+          const core = document.querySelector('.onb-timer .tracker-popup__core');
+          if (!coach || !core) return null;
+          const c = coach.getBoundingClientRect(), k = core.getBoundingClientRect();
+          const panel = document.querySelector('.onb-timer__panel').getBoundingClientRect();
+          coach.style.visibility = 'hidden';
+          const points = [[c.left + 1, c.top + 1], [c.right - 1, c.top + 1], [c.left + 1, c.bottom - 1],
+                          [c.right - 1, c.bottom - 1], [(c.left + c.right) / 2, (c.top + c.bottom) / 2]];
+          const under = points.map(([x, y]) => document.elementFromPoint(x, y))
+            .filter((el) => el && el.closest('.onb-timer__panel button, .onb-timer__panel [role], .onb-footer button'))
+            .map((el) => el.outerHTML.slice(0, 80));
+          coach.style.visibility = '';
+          return {coach: [c.left, c.top, c.right, c.bottom], core: [k.left, k.top, k.right, k.bottom],
+                  panel: [panel.left, panel.right], width: innerWidth, flip: coach.classList.contains('onb-coach--flip'), under};
+        """)
+        self.assertIsNotNone(got, "no candle pointer")
+        left, top, right, bottom = got["coach"]
+        self.assertEqual(got["under"], [], got)
+        self.assertTrue(left >= 0 and right <= got["width"], got)
+        mid = (got["core"][1] + got["core"][3]) / 2
+        self.assertTrue(top <= mid <= bottom, got)
+        # The arrow faces the candle: a flipped label ends left of the panel, an unflipped one starts right of it.
+        self.assertTrue(right <= got["panel"][0] if got["flip"] else left >= got["panel"][1], got)
 
     def wait_rows(self, sql, pred, timeout=20):
         """The stored rows of `sql` once `pred` holds of them."""

@@ -98,6 +98,38 @@ describe('error targets', () => {
     await focusLandsOn(page, 'onb-amount');
     await close();
   });
+
+  test("the chosen billing's amount field stands in place of its hint, and keys typed there stay in the field", async () => {
+    const { page, errors, close } = await open('case=journey&step=project&named=1');
+    try {
+      for (const [name, label, hint] of [['Hourly rate', 'Hourly rate, EUR', 'Earnings follow billable hours.'], ['Fixed price', 'Project price, EUR', 'One flat price for the project.']]) {
+        const card = page.getByRole('radio', { name: new RegExp(name) });
+        await card.click();
+        await focusLandsOn(page, 'onb-amount');
+        assert.equal(await card.innerText().then((t) => t.includes(hint)), false, `${name} still shows its hint`);
+        assert.equal(await page.getByLabel(label).count(), 1);
+        // The field is drawn as the card's lower part: right under the card, as wide as it.
+        const got = await page.evaluate(() => {
+          const card = document.querySelector('.onb-card--open').getBoundingClientRect();
+          const more = document.querySelector('.onb-card__more').getBoundingClientRect();
+          return { gap: more.top - card.bottom, left: more.left - card.left, right: more.right - card.right };
+        });
+        assert.ok(Math.abs(got.gap) <= 1 && Math.abs(got.left) <= 1 && Math.abs(got.right) <= 1, JSON.stringify(got));
+      }
+      await page.keyboard.type('120');
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('Home');
+      assert.equal(await page.getByRole('radio', { name: /Fixed price/ }).getAttribute('aria-checked'), 'true');
+      assert.equal(await page.evaluate(() => document.activeElement.selectionStart), 0);
+      // The hint is back once nothing billable is chosen.
+      await page.getByRole('radio', { name: /Non-billable/ }).click();
+      assert.equal(await page.locator('#onb-amount').count(), 0);
+      assert.match(await page.getByRole('radio', { name: /Hourly rate/ }).innerText(), /Earnings follow billable hours\./);
+      assert.deepEqual(errors, []);
+    } finally {
+      await close();
+    }
+  });
 });
 
 describe('Enter', () => {

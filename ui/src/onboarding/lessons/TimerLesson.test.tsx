@@ -83,8 +83,18 @@ describe('the timer lesson', () => {
     await act(async () => {});
     expect(kit.practiceStarts).toEqual([['p1', 'pomodoro']]);
     expect(kit.panelStarts).toEqual([]);
+    // From 800 ms the panel folds into the small widget, which names the practice's project.
+    const widget = () => document.querySelector('.onb-timer__widget');
     await act(async () => {
-      vi.advanceTimersByTime(2_699);
+      vi.advanceTimersByTime(799);
+    });
+    expect(widget()).toBeNull();
+    await act(async () => {
+      vi.advanceTimersByTime(1);
+    });
+    expect(widget()?.textContent).toContain('Personal Projects');
+    await act(async () => {
+      vi.advanceTimersByTime(1_899);
     });
     expect(next).not.toHaveBeenCalled();
     await act(async () => {

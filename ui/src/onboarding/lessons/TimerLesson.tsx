@@ -1,8 +1,7 @@
 // The timer lesson: the tracker's own panel at the popup's size, revealed part
 // by part. Clicks are filtered before the panel sees them; the panel's start
 // button starts the journey's practice instead of a plain session.
-import { useCallback, useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react';
-import { Candle } from '../../candle/Candle';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react';
 import { TrackerPopup } from '../../tracker/trackerPopup';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useTodayEntries } from '../../tracker/useTodayEntries';
@@ -11,12 +10,15 @@ import { TRACKING_PANEL_ATTR } from '../model/enterRule';
 import type { JourneyAnswers } from '../model/journeyAnswers';
 import type { Platform } from '../model/journeyConstants';
 import { useLessons, usePracticeView } from '../steps/practiceContext';
+import { LessonWidget } from './LessonWidget';
+import { WIDGET_SCALE } from './widgetTour';
 import { prefersReducedMotion } from './motion';
 import { isChoice, isDurationChange, isDurationEnter, panelPartElement, panelPartOf, projectMenuOpen } from './panelParts';
 import { PRACTICE_FAILED, TakeOver, usePracticeOp } from './PracticeControls';
 import {
   COACH_FIRST_MS,
   COACH_TICK_MS,
+  FOLD_SCALE,
   LIGHTING,
   cardSide,
   clickReachesPanel,
@@ -26,8 +28,9 @@ import {
   lightingSchedule,
   panelScale,
   panelSize,
-  pointerFlips,
+  placePointer,
   raiseLevel,
+  type Box,
   type Coach,
   type LessonEvent,
 } from './timerLesson';
@@ -89,11 +92,6 @@ export function TimerLesson({ answers, platform, update, checkpoint, next }: Tim
     timers.push(setTimeout(() => setLitAt(null), end));
     return () => timers.forEach(clearTimeout);
   }, [litAt]);
-  const light = () => {
-    setMark(0);
-    setLitAt(Date.now());
-  };
-
   const panelProject = t.activeProject?.id ?? t.projects.find((p) => p.status !== 'archived' && p.status !== 'completed')?.id ?? answers.projectId;
   const toggle = () => {
     if (view.running) run(() => practice.stop(), PRACTICE_FAILED.stop);
@@ -150,15 +148,17 @@ export function TimerLesson({ answers, platform, update, checkpoint, next }: Tim
     if (!root || !box) return;
     const coach = coachFor(level, projectMenuOpen(root), goal);
     const target = panelPartElement(root, coach.part)?.getBoundingClientRect();
-    const panelBox = root.getBoundingClientRect();
-    const side = cardSide({ left: panelBox.left - box.left, right: panelBox.right - box.left }, box.width);
-    // A pointer sits after the part it points at, or, with no room there, before it (never over it).
-    const after = target ? target.right - box.left : 0;
-    const flip = pointerFlips(after, box.width);
-    const pointerX = flip && target ? target.left - box.left : after;
-    const x = coach.kind === 'card' ? (side === 'right' ? panelBox.right - box.left : panelBox.left - box.left) : pointerX;
-    const y = target ? target.top - box.top + target.height / 2 : 0;
-    setPlaced({ coach, x, y, side, flip });
+    if (!target) return;
+    const inStage = (r: DOMRect): Box => ({ left: r.left - box.left, top: r.top - box.top, right: r.right - box.left, bottom: r.bottom - box.top });
+    const panelBox = inStage(root.getBoundingClientRect());
+    const part = inStage(target);
+    const side = cardSide(panelBox, box.width);
+    if (coach.kind === 'card') {
+      setPlaced({ coach, x: side === 'right' ? panelBox.right : panelBox.left, y: (part.top + part.bottom) / 2, side, flip: false });
+      return;
+    }
+    const pointer = placePointer(panelBox, part, box.width);
+    setPlaced({ coach, ...pointer, side });
   }, [level, goal]);
   useEffect(() => {
     if (!showCoach) {
@@ -174,11 +174,32 @@ export function TimerLesson({ answers, platform, update, checkpoint, next }: Tim
   }, [showCoach, place]);
 
   const phase = litAt === null ? null : lightingPhase(mark);
+  const folded = phase !== null && phase.phase !== 'burst';
+  // The panel folds into the small widget: once the widget is on the stage, the panel shrinks towards it.
+  const slot = useRef<HTMLDivElement>(null);
+  const widget = useRef<HTMLSpanElement>(null);
+  const [foldTo, setFoldTo] = useState<{ x: number; y: number } | null>(null);
+  useLayoutEffect(() => {
+    const from = slot.current?.getBoundingClientRect();
+    const to = widget.current?.getBoundingClientRect();
+    setFoldTo(folded && from && to ? { x: to.left - from.left, y: to.top - from.top } : null);
+  }, [folded]);
+  // The burst comes from the candle's tip, wherever the panel's layout put it.
+  const [tip, setTip] = useState<{ x: number; y: number } | null>(null);
+  const light = () => {
+    const core = panel.current?.querySelector('.tracker-popup__core')?.getBoundingClientRect();
+    const from = slot.current?.getBoundingClientRect();
+    setTip(core && from ? { x: core.left + core.width / 2 - from.left, y: core.top + core.height * 0.2 - from.top } : null);
+    setMark(0);
+    setLitAt(Date.now());
+  };
   const reveal = view.running || lighting ? 4 : level;
-  const frame: CSSProperties = { width: size.width, height: size.height, borderRadius: size.radius, transform: `scale(${scale})` };
+  const fold = foldTo ? `translate(${foldTo.x}px, ${foldTo.y}px) scale(${FOLD_SCALE})` : `scale(${scale})`;
+  const frame: CSSProperties = { width: size.width, height: size.height, borderRadius: size.radius, transform: fold };
+  const lessonProject = t.projects.find((p) => p.id === (t.currentEntry?.project_id ?? panelProject));
   return (
     <div ref={stage} className="onb-timer" data-lighting={phase?.phase} {...{ [TRACKING_PANEL_ATTR]: '' }}>
-      <div className="onb-timer__slot" style={{ width: size.width * scale, height: size.height * scale }}>
+      <div ref={slot} className="onb-timer__slot" style={{ width: size.width * scale, height: size.height * scale }}>
         <div
           ref={panel}
           className="onb-timer__panel"
@@ -196,11 +217,21 @@ export function TimerLesson({ answers, platform, update, checkpoint, next }: Tim
             onOpenDashboard={() => undefined}
           />
         </div>
-        {phase?.burst && <span className="onb-burst" aria-hidden="true" />}
+        {phase?.burst && <span className="onb-burst" aria-hidden="true" style={tip ? { left: tip.x, top: tip.y } : undefined} />}
       </div>
-      {phase && phase.phase !== 'burst' && (
-        <span className="onb-timer__widget" aria-hidden="true">
-          <Candle size={40} lit />
+      {folded && (
+        <span ref={widget} className="onb-timer__widget" aria-hidden="true" inert>
+          <LessonWidget
+            lit
+            pillName={lessonProject?.name ?? 'your work'}
+            pillColour={lessonProject?.color ?? '#C77D4C'}
+            pillTime={`${view.seconds}s`}
+            toast={null}
+            expanded={false}
+            running
+            scale={WIDGET_SCALE}
+            onTool={() => undefined}
+          />
         </span>
       )}
       {placed && placed.coach.kind === 'pointer' && (

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { cardSide, clickReachesPanel, coachFor, lessonGoalHours, lightingPhase, lightingSchedule, panelScale, panelSize, raiseLevel, type LessonEvent, type PanelMode, type PanelPart } from './timerLesson';
+import { cardSide, clickReachesPanel, coachFor, lessonGoalHours, lightingPhase, lightingSchedule, panelScale, panelSize, placePointer, raiseLevel, type LessonEvent, type PanelMode, type PanelPart } from './timerLesson';
 
 const idle = (level: number): PanelMode => ({ level, lighting: false, external: false, practising: false });
 
@@ -62,6 +62,40 @@ describe('the coach', () => {
   it('puts the card right of the panel when 236 px, the gap and the margin fit, else left', () => {
     expect(cardSide({ left: 0, right: 364 }, 364 + 18 + 236 + 16)).toBe('right');
     expect(cardSide({ left: 0, right: 364 }, 364 + 18 + 236 + 15)).toBe('left');
+  });
+});
+
+describe('the pointer', () => {
+  // The panel at the lesson's smallest and largest scale, centred on stages of the widths the window gives.
+  const panelAt = (stage: number, scale: number) => {
+    const width = 364 * scale;
+    const left = (stage - width) / 2;
+    return { left, right: left + width, top: 0, bottom: 606 * scale };
+  };
+  const candle = (panel: { left: number; right: number; bottom: number }) => {
+    const mid = (panel.left + panel.right) / 2;
+    return { left: mid - 50, right: mid + 50, top: panel.bottom * 0.45, bottom: panel.bottom * 0.6 };
+  };
+  it.each([
+    [1_000, 0.6, false],
+    [1_000, 1, false],
+    [600, 0.6, true],
+    [600, 1, true],
+    [420, 0.6, true],
+  ])('on a %i px stage at scale %f sits outside the panel, level with the part (flipped %s)', (stage, scale, flip) => {
+    const panel = panelAt(stage, scale);
+    const part = candle(panel);
+    const got = placePointer(panel, part, stage);
+    expect(got.flip).toBe(flip);
+    expect(got.y).toBeCloseTo((part.top + part.bottom) / 2);
+    // The arrow's tip stands clear of the panel on the side its label lies.
+    if (flip) expect(got.x).toBeLessThan(panel.left);
+    else expect(got.x).toBeGreaterThan(panel.right);
+  });
+  it('flips within 240 px of the right edge', () => {
+    const panel = { left: 0, right: 400, top: 0, bottom: 600 };
+    expect(placePointer(panel, panel, 400 + 10 + 240).flip).toBe(false);
+    expect(placePointer(panel, panel, 400 + 10 + 239).flip).toBe(true);
   });
 });
 

@@ -82,6 +82,9 @@ export const COACH_FIRST_MS = 120;
 // The lighting, from the moment the practice starts.
 export const LIGHTING = { fold: 800, land: 1_350, burstEnd: 1_400, advance: 2_700, advanceReduced: 1_600, settle: 1_500 } as const;
 
+/** How small the panel is when it lands in the widget. */
+export const FOLD_SCALE = 0.12;
+
 export type LightingPhase = 'burst' | 'folding' | 'landed' | 'done';
 
 export function lightingPhase(elapsedMs: number): { phase: LightingPhase; burst: boolean } {
@@ -117,3 +120,26 @@ export function cardSide(panel: { left: number; right: number }, stageWidth: num
 
 /** The pointer's label flips to its left near the stage's right edge. */
 export const pointerFlips = (x: number, stageWidth: number) => stageWidth - x < POINTER_FLIP_PX;
+
+/** The gap between the panel's edge and the pointer's arrow. */
+export const POINTER_GAP = 10;
+
+export interface Box {
+  left: number;
+  top: number;
+  right: number;
+  bottom: number;
+}
+
+/**
+ * Where a pointer goes, in stage coordinates: outside the panel, level with the
+ * part it speaks of, its arrow towards the part. Inside the panel it would lie
+ * over the panel's own controls (the dial's rings, the presets, the window's
+ * buttons), whatever the panel's scale. It sits right of the panel and points
+ * left, or, within 240 px of the stage's right edge, left of the panel and
+ * points right. `x` is the arrow's tip.
+ */
+export function placePointer(panel: Box, part: Box, stageWidth: number): { x: number; y: number; flip: boolean } {
+  const flip = pointerFlips(panel.right + POINTER_GAP, stageWidth);
+  return { x: flip ? panel.left - POINTER_GAP : panel.right + POINTER_GAP, y: (part.top + part.bottom) / 2, flip };
+}

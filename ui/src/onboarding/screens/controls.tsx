@@ -1,6 +1,6 @@
 // The choice controls the steps and the re-consent screen share.
 import { Check } from 'lucide-react';
-import { useRef, type KeyboardEvent, type ReactNode } from 'react';
+import { Fragment, useRef, type KeyboardEvent, type ReactNode } from 'react';
 import type { Choice } from '../model/journeyConstants';
 
 export function ChoiceChip({ choice, selected, onClick, id }: { choice: Choice; selected: boolean; onClick: () => void; id?: string }) {
@@ -39,7 +39,7 @@ export function ChoiceGrid({ label, choices, value, onChange, variant = 'brands'
 export const pills = (labels: readonly string[]): Choice[] => labels.map((l) => ({ id: l, label: l }));
 
 /** A labelled radio group of cards moved through with the arrow keys, Home and End. */
-export function ChoiceCards({ label, choices, value, onChange, firstId, render, variant = 'cards' }: {
+export function ChoiceCards({ label, choices, value, onChange, firstId, render, variant = 'cards', inPlaceOfNote }: {
   label: string;
   choices: readonly Choice[];
   value: string;
@@ -48,11 +48,15 @@ export function ChoiceCards({ label, choices, value, onChange, firstId, render, 
   render?: (c: Choice, selected: boolean) => ReactNode;
   /** "swatches": a row of small round choices, each named by its label rather than showing it. */
   variant?: 'cards' | 'swatches';
+  /** What the selected card shows in place of its note (a field it asks for), drawn as the card's lower part. */
+  inPlaceOfNote?: (c: Choice) => ReactNode;
 }) {
   const swatches = variant === 'swatches';
   const refs = useRef<(HTMLButtonElement | null)[]>([]);
   const at = choices.findIndex((c) => c.id === value);
   const move = (event: KeyboardEvent) => {
+    // Keys typed in a card's field move its caret, not the choice.
+    if ((event.target as Element).getAttribute?.('role') !== 'radio') return;
     const n = choices.length;
     const keys: Record<string, number> = {
       ArrowDown: at < 0 ? 0 : (at + 1) % n,
@@ -72,7 +76,8 @@ export function ChoiceCards({ label, choices, value, onChange, firstId, render, 
     <div role="radiogroup" aria-label={label} className={swatches ? 'onb-swatches' : 'onb-cards'} onKeyDown={move}>
       {choices.map((c, i) => {
         const selected = c.id === value;
-        return (
+        const more = selected && !swatches ? inPlaceOfNote?.(c) : null;
+        const card = (
           <button
             key={c.id}
             ref={(el) => {
@@ -83,16 +88,24 @@ export function ChoiceCards({ label, choices, value, onChange, firstId, render, 
             role="radio"
             aria-checked={selected}
             tabIndex={selected || (at < 0 && i === 0) ? 0 : -1}
-            className={swatches ? 'onb-swatch' : 'onb-card'}
+            className={swatches ? 'onb-swatch' : more ? 'onb-card onb-card--open' : 'onb-card'}
             aria-label={swatches ? c.label : undefined}
             title={swatches ? c.label : undefined}
             onClick={() => onChange(c.id, 'pointer')}
           >
             {swatches ? null : <strong>{c.label}</strong>}
             {!swatches && c.soon && <span className="onb-soon"> Soon</span>}
-            {!swatches && c.note && <span className="onb-card__note"> {c.note}</span>}
+            {!swatches && c.note && !more && <span className="onb-card__note"> {c.note}</span>}
             {render?.(c, selected)}
           </button>
+        );
+        return more ? (
+          <Fragment key={c.id}>
+            {card}
+            <div className="onb-card__more">{more}</div>
+          </Fragment>
+        ) : (
+          card
         );
       })}
     </div>

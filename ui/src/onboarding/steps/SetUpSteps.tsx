@@ -48,7 +48,7 @@ export function scheduleStep({ answers, update, timeFormat }: StepProps): StepRe
   return {
     body: (
       <>
-        <div role="group" aria-label="Working days" className="onb-grid">
+        <div role="group" aria-label="Working days" className="onb-grid onb-days">
           {DAYS.map((d, i) => (
             <button key={d.id} id={i === 0 ? FIELD.days : undefined} type="button" className="onb-chip" aria-pressed={answers.days.includes(d.id)} onClick={() => toggle(d.id)}>
               {d.label}
@@ -154,17 +154,19 @@ export function projectStep({ answers, update }: StepProps): StepRender {
             update({ billing: id as 'none' | 'hourly' | 'fixed', ...(id === 'none' ? { rate: '' } : {}) });
             if (how === 'pointer' && id !== 'none') setTimeout(() => document.getElementById(FIELD.amount)?.focus(), 0);
           }}
+          inPlaceOfNote={(c) =>
+            c.id === 'none' ? null : (
+              <label className="onb-field">
+                {amountLabel}
+                <span className="onb-amount">
+                  <span aria-hidden="true">{currencySymbol(answers.currency)}</span>
+                  <input id={FIELD.amount} inputMode="decimal" placeholder="0" value={answers.rate} onChange={(e) => update({ rate: e.target.value })} />
+                  <span>{billing === 'hourly' ? 'an hour' : 'in total'}</span>
+                </span>
+              </label>
+            )
+          }
         />
-        {billing !== 'none' && (
-          <label className="onb-field">
-            {amountLabel}
-            <span className="onb-amount">
-              <span aria-hidden="true">{currencySymbol(answers.currency)}</span>
-              <input id={FIELD.amount} inputMode="decimal" placeholder="0" value={answers.rate} onChange={(e) => update({ rate: e.target.value })} />
-              <span>{billing === 'hourly' ? 'an hour' : 'in total'}</span>
-            </span>
-          </label>
-        )}
       </>
     ),
     stage: <ProjectTree answers={answers} focus="project" />,
