@@ -4,14 +4,16 @@
 //           only the kit and the areas listed before it, never a frame. An area's face is
 //           the modules and stylesheets at its top (src/<area>/*); its subfolders are its
 //           own, and another area reaches them only through a top module that re-exports.
-//   kit     src/<kit>/: what every area stands on; it imports only the kit, in its own order.
+//   kit     src/kit/<kit>/: what every area stands on; it imports only the kit, in its own order.
 // Tests and the test helpers of src/testing/ stand beside the floors and may reach any of them.
 // No module imports itself through others (no circle), whatever its floor.
 // Lowest first, in both lists: each folder may import those before it.
 const KIT = ['shell', 'services', 'components', 'styles', 'candle', 'nav', 'data', 'notices', 'export', 'relay', 'controls', 'timeline'];
 const AREAS = ['cloud', 'user', 'sync', 'tracker', 'windows', 'widget', 'nudges', 'onboarding', 'launch', 'dashboard', 'calendar', 'projects', 'leaderboard', 'settings', 'legacy', 'dev'];
 
-const folders = (names) => `^src/(${names.join('|')})/`;
+// The kit's folders stand together under src/kit/; a frame or an area is a folder of src/.
+const folders = (names) =>
+  names.every((n) => KIT.includes(n)) ? `^src/kit/(${names.join('|')})/` : `^src/(${names.join('|')})/`;
 const TESTS = ['\\.test\\.tsx?$', '^src/testing/'];
 
 const inOrder = (floor, names, below) =>

@@ -83,10 +83,10 @@ function keysBetween(a: string, b: string) {
 
 async function main() {
   const { installFakeBridge } = await import('../src/testing/fakeBridge');
-  const { recordsLoader } = await import('../src/data/loaders');
-  const { queryCache } = await import('../src/data/cache');
-  const { MAX_IDLE_ENTRIES } = await import('../src/data/queryCache');
-  const { addDaysToKey, todayKey } = await import('../src/services/timeFormat');
+  const { recordsLoader } = await import('../src/kit/data/loaders');
+  const { queryCache } = await import('../src/kit/data/cache');
+  const { MAX_IDLE_ENTRIES } = await import('../src/kit/data/queryCache');
+  const { addDaysToKey, todayKey } = await import('../src/kit/services/timeFormat');
 
   const fake = installFakeBridge('dashboard');
   const days = new Map<string, ReturnType<typeof dayRows>>();

@@ -8,8 +8,8 @@ import { rhythmFacts } from '../src/dashboard/pages/rhythm/rhythmFacts';
 import { choosePattern } from '../src/dashboard/pages/rhythm/rhythmPatterns';
 import { trackedDayKeys } from '../src/dashboard/pages/rhythm/trackedDays';
 import { weekGlance } from '../src/dashboard/pages/rhythm/weekGlance';
-import { addDaysToKey } from '../src/services/timeFormat';
-import type { SessionRecord } from '../src/data/sessionRecord';
+import { addDaysToKey } from '../src/kit/services/timeFormat';
+import type { SessionRecord } from '../src/kit/data/sessionRecord';
 
 const today = '2026-10-25';
 const APPS = ['code', 'chrome', 'slack', 'figma', 'Terminal', 'notion', 'Files', 'Spotify'];

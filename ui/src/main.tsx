@@ -1,15 +1,15 @@
 // Entry of every window. The inline script of index.html has already set the
 // role and theme attributes; from here the modules own them.
 import { createRoot } from 'react-dom/client';
-import './styles/base.css';
+import './kit/styles/base.css';
 import { Root } from './app/Root';
 import { suppressContextMenu } from './app/contextMenu';
-import { installLog } from './shell/log';
-import { readEntryParams } from './shell/roles';
-import { applyPlatformClass } from './services/platform';
-import { trackInputModality } from './services/inputModality';
-import { initTheme } from './services/theme';
-import { applyTextScaleZoom } from './services/windowChrome';
+import { installLog } from './kit/shell/log';
+import { readEntryParams } from './kit/shell/roles';
+import { applyPlatformClass } from './kit/services/platform';
+import { trackInputModality } from './kit/services/inputModality';
+import { initTheme } from './kit/services/theme';
+import { applyTextScaleZoom } from './kit/services/windowChrome';
 
 const root = document.documentElement;
 const { view } = readEntryParams();

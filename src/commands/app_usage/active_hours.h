@@ -1,7 +1,7 @@
 #pragma once
 // Active minutes per local day and hour of a range of sessions, worked out
 // the way the dashboard works them out from the raw rows (its session strip,
-// ui/src/data/sessionAdapter.ts, bucketed by ui/src/data/summaries.ts's
+// ui/src/kit/data/sessionAdapter.ts, bucketed by ui/src/kit/data/summaries.ts's
 // hourlyActivity), so a page can read 24 numbers a day instead of every
 // usage segment:
 //

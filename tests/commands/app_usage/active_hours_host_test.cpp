@@ -5,7 +5,7 @@
 // (25 October), an open session counted up to the given moment, and the days
 // a range takes. Each case is checked against the minutes worked out by hand
 // from the raw segments as the dashboard lays them on the clock
-// (ui/src/data/activeHours.test.ts holds the same fixture for the
+// (ui/src/kit/data/activeHours.test.ts holds the same fixture for the
 // interface's own computation from the raw rows).
 #include <gtest/gtest.h>
 

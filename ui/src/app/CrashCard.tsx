@@ -1,9 +1,9 @@
 // The card a crashed window shows. It never touches stored data.
 import { useEffect, useRef, useState } from 'react';
-import { Button } from '../components/Button';
-import { ChromeStrip, useLiveChrome } from '../components/WindowControls';
-import { Candle } from '../candle/Candle';
-import { getCurrentWindowSafe } from '../services/windowChrome';
+import { Button } from '../kit/components/Button';
+import { ChromeStrip, useLiveChrome } from '../kit/components/WindowControls';
+import { Candle } from '../kit/candle/Candle';
+import { getCurrentWindowSafe } from '../kit/services/windowChrome';
 import { crashDetails } from './crashDetails';
 
 const COPY_LABEL_MS = 2000;

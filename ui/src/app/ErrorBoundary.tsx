@@ -1,6 +1,6 @@
 // The one error boundary around each window's application.
 import { Component, type ErrorInfo, type ReactNode } from 'react';
-import { captureError } from '../services/telemetry';
+import { captureError } from '../kit/services/telemetry';
 import { toError } from './crashDetails';
 
 export interface ErrorBoundaryProps {

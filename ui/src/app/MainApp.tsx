@@ -9,7 +9,7 @@ import { MisconfiguredBuildScreen } from '../launch/screens/MisconfiguredBuildSc
 import { useUser } from '../user/UserProvider';
 import { useAuxiliaryAccess } from './auxiliaryAccess';
 import { DashboardReadySignal } from './DashboardReadySignal';
-import { legacyInitialPage, readEntryParams } from '../shell/roles';
+import { legacyInitialPage, readEntryParams } from '../kit/shell/roles';
 
 const loadDashboard = () => import('./dashboard/DashboardRoot');
 const loadLegacyShell = () => import('./legacy/AppShell');

@@ -4,7 +4,7 @@ import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import { ErrorBoundary } from './ErrorBoundary';
 import { CrashCard } from './CrashCard';
 import { crashDetails, toError } from './crashDetails';
-import { legacyInitialPage, readEntryParams } from '../shell/roles';
+import { legacyInitialPage, readEntryParams } from '../kit/shell/roles';
 import { accessFromIdentity, type AccessInput } from './auxiliaryAccess';
 import { suppressContextMenu } from './contextMenu';
 import { Root } from './Root';

@@ -1,7 +1,7 @@
 // Whether the widget and dashboard windows may open: only for a profile that
 // is linked and onboarded (or whose saved onboarding is complete).
 import { useEffect, useState } from 'react';
-import { invoke } from '../shell';
+import { invoke } from '../kit/shell';
 import type { AuthContextValue } from '../cloud/authContext';
 import type { UserProfile } from '../user/UserProvider';
 

@@ -3,7 +3,7 @@
 // the route, so it carries over between the two modes (a replace navigation
 // keeps the route mounted) and is gone when the page mounts again.
 import { useCallback, useState } from 'react';
-import type { PageProps } from '../nav/drawerRequest';
+import type { PageProps } from '../kit/nav/drawerRequest';
 import { initialCalendarState, type CalendarState } from './calendarModel';
 import { CalendarView } from './CalendarView';
 import { TasksPanel } from './tasks/TasksPanel';

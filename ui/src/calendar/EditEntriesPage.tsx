@@ -1,9 +1,9 @@
 // The calendar's "Edit entries" mode: the workbook for a day picked here.
 import { lazy, Suspense } from 'react';
 import { ArrowLeft, ChevronLeft, ChevronRight } from 'lucide-react';
-import { DatePicker } from '../controls/DatePicker';
-import { currentDayKey } from '../data/ranges';
-import { addDaysToKey } from '../services/timeFormat';
+import { DatePicker } from '../kit/controls/DatePicker';
+import { currentDayKey } from '../kit/data/ranges';
+import { addDaysToKey } from '../kit/services/timeFormat';
 
 // The workbook's code comes with the first visit to this page.
 const WorkbookPage = lazy(() => import('./workbook/WorkbookPage').then((m) => ({ default: m.WorkbookPage })));

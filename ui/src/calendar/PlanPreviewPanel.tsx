@@ -1,10 +1,10 @@
 // "Your plan": a design preview with sample tasks. It reads and writes nothing.
 import { useState } from 'react';
 import { X } from 'lucide-react';
-import { Tooltip } from '../controls/Tooltip';
-import { formatMinutesShort } from '../data/ranges';
-import { formatDateLabel } from '../services/dateLabels';
-import { useSampleDataNotice } from '../nav/sampleData';
+import { Tooltip } from '../kit/controls/Tooltip';
+import { formatMinutesShort } from '../kit/data/ranges';
+import { formatDateLabel } from '../kit/services/dateLabels';
+import { useSampleDataNotice } from '../kit/nav/sampleData';
 
 const SAMPLE = [
   { title: 'Shape the launch checklist', project: 'Launch', colour: 0, planned: 90, actual: 117 },

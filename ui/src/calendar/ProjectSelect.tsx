@@ -2,7 +2,7 @@
 // opens a list box of projects, "Uncategorized" last unless it is left out.
 import { useEffect, useRef, type KeyboardEvent, type Ref } from 'react';
 import { ChevronDown } from 'lucide-react';
-import { usePopover } from '../controls/usePopover';
+import { usePopover } from '../kit/controls/usePopover';
 
 export interface ProjectOption {
   id: string;

@@ -2,18 +2,18 @@
 // gathered into rows that open to show them.
 import { Fragment, useState, type FocusEvent, type MouseEvent } from 'react';
 import { ChevronRight, ExternalLink } from 'lucide-react';
-import { AppIcon } from '../controls/AppIcon';
-import { Tooltip } from '../controls/Tooltip';
-import { Float, visibleRect } from '../controls/Float';
-import type { Rect } from '../controls/placeFloat';
-import type { SessionApp } from '../data/sessionRecord';
-import { projectById } from '../data/viewModels';
-import { projectTone } from '../timeline/tones';
-import { clusterShortSessions, splitVisibleSessions, type SessionGroup } from '../timeline/geometry';
-import { minutesLabel, sessionHeadline, type CalendarSession } from '../timeline/noteSlices';
-import type { NoteSpan } from '../timeline/noteSpans';
-import { blockDetails } from '../timeline/sessionDetail';
-import { formatClockRange, type TimeFormat } from '../services/timeFormat';
+import { AppIcon } from '../kit/controls/AppIcon';
+import { Tooltip } from '../kit/controls/Tooltip';
+import { Float, visibleRect } from '../kit/controls/Float';
+import type { Rect } from '../kit/controls/placeFloat';
+import type { SessionApp } from '../kit/data/sessionRecord';
+import { projectById } from '../kit/data/viewModels';
+import { projectTone } from '../kit/timeline/tones';
+import { clusterShortSessions, splitVisibleSessions, type SessionGroup } from '../kit/timeline/geometry';
+import { minutesLabel, sessionHeadline, type CalendarSession } from '../kit/timeline/noteSlices';
+import type { NoteSpan } from '../kit/timeline/noteSpans';
+import { blockDetails } from '../kit/timeline/sessionDetail';
+import { formatClockRange, type TimeFormat } from '../kit/services/timeFormat';
 import { HoverFacts } from './grid/HoverFacts';
 import { sessionTimeText } from './grid/SessionBlocks';
 

@@ -1,11 +1,11 @@
 // The calendar page's pure rules: its state, the shown period, which sessions
 // pass the filters, the plan items it draws and which empty state it shows.
-import { addDaysToKey, weekdayIndex } from '../services/timeFormat';
-import { currentDayKey } from '../data/ranges';
-import type { PlanBlockView, TaskView } from '../data/planWrappers';
-import { UNASSIGNED_PROJECT, type ProjectView } from '../data/viewModels';
-import type { CalendarSession } from '../timeline/noteSlices';
-import type { SessionRecord } from '../data/sessionRecord';
+import { addDaysToKey, weekdayIndex } from '../kit/services/timeFormat';
+import { currentDayKey } from '../kit/data/ranges';
+import type { PlanBlockView, TaskView } from '../kit/data/planWrappers';
+import { UNASSIGNED_PROJECT, type ProjectView } from '../kit/data/viewModels';
+import type { CalendarSession } from '../kit/timeline/noteSlices';
+import type { SessionRecord } from '../kit/data/sessionRecord';
 
 export const CALENDAR_VIEWS = ['Day', 'Week', 'List', 'Board'] as const;
 export type CalendarViewName = (typeof CALENDAR_VIEWS)[number];

@@ -5,10 +5,10 @@
 // the widget window runs its own client and never restores or signs out.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { Session, User } from '@supabase/supabase-js';
-import { readEntryParams } from '../shell/roles';
-import { emitTo } from '../shell';
+import { readEntryParams } from '../kit/shell/roles';
+import { emitTo } from '../kit/shell';
 import { currentWindowFocus } from './windowFocus';
-import { openExternalUrl } from '../services/openExternalUrl';
+import { openExternalUrl } from '../kit/services/openExternalUrl';
 import { GOOGLE_SIGN_IN_CANCELLED, isEmailNotConfirmedError } from './authErrors';
 import { borrowsSession, cloudClient, isCloudConfigured } from './cloudClient';
 import type { SessionStatus } from './launchGates';

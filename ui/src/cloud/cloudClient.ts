@@ -4,8 +4,8 @@
 // with the same surface that answers "Supabase disabled".
 import type { SupabaseClient } from '@supabase/supabase-js';
 import { createHostedClient } from './hostedClient';
-import { readEntryParams } from '../shell/roles';
-import { shellCloudSettings } from '../shell';
+import { readEntryParams } from '../kit/shell/roles';
+import { shellCloudSettings } from '../kit/shell';
 import { sessionBorrower } from './sessionBus';
 import { BORROWER_WINDOWS } from './sessionLoan';
 import { reportingFetch } from './unreachable';

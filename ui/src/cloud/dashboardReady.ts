@@ -1,6 +1,6 @@
 // The dashboard window stays hidden until it has painted: a latch that shows
 // it once both its layout is done and it said it is ready, or at a deadline.
-import { emit, isInsideShell } from '../shell';
+import { emit, isInsideShell } from '../kit/shell';
 
 export const DASHBOARD_READY_EVENT = 'dashboard:ready';
 export const DASHBOARD_SHOW_DEADLINE_MS = 3000;

@@ -1,7 +1,7 @@
 // Google sign-in through the system browser and the shell's loopback
 // listener. Each stage names itself in the failure log.
 import type { Session, SupabaseClient } from '@supabase/supabase-js';
-import { FROM_BACKEND, invoke, listenFrom } from '../shell';
+import { FROM_BACKEND, invoke, listenFrom } from '../kit/shell';
 import { GOOGLE_SIGN_IN_CANCELLED } from './authErrors';
 
 export const LOOPBACK_PORTS = [17865, 17866, 17867];

@@ -1,7 +1,7 @@
 // Every new session is linked to a local identity before it is published;
 // a failed link signs the device out locally first.
 import type { Session, User } from '@supabase/supabase-js';
-import { invoke } from '../shell';
+import { invoke } from '../kit/shell';
 
 export const IDENTITY_LINKED_EVENT = 'vantory:identity-linked';
 export const SWITCH_BLOCKED_SENTENCE = 'Stop the current tracking session before switching accounts.';

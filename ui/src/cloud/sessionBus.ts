@@ -1,6 +1,6 @@
 // The session loan's wiring in the app: the shell's bus, the wall clock and the
 // window's timers. Only the windows that borrow create a borrower.
-import { emitTo, listenFrom } from '../shell';
+import { emitTo, listenFrom } from '../kit/shell';
 import { createSessionBorrower, type LoanTimers, type LoanTransport, type SessionBorrower } from './sessionLoan';
 
 export const shellLoanTransport: LoanTransport = {

@@ -10,8 +10,8 @@
 // A borrowed token near its expiry is asked for again; main's client refreshes it
 // on that read, behind its own lock, and answers the new one.
 import type { Session, User } from '@supabase/supabase-js';
-import type { Unlisten } from '../shell/bridge';
-import { FROM_TRACKER_WINDOW, type SenderRule } from '../shell/senders';
+import type { Unlisten } from '../kit/shell/bridge';
+import { FROM_TRACKER_WINDOW, type SenderRule } from '../kit/shell/senders';
 import type { SessionStatus } from './launchGates';
 
 export const SESSION_REQUEST_EVENT = 'auth:session-request';

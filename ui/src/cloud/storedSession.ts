@@ -1,6 +1,6 @@
 // The stored sign-in session: the refresh token, sealed by the backend. None
 // of these throws; each does nothing outside the desktop shell.
-import { invoke, isInsideShell, type CommandArgs, type CommandResult, type InvokeArgs } from '../shell';
+import { invoke, isInsideShell, type CommandArgs, type CommandResult, type InvokeArgs } from '../kit/shell';
 import { withTimeout } from './race';
 
 const KEYCHAIN_MS = 4000;

@@ -1,5 +1,5 @@
 // Brings this window to the front; failures are ignored.
-import { invoke, isInsideShell, windowLabel } from '../shell';
+import { invoke, isInsideShell, windowLabel } from '../kit/shell';
 
 export async function currentWindowFocus(): Promise<void> {
   if (!isInsideShell()) return;

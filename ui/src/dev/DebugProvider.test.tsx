@@ -3,8 +3,8 @@ import { act, cleanup, render } from '@testing-library/react';
 import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import { AuthProvider } from '../cloud/authContext';
 import { UserProvider } from '../user/UserProvider';
-import { Candle } from '../candle/Candle';
-import { candleGeometry } from '../candle/candleArt';
+import { Candle } from '../kit/candle/Candle';
+import { candleGeometry } from '../kit/candle/candleArt';
 import { DebugProvider, useDebugControls, type DebugControls } from './DebugProvider';
 
 let fake: FakeBridge;

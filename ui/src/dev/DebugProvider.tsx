@@ -1,7 +1,7 @@
 // Developer controls of every window, and the candle tuning that ordinary use
 // reads too: stored locally, mirrored into the profile, followed across windows.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { emitTo, FROM_APP_WINDOWS, invoke, isInsideShell, listenFrom, windowLabel, type Unlisten } from '../shell';
+import { emitTo, FROM_APP_WINDOWS, invoke, isInsideShell, listenFrom, windowLabel, type Unlisten } from '../kit/shell';
 import { useUser } from '../user/UserProvider';
 import {
   CANDLE_TUNING_GLOBAL_KEY,
@@ -20,7 +20,7 @@ import {
   type CandleTuning,
   type StageTuningMap,
 } from './candleTuning';
-import { CandleTuningContext } from '../candle/candleTuningContext';
+import { CandleTuningContext } from '../kit/candle/candleTuningContext';
 import { NO_MANUAL_SECONDS, type ManualSeconds } from './debug/manualTime';
 
 export const PROFILE_TUNING_DELAY_MS = 250;

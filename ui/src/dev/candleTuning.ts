@@ -1,7 +1,7 @@
 // Candle tuning: where the wick and flame artwork sit on the candle. Stored
 // locally under a format version, mirrored into the user profile.
 
-import { DEFAULT_CANDLE_TUNING, type CandleTuning } from '../candle/candleArt';
+import { DEFAULT_CANDLE_TUNING, type CandleTuning } from '../kit/candle/candleArt';
 
 export { DEFAULT_CANDLE_TUNING, type CandleTuning };
 

@@ -20,15 +20,15 @@ import { decideLaunch, restoreModeFor, routeAfterSignIn, savedResponses, savePro
 import { useOnboardingData } from '../onboarding/OnboardingDataProvider';
 import { useAuthScopeReset } from './authScope';
 import { runBlockingRestore, type RestoreCard } from './blockingRestore';
-import { broadcastDataChanged } from '../services/dataChanged';
+import { broadcastDataChanged } from '../kit/services/dataChanged';
 import { pullCloudChanges, requestSyncPush } from '../sync';
 import { useSteadyTracking } from '../tracker/trackingContext';
 import { useAnotherAccount } from './useAnotherAccount';
 import { launchFrame } from '../windows/screenFrame';
 import { applyWindowMode } from '../windows/popupWindowMode';
 import { getPopupSize } from '../tracker/popupSize';
-import { detectPlatform } from '../services/platform';
-import { setAutoLightOverride } from '../services/theme';
+import { detectPlatform } from '../kit/services/platform';
+import { setAutoLightOverride } from '../kit/services/theme';
 
 // The screens a signed-in device passes by are fetched apart from the frame. The re-consent
 // screen, the offline screen and the setup view are fetched by the step that routes to

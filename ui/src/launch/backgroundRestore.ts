@@ -3,7 +3,7 @@
 // flush what is waiting, refresh the local views and say what changed. Every
 // step is bounded and falls back to what is on this device; none throws.
 import { countSyncedChanges, type SyncChipState } from '../cloud/syncChip';
-import type { DataKind } from '../services/dataChanged';
+import type { DataKind } from '../kit/services/dataChanged';
 
 export const BACKGROUND_RESTORE_MS = 10_000;
 export const POST_RESTORE_FLUSH_MS = 6_000;

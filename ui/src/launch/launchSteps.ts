@@ -1,7 +1,7 @@
 // The window root's cloud steps at launch and after a sign-in, over the
 // backend's commands; the screens they lead to are chosen by the launch gates.
 import type { Session } from '@supabase/supabase-js';
-import { invoke } from '../shell';
+import { invoke } from '../kit/shell';
 import { hasCurrentPrivacyConsent } from '../onboarding/privacyConsent';
 import { readCloudProfile } from '../cloud/cloudProfile';
 import {

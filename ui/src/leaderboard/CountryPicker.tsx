@@ -1,7 +1,7 @@
 // The country picker: a trigger and a popover with a search field over the list of countries.
 import { Check, ChevronDown } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
-import { usePopover } from '../controls/usePopover';
+import { usePopover } from '../kit/controls/usePopover';
 import { countryName, countryOptions, filterCountries, type CountryOption } from './countries';
 
 export function CountryPicker({ value, onChange, id, labelId }: { value: string; onChange: (code: string) => void; id: string; labelId: string }) {

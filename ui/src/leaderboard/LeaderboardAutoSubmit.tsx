@@ -3,9 +3,9 @@
 // every minute. The mark is written before sending, so a failing service is asked once an hour.
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { useAuth } from '../cloud/authContext';
-import { useRecords } from '../data/hooks';
-import { currentDayKey } from '../data/ranges';
-import { addDaysToKey, weekdayIndex } from '../services/timeFormat';
+import { useRecords } from '../kit/data/hooks';
+import { currentDayKey } from '../kit/data/ranges';
+import { addDaysToKey, weekdayIndex } from '../kit/services/timeFormat';
 import { CHECK_EVERY_MS, isJoinedMark, marksVersion, setSubmittedAt, submissionDue, submittedAt, subscribeMarks } from './marks';
 import { submitLeaderboardWeeks } from './service';
 import { weeklySubmissions } from './weeks';

@@ -3,10 +3,10 @@
 import '../projects/projects.css';
 import './leaderboard.css';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { useRecords, useTimeFormat } from '../data/hooks';
-import { currentDayKey } from '../data/ranges';
-import type { PageProps } from '../nav/drawerRequest';
-import { formatTime } from '../services/timeFormat';
+import { useRecords, useTimeFormat } from '../kit/data/hooks';
+import { currentDayKey } from '../kit/data/ranges';
+import type { PageProps } from '../kit/nav/drawerRequest';
+import { formatTime } from '../kit/services/timeFormat';
 import { nameInitials } from './displayName';
 import { JoinGhostRow, LeaderboardCandle, LeaderboardPodium, LeaderboardRow, toEntry, type Entry } from './boardParts';
 import { LeaderboardEntryCard, LeaderboardJoinCard, LeaderboardStatePanel } from './cards';

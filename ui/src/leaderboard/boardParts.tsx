@@ -1,6 +1,6 @@
 // The board's pieces: the candle, the podium, the rows, the join row and the report flag.
 import { Check, Flag } from 'lucide-react';
-import { Candle } from '../candle/Candle';
+import { Candle } from '../kit/candle/Candle';
 import { nameInitials } from './displayName';
 import type { BoardRow } from './service';
 import { formatBoardValue, spokenBoardValue } from './weeks';

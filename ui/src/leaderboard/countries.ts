@@ -1,6 +1,6 @@
 // The country picker's options: "Don't show" and the officially assigned ISO 3166-1 alpha-2 codes,
 // named in the browser's language. Codes from the service are read only as two capital letters.
-import { browserLanguage } from '../services/language';
+import { browserLanguage } from '../kit/services/language';
 
 export const COUNTRY_CODES = (
   'AD AE AF AG AI AL AM AO AQ AR AS AT AU AW AX AZ BA BB BD BE BF BG BH BI BJ BL BM BN BO BQ BR BS BT BV BW BY BZ ' +

@@ -1,6 +1,6 @@
 // Leaderboard weeks (Monday to Sunday, local time) and the one number a week that is sent.
-import { addDaysToKey, weekdayIndex } from '../services/timeFormat';
-import type { SessionRecord } from '../data/sessionRecord';
+import { addDaysToKey, weekdayIndex } from '../kit/services/timeFormat';
+import type { SessionRecord } from '../kit/data/sessionRecord';
 
 export const DAY_CAP_MINUTES = 600;
 export const DAY_CAP_HOURS = DAY_CAP_MINUTES / 60;

@@ -11,7 +11,7 @@ import { appMatrix, bestAndWorst, projectBreakdown, topAppByEntry, topApps } fro
 import { SessionTable } from './SessionTable';
 import { allocationBars, sessionsByHour, switchesByHour } from './analyticsTrends';
 import { AllocationCard, EnergyCard, PeakWindowCard, SwitchingCard, TimeOfDayCard } from './TrendCards';
-import { summarizeContextSwitches } from '../data/contextSwitches';
+import { summarizeContextSwitches } from '../kit/data/contextSwitches';
 import { sessionRows } from './sessionRows';
 import { ANALYTICS_EXPORTS, exportAnalyticsTable } from './tableExport';
 import { ExportMenu, LoadFailed } from './LegacyControls';

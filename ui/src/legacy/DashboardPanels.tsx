@@ -2,8 +2,8 @@
 // release notes of a new version, the week's allocation and today's donut.
 import { useEffect, useRef, useState } from 'react';
 import { Bell } from 'lucide-react';
-import { getNotificationManager, type NotificationLogEntry } from '../notices/notificationManager';
-import { openExternalUrl } from '../services/openExternalUrl';
+import { getNotificationManager, type NotificationLogEntry } from '../kit/notices/notificationManager';
+import { openExternalUrl } from '../kit/services/openExternalUrl';
 import type { ReleaseNote } from '../user/releaseNotes';
 import { getAppVersion } from '../user/appVersion';
 import { localVersionStore, whatsNewAtLaunch } from '../user/whatsNew';

@@ -2,9 +2,9 @@
 // notes, today's total against the goal, the day's cards, the week's
 // allocation and today's time by project.
 import { useCallback, useEffect } from 'react';
-import type { TimeEntry } from '../data/records';
-import { localData } from '../data/localData';
-import { toDateKey } from '../services/dateRange';
+import type { TimeEntry } from '../kit/data/records';
+import { localData } from '../kit/data/localData';
+import { toDateKey } from '../kit/services/dateRange';
 import { useTimeTracking } from '../tracker/trackingContext';
 import { useUser } from '../user/UserProvider';
 import { currentWeek, DASHBOARD_REFRESH_MS, todayProjectDonut, weekAllocation } from './dashboardFigures';

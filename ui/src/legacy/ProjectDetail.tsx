@@ -2,10 +2,10 @@
 // range's cards, focus heatmap, time split, top apps and sessions, and the
 // CSV of its entries.
 import { useCallback, useState } from 'react';
-import type { Project } from '../data/records';
-import { localData } from '../data/localData';
-import type { DateRange } from '../services/dateRange';
-import { invoke, isInsideShell } from '../shell';
+import type { Project } from '../kit/data/records';
+import { localData } from '../kit/data/localData';
+import type { DateRange } from '../kit/services/dateRange';
+import { invoke, isInsideShell } from '../kit/shell';
 import { useTimeTracking } from '../tracker/trackingContext';
 import { billableSeconds, roundingRuleLabel } from '../user/appVersion';
 import { ExportMenu, LoadFailed } from './LegacyControls';

@@ -1,8 +1,8 @@
 // "Create project" / "Edit project": name, colour, billing with its amount,
 // description. After creation the billing is locked.
 import { useState } from 'react';
-import type { Project } from '../data/records';
-import { localData } from '../data/localData';
+import type { Project } from '../kit/data/records';
+import { localData } from '../kit/data/localData';
 import { BILLING_METHODS, PROJECT_COLORS } from '../onboarding/projectChoices';
 import { ModalDialog } from './ModalDialog';
 import { draftProblem, newProjectOf, projectEditOf, type Billing, type ProjectDraft } from './projectDialogRules';

@@ -2,10 +2,10 @@
 // detail, the project dialog, and the onboarding answer's projects made once
 // per profile.
 import { useCallback, useEffect, useState } from 'react';
-import type { Project, ProjectEntry, TimeEntry } from '../data/records';
-import { localData } from '../data/localData';
+import type { Project, ProjectEntry, TimeEntry } from '../kit/data/records';
+import { localData } from '../kit/data/localData';
 import { loadOnboardingProgress } from '../onboarding/persistence';
-import { emitTo, isInsideShell } from '../shell';
+import { emitTo, isInsideShell } from '../kit/shell';
 import { useTimeTracking } from '../tracker/trackingContext';
 import { useUser } from '../user/UserProvider';
 import { projectEarnings } from '../user/appVersion';

@@ -1,6 +1,6 @@
 // The range choice of Analytics and Projects, with its custom dates.
 import { useMemo, useState } from 'react';
-import { addDays, resolveRangePreset, toDateKey, type DateRange } from '../services/dateRange';
+import { addDays, resolveRangePreset, toDateKey, type DateRange } from '../kit/services/dateRange';
 
 export const LEGACY_RANGES = [
   { id: 'week', label: 'This Week' },

@@ -1,8 +1,8 @@
 // The cards Analytics and Projects share: the focus heatmap, donuts, the top
 // applications, the project × app matrix and the session detail.
 import { useState } from 'react';
-import type { TimeEntry } from '../data/records';
-import { iconAddress } from '../controls/AppIcon';
+import type { TimeEntry } from '../kit/data/records';
+import { iconAddress } from '../kit/controls/AppIcon';
 import { entryTotals } from '../user/appVersion';
 import { legacyDuration } from './legacyFigures';
 import { ModalDialog } from './ModalDialog';

@@ -1,5 +1,5 @@
 // Analytics' trend cards, drawn with plain bars.
-import type { ContextSwitchSummary, TimeEntry } from '../data/records';
+import type { ContextSwitchSummary, TimeEntry } from '../kit/data/records';
 import { legacyDuration } from './legacyFigures';
 import { energyTrend, hourText, peakFocusWindow, type AllocationBar } from './analyticsTrends';
 import { useLegacyTimeFormat } from './timeFormat';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { AppEntry, Project, TimeEntry } from '../data/records';
+import type { AppEntry, Project, TimeEntry } from '../kit/data/records';
 import { allocationBars, energyTrend, peakFocusWindow, sessionsByHour, switchesByHour } from './analyticsTrends';
 import { focusHeatmap, heatRowLabel } from './reportFigures';
 

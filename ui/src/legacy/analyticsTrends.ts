@@ -1,9 +1,9 @@
 // Analytics' trend cards: the daily allocation, the peak focus window, the
 // energy trend, sessions by time of day and switching by hour.
-import type { AppEntry, Project, TimeEntry } from '../data/records';
-import { addDays, dateKeysInRange, parseDateKey, toDateKey } from '../services/dateRange';
+import type { AppEntry, Project, TimeEntry } from '../kit/data/records';
+import { addDays, dateKeysInRange, parseDateKey, toDateKey } from '../kit/services/dateRange';
 import { entryTotals } from '../user/appVersion';
-import { formatHour, type TimeFormat } from '../services/timeFormat';
+import { formatHour, type TimeFormat } from '../kit/services/timeFormat';
 import { entryDay, entrySeconds } from './legacyFigures';
 import { chartColor, UNASSIGNED } from './reportFigures';
 

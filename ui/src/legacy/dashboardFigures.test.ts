@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { Project, TimeEntry } from '../data/records';
-import type { NotificationLogEntry } from '../notices/notificationManager';
+import type { Project, TimeEntry } from '../kit/data/records';
+import type { NotificationLogEntry } from '../kit/notices/notificationManager';
 import { currentWeek, notificationRows, notificationStatus, notificationTitle, OTHER_PROJECTS, todayProjectDonut, weekAllocation } from './dashboardFigures';
 
 const project = (id: string, color = `#${id.padEnd(6, '0').slice(0, 6)}`) => ({ id, name: `P-${id}`, color }) as unknown as Project;

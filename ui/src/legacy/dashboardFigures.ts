@@ -1,8 +1,8 @@
 // The older Dashboard's figures beyond the day's totals: the week's daily
 // allocation, today's donut by project, and the notification centre's rows.
-import type { Project, TimeEntry } from '../data/records';
-import type { NotificationLogEntry } from '../notices/notificationManager';
-import { addDays, parseDateKey, toDateKey } from '../services/dateRange';
+import type { Project, TimeEntry } from '../kit/data/records';
+import type { NotificationLogEntry } from '../kit/notices/notificationManager';
+import { addDays, parseDateKey, toDateKey } from '../kit/services/dateRange';
 import { allocationBars, type AllocationBar } from './analyticsTrends';
 import { entrySeconds } from './legacyFigures';
 import { chartColor, UNASSIGNED, type DonutPart } from './reportFigures';

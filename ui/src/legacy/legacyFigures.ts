@@ -1,7 +1,7 @@
 // The figures every page of the older dashboard shell shares: duration texts,
 // entry totals and days, session scoring, the greeting name and the goal maths.
-import type { TimeEntry } from '../data/records';
-import { toDateKey } from '../services/dateRange';
+import type { TimeEntry } from '../kit/data/records';
+import { toDateKey } from '../kit/services/dateRange';
 import { entryTotals } from '../user/appVersion';
 
 /** "2h 05m" from an hour on, "12m" from a minute, else "40s". */

@@ -1,7 +1,7 @@
 // The projects the older onboarding answers named, created by the Projects
 // page at most once per profile: a stored mark, not "whenever the list is
 // empty" (a user who deleted them all would get them back on every visit).
-import type { NewProject } from '../data/localData';
+import type { NewProject } from '../kit/data/localData';
 
 export const ONBOARDING_PROJECTS_ANSWER = 'project-11-2';
 const MARK_PREFIX = 'vantory:legacy-onboarding-projects:';

@@ -1,5 +1,5 @@
 // A project's time entries of a range as CSV, and the file name proposed for it.
-import type { TimeEntry } from '../data/records';
+import type { TimeEntry } from '../kit/data/records';
 import { fileSlug } from '../projects/fileNames';
 import { billableSeconds, entryTotals } from '../user/appVersion';
 import { entryDay, entrySeconds } from './legacyFigures';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { TimeEntry } from '../data/records';
+import type { TimeEntry } from '../kit/data/records';
 import { csvCell, projectEntriesCsv, projectExportName } from './projectCsv';
 import { draftProblem, newProjectOf, parseAmount, projectEditOf, type ProjectDraft } from './projectDialogRules';
 

@@ -1,6 +1,6 @@
 // The project dialog's rules: the amount field, the problems it reports, and
 // what create and edit send.
-import type { NewProject } from '../data/localData';
+import type { NewProject } from '../kit/data/localData';
 
 export type Billing = 'none' | 'hourly' | 'fixed';
 

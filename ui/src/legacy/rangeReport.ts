@@ -1,8 +1,8 @@
 // What Analytics and a project's detail read for a range: the entries of the
 // range and the one before it, the app summary and segments, the icons folder.
-import type { AppEntry, AppEntrySummaryRow, TimeEntry } from '../data/records';
-import { localData } from '../data/localData';
-import { previousRange, type DateRange } from '../services/dateRange';
+import type { AppEntry, AppEntrySummaryRow, TimeEntry } from '../kit/data/records';
+import { localData } from '../kit/data/localData';
+import { previousRange, type DateRange } from '../kit/services/dateRange';
 
 export interface RangeReport {
   entries: TimeEntry[];

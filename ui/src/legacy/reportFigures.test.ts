@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { AppEntry, AppEntrySummaryRow, Project, TimeEntry } from '../data/records';
+import type { AppEntry, AppEntrySummaryRow, Project, TimeEntry } from '../kit/data/records';
 import { periodChange } from './rangeReport';
 import { appMatrix, bestAndWorst, donutShares, focusHeatmap, heatCellTitle, projectBreakdown, topAppByEntry, topApps } from './reportFigures';
 

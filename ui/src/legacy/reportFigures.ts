@@ -1,10 +1,10 @@
 // The figures Analytics and Projects share: the focus heatmap and its insights,
 // the project × app matrix, the top applications, each session's top app and
 // the parts of a donut.
-import type { AppEntry, AppEntrySummaryRow, Project, TimeEntry } from '../data/records';
+import type { AppEntry, AppEntrySummaryRow, Project, TimeEntry } from '../kit/data/records';
 import { entryTotals } from '../user/appVersion';
 import { legacyDuration } from './legacyFigures';
-import { formatHour, type TimeFormat } from '../services/timeFormat';
+import { formatHour, type TimeFormat } from '../kit/services/timeFormat';
 
 export const HEAT_DAYS = ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'] as const;
 const DAY_NAMES = ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday'];

@@ -1,5 +1,5 @@
 // Every entry of a range as a scored session row, newest first.
-import type { Project, TimeEntry } from '../data/records';
+import type { Project, TimeEntry } from '../kit/data/records';
 import { entrySeconds, scoreSession, type SessionType } from './legacyFigures';
 
 export interface SessionRow {

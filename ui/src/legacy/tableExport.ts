@@ -1,6 +1,6 @@
 // Exports of whole tables through the save dialog and the backend's exporter.
-import { localData } from '../data/localData';
-import { invoke, isInsideShell } from '../shell';
+import { localData } from '../kit/data/localData';
+import { invoke, isInsideShell } from '../kit/shell';
 
 export const ANALYTICS_EXPORTS = [
   { label: 'Time entries', table: 'time_entries', part: 'time-entries' },

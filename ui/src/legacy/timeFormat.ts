@@ -1,5 +1,5 @@
 // The older shell's clock: the profile's 12- or 24-hour setting.
-import { formatTime, normalizeTimeFormat, type TimeFormat } from '../services/timeFormat';
+import { formatTime, normalizeTimeFormat, type TimeFormat } from '../kit/services/timeFormat';
 import { useUser } from '../user/UserProvider';
 
 export function useLegacyTimeFormat(): TimeFormat {

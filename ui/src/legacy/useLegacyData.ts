@@ -1,6 +1,6 @@
 // Loading a page's data again whenever the data-changed bus announces a change.
 import { useCallback, useEffect, useState } from 'react';
-import { DATA_KINDS, listenDataChanged } from '../services/dataChanged';
+import { DATA_KINDS, listenDataChanged } from '../kit/services/dataChanged';
 
 export type Load<T> = { kind: 'loading'; data: T | null } | { kind: 'failed'; data: T | null } | { kind: 'ready'; data: T };
 

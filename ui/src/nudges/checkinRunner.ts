@@ -1,13 +1,13 @@
 // Asking check-ins in the tracker window: the stored schedule per user, the
 // prompts in memory, the asks per day, and what an answer does.
 import type { TrackerClock } from '../tracker/trackerClock';
-import { addDaysToKey, formatDateKey, type TimeFormat } from '../services/timeFormat';
-import { newMessageId } from '../notices/widgetMessages';
+import { addDaysToKey, formatDateKey, type TimeFormat } from '../kit/services/timeFormat';
+import { newMessageId } from '../kit/notices/widgetMessages';
 import {
   ASKS_PER_DAY, checkinQuestion, nextCheckinDue, parseAsks, parseCheckinState, resolveCheckinAnswer,
   type AskOutcome, type AskRecord, type CheckinPrompt, type CheckinState,
-} from '../services/checkIns';
-import type { RuleRequest } from '../notices/ruleRequest';
+} from '../kit/services/checkIns';
+import type { RuleRequest } from '../kit/notices/ruleRequest';
 
 export interface CheckinInputs {
   userId: string;

@@ -1,13 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import { FakeBus } from '../testing/fakeBus';
 import { FakeClock, settle } from '../testing/fakeClock';
-import { createVariantCounter } from '../candle/momentText';
+import { createVariantCounter } from '../kit/candle/momentText';
 import { createWidgetBridge } from '../widget/protocol/widgetBridge';
 import { createWidgetSlot } from '../widget/protocol/widgetSlot';
 import { createCoachMoments, type CoachReading } from './coachMoments';
 import { createBreakOverLine } from '../tracker/focus/focusLifecycle';
 import { createRuleSender } from './sendRule';
-import type { RuleRequest } from '../notices/ruleRequest';
+import type { RuleRequest } from '../kit/notices/ruleRequest';
 
 const MIN = 60_000;
 

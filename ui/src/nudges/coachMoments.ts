@@ -3,9 +3,9 @@
 // an hourly budget; a line the budget refuses leaves its trigger as it was, so
 // it is tried again at the next reading.
 import type { TrackerClock } from '../tracker/trackerClock';
-import { momentText, shortProject } from '../candle/momentText';
-import { NotificationTemplates } from '../notices/notificationTemplates';
-import type { RuleRequest } from '../notices/ruleRequest';
+import { momentText, shortProject } from '../kit/candle/momentText';
+import { NotificationTemplates } from '../kit/notices/notificationTemplates';
+import type { RuleRequest } from '../kit/notices/ruleRequest';
 import { coachAllows } from './smartReminders';
 
 export interface CoachReading {

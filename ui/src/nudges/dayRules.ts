@@ -1,7 +1,7 @@
 // The timed rules of the tracker window's nudges: extended idle at 15 and 30
 // minutes, the break interval, and when the daily summary and the weekly
 // report are due, with the week's figures.
-import { workWindowForDay } from '../services/workWindow';
+import { workWindowForDay } from '../kit/services/workWindow';
 
 export const EXTENDED_IDLE_CHECK_MS = 30_000;
 export const SUMMARY_CHECK_MS = 60_000;

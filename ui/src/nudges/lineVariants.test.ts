@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { FakeClock, settle } from '../testing/fakeClock';
 import { createCoachMoments, type CoachReading } from './coachMoments';
-import type { RuleRequest } from '../notices/ruleRequest';
+import type { RuleRequest } from '../kit/notices/ruleRequest';
 import { createSmartReminderRunner } from './smartReminderRunner';
 
 const weekday = { enabled: true, start: '09:00', end: '17:00' };

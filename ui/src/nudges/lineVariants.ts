@@ -2,7 +2,7 @@
 // this window (the orchestrator's rules, the coach, the smart reminders) draws
 // from it, so a kind walks through its lines in turn for the whole run of the
 // window, however many senders say it and however often they are rebuilt.
-import { createVariantCounter } from '../candle/momentText';
+import { createVariantCounter } from '../kit/candle/momentText';
 
 const windowCounter = createVariantCounter();
 

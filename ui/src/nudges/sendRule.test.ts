@@ -2,9 +2,9 @@ import { describe, expect, it } from 'vitest';
 import { FakeBus } from '../testing/fakeBus';
 import { FakeClock } from '../testing/fakeClock';
 import { createWidgetBridge } from '../widget/protocol/widgetBridge';
-import { NotificationTemplates } from '../notices/notificationTemplates';
+import { NotificationTemplates } from '../kit/notices/notificationTemplates';
 import { createRuleSender } from './sendRule';
-import type { RuleRequest } from '../notices/ruleRequest';
+import type { RuleRequest } from '../kit/notices/ruleRequest';
 
 function sender(showInApp?: () => boolean) {
   const clock = new FakeClock();

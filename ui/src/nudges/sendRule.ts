@@ -1,12 +1,12 @@
 // The one path by which rules notify: decide the surface, then show the line on
 // the widget, count it as shown in-app, or show a desktop notification.
 import type { TrackerClock } from '../tracker/trackerClock';
-import { RULE_MOMENTS, WIDGET_DEFAULT_TTL_MS, type WidgetMoment } from '../notices/widgetMessages';
-import type { RuleRequest } from '../notices/ruleRequest';
+import { RULE_MOMENTS, WIDGET_DEFAULT_TTL_MS, type WidgetMoment } from '../kit/notices/widgetMessages';
+import type { RuleRequest } from '../kit/notices/ruleRequest';
 import type { WidgetBridge } from '../widget/widgetProtocol';
-import { applySoundPreference, decideNotificationDelivery } from '../notices/delivery';
-import type { NotificationOutcome } from '../notices/notificationManager';
-import type { NotificationTemplate } from '../notices/notificationTemplates';
+import { applySoundPreference, decideNotificationDelivery } from '../kit/notices/delivery';
+import type { NotificationOutcome } from '../kit/notices/notificationManager';
+import type { NotificationTemplate } from '../kit/notices/notificationTemplates';
 
 export interface RuleContext {
   isAuxWindow: boolean;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { FakeBus } from '../testing/fakeBus';
 import { FakeClock } from '../testing/fakeClock';
-import { createVariantCounter } from '../candle/momentText';
+import { createVariantCounter } from '../kit/candle/momentText';
 import { createWidgetBridge } from '../widget/protocol/widgetBridge';
 import { createWidgetSlot } from '../widget/protocol/widgetSlot';
 import { localDateKey } from './dayRules';

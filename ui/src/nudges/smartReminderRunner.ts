@@ -1,13 +1,13 @@
 // The smart reminders of the work schedule, checked every minute: each due one
 // goes through the send path, and its day (or the nudge ledger) is stored.
-import type { TimeEntry } from '../data/records';
-import { workWindowForDay } from '../services/workWindow';
+import type { TimeEntry } from '../kit/data/records';
+import { workWindowForDay } from '../kit/services/workWindow';
 import type { TrackerClock } from '../tracker/trackerClock';
-import { momentText } from '../candle/momentText';
+import { momentText } from '../kit/candle/momentText';
 import { localDateKey, SUMMARY_CHECK_MS } from './dayRules';
-import { NotificationTemplates } from '../notices/notificationTemplates';
+import { NotificationTemplates } from '../kit/notices/notificationTemplates';
 import { readStored, writeStored } from './safeStorage';
-import type { RuleRequest } from '../notices/ruleRequest';
+import type { RuleRequest } from '../kit/notices/ruleRequest';
 import {
   behindPace, cutoffMinutes, incrementLedger, notTrackingNudge, PRESENCE_MS, readLedger, secondsBeforeCutoff, workdayStarted, type ReminderInput,
 } from './smartReminders';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { parseScheduleTime, workWindowForDay } from '../services/workWindow';
+import { parseScheduleTime, workWindowForDay } from '../kit/services/workWindow';
 import { localDateKey } from './dayRules';
 import { behindPace, coachAllows, cutoffMinutes, incrementLedger, notTrackingNudge, readLedger, secondsBeforeCutoff, workdayStarted, type ReminderInput } from './smartReminders';
 

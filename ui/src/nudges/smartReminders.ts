@@ -1,7 +1,7 @@
 // The three smart reminders of the work schedule, as pure rules: the workday
 // started and nothing is tracked, the goal falls behind pace, and nothing is
 // tracked inside work hours. Each answers due with the day, or why not.
-import { workWindowForDay } from '../services/workWindow';
+import { workWindowForDay } from '../kit/services/workWindow';
 
 export const BOOT_GRACE_MS = 120_000;
 export const RECENTLY_STOPPED_MS = 600_000;

@@ -2,11 +2,11 @@
 // each sent once (per day, per week) through the send path, the sent day or
 // week kept in storage.
 import type { TrackerClock } from '../tracker/trackerClock';
-import { totalLabel } from '../candle/momentText';
+import { totalLabel } from '../kit/candle/momentText';
 import { dailySummaryDue, LAST_DAILY_SUMMARY_KEY, LAST_WEEKLY_REPORT_KEY, localDateKey, SUMMARY_CHECK_MS, weekEnd, weekFigures, weekStart, type WeekEntry } from './dayRules';
-import { NotificationTemplates } from '../notices/notificationTemplates';
+import { NotificationTemplates } from '../kit/notices/notificationTemplates';
 import { readStored, writeStored } from './safeStorage';
-import type { RuleRequest } from '../notices/ruleRequest';
+import type { RuleRequest } from '../kit/notices/ruleRequest';
 
 export interface SummaryReading {
   tracking: boolean;

@@ -5,7 +5,7 @@ import { systemClock } from '../tracker/trackerClock';
 import type { TimeTrackingValue } from '../tracker/trackingContext';
 import { createCoachMoments } from './coachMoments';
 import { currentFocusSession, subscribeFocusSession } from '../tracker/focusSessions';
-import type { RuleRequest } from '../notices/ruleRequest';
+import type { RuleRequest } from '../kit/notices/ruleRequest';
 
 export interface CoachInputs {
   /** The tracker window, inside the desktop shell. */

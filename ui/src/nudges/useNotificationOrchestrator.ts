@@ -2,16 +2,16 @@
 // break-over line, each through the one send path, and the routing of answers
 // from the widget and from desktop notifications.
 import { useCallback, useEffect, useMemo, useRef } from 'react';
-import { emitTo, isInsideShell } from '../shell';
+import { emitTo, isInsideShell } from '../kit/shell';
 import { systemClock } from '../tracker/trackerClock';
 import { useTimeTracking, lendRuleSender } from '../tracker/trackingContext';
 import { useUser } from '../user/UserProvider';
-import { localData } from '../data/localData';
-import { todayKey } from '../services/timeFormat';
+import { localData } from '../kit/data/localData';
+import { todayKey } from '../kit/services/timeFormat';
 import { chimeFor, getWidgetBridge } from '../widget/widgetProtocol';
-import { newMessageId } from '../notices/widgetMessages';
-import { momentText, goalLabel, shortProject } from '../candle/momentText';
-import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, suppressCheckinsFor } from '../services/checkIns';
+import { newMessageId } from '../kit/notices/widgetMessages';
+import { momentText, goalLabel, shortProject } from '../kit/candle/momentText';
+import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, suppressCheckinsFor } from '../kit/services/checkIns';
 import { createCheckinRunner } from './checkinRunner';
 import { createBreakOverLine, FOCUS_LIFECYCLE_EVENT } from '../tracker/focusSessions';
 import { useCoachMoments } from './useCoachMoments';
@@ -19,11 +19,11 @@ import { useSmartReminders } from './useSmartReminders';
 import { breakIntervalMinutes, breakIntervalStep, extendedIdleStep, EXTENDED_IDLE_CHECK_MS, freshIdleFlags, type BreakIntervalState } from './dayRules';
 import { goalStep, type GoalState } from './goalRules';
 import { nextLineVariant } from './lineVariants';
-import { showRuleInApp, setNoticeAnswerer, withdrawSessionNotices } from '../notices/inAppNotices';
-import { getNotificationManager, type NotificationActionPayload } from '../notices/notificationManager';
-import { NotificationTemplates } from '../notices/notificationTemplates';
+import { showRuleInApp, setNoticeAnswerer, withdrawSessionNotices } from '../kit/notices/inAppNotices';
+import { getNotificationManager, type NotificationActionPayload } from '../kit/notices/notificationManager';
+import { NotificationTemplates } from '../kit/notices/notificationTemplates';
 import { createRuleSender } from './sendRule';
-import type { RuleRequest } from '../notices/ruleRequest';
+import type { RuleRequest } from '../kit/notices/ruleRequest';
 import { createSummaryRunner } from './summaryRunner';
 
 export const CHECKIN_NOTE_REQUEST = 'candle:checkin-note-request';

@@ -1,14 +1,14 @@
 // The smart reminders in the tracker window: every minute the three rules of
 // the work schedule are judged and a due one is sent through the send path.
 import { useEffect, useRef } from 'react';
-import { localData } from '../data/localData';
+import { localData } from '../kit/data/localData';
 import { systemClock } from '../tracker/trackerClock';
 import type { TimeTrackingValue } from '../tracker/trackingContext';
 import { lastPointerOverWidget } from '../widget/widgetProtocol';
 import { isMomentMuted, readWidgetPrefs } from '../widget/widgetProtocol';
 import { nextLineVariant } from './lineVariants';
 import { readStored, writeStored } from './safeStorage';
-import type { RuleRequest } from '../notices/ruleRequest';
+import type { RuleRequest } from '../kit/notices/ruleRequest';
 import { createSmartReminderRunner, reminderKey } from './smartReminderRunner';
 
 const APP_STARTED_KEY = 'vantory:app-started-at';

@@ -2,12 +2,12 @@
 // controller, the practice and the recap loader, and renders the current step.
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { useAuth } from '../cloud/authContext';
-import { localData } from '../data/localData';
-import { invoke } from '../shell';
-import { isLocalToggleOn } from '../services/localToggles';
-import { detectPlatform } from '../services/platform';
+import { localData } from '../kit/data/localData';
+import { invoke } from '../kit/shell';
+import { isLocalToggleOn } from '../kit/services/localToggles';
+import { detectPlatform } from '../kit/services/platform';
 import { getTimeTracker } from '../tracker/trackerEngine';
-import type { Project } from '../data/records';
+import type { Project } from '../kit/data/records';
 import { useTimeTracking } from '../tracker/trackingContext';
 import { useUser } from '../user/UserProvider';
 import { createJourneyAdapter, type AccountView, type CompletionResult } from './journey/journeyAdapter';

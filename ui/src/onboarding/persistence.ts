@@ -1,5 +1,5 @@
 // The onboarding commands of the backend, called only inside the desktop shell.
-import { invoke, isInsideShell } from '../shell';
+import { invoke, isInsideShell } from '../kit/shell';
 
 export interface OnboardingResponse {
   question_key: string;

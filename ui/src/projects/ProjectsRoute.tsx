@@ -3,7 +3,7 @@
 import './projects.css';
 import { useEffect } from 'react';
 import { ClientDetailPage } from './clients/ClientDetailPage';
-import type { PageProps } from '../nav/drawerRequest';
+import type { PageProps } from '../kit/nav/drawerRequest';
 import { ProjectDetailPage } from './detail/ProjectDetailPage';
 import { ProjectsWorkspace } from './workspace/ProjectsWorkspace';
 

@@ -1,7 +1,7 @@
 // The settings' confirmation: cancel first in focus, the action after closing.
 import { useEffect, useRef, useState } from 'react';
 import { Info } from 'lucide-react';
-import { prefersReducedMotion } from '../data/dashboardFormat';
+import { prefersReducedMotion } from '../kit/data/dashboardFormat';
 
 export interface ConfirmRequest {
   title: string;

@@ -2,7 +2,7 @@
 // and a footer that reports saving.
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { Bell, Briefcase, Check, CircleHelp, Flame, Settings, Sun, Timer, UserRound, X } from 'lucide-react';
-import { prefersReducedMotion } from '../data/dashboardFormat';
+import { prefersReducedMotion } from '../kit/data/dashboardFormat';
 import { ConfirmDialog, type ConfirmRequest } from './ConfirmDialog';
 import { footerCaption, resolveSettingsTab, SETTINGS_TABS, tabForKey, type SettingsTabId } from './model/tabs';
 import { useSettingsModel, type SettingsModel } from './useSettingsModel';

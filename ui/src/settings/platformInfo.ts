@@ -1,6 +1,6 @@
 // The platform the settings name, and whether it takes the Windows branch
 // (the Linux desktop stands in for Windows).
-import { detectPlatform, type Platform } from '../services/platform';
+import { detectPlatform, type Platform } from '../kit/services/platform';
 
 const NAMES: Record<Platform, string> = { windows: 'Windows', linux: 'Linux', macos: 'macOS', unknown: 'Windows' };
 

@@ -1,7 +1,7 @@
 // The check-in switch: on by default until the user chooses, off as soon as
 // they do; the choice is kept per account on this device as well as stored.
 import { useCallback, useMemo, useState } from 'react';
-import { CHECKINS_DEFAULT_ON, hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, setCheckinChoice } from '../services/checkIns';
+import { CHECKINS_DEFAULT_ON, hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, setCheckinChoice } from '../kit/services/checkIns';
 import type { UserProfile } from '../user/UserProvider';
 
 /** `idsKey`: the dashboard's project ids joined by "|". */

@@ -4,8 +4,8 @@ import { useCallback, useContext, useEffect, useMemo, useRef, useState } from 'r
 import { useUser, type UserProfile } from '../user/UserProvider';
 import { getAppVersion, FALLBACK_VERSION } from '../user/appVersion';
 import { TimeTrackingContext } from '../tracker/trackingContext';
-import { FROM_BACKEND, listenFrom } from '../shell';
-import { isLocalToggleOn, setLocalToggleOn, type LocalToggleId } from '../services/localToggles';
+import { FROM_BACKEND, listenFrom } from '../kit/shell';
+import { isLocalToggleOn, setLocalToggleOn, type LocalToggleId } from '../kit/services/localToggles';
 import { flipDevFlag, nextTap, type TapState } from './model/devTap';
 import { SettleQueue } from './model/settle';
 import {
@@ -24,7 +24,7 @@ import {
 } from './model/toggles';
 import { applyWorkWindow, derivedGoals, enabledDays, spanHours, toggleDay, type WeekDay, type WorkSchedule } from './model/workWindow';
 import { ColumnOrder } from './writeOrder';
-import { useDashboardSelector } from '../data/useDashboard';
+import { useDashboardSelector } from '../kit/data/useDashboard';
 import { useCheckInSwitch } from './useCheckIn';
 
 export type SaveState = 'idle' | 'saved' | 'error';

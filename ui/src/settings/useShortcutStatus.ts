@@ -1,6 +1,6 @@
 // The global shortcut as the backend reports it: read once, then followed.
 import { useEffect, useState } from 'react';
-import { emitTo, FROM_BACKEND, invoke, isInsideShell, listenFrom } from '../shell';
+import { emitTo, FROM_BACKEND, invoke, isInsideShell, listenFrom } from '../kit/shell';
 import { shortcutStatusText, type ShortcutStatus } from './model/shortcutCaps';
 
 export function useGlobalShortcutStatus() {

@@ -8,7 +8,7 @@ import type { CloudRead, SyncCloud } from './cloudRows';
 import { PAGE_SIZE, advanceCursor, cursorFilter, cursorMoved, rowCursorId, rowCursorTime } from './pullCursor';
 import type { SyncCommands } from './syncCommands';
 import type { CloudPullCursor, CloudSyncApplyResult, Row, SyncEnvironment } from './syncTypes';
-import type { DataKind } from '../services/dataChanged';
+import type { DataKind } from '../kit/services/dataChanged';
 
 export const CLOUD_REQUEST_TIMEOUT_MS = 15_000;
 

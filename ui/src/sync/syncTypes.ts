@@ -1,7 +1,7 @@
 // The shapes that cross between the sync engines, the backend's sync commands
 // and the hosted backend, and the two things every engine is given: a way to
 // call the backend and a log.
-import type { CommandArgs, CommandName } from '../shell';
+import type { CommandArgs, CommandName } from '../kit/shell';
 
 /** One row as the backend or the hosted backend gives it: a plain object of its columns. */
 export type Row = Record<string, unknown>;

@@ -4,7 +4,7 @@
 // pending start). Background sync starts once with the tracking screen and
 // reads its setting again when a window announces a profile change.
 import { useEffect } from 'react';
-import { listenDataChanged } from '../services/dataChanged';
+import { listenDataChanged } from '../kit/services/dataChanged';
 import { evaluateBackgroundSync, initAppServices, startSyncSchedule, stopSyncSchedule } from './windowSync';
 
 export const SCHEDULE_START_DELAY_MS = 3_000;

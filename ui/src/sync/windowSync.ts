@@ -1,10 +1,10 @@
 // This window's sync module: the engines wired to the shell's bridge, the
 // window's cloud client and the profile. Each window has its own state; only
 // the tracker window runs the schedule and background sync.
-import { readEntryParams } from '../shell/roles';
+import { readEntryParams } from '../kit/shell/roles';
 import { cloudClient, isCloudConfigured } from '../cloud/cloudClient';
-import { broadcastDataChanged } from '../services/dataChanged';
-import { invoke, isInsideShell, type InvokeArgs } from '../shell';
+import { broadcastDataChanged } from '../kit/services/dataChanged';
+import { invoke, isInsideShell, type InvokeArgs } from '../kit/shell';
 import { UserApi } from '../user/UserProvider';
 import { BACKGROUND_SYNC_CHANGED_EVENT, createAutoSync } from './autoSync';
 import { createSyncCloud } from './cloudRows';

@@ -1,7 +1,7 @@
 // A stand-in for the desktop shell's bridge in unit tests: commands answer from
 // a table of handlers, and events emitted to all windows reach this window's
 // listeners, as the real shell does.
-import type { EventHandler, Unlisten, VantoryBridge } from '../shell/bridge';
+import type { EventHandler, Unlisten, VantoryBridge } from '../kit/shell/bridge';
 
 export type CommandHandler = (args: Record<string, unknown>) => unknown;
 

@@ -1,7 +1,7 @@
 // Events between labelled windows for tests: each endpoint is a transport whose
 // sends reach the other endpoints' listeners stamped with the sender's label, as
 // the shell does, and whose listeners keep only the senders their rule allows.
-import { senderAllowed, type SenderRule } from '../shell/senders';
+import { senderAllowed, type SenderRule } from '../kit/shell/senders';
 import type { WidgetTransport } from '../widget/protocol/transport';
 
 interface Listener {

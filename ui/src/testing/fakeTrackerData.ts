@@ -1,10 +1,10 @@
 // The tracker's commands against an in-memory store, with the backend's rules
 // that the engine relies on: one open entry per user, checkpoints that add the
 // input counts of each interval, usage rows.
-import type { CheckpointEntry, NewAppEntry, NewTimeEntry } from '../data/localData';
-import type { ActivityMetricsRecord, TimeEntry } from '../data/records';
+import type { CheckpointEntry, NewAppEntry, NewTimeEntry } from '../kit/data/localData';
+import type { ActivityMetricsRecord, TimeEntry } from '../kit/data/records';
 import type { ActivityMetricsSnapshot } from '../tracker/engine/intensity';
-import type { ActiveAppWindow, TrackerData } from '../data/trackerData';
+import type { ActiveAppWindow, TrackerData } from '../kit/data/trackerData';
 import type { TrackerLog } from '../tracker/engine/trackerLog';
 
 export interface CheckpointCall {

@@ -1,5 +1,5 @@
 // A session record for tests: an hour of active work unless told otherwise.
-import type { SessionRecord } from '../data/sessionRecord';
+import type { SessionRecord } from '../kit/data/sessionRecord';
 
 export function sessionRecord(over: Partial<SessionRecord> = {}): SessionRecord {
   return {

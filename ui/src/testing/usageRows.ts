@@ -1,8 +1,8 @@
 // The store's compact answer of usage rows (get_usage_rows_local) made from
 // full application rows, for fake bridges that hold full rows; and a full
 // row cut down to the columns that answer carries.
-import { toAppEntry } from '../data/mappers';
-import type { Row, UsageRow } from '../data/records';
+import { toAppEntry } from '../kit/data/mappers';
+import type { Row, UsageRow } from '../kit/data/records';
 
 export function usageRowsReply(rows: readonly Row[]): { texts: string[]; rows: unknown[][] } {
   const texts: string[] = [];

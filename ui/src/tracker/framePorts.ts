@@ -6,7 +6,7 @@
 // embedded panel) nothing reaches the widget, nothing is added and nothing is
 // published.
 import { createContext, useContext } from 'react';
-import type { OutgoingMessage, SendResult, WidgetHandlers } from '../notices/widgetMessages';
+import type { OutgoingMessage, SendResult, WidgetHandlers } from '../kit/notices/widgetMessages';
 import type { ManualTime } from './trackingContext';
 
 export interface WidgetLines {

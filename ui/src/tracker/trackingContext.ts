@@ -1,10 +1,10 @@
 // What every window's tracking provider offers its screens.
 import { createContext, useContext, useMemo, useSyncExternalStore } from 'react';
-import type { Project, TimeEntry } from '../data/records';
+import type { Project, TimeEntry } from '../kit/data/records';
 import type { StopOptions } from './engine/timeTracker';
 import type { IdleChoice, IdleOrigin, IdleReturnMode, IdleReturnOffer } from './idle/idleReturn';
 import type { LiveStatus } from './live/liveCounters';
-import type { RuleRequest } from '../notices/ruleRequest';
+import type { RuleRequest } from '../kit/notices/ruleRequest';
 
 export interface RecentActivityEvent {
   type: 'mousemove' | 'mousedown' | 'keydown';

@@ -2,12 +2,12 @@
 // are read again when the entry or the day changes, and the running entry's
 // live seconds are added where the popup is drawn.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { localData } from '../data/localData';
-import type { TimeEntry } from '../data/records';
-import { listenDataChanged } from '../services/dataChanged';
-import { isInsideShell } from '../shell';
+import { localData } from '../kit/data/localData';
+import type { TimeEntry } from '../kit/data/records';
+import { listenDataChanged } from '../kit/services/dataChanged';
+import { isInsideShell } from '../kit/shell';
 import { projectTotalsToday } from './totals/totals';
-import { todayKey } from '../services/timeFormat';
+import { todayKey } from '../kit/services/timeFormat';
 import { useTimeTracking, type TimeTrackingValue } from './trackingContext';
 
 export interface TodayEntries {

@@ -2,8 +2,8 @@
 // fixed one, never loaded or written. It stands apart from UserProvider so that
 // such a page loads no part of the cloud account.
 import { useMemo, type ReactNode } from 'react';
-import type { UserProfile } from '../data/profileLoad';
-import { UserContext, type UserContextValue } from '../data/userContext';
+import type { UserProfile } from '../kit/data/profileLoad';
+import { UserContext, type UserContextValue } from '../kit/data/userContext';
 
 const READ_ONLY = () => Promise.reject(new Error('The onboarding timeline is read-only.'));
 

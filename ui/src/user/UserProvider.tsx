@@ -2,16 +2,16 @@
 // with bounded retries, kept fresh across windows, written by partial updates.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useAuth } from '../cloud/authContext';
-import { broadcastDataChanged, listenDataChanged } from '../services/dataChanged';
-import { setTelemetryConsent } from '../services/telemetry';
-import { adoptProfileTheme } from '../services/theme';
-import { invoke, isInsideShell } from '../shell';
-import { buildUpdateRequest, exposedLoading, loadProfileFor, MISMATCH_TEXT, mismatchRetryDelay, refreshExpectation, type UserProfile } from '../data/profileLoad';
+import { broadcastDataChanged, listenDataChanged } from '../kit/services/dataChanged';
+import { setTelemetryConsent } from '../kit/services/telemetry';
+import { adoptProfileTheme } from '../kit/services/theme';
+import { invoke, isInsideShell } from '../kit/shell';
+import { buildUpdateRequest, exposedLoading, loadProfileFor, MISMATCH_TEXT, mismatchRetryDelay, refreshExpectation, type UserProfile } from '../kit/data/profileLoad';
 import { cloudClient } from '../cloud/cloudClient';
-import { UserContext } from '../data/userContext';
+import { UserContext } from '../kit/data/userContext';
 
-export type { UserProfile } from '../data/profileLoad';
-export { useUser, type UserContextValue } from '../data/userContext';
+export type { UserProfile } from '../kit/data/profileLoad';
+export { useUser, type UserContextValue } from '../kit/data/userContext';
 export { ReadOnlyUserProvider } from './ReadOnlyUserProvider';
 
 export const UserApi = {

@@ -1,5 +1,5 @@
 // The running version, time rounding by the profile's rule and project earnings.
-import { invoke, isInsideShell } from '../shell';
+import { invoke, isInsideShell } from '../kit/shell';
 
 export const FALLBACK_VERSION = '0.4.1';
 let version: Promise<string> | null = null;

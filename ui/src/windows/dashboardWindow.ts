@@ -1,9 +1,9 @@
 // The dashboard window: created hidden on first use, shown on its ready signal
 // (or at a 3 s deadline), reused afterwards.
-import { emitTo, FROM_APP_WINDOWS, FROM_BACKEND, invoke, isInsideShell, listenFrom, windowByLabel } from '../shell';
-import { sizeDashboardWindow } from '../services/windowChrome';
-import { detectPlatform } from '../services/platform';
-import type { DashboardIntent } from '../relay/dashboardIntent';
+import { emitTo, FROM_APP_WINDOWS, FROM_BACKEND, invoke, isInsideShell, listenFrom, windowByLabel } from '../kit/shell';
+import { sizeDashboardWindow } from '../kit/services/windowChrome';
+import { detectPlatform } from '../kit/services/platform';
+import type { DashboardIntent } from '../kit/relay/dashboardIntent';
 import { DASHBOARD_READY_EVENT, DASHBOARD_SHOW_DEADLINE_MS, dashboardReadyLatch } from '../cloud/dashboardReady';
 
 export const DASHBOARD_LABEL = 'dashboard';

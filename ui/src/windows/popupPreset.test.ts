@@ -3,7 +3,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 const calls: string[] = [];
-vi.mock('../shell', () => ({
+vi.mock('../kit/shell', () => ({
   isInsideShell: () => true,
   currentWindow: () => ({
     label: 'main',
@@ -17,7 +17,7 @@ vi.mock('../shell', () => ({
 }));
 
 const { applyPopupPreset, changePopupPreset } = await import('./popupWindowMode');
-const { resetZoomForTests, setDesignScale } = await import('../services/windowChrome');
+const { resetZoomForTests, setDesignScale } = await import('../kit/services/windowChrome');
 
 beforeEach(() => {
   calls.length = 0;

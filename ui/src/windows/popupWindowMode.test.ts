@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 const calls: string[] = [];
 let onCall: (op: string) => void = () => {};
-vi.mock('../shell', () => ({
+vi.mock('../kit/shell', () => ({
   isInsideShell: () => true,
   invoke: vi.fn(async (cmd: string) => {
     const op = cmd.replace('plugin:window|', '');

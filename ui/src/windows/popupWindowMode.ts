@@ -1,8 +1,8 @@
 // The tracker window's frame: the undecorated popup card, or the full window
 // for sign-in and onboarding. Linux takes the Windows branch of the card.
-import { FROM_BACKEND, invoke, isInsideShell, listenFrom } from '../shell';
-import type { Platform } from '../services/platform';
-import { applyFullWindowFrame, centreWindow, getCurrentWindowSafe, setDesignScale } from '../services/windowChrome';
+import { FROM_BACKEND, invoke, isInsideShell, listenFrom } from '../kit/shell';
+import type { Platform } from '../kit/services/platform';
+import { applyFullWindowFrame, centreWindow, getCurrentWindowSafe, setDesignScale } from '../kit/services/windowChrome';
 import { popupSizeScale, popupWindowSize, type PopupSize } from '../tracker/popupSize';
 import { putAwayCount } from '../tracker/popupSize';
 import { afterFirstPaint } from '../cloud/dashboardReady';

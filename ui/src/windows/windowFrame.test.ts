@@ -11,7 +11,7 @@ const op = (cmd: string, args?: Record<string, unknown>) => {
   if (data) calls.push(data.width !== undefined ? `${name} ${data.width}x${data.height}` : `${name} ${data.x},${data.y}`);
   else calls.push(v === undefined ? name : `${name} ${JSON.stringify(v)}`);
 };
-vi.mock('../shell', () => {
+vi.mock('../kit/shell', () => {
   const flag = (name: string) => async (value: boolean) => op(`plugin:window|${name}`, { value });
   return {
     isInsideShell: () => true,
@@ -40,7 +40,7 @@ vi.mock('../shell', () => {
 });
 
 const { applyWindowMode } = await import('./popupWindowMode');
-const { resetZoomForTests } = await import('../services/windowChrome');
+const { resetZoomForTests } = await import('../kit/services/windowChrome');
 
 beforeEach(() => {
   calls.length = 0;

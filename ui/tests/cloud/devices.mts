@@ -13,7 +13,7 @@ import { createCloudPull, type CloudPull } from '../../src/sync/syncPull';
 import { createSyncPush, type SyncPush } from '../../src/sync/syncPush';
 import type { Row, SyncLog } from '../../src/sync/syncTypes';
 import { HOST_PATH, makeDataDir, removeDataDir, startHost, type HostRun } from '../host/hostBridge.mjs';
-import type { DataKind } from '../../src/services/dataChanged';
+import type { DataKind } from '../../src/kit/services/dataChanged';
 import { signedIn } from './client';
 import type { CloudService } from './service';
 

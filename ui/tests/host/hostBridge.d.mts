@@ -1,4 +1,4 @@
-import type { VantoryBridge } from '../../src/shell/bridge';
+import type { VantoryBridge } from '../../src/kit/shell/bridge';
 
 export interface HostRun {
   bridge: VantoryBridge;

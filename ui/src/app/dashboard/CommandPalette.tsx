@@ -2,12 +2,12 @@
 // modal layer, not a <dialog>, so the window's Ctrl+K keeps reaching the shell
 // and closes it again.
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { isDevToolsOn } from '../../nav/routes';
-import { DashIcon } from '../../controls/DashIcon';
-import { prefersReducedMotion } from '../../data/dashboardFormat';
-import { DASHBOARD_ACTIONS } from '../../data/dashboardActions';
-import { useDashboardSelector } from '../../data/useDashboard';
-import type { DashboardState } from '../../data/dashboardStores';
+import { isDevToolsOn } from '../../kit/nav/routes';
+import { DashIcon } from '../../kit/controls/DashIcon';
+import { prefersReducedMotion } from '../../kit/data/dashboardFormat';
+import { DASHBOARD_ACTIONS } from '../../kit/data/dashboardActions';
+import { useDashboardSelector } from '../../kit/data/useDashboard';
+import type { DashboardState } from '../../kit/data/dashboardStores';
 import { filterCommands, paletteCommands } from './paletteCommands';
 
 export interface CommandPaletteProps {

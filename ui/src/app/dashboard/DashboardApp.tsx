@@ -1,10 +1,10 @@
 // The dashboard window's root: the live bridge first, then the frame.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type MutableRefObject, type ReactNode } from 'react';
 import { useSteadyTracking, type SteadyTracking } from '../../tracker/trackingContext';
-import { currentWindow } from '../../shell/window';
-import { detectPlatform } from '../../services/platform';
-import { sizeDashboardWindow } from '../../services/windowChrome';
-import { type TrackedProject, type TrackingSource } from '../../relay/trackingSource';
+import { currentWindow } from '../../kit/shell/window';
+import { detectPlatform } from '../../kit/services/platform';
+import { sizeDashboardWindow } from '../../kit/services/windowChrome';
+import { type TrackedProject, type TrackingSource } from '../../kit/relay/trackingSource';
 import { DashboardLiveBridge, TrackingSourceContext } from './DashboardLiveBridge';
 import { DashboardShell } from './DashboardShell';
 import { snapshotFromContext } from './trackingContextSource';

@@ -1,10 +1,10 @@
 // Writes the tracker window's snapshot into the dashboard stores on every
 // render. It renders nothing.
 import { createContext, useContext, useEffect, useState, useSyncExternalStore } from 'react';
-import { useNotes, useProjects, useRecords } from '../../data/hooks';
-import { dashboardState, liveCounters } from '../../data/dashboardStores';
-import { computeLive } from '../../relay/liveModel';
-import type { TrackingSource } from '../../relay/trackingSource';
+import { useNotes, useProjects, useRecords } from '../../kit/data/hooks';
+import { dashboardState, liveCounters } from '../../kit/data/dashboardStores';
+import { computeLive } from '../../kit/relay/liveModel';
+import type { TrackingSource } from '../../kit/relay/trackingSource';
 import { useContextSnapshot } from './trackingContextSource';
 
 /** A source given to the app (tests, benchmarks) instead of the window's tracking context. */

@@ -1,8 +1,8 @@
 // The top bar: rail toggle, palette search, theme switch, the updates bell and,
 // where the window has no system frame, the window buttons.
-import { DashIcon } from '../../controls/DashIcon';
-import { useDashboardSelector } from '../../data/useDashboard';
-import type { DashboardState } from '../../data/dashboardStores';
+import { DashIcon } from '../../kit/controls/DashIcon';
+import { useDashboardSelector } from '../../kit/data/useDashboard';
+import type { DashboardState } from '../../kit/data/dashboardStores';
 import { DashboardWindowControls } from './DashboardWindowControls';
 
 const selectUnread = (s: DashboardState) => s.unread;

@@ -3,10 +3,10 @@
 // maximize or restore, close. Their states are read on mount and after every
 // resize of the window.
 import { useEffect, useState } from 'react';
-import { Icon } from '../../components/icons';
-import { readOnEveryResize } from '../../components/WindowControls';
-import type { ShellWindow } from '../../shell';
-import { getCurrentWindowSafe } from '../../services/windowChrome';
+import { Icon } from '../../kit/components/icons';
+import { readOnEveryResize } from '../../kit/components/WindowControls';
+import type { ShellWindow } from '../../kit/shell';
+import { getCurrentWindowSafe } from '../../kit/services/windowChrome';
 
 const failed = (err: unknown) => console.error('[NEW_LOOK] window action failed', err);
 

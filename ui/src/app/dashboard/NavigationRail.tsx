@@ -1,14 +1,14 @@
 // The left rail: the live session widget above the page links.
 import { useMemo } from 'react';
-import { Candle } from '../../candle/Candle';
-import { DashIcon, WIDGET_ICON } from '../../controls/DashIcon';
-import { currentDayKey } from '../../data/ranges';
-import { useRecords } from '../../data/hooks';
-import { ANALYTICS_PAGES } from '../../nav/routes';
-import { start } from '../../data/dashboardActions';
-import { useDashboardLive } from '../../data/useDashboard';
-import { formatClock24 } from '../../services/timeFormat';
-import type { SessionRecord } from '../../data/sessionRecord';
+import { Candle } from '../../kit/candle/Candle';
+import { DashIcon, WIDGET_ICON } from '../../kit/controls/DashIcon';
+import { currentDayKey } from '../../kit/data/ranges';
+import { useRecords } from '../../kit/data/hooks';
+import { ANALYTICS_PAGES } from '../../kit/nav/routes';
+import { start } from '../../kit/data/dashboardActions';
+import { useDashboardLive } from '../../kit/data/useDashboard';
+import { formatClock24 } from '../../kit/services/timeFormat';
+import type { SessionRecord } from '../../kit/data/sessionRecord';
 import { useBreakClock } from './railBreak';
 import { candleStage, longClock, miniClock, techniqueLong, techniqueShort, timeLeftText } from './railTexts';
 

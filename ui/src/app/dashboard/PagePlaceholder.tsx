@@ -1,5 +1,5 @@
 // The page of a route whose screen has not been built yet.
-import type { PageProps } from '../../nav/drawerRequest';
+import type { PageProps } from '../../kit/nav/drawerRequest';
 
 const TITLES: Record<string, string> = {
   dashboard: 'Dashboard',

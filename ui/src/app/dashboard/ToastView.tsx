@@ -3,9 +3,9 @@
 // behind the drawer or the settings.
 import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
-import { DashIcon } from '../../controls/DashIcon';
-import { prefersReducedMotion } from '../../data/dashboardFormat';
-import { useToastText } from '../../data/useDashboard';
+import { DashIcon } from '../../kit/controls/DashIcon';
+import { prefersReducedMotion } from '../../kit/data/dashboardFormat';
+import { useToastText } from '../../kit/data/useDashboard';
 import { hidePopover, showOnTop, topModalDialog, watchDialogs } from './topLayer';
 
 const FAILURE = /could not|couldn['’]t|failed|try again|did not finish/i;

@@ -1,7 +1,7 @@
 import { act, render } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { SteadyTrackingContext, type SteadyTracking, type TimeTrackingValue } from '../../tracker/trackingContext';
-import type { TrackingSource } from '../../relay/trackingSource';
+import type { TrackingSource } from '../../kit/relay/trackingSource';
 import { useContextSource } from './DashboardApp';
 
 // The dashboard window's relay source over its tracking context: one object for the

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { placeFloat } from '../../controls/placeFloat';
-import { formatDateLong, formatDateShort, formatHoursDecimal, formatMoney, formatRangeLabel } from '../../data/dashboardFormat';
-import { isSampleDataRoute, resolveDashboardRoute, routeRoot } from '../../nav/routes';
+import { placeFloat } from '../../kit/controls/placeFloat';
+import { formatDateLong, formatDateShort, formatHoursDecimal, formatMoney, formatRangeLabel } from '../../kit/data/dashboardFormat';
+import { isSampleDataRoute, resolveDashboardRoute, routeRoot } from '../../kit/nav/routes';
 
 afterEach(() => localStorage.clear());
 

@@ -1,9 +1,9 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { dashboardState, liveCounters, resetDashboardStores } from '../../data/dashboardStores';
-import { setProjectsCache, projectById } from '../../data/viewModels';
-import { computeLive } from '../../relay/liveModel';
-import { IDLE_SNAPSHOT, type TrackingSnapshot } from '../../relay/trackingSource';
+import { dashboardState, liveCounters, resetDashboardStores } from '../../kit/data/dashboardStores';
+import { setProjectsCache, projectById } from '../../kit/data/viewModels';
+import { computeLive } from '../../kit/relay/liveModel';
+import { IDLE_SNAPSHOT, type TrackingSnapshot } from '../../kit/relay/trackingSource';
 import { secondBeat } from '../../tracker/engine/secondBeat';
 import { useCountersClock } from './DashboardLiveBridge';
 

@@ -3,7 +3,7 @@
 // placeholder. The calendar and board ride in the dashboard window's own chunk.
 import { createElement, lazy, type ComponentType } from 'react';
 import { BoardPage, CalendarPage } from '../../calendar/CalendarPage';
-import type { PageProps } from '../../nav/drawerRequest';
+import type { PageProps } from '../../kit/nav/drawerRequest';
 import { PagePlaceholder } from './PagePlaceholder';
 
 type Loaded = ComponentType<PageProps>;

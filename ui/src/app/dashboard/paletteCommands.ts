@@ -1,7 +1,7 @@
 // The command palette's list, rebuilt from the dashboard state, and its filter.
-import { ANALYTICS_PAGES } from '../../nav/routes';
-import type { DashboardState } from '../../data/dashboardStores';
-import { WIDGET_ICON } from '../../controls/DashIcon';
+import { ANALYTICS_PAGES } from '../../kit/nav/routes';
+import type { DashboardState } from '../../kit/data/dashboardStores';
+import { WIDGET_ICON } from '../../kit/controls/DashIcon';
 
 export interface Command {
   group: string;

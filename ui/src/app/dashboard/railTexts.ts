@@ -1,5 +1,5 @@
 // Texts of the rail's session widget.
-import type { Technique } from '../../data/dashboardStores';
+import type { Technique } from '../../kit/data/dashboardStores';
 
 /** 45s, 90m, 2h, 2h 5m. */
 export function shortDuration(seconds: number): string {

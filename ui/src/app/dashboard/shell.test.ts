@@ -1,11 +1,11 @@
 import { describe, expect, it, vi } from 'vitest';
-import { UNASSIGNED_PROJECT, type ProjectView } from '../../data/viewModels';
-import { FREEFORM } from '../../data/dashboardStores';
+import { UNASSIGNED_PROJECT, type ProjectView } from '../../kit/data/viewModels';
+import { FREEFORM } from '../../kit/data/dashboardStores';
 import { filterCommands, paletteCommands, type PaletteActions } from './paletteCommands';
 import { candleStage, techniqueLong, techniqueShort, timeLeftText } from './railTexts';
 import { toastTone } from './ToastView';
 import { releaseTimeText } from './whatsNew';
-import { drawerIntent, parseDashboardIntent } from '../../relay/intents';
+import { drawerIntent, parseDashboardIntent } from '../../kit/relay/intents';
 
 const project = (id: string, name: string): ProjectView => ({ ...UNASSIGNED_PROJECT, id, name, real: true, appStatus: 'active' });
 const actions: PaletteActions = { toggleTracking: vi.fn(), toggleBreak: vi.fn(), switchProject: vi.fn(), openNote: vi.fn(), navigate: vi.fn(), changeTheme: vi.fn(), openSettings: vi.fn() };

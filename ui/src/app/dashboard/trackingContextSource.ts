@@ -3,7 +3,7 @@
 // field into the snapshot shape the dashboard uses.
 import { useMemo } from 'react';
 import { useTimeTracking } from '../../tracker/trackingContext';
-import { IDLE_SNAPSHOT, type TrackedEntry, type TrackedProject, type TrackingSnapshot } from '../../relay/trackingSource';
+import { IDLE_SNAPSHOT, type TrackedEntry, type TrackedProject, type TrackingSnapshot } from '../../kit/relay/trackingSource';
 
 type Bag = Record<string, unknown>;
 const num = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);

@@ -2,9 +2,9 @@
 // an entry that arrives while it shows (the running version's notes are read
 // after the window opens, so a quick click on the bell can come before them).
 import { useEffect } from 'react';
-import { markAllRead } from '../../data/dashboardActions';
-import { useDashboardSelector } from '../../data/useDashboard';
-import type { DashboardState } from '../../data/dashboardStores';
+import { markAllRead } from '../../kit/data/dashboardActions';
+import { useDashboardSelector } from '../../kit/data/useDashboard';
+import type { DashboardState } from '../../kit/data/dashboardStores';
 import { BELL_READ_KEY } from './whatsNew';
 
 const selectUnread = (s: DashboardState) => s.unread;

@@ -1,9 +1,9 @@
 // The release notes entry of the running version in the updates list.
 import { useEffect, useState } from 'react';
-import { pushNotification } from '../../data/dashboardActions';
-import { dashboardState } from '../../data/dashboardStores';
+import { pushNotification } from '../../kit/data/dashboardActions';
+import { dashboardState } from '../../kit/data/dashboardStores';
 import { findReleaseNote, getAppVersion, RELEASE_NOTES } from '../../user/appVersion';
-import { currentDayKey, formatDayLabel } from '../../data/ranges';
+import { currentDayKey, formatDayLabel } from '../../kit/data/ranges';
 
 export const BELL_READ_KEY = 'vantory:bell-whats-new-read';
 

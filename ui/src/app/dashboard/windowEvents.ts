@@ -1,11 +1,11 @@
 // The cross-window events the dashboard window answers, taken only from the tracker window "main".
 import { useEffect, useRef } from 'react';
-import { emitTo, isInsideShell } from '../../shell';
-import { listenFrom, type SenderRule } from '../../shell/senders';
-import { parseDashboardIntent } from '../../relay/intents';
-import type { TrackingSource } from '../../relay/trackingSource';
-import { resolveDashboardRoute } from '../../nav/routes';
-import type { DrawerRequest } from '../../nav/drawerRequest';
+import { emitTo, isInsideShell } from '../../kit/shell';
+import { listenFrom, type SenderRule } from '../../kit/shell/senders';
+import { parseDashboardIntent } from '../../kit/relay/intents';
+import type { TrackingSource } from '../../kit/relay/trackingSource';
+import { resolveDashboardRoute } from '../../kit/nav/routes';
+import type { DrawerRequest } from '../../kit/nav/drawerRequest';
 
 export const FROM_MAIN: SenderRule = { windows: ['main'] };
 

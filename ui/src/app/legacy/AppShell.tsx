@@ -1,12 +1,12 @@
 // The older layout of the dashboard window: a sidebar with navigation and one
 // page at a time in the content card.
 import { lazy, Suspense, useCallback, useEffect, useRef, useState } from 'react';
-import type { LegacyPage } from '../../shell/roles';
-import { isDevToolsOn } from '../../nav/routes';
-import { emitTo, FROM_APP_WINDOWS, FROM_TRACKER_WINDOW, invoke, isInsideShell, listenFrom, type Unlisten } from '../../shell';
+import type { LegacyPage } from '../../kit/shell/roles';
+import { isDevToolsOn } from '../../kit/nav/routes';
+import { emitTo, FROM_APP_WINDOWS, FROM_TRACKER_WINDOW, invoke, isInsideShell, listenFrom, type Unlisten } from '../../kit/shell';
 import { useTimeTracking } from '../../tracker/trackingContext';
-import { Candle } from '../../candle/Candle';
-import { localData } from '../../data/localData';
+import { Candle } from '../../kit/candle/Candle';
+import { localData } from '../../kit/data/localData';
 import { DevPage, isDevPage } from '../../dev/DevPage';
 import { sidebarCandleStage } from '../../legacy/legacyFigures';
 import { clockText, readFocusInfo, sessionCardView, sessionTimeText } from '../../legacy/sessionCard';

@@ -3,17 +3,17 @@
 // only, on a data layer of its own) and reports its height.
 import { useEffect, useRef, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import { disableDataChangedRefresh, prefetchQuery } from '../../data/cache';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { setProjectsCache } from '../../data/viewModels';
-import { liveCounters } from '../../data/dashboardStores';
-import { DayTimeline } from '../../timeline/DayTimeline';
-import type { AppEntry } from '../../data/records';
-import { formatClock24 } from '../../services/timeFormat';
+import { disableDataChangedRefresh, prefetchQuery } from '../../kit/data/cache';
+import type { SessionRecord } from '../../kit/data/sessionRecord';
+import { setProjectsCache } from '../../kit/data/viewModels';
+import { liveCounters } from '../../kit/data/dashboardStores';
+import { DayTimeline } from '../../kit/timeline/DayTimeline';
+import type { AppEntry } from '../../kit/data/records';
+import { formatClock24 } from '../../kit/services/timeFormat';
 import { ReadOnlyUserProvider } from '../../user/ReadOnlyUserProvider';
 import type { UserProfile } from '../../user/UserProvider';
 import { fromExpectedWindow, readDay, TIMELINE_READY, TIMELINE_SIZE, type TimelineDayMessage } from '../../onboarding/recap/timelineBridge';
-import '../../styles/base.css';
+import '../../kit/styles/base.css';
 import '../dashboard/dashboard.css';
 import './timelinePage.css';
 

@@ -3,8 +3,8 @@
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { LaunchShell } from '../../launch/screens/LaunchShell';
 import { useAuth } from '../../cloud/authContext';
-import { detectPlatform } from '../../services/platform';
-import { FROM_APP_WINDOWS, FROM_BACKEND, emitTo, invoke, isInsideShell, listenFrom, type Unlisten } from '../../shell';
+import { detectPlatform } from '../../kit/services/platform';
+import { FROM_APP_WINDOWS, FROM_BACKEND, emitTo, invoke, isInsideShell, listenFrom, type Unlisten } from '../../kit/shell';
 import { getPopupSize, watchPopupSize, type PopupSize } from '../../tracker/popup/popupLayout';
 import { FrozenWhileHidden } from '../../tracker/popup/FrozenWhileHidden';
 import { TrackerPopup, type TrackerPopupProps } from '../../tracker/popup/TrackerPopup';
@@ -12,20 +12,20 @@ import { useTrackerFocus } from '../../tracker/popup/useFocusSession';
 import { useOnboardingData } from '../../onboarding/OnboardingDataProvider';
 import { usePageHidden } from '../../tracker/pageVisibility';
 import { setTrackingReady } from '../../tracker/readiness';
-import type { DashboardIntent } from '../../relay/dashboardIntent';
+import type { DashboardIntent } from '../../kit/relay/dashboardIntent';
 import { quickActionsReady } from '../../tracker/requests/trayModel';
 import { useTrackingRequests } from '../../tracker/requests/useTrackingRequests';
 import { useTrayQuickActions } from '../../tracker/requests/useTrayQuickActions';
 import { useSteadyTracking, useTimeTracking } from '../../tracker/trackingContext';
 import { todayProjectTotals, useTodayStore, type TodayEntries } from '../../tracker/useTodayEntries';
 import { useUser } from '../../user/UserProvider';
-import { senderAllowed } from '../../shell/senders';
+import { senderAllowed } from '../../kit/shell/senders';
 import { identityReadiness } from '../../cloud/launchGates';
 import { applyPopupPreset, applyWindowMode, windowFirstPlaced } from '../../windows/popupWindowMode';
 import { trackerFrame } from '../../windows/screenFrame';
-import { setAutoLightOverride } from '../../services/theme';
+import { setAutoLightOverride } from '../../kit/services/theme';
 import { watchPutAway } from '../../tracker/popup/putAway';
-import { startUpdaterService } from '../../services/updater/updater';
+import { startUpdaterService } from '../../kit/services/updater/updater';
 import { useSyncRelay } from '../../dev/debug/useSyncRelay';
 import { SyncChip } from '../../launch/screens/SyncChip';
 import { useBackgroundRestore, type PendingRestore } from './useBackgroundRestore';
@@ -251,7 +251,7 @@ export function TrackerWindow() {
       listenFrom('widget:request', { windows: ['mini'] }, (p) => {
         const req = (p ?? {}) as { kind?: string; page?: string; toggle?: boolean };
         if (req.kind === 'open-dashboard') {
-          if (req.page === 'calendar/note') void import('../../relay/dashboardIntent').then((m) => openDashboardWindow('calendar', m.createNoteIntent(Date.now())));
+          if (req.page === 'calendar/note') void import('../../kit/relay/dashboardIntent').then((m) => openDashboardWindow('calendar', m.createNoteIntent(Date.now())));
           else if (req.page === 'projects' || req.page === 'calendar') void openDashboardWindow(req.page);
         } else if (req.kind === 'open-popup') {
           void (async () => {

@@ -3,7 +3,7 @@
 // view current.
 import { useEffect, useRef, useState } from 'react';
 import { nextSyncChipChange, syncChipView, type SyncChipState } from '../../cloud/syncChip';
-import { broadcastDataChanged } from '../../services/dataChanged';
+import { broadcastDataChanged } from '../../kit/services/dataChanged';
 import { pullCloudChanges, requestSyncPush } from '../../sync';
 import { runBackgroundRestore } from '../../launch/backgroundRestore';
 import type { LaunchRestore } from '../../launch/launchRestoreContext';

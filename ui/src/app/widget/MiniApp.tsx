@@ -5,8 +5,8 @@
 // again, and the first beat goes at once when it does (the tracker window
 // counts the silence only while the widget shows).
 import { useEffect } from 'react';
-import { WIDGET_EVENTS } from '../../notices/widgetMessages';
-import { FROM_TRACKER_WINDOW, type Unlisten } from '../../shell';
+import { WIDGET_EVENTS } from '../../kit/notices/widgetMessages';
+import { FROM_TRACKER_WINDOW, type Unlisten } from '../../kit/shell';
 import { isPageHidden, watchPageVisibility } from '../../tracker/pageVisibility';
 import { shellTransport } from '../../widget/protocol/transport';
 import { Widget } from '../../widget/mini/Widget';

@@ -1,6 +1,6 @@
 // The widget log: the last 200 lines in memory, each also appended to the
 // log file through the backend (failures ignored).
-import { createLogRing, invoke, isInsideShell } from '../../shell';
+import { createLogRing, invoke, isInsideShell } from '../../kit/shell';
 
 const ring = createLogRing(200);
 

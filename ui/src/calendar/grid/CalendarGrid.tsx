@@ -1,15 +1,15 @@
 // The Day and Week time grid: hours down the side, one column per day, the
 // plan under each day's sessions, hover cards and the short-session panel.
 import { Fragment, useEffect, useMemo, useRef, useState } from 'react';
-import { Float, visibleRect } from '../../controls/Float';
-import type { Rect } from '../../controls/placeFloat';
-import { formatDateLabel } from '../../services/dateLabels';
-import { formatClockRange, formatHour, type TimeFormat } from '../../services/timeFormat';
-import { minutesLabel, sessionHeadline, sessionLabel, sliceText, type CalendarSession } from '../../timeline/noteSlices';
-import type { NoteSpan } from '../../timeline/noteSpans';
+import { Float, visibleRect } from '../../kit/controls/Float';
+import type { Rect } from '../../kit/controls/placeFloat';
+import { formatDateLabel } from '../../kit/services/dateLabels';
+import { formatClockRange, formatHour, type TimeFormat } from '../../kit/services/timeFormat';
+import { minutesLabel, sessionHeadline, sessionLabel, sliceText, type CalendarSession } from '../../kit/timeline/noteSlices';
+import type { NoteSpan } from '../../kit/timeline/noteSpans';
 import { HoverFacts } from './HoverFacts';
-import { projectById } from '../../data/viewModels';
-import type { SessionGroup } from '../../timeline/geometry';
+import { projectById } from '../../kit/data/viewModels';
+import type { SessionGroup } from '../../kit/timeline/geometry';
 import { PlanLayer } from '../plan/PlanLayer';
 import { PlanLaneHead } from '../plan/PlanLaneHead';
 import type { PlanApi } from '../plan/planApi';

@@ -1,12 +1,12 @@
 // The hover card's content for one calendar session or a group of short ones,
 // shared by the time grid and the List view.
-import { projectById } from '../../data/viewModels';
-import type { SessionGroup } from '../../timeline/geometry';
-import { detailSlices, sessionLabel, type CalendarSession } from '../../timeline/noteSlices';
-import type { NoteSpan } from '../../timeline/noteSpans';
-import { blockDetails } from '../../timeline/sessionDetail';
-import { FactsCard } from '../../timeline/SessionFacts';
-import type { TimeFormat } from '../../services/timeFormat';
+import { projectById } from '../../kit/data/viewModels';
+import type { SessionGroup } from '../../kit/timeline/geometry';
+import { detailSlices, sessionLabel, type CalendarSession } from '../../kit/timeline/noteSlices';
+import type { NoteSpan } from '../../kit/timeline/noteSpans';
+import { blockDetails } from '../../kit/timeline/sessionDetail';
+import { FactsCard } from '../../kit/timeline/SessionFacts';
+import type { TimeFormat } from '../../kit/services/timeFormat';
 
 export function HoverFacts({ item, format, spans }: { item: CalendarSession | SessionGroup; format: TimeFormat; spans: readonly NoteSpan[] }) {
   const group = 'kind' in item && item.kind === 'group' ? (item as SessionGroup) : null;

@@ -1,14 +1,14 @@
 // A tracked session on the grid, and a group of short sessions folded into one block.
 import type { CSSProperties, FocusEvent, MouseEvent } from 'react';
 import { AppWindow, ArrowUpRight, ChevronDown, Layers } from 'lucide-react';
-import { AppIcon } from '../../controls/AppIcon';
-import { formatDayLabel } from '../../data/ranges';
-import { projectById } from '../../data/viewModels';
-import { projectTone } from '../../timeline/tones';
-import { minutesLabel, sessionHeadline, sessionLabel, sliceText, sliceTimeLabel, type CalendarSession } from '../../timeline/noteSlices';
-import { SplitBar } from '../../timeline/SessionFacts';
-import type { SessionGroup } from '../../timeline/geometry';
-import { formatClockRange, formatTime, type TimeFormat } from '../../services/timeFormat';
+import { AppIcon } from '../../kit/controls/AppIcon';
+import { formatDayLabel } from '../../kit/data/ranges';
+import { projectById } from '../../kit/data/viewModels';
+import { projectTone } from '../../kit/timeline/tones';
+import { minutesLabel, sessionHeadline, sessionLabel, sliceText, sliceTimeLabel, type CalendarSession } from '../../kit/timeline/noteSlices';
+import { SplitBar } from '../../kit/timeline/SessionFacts';
+import type { SessionGroup } from '../../kit/timeline/geometry';
+import { formatClockRange, formatTime, type TimeFormat } from '../../kit/services/timeFormat';
 import { noteLines, sizeClass, type Positioned, type SizeClass } from './gridLayout';
 
 export const sessionTimeText = (s: Pick<CalendarSession, 'isLive' | 'startMs' | 'start' | 'end'>, format: TimeFormat) =>

@@ -2,7 +2,7 @@ import { describe, expect, test } from 'vitest';
 import { sessionRecord as makeRecord } from '../../testing/sessionRecords';
 import { gridFrame, layoutSessions, noteLines, sizeClass, squeezeLane } from './gridLayout';
 import { blockIconSize, fitLines } from './SessionBlocks';
-import { workWindowForDay } from '../../services/workWindow';
+import { workWindowForDay } from '../../kit/services/workWindow';
 
 const at = (day: string, clock: string) => new Date(`${day}T${clock}:00`).getTime();
 

@@ -1,9 +1,9 @@
 // The calendar grid's frame (which hours show) and where each session block
 // goes in a day column. Minutes are clock minutes of the day; a block's top
 // and height are pixels of the frame.
-import { instantAtClockMinutes } from '../../services/clockMinutes';
-import { assignLanes, clusterShortSessions, SHORT_SESSION_MS, splitVisibleSessions, type SessionGroup, type SessionItem } from '../../timeline/geometry';
-import type { SessionRecord } from '../../data/sessionRecord';
+import { instantAtClockMinutes } from '../../kit/services/clockMinutes';
+import { assignLanes, clusterShortSessions, SHORT_SESSION_MS, splitVisibleSessions, type SessionGroup, type SessionItem } from '../../kit/timeline/geometry';
+import type { SessionRecord } from '../../kit/data/sessionRecord';
 
 export const MIN_HOURS = 9;
 export const PX_PER_NINE_HOURS = 608;

@@ -1,10 +1,10 @@
 // One plan item on the grid: a task with its checkbox and fill, or a locked
 // block from the user's calendar with its checklist.
 import type { CSSProperties, KeyboardEvent } from 'react';
-import { DashIcon } from '../../controls/DashIcon';
-import { formatMinutesShort } from '../../data/ranges';
-import { projectTone } from '../../timeline/tones';
-import { formatMinutesRange } from '../../services/timeFormat';
+import { DashIcon } from '../../kit/controls/DashIcon';
+import { formatMinutesShort } from '../../kit/data/ranges';
+import { projectTone } from '../../kit/timeline/tones';
+import { formatMinutesRange } from '../../kit/services/timeFormat';
 import type { PlanItem } from '../calendarModel';
 import type { PlanApi } from './planApi';
 import { messageOf } from './planApi';

@@ -2,9 +2,9 @@
 // for a block from the user's calendar only what it is.
 import { useEffect, useRef, useState } from 'react';
 import { CalendarDays } from 'lucide-react';
-import { Float, visibleRect } from '../../controls/Float';
-import { deleteTask, scheduleTask, TASK_STATUSES, updateTask, type TaskStatus } from '../../data/planWrappers';
-import { formatMinutesRange } from '../../services/timeFormat';
+import { Float, visibleRect } from '../../kit/controls/Float';
+import { deleteTask, scheduleTask, TASK_STATUSES, updateTask, type TaskStatus } from '../../kit/data/planWrappers';
+import { formatMinutesRange } from '../../kit/services/timeFormat';
 import { ProjectSelect } from '../ProjectSelect';
 import { messageOf, type PlanApi } from './planApi';
 import { fitPlanRange, itemsOfDay, rangeOf, timeTextAt, type FitKind, type Range, type TimeBarEdge } from './planRange';

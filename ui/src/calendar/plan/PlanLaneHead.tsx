@@ -1,10 +1,10 @@
 // The Day view's head over the plan: what is planned and tracked, and "Add a block".
 import { useRef, useState } from 'react';
 import { ListTodo, Plus } from 'lucide-react';
-import { visibleRect } from '../../controls/Float';
-import { Tooltip } from '../../controls/Tooltip';
-import { formatMinutesShort } from '../../data/ranges';
-import { clockMinutesOfDay } from '../../services/clockMinutes';
+import { visibleRect } from '../../kit/controls/Float';
+import { Tooltip } from '../../kit/controls/Tooltip';
+import { formatMinutesShort } from '../../kit/data/ranges';
+import { clockMinutesOfDay } from '../../kit/services/clockMinutes';
 import type { Frame } from '../grid/gridLayout';
 import { messageOf, type PlanApi } from './planApi';
 import { itemsOfDay, plannedMinutesOfDay, quickAddSlot, rangeOf, timeTextAt } from './planRange';

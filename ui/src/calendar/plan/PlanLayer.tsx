@@ -3,9 +3,9 @@
 // the board onto it. Every change snaps to 15 minutes and is fitted so that no
 // two items overlap.
 import { useEffect, useMemo, useRef, useState, type DragEvent, type PointerEvent } from 'react';
-import { assignLanes } from '../../timeline/geometry';
-import { formatMinutesRange } from '../../services/timeFormat';
-import { visibleRect } from '../../controls/Float';
+import { assignLanes } from '../../kit/timeline/geometry';
+import { formatMinutesRange } from '../../kit/services/timeFormat';
+import { visibleRect } from '../../kit/controls/Float';
 import { minGapMs, placeSpan, pxPerMinute, type Frame } from '../grid/gridLayout';
 import type { PlanItem } from '../calendarModel';
 import { messageOf, type PlanApi } from './planApi';

@@ -1,8 +1,8 @@
 // A small bar of the hours around a plan item: drag its fill to move it, its
 // handles (or the arrow keys on them) to change its start or end.
 import { useMemo, useRef, useState, type KeyboardEvent, type PointerEvent } from 'react';
-import { formatMinutes, formatMinutesRange, type TimeFormat } from '../../services/timeFormat';
-import { formatMinutesShort } from '../../data/ranges';
+import { formatMinutes, formatMinutesRange, type TimeFormat } from '../../kit/services/timeFormat';
+import { formatMinutesShort } from '../../kit/data/ranges';
 import { TIME_BAR_STEP, timeBarRange, timeBarWindow, type Range, type TimeBarEdge } from './planRange';
 
 export interface TimeBarProps {

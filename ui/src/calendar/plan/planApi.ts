@@ -1,10 +1,10 @@
 // What the plan layer may do, built by the calendar page: its items, the
 // projects, the open editor and the four task writes.
-import { createTask, deleteTask, scheduleTask } from '../../data/planWrappers';
-import type { ProjectView } from '../../data/viewModels';
-import type { TimeFormat } from '../../services/timeFormat';
+import { createTask, deleteTask, scheduleTask } from '../../kit/data/planWrappers';
+import type { ProjectView } from '../../kit/data/viewModels';
+import type { TimeFormat } from '../../kit/services/timeFormat';
 import type { PlanItem } from '../calendarModel';
-import type { Rect } from '../../controls/placeFloat';
+import type { Rect } from '../../kit/controls/placeFloat';
 
 export interface EditorTarget {
   blockId: string;

@@ -1,7 +1,7 @@
 // How much of a plan item the tracked sessions filled: the overlap with
 // sessions of its project (of any project when it has none), the tracked time
 // outside it, and whether it was missed.
-import { UNASSIGNED_ID } from '../../data/viewModels';
+import { UNASSIGNED_ID } from '../../kit/data/viewModels';
 
 export interface Cover {
   startMs: number;

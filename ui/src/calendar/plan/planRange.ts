@@ -6,8 +6,8 @@
 //   others      [09:00──10:00]          [11:00──12:00]
 //   create      drawn at 09:30–10:30 →  [10:00─10:30]
 //   move        dropped at 10:45–11:45 → nearest free gap: 10:00–11:00
-import { clockMinutesOfDay, instantAtClockMinutes } from '../../services/clockMinutes';
-import { addDaysToKey } from '../../services/timeFormat';
+import { clockMinutesOfDay, instantAtClockMinutes } from '../../kit/services/clockMinutes';
+import { addDaysToKey } from '../../kit/services/timeFormat';
 
 export const SNAP = 15;
 export const SHORTEST = 15;

@@ -1,10 +1,10 @@
 // The editor of one task on the board: name, project, day, status, delete.
 import { useEffect, useRef, useState } from 'react';
 import { Trash2 } from 'lucide-react';
-import { Float } from '../../controls/Float';
-import type { Rect } from '../../controls/placeFloat';
-import { deleteTask, scheduleTask, TASK_STATUSES, updateTask, type TaskStatus, type TaskView } from '../../data/planWrappers';
-import type { ProjectView } from '../../data/viewModels';
+import { Float } from '../../kit/controls/Float';
+import type { Rect } from '../../kit/controls/placeFloat';
+import { deleteTask, scheduleTask, TASK_STATUSES, updateTask, type TaskStatus, type TaskView } from '../../kit/data/planWrappers';
+import type { ProjectView } from '../../kit/data/viewModels';
 import { ProjectSelect } from '../ProjectSelect';
 import { STATUS_LABELS } from './taskBoard';
 

@@ -2,12 +2,12 @@
 // Cards are ticked, dragged between columns and opened in a small editor.
 import { useRef, useState, type DragEvent, type KeyboardEvent } from 'react';
 import { Plus } from 'lucide-react';
-import { visibleRect } from '../../controls/Float';
-import type { Rect } from '../../controls/placeFloat';
-import { useProjects, useTasks } from '../../data/hooks';
-import { createTask, scheduleTask, TASK_STATUSES, type TaskStatus, type TaskView } from '../../data/planWrappers';
-import { addDaysToKey } from '../../services/timeFormat';
-import { currentDayKey } from '../../data/ranges';
+import { visibleRect } from '../../kit/controls/Float';
+import type { Rect } from '../../kit/controls/placeFloat';
+import { useProjects, useTasks } from '../../kit/data/hooks';
+import { createTask, scheduleTask, TASK_STATUSES, type TaskStatus, type TaskView } from '../../kit/data/planWrappers';
+import { addDaysToKey } from '../../kit/services/timeFormat';
+import { currentDayKey } from '../../kit/data/ranges';
 import { TASK_DRAG_TYPE } from '../plan/PlanLayer';
 import { newTaskProject, STATUS_LABELS, TASKS_PROJECT_KEY, tasksOf, tickStatus } from './taskBoard';
 import { TaskEditor } from './TaskEditor';

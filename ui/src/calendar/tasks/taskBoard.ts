@@ -1,6 +1,6 @@
 // The board's rules: its column labels, the project a new task gets and
 // whether a status change sends anything.
-import type { TaskStatus, TaskView } from '../../data/planWrappers';
+import type { TaskStatus, TaskView } from '../../kit/data/planWrappers';
 
 export const STATUS_LABELS: Record<TaskStatus, string> = { todo: 'To do', doing: 'In progress', done: 'Done' };
 export const TASKS_PROJECT_KEY = 'vantory-tasks-project';

@@ -2,13 +2,13 @@
 // deleted, and a timesheet of the day's notes that exports as CSV.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { ChevronLeft, ChevronRight, Download, NotebookPen } from 'lucide-react';
-import { invoke, isInsideShell } from '../../shell';
-import { localData } from '../../data/localData';
+import { invoke, isInsideShell } from '../../kit/shell';
+import { localData } from '../../kit/data/localData';
 import { useTimeTracking } from '../../tracker/trackingContext';
-import { createWorkbookNote, deleteWorkbookNote, updateWorkbookNote, type WorkbookNote } from '../../data/workbookNotes';
-import { getLocalToggle, setLocalToggle } from '../../services/localToggles';
-import { addDaysToKey, formatDateKey } from '../../services/timeFormat';
-import { formatDateLabel } from '../../services/dateLabels';
+import { createWorkbookNote, deleteWorkbookNote, updateWorkbookNote, type WorkbookNote } from '../../kit/data/workbookNotes';
+import { getLocalToggle, setLocalToggle } from '../../kit/services/localToggles';
+import { addDaysToKey, formatDateKey } from '../../kit/services/timeFormat';
+import { formatDateLabel } from '../../kit/services/dateLabels';
 import { buildTimesheetRows, buildWorkbookDay, findBlockAt, type LiveSession } from './workbookDay';
 import { checkNoteTime, defaultNoteTime, formatClock, formatSeconds, noteBodyProblem, timesheetCsv } from './workbookFormat';
 import { useWorkbookDay } from './useWorkbookDay';

@@ -1,10 +1,10 @@
 // The workbook's timeline: sessions with their notes, untracked gaps, loose
 // notes and the composer of the open note form.
 import { useEffect, useRef } from 'react';
-import { AppIcon } from '../../controls/AppIcon';
-import type { WorkbookNote } from '../../data/workbookNotes';
-import { formatDateLabel } from '../../services/dateLabels';
-import { formatDateKey } from '../../services/timeFormat';
+import { AppIcon } from '../../kit/controls/AppIcon';
+import type { WorkbookNote } from '../../kit/data/workbookNotes';
+import { formatDateLabel } from '../../kit/services/dateLabels';
+import { formatDateKey } from '../../kit/services/timeFormat';
 import type { WorkbookBlock, WorkbookDay } from './workbookDay';
 import { formatClock, formatSeconds, noteBodyProblem } from './workbookFormat';
 

@@ -1,11 +1,11 @@
 // Loading one workbook day: four reads in parallel, the latest load wins, a
 // background load asked for during a load runs once when it ends.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { localData } from '../../data/localData';
-import type { AppEntry, TimeEntry } from '../../data/records';
-import { getWorkbookNotesRange, type WorkbookNote } from '../../data/workbookNotes';
-import { listenDataChanged } from '../../services/dataChanged';
-import { addDaysToKey } from '../../services/timeFormat';
+import { localData } from '../../kit/data/localData';
+import type { AppEntry, TimeEntry } from '../../kit/data/records';
+import { getWorkbookNotesRange, type WorkbookNote } from '../../kit/data/workbookNotes';
+import { listenDataChanged } from '../../kit/services/dataChanged';
+import { addDaysToKey } from '../../kit/services/timeFormat';
 
 export interface LoadedDay {
   day: string;

@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { parse } from 'csv-parse/sync';
-import type { AppEntry, TimeEntry } from '../../data/records';
-import type { WorkbookNote } from '../../data/workbookNotes';
+import type { AppEntry, TimeEntry } from '../../kit/data/records';
+import type { WorkbookNote } from '../../kit/data/workbookNotes';
 import { buildTimesheetRows, buildWorkbookDay, topAppsOfEntry } from './workbookDay';
 import { checkNoteTime, defaultNoteTime, formatSeconds, noteBodyProblem, noteInstant, noteLength, timesheetCsv } from './workbookFormat';
 

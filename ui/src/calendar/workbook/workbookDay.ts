@@ -3,9 +3,9 @@
 //
 //   09:00 [session ── note 09:20 ── note 09:45] 10:00   gap 30m   10:30 [session]
 //   loose note at 10:15 sits between the gap and the second session
-import type { AppEntry, TimeEntry } from '../../data/records';
-import type { WorkbookNote } from '../../data/workbookNotes';
-import { formatDateKey } from '../../services/timeFormat';
+import type { AppEntry, TimeEntry } from '../../kit/data/records';
+import type { WorkbookNote } from '../../kit/data/workbookNotes';
+import { formatDateKey } from '../../kit/services/timeFormat';
 
 export const MIN_GAP_SECONDS = 60;
 export const TOP_APPS = 3;

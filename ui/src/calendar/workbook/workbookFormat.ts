@@ -1,7 +1,7 @@
 // The workbook's texts: its 24-hour clock, its durations, the note time a
 // form stands for, and the timesheet CSV.
-import { guardFormula } from '../../export/sessionsCsv';
-import { parseDateKeyNoon } from '../../services/timeFormat';
+import { guardFormula } from '../../kit/export/sessionsCsv';
+import { parseDateKeyNoon } from '../../kit/services/timeFormat';
 import type { TimesheetRow, WorkbookDay } from './workbookDay';
 
 const pad = (n: number) => String(n).padStart(2, '0');

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { instantAtClockMinutes } from '../../services/clockMinutes';
-import { setProjectsCache } from '../../data/viewModels';
+import { instantAtClockMinutes } from '../../kit/services/clockMinutes';
+import { setProjectsCache } from '../../kit/data/viewModels';
 import { focusPeriodFacts } from './focus/focusFacts';
 import { moveCell, weekdayCounts } from './shared/weekHourCells';
 import { activeProjectCount, donutArcs, donutSlices, heroClock, liveMinutes, recentFooter, recentSessions } from './home/homeModel';
@@ -14,9 +14,9 @@ import { windowText, rhythmWindow } from './rhythm/rhythmWindow';
 import { trackedDayKeys } from './rhythm/trackedDays';
 import { moveHour } from './rhythm/WeekTab';
 import { dayScore, goalMinutesOf, isBrowser } from './shared/productivity';
-import { durationInWords, goalText, hoursText } from '../../services/words';
+import { durationInWords, goalText, hoursText } from '../../kit/services/words';
 import { rec } from './testRecords';
-import { dateKeysBetween } from '../../services/timeFormat';
+import { dateKeysBetween } from '../../kit/services/timeFormat';
 
 const project = (id: string, name = id) => ({ id, name, color: '#112233', status: 'active', billing_method: 'none' });
 

@@ -1,6 +1,6 @@
 // Session records for the pages' tests, placed at clock times of a day.
-import { instantAtClockMinutes } from '../../services/clockMinutes';
-import type { SessionApp, SessionRecord } from '../../data/sessionRecord';
+import { instantAtClockMinutes } from '../../kit/services/clockMinutes';
+import type { SessionApp, SessionRecord } from '../../kit/data/sessionRecord';
 
 let n = 0;
 

@@ -1,7 +1,7 @@
 // The activity matrix: the input counts as the backend sends them. It only
 // listens; the metrics service belongs to the tracker.
 import { useEffect, useState } from 'react';
-import { FROM_BACKEND, listenFrom, type Unlisten } from '../../shell';
+import { FROM_BACKEND, listenFrom, type Unlisten } from '../../kit/shell';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { Pills } from './Pills';
 

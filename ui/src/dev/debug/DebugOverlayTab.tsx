@@ -5,7 +5,7 @@ import { useState } from 'react';
 import { openDashboardWindow } from '../../windows/dashboardWindow';
 import { clearRefreshToken } from '../../cloud/storedSession';
 import { ONBOARDING_SCREENS } from '../../onboarding/screenCatalogue';
-import { invoke } from '../../shell';
+import { invoke } from '../../kit/shell';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { useDebugControls } from '../DebugProvider';
 import { AdjustTimers } from './AdjustTimers';

@@ -3,8 +3,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useAuth } from '../../cloud/authContext';
 import { cloudClient, isCloudConfigured } from '../../cloud/cloudClient';
-import { localData } from '../../data/localData';
-import { getNotificationManager } from '../../notices/notificationManager';
+import { localData } from '../../kit/data/localData';
+import { getNotificationManager } from '../../kit/notices/notificationManager';
 import { CLOUD_DISABLED, NOT_SIGNED_IN, readCloudEntries } from './cloudEntries';
 import { entryRow, unsyncedCount, type EntryLike } from './entryRows';
 import { TabStrip } from './TabStrip';

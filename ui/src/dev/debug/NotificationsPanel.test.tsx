@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
-import { getNotificationManager } from '../../notices/notificationManager';
+import { getNotificationManager } from '../../kit/notices/notificationManager';
 import { NotificationsPanel } from './NotificationsPanel';
 
 let fake: FakeBridge;

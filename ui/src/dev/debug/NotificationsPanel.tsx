@@ -2,8 +2,8 @@
 // templates with sample figures, a progress notification that fills up, and
 // the manager's newest log entries.
 import { useEffect, useRef, useState } from 'react';
-import { getNotificationManager, NotificationTemplates, type NotificationLogEntry, type NotificationOutcome } from '../../notices/notificationManager';
-import type { NotificationTemplate, NotificationType } from '../../notices/notificationTemplates';
+import { getNotificationManager, NotificationTemplates, type NotificationLogEntry, type NotificationOutcome } from '../../kit/notices/notificationManager';
+import type { NotificationTemplate, NotificationType } from '../../kit/notices/notificationTemplates';
 import { WithGlyph } from './devGlyphs';
 
 const BASIC: { title: string; message: string; type: Exclude<NotificationType, 'reminder'> }[] = [

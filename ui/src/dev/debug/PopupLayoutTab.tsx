@@ -1,7 +1,7 @@
 // The tracker popup's layout editor: every change is stored, set on the page
 // as custom properties and sent to the other windows.
 import { useEffect, useState } from 'react';
-import { emit, isInsideShell } from '../../shell';
+import { emit, isInsideShell } from '../../kit/shell';
 import { parsePopupLayout, popupLayoutCssVars, POPUP_LAYOUT_DEFAULTS, POPUP_LAYOUT_EVENT, POPUP_LAYOUT_KEY, POPUP_LAYOUT_SLIDERS, type LayoutSlider, type TrackingPopupLayout } from './popupLayout';
 
 const GROUPS = ['Window', 'Padding', 'Title bar', 'Top row + candle'] as const;

@@ -24,7 +24,7 @@ vi.mock('../../sync', () => ({
   },
 }));
 const notices: unknown[][] = [];
-vi.mock('../../notices/notificationManager', () => ({ getNotificationManager: () => ({ showSimple: async (...a: unknown[]) => void notices.push(a) }) }));
+vi.mock('../../kit/notices/notificationManager', () => ({ getNotificationManager: () => ({ showSimple: async (...a: unknown[]) => void notices.push(a) }) }));
 
 const { SyncPanel } = await import('./SyncPanel');
 

@@ -3,8 +3,8 @@
 // both go through the tracker window, which holds the session.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { borrowsSession } from '../../cloud/cloudClient';
-import { getNotificationManager } from '../../notices/notificationManager';
-import { emitTo, isInsideShell, listenFrom } from '../../shell';
+import { getNotificationManager } from '../../kit/notices/notificationManager';
+import { emitTo, isInsideShell, listenFrom } from '../../kit/shell';
 import { getSyncDiagnostics, syncNow, type SyncDiagnostics } from '../../sync';
 import { relayedSyncAccess, type SyncAccess } from './syncRelay';
 import { canRunSync, SYNC_REASON, syncCycleMessage, syncModeText, syncStatusRows } from './syncStatus';

@@ -2,7 +2,7 @@
 // build both commands are refused: the list holds "time_entries" and the card
 // says the table could not be loaded.
 import { useEffect, useState } from 'react';
-import { invoke } from '../../shell';
+import { invoke } from '../../kit/shell';
 import { cellText, defaultTable, orderTables, rowObject, shownColumns, TABLE_ROW_LIMIT, TABLE_ROWS_SHOWN, type TableRows } from './tableBrowser';
 
 type Rows = { kind: 'loading' } | { kind: 'failed'; message: string } | { kind: 'shown'; rows: Record<string, string>[] };

@@ -3,8 +3,8 @@
 // The input metrics are only listened to here, never stopped: the stop is
 // global and would end the running tracker's input counting.
 import { useCallback, useEffect, useState } from 'react';
-import type { AppRule, TimeEntry } from '../../data/records';
-import { localData } from '../../data/localData';
+import type { AppRule, TimeEntry } from '../../kit/data/records';
+import { localData } from '../../kit/data/localData';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { Pills } from './Pills';
 import { activityEventRows, ageText, clockAt, cooldownLeft, hms, unitDuration } from './debuggerFigures';

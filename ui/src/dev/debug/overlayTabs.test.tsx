@@ -45,7 +45,7 @@ vi.mock('../../cloud/cloudClient', () => {
   };
 });
 const notices: unknown[][] = [];
-vi.mock('../../notices/notificationManager', () => ({
+vi.mock('../../kit/notices/notificationManager', () => ({
   getNotificationManager: () => ({ showSimple: async (...a: unknown[]) => void notices.push(a), getEventLog: () => [], onLogUpdate: () => () => undefined }),
   NotificationTemplates: {},
 }));

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { emitTo, listenFrom } from '../../shell';
+import { emitTo, listenFrom } from '../../kit/shell';
 import type { CloudPullSummary, SyncDiagnostics } from '../../sync';
 import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
 import { askTracker, serveSyncRequests, SYNC_ANSWER_EVENT, SYNC_REQUEST_EVENT } from './syncRelay';

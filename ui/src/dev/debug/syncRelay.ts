@@ -2,7 +2,7 @@
 // dashboard borrows main's access token and has no session of its own to read,
 // while main holds the session, the schedule and the engines' in-flight guards.
 // The tab asks by event; main answers with the diagnostics and the pull's summary.
-import type { EventHandler, SenderRule, Unlisten } from '../../shell';
+import type { EventHandler, SenderRule, Unlisten } from '../../kit/shell';
 import type { CloudPullSummary, SyncDiagnostics } from '../../sync';
 
 export const SYNC_REQUEST_EVENT = 'debug:sync-request';

@@ -1,7 +1,7 @@
 // The tracker window answers the dashboard's sync tab (see syncRelay.ts). The
 // answering side is fetched once the tracker is up: the tab is asked for later.
 import { useEffect } from 'react';
-import { emitTo, listenFrom, type Unlisten } from '../../shell';
+import { emitTo, listenFrom, type Unlisten } from '../../kit/shell';
 import { getSyncDiagnostics, syncNow } from '../../sync';
 
 export function useSyncRelay(active: boolean): void {

@@ -1,6 +1,6 @@
 // The candle lab: the global candle offsets and a preview of all twelve stages
 // drawn with them.
-import { Candle } from '../../candle/Candle';
+import { Candle } from '../../kit/candle/Candle';
 import { useDebugControls } from '../DebugProvider';
 import type { CandleTuning } from '../candleTuning';
 import '../dev.css';

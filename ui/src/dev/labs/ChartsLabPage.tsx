@@ -4,8 +4,8 @@
 import { useEffect, useState } from 'react';
 import { Area, AreaChart, Bar, BarChart, CartesianGrid, Cell, ComposedChart, Line, LineChart, Pie, PieChart, PolarAngleAxis, PolarGrid, Radar, RadarChart, RadialBar, RadialBarChart, XAxis, YAxis } from 'recharts';
 import { C, Card, tip, Toggle } from './chartKit';
-import type { AppEntrySummaryRow, TimeEntry } from '../../data/records';
-import { localData } from '../../data/localData';
+import type { AppEntrySummaryRow, TimeEntry } from '../../kit/data/records';
+import { localData } from '../../kit/data/localData';
 import { legacyDuration } from '../../legacy/legacyFigures';
 import { LAB_RANGES, labRange } from './liveCards';
 import { LiveCards } from './LiveCards';

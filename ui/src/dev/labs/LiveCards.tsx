@@ -1,9 +1,9 @@
 // The charts lab's cards computed from the user's own entries and app usage.
 import { useState } from 'react';
 import { Bar, BarChart, XAxis } from 'recharts';
-import type { AppEntrySummaryRow, TimeEntry } from '../../data/records';
+import type { AppEntrySummaryRow, TimeEntry } from '../../kit/data/records';
 import { entryDay } from '../../legacy/legacyFigures';
-import { parseDateKey } from '../../services/dateRange';
+import { parseDateKey } from '../../kit/services/dateRange';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { C, Card, PlainCard, tip } from './chartKit';
 import { dailyAllocation, dailyAudit, dayTotals, focusProof, proofDay, weeklyFocus } from './liveCards';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { AppEntrySummaryRow, TimeEntry } from '../../data/records';
+import type { AppEntrySummaryRow, TimeEntry } from '../../kit/data/records';
 import { dailyAllocation, dailyAudit, dayTotals, focusProof, labEntrySeconds, labRange, weeklyFocus } from './liveCards';
 
 const TODAY = new Date(2026, 11, 16, 15, 0);

@@ -1,7 +1,7 @@
 // The charts lab's cards computed from the user's own entries: per-day totals
 // over the range and the weekly focus score.
-import type { AppEntrySummaryRow, Project, TimeEntry } from '../../data/records';
-import { addDays, parseDateKey, toDateKey } from '../../services/dateRange';
+import type { AppEntrySummaryRow, Project, TimeEntry } from '../../kit/data/records';
+import { addDays, parseDateKey, toDateKey } from '../../kit/services/dateRange';
 import { entryDay } from '../../legacy/legacyFigures';
 import { entryTotals } from '../../user/appVersion';
 

@@ -1,7 +1,7 @@
 // The frame the account steps are drawn in: the first step of onboarding's
 // look, with the form on one side and a stage beside it.
 import type { ReactNode } from 'react';
-import { ChromeStrip, useLiveChrome } from '../../components/WindowControls';
+import { ChromeStrip, useLiveChrome } from '../../kit/components/WindowControls';
 
 export interface AccountLayoutProps {
   screenId: 'welcome' | 'account';

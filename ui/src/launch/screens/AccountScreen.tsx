@@ -1,11 +1,11 @@
 // The account screens as the window root shows them: the sign-in screen wired
 // to the account provider, recording the method that signed in.
 import { lazy, Suspense, useState } from 'react';
-import { readEntryParams } from '../../shell/roles';
-import { openExternalUrl } from '../../services/openExternalUrl';
+import { readEntryParams } from '../../kit/shell/roles';
+import { openExternalUrl } from '../../kit/services/openExternalUrl';
 import { useAuth } from '../../cloud/authContext';
 import { localMailboxPage } from '../../cloud/localService';
-import { shellCloudSettings } from '../../shell';
+import { shellCloudSettings } from '../../kit/shell';
 import { accountFirstName } from '../setupView';
 import { SignInScreen, type SignInActions } from './SignInScreen';
 import { readLastSignIn, recordLastSignIn, type SignInMethod, type SignInMode } from './signInForm';

@@ -1,7 +1,7 @@
 // The launch card with its unlit candle, and the blank busy canvas.
 import './cloudScreens.css';
-import { Candle } from '../../candle/Candle';
-import { ChromeStrip, useLiveChrome } from '../../components/WindowControls';
+import { Candle } from '../../kit/candle/Candle';
+import { ChromeStrip, useLiveChrome } from '../../kit/components/WindowControls';
 
 export type LaunchProgress = 'working' | number | null | undefined;
 

@@ -1,6 +1,6 @@
 // The screen of a build without its cloud configuration.
 import { ArrowRight } from 'lucide-react';
-import { openExternalUrl } from '../../services/openExternalUrl';
+import { openExternalUrl } from '../../kit/services/openExternalUrl';
 import { SystemScreen } from './SystemScreen';
 
 export const DOWNLOADS_PAGE = 'https://vantory.app/download';

@@ -1,7 +1,7 @@
 // Greets the user right after a sign-in while local data is prepared.
 import './cloudScreens.css';
 import { useEffect, useRef, useState } from 'react';
-import { Candle } from '../../candle/Candle';
+import { Candle } from '../../kit/candle/Candle';
 import type { SetupView } from '../setupView';
 import { ProgressBar } from './LaunchShell';
 

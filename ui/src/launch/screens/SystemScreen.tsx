@@ -1,7 +1,7 @@
 // Full-window system screens: the brand, a heading, a body and actions.
 import './cloudScreens.css';
 import type { ReactNode } from 'react';
-import { ChromeStrip, useLiveChrome } from '../../components/WindowControls';
+import { ChromeStrip, useLiveChrome } from '../../kit/components/WindowControls';
 
 export interface SystemScreenProps {
   title: string;

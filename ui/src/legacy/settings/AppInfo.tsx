@@ -1,13 +1,13 @@
 // "App Info": the version (five quick clicks flip the developer pages), the
 // diagnostics fold, the links and the update check.
 import { useEffect, useState } from 'react';
-import type { UpdateStatus } from '../../services/updater/updateStatus';
+import type { UpdateStatus } from '../../kit/services/updater/updateStatus';
 import { PRODUCT_WEBSITE } from '../../onboarding/privacyConsent';
-import { openExternalUrl } from '../../services/openExternalUrl';
+import { openExternalUrl } from '../../kit/services/openExternalUrl';
 import { shortId, syncQueueLine } from '../../settings/settingsModel';
 import { useUpdateStatus } from '../../settings/settingsParts';
 import type { SettingsModel } from '../../settings/useSettingsModel';
-import { emit, invoke, isInsideShell } from '../../shell';
+import { emit, invoke, isInsideShell } from '../../kit/shell';
 import { updateCheckText } from './legacySettingsTexts';
 import { RELEASE_NOTES_URL } from '../links';
 

@@ -1,10 +1,10 @@
 // "Autopilot Rules": the applications whose start begins tracking, each with
 // its switch, project and removal.
 import { useEffect, useState } from 'react';
-import { localData } from '../../data/localData';
-import type { AppRule, Project } from '../../data/records';
+import { localData } from '../../kit/data/localData';
+import type { AppRule, Project } from '../../kit/data/records';
 import { fileNameOf } from '../../settings/settingsModel';
-import { invoke, isInsideShell } from '../../shell';
+import { invoke, isInsideShell } from '../../kit/shell';
 
 export function AutopilotRules({ projects }: { projects: readonly Project[] }) {
   const [rules, setRules] = useState<AppRule[] | null>(null);

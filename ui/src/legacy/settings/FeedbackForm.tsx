@@ -2,10 +2,10 @@
 // feedback rules.
 import { useState } from 'react';
 import { PRODUCT_WEBSITE } from '../../onboarding/privacyConsent';
-import { openExternalUrl } from '../../services/openExternalUrl';
+import { openExternalUrl } from '../../kit/services/openExternalUrl';
 import { buildFeedbackPayload, feedbackDeviceId, SENT_TEXT, submitFeedback, validateFeedback, type FeedbackEntry, type FeedbackKind } from '../../settings/settingsModel';
 import { platformInfo } from '../../settings/platformInfo';
-import { shellCloudSettings } from '../../shell';
+import { shellCloudSettings } from '../../kit/shell';
 import { ModalDialog } from '../ModalDialog';
 
 export const FEEDBACK_BOARD_URL = `${PRODUCT_WEBSITE.url}/feedback`;

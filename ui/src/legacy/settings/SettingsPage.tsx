@@ -1,14 +1,14 @@
 // The older shell's Settings: the same profile settings as the settings
 // dialog, through its model, laid out in four sections.
 import { useEffect, useState, type ReactNode } from 'react';
-import { applyThemeChoice } from '../../controls/theme';
-import { getThemePreference, subscribeThemePreference, type ThemePreference } from '../../services/theme';
+import { applyThemeChoice } from '../../kit/controls/theme';
+import { getThemePreference, subscribeThemePreference, type ThemePreference } from '../../kit/services/theme';
 import { accountName } from '../legacyFigures';
 import { quietHourChoices } from '../../settings/settingsModel';
 import type { IdleReturnMode } from '../../settings/settingsModel';
 import { useVoice } from '../../settings/settingsParts';
 import { useSettingsModel } from '../../settings/useSettingsModel';
-import { emit, emitTo, isInsideShell } from '../../shell';
+import { emit, emitTo, isInsideShell } from '../../kit/shell';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { AppInfo } from './AppInfo';
 import { AutopilotRules } from './AutopilotRules';

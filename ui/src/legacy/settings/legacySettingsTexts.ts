@@ -1,6 +1,6 @@
 // The older Settings page's own texts: the daily-goal panel, the day chips,
 // the update line and the focus template row.
-import type { UpdateStatus } from '../../services/updater/updateStatus';
+import type { UpdateStatus } from '../../kit/services/updater/updateStatus';
 import { printMinutes } from '../../settings/settingsModel';
 import { spanHours, type WeekDay } from '../../settings/settingsModel';
 import { findFocusTemplate } from '../../tracker/focusSessions';

@@ -1,7 +1,7 @@
 // The in-app reader of the Terms and the Privacy Policy.
 import { ExternalLink, X } from 'lucide-react';
 import { useCallback, useEffect, useId, useRef, useState, type MouseEvent } from 'react';
-import { openExternalUrl } from '../../services/openExternalUrl';
+import { openExternalUrl } from '../../kit/services/openExternalUrl';
 import { PRODUCT_WEBSITE } from './dataRequest';
 import { LEGAL_DOCUMENTS, type LegalDocId } from './legalDocuments';
 import { parseInline, parseLegalMarkdown, type LegalBlock } from './legalMarkdown';

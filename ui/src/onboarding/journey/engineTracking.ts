@@ -1,6 +1,6 @@
 // The practice's view of the window's tracker engine, with the store's own
 // answer for which entry is running.
-import { localData } from '../../data/localData';
+import { localData } from '../../kit/data/localData';
 import type { TimeTracker } from '../../tracker/trackerEngine';
 import type { PracticeTracking } from './practiceSession';
 

@@ -1,7 +1,7 @@
 // Making sure the journey's project exists as answered: matched by the
 // remembered id, else by name; created, renamed or (untracked) replaced.
-import type { NewProject } from '../../data/localData';
-import type { Project, ProjectEntry, TimeEntry } from '../../data/records';
+import type { NewProject } from '../../kit/data/localData';
+import type { Project, ProjectEntry, TimeEntry } from '../../kit/data/records';
 import { rateNumber, type JourneyAnswers } from '../model/journeyAnswers';
 import { effectiveBilling } from '../model/moves';
 import { JourneyUserError } from './journeyErrors';

@@ -1,8 +1,8 @@
 // What the journey's moves mean for the store: the profile, the consent record,
 // the project, the older per-question answers and the saved snapshot, each
 // write fenced by the account guard.
-import type { TimeEntry } from '../../data/records';
-import { toDateKey, addDays } from '../../services/dateRange';
+import type { TimeEntry } from '../../kit/data/records';
+import { toDateKey, addDays } from '../../kit/services/dateRange';
 import { CONSENT_TEXT_DIGEST, PRIVACY_POLICY_VERSION } from '../consent/privacyNotice';
 import { firstNameFromAccount, isEmailLikeDisplayName, type JourneyAnswers, type JourneyOptions } from '../model/journeyAnswers';
 import { JOURNEY_PRACTICE_KEY, JOURNEY_SNAPSHOT_KEY, JOURNEY_VERSION, MAX_PRACTICE_SECONDS, stepInfo, type Platform, type StepId } from '../model/journeyConstants';

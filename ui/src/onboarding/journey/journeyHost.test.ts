@@ -2,8 +2,8 @@
 // required step, a restart of the store mid-journey, and back from privacy.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { HOST_PATH, hostAvailable, makeDataDir, removeDataDir, startHost, type HostRun } from '../../../tests/host/hostBridge.mjs';
-import { localData } from '../../data/localData';
-import { invoke } from '../../shell';
+import { localData } from '../../kit/data/localData';
+import { invoke } from '../../kit/shell';
 import { TimeTracker } from '../../tracker/engine/timeTracker';
 import { silentLog } from '../../testing/fakeTrackerData';
 import { ONBOARDING_QUESTION_KEYS, onboardingDataFromResponses, type OlderField } from '../model/olderAnswers';

@@ -1,7 +1,7 @@
 // The short practice session the lessons start: at most one time entry of its
 // own, on the real tracker, remembered in the practice record so a restart
 // finds it again.
-import type { TimeEntry } from '../../data/records';
+import type { TimeEntry } from '../../kit/data/records';
 import { JourneyUserError } from './journeyErrors';
 
 export interface PracticeTracking {

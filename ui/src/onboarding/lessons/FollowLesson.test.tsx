@@ -2,7 +2,7 @@
 // app and shown on return; short trips add nothing; the catch outlives the step.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, screen } from '@testing-library/react';
-import { localData } from '../../data/localData';
+import { localData } from '../../kit/data/localData';
 import { FollowLesson } from './FollowLesson';
 import { mountLesson, newKit, type Kit } from './lessonTestKit';
 

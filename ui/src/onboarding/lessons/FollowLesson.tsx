@@ -2,9 +2,9 @@
 // that reads the foreground app once a second; coming back shows what was
 // caught. "Try it here" records a visit of a sample app without leaving.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { localData } from '../../data/localData';
-import { appIdFromName, knownAppMark } from '../../services/knownApps';
-import { todayKey } from '../../services/timeFormat';
+import { localData } from '../../kit/data/localData';
+import { appIdFromName, knownAppMark } from '../../kit/services/knownApps';
+import { todayKey } from '../../kit/services/timeFormat';
 import { useTimeTracking } from '../../tracker/trackingContext';
 import { PRACTICE_SECONDS } from '../model/journeyConstants';
 import type { JourneyAnswers } from '../model/journeyAnswers';

@@ -2,7 +2,7 @@
 // controls, menu and status chip (its views and styles), drawn on the lesson's
 // stage. Nothing here talks to the widget window; the lesson owns every action.
 import { useLayoutEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react';
-import { Candle } from '../../candle/Candle';
+import { Candle } from '../../kit/candle/Candle';
 import { StatusChip } from '../../widget/widgetParts';
 import { PillStack } from '../../widget/widgetParts';
 import '../../widget/mini.css';

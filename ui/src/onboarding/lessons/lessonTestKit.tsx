@@ -3,7 +3,7 @@
 import { act, render } from '@testing-library/react';
 import { useState, type ReactNode } from 'react';
 import { AuthProvider } from '../../cloud/authContext';
-import type { Project, TimeEntry } from '../../data/records';
+import type { Project, TimeEntry } from '../../kit/data/records';
 import { TimeTrackingContext, type TimeTrackingValue } from '../../tracker/trackingContext';
 import { UserProvider } from '../../user/UserProvider';
 import { PracticeSession, type PracticeTracking } from '../journey/practiceSession';

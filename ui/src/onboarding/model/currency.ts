@@ -1,5 +1,5 @@
 // The currency a locale most likely pays in, and the worth chips per currency.
-import { browserLanguage } from '../../services/language';
+import { browserLanguage } from '../../kit/services/language';
 
 const COUNTRY_CURRENCY: Record<string, string> = {
   US: 'USD', GB: 'GBP', CA: 'CAD', AU: 'AUD', NZ: 'NZD', IE: 'EUR', PK: 'PKR', IN: 'INR', BD: 'BDT', LK: 'LKR',

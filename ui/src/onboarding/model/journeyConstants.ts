@@ -1,6 +1,6 @@
 // The fixed values of the onboarding journey: versions, keys, defaults and the
 // step table. Everything here is data; the rules live beside it in model/.
-import type { Platform } from '../../services/platform';
+import type { Platform } from '../../kit/services/platform';
 
 export { PRIVACY_POLICY_VERSION, CONSENT_TEXT_DIGEST } from '../consent/privacyNotice';
 

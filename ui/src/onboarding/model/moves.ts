@@ -1,6 +1,6 @@
 // The journey's moves over the step table: which steps are visible, what each
 // step checks, and how forward, back, jump and resume find the next step.
-import { projectNameLengthProblem } from '../../services/projectName';
+import { projectNameLengthProblem } from '../../kit/services/projectName';
 import {
   BILLING_MINDED_STYLES,
   JOURNEY_STEPS,

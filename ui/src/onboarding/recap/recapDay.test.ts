@@ -1,6 +1,6 @@
 // The recap's day: the dashboard's own records of today, and the note above the timeline.
 import { describe, expect, it } from 'vitest';
-import type { AppEntry, Project, TimeEntry } from '../../data/records';
+import type { AppEntry, Project, TimeEntry } from '../../kit/data/records';
 import { buildRecords, recapNote } from './recapDay';
 
 const now = new Date(2026, 2, 4, 15, 0, 0);

@@ -1,8 +1,8 @@
 // The day the recap sends to the timeline page, and the note above it.
-import { addDays, toDateKey } from '../../services/dateRange';
-import type { AppEntry, Project, TimeEntry } from '../../data/records';
-import { entriesToSessions } from '../../data/sessionAdapter';
-import type { SessionRecord } from '../../data/sessionRecord';
+import { addDays, toDateKey } from '../../kit/services/dateRange';
+import type { AppEntry, Project, TimeEntry } from '../../kit/data/records';
+import { entriesToSessions } from '../../kit/data/sessionAdapter';
+import type { SessionRecord } from '../../kit/data/sessionRecord';
 import type { TimelineDay, TimelineProfile } from './timelineBridge';
 
 /** Today's sessions, built as the dashboard builds its day timeline's records. */

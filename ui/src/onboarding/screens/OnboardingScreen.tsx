@@ -4,8 +4,8 @@ import { Info } from 'lucide-react';
 import { useEffect, useLayoutEffect, useRef, type KeyboardEvent, type ReactNode } from 'react';
 import { JOURNEY_PHASES } from '../model/journeyConstants';
 import { shouldSubmitOnEnter } from '../model/enterRule';
-import { ChromeStrip, useLiveChrome } from '../../components/WindowControls';
-import { getCurrentWindowSafe } from '../../services/windowChrome';
+import { ChromeStrip, useLiveChrome } from '../../kit/components/WindowControls';
+import { getCurrentWindowSafe } from '../../kit/services/windowChrome';
 import '../onboarding.css';
 
 /** The window's own frame strip (Minimize, Close, a drag strip) where it has no system frame. */

@@ -3,7 +3,7 @@
 import { useRef, useState } from 'react';
 import { useAuth } from '../../cloud/authContext';
 import { upsertCloudProfile } from '../../cloud/cloudProfile';
-import { localData } from '../../data/localData';
+import { localData } from '../../kit/data/localData';
 import { useOnboardingData } from '../OnboardingDataProvider';
 import { markOnboardingComplete, resetOnboardingProgress, saveOnboardingResponse } from '../persistence';
 import { requestSyncPush } from '../../sync';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Project } from '../../data/records';
+import type { Project } from '../../kit/data/records';
 import { completeRandomOnboarding, profileChanges, RANDOM_ONBOARDING_PUSH_REASON, type CompletionDeps } from './completeRandomOnboarding';
 import { randomOnboardingAnswers } from './randomOnboarding';
 

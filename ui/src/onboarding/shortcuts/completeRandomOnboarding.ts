@@ -1,8 +1,8 @@
 // "Complete random onboarding": fills onboarding with random answers, makes
 // their project, completes onboarding and writes the profiles, as a finished
 // journey would. Every outside effect comes in through `CompletionDeps`.
-import type { NewProject } from '../../data/localData';
-import type { Project } from '../../data/records';
+import type { NewProject } from '../../kit/data/localData';
+import type { Project } from '../../kit/data/records';
 import { dailyGoalHours, workScheduleFromAnswers } from '../model/goals';
 import type { JourneyAnswers } from '../model/journeyAnswers';
 import type { OnboardingData } from '../model/olderAnswers';

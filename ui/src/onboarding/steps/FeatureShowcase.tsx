@@ -1,8 +1,8 @@
 // Four scenes of what Vantory does, beside the name step. Decorative: the
 // scenes only illustrate; the rotation pauses whenever nobody can watch it.
 import { useEffect, useRef, useState } from 'react';
-import { appIdFromName, knownAppMark } from '../../services/knownApps';
-import { Candle } from '../../candle/Candle';
+import { appIdFromName, knownAppMark } from '../../kit/services/knownApps';
+import { Candle } from '../../kit/candle/Candle';
 import { prefersReducedMotion } from '../lessons/motion';
 import { advanceRotation, pauseRotation, resumeRotation, SHOWCASE_FADE_MS, SHOWCASE_SCENES, startRotation, untilNext, type Rotation, type Scene } from './showcase';
 

@@ -1,7 +1,7 @@
 // A lit candle with what it would say about each pick; with none picked, one
 // sample line in turn.
 import { useEffect, useState } from 'react';
-import { Candle } from '../../candle/Candle';
+import { Candle } from '../../kit/candle/Candle';
 import { prefersReducedMotion } from '../lessons/motion';
 import '../../widget/mini.css';
 import { FRUSTRATION_ROTATE_MS, nudgesFor, rotatingNudge } from './frustrationNudges';

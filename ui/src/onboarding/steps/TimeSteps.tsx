@@ -6,7 +6,7 @@ import { PRACTICE_SECONDS, SLIPPING } from '../model/journeyConstants';
 import { practised } from '../model/moves';
 import { RecapFrame } from '../recap/RecapFrame';
 import { recapNote } from '../recap/recapDay';
-import type { SessionRecord } from '../../data/sessionRecord';
+import type { SessionRecord } from '../../kit/data/sessionRecord';
 import type { TimelineDay } from '../recap/timelineBridge';
 import { useLessons } from './practiceContext';
 import type { StepProps, StepRender } from './stepTypes';

@@ -1,7 +1,7 @@
 // The working day as one track with two thumbs, "Start around" and "Finish
 // around"; a press on the track moves the nearer thumb and drags it.
 import { useRef, useState, type KeyboardEvent, type PointerEvent } from 'react';
-import { formatMinutes } from '../../services/timeFormat';
+import { formatMinutes } from '../../kit/services/timeFormat';
 import { TIME_GRID } from '../model/journeyConstants';
 import { AXIS_MINUTES, minutesAt, moveThumb, nearerThumb, windowText, type Thumb } from './workingHours';
 

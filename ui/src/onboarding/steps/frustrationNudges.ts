@@ -1,6 +1,6 @@
 // What the candle would say about each frustration, in its own lines: the
 // frustrations stage shows one sample nudge per pick, newest first.
-import { momentText } from '../../candle/momentText';
+import { momentText } from '../../kit/candle/momentText';
 
 const SAMPLE = { project: 'Client website', totalLabel: '3h 20m', hours: 2 };
 

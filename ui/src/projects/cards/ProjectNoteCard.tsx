@@ -1,13 +1,13 @@
 // The project's note: the newest note of the last year on this project (or, for the time
 // without a project, without one), shown and edited in place.
 import { useState } from 'react';
-import { refreshQueries } from '../../data/cache';
-import { formatDateShort } from '../../data/dashboardFormat';
-import { useNotes } from '../../data/hooks';
-import { currentDayKey } from '../../data/ranges';
-import { createWorkbookNote, updateWorkbookNote } from '../../data/workbookNotes';
-import { UNASSIGNED_ID, type ProjectView } from '../../data/viewModels';
-import { addDaysToKey } from '../../services/timeFormat';
+import { refreshQueries } from '../../kit/data/cache';
+import { formatDateShort } from '../../kit/data/dashboardFormat';
+import { useNotes } from '../../kit/data/hooks';
+import { currentDayKey } from '../../kit/data/ranges';
+import { createWorkbookNote, updateWorkbookNote } from '../../kit/data/workbookNotes';
+import { UNASSIGNED_ID, type ProjectView } from '../../kit/data/viewModels';
+import { addDaysToKey } from '../../kit/services/timeFormat';
 import { NoteCard } from '../kit/NoteCard';
 import { noteSave, projectNote } from './cardRules';
 

@@ -2,14 +2,14 @@
 // suggestion and check-in defaults, each with its way to Settings.
 import { X } from 'lucide-react';
 import { useState } from 'react';
-import { AppIcon } from '../../controls/AppIcon';
-import { refreshQueries, useCachedQuery } from '../../data/cache';
-import { useViewer } from '../../data/hooks';
-import { projectById, type ProjectView } from '../../data/viewModels';
-import { localData } from '../../data/localData';
-import type { AppRule } from '../../data/records';
-import { readCheckinSuppressions } from '../../services/checkIns';
-import { isLocalToggleOn } from '../../services/localToggles';
+import { AppIcon } from '../../kit/controls/AppIcon';
+import { refreshQueries, useCachedQuery } from '../../kit/data/cache';
+import { useViewer } from '../../kit/data/hooks';
+import { projectById, type ProjectView } from '../../kit/data/viewModels';
+import { localData } from '../../kit/data/localData';
+import type { AppRule } from '../../kit/data/records';
+import { readCheckinSuppressions } from '../../kit/services/checkIns';
+import { isLocalToggleOn } from '../../kit/services/localToggles';
 import { PrMenu } from '../kit/PrMenu';
 import { PrSwitch } from '../kit/PrSwitch';
 import { checkInText, joinAppNames, projectRules } from './cardRules';

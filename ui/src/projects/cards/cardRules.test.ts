@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { AppRule } from '../../data/records';
-import type { NoteView } from '../../data/dashboardStores';
+import type { AppRule } from '../../kit/data/records';
+import type { NoteView } from '../../kit/data/dashboardStores';
 import { checkInText, joinAppNames, noteSave, projectNote, projectRules } from './cardRules';
 
 const rule = (id: string, project: string | null, on: boolean): AppRule => ({ id, user_id: 'u', app_name: id, trigger_enabled: on, created_at: '', updated_at: '', project_id: project });

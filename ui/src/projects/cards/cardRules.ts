@@ -1,6 +1,6 @@
 // The pure parts of the project page's note and rules cards.
-import type { AppRule } from '../../data/records';
-import type { NoteView } from '../../data/dashboardStores';
+import type { AppRule } from '../../kit/data/records';
+import type { NoteView } from '../../kit/data/dashboardStores';
 
 /** "an app you choose"; "Slack"; "Slack or Figma"; "Slack, Figma or Zoom". */
 export function joinAppNames(names: readonly string[]): string {

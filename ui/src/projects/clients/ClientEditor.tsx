@@ -1,7 +1,7 @@
 // "New client" / "Edit client": name, contact, e-mail, default rate and notes.
 import { useState } from 'react';
-import type { ClientView } from '../../data/viewModels';
-import { localData } from '../../data/localData';
+import type { ClientView } from '../../kit/data/viewModels';
+import { localData } from '../../kit/data/localData';
 import { currencySymbol, moneyDigits, parseMoneyValue } from '../kit/money';
 import { confirmFooter } from '../kit/confirmFooter';
 import { PrDialog } from '../kit/PrDialog';

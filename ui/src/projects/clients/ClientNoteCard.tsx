@@ -1,8 +1,8 @@
 // The client's note: shown, edited in place, saved with the client.
 import { useState } from 'react';
-import { refreshQueries } from '../../data/cache';
-import type { ClientView } from '../../data/viewModels';
-import { localData } from '../../data/localData';
+import { refreshQueries } from '../../kit/data/cache';
+import type { ClientView } from '../../kit/data/viewModels';
+import { localData } from '../../kit/data/localData';
 import { NoteCard } from '../kit/NoteCard';
 
 export function ClientNoteCard({ client, say }: { client: ClientView; say: (text: string) => void }) {

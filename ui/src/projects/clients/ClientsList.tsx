@@ -1,11 +1,11 @@
 // The Clients tab: each client with its projects, tracked time, value and default rate.
 import { Plus } from 'lucide-react';
 import { useState } from 'react';
-import { formatMoney, formatRangeLabel } from '../../data/dashboardFormat';
-import { formatMinutesShort } from '../../data/ranges';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { filterRecords, summarizeRecords } from '../../data/summaries';
-import type { ClientView, ProjectView } from '../../data/viewModels';
+import { formatMoney, formatRangeLabel } from '../../kit/data/dashboardFormat';
+import { formatMinutesShort } from '../../kit/data/ranges';
+import type { SessionRecord } from '../../kit/data/sessionRecord';
+import { filterRecords, summarizeRecords } from '../../kit/data/summaries';
+import type { ClientView, ProjectView } from '../../kit/data/viewModels';
 import { ClientMonogram } from '../kit/chips';
 import { STATUS_OPTIONS } from '../kit/confirmFooter';
 import { Segment } from '../kit/Segment';

@@ -1,8 +1,8 @@
 // The figures of the Clients tab: each client's projects and range totals, and the projects
 // without a client.
-import type { SessionRecord } from '../../data/sessionRecord';
-import { summarizeRecords } from '../../data/summaries';
-import type { ClientView, ProjectView } from '../../data/viewModels';
+import type { SessionRecord } from '../../kit/data/sessionRecord';
+import { summarizeRecords } from '../../kit/data/summaries';
+import type { ClientView, ProjectView } from '../../kit/data/viewModels';
 
 export function clientsWithProjects(clients: readonly ClientView[], projects: readonly ProjectView[], records: readonly SessionRecord[]) {
   return clients.map((client) => {

@@ -2,8 +2,8 @@
 // (not in a dialog or popover) closes it and gives focus back to its toggle.
 import { X } from 'lucide-react';
 import { useEffect, useRef, type RefObject } from 'react';
-import { formatMoney } from '../../data/dashboardFormat';
-import { UNASSIGNED_ID, type ProjectView } from '../../data/viewModels';
+import { formatMoney } from '../../kit/data/dashboardFormat';
+import { UNASSIGNED_ID, type ProjectView } from '../../kit/data/viewModels';
 import { ProjectRulesCard } from '../cards/ProjectRulesCard';
 import { StatusChip } from '../kit/chips';
 

@@ -1,6 +1,6 @@
 // The texts of the project page's archive and delete dialogs and its menu, from what is known of
 // the project's hours and tracking.
-import { formatMinutesShort } from '../../data/ranges';
+import { formatMinutesShort } from '../../kit/data/ranges';
 
 export interface HoursState {
   loaded: boolean;

@@ -1,9 +1,9 @@
 // "New project" / "Edit project": name, colour, client, billing and amount, checked here before the
 // backend's own checks.
-import { projectNameLengthProblem } from '../../services/projectName';
+import { projectNameLengthProblem } from '../../kit/services/projectName';
 import { useState } from 'react';
-import type { ClientView, ProjectView } from '../../data/viewModels';
-import { localData } from '../../data/localData';
+import type { ClientView, ProjectView } from '../../kit/data/viewModels';
+import { localData } from '../../kit/data/localData';
 import { currencySymbol, moneyDigits } from '../kit/money';
 import { confirmFooter } from '../kit/confirmFooter';
 import { PrDialog } from '../kit/PrDialog';

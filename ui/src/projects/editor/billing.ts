@@ -1,7 +1,7 @@
 // The project editor's rules: name checks, the billing problem, what an edit changes, and the
 // rate a new project starts from.
-import { projectNameLengthProblem } from '../../services/projectName';
-import type { ProjectView } from '../../data/viewModels';
+import { projectNameLengthProblem } from '../../kit/services/projectName';
+import type { ProjectView } from '../../kit/data/viewModels';
 import { parseMoneyValue } from '../kit/money';
 
 export type Billing = 'none' | 'hourly' | 'fixed';

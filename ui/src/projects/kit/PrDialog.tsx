@@ -3,7 +3,7 @@
 // where it was.
 import { X } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react';
-import { prefersReducedMotion } from '../../data/dashboardFormat';
+import { prefersReducedMotion } from '../../kit/data/dashboardFormat';
 
 export const DIALOG_CLOSE_MS = 190;
 

@@ -1,10 +1,10 @@
 // One project in a list: identity, its applications, tracked time with a bar, and its value.
 import { Archive, ArrowRight, Folder } from 'lucide-react';
-import { AppIcon } from '../../controls/AppIcon';
-import { formatDateShort, formatMoney } from '../../data/dashboardFormat';
-import { currentDayKey, formatMinutesShort } from '../../data/ranges';
-import type { Summary } from '../../data/summaries';
-import type { ProjectView } from '../../data/viewModels';
+import { AppIcon } from '../../kit/controls/AppIcon';
+import { formatDateShort, formatMoney } from '../../kit/data/dashboardFormat';
+import { currentDayKey, formatMinutesShort } from '../../kit/data/ranges';
+import type { Summary } from '../../kit/data/summaries';
+import type { ProjectView } from '../../kit/data/viewModels';
 import { isBillableProject, projectSubtitleParts } from './projectFacts';
 
 export interface StackApp {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { currencySymbol, moneyDigits, parseMoneyInput, parseMoneyValue } from './money';
 import { isBillableProject, projectSubtitleParts } from './projectFacts';
-import { UNASSIGNED_PROJECT } from '../../data/viewModels';
+import { UNASSIGNED_PROJECT } from '../../kit/data/viewModels';
 
 describe('parseMoneyInput', () => {
   it.each([

@@ -1,5 +1,5 @@
 // What a project row says about a project besides its time.
-import { UNASSIGNED_ID, type ProjectView } from '../../data/viewModels';
+import { UNASSIGNED_ID, type ProjectView } from '../../kit/data/viewModels';
 
 type Facts = Pick<ProjectView, 'id' | 'billing' | 'rate' | 'fee' | 'real' | 'client'> & { private?: boolean; org?: string | null };
 

@@ -1,12 +1,12 @@
 // The Projects tab: search, status and client filters, the summary strip and one row per project.
 import { Search, X } from 'lucide-react';
 import { useState } from 'react';
-import { formatMoney, formatRangeLabel } from '../../data/dashboardFormat';
-import { formatMinutesShort } from '../../data/ranges';
-import type { SessionRecord } from '../../data/sessionRecord';
-import { appTotals, filterRecords, summarizeRecords } from '../../data/summaries';
-import { getBillingPrefs, UNASSIGNED_ID, type ClientView, type ProjectView } from '../../data/viewModels';
-import { Select } from '../../controls/Select';
+import { formatMoney, formatRangeLabel } from '../../kit/data/dashboardFormat';
+import { formatMinutesShort } from '../../kit/data/ranges';
+import type { SessionRecord } from '../../kit/data/sessionRecord';
+import { appTotals, filterRecords, summarizeRecords } from '../../kit/data/summaries';
+import { getBillingPrefs, UNASSIGNED_ID, type ClientView, type ProjectView } from '../../kit/data/viewModels';
+import { Select } from '../../kit/controls/Select';
 import { ProjectRow } from '../kit/ProjectRow';
 import { STATUS_OPTIONS } from '../kit/confirmFooter';
 import { Segment } from '../kit/Segment';

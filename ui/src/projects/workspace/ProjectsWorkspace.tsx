@@ -1,15 +1,15 @@
 // The Projects page: heading, range, the Projects and Clients tabs and the two "New" dialogs.
 import { Plus } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { RangePicker } from '../../controls/RangePicker';
-import { refreshQueries } from '../../data/cache';
-import { formatRangeLabel } from '../../data/dashboardFormat';
-import { useClients, useProjects, useViewer } from '../../data/hooks';
+import { RangePicker } from '../../kit/controls/RangePicker';
+import { refreshQueries } from '../../kit/data/cache';
+import { formatRangeLabel } from '../../kit/data/dashboardFormat';
+import { useClients, useProjects, useViewer } from '../../kit/data/hooks';
 import { ClientEditor } from '../clients/ClientEditor';
 import { ClientsList } from '../clients/ClientsList';
 import { ProjectEditor } from '../editor/ProjectEditor';
 import { PrTabs } from '../kit/PrTabs';
-import { resolveRange } from '../../data/ranges';
+import { resolveRange } from '../../kit/data/ranges';
 import { useHeldRecords } from '../../dashboard/reportData';
 import { useReportRange } from '../../dashboard/reportData';
 import { ProjectsList } from './ProjectsList';

@@ -1,5 +1,5 @@
 // Names and paths of the autopilot rules' programs.
-import { appIdFromName, isKnownAppId } from '../../services/knownApps';
+import { appIdFromName, isKnownAppId } from '../../kit/services/knownApps';
 
 /** "  Code.EXE " → "code": how a rule and an app of today are matched. */
 export const ruleNameKey = (name: string) => name.trim().toLowerCase().replace(/\.(exe|app)$/i, '');

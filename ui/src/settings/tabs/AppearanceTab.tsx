@@ -1,8 +1,8 @@
 // The theme and the sizes of the interface.
 import { useEffect, useState } from 'react';
 import { Check, Moon, Sun, Sunrise } from 'lucide-react';
-import { getThemePreference, subscribeThemePreference, type ThemePreference } from '../../services/theme';
-import { applyThemeChoice } from '../../controls/theme';
+import { getThemePreference, subscribeThemePreference, type ThemePreference } from '../../kit/services/theme';
+import { applyThemeChoice } from '../../kit/controls/theme';
 import { getPopupSize, setPopupSize, type PopupSize } from '../../tracker/popupSize';
 import { Chip, Row, Section, Segmented } from '../controls';
 import type { TabProps } from './tabParts';

@@ -1,15 +1,15 @@
 // The rules that light the candle when a program comes to the front.
 import { useEffect, useState, type CSSProperties } from 'react';
 import { ArrowLeft, FolderOpen, Info, Plus, Trash2, X } from 'lucide-react';
-import { localData } from '../../data/localData';
-import type { AppRule } from '../../data/records';
-import { AppIcon } from '../../controls/AppIcon';
-import { useAppUsage } from '../../data/hooks';
-import { useDashboardSelector } from '../../data/useDashboard';
+import { localData } from '../../kit/data/localData';
+import type { AppRule } from '../../kit/data/records';
+import { AppIcon } from '../../kit/controls/AppIcon';
+import { useAppUsage } from '../../kit/data/hooks';
+import { useDashboardSelector } from '../../kit/data/useDashboard';
 import { formatDurationCompact } from '../../tracker/durations';
-import { invoke, isInsideShell } from '../../shell';
+import { invoke, isInsideShell } from '../../kit/shell';
 import { PillSelect, Switch } from '../controls';
-import { detectPlatform } from '../../services/platform';
+import { detectPlatform } from '../../kit/services/platform';
 import { appPickerWording } from './appPickerWording';
 import { programNameOf, ruleMark, ruleNameKey, shownPath } from '../model/autopilot';
 

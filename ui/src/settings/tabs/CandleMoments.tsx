@@ -3,7 +3,7 @@
 // page's moments, and Try it asks the way that page does.
 import { useState } from 'react';
 import { Flame } from 'lucide-react';
-import { isInsideShell } from '../../shell';
+import { isInsideShell } from '../../kit/shell';
 import { systemClock } from '../../tracker/trackerClock';
 import { ICONS } from '../../widget/widgetParts';
 import type { SampleContext } from '../../widget/widgetPreview';

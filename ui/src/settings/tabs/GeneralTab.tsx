@@ -1,6 +1,6 @@
 // How the application starts, how dates and times read, the two telemetry consents.
 import { useState } from 'react';
-import { isCustomFrameEnabled, setCustomFrameEnabled } from '../../services/windowChrome';
+import { isCustomFrameEnabled, setCustomFrameEnabled } from '../../kit/services/windowChrome';
 import { Row, Section, Segmented, Switch, PillSelect } from '../controls';
 import { timeZoneLabel } from '../model/account';
 import { ToggleRow, type TabProps } from './tabParts';

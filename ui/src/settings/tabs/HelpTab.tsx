@@ -1,10 +1,10 @@
 // What changed, feedback to the board, updates, diagnostics and shortcuts.
 import { useEffect, useRef, useState } from 'react';
 import { ArrowRight, RefreshCw, RotateCcw } from 'lucide-react';
-import { updateStatusText, type UpdateStatus } from '../../services/updater/updateStatus';
+import { updateStatusText, type UpdateStatus } from '../../kit/services/updater/updateStatus';
 import { PRODUCT_WEBSITE } from '../../onboarding/privacyConsent';
-import { openExternalUrl } from '../../services/openExternalUrl';
-import { emit, FROM_TRACKER_WINDOW, invoke, isInsideShell, listenFrom, shellCloudSettings } from '../../shell';
+import { openExternalUrl } from '../../kit/services/openExternalUrl';
+import { emit, FROM_TRACKER_WINDOW, invoke, isInsideShell, listenFrom, shellCloudSettings } from '../../kit/shell';
 import { Row, Section } from '../controls';
 import { buildFeedbackPayload, feedbackDeviceId, SENT_TEXT, shortId, submitFeedback, syncQueueLine, validateFeedback, type FeedbackEntry, type FeedbackField } from '../help/feedback';
 import { accountConnection, accountEmail, accountName, connectionLabel } from '../model/account';

@@ -1,5 +1,5 @@
 // Which reminders and summaries the user gets; the master switch rules them all.
-import { useDashboardSelector } from '../../data/useDashboard';
+import { useDashboardSelector } from '../../kit/data/useDashboard';
 import { PillSelect, Row, Section, Stepper, Switch } from '../controls';
 import { quietHourChoices } from '../model/quietHours';
 import { ToggleRow, type TabProps } from './tabParts';

@@ -1,8 +1,8 @@
 // The working day, idle and away time, what the tracker may record, autopilot.
 import { useEffect, useRef, useState } from 'react';
-import { invoke, isInsideShell } from '../../shell';
+import { invoke, isInsideShell } from '../../kit/shell';
 import { findFocusTemplate } from '../../tracker/focusSessions';
-import { useDashboardSelector } from '../../data/useDashboard';
+import { useDashboardSelector } from '../../kit/data/useDashboard';
 import { Row, Section, Segmented, Stepper, Switch } from '../controls';
 import { shortcutCaps } from '../model/shortcutCaps';
 import { enabledDays, spanHours, spanText, WEEK_DAYS, workDaysText, workWindowMinutes } from '../model/workWindow';

@@ -1,6 +1,6 @@
 // How the autopilot editor names a program the user may pick, per platform,
 // and what its file chooser offers.
-import type { Platform } from '../../services/platform';
+import type { Platform } from '../../kit/services/platform';
 
 export interface AppPickerWording {
   /** The line under "Choose another app…". */

@@ -3,7 +3,7 @@
 // projects not archived, an eight-hour goal when none is set, and the last
 // check-in one interval ago, on the minute, and this week's tracked days.
 import { useMemo } from 'react';
-import { useRecords } from '../../data/hooks';
+import { useRecords } from '../../kit/data/hooks';
 import { pageContext, weekOfRecords, type PageContext, type PageProject } from '../../widget/widgetPreview';
 import { useTrackingView } from '../../widget/widgetPreview';
 import { stillsContext, type StillsContext } from '../../widget/widgetStills';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { AppRule } from '../../data/records';
+import type { AppRule } from '../../kit/data/records';
 import { autoStartLine, autoStartTransitions, isIgnoredForeground, normalizeRulePath, stepAutostart, INITIAL_AUTO_START, mergeAutoStartRules, ruleMatches, type AutoStartState } from './autoStart';
 
 const rule = (p: Partial<AppRule> = {}): AppRule => ({ id: 'r1', user_id: 'u', app_name: 'probe', exe_path: '/usr/bin/probe', trigger_enabled: true, created_at: '', updated_at: '', project_id: 'p1', ...p });

@@ -1,7 +1,7 @@
 // Starting tracking by itself when an application rule has matched the
 // foreground for 30 s. Pure: the state goes in and comes out with the decision.
-import type { AppRule } from '../../data/records';
-import { momentText, shortProject } from '../../candle/momentText';
+import type { AppRule } from '../../kit/data/records';
+import { momentText, shortProject } from '../../kit/candle/momentText';
 
 export const AUTO_START_MATCH_MS = 30_000;
 export const AUTO_START_POLL_MS = 5_000;

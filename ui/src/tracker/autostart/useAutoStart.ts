@@ -1,15 +1,15 @@
 // Auto-start from application rules, in the tracker window once tracking is
 // ready; and the one start on launch that the profile may ask for.
 import { useEffect, useRef, type MutableRefObject } from 'react';
-import { localData } from '../../data/localData';
-import type { AppRule, Project, TimeEntry } from '../../data/records';
-import { listenDataChanged } from '../../services/dataChanged';
-import { isInsideShell } from '../../shell';
+import { localData } from '../../kit/data/localData';
+import type { AppRule, Project, TimeEntry } from '../../kit/data/records';
+import { listenDataChanged } from '../../kit/services/dataChanged';
+import { isInsideShell } from '../../kit/shell';
 import { AUTO_START_POLL_MS, autoStartLine, autoStartTransitions, stepAutostart, INITIAL_AUTO_START, mergeAutoStartRules, resolveAutoStartProject, type AutoStartState } from './autoStart';
-import { pushNotice } from '../../notices/notices';
+import { pushNotice } from '../../kit/notices/notices';
 import type { WidgetLines } from '../framePorts';
 import { useTrackingReady } from '../readiness';
-import type { UserProfile } from '../../data/profileLoad';
+import type { UserProfile } from '../../kit/data/profileLoad';
 
 const TAG = '[TIME_TRACKING_CONTEXT]';
 const AUTOSTART_NOTICE_TTL_MS = 8_000;

@@ -5,14 +5,14 @@
 //
 //   foreground: [editor 40 s][chat 3 s][editor 20 s]
 //   rows:       [editor 43 s]          [editor 20 s]
-import type { TimeEntry } from '../../data/records';
+import type { TimeEntry } from '../../kit/data/records';
 import type { TrackerClock } from './clock';
 import { iso } from './clock';
 import { APP_SEGMENT_MERGE_SECONDS, CONTEXT_SWITCH_MIN_SECONDS } from './config';
 import { toSafeNonNegativeInt } from './accounting';
 import { normalizeAppName, normalizeWindowTitle } from './appNames';
 import { computeIntensityScore, type ActivityMetricsSnapshot } from './intensity';
-import type { TrackerData } from '../../data/trackerData';
+import type { TrackerData } from '../../kit/data/trackerData';
 import type { TrackerLog } from './trackerLog';
 
 const TAG = '[TIME_TRACKER]';

@@ -4,7 +4,7 @@
 import { withTimeout, type TrackerClock } from './clock';
 import { METRICS_READ_TIMEOUT_MS, STALE_SYNC_LOCK_MS, WRITE_TIMEOUT_MS } from './config';
 import { ZERO_DELTA, metricsDelta, type ActivityDelta, type ActivityMetricsSnapshot } from './intensity';
-import type { TrackerData } from '../../data/trackerData';
+import type { TrackerData } from '../../kit/data/trackerData';
 import type { TrackerLog } from './trackerLog';
 
 const TAG = '[TIME_TRACKER]';

@@ -1,6 +1,6 @@
 // The time entry rows the engine writes: a started entry, an entry closed by a
 // stop, and an entry found open in the store closed at its last saved duration.
-import type { TimeEntry } from '../../data/records';
+import type { TimeEntry } from '../../kit/data/records';
 import { balanceEntryParts, toSafeNonNegativeInt, type EntryParts } from './accounting';
 import { iso } from './clock';
 

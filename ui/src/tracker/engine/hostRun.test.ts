@@ -3,12 +3,12 @@
 // with an idle stretch must leave in the store exactly what the engine reported.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { HOST_PATH, hostAvailable, startHost, type HostRun } from '../../../tests/host/hostBridge.mjs';
-import { localData } from '../../data/localData';
+import { localData } from '../../kit/data/localData';
 import { FakeClock } from '../../testing/fakeClock';
 import { silentLog } from '../../testing/fakeTrackerData';
-import { toDateKey } from '../../services/dateRange';
+import { toDateKey } from '../../kit/services/dateRange';
 import { TimeTracker } from './timeTracker';
-import { localTrackerData } from '../../data/trackerData';
+import { localTrackerData } from '../../kit/data/trackerData';
 
 // `make test` builds the host before the interface tests run.
 const runs = hostAvailable();

@@ -1,6 +1,6 @@
 // Input counters: the per-checkpoint delta and the 0–100 intensity score.
-import type { ActivityMetricsRecord } from '../../data/records';
-import type { ActivityMetricsSnapshot } from '../../data/trackerData';
+import type { ActivityMetricsRecord } from '../../kit/data/records';
+import type { ActivityMetricsSnapshot } from '../../kit/data/trackerData';
 
 export type { ActivityMetricsSnapshot };
 

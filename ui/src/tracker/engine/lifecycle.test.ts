@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { FakeClock, settle } from '../../testing/fakeClock';
 import { FakeTrackerData, silentLog } from '../../testing/fakeTrackerData';
 import { TimeTracker } from './timeTracker';
-import type { TimeEntry } from '../../data/records';
+import type { TimeEntry } from '../../kit/data/records';
 
 let tracker: TimeTracker | undefined;
 afterEach(() => tracker?.destroy());

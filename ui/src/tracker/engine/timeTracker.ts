@@ -2,7 +2,7 @@
 // decides when a time entry begins and ends, classifies every tracked second
 // as productive, idle or break, writes heartbeat checkpoints and cuts the
 // foreground application into usage segments.
-import type { TimeEntry } from '../../data/records';
+import type { TimeEntry } from '../../kit/data/records';
 import { balanceEntryParts, statusFor, toSafeNonNegativeInt, type ActivityStatus, type EntryParts } from './accounting';
 import { CheckpointLoop } from './checkpointLoop';
 import { isOpenEntryConflict, startedEntry, stopFigures, storedEntryClosing, type StopOptions } from './entryRecords';
@@ -11,8 +11,8 @@ import { DayTotals, TickClock } from './dayTotals';
 import { AppSegments, type ContextSwitchStats } from './appSegments';
 import { iso, systemClock, withTimeout, type TimerHandle, type TrackerClock } from './clock';
 import { DEFAULT_TRACKER_CONFIG, MAX_TICK_GAP_MS, STOP_WAIT_FOR_SYNC_MS, STOP_WAIT_POLL_MS, WRITE_TIMEOUT_MS, type TrackerConfig } from './config';
-import { localTrackerData, type TrackerData } from '../../data/trackerData';
-import { createStore, nestedEqual, type Store } from '../../data/store';
+import { localTrackerData, type TrackerData } from '../../kit/data/trackerData';
+import { createStore, nestedEqual, type Store } from '../../kit/data/store';
 import { consoleLog, type TrackerLog } from './trackerLog';
 
 const TAG = '[TIME_TRACKER]';

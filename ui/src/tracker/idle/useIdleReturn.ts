@@ -2,11 +2,11 @@
 // asked on the widget (the popup is mostly hidden when the user comes back) and
 // in the popup, kept or discarded by the user or automatically.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import type { TimeEntry } from '../../data/records';
+import type { TimeEntry } from '../../kit/data/records';
 import type { StopOptions, TimeTracker } from '../engine/timeTracker';
 import type { LiveStatus } from '../live/liveCounters';
-import { pushNotice } from '../../notices/notices';
-import { momentText } from '../../candle/momentText';
+import { pushNotice } from '../../kit/notices/notices';
+import { momentText } from '../../kit/candle/momentText';
 import type { WidgetLines } from '../framePorts';
 import {
   createIdleReturnObserver,

@@ -1,8 +1,8 @@
 // The backend's signals in the tracker window: input and microphone while
 // tracking, suspend and lid, and the quit from the tray.
 import { useEffect, useRef } from 'react';
-import { FROM_BACKEND, invoke, isInsideShell, listenFrom, type Unlisten } from '../../shell';
-import { isLocalToggleOn } from '../../services/localToggles';
+import { FROM_BACKEND, invoke, isInsideShell, listenFrom, type Unlisten } from '../../kit/shell';
+import { isLocalToggleOn } from '../../kit/services/localToggles';
 import { watchAppClosing } from '../provider/closingSave';
 import type { TimeTracker } from '../engine/timeTracker';
 import type { RecentActivityEvent } from '../trackingContext';

@@ -3,9 +3,9 @@
 // window (the widget turned off) gets no snapshots: shown again, it takes in the
 // last one it kept, asks the tracker window for a fresh one and reads the store.
 import { useEffect, useRef, type Dispatch, type SetStateAction } from 'react';
-import { localData } from '../../data/localData';
-import type { Project, TimeEntry } from '../../data/records';
-import { emitTo, FROM_TRACKER_WINDOW, isInsideShell, listenFrom } from '../../shell';
+import { localData } from '../../kit/data/localData';
+import type { Project, TimeEntry } from '../../kit/data/records';
+import { emitTo, FROM_TRACKER_WINDOW, isInsideShell, listenFrom } from '../../kit/shell';
 import type { LiveStatus } from '../live/liveCounters';
 import { isPageHidden, watchPageVisibility } from '../pageVisibility';
 import { isFinishedEntry, totalsOfEntries, type Totals } from '../totals/totals';

@@ -1,6 +1,6 @@
 // The popup's brand strip: a small candle (the fourth stage, lit while the
 // session is live, never swaying) and the product's name.
-import { Candle } from '../../candle/Candle';
+import { Candle } from '../../kit/candle/Candle';
 import './brandStrip.css';
 
 export const BRAND_MARK_STAGE = 4;

@@ -1,6 +1,6 @@
 // The dial's core: the candle at the day's stage, lit while the session is
 // live. It sways only while the window is shown.
-import { Candle } from '../../candle/Candle';
+import { Candle } from '../../kit/candle/Candle';
 import { usePageHidden } from '../pageVisibility';
 
 /** The core is 103 units wide; its height follows the candle art. */

@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useRef, useState } from 'react';
-import type { Project } from '../../data/records';
+import type { Project } from '../../kit/data/records';
 import { ProjectPicker } from './ProjectPicker';
 import { menuKeyTarget } from './projectPicker';
 

@@ -4,8 +4,8 @@
 // a press outside, or the window losing the focus to another application
 // closes it (Escape and a chosen item give the focus back to the pill).
 import { useEffect, useRef, type RefObject } from 'react';
-import type { Project } from '../../data/records';
-import { Icon } from '../../components/icons';
+import type { Project } from '../../kit/data/records';
+import { Icon } from '../../kit/components/icons';
 import { formatDuration } from './durationFormat';
 import { menuKeyTarget } from './projectPicker';
 

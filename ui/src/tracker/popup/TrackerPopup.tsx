@@ -1,26 +1,26 @@
 // The tracker popup: the project and its time today, the day's total against
 // the goal, the session, the core start/stop button and the focus controls.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import type { Project } from '../../data/records';
-import { currentWindow } from '../../shell';
+import type { Project } from '../../kit/data/records';
+import { currentWindow } from '../../kit/shell';
 import { findFocusTemplate as findPreset } from '../focus/templates';
 import { formatShortDuration } from '../idle/idleReturn';
 import { useTimeTracking } from '../trackingContext';
 import { FrozenWhileHidden, useTrackingView } from './FrozenWhileHidden';
 import { useUser } from '../../user/UserProvider';
-import { InAppNotice } from '../../notices/InAppNotice';
+import { InAppNotice } from '../../kit/notices/InAppNotice';
 import { formatClock, formatDuration, splitSeconds } from './durationFormat';
 import { InlineDurationEditor } from './InlineDurationEditor';
 import { TrackerDial } from './TrackerDial';
 import { CoreCandle } from './CoreCandle';
 import { BrandWithUpdateBadge, useUpdateStatus } from './UpdateBadge';
 import { ProjectPicker } from './ProjectPicker';
-import { Icon } from '../../components/icons';
+import { Icon } from '../../kit/components/icons';
 import './trackerPopup.css';
 import { closePopupWindow } from './putAway';
 import { FocusTemplatePicker } from './FocusTemplatePicker';
 import { longDayStyle } from './focusTemplatePicker';
-import { detectPlatform } from '../../services/platform';
+import { detectPlatform } from '../../kit/services/platform';
 import type { DurationPart } from './durationLimits';
 import { useTrackerFocus, type FocusDurations, type FocusSessionView } from './useFocusSession';
 import { useTrackerPorts } from '../framePorts';

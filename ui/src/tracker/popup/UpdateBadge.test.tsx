@@ -2,7 +2,7 @@
 // Restart, or "Updating" with its bar.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import type { UpdateStatus } from '../../services/updater/updateStatus';
+import type { UpdateStatus } from '../../kit/services/updater/updateStatus';
 import { BrandWithUpdateBadge, useUpdateStatus } from './UpdateBadge';
 
 afterEach(cleanup);

@@ -2,9 +2,9 @@
 // ("Update ready" with Restart; "Updating" with a bar while it downloads or
 // installs). It follows this window's own update status only.
 import { useEffect, useState } from 'react';
-import { applyUpdate, currentUpdateStatus } from '../../services/updater/updater';
-import { badgeFor, type UpdateStatus } from '../../services/updater/updateStatus';
-import { Candle } from '../../candle/Candle';
+import { applyUpdate, currentUpdateStatus } from '../../kit/services/updater/updater';
+import { badgeFor, type UpdateStatus } from '../../kit/services/updater/updateStatus';
+import { Candle } from '../../kit/candle/Candle';
 import { BRAND_MARK_SIZE, BRAND_MARK_STAGE, BrandStrip } from './BrandStrip';
 
 /** The filled part of the bar never narrows below this share. */

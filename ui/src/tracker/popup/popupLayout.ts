@@ -1,7 +1,7 @@
 // The popup window's size presets.
-import { emit, isInsideShell, listen } from '../../shell';
-import { getLocalToggle, LOCAL_TOGGLES, setLocalToggle } from '../../services/localToggles';
-import type { Platform } from '../../services/platform';
+import { emit, isInsideShell, listen } from '../../kit/shell';
+import { getLocalToggle, LOCAL_TOGGLES, setLocalToggle } from '../../kit/services/localToggles';
+import type { Platform } from '../../kit/services/platform';
 
 export type PopupSize = 's' | 'm' | 'l';
 export const POPUP_SIZE_EVENT = 'popup:size-changed';

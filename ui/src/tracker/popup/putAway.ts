@@ -1,7 +1,7 @@
 // Each put-away of the popup's window (its close control, the window
 // manager's close, the backend's "app:hidden") is counted, so that a window
 // set-up that began before one does not show the window again.
-import { FROM_BACKEND, currentWindow, listenFrom, type Unlisten } from '../../shell';
+import { FROM_BACKEND, currentWindow, listenFrom, type Unlisten } from '../../kit/shell';
 
 let putAways = 0;
 

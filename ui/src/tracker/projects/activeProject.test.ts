@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Project } from '../../data/records';
+import type { Project } from '../../kit/data/records';
 import { offeredProject, trackedFirst } from './activeProject';
 
 const project = (id: string, status = 'active'): Project => ({ id, name: id, color: '#000', status } as Project);

@@ -1,7 +1,7 @@
 // Which project the tracker offers when none is chosen yet (at launch, or when
 // the chosen one was archived or deleted): the one last tracked while it is
 // still active, else the first active project of the list, else the first.
-import type { Project } from '../../data/records';
+import type { Project } from '../../kit/data/records';
 
 const isActive = (p: Project) => p.status === 'active';
 

@@ -3,10 +3,10 @@
 // the project last tracked once its entries come, and to no merely newer one.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, renderHook } from '@testing-library/react';
-import type { Project } from '../../data/records';
+import type { Project } from '../../kit/data/records';
 
 const store = vi.hoisted(() => ({ projects: [] as unknown[], tray: [] as unknown[] }));
-vi.mock('../../data/localData', () => ({
+vi.mock('../../kit/data/localData', () => ({
   localData: {
     getProjects: async () => store.projects,
     getTrayProjects: async () => store.tray,

@@ -5,8 +5,8 @@
 // the projects before their time entries). A project that is only newer (made
 // on another device, say) does not take a standing offer.
 import { useCallback, useRef, useState, type MutableRefObject, type SetStateAction } from 'react';
-import { localData } from '../../data/localData';
-import type { Project } from '../../data/records';
+import { localData } from '../../kit/data/localData';
+import type { Project } from '../../kit/data/records';
 import { keptProject, offeredProject, trackedFirst } from './activeProject';
 
 const TAG = '[TIME_TRACKING_CONTEXT]';

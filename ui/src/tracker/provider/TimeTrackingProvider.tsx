@@ -2,14 +2,14 @@
 // engine: today's totals, guarded start/stop/break/switch, the backend's
 // signals, idle return and auto-start. The other windows mirror it.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { localData } from '../../data/localData';
-import type { Project, TimeEntry } from '../../data/records';
-import { broadcastDataChanged } from '../../services/dataChanged';
-import { todayKey } from '../../services/timeFormat';
-import { isInsideShell } from '../../shell';
+import { localData } from '../../kit/data/localData';
+import type { Project, TimeEntry } from '../../kit/data/records';
+import { broadcastDataChanged } from '../../kit/services/dataChanged';
+import { todayKey } from '../../kit/services/timeFormat';
+import { isInsideShell } from '../../kit/shell';
 import { useAuth } from '../../cloud/authContext';
 import { useUser } from '../../user/UserProvider';
-import { readEntryParams } from '../../shell/roles';
+import { readEntryParams } from '../../kit/shell/roles';
 import { getTimeTracker, type StopOptions, type TimeTracker } from '../engine/timeTracker';
 import { idlePromptModeFromProfile, type IdleChoice, type IdleOrigin } from '../idle/idleReturn';
 import { useIdleReturn } from '../idle/useIdleReturn';

@@ -1,7 +1,7 @@
 // Quit from the tray: the shell sends "app-closing" and exits once the tracker
 // window answers "app-closing:saved" (or at its own deadline). The tracker
 // window ends a running entry first, so quitting loses no tracked time.
-import { emit, FROM_BACKEND, listenFrom, type Unlisten } from '../../shell';
+import { emit, FROM_BACKEND, listenFrom, type Unlisten } from '../../kit/shell';
 
 export const APP_CLOSING = 'app-closing';
 export const APP_CLOSING_SAVED = 'app-closing:saved';

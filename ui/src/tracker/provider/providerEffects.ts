@@ -2,10 +2,10 @@
 // callbacks, the store's view while nothing runs, project changes made
 // elsewhere and the day's roll-over.
 import { useEffect, type Dispatch, type MutableRefObject, type SetStateAction } from 'react';
-import { localData } from '../../data/localData';
-import type { Project } from '../../data/records';
-import { broadcastDataChanged, listenDataChanged } from '../../services/dataChanged';
-import { todayKey } from '../../services/timeFormat';
+import { localData } from '../../kit/data/localData';
+import type { Project } from '../../kit/data/records';
+import { broadcastDataChanged, listenDataChanged } from '../../kit/services/dataChanged';
+import { todayKey } from '../../kit/services/timeFormat';
 import type { TimeTracker } from '../engine/timeTracker';
 import type { LiveStatus } from '../live/liveCounters';
 import { isPageHidden, watchPageVisibility } from '../pageVisibility';
@@ -135,7 +135,7 @@ export const formatClockHm = (ms: number) => {
 };
 
 export async function pushMicProbeBoundary(seconds: number) {
-  const { invoke } = await import('../../shell');
+  const { invoke } = await import('../../kit/shell');
   try {
     await invoke('set_mic_probe_boundary', { boundarySeconds: Number.isFinite(seconds) ? Math.max(0, Math.round(seconds)) : 60 });
   } catch (err) {
@@ -144,7 +144,7 @@ export async function pushMicProbeBoundary(seconds: number) {
 }
 
 async function showNativeNotification(title: string, body: string) {
-  const { invoke } = await import('../../shell');
+  const { invoke } = await import('../../kit/shell');
   try {
     await invoke('show_simple_notification', { title, message: body, notificationType: 'info' });
   } catch (err) {

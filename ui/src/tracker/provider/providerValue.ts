@@ -1,10 +1,10 @@
 // The shapes the tracking provider hands out: its state record, the totals
 // with the developer's hand-added seconds, and the live snapshot for the
 // other windows, computed from the anchors at call time.
-import type { TimeEntry } from '../../data/records';
-import { todayKey } from '../../services/timeFormat';
+import type { TimeEntry } from '../../kit/data/records';
+import { todayKey } from '../../kit/services/timeFormat';
 import { liveCounters, type LiveBaseline, type LiveStatus } from '../live/liveCounters';
-import type { Project } from '../../data/records';
+import type { Project } from '../../kit/data/records';
 import type { LiveCounters } from '../live/liveCounters';
 import type { Totals } from '../totals/totals';
 import type { LiveTrackingSnapshot, ManualTime, RecentActivityEvent, TrackingState } from '../trackingContext';

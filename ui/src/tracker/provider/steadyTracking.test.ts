@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { TimeEntry } from '../../data/records';
+import type { TimeEntry } from '../../kit/data/records';
 import { keepIfSame, LIVE_KEYS, steadyPart, type TimeTrackingValue } from '../trackingContext';
 import { sameEntryOr } from '../mirror/useAuxiliaryMirror';
 

@@ -2,7 +2,7 @@
 // the engine's published snapshot, read with `useSyncExternalStore`; in the
 // other windows the same shape, written from the tracker window's snapshots.
 import { useCallback, useRef, useSyncExternalStore, type Dispatch, type SetStateAction } from 'react';
-import type { TimeEntry } from '../../data/records';
+import type { TimeEntry } from '../../kit/data/records';
 import type { TimeTracker, TrackerSnapshot, TrackerSnapshots } from '../engine/timeTracker';
 import { showsTotals, type LiveStatus } from '../live/liveCounters';
 import type { ContextSwitchFigures } from './providerValue';

@@ -3,9 +3,9 @@
 // stopped, an entry left open by the last run closed, today's finished
 // entries as the day's totals, the cached totals shown until they are read).
 import { useEffect, useRef, type Dispatch, type SetStateAction } from 'react';
-import { localData } from '../../data/localData';
-import type { Project } from '../../data/records';
-import { todayKey } from '../../services/timeFormat';
+import { localData } from '../../kit/data/localData';
+import type { Project } from '../../kit/data/records';
+import { todayKey } from '../../kit/services/timeFormat';
 import type { TimeTracker } from '../engine/timeTracker';
 import { readCachedTotals } from './providerPersistence';
 import { isFinishedEntry, plausibleTotals, totalsOfEntries, ZERO_TOTALS, type Totals } from '../totals/totals';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { createNoteIntent, parseDashboardIntent } from '../../relay/dashboardIntent';
+import { createNoteIntent, parseDashboardIntent } from '../../kit/relay/dashboardIntent';
 import { breakStep, guardTrackingAction, toggleGuardAction, type GuardState, type TrackingAction } from './guard';
 import { buildTrayModel, EMPTY_TRAY_MODEL, pickTrayProjects, quickActionsReady, trayModelKey } from './trayModel';
 

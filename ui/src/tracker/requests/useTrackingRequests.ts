@@ -2,9 +2,9 @@
 // palette, turned into tracking actions after the common guard; and the fan-out
 // of the live state to the other windows.
 import { useEffect, useRef } from 'react';
-import { localData } from '../../data/localData';
-import type { Project } from '../../data/records';
-import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, WIDGET_WINDOW, type Unlisten } from '../../shell';
+import { localData } from '../../kit/data/localData';
+import type { Project } from '../../kit/data/records';
+import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, WIDGET_WINDOW, type Unlisten } from '../../kit/shell';
 import { LIVE_SNAPSHOT_EVENT, SNAPSHOT_QUIET_MS, SNAPSHOT_REQUEST_EVENT } from '../mirror/useAuxiliaryMirror';
 import { useSteadyTracking } from '../trackingContext';
 import { breakStep, guardTrackingAction, toggleGuardAction } from './guard';

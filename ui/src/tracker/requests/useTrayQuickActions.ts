@@ -1,9 +1,9 @@
 // Keeps the tray's quick actions and the global shortcut in step with tracking.
 import { useEffect, useRef, useState } from 'react';
-import { localData } from '../../data/localData';
-import { listenDataChanged } from '../../services/dataChanged';
-import { isLocalToggleOn } from '../../services/localToggles';
-import { FROM_APP_WINDOWS, invoke, listenFrom } from '../../shell';
+import { localData } from '../../kit/data/localData';
+import { listenDataChanged } from '../../kit/services/dataChanged';
+import { isLocalToggleOn } from '../../kit/services/localToggles';
+import { FROM_APP_WINDOWS, invoke, listenFrom } from '../../kit/shell';
 import { useSteadyTracking } from '../trackingContext';
 import { buildTrayModel, EMPTY_TRAY_MODEL, TRAY_PROJECT_READ_LIMIT, trayModelKey, type TrayProject } from './trayModel';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { TimeEntry } from '../../data/records';
+import type { TimeEntry } from '../../kit/data/records';
 import { liveCounters, reanchor, type LiveBaseline } from '../live/liveCounters';
 import { entrySeconds, plausibleTotals, projectTotalsToday, readTotalsCache, reconcileTrackerDailyBaseline, totalsOfEntries, ZERO_TOTALS } from './totals';
 

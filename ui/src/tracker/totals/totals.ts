@@ -1,6 +1,6 @@
 // Today's totals from stored entries, and the cache that shows them at launch
 // before the store answers.
-import type { TimeEntry } from '../../data/records';
+import type { TimeEntry } from '../../kit/data/records';
 
 export interface Totals {
   productive: number;

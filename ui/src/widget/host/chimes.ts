@@ -1,5 +1,5 @@
 // The short chimes the tracker window plays when the candle speaks.
-import type { WidgetMoment } from '../../notices/widgetMessages';
+import type { WidgetMoment } from '../../kit/notices/widgetMessages';
 
 export type ChimeKind = 'soft' | 'bright' | 'celebrate';
 

@@ -1,9 +1,9 @@
 // The tracker window's single widget bridge and chime keeper, shared by the
 // host and the nudges.
-import { invoke } from '../../shell';
+import { invoke } from '../../kit/shell';
 import { systemClock } from '../../tracker/trackerClock';
 import { mayChime, MOMENT_CHIMES, playChime } from './chimes';
-import type { WidgetMoment } from '../../notices/widgetMessages';
+import type { WidgetMoment } from '../../kit/notices/widgetMessages';
 import { isMomentMuted, readWidgetPrefs } from '../protocol/prefs';
 import { shellTransport } from '../protocol/transport';
 import { createWidgetBridge, type WidgetBridge } from '../protocol/widgetBridge';

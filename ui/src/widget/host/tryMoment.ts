@@ -2,7 +2,7 @@
 // widget if it must, sends a sample and answers the page with the outcome.
 import type { TrackerClock } from '../../tracker/trackerClock';
 import { MOMENT_CHIMES } from './chimes';
-import { isWidgetMoment, WIDGET_EVENTS, type WidgetMoment } from '../../notices/widgetMessages';
+import { isWidgetMoment, WIDGET_EVENTS, type WidgetMoment } from '../../kit/notices/widgetMessages';
 import type { WidgetPrefs } from '../protocol/prefs';
 import type { WidgetTransport } from '../protocol/transport';
 import type { WidgetBridge } from '../protocol/widgetBridge';

@@ -2,7 +2,7 @@
 // shell's word: without one the widget stays hidden, and a screen that offers
 // it says why.
 import { useEffect, useState } from 'react';
-import { FROM_BACKEND, isInsideShell } from '../../shell';
+import { FROM_BACKEND, isInsideShell } from '../../kit/shell';
 import { shellTransport } from '../protocol/transport';
 import { COMPOSITOR_CHANGED, isComposited } from './hostServices';
 

@@ -5,7 +5,7 @@
 // the second beat asks the desktop only after one, or while something waits
 // on the next second (a monitor change settling, a demoted widget, a move).
 import type { TrackerClock } from '../../tracker/trackerClock';
-import { WIDGET_EVENTS } from '../../notices/widgetMessages';
+import { WIDGET_EVENTS } from '../../kit/notices/widgetMessages';
 import type { WidgetPrefs } from '../protocol/prefs';
 import type { WidgetTransport } from '../protocol/transport';
 import type { WidgetBridge } from '../protocol/widgetBridge';

@@ -1,6 +1,6 @@
 // The shell's window commands the host uses on the widget window "mini".
 // Positions and sizes go in physical pixels; monitors answer in physical pixels.
-import { invoke } from '../../shell';
+import { invoke } from '../../kit/shell';
 import { WIDGET_SIZE, type WorkArea } from './placement';
 import type { ZorderReport } from './placement';
 

@@ -2,8 +2,8 @@
 // check-in card that takes a few typed words.
 import { useEffect, useState } from 'react';
 import { AlarmClock, AppWindow, ArrowLeftRight, BellOff, CalendarClock, CalendarDays, Check, CircleCheck, CircleCheckBig, Clock, Coffee, Flag, Flame, Folder, Gauge, Hourglass, MessageCircle, Play, Plus, StickyNote, Sunrise, Sunset, Target, Timer, Video, X, Zap, type LucideIcon } from 'lucide-react';
-import type { WidgetMessage } from '../../notices/widgetMessages';
-import { parseSuggestion } from '../../candle/momentText';
+import type { WidgetMessage } from '../../kit/notices/widgetMessages';
+import { parseSuggestion } from '../../kit/candle/momentText';
 import { messageLook, orderedButtons, secondLine, type Tone } from './messageLook';
 import type { Picture } from './pictures';
 

@@ -2,23 +2,23 @@
 // the tracking controls on hover, one message at a time, the project menu and
 // the note cards. Every tracking change goes to the tracker window as a request.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { emitTo, FROM_TRACKER_WINDOW, invoke, isInsideShell } from '../../shell';
+import { emitTo, FROM_TRACKER_WINDOW, invoke, isInsideShell } from '../../kit/shell';
 import { systemClock } from '../../tracker/trackerClock';
 import { useLiveFigure, useSteadyTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
-import { formatMinutes } from '../../services/timeFormat';
-import { Candle } from '../../candle/Candle';
-import { cutText } from '../../candle/momentText';
-import { WIDGET_EVENTS, type WidgetMessage } from '../../notices/widgetMessages';
+import { formatMinutes } from '../../kit/services/timeFormat';
+import { Candle } from '../../kit/candle/Candle';
+import { cutText } from '../../kit/candle/momentText';
+import { WIDGET_EVENTS, type WidgetMessage } from '../../kit/notices/widgetMessages';
 import { readWidgetPrefs, subscribeWidgetPrefs, updateWidgetPrefs } from '../protocol/prefs';
 import { shellTransport } from '../protocol/transport';
 import type { Slot } from '../protocol/slot';
 import { createWidgetSlot, type WidgetSlot } from '../protocol/widgetSlot';
 import { CheckinCard, MessageCard, StatusChip, type Chip } from './MessageView';
 import { messagePicture, type AppIconRow } from './pictures';
-import { localData } from '../../data/localData';
-import { workWindowForDay } from '../../services/workWindow';
-import { formatDateKey, todayKey } from '../../services/timeFormat';
+import { localData } from '../../kit/data/localData';
+import { workWindowForDay } from '../../kit/services/workWindow';
+import { formatDateKey, todayKey } from '../../kit/services/timeFormat';
 import { breakLeft, menuProjects, pillTime } from './menuProjects';
 import { moveWindowToSide } from './sideMove';
 import { beginSwipe, moveSwipe, releaseSwipe, swipeOffset, wheelStep, initialWheel, type Side, type Swipe } from './swipe';
@@ -28,7 +28,7 @@ import { acceptCandleClick, isExpanded, type CandlePress } from './candleClick';
 import { ControlsRoom, DEFAULT_COLOUR, NoteCard, PillStack, ProjectMenu } from './WidgetParts';
 import { pinNote, previousCheckinNote, readDayNotes } from './widgetNotes';
 import { CHECKIN_DRAFT_IDLE_MS, loadNoteDraft, MENU_CLOSE_MS, noteCloseDelay, noteDraftKey, saveNoteDraft } from './surfaceRules';
-import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, setCheckinChoice } from '../../services/checkIns';
+import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, setCheckinChoice } from '../../kit/services/checkIns';
 import { repaintWholeOnChange } from './wholeRepaint';
 import '../mini.css';
 

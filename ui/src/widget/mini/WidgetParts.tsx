@@ -1,8 +1,8 @@
 // The widget's drawn parts, shared by the live widget and the widget page's
 // still pictures: the project menu, the note card, the pill and its controls.
-import type { Project } from '../../data/records';
-import { Icon } from '../../components/icons';
-import { cutText } from '../../candle/momentText';
+import type { Project } from '../../kit/data/records';
+import { Icon } from '../../kit/components/icons';
+import { cutText } from '../../kit/candle/momentText';
 
 export const DEFAULT_COLOUR = '#c77d4c';
 

@@ -13,7 +13,7 @@ const shell = vi.hoisted(() => ({
   moved: null as null | (() => void),
 }));
 
-vi.mock('../../shell', () => ({
+vi.mock('../../kit/shell', () => ({
   FROM_BACKEND: { windows: [], backend: true },
   invoke: async (cmd: string, args: unknown) => {
     shell.calls.push({ cmd, args });

@@ -1,6 +1,6 @@
 // Which projects the widget's menu lists: the active ones in list order, at most
 // 5 when not tracking and 4 when tracking, the active project always among them.
-import type { Project } from '../../data/records';
+import type { Project } from '../../kit/data/records';
 
 export function menuProjects(projects: Project[], tracking: boolean, activeId: string | null): Project[] {
   const active = projects.filter((p) => (p.status ?? 'active') === 'active');

@@ -1,7 +1,7 @@
 // How a widget message looks: a status chip or a card, with its icon, tone,
 // badge, second line and button order.
-import type { WidgetAction, WidgetMessage, WidgetMoment } from '../../notices/widgetMessages';
-import { parseDiscardAway, parseSuggestion } from '../../candle/momentText';
+import type { WidgetAction, WidgetMessage, WidgetMoment } from '../../kit/notices/widgetMessages';
+import { parseDiscardAway, parseSuggestion } from '../../kit/candle/momentText';
 
 export type Tone = 'focus' | 'idle' | 'accent' | 'break' | 'productive';
 

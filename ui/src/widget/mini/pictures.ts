@@ -1,10 +1,10 @@
 // The picture a message card draws under (or, for a ring, beside) its text:
 // what it shows is worked out here from the message and the widget's own
 // figures, and MessageView draws it.
-import { appIdFromName, knownAppMark } from '../../services/knownApps';
-import { formatMinutes } from '../../services/timeFormat';
-import type { WidgetMessage } from '../../notices/widgetMessages';
-import { parseSuggestion, secondsOfAwayLabel, shortApp } from '../../candle/momentText';
+import { appIdFromName, knownAppMark } from '../../kit/services/knownApps';
+import { formatMinutes } from '../../kit/services/timeFormat';
+import type { WidgetMessage } from '../../kit/notices/widgetMessages';
+import { parseSuggestion, secondsOfAwayLabel, shortApp } from '../../kit/candle/momentText';
 import { suggestAppName } from '../suggest/suggestRules';
 import type { Tone } from './messageLook';
 

@@ -1,7 +1,7 @@
 // Moving the widget window to the other bottom corner over 320 ms.
-import { invoke } from '../../shell';
+import { invoke } from '../../kit/shell';
 import { computeWidgetPosition, type WorkArea } from '../host/placement';
-import { WIDGET_EVENTS } from '../../notices/widgetMessages';
+import { WIDGET_EVENTS } from '../../kit/notices/widgetMessages';
 import { shellTransport } from '../protocol/transport';
 import { easeOutCubic, type Side } from './swipe';
 

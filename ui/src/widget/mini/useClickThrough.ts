@@ -6,8 +6,8 @@
 // layout (a card, a chip) reads it once more.
 import { LEAVING_LAYER } from './LayerFade';
 import { useEffect, useRef } from 'react';
-import { FROM_BACKEND, invoke, listenFrom, type Unlisten } from '../../shell';
-import { WIDGET_EVENTS } from '../../notices/widgetMessages';
+import { FROM_BACKEND, invoke, listenFrom, type Unlisten } from '../../kit/shell';
+import { WIDGET_EVENTS } from '../../kit/notices/widgetMessages';
 import { shellTransport } from '../protocol/transport';
 import { FAST_POLL_MS, nextPollDelay, RESTING_READINGS } from './pollPace';
 import { bridgeRect, initialTracker, scaleRegions, trackerStep, type RegionName, type Rect, type Region } from './regions';

@@ -6,7 +6,7 @@
 // fresh copy, painted whole (`repaint_whole`; nothing to do where it composites).
 // There the surfaces are drawn opaque too (`mini-flat` on the document): inside
 // a card's box, an opaque surface is all that hides what was under it.
-import { invoke } from '../../shell';
+import { invoke } from '../../kit/shell';
 
 // WebKit may take two new sizes asked close together as one: once the page
 // has been still for this long it asks once more.

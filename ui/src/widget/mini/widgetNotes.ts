@@ -1,8 +1,8 @@
 // Notes the widget pins: a check-in answer or a quick note becomes a workbook
 // note; the previous check-in note of the day is offered as "Same as before".
-import { broadcastDataChanged } from '../../services/dataChanged';
-import { formatDateKey } from '../../services/timeFormat';
-import { invoke } from '../../shell';
+import { broadcastDataChanged } from '../../kit/services/dataChanged';
+import { formatDateKey } from '../../kit/services/timeFormat';
+import { invoke } from '../../kit/shell';
 
 export interface NewNote {
   body: string;

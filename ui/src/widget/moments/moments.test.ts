@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { candleGeometry, candleStageForProgress, clampStage } from '../../candle/candleArt';
+import { candleGeometry, candleStageForProgress, clampStage } from '../../kit/candle/candleArt';
 import { mayChime } from '../host/chimes';
-import { awayLabel, goalLabel, momentText, parseOfferAway, parseSuggestion, secondsOfAwayLabel, shortApp, shortProject, totalLabel } from '../../candle/momentText';
+import { awayLabel, goalLabel, momentText, parseOfferAway, parseSuggestion, secondsOfAwayLabel, shortApp, shortProject, totalLabel } from '../../kit/candle/momentText';
 import { previewMoment } from './previewMoment';
 
 describe('moment texts', () => {

@@ -1,9 +1,9 @@
 // Sample messages for each moment: what a try on the real widget, the settings
 // page and onboarding show. Nothing a sample does has effects.
-import { checkinQuestion } from '../../services/checkIns';
-import type { TimeFormat } from '../../services/timeFormat';
-import { WIDGET_DEFAULT_TTL_MS, type WidgetAction, type WidgetMessage, type WidgetMoment, type WidgetPriority, type WidgetWeek } from '../../notices/widgetMessages';
-import { awayLabel, goalLabel, momentText, shortApp, shortProject, totalLabel } from '../../candle/momentText';
+import { checkinQuestion } from '../../kit/services/checkIns';
+import type { TimeFormat } from '../../kit/services/timeFormat';
+import { WIDGET_DEFAULT_TTL_MS, type WidgetAction, type WidgetMessage, type WidgetMoment, type WidgetPriority, type WidgetWeek } from '../../kit/notices/widgetMessages';
+import { awayLabel, goalLabel, momentText, shortApp, shortProject, totalLabel } from '../../kit/candle/momentText';
 
 export interface SampleContext {
   project?: string;

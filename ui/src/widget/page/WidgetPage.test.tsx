@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { dashboardState, resetDashboardStores } from '../../data/dashboardStores';
-import type { PageProps } from '../../nav/drawerRequest';
+import { dashboardState, resetDashboardStores } from '../../kit/data/dashboardStores';
+import type { PageProps } from '../../kit/nav/drawerRequest';
 import { WIDGET_PREFS_KEY } from '../protocol/prefs';
 import type { PageTryResult } from './tryFromPage';
 
 const viewer = vi.hoisted(() => ({ user: { notifications_enabled: true } as Record<string, unknown> }));
-vi.mock('../../data/hooks', () => ({
+vi.mock('../../kit/data/hooks', () => ({
   useViewer: () => ({ user: viewer.user, timeFormat: '24h', loading: false }),
   useRecords: () => ({ records: [], loading: false, error: null, refresh: async () => undefined }),
 }));

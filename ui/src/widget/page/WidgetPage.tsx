@@ -2,11 +2,11 @@
 // moment that makes the real widget say it, quick tracking controls, the two
 // widget switches and still pictures of every state.
 import { useMemo, useRef, useState } from 'react';
-import { isInsideShell } from '../../shell';
+import { isInsideShell } from '../../kit/shell';
 import { systemClock } from '../../tracker/trackerClock';
-import type { PageProps } from '../../nav/drawerRequest';
-import { useRecords, useViewer } from '../../data/hooks';
-import { DASHBOARD_ACTIONS } from '../../data/dashboardActions';
+import type { PageProps } from '../../kit/nav/drawerRequest';
+import { useRecords, useViewer } from '../../kit/data/hooks';
+import { DASHBOARD_ACTIONS } from '../../kit/data/dashboardActions';
 import { ICONS } from '../mini/MessageView';
 import { useWidgetPrefs } from '../protocol/useWidgetPrefs';
 import { shellTransport } from '../protocol/transport';
@@ -15,7 +15,7 @@ import { tryMomentFromPage } from './tryFromPage';
 import { groupMoments, MOMENT_GROUPS, sampleLine, type MomentEntry } from './widgetPreviews';
 import { StillGallery, stillsContext } from './WidgetStills';
 import { useTrackingView } from './useTrackingView';
-import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig } from '../../services/checkIns';
+import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig } from '../../kit/services/checkIns';
 import './widgetPage.css';
 
 export const FIRST_HINT = 'Tap a moment. The candle says it on your desktop.';

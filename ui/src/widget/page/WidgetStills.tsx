@@ -2,16 +2,16 @@
 // the real widget's parts at candle stage 9, every button inert. The widget
 // page and the settings dialog's "How it looks" show the same gallery.
 import type { ReactNode } from 'react';
-import { CHECKINS_DEFAULT_ON, checkinQuestion, DEFAULT_CHECKIN_INTERVAL_MINUTES } from '../../services/checkIns';
-import { formatMinutes } from '../../services/timeFormat';
-import { Candle } from '../../candle/Candle';
+import { CHECKINS_DEFAULT_ON, checkinQuestion, DEFAULT_CHECKIN_INTERVAL_MINUTES } from '../../kit/services/checkIns';
+import { formatMinutes } from '../../kit/services/timeFormat';
+import { Candle } from '../../kit/candle/Candle';
 import { CheckinCard, MessageCard, StatusChip } from '../mini/MessageView';
 import { pillTime } from '../mini/menuProjects';
 import { NoteCard, PillStack, ProjectMenu } from '../mini/WidgetParts';
 import { messagePicture, type PictureContext } from '../mini/pictures';
-import { cutText } from '../../candle/momentText';
+import { cutText } from '../../kit/candle/momentText';
 import { previewMoment, type SampleContext } from '../moments/previewMoment';
-import type { WidgetMessage } from '../../notices/widgetMessages';
+import type { WidgetMessage } from '../../kit/notices/widgetMessages';
 import type { PageContext, PageProject } from './pageContext';
 import '../mini.css';
 import './widgetStills.css';

@@ -2,8 +2,8 @@
 // the tracker window and waits, at most 15 s, for the answer with its request
 // id. The widget page and the settings dialog's Try it both ask through here.
 import type { TrackerClock } from '../../tracker/trackerClock';
-import { FROM_TRACKER_WINDOW } from '../../shell/senders';
-import { WIDGET_EVENTS } from '../../notices/widgetMessages';
+import { FROM_TRACKER_WINDOW } from '../../kit/shell/senders';
+import { WIDGET_EVENTS } from '../../kit/notices/widgetMessages';
 import type { WidgetTransport } from '../protocol/transport';
 import { tryMomentResultText, type TryMomentResult } from '../host/tryMoment';
 

@@ -1,7 +1,7 @@
 // The dashboard's tracking figures the sample lines are drawn from, at minute
 // grain: a page that shows them does not redraw every second while tracking runs.
-import { useDashboardSelector, useLiveSelector } from '../../data/useDashboard';
-import type { DashboardState, LiveCounters } from '../../data/dashboardStores';
+import { useDashboardSelector, useLiveSelector } from '../../kit/data/useDashboard';
+import type { DashboardState, LiveCounters } from '../../kit/data/dashboardStores';
 
 const minute = (s: number) => Math.floor((Number.isFinite(s) ? s : 0) / 60) * 60;
 const selectTracking = (s: DashboardState) => s.tracking;

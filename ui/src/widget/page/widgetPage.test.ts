@@ -3,7 +3,7 @@ import { FakeBus } from '../../testing/fakeBus';
 import { FakeClock, settle } from '../../testing/fakeClock';
 import { createTryMomentHandler } from '../host/tryMoment';
 import { previewMoment } from '../moments/previewMoment';
-import { WIDGET_EVENTS } from '../../notices/widgetMessages';
+import { WIDGET_EVENTS } from '../../kit/notices/widgetMessages';
 import { DEFAULT_WIDGET_PREFS } from '../protocol/prefs';
 import { createWidgetBridge } from '../protocol/widgetBridge';
 import { createWidgetSlot } from '../protocol/widgetSlot';

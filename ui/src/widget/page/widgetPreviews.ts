@@ -2,7 +2,7 @@
 // share: each moment's group, icon, tone, title and the switch that gates it,
 // the groups, and the page's sample lines.
 import type { Tone } from '../mini/messageLook';
-import type { WidgetMoment } from '../../notices/widgetMessages';
+import type { WidgetMoment } from '../../kit/notices/widgetMessages';
 import { previewMoment, type SampleContext } from '../moments/previewMoment';
 
 export type MomentGroup = 'today' | 'coming' | 'later';

@@ -1,7 +1,7 @@
 // The widget preferences every window shares, in web storage under
 // `vantory:widget-prefs`, broadcast on `widget:prefs-changed`.
-import { FROM_APP_WINDOWS, type Unlisten } from '../../shell';
-import { WIDGET_EVENTS, type WidgetMoment } from '../../notices/widgetMessages';
+import { FROM_APP_WINDOWS, type Unlisten } from '../../kit/shell';
+import { WIDGET_EVENTS, type WidgetMoment } from '../../kit/notices/widgetMessages';
 import type { WidgetTransport } from './transport';
 
 export const WIDGET_PREFS_KEY = 'vantory:widget-prefs';

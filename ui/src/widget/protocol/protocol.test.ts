@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { FakeBus } from '../../testing/fakeBus';
 import { FakeClock, settle } from '../../testing/fakeClock';
-import type { WidgetMessage } from '../../notices/widgetMessages';
+import type { WidgetMessage } from '../../kit/notices/widgetMessages';
 import { normalizeWidgetPrefs } from './prefs';
 import { offerMessage } from './slot';
 import { createWidgetBridge, type WidgetOutcome } from './widgetBridge';

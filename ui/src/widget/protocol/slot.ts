@@ -1,7 +1,7 @@
 // The widget's one message slot: which message it shows, what it answers to a
 // new one, and when the shown one runs out. Pure: the widget page keeps the
 // state and sends the answers.
-import { rankOf, type WidgetDisposition, type WidgetMessage } from '../../notices/widgetMessages';
+import { rankOf, type WidgetDisposition, type WidgetMessage } from '../../kit/notices/widgetMessages';
 
 export interface SlotState {
   message: WidgetMessage;

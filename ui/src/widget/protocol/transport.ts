@@ -1,7 +1,7 @@
 // How the widget's cores reach the other windows: a label, targeted and broadcast
 // sends, and listeners that state their allowed senders. The app uses the shell's
 // bridge; tests route between labelled endpoints on a fake bus.
-import { emit, emitTo, listenFrom, windowLabel, type SenderRule, type Unlisten } from '../../shell';
+import { emit, emitTo, listenFrom, windowLabel, type SenderRule, type Unlisten } from '../../kit/shell';
 
 export interface WidgetTransport {
   label: string;

@@ -6,7 +6,7 @@
 //                           └─► ack dropped-*      → handlers dropped
 //                           └─► no ack in 2,000 ms → handlers dropped, cancel sent
 import type { TrackerClock } from '../../tracker/trackerClock';
-import { FROM_WIDGET } from '../../shell/senders';
+import { FROM_WIDGET } from '../../kit/shell/senders';
 import {
   WIDGET_ACK_WAIT_MS,
   WIDGET_DEADLINE_MS,
@@ -17,7 +17,7 @@ import {
   type WidgetAck,
   type WidgetHandlers,
   type WidgetMoment,
-} from '../../notices/widgetMessages';
+} from '../../kit/notices/widgetMessages';
 import type { WidgetTransport } from './transport';
 
 export type WidgetOutcome = { kind: 'action'; messageId: string; actionId: string } | { kind: 'expire'; messageId: string };

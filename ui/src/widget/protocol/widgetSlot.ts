@@ -2,8 +2,8 @@
 // each with an acknowledgement, runs the shown message's lifetime every 500 ms
 // and sends the outcome (an action or an expiry) back to the tracker window.
 import type { TrackerClock } from '../../tracker/trackerClock';
-import { FROM_TRACKER_WINDOW, type Unlisten } from '../../shell';
-import { WIDGET_EVENTS, type WidgetMessage } from '../../notices/widgetMessages';
+import { FROM_TRACKER_WINDOW, type Unlisten } from '../../kit/shell';
+import { WIDGET_EVENTS, type WidgetMessage } from '../../kit/notices/widgetMessages';
 import { cancelSlot, holdSlot, offerMessage, slotExpired, type Slot } from './slot';
 import type { WidgetTransport } from './transport';
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { AppProjectAffinity } from '../../data/records';
+import type { AppProjectAffinity } from '../../kit/data/records';
 import { FakeClock, settle } from '../../testing/fakeClock';
-import type { OutgoingMessage, WidgetHandlers } from '../../notices/widgetMessages';
+import type { OutgoingMessage, WidgetHandlers } from '../../kit/notices/widgetMessages';
 import { createAppSuggestions, type SuggestContext } from './appSuggestions';
 import { suggestPrefsFor } from './suggestPrefs';
 import { createAffinityCache, decideSuggestion, stepStreak, suggestAppName, type DecideInput } from './suggestRules';

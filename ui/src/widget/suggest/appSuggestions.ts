@@ -2,10 +2,10 @@
 // foreground app while tracking; after three minutes in an app that history
 // ties to another project, the candle asks whether to switch. The clock, the
 // foreground, the store and the widget come in as dependencies.
-import type { AppProjectAffinity } from '../../data/records';
+import type { AppProjectAffinity } from '../../kit/data/records';
 import type { TrackerClock } from '../../tracker/trackerClock';
-import { cutText, momentText, shortApp } from '../../candle/momentText';
-import type { OutgoingMessage, SendResult, WidgetHandlers } from '../../notices/widgetMessages';
+import { cutText, momentText, shortApp } from '../../kit/candle/momentText';
+import type { OutgoingMessage, SendResult, WidgetHandlers } from '../../kit/notices/widgetMessages';
 import type { SuggestPrefs } from './suggestPrefs';
 import { createAffinityCache, decideSuggestion, stepStreak, suggestAppName, SUGGEST, type Streak } from './suggestRules';
 

@@ -1,7 +1,7 @@
 // App suggestions, the pure part: the app name a suggestion speaks of, the
 // dwell streak in one app on one project, and the decision from the app's
 // history whether another project is the likelier one.
-import type { AppProjectAffinity } from '../../data/records';
+import type { AppProjectAffinity } from '../../kit/data/records';
 import { normalizeAppName } from '../../tracker/appNames';
 
 export const SUGGEST = {

@@ -1,9 +1,9 @@
 // Mounts the app-suggestion engine in the tracker window for the life of its
 // tracking screen; it ticks every five seconds and speaks through the widget.
 import { useEffect, useRef } from 'react';
-import { localData } from '../../data/localData';
-import { isWithinQuietHours } from '../../notices/delivery';
-import { isLocalToggleOn } from '../../services/localToggles';
+import { localData } from '../../kit/data/localData';
+import { isWithinQuietHours } from '../../kit/notices/delivery';
+import { isLocalToggleOn } from '../../kit/services/localToggles';
 import { systemClock } from '../../tracker/trackerClock';
 import { useSteadyTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';

@@ -4,8 +4,8 @@
 import { useRef } from 'react';
 import { createRoot } from 'react-dom/client';
 import { ProjectPicker } from '../../../src/tracker/popup/ProjectPicker';
-import type { Project } from '../../../src/data/records';
-import '../../../src/styles/base.css';
+import type { Project } from '../../../src/kit/data/records';
+import '../../../src/kit/styles/base.css';
 import { localMailboxPage } from '../../../src/cloud/localService';
 import { SignInScreen, type SignInActions } from '../../../src/launch/screens/SignInScreen';
 import type { LastUsed, SignInMode } from '../../../src/launch/screens/signInForm';

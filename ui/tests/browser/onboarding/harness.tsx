@@ -9,7 +9,7 @@ import { isStepId } from '../../../src/onboarding/model/journeyConstants';
 import { JourneyScreen } from '../../../src/onboarding/OnboardingFlow';
 import { RecapFrame } from '../../../src/onboarding/recap/RecapFrame';
 import { buildRecords } from '../../../src/onboarding/recap/recapDay';
-import type { AppEntry, Project, TimeEntry } from '../../../src/data/records';
+import type { AppEntry, Project, TimeEntry } from '../../../src/kit/data/records';
 import type { TimelineDay } from '../../../src/onboarding/recap/timelineBridge';
 
 declare global {

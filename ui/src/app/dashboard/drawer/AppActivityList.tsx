@@ -1,8 +1,8 @@
 // Today's applications, or the one asked for.
-import { appIdFromName } from '../../../services/knownApps';
-import { AppIcon } from '../../../controls/AppIcon';
-import { useAppUsage } from '../../../data/hooks';
-import { formatMinutesShort } from '../../../data/ranges';
+import { appIdFromName } from '../../../kit/services/knownApps';
+import { AppIcon } from '../../../kit/controls/AppIcon';
+import { useAppUsage } from '../../../kit/data/hooks';
+import { formatMinutesShort } from '../../../kit/data/ranges';
 
 export function AppActivityList({ value }: { value?: { id?: string; name?: string; minutes?: number } | null }) {
   const { apps, iconsDir, loading } = useAppUsage('today');

@@ -1,10 +1,10 @@
 // The dashboard's modal side panel: a note, a session, today's applications or the updates.
 import { useEffect, useRef } from 'react';
-import { formatDateLabel } from '../../../services/dateLabels';
-import { DashIcon } from '../../../controls/DashIcon';
-import { Tooltip } from '../../../controls/Tooltip';
-import { drawerIntent } from '../../../relay/intents';
-import type { DrawerRequest } from '../../../nav/drawerRequest';
+import { formatDateLabel } from '../../../kit/services/dateLabels';
+import { DashIcon } from '../../../kit/controls/DashIcon';
+import { Tooltip } from '../../../kit/controls/Tooltip';
+import { drawerIntent } from '../../../kit/relay/intents';
+import type { DrawerRequest } from '../../../kit/nav/drawerRequest';
 import { AppActivityList } from './AppActivityList';
 import { NoteComposer } from './NoteComposer';
 import { SessionDetailPanel } from './SessionDetailPanel';

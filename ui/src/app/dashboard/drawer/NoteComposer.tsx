@@ -1,15 +1,15 @@
 // A note for now, or the answer to a check-in: the check-in's note keeps the
 // prompt's time, entry and project.
 import { useRef, useState, type FormEvent } from 'react';
-import { formatTime } from '../../../services/timeFormat';
-import { refreshQueries } from '../../../data/cache';
-import { useTimeFormat } from '../../../data/hooks';
-import { isRealProject, projectById } from '../../../data/viewModels';
-import { createWorkbookNote } from '../../../data/workbookNotes';
-import { addNote } from '../../../data/dashboardActions';
-import type { CheckInIntent } from '../../../relay/intents';
-import { useDashboardSelector } from '../../../data/useDashboard';
-import type { DashboardState } from '../../../data/dashboardStores';
+import { formatTime } from '../../../kit/services/timeFormat';
+import { refreshQueries } from '../../../kit/data/cache';
+import { useTimeFormat } from '../../../kit/data/hooks';
+import { isRealProject, projectById } from '../../../kit/data/viewModels';
+import { createWorkbookNote } from '../../../kit/data/workbookNotes';
+import { addNote } from '../../../kit/data/dashboardActions';
+import type { CheckInIntent } from '../../../kit/relay/intents';
+import { useDashboardSelector } from '../../../kit/data/useDashboard';
+import type { DashboardState } from '../../../kit/data/dashboardStores';
 
 const selectNotes = (s: DashboardState) => s.notes;
 

@@ -1,16 +1,16 @@
 // The details of one session: what was written in it, its split and its applications.
 import { useMemo, useState } from 'react';
-import { addDaysToKey, formatClockRange, formatDateKey } from '../../../services/timeFormat';
-import { AppIcon } from '../../../controls/AppIcon';
-import { useNotes, useRecords, useTimeFormat, useViewer } from '../../../data/hooks';
-import { formatMinutesShort } from '../../../data/ranges';
-import { projectById } from '../../../data/viewModels';
-import { attachNotesToSessions } from '../../../timeline/noteSpans';
-import { latestCheckIn, minutesLabel, noteSlices } from '../../../timeline/noteSlices';
-import { NoteLog, SplitBar, SplitLegend } from '../../../timeline/SessionFacts';
-import { blockDetails, longestActiveMinutes } from '../../../timeline/sessionDetail';
-import { useLiveSelector } from '../../../data/useDashboard';
-import type { LiveCounters } from '../../../data/dashboardStores';
+import { addDaysToKey, formatClockRange, formatDateKey } from '../../../kit/services/timeFormat';
+import { AppIcon } from '../../../kit/controls/AppIcon';
+import { useNotes, useRecords, useTimeFormat, useViewer } from '../../../kit/data/hooks';
+import { formatMinutesShort } from '../../../kit/data/ranges';
+import { projectById } from '../../../kit/data/viewModels';
+import { attachNotesToSessions } from '../../../kit/timeline/noteSpans';
+import { latestCheckIn, minutesLabel, noteSlices } from '../../../kit/timeline/noteSlices';
+import { NoteLog, SplitBar, SplitLegend } from '../../../kit/timeline/SessionFacts';
+import { blockDetails, longestActiveMinutes } from '../../../kit/timeline/sessionDetail';
+import { useLiveSelector } from '../../../kit/data/useDashboard';
+import type { LiveCounters } from '../../../kit/data/dashboardStores';
 import { normaliseSession } from './sessionValue';
 
 const selectLive = (c: LiveCounters) => `${c.sessionSeconds}|${c.breakSeconds}|${c.clock}`;

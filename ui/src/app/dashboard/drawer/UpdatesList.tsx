@@ -1,10 +1,10 @@
 // Missed check-ins of today and yesterday, then the dashboard's update list.
-import { formatClockString } from '../../../services/timeFormat';
-import { Candle } from '../../../candle/Candle';
-import { DashIcon } from '../../../controls/DashIcon';
-import { useTimeFormat } from '../../../data/hooks';
-import { useDashboardSelector } from '../../../data/useDashboard';
-import type { DashboardState } from '../../../data/dashboardStores';
+import { formatClockString } from '../../../kit/services/timeFormat';
+import { Candle } from '../../../kit/candle/Candle';
+import { DashIcon } from '../../../kit/controls/DashIcon';
+import { useTimeFormat } from '../../../kit/data/hooks';
+import { useDashboardSelector } from '../../../kit/data/useDashboard';
+import type { DashboardState } from '../../../kit/data/dashboardStores';
 import { missedCheckIns } from './missedCheckIns';
 import { useUser } from '../../../user/UserProvider';
 

@@ -1,6 +1,6 @@
 // Check-ins asked today or yesterday that went unanswered, from the tracker
 // window's record of asked check-ins in web storage.
-import { addDaysToKey, formatDateKey, formatTime } from '../../../services/timeFormat';
+import { addDaysToKey, formatDateKey, formatTime } from '../../../kit/services/timeFormat';
 
 interface Ask {
   id?: string;

@@ -1,7 +1,7 @@
 // A drawer "session" value made whole: a record-like object with usable times
 // becomes a session record, filling what it lacks.
-import { formatClock24, formatDateKey } from '../../../services/timeFormat';
-import type { SessionApp, SessionRecord } from '../../../data/sessionRecord';
+import { formatClock24, formatDateKey } from '../../../kit/services/timeFormat';
+import type { SessionApp, SessionRecord } from '../../../kit/data/sessionRecord';
 
 export function normaliseSession(value: unknown): SessionRecord | null {
   if (!value || typeof value !== 'object') return null;

@@ -2,12 +2,12 @@
 // project, the most frequent handoff and the latest day's visits.
 import { useState } from 'react';
 import { ArrowRight } from 'lucide-react';
-import { AppIcon } from '../../../controls/AppIcon';
-import { useCachedQuery } from '../../../data/cache';
-import { iconsDirLoader } from '../../../data/loaders';
-import { projectById } from '../../../data/viewModels';
-import { formatDateLabel } from '../../../services/dateLabels';
-import { formatMinutes, type TimeFormat } from '../../../services/timeFormat';
+import { AppIcon } from '../../../kit/controls/AppIcon';
+import { useCachedQuery } from '../../../kit/data/cache';
+import { iconsDirLoader } from '../../../kit/data/loaders';
+import { projectById } from '../../../kit/data/viewModels';
+import { formatDateLabel } from '../../../kit/services/dateLabels';
+import { formatMinutes, type TimeFormat } from '../../../kit/services/timeFormat';
 import { MethodNote } from '../shared/MethodNote';
 import { useCountUp } from '../shared/useCountUp';
 import type { FocusFacts } from './focusFacts';

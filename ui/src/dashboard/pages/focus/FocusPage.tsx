@@ -1,11 +1,11 @@
 // Focus & productivity: the concept score of a range, its peak hours, context
 // switching and the weekday-by-hour heatmap.
 import { useMemo, useState } from 'react';
-import type { PageProps } from '../../../nav/drawerRequest';
-import { RangePicker } from '../../../controls/RangePicker';
-import { useProjects, useViewer } from '../../../data/hooks';
-import { formatDateLabel } from '../../../services/dateLabels';
-import { formatHour, formatHourRange, hourTickLabel } from '../../../services/timeFormat';
+import type { PageProps } from '../../../kit/nav/drawerRequest';
+import { RangePicker } from '../../../kit/controls/RangePicker';
+import { useProjects, useViewer } from '../../../kit/data/hooks';
+import { formatDateLabel } from '../../../kit/services/dateLabels';
+import { formatHour, formatHourRange, hourTickLabel } from '../../../kit/services/timeFormat';
 import { AnalyticsNav } from '../shared/AnalyticsNav';
 import { HourBars } from '../shared/HourBars';
 import { MethodNote } from '../shared/MethodNote';

@@ -1,6 +1,6 @@
 // The concept score of the period: its ring, the daily trend and its three inputs.
 import { useState } from 'react';
-import { formatDateLabel } from '../../../services/dateLabels';
+import { formatDateLabel } from '../../../kit/services/dateLabels';
 import { MethodNote } from '../shared/MethodNote';
 import type { FocusFacts } from './focusFacts';
 

@@ -1,12 +1,12 @@
 // The order of the apps recorded in a range's sessions, as visits: a change of
 // project is a context change, a change of app inside one project a supporting
 // handoff. Rows of break sessions never form visits.
-import type { AppEntry } from '../../../data/records';
-import { appDisplayName } from '../../../services/knownApps';
-import { appIdOf } from '../../../data/sessionAdapter';
-import { clockReader } from '../../../services/clockMinutes';
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { UNASSIGNED_ID } from '../../../data/viewModels';
+import type { AppEntry } from '../../../kit/data/records';
+import { appDisplayName } from '../../../kit/services/knownApps';
+import { appIdOf } from '../../../kit/data/sessionAdapter';
+import { clockReader } from '../../../kit/services/clockMinutes';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { UNASSIGNED_ID } from '../../../kit/data/viewModels';
 
 export type VisitKind = 'start' | 'context' | 'supporting';
 

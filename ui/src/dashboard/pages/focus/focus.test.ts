@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { AppEntry } from '../../../data/records';
-import { instantAtClockMinutes } from '../../../services/clockMinutes';
-import { dateKeysBetween } from '../../../services/timeFormat';
+import type { AppEntry } from '../../../kit/data/records';
+import { instantAtClockMinutes } from '../../../kit/services/clockMinutes';
+import { dateKeysBetween } from '../../../kit/services/timeFormat';
 import { rec } from '../testRecords';
 import { activePercentModel } from '../reports/ActivePercentChart';
 import { topAppsModel } from '../reports/TopApps';

@@ -1,8 +1,8 @@
 // The facts of the Focus & productivity page for a range: the daily concept
 // score, its averages, the weekday-by-hour buckets and the peak two hours.
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { hourTotals, peakHours, summarizeRecords, weekdayHourMatrix } from '../../../data/summaries';
-import type { AppEntry } from '../../../data/records';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { hourTotals, peakHours, summarizeRecords, weekdayHourMatrix } from '../../../kit/data/summaries';
+import type { AppEntry } from '../../../kit/data/records';
 import { dayScore } from '../shared/productivity';
 import { visitFacts } from './appVisits';
 

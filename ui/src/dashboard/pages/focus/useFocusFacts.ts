@@ -1,9 +1,9 @@
 // The Focus & productivity facts of a range key. While another range loads,
 // the last ready result comes back marked stale, so the page never blanks.
 import { useMemo, useRef } from 'react';
-import { useViewer } from '../../../data/hooks';
-import { currentDayKey, resolveRange } from '../../../data/ranges';
-import { dateKeysBetween } from '../../../services/timeFormat';
+import { useViewer } from '../../../kit/data/hooks';
+import { currentDayKey, resolveRange } from '../../../kit/data/ranges';
+import { dateKeysBetween } from '../../../kit/services/timeFormat';
 import { useHeldRecords, useRangeAppRows } from '../shared/heldRecords';
 import { goalMinutesOf } from '../shared/productivity';
 import { focusPeriodFacts, type FocusFacts } from './focusFacts';

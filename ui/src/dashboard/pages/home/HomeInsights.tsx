@@ -1,7 +1,7 @@
 // The concept score of today and the peak hours of the past week.
-import { formatHourRange, type TimeFormat } from '../../../services/timeFormat';
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { dailyBreakdown, hourlyActivity, peakHours } from '../../../data/summaries';
+import { formatHourRange, type TimeFormat } from '../../../kit/services/timeFormat';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { dailyBreakdown, hourlyActivity, peakHours } from '../../../kit/data/summaries';
 import { dayScore } from '../shared/productivity';
 
 /** `hours`: the active minutes per day and hour of the records' sessions, when worked out already. */

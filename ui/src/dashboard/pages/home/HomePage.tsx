@@ -2,15 +2,15 @@
 // the concept score and peak hours, projects, the week by project,
 // applications and the latest sessions.
 import { useMemo } from 'react';
-import type { PageProps } from '../../../nav/drawerRequest';
-import type { UsageRow } from '../../../data/records';
-import { useAppUsage, useNotes, useProjects, useViewer, useWeekRecords } from '../../../data/hooks';
-import { currentDayKey, resolveRange } from '../../../data/ranges';
-import { dailyBreakdown, greeting } from '../../../data/summaries';
-import { useLiveSelector } from '../../../data/useDashboard';
-import { attachNotesToSessions } from '../../../timeline/noteSpans';
-import { DayTimeline } from '../../../timeline/DayTimeline';
-import { formatDateLabel } from '../../../services/dateLabels';
+import type { PageProps } from '../../../kit/nav/drawerRequest';
+import type { UsageRow } from '../../../kit/data/records';
+import { useAppUsage, useNotes, useProjects, useViewer, useWeekRecords } from '../../../kit/data/hooks';
+import { currentDayKey, resolveRange } from '../../../kit/data/ranges';
+import { dailyBreakdown, greeting } from '../../../kit/data/summaries';
+import { useLiveSelector } from '../../../kit/data/useDashboard';
+import { attachNotesToSessions } from '../../../kit/timeline/noteSpans';
+import { DayTimeline } from '../../../kit/timeline/DayTimeline';
+import { formatDateLabel } from '../../../kit/services/dateLabels';
 import { goalMinutesOf } from '../shared/productivity';
 import { DailyAllocation } from '../reports/DailyAllocation';
 import { HomeInsights, weekInsights } from './HomeInsights';

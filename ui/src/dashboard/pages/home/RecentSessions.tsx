@@ -1,13 +1,13 @@
 // The latest three of today's sessions, titled by their last check-in note.
-import { Icon } from '../../../components/icons';
-import { clockMinutesOfDay } from '../../../services/clockMinutes';
-import { formatMinutesRange, type TimeFormat } from '../../../services/timeFormat';
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { formatMinutesShort } from '../../../data/ranges';
-import { projectById } from '../../../data/viewModels';
-import { blockDetails } from '../../../timeline/sessionDetail';
-import type { NoteSpan } from '../../../timeline/noteSpans';
-import { noteText } from '../../../timeline/dayTimeline';
+import { Icon } from '../../../kit/components/icons';
+import { clockMinutesOfDay } from '../../../kit/services/clockMinutes';
+import { formatMinutesRange, type TimeFormat } from '../../../kit/services/timeFormat';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { formatMinutesShort } from '../../../kit/data/ranges';
+import { projectById } from '../../../kit/data/viewModels';
+import { blockDetails } from '../../../kit/timeline/sessionDetail';
+import type { NoteSpan } from '../../../kit/timeline/noteSpans';
+import { noteText } from '../../../kit/timeline/dayTimeline';
 import { liveMinutes, recentFooter, recentSessions } from './homeModel';
 
 export function RecentSessions({

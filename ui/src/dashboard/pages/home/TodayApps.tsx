@@ -1,7 +1,7 @@
 // Today's applications with at least one active minute: the top three.
-import { AppIcon } from '../../../controls/AppIcon';
-import type { AppUsageRow } from '../../../data/loaders';
-import { formatMinutesShort } from '../../../data/ranges';
+import { AppIcon } from '../../../kit/controls/AppIcon';
+import type { AppUsageRow } from '../../../kit/data/loaders';
+import { formatMinutesShort } from '../../../kit/data/ranges';
 
 export function todayAppsModel(apps: readonly AppUsageRow[]) {
   const qualifying = apps.filter((a) => a.minutes >= 1);

@@ -1,10 +1,10 @@
 // Today's total against the goal, and the active, idle and break split.
-import { useDashboardSelector, useLiveCounters, useLiveSelector } from '../../../data/useDashboard';
-import type { LiveCounters } from '../../../data/dashboardStores';
-import { formatMinutesShort } from '../../../data/ranges';
-import type { SessionRecord } from '../../../data/sessionRecord';
+import { useDashboardSelector, useLiveCounters, useLiveSelector } from '../../../kit/data/useDashboard';
+import type { LiveCounters } from '../../../kit/data/dashboardStores';
+import { formatMinutesShort } from '../../../kit/data/ranges';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
 import { activeProjectCount, focusSessions, heroClock } from './homeModel';
-import { goalText } from '../../../services/words';
+import { goalText } from '../../../kit/services/words';
 import { countedValue, countProgress, useCountUp } from '../shared/useCountUp';
 import { MetricsRow, type MetricTile } from '../shared/analyticsKit';
 

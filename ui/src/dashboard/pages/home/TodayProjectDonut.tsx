@@ -1,9 +1,9 @@
 // Today's time by project as a ring, from the live project totals.
 import { useState } from 'react';
-import { useLiveSelector } from '../../../data/useDashboard';
-import { formatMinutesShort } from '../../../data/ranges';
-import { isRealProject } from '../../../data/viewModels';
-import { durationInWords } from '../../../services/words';
+import { useLiveSelector } from '../../../kit/data/useDashboard';
+import { formatMinutesShort } from '../../../kit/data/ranges';
+import { isRealProject } from '../../../kit/data/viewModels';
+import { durationInWords } from '../../../kit/services/words';
 import { DONUT_CIRCUMFERENCE, donutArcs, donutSlices, type DonutSlice } from './homeModel';
 
 const selectTotals = (c: { projectTotals: Record<string, number> }) => c.projectTotals;

@@ -1,6 +1,6 @@
 // What the home page works out from today's records and live totals.
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { isRealProject, projectById, UNASSIGNED_ID } from '../../../data/viewModels';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { isRealProject, projectById, UNASSIGNED_ID } from '../../../kit/data/viewModels';
 import { DEEP_MINUTES } from '../shared/productivity';
 
 export const OTHER_PROJECTS_COLOUR = '#99958e';

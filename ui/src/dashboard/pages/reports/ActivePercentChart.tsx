@@ -1,9 +1,9 @@
 // Active % over time: the share of tracked time with detected activity, by day
 // for ranges of up to a week, else by week (keyed by its Monday).
-import { monthDay } from '../../../data/dashboardFormat';
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { activityTrend } from '../../../data/summaries';
-import { dateKeysBetween, weekdayIndex } from '../../../services/timeFormat';
+import { monthDay } from '../../../kit/data/dashboardFormat';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { activityTrend } from '../../../kit/data/summaries';
+import { dateKeysBetween, weekdayIndex } from '../../../kit/services/timeFormat';
 import { PanelHeader } from '../shared/analyticsKit';
 
 const SHORT = ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'];

@@ -1,9 +1,9 @@
 // "Activity through the day": a weekday-by-hour heatmap of a range's average
 // active minutes, a readout of the picked hour and the busiest window.
 import { useMemo, useState } from 'react';
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { useTimeFormat } from '../../../data/hooks';
-import { formatHourRange, hourTickLabel } from '../../../services/timeFormat';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { useTimeFormat } from '../../../kit/data/hooks';
+import { formatHourRange, hourTickLabel } from '../../../kit/services/timeFormat';
 import type { Cell } from '../shared/weekHourCells';
 import { WeekHourGrid } from '../shared/WeekHourGrid';
 import { activityHeatmapModel, heatCellLabel, heatReadout, heatShade, NO_WINDOW_TEXT } from './activityHeatmap';

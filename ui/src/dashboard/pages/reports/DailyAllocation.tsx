@@ -1,13 +1,13 @@
 // Each day of a range as a bar stacked by project, with a day inspector.
 import { useMemo, useState } from 'react';
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { dailyBreakdown } from '../../../data/summaries';
-import { formatMinutesShort } from '../../../data/ranges';
-import { monthDay } from '../../../data/dashboardFormat';
-import { projectById } from '../../../data/viewModels';
-import { useProjects } from '../../../data/hooks';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { dailyBreakdown } from '../../../kit/data/summaries';
+import { formatMinutesShort } from '../../../kit/data/ranges';
+import { monthDay } from '../../../kit/data/dashboardFormat';
+import { projectById } from '../../../kit/data/viewModels';
+import { useProjects } from '../../../kit/data/hooks';
 import '../pages.css';
-import { formatDateLabel } from '../../../services/dateLabels';
+import { formatDateLabel } from '../../../kit/services/dateLabels';
 import { allocationMax } from './reportSummary';
 import { PanelHeader } from '../shared/analyticsKit';
 

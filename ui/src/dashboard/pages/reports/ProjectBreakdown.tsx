@@ -1,9 +1,9 @@
 // Time by project over a range, as a ring and rows.
-import { Icon } from '../../../components/icons';
+import { Icon } from '../../../kit/components/icons';
 import { useState } from 'react';
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { formatMinutesShort } from '../../../data/ranges';
-import { projectById } from '../../../data/viewModels';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { formatMinutesShort } from '../../../kit/data/ranges';
+import { projectById } from '../../../kit/data/viewModels';
 import { PanelHeader } from '../shared/analyticsKit';
 
 const CIRCUMFERENCE = 389.56;

@@ -1,19 +1,19 @@
 // Time reports: totals of the chosen range, its panels and the CSV export.
 import { Download, SlidersHorizontal } from 'lucide-react';
 import { useMemo, useState } from 'react';
-import type { PageProps } from '../../../nav/drawerRequest';
-import { RangePicker } from '../../../controls/RangePicker';
-import { formatMoney, monthDay } from '../../../data/dashboardFormat';
-import { useNotes, useProjects, useViewer } from '../../../data/hooks';
-import { currentDayKey, formatMinutesShort, resolveRange } from '../../../data/ranges';
-import { exportCsv } from '../../../export/sessionsCsv';
-import { attachNotesToSessions } from '../../../timeline/noteSpans';
-import { DayTimeline } from '../../../timeline/DayTimeline';
-import { formatDateLabel } from '../../../services/dateLabels';
+import type { PageProps } from '../../../kit/nav/drawerRequest';
+import { RangePicker } from '../../../kit/controls/RangePicker';
+import { formatMoney, monthDay } from '../../../kit/data/dashboardFormat';
+import { useNotes, useProjects, useViewer } from '../../../kit/data/hooks';
+import { currentDayKey, formatMinutesShort, resolveRange } from '../../../kit/data/ranges';
+import { exportCsv } from '../../../kit/export/sessionsCsv';
+import { attachNotesToSessions } from '../../../kit/timeline/noteSpans';
+import { DayTimeline } from '../../../kit/timeline/DayTimeline';
+import { formatDateLabel } from '../../../kit/services/dateLabels';
 import { AnalyticsNav } from '../shared/AnalyticsNav';
 import { useHeldRecords, useRangeAppRows } from '../shared/heldRecords';
 import { useReportRange } from '../shared/reportRange';
-import { hoursText } from '../../../services/words';
+import { hoursText } from '../../../kit/services/words';
 import { DailyAllocation } from './DailyAllocation';
 import { ProjectBreakdown } from './ProjectBreakdown';
 import { reportSummary, timelineDay } from './reportSummary';
@@ -21,7 +21,7 @@ import { SessionLog } from './SessionLog';
 import { ActivePercentChart } from './ActivePercentChart';
 import { TopApps } from './TopApps';
 import { IconButton, MetricsRow, Switch, type MetricTile } from '../shared/analyticsKit';
-import { Tooltip } from '../../../controls/Tooltip';
+import { Tooltip } from '../../../kit/controls/Tooltip';
 import '../pages.css';
 
 const SECTIONS = [

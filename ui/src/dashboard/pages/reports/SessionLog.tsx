@@ -1,14 +1,14 @@
 // Every session of a range: search, sort, and one row opened for details.
 import { useState } from 'react';
-import { AppIcon } from '../../../controls/AppIcon';
-import { Select } from '../../../controls/Select';
-import { Tooltip } from '../../../controls/Tooltip';
-import { monthDay } from '../../../data/dashboardFormat';
-import { useTimeFormat } from '../../../data/hooks';
-import { formatMinutesShort } from '../../../data/ranges';
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { projectById, UNASSIGNED_ID } from '../../../data/viewModels';
-import { formatClockRange } from '../../../services/timeFormat';
+import { AppIcon } from '../../../kit/controls/AppIcon';
+import { Select } from '../../../kit/controls/Select';
+import { Tooltip } from '../../../kit/controls/Tooltip';
+import { monthDay } from '../../../kit/data/dashboardFormat';
+import { useTimeFormat } from '../../../kit/data/hooks';
+import { formatMinutesShort } from '../../../kit/data/ranges';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { projectById, UNASSIGNED_ID } from '../../../kit/data/viewModels';
+import { formatClockRange } from '../../../kit/services/timeFormat';
 import { activePercent, filterSessions, noteLine, type SessionSort } from './sessionLogModel';
 import { PanelHeader } from '../shared/analyticsKit';
 

@@ -1,11 +1,11 @@
 // Top apps: active minutes per application over the records' sessions.
 import type { ComponentType } from 'react';
-import { AppIcon, type AppIconProps } from '../../../controls/AppIcon';
-import { useCachedQuery } from '../../../data/cache';
-import { iconsDirLoader } from '../../../data/loaders';
-import { formatMinutesShort } from '../../../data/ranges';
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { appTotals } from '../../../data/summaries';
+import { AppIcon, type AppIconProps } from '../../../kit/controls/AppIcon';
+import { useCachedQuery } from '../../../kit/data/cache';
+import { iconsDirLoader } from '../../../kit/data/loaders';
+import { formatMinutesShort } from '../../../kit/data/ranges';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { appTotals } from '../../../kit/data/summaries';
 import { PanelHeader } from '../shared/analyticsKit';
 
 export function topAppsModel(records: readonly SessionRecord[], limit = 5) {

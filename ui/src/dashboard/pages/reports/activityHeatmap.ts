@@ -1,8 +1,8 @@
 // "Activity through the day": the average active minutes of each weekday's
 // hours over a range, and the range's busiest two hours.
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { hourTotals, peakHours, weekdayHourMatrix } from '../../../data/summaries';
-import { dateKeysBetween, formatHour, formatHourRange, type TimeFormat } from '../../../services/timeFormat';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { hourTotals, peakHours, weekdayHourMatrix } from '../../../kit/data/summaries';
+import { dateKeysBetween, formatHour, formatHourRange, type TimeFormat } from '../../../kit/services/timeFormat';
 import { averagedCells, WEEKDAYS, weekdayCounts, type Cell } from '../shared/weekHourCells';
 
 export const HEATMAP_IDLE_TEXT = 'Hover an hour to see its average';

@@ -1,6 +1,6 @@
 // The figures of a report range.
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { dailyBreakdown, summarizeRecords } from '../../../data/summaries';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { dailyBreakdown, summarizeRecords } from '../../../kit/data/summaries';
 import { DEEP_MINUTES } from '../shared/productivity';
 
 export function reportSummary(records: readonly SessionRecord[], range: { start: string; end: string }, goalMinutes: number | null) {

@@ -1,6 +1,6 @@
 // Search and order of the session log.
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { projectById } from '../../../data/viewModels';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { projectById } from '../../../kit/data/viewModels';
 
 export type SessionSort = 'newest' | 'oldest' | 'longest';
 

@@ -1,8 +1,8 @@
 // The rhythm cards about habits: apps, the week, context changes, the main
 // project, the busiest weekday, notes and the plan from onboarding.
-import { AppIcon } from '../../../controls/AppIcon';
-import { formatMinutesShort } from '../../../data/ranges';
-import { projectById } from '../../../data/viewModels';
+import { AppIcon } from '../../../kit/controls/AppIcon';
+import { formatMinutesShort } from '../../../kit/data/ranges';
+import { projectById } from '../../../kit/data/viewModels';
 import { MethodNote } from '../shared/MethodNote';
 import { planDaysText, type OnboardingPlan } from './onboardingPlan';
 import { Card, type CardProps } from './RhythmCard';

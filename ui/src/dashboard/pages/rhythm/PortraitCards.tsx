@@ -1,6 +1,6 @@
 // The portrait's first row: the profile card with the pattern name, and the
 // card that says what opens next.
-import { reformatTimesInText, type TimeFormat } from '../../../services/timeFormat';
+import { reformatTimesInText, type TimeFormat } from '../../../kit/services/timeFormat';
 import { MethodNote } from '../shared/MethodNote';
 import { PATTERN_DAYS, TRACKED_DAY_MINUTES, WINDOW_DAYS } from './rhythmDay';
 import type { RhythmFacts } from './rhythmFacts';

@@ -1,8 +1,8 @@
 // The share control: a popover with a preview of the picture, the switch for
 // the three measured facts and "Copy image" (and "Save image" outside the shell).
 import { useEffect, useRef, useState } from 'react';
-import { isInsideShell } from '../../../shell/bridge';
-import { usePopover } from '../../../controls/usePopover';
+import { isInsideShell } from '../../../kit/shell/bridge';
+import { usePopover } from '../../../kit/controls/usePopover';
 import { Switch } from '../shared/analyticsKit';
 import { copyCanvas, drawPortrait, type PortraitText } from './portraitImage';
 

@@ -1,7 +1,7 @@
 // The frame every rhythm card shares, and the locked card shown until its day.
 import { Lock } from 'lucide-react';
 import type { ReactNode } from 'react';
-import type { TimeFormat } from '../../../services/timeFormat';
+import type { TimeFormat } from '../../../kit/services/timeFormat';
 import type { RhythmFacts } from './rhythmFacts';
 import { remainingText, type UnlockRow } from './unlockSchedule';
 

@@ -1,10 +1,10 @@
 // Your rhythm: the portrait of the last 28 days, its cards opening one by one
 // as tracked days accumulate, the seven-day view and the shareable picture.
-import type { PageProps } from '../../../nav/drawerRequest';
-import { useCachedQuery } from '../../../data/cache';
-import { useViewer } from '../../../data/hooks';
-import { iconsDirLoader } from '../../../data/loaders';
-import { formatMinutesShort } from '../../../data/ranges';
+import type { PageProps } from '../../../kit/nav/drawerRequest';
+import { useCachedQuery } from '../../../kit/data/cache';
+import { useViewer } from '../../../kit/data/hooks';
+import { iconsDirLoader } from '../../../kit/data/loaders';
+import { formatMinutesShort } from '../../../kit/data/ranges';
 import { AnalyticsNav } from '../shared/AnalyticsNav';
 import { SegmentedControl } from '../shared/analyticsKit';
 import { MethodNote } from '../shared/MethodNote';

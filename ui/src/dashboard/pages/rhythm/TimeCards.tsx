@@ -1,10 +1,10 @@
 // The rhythm cards about time: start and wrap-up, the longest stretch, the
 // break rhythm, the first hour and the peak.
-import { AppIcon } from '../../../controls/AppIcon';
-import { formatDateLabel } from '../../../services/dateLabels';
-import { formatHourRange } from '../../../services/timeFormat';
-import { formatMinutesShort } from '../../../data/ranges';
-import { projectById } from '../../../data/viewModels';
+import { AppIcon } from '../../../kit/controls/AppIcon';
+import { formatDateLabel } from '../../../kit/services/dateLabels';
+import { formatHourRange } from '../../../kit/services/timeFormat';
+import { formatMinutesShort } from '../../../kit/data/ranges';
+import { projectById } from '../../../kit/data/viewModels';
 import { HourBars } from '../shared/HourBars';
 import { MethodNote } from '../shared/MethodNote';
 import { Card, type CardProps } from './RhythmCard';

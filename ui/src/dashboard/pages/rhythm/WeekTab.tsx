@@ -1,8 +1,8 @@
 // Seven days side by side on one scale, and what repeated across them.
 import { useRef, useState } from 'react';
 import { Layers, Sunrise } from 'lucide-react';
-import { formatHour, formatHourRange, reformatTimesInText, type TimeFormat } from '../../../services/timeFormat';
-import { formatMinutesShort } from '../../../data/ranges';
+import { formatHour, formatHourRange, reformatTimesInText, type TimeFormat } from '../../../kit/services/timeFormat';
+import { formatMinutesShort } from '../../../kit/data/ranges';
 import { clockOf } from './rhythmTexts';
 import type { WeekCard, WeekGlance } from './weekGlance';
 

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { addDaysToKey } from '../../../services/timeFormat';
-import { setProjectsCache } from '../../../data/viewModels';
+import { addDaysToKey } from '../../../kit/services/timeFormat';
+import { setProjectsCache } from '../../../kit/data/viewModels';
 import { rec } from '../testRecords';
 import { planLine } from './RhythmCards';
 import { onboardingPlan, planDaysText } from './onboardingPlan';

@@ -3,8 +3,8 @@
 // opened it, its project changes and whether it came in two parts.
 // Times are minutes since the day's midnight, shifted so that work before
 // 04:00 counts as the end of the night before.
-import type { SessionApp, SessionRecord } from '../../../data/sessionRecord';
-import { UNASSIGNED_ID } from '../../../data/viewModels';
+import type { SessionApp, SessionRecord } from '../../../kit/data/sessionRecord';
+import { UNASSIGNED_ID } from '../../../kit/data/viewModels';
 
 export const WINDOW_DAYS = 28;
 export const TRACKED_DAY_MINUTES = 15;

@@ -1,9 +1,9 @@
 // The facts of the last 28 days the rhythm page is built from: starts and
 // ends, stretches and pauses, where the active time falls, weekdays, projects,
 // the opener ritual, the peak two hours and the notes kept.
-import { addDaysToKey, dateKeysBetween, weekdayIndex } from '../../../services/timeFormat';
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { appTotals, hourlyActivity, peakHours } from '../../../data/summaries';
+import { addDaysToKey, dateKeysBetween, weekdayIndex } from '../../../kit/services/timeFormat';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { appTotals, hourlyActivity, peakHours } from '../../../kit/data/summaries';
 import { rhythmWindow } from './rhythmWindow';
 import { dayRhythm, DEEP_STRETCH, isBreak, isRealProject, median, MIN_STRETCH, quantile, trackedDaysOf, WINDOW_DAYS, type DayRhythm, type Opener } from './rhythmDay';
 

@@ -2,7 +2,7 @@
 // chosen: the rule cleared most widely names the portrait, up to two more that
 // also hold are listed. A margin of 0 or more means the rule holds; null means
 // it cannot be judged.
-import { formatMinutesShort } from '../../../data/ranges';
+import { formatMinutesShort } from '../../../kit/data/ranges';
 import { DEEP_STRETCH, PATTERN_DAYS } from './rhythmDay';
 import type { RhythmFacts } from './rhythmFacts';
 

@@ -1,5 +1,5 @@
 // Small wordings the rhythm cards share.
-import { formatMinutes, type TimeFormat } from '../../../services/timeFormat';
+import { formatMinutes, type TimeFormat } from '../../../kit/services/timeFormat';
 
 /** "1 day", "3 days". */
 export const count = (n: number, one: string, many = `${one}s`) => `${n} ${n === 1 ? one : many}`;

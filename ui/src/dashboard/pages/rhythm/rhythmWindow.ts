@@ -1,6 +1,6 @@
 // The 28-day window of the rhythm page and its text.
-import { addDaysToKey } from '../../../services/timeFormat';
-import { formatDateLabel } from '../../../services/dateLabels';
+import { addDaysToKey } from '../../../kit/services/timeFormat';
+import { formatDateLabel } from '../../../kit/services/dateLabels';
 
 import { WINDOW_DAYS } from './rhythmDay';
 

@@ -2,12 +2,12 @@
 // Past days are read once (a change announcement reloads them); only today
 // follows the live records.
 import { useMemo } from 'react';
-import { localData } from '../../../data/localData';
-import type { TimeEntry } from '../../../data/records';
-import { addDaysToKey, formatDateKey } from '../../../services/timeFormat';
-import { useCachedQuery } from '../../../data/cache';
-import { KINDS } from '../../../data/loaders';
-import type { SessionRecord } from '../../../data/sessionRecord';
+import { localData } from '../../../kit/data/localData';
+import type { TimeEntry } from '../../../kit/data/records';
+import { addDaysToKey, formatDateKey } from '../../../kit/services/timeFormat';
+import { useCachedQuery } from '../../../kit/data/cache';
+import { KINDS } from '../../../kit/data/loaders';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
 
 import { TRACKED_DAY_MINUTES } from './rhythmDay';
 

@@ -3,11 +3,11 @@
 // tracker, so a poll reads one day, never the whole history.
 import { useMemo } from 'react';
 import { loadOnboardingProgress } from '../../../onboarding/persistence';
-import { addDaysToKey } from '../../../services/timeFormat';
-import { useCachedQuery } from '../../../data/cache';
-import { useNotes, useProjects, useRecords } from '../../../data/hooks';
-import { currentDayKey } from '../../../data/ranges';
-import { projectById } from '../../../data/viewModels';
+import { addDaysToKey } from '../../../kit/services/timeFormat';
+import { useCachedQuery } from '../../../kit/data/cache';
+import { useNotes, useProjects, useRecords } from '../../../kit/data/hooks';
+import { currentDayKey } from '../../../kit/data/ranges';
+import { projectById } from '../../../kit/data/viewModels';
 import { useReadyOnce } from '../shared/readyOnce';
 import { onboardingPlan } from './onboardingPlan';
 import { WINDOW_DAYS } from './rhythmDay';

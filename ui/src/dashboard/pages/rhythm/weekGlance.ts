@@ -1,9 +1,9 @@
 // The seven days ending today side by side: hourly active minutes on one
 // shared scale, and what repeated across them.
-import { addDaysToKey, dateKeysBetween, weekdayIndex } from '../../../services/timeFormat';
-import { formatDateLabel } from '../../../services/dateLabels';
-import type { SessionRecord } from '../../../data/sessionRecord';
-import { hourlyActivity } from '../../../data/summaries';
+import { addDaysToKey, dateKeysBetween, weekdayIndex } from '../../../kit/services/timeFormat';
+import { formatDateLabel } from '../../../kit/services/dateLabels';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
+import { hourlyActivity } from '../../../kit/data/summaries';
 import { clockText } from './rhythmPatterns';
 import { dayRhythm, trackedDaysOf } from './rhythmDay';
 import { windowText } from './rhythmWindow';

@@ -1,5 +1,5 @@
 // The navigation between the three analytics pages.
-import { ANALYTICS_PAGES } from '../../../nav/routes';
+import { ANALYTICS_PAGES } from '../../../kit/nav/routes';
 import { SegmentedControl } from './analyticsKit';
 
 export function AnalyticsNav({ current, navigate }: { current: string; navigate: (route: string) => void }) {

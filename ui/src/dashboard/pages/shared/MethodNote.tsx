@@ -1,7 +1,7 @@
 // How a figure is made: a small "i" button that opens its paragraphs.
 import type { ReactNode } from 'react';
 import { Info } from 'lucide-react';
-import { usePopover } from '../../../controls/usePopover';
+import { usePopover } from '../../../kit/controls/usePopover';
 
 export function MethodNote({ title, label, align = 'end', children }: { title: string; label?: string; align?: 'start' | 'end'; children: ReactNode }) {
   const pop = usePopover();

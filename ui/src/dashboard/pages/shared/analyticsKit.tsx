@@ -3,7 +3,7 @@
 // tiles. The pages configure these; none keeps a copy of its own.
 import type { ButtonHTMLAttributes, ComponentType, CSSProperties, KeyboardEvent, ReactNode, SVGProps } from 'react';
 import { useRef } from 'react';
-import { DashIcon } from '../../../controls/DashIcon';
+import { DashIcon } from '../../../kit/controls/DashIcon';
 
 export { MethodNote } from './MethodNote';
 export { useCountUp } from './useCountUp';

@@ -1,13 +1,13 @@
 // Records and application rows of a report range. Held records stay on screen
 // while another range loads, marked stale, so a page never blanks.
 import { useMemo, useRef } from 'react';
-import type { AppEntry } from '../../../data/records';
-import { localData } from '../../../data/localData';
-import { useCachedQuery } from '../../../data/cache';
-import { useIsTracking, useRecords } from '../../../data/hooks';
-import { KINDS, LIVE_POLL_MS } from '../../../data/loaders';
-import { currentDayKey } from '../../../data/ranges';
-import type { SessionRecord } from '../../../data/sessionRecord';
+import type { AppEntry } from '../../../kit/data/records';
+import { localData } from '../../../kit/data/localData';
+import { useCachedQuery } from '../../../kit/data/cache';
+import { useIsTracking, useRecords } from '../../../kit/data/hooks';
+import { KINDS, LIVE_POLL_MS } from '../../../kit/data/loaders';
+import { currentDayKey } from '../../../kit/data/ranges';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
 
 export interface HeldRecords {
   records: SessionRecord[];

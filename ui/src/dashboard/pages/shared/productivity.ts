@@ -1,6 +1,6 @@
 // The concept productivity score every page shows: per day
 // round(0.4 × goal share + 0.35 × sustained share + 0.25 × work-app share).
-import type { SessionRecord } from '../../../data/sessionRecord';
+import type { SessionRecord } from '../../../kit/data/sessionRecord';
 
 export const DEEP_MINUTES = 45;
 const BROWSER_WORDS = new Set(['chrome', 'chromium', 'msedge', 'edge', 'firefox', 'safari', 'brave', 'opera', 'vivaldi', 'arc']);

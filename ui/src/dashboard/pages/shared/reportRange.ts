@@ -1,8 +1,8 @@
 // The report range the analytics and project pages share for the window's
 // life: one value, not stored, "last7" at first.
 import { useSyncExternalStore } from 'react';
-import { RANGE_PRESETS } from '../../../data/ranges';
-import { createStore } from '../../../data/store';
+import { RANGE_PRESETS } from '../../../kit/data/ranges';
+import { createStore } from '../../../kit/data/store';
 
 const range = createStore<{ key: string }>({ key: 'last7' });
 

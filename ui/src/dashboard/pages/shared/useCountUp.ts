@@ -2,8 +2,8 @@
 // value, through the number animator of `services/numberFrame`. Reduced motion,
 // or a hidden page where animation frames stop, shows the value at once.
 import { useEffect, useRef, useState } from 'react';
-import { createNumberAnimator, NUMBER_FRAME_DURATION_MS, tweenNumber, type NumberAnimatorHost } from '../../../services/numberFrame';
-import { prefersReducedMotion } from '../../../data/dashboardFormat';
+import { createNumberAnimator, NUMBER_FRAME_DURATION_MS, tweenNumber, type NumberAnimatorHost } from '../../../kit/services/numberFrame';
+import { prefersReducedMotion } from '../../../kit/data/dashboardFormat';
 
 export const COUNT_UP_MS = NUMBER_FRAME_DURATION_MS;
 

@@ -1,6 +1,6 @@
 // The weekday-by-hour heatmaps' cells: the days of each weekday in a range,
 // a cell's average over them and the keys that move between cells.
-import { weekdayIndex } from '../../../services/timeFormat';
+import { weekdayIndex } from '../../../kit/services/timeFormat';
 
 export interface Cell {
   day: number;

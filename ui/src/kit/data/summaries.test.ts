@@ -2,10 +2,10 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { activityTrend, dailyBreakdown, hourlyActivity, peakHours, summarizeRecords, hourTotals, weekdayHourMatrix, appTotals } from './summaries';
 import { formatDayLabel, formatMinutesShort, rangeOf, resolveRange } from './ranges';
 import { setBillingPrefs, setProjectsCache, toClientView, initialsOf } from './viewModels';
-import { sessionRecord } from '../testing/sessionRecords';
+import { sessionRecord } from '../../testing/sessionRecords';
 import { viewerOf } from './hooks';
 import { loadClientRows } from './loaders';
-import { installFakeBridge } from '../testing/fakeBridge';
+import { installFakeBridge } from '../../testing/fakeBridge';
 
 const rec = sessionRecord;
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { instantAtClockMinutes } from '../services/clockMinutes';
-import { rec } from '../dashboard/pages/testRecords';
+import { rec } from '../../dashboard/pages/testRecords';
 import { buildDayTimeline, timelineFrame } from './dayTimeline';
 import type { NoteSpan } from './noteSpans';
 

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { AppIcon } from './AppIcon';
 import { knownAppMark } from '../services/knownApps';
-import { ReadOnlyUserProvider } from '../user/ReadOnlyUserProvider';
+import { ReadOnlyUserProvider } from '../../user/ReadOnlyUserProvider';
 
 afterEach(cleanup);
 

@@ -1,10 +1,10 @@
 import { parse } from 'csv-parse/sync';
 import { afterEach, describe, expect, it } from 'vitest';
-import { installFakeBridge } from '../testing/fakeBridge';
+import { installFakeBridge } from '../../testing/fakeBridge';
 import type { SessionRecord } from '../data/sessionRecord';
 import { setProjectsCache } from '../data/viewModels';
 import { CSV_BOM, exportCsv, guardFormula, sessionsCsv } from './sessionsCsv';
-import { sessionRecord } from '../testing/sessionRecords';
+import { sessionRecord } from '../../testing/sessionRecords';
 
 const rec = (title: string, projectId = 'unassigned'): SessionRecord =>
   sessionRecord({ projectId, title, start: '09:00', end: '10:30', duration: 90.4, active: 60.6, idle: 20, break: 9.4 });

@@ -5,7 +5,7 @@ import { LOCAL_TOGGLES, getLocalToggle, isLocalToggleOn, setLocalToggle, setLoca
 import { durationBucket, getTelemetryConsent, setTelemetryConsent } from './telemetry';
 import { appDisplayName, appIdFromName, isKnownAppId, knownAppMark } from './knownApps';
 import { openExternalUrl } from './openExternalUrl';
-import { installFakeBridge } from '../testing/fakeBridge';
+import { installFakeBridge } from '../../testing/fakeBridge';
 
 afterEach(() => {
   vi.restoreAllMocks();

@@ -19,7 +19,7 @@ import {
 } from './geometry';
 import { attachNotesToSessions, notesInSpan, notesInWindow } from './noteSpans';
 import { blockDetails, sessionDetail } from './sessionDetail';
-import { sessionRecord } from '../testing/sessionRecords';
+import { sessionRecord } from '../../testing/sessionRecords';
 
 const M = 60_000;
 const T0 = Date.parse('2026-03-04T08:00:00.000Z'); // 09:00 in Berlin

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import type { AppEntry } from '../data/records';
 import { instantAtClockMinutes } from '../services/clockMinutes';
-import { rec } from '../dashboard/pages/testRecords';
-import { countedValue, countUpProgress } from '../dashboard/pages/shared/useCountUp';
-import { heroClock } from '../dashboard/pages/home/homeModel';
+import { rec } from '../../dashboard/pages/testRecords';
+import { countedValue, countUpProgress } from '../../dashboard/pages/shared/useCountUp';
+import { heroClock } from '../../dashboard/pages/home/homeModel';
 import { appsFromRows, buildDayTimeline } from './dayTimeline';
 import { placeHoverCard } from './hoverCardPlace';
 import { noteLines, slotNoteLines } from './noteLines';

@@ -2,7 +2,7 @@
 // and the rail's read of today taken from the page's read of its last days.
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
+import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
 import { addDaysToKey, formatDateKey } from '../services/timeFormat';
 import { queryCache, refreshQueries } from './cache';
 import { dashboardState } from './dashboardStores';
@@ -11,7 +11,7 @@ import { recordsLoader, rowsOfDays, weekLoader } from './loaders';
 import { resolveRange } from './ranges';
 import { endSharedReads } from './sharedReads';
 import type { AppEntry, Row } from './records';
-import { usageRowsReply } from '../testing/usageRows';
+import { usageRowsReply } from '../../testing/usageRows';
 
 const NOW = '2026-03-12T15:00:00.000Z'; // 16:00 in Berlin
 const TODAY = '2026-03-12';

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge } from '../testing/fakeBridge';
+import { installFakeBridge } from '../../testing/fakeBridge';
 import { FROM_OWN_WINDOWS, FROM_WIDGET, eventSource, listenFrom, senderAllowed } from './senders';
 
 afterEach(() => {

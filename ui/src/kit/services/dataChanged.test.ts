@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge } from '../testing/fakeBridge';
+import { installFakeBridge } from '../../testing/fakeBridge';
 import { DATA_CHANGED_EVENT, DATA_KINDS, broadcastDataChanged, listenDataChanged } from './dataChanged';
 
 afterEach(() => {

@@ -4,15 +4,15 @@
 // home page's week read, where the store answers for the days before
 // yesterday, against the records read from every raw row.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
+import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
 import { addDaysToKey, formatDateKey } from '../services/timeFormat';
-import { weekInsights } from '../dashboard/pages/home/HomeInsights';
+import { weekInsights } from '../../dashboard/pages/home/HomeInsights';
 import { recordsLoader, weekLoader } from './loaders';
 import { toAppEntry, toTimeEntry } from './mappers';
 import { entriesToSessions } from './sessionAdapter';
 import { dailyBreakdown, hourlyActivity } from './summaries';
 import type { Row } from './records';
-import { usageColumns, usageRowsReply } from '../testing/usageRows';
+import { usageColumns, usageRowsReply } from '../../testing/usageRows';
 
 type Hours = Record<string, Record<number, number>>;
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { DataKind } from '../services/dataChanged';
-import { FakeClock, settle } from '../testing/fakeClock';
+import { FakeClock, settle } from '../../testing/fakeClock';
 import { MAX_IDLE_ENTRIES, QueryCache, type CacheEnvironment } from './queryCache';
 
 function deferred<T>() {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { toAppEntry, toAppRule, toClient, toProject, toTimeEntry, toUsageRows } from './mappers';
-import { usageColumns } from '../testing/usageRows';
+import { usageColumns } from '../../testing/usageRows';
 
 const base = { id: 'e1', user_id: 'u1', start_time: '2026-03-01T09:00:00Z', created_at: 'c', updated_at: 'u' };
 

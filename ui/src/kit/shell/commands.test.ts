@@ -2,7 +2,7 @@
 // argument keys and kinds, read from src/ipc/command_table.cpp itself.
 import ts from 'typescript';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
+import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
 import { invoke } from './bridge';
 
 // Vitest runs in ui/; the paths are the repository's. The compiler's own file
@@ -75,7 +75,7 @@ function tableCommands(): Record<string, Declared> {
 
 /** The interface `Commands` of commands.ts, read as source. */
 function declaredCommands(): Record<string, Declared> {
-  const file = ts.createSourceFile('commands.ts', read('ui/src/shell/commands.ts'), ts.ScriptTarget.Latest, true);
+  const file = ts.createSourceFile('commands.ts', read('ui/src/kit/shell/commands.ts'), ts.ScriptTarget.Latest, true);
   const commands = file.statements.find((s): s is ts.InterfaceDeclaration => ts.isInterfaceDeclaration(s) && s.name.text === 'Commands');
   expect(commands).toBeDefined();
   const out: Record<string, Declared> = {};

@@ -1,14 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { FakeBus } from '../testing/fakeBus';
-import { FakeClock } from '../testing/fakeClock';
+import { FakeBus } from '../../testing/fakeBus';
+import { FakeClock } from '../../testing/fakeClock';
 import { pushNotice, withdrawNotice, type Notice } from './notices';
-import { createWidgetBridge } from '../widget/protocol/widgetBridge';
+import { createWidgetBridge } from '../../widget/protocol/widgetBridge';
 import { InAppNotice } from './InAppNotice';
 import { IN_APP_NOTICE_TTL_MS, noticeDisplayAttached, noticesToShow, setNoticeAnswerer, showRuleInApp, withdrawSessionNotices } from './inAppNotices';
 import type { NotificationActionPayload } from './notificationManager';
 import { NotificationTemplates } from './notificationTemplates';
-import { createRuleSender } from '../nudges/sendRule';
+import { createRuleSender } from '../../nudges/sendRule';
 
 const T0 = new Date(2026, 2, 4, 18, 30).getTime();
 const posted: string[] = [];

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
+import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
 import { setProjectsCache, projectById } from '../data/viewModels';
 import { addNote, say, start, stop, switchProject, toggleBreak, toggleTracking, pushNotification, markAllRead } from '../data/dashboardActions';
 import { dashboardState, resetDashboardStores } from '../data/dashboardStores';

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../testing/fakeBridge';
+import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
 import { DATA_CHANGED_EVENT } from '../services/dataChanged';
 import { localData } from './localData';
 import { summarizeContextSwitches } from './contextSwitches';
