@@ -5,6 +5,7 @@ import { RangePicker } from '../../kit/controls/RangePicker';
 import { refreshQueries } from '../../kit/data/cache';
 import { formatRangeLabel } from '../../kit/data/dashboardFormat';
 import { useClients, useProjects, useViewer } from '../../kit/data/hooks';
+import { useSampleDataNotice } from '../../kit/nav/sampleData';
 import { ClientEditor } from '../clients/ClientEditor';
 import { ClientsList } from '../clients/ClientsList';
 import { ProjectEditor } from '../editor/ProjectEditor';
@@ -34,6 +35,8 @@ export function ProjectsWorkspace({ segment, navigate, say }: WorkspaceProps) {
   const [dialog, setDialog] = useState<Dialog>(() => (segment === 'new-project' ? { kind: 'project', fromRoute: true } : segment === 'new-client' ? { kind: 'client', fromRoute: true } : null));
   const tabRef = useRef(tab);
   tabRef.current = tab;
+  // Every figure here is the person's own: the frame's sample-data note stays off.
+  useSampleDataNotice(false);
 
   useEffect(() => {
     if (segment === 'new-project') setDialog({ kind: 'project', fromRoute: true });
