@@ -1,7 +1,7 @@
 // The projects pages and the leaderboard in headless Chromium with a fake shell bridge: the
 // dialog's Escape, backdrop, Enter and focus return; the action menu and the tabs by keyboard;
 // the details sheet below the heading;
-// the route-opened dialog; and the leaderboard's page in a build without a cloud address.
+// the route-opened dialog; the stray invoice routes; and the leaderboard's page in a build without a cloud address.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withFakeShell } from './fakeShell.mjs';
@@ -51,6 +51,25 @@ async function open(page, { reducedMotion = true, clock = false, cloud, shown = 
 const calls = (page, cmd) => page.evaluate((c) => window.__test.calls.filter((x) => x.cmd === c), cmd);
 const focusedLabel = (page) => page.evaluate(() => document.activeElement?.getAttribute('aria-label') || document.activeElement?.textContent?.trim());
 const focusBackOn = (page, label) => eventually(() => focusedLabel(page), label, `the focus back on ${label}`);
+
+describe('routes', () => {
+  for (const route of ['projects/invoices', 'projects/invoice-new']) {
+    test(`${route} lands on the Projects tab, without the sample-data note`, async () => {
+      const { context, page, errors } = await open(route);
+      try {
+        const tab = page.getByRole('tab', { name: /Projects/ });
+        await tab.waitFor();
+        assert.equal(await tab.getAttribute('aria-selected'), 'true');
+        await page.getByRole('button', { name: 'Open Website' }).waitFor();
+        await eventually(() => page.locator('.nl-sample-note').count(), 0, 'the sample-data note gone');
+        assert.equal(await page.locator('.nl-shell.is-sample-data').count(), 0);
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
 
 describe('project dialogs', () => {
   test('Escape and the backdrop close the dialog and focus returns to the opener; Enter in a field submits', async () => {
