@@ -176,6 +176,32 @@ TEST_F(TasksTest, ListsOrderAndForgetOldDoneTasks) {
   EXPECT_EQ(open, (std::vector<std::string>{undated, untimed, timed, earlier_day}));
 }
 
+TEST_F(TasksTest, EveryTaskCarriesItsFourteenFieldsAndAnArchivedOneLeavesTheLists) {
+  std::string p = project("Book");
+  auto t = create({{"title", "Outline"}, {"projectId", p}, {"estimateMinutes", 30}});
+  EXPECT_EQ(t.size(), 14u) << t.dump();
+  for (const char* field : {"done_at", "archived_at", "planned_date", "start_time", "end_time"}) {
+    ASSERT_TRUE(t.contains(field)) << field;
+    EXPECT_TRUE(t[field].is_null()) << field;
+  }
+  EXPECT_TRUE(std::regex_match(t["id"].get<std::string>(),
+                               std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+  EXPECT_EQ(
+      profile_db().query_int64("SELECT COUNT(*) FROM user_profile WHERE id = ?1", t["user_id"].get<std::string>()), 1);
+  EXPECT_EQ(t["project_id"], p);
+  EXPECT_EQ(t["estimate_minutes"], 30);
+  EXPECT_EQ(t["created_at"], t["updated_at"]);
+
+  std::string kept = create({{"title", "kept"}})["id"];
+  profile_db().execute("UPDATE tasks SET archived_at = '2026-01-01T00:00:00.000Z' WHERE id = ?1",
+                       t["id"].get<std::string>());
+  for (const char* list : {"get_tasks_local", "get_open_tasks_local"}) {
+    std::vector<std::string> ids;
+    for (const auto& row : ok(list, json::object())) ids.push_back(row["id"]);
+    EXPECT_EQ(ids, std::vector<std::string>{kept}) << list;
+  }
+}
+
 TEST_F(TasksTest, DeleteRemovesEveryChecklistLink) {
   std::string id = create({{"title", "t"}})["id"];
   for (const char* start : {"2026-03-01T09:00:00Z", "2026-03-02T09:00:00Z"}) {
