@@ -1,7 +1,7 @@
 // The projects pages and the leaderboard in headless Chromium with a fake shell bridge: the
 // dialog's Escape, backdrop, Enter and focus return; the action menu and the tabs by keyboard;
 // the details sheet below the heading;
-// the route-opened dialog; the stray invoice routes; and the leaderboard's page in a build without a cloud address.
+// the route-opened dialog; the stray invoice routes; the Unassigned page; and the leaderboard's page in a build without a cloud address.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withFakeShell } from './fakeShell.mjs';
@@ -220,6 +220,27 @@ describe('project details sheet', () => {
       await page.keyboard.press('Escape');
       await sheet.waitFor({ state: 'detached' });
       await focusBackOn(page, 'Show details');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the Unassigned page', () => {
+  test('has no menu, no Edit and no rules; its sheet shows its own description and no facts', async () => {
+    const { context, page, errors } = await open('projects/unassigned');
+    try {
+      await page.getByRole('heading', { name: 'Unassigned', level: 1 }).waitFor();
+      await page.getByText('Time without a project ·', { exact: false }).waitFor();
+      await page.getByRole('button', { name: 'Show details' }).click();
+      const sheet = page.locator('#project-context');
+      await sheet.getByText('Time that has not been assigned to a project.').waitFor();
+      for (const name of ['More project actions', 'Edit', 'Restore']) assert.equal(await page.getByRole('button', { name, exact: true }).count(), 0, name);
+      assert.equal(await sheet.getByRole('region', { name: 'Rules' }).count(), 0);
+      assert.equal(await sheet.getByText('Organization').count(), 0);
+      assert.equal(await page.getByRole('region', { name: 'Project note' }).count(), 1);
+      assert.equal(await page.getByRole('button', { name: 'Export project report' }).isDisabled(), true);
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
