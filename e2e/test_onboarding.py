@@ -393,7 +393,7 @@ class OnboardingRoad(unittest.TestCase):
             "return [...f.contentDocument.querySelectorAll('.nl-timeline-slot')].map((s) => s.getAttribute('aria-label'));")
         self.assertTrue(any(s.startswith("Personal Projects, ") for s in slots), slots)
         if SHOTS:
-            DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, "onboarding-recap-with-timeline.png"))
+            page.shoot_light_and_dark("onboarding-recap-with-timeline")
         page.press("Continue")
         page.wait_heading("More time for you.")
         # The yearly figure is written with the language's grouping, beside the amber bars.

@@ -663,6 +663,22 @@ class Reconsent(TrackerRoads):
         DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
         self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
 
+    def test_a_consent_record_that_cannot_be_read_never_holds_the_tracker(self):
+        # The consent history gone from the store: the read fails, and a failed read counts as
+        # agreement, so a damaged record never locks the person out behind the screen.
+        self.store("UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', ?)",
+                   self.OLDER)
+        self.store("DROP TABLE privacy_consents_local")
+        self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
+        self.wait_text("Not tracking", "Total hours today", timeout=45)
+        wait_until(lambda: "[CONSENT] Could not read the consent record; not asking again:" in self.app.app_log(), 20,
+                   "the failed read logged")
+        self.assertNotIn("We\u2019ve updated our privacy notice.", self.app.driver.execute(TEXT) or "")
+        self.wait_tray_start()
+        # Nothing was recorded on the person's behalf: the profile still holds the older agreement.
+        [profile] = self.rows("SELECT json_extract(privacy_consent_data, '$.policy_version') AS version FROM user_profile")
+        self.assertEqual(profile["version"], self.OLDER)
+
     def test_a_consent_given_on_another_device_puts_the_screen_away_after_the_restore(self):
         self.store("UPDATE privacy_consents_local SET policy_version = ?", self.OLDER)
         self.store("UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', ?)",

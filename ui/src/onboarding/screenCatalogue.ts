@@ -83,7 +83,7 @@ export const isAccountScreen = (id: string | null | undefined) => Boolean(id && 
 
 /**
  * Whether the re-consent screen is due: the gates are on and the consent check
- * did not find the current version. The check fails closed, so a failed read
- * arrives here as `false` too.
+ * answered that the current version is not agreed. A failed read arrives here
+ * as `true`, so a damaged record never brings the screen up.
  */
 export const needsReconsent = (gatesEnabled: boolean, consentAnswer: boolean): boolean => gatesEnabled && consentAnswer === false;

@@ -12,6 +12,7 @@ import react from '@vitejs/plugin-react';
 import { chromium } from 'playwright-core';
 import { serveDist } from './server.mjs';
 import { eventually } from './eventually.mjs';
+import { colourCounts, decodePng } from './png.mjs';
 
 const UI = fileURLToPath(new URL('../..', import.meta.url));
 const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
@@ -283,6 +284,37 @@ describe('the recap frame', () => {
     const child = page.frames().find((f) => f.url().includes('onboarding-timeline'));
     await child.waitForFunction(() => document.documentElement.getAttribute('data-theme') === 'dark');
     await close();
+  });
+
+  // The empty lane's own colour against the card just above it: a lane drawn in black
+  // on the dark card is all but gone.
+  test('the day lane stands apart from its card in both themes', async () => {
+    const { page, close } = await open('case=recap');
+    try {
+      const frame = page.frameLocator('iframe.onb-recap-frame');
+      await frame.getByText('Personal Projects').waitFor();
+      const child = page.frames().find((f) => f.url().includes('onboarding-timeline'));
+      for (const theme of ['light', 'dark']) {
+        await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+        await child.waitForFunction((t) => document.documentElement.getAttribute('data-theme') === t, theme);
+        await child.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r()))));
+        const box = await page.evaluate(() => {
+          const f = document.querySelector('iframe.onb-recap-frame').getBoundingClientRect();
+          const b = f && document.querySelector('iframe.onb-recap-frame').contentDocument.querySelector('.nl-timeline-band').getBoundingClientRect();
+          return { x: Math.round(f.left + b.left), y: Math.round(f.top + b.top), width: Math.round(b.width) };
+        });
+        const common = async (y, height) => {
+          const png = decodePng(await page.screenshot({ clip: { x: box.x + 4, y, width: box.width - 8, height } }));
+          return colourCounts(png)[0][0].split(',').map(Number);
+        };
+        const lane = await common(box.y + 2, 40);
+        const card = await common(box.y - 6, 4);
+        const apart = Math.max(...[0, 1, 2].map((i) => Math.abs(lane[i] - card[i])));
+        assert.ok(apart >= 6, `${theme}: the lane ${lane} on the card ${card} differs by ${apart}`);
+      }
+    } finally {
+      await close();
+    }
   });
 });
 

@@ -33,13 +33,13 @@ describe('the collection notice', () => {
 describe('the consent check', () => {
   const quiet = () => vi.spyOn(console, 'error').mockImplementation(() => {});
   it.each([
-    ['true', [true], true, 1],
-    ['false', [false], false, 1],
-    ['a truthy non-boolean', ['yes'], false, 1],
-    ['null', [null], false, 1],
-    ['one failure, then true', [new Error('Database error: locked'), true], true, 2],
-    ['two failures', [new Error('version is required'), new Error('Database error: locked')], false, 2],
-  ])('%s', async (_name, answers, expected, calls) => {
+    ['true', [true], true],
+    ['false', [false], false],
+    ['a truthy non-boolean', ['yes'], true],
+    ['null', [null], true],
+    ['a refusal of the version', [new Error('version is required')], true],
+    ['a database error', [new Error('Database error: locked')], true],
+  ])('%s', async (_name, answers, expected) => {
     const log = quiet();
     const queue = [...answers];
     const read = vi.fn(async (version: string) => {
@@ -49,8 +49,9 @@ describe('the consent check', () => {
       return next;
     });
     expect(await hasCurrentPrivacyConsent(read)).toBe(expected);
-    expect(read).toHaveBeenCalledTimes(calls);
-    if (calls === 2 && !expected) expect(log.mock.calls[0][0]).toBe('[CONSENT] Could not read the consent record; asking again:');
+    expect(read).toHaveBeenCalledTimes(1);
+    const failed = answers[0] instanceof Error;
+    expect(log.mock.calls.map((c) => c[0])).toEqual(failed ? ['[CONSENT] Could not read the consent record; not asking again:'] : []);
     log.mockRestore();
   });
   it('outside the shell consent is given and recording does nothing', async () => {

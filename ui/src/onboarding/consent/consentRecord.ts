@@ -1,22 +1,17 @@
 // Reading and recording the user's agreement to the current notice.
 //
-// The check fails closed: only an answer of exactly `true` counts. A failed
-// read is tried once more; when that fails too the user is asked again, since
-// agreeing again costs a click while a skipped notice is consent never given.
+// Only an answer of exactly `false` asks again. A read that fails counts as
+// agreement: a damaged record must never lock the user out of the app.
 import { hasPrivacyConsent, savePrivacyConsent } from '../persistence';
 import { CONSENT_TEXT_DIGEST, PRIVACY_POLICY_VERSION } from './privacyNotice';
 
 export async function hasCurrentPrivacyConsent(read: (version: string) => Promise<unknown> = hasPrivacyConsent): Promise<boolean> {
-  let lastError: unknown;
-  for (let attempt = 0; attempt < 2; attempt++) {
-    try {
-      return (await read(PRIVACY_POLICY_VERSION)) === true;
-    } catch (err) {
-      lastError = err;
-    }
+  try {
+    return (await read(PRIVACY_POLICY_VERSION)) !== false;
+  } catch (err) {
+    console.error('[CONSENT] Could not read the consent record; not asking again:', err);
+    return true;
   }
-  console.error('[CONSENT] Could not read the consent record; asking again:', lastError);
-  return false;
 }
 
 export const recordPrivacyConsent = (): Promise<void> => savePrivacyConsent(PRIVACY_POLICY_VERSION, CONSENT_TEXT_DIGEST);

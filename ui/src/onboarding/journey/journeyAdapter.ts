@@ -300,9 +300,10 @@ export function createJourneyAdapter(deps: JourneyDeps): JourneyStoreAdapter {
       });
       await storeSnapshot({ version: JOURNEY_VERSION, step, answers: done });
       await deps.user.markOnboardingComplete(profileId!, 'tracking');
+      // Saves stop here; until the progress is marked too, any failure lets them run again.
       completed = true;
-      guard();
       try {
+        guard();
         await deps.persistence.markOnboardingComplete();
       } catch (err) {
         completed = false;
