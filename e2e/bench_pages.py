@@ -19,7 +19,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_dashboard import open_from_tray, seed_heavy  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import signed_in_device  # noqa: E402
-from test_dashboard import afternoon_zone, page_text, wait_until  # noqa: E402
+from app_session import wait_until  # noqa: E402
+from test_dashboard import afternoon_zone, page_text  # noqa: E402
 
 # (what the figure is called, the rail control's selector, its text)
 PAGES = [("Calendar", ".nl-rail-item", "Calendar"), ("Time reports", ".nl-rail-item", "Analytics"),
@@ -56,7 +57,7 @@ def time_page(app, selector, text):
         if changed is not None and now - changed < 1000:
             return None
         return [changed - pressed if changed and changed > pressed else 0.0]
-    return wait_until(app, shown, f"the page behind {text!r} shown", 120, step=0.05)[0]
+    return wait_until(shown, 120, f"the page behind {text!r} shown", step=0.05)[0]
 
 
 def run(build, app_bin, desktop, cloud, host, days, rounds, figures):
@@ -67,15 +68,15 @@ def run(build, app_bin, desktop, cloud, host, days, rounds, figures):
         db = os.path.join(device.root, "data", "Vantory", "profiles", device.user_id, "data.db")
         rows = seed_heavy(host, env, db, days)
         app = device.launch(desktop, app_bin, env={"TZ": os.environ["TZ"]})
-        wait_until(app, lambda: "Total hours today" in page_text(app), "the tracker window", 120)
+        wait_until(lambda: "Total hours today" in page_text(app), 120, "the tracker window")
         open_from_tray(desktop, app, set(app.driver.window_handles()))
         print(f"== {build} ({app_bin}), {rows} application rows, load {os.getloadavg()[0]:.1f} ==", flush=True)
         for round_ in range(rounds):
             for name, selector, text in PAGES:
                 if selector == ".nl-rail-subitem":
                     # A sub-page's link shows while its section is open.
-                    wait_until(app, lambda: app.driver.execute(
-                        "return [...document.querySelectorAll('.nl-rail-subitem')].length > 0;"), "the sub-pages", 30)
+                    wait_until(lambda: app.driver.execute(
+                        "return [...document.querySelectorAll('.nl-rail-subitem')].length > 0;"), 30, "the sub-pages")
                 ms = time_page(app, selector, text)
                 figures.setdefault((build, name), []).append(ms)
                 print(f"  {build}, round {round_ + 1}, load {os.getloadavg()[0]:.1f}: press on {text!r} to "
