@@ -4,12 +4,16 @@ dashboard shown; for each page an X pointer press on its rail item, and the time
 reaching the page (its pointerdown) to the page's figures shown: the page no longer busy (no
 aria-busy, no "Loading" line) and its last change to the DOM before a second of quiet. Each page is
 pressed --rounds times (the order kept, the dashboard's home between rounds); min / median / max.
-With --baseline another build's app runs the same pages in turn, for a before and after in one run.
+With --baseline another build's app runs the same pages in turn, for a before and after in one run,
+and each page's text as the last round shows it is compared between the builds (the figures on
+screen). --texts FILE writes those texts (JSON, by page) for another run to compare.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_pages.py --app build/release/vantory \
          --host build/release/vantory-host --cloud build/release/vantory-cloud [--days 365] [--rounds 3] \
          [--baseline other/build/release]
 """
+import difflib
+import json
 import os
 import statistics
 import sys
@@ -46,6 +50,10 @@ return [window.__pressAt, window.__lastChange, performance.now(), busy];
 """
 
 
+# What the page shows, its figures included.
+PAGE_TEXT = "return (document.querySelector('.nl-page-content') || document.body).innerText;"
+
+
 def time_page(app, selector, text):
     app.driver.execute(WATCH)
     app.press(selector, text)
@@ -60,7 +68,20 @@ def time_page(app, selector, text):
     return wait_until(shown, 120, f"the page behind {text!r} shown", step=0.05)[0]
 
 
-def run(build, app_bin, desktop, cloud, host, days, rounds, figures):
+def compare_page_texts(mine, theirs):
+    """Prints for each page whether this build shows the baseline's text (its figures), else the difference."""
+    for name, text in mine.items():
+        was = theirs.get(name)
+        if was is None:
+            continue
+        if was == text:
+            print(f"  {name}: the same text in both builds ({len(text)} characters)")
+        else:
+            diff = difflib.unified_diff(was.splitlines(), text.splitlines(), "baseline", "this build", lineterm="")
+            print(f"  {name}: the text differs between the builds:\n    " + "\n    ".join(list(diff)[:40]))
+
+
+def run(build, app_bin, desktop, cloud, host, days, rounds, figures, texts):
     device = signed_in_device(cloud, host, desktop.env)
     app = None
     try:
@@ -79,6 +100,7 @@ def run(build, app_bin, desktop, cloud, host, days, rounds, figures):
                         "return [...document.querySelectorAll('.nl-rail-subitem')].length > 0;"), 30, "the sub-pages")
                 ms = time_page(app, selector, text)
                 figures.setdefault((build, name), []).append(ms)
+                texts[(build, name)] = app.driver.execute(PAGE_TEXT)  # the last round's: every read done
                 print(f"  {build}, round {round_ + 1}, load {os.getloadavg()[0]:.1f}: press on {text!r} to "
                       f"{name} shown: {ms:.0f} ms", flush=True)
     finally:
@@ -92,6 +114,7 @@ def main():
     parser.add_argument("--days", type=int, default=365, help="days of the heavy history")
     parser.add_argument("--rounds", type=int, default=3, help="presses of each page per build")
     parser.add_argument("--baseline", help="a folder with another build's vantory, run in turn with this build")
+    parser.add_argument("--texts", help="a file for each page's text as this build shows it (JSON)")
     args = parser.parse_args()
     stage = bench_stage("the dashboard pages' figures", __file__, args.cloud)
     if stage is None:
@@ -102,14 +125,22 @@ def main():
     if args.baseline:
         builds.append(("baseline", os.path.join(os.path.abspath(args.baseline), "vantory")))
     figures = {}
+    texts = {}
     with stage:
         print(f"load average at the start: {' '.join(f'{v:.1f}' for v in os.getloadavg())}")
         for build, app_bin in builds:
-            run(build, app_bin, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures)
+            run(build, app_bin, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures,
+                texts)
         print(f"load average at the end: {' '.join(f'{v:.1f}' for v in os.getloadavg())}")
     for (build, name), values in figures.items():
         print(f"{build}: press to {name} shown, {len(values)} presses: {min(values):.0f} / "
               f"{statistics.median(values):.0f} / {max(values):.0f} ms (min / median / max)")
+    if args.texts:
+        with open(args.texts, "w") as f:
+            json.dump({name: text for (build, name), text in texts.items() if build == "this build"}, f)
+    if args.baseline:
+        compare_page_texts({name: t for (b, name), t in texts.items() if b == "this build"},
+                           {name: t for (b, name), t in texts.items() if b == "baseline"})
     return 0
 
 
