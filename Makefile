@@ -95,9 +95,10 @@ lint-tidy:
 # Figures only; nothing asserts on them.
 # The desktop table (e2e/bench_table.py) runs this build against BASELINE (a folder holding another
 # build's vantory, e.g. a copy of build/release before a change) row by row when it is given, with
-# BENCH_MINUTES of the dashboard shown while tracking.
+# BENCH_MINUTES of the dashboard shown while tracking and CPU samples of BENCH_SAMPLE seconds.
 BASELINE      ?=
 BENCH_MINUTES ?= 20
+BENCH_SAMPLE  ?= 60
 bench: deps ui
 	cmake -S . -B $(BUILD_RELEASE) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DVANTORY_TESTS=ON
 	cmake --build $(BUILD_RELEASE) -j $(JOBS) --target vantory_bench vantory vantory-host vantory-cloud \
@@ -106,7 +107,7 @@ bench: deps ui
 	python3 bench/cloud_bench.py --binary $(BUILD_RELEASE)/vantory-cloud
 	python3 e2e/bench_table.py --app $(BUILD_RELEASE)/vantory --host $(BUILD_RELEASE)/vantory-host \
 	  --cloud $(BUILD_RELEASE)/vantory-cloud --floor $(BUILD_RELEASE)/vantory_webkit_floor \
-	  --minutes $(BENCH_MINUTES) $(if $(BASELINE),--baseline $(BASELINE))
+	  --minutes $(BENCH_MINUTES) --sample $(BENCH_SAMPLE) $(if $(BASELINE),--baseline $(BASELINE))
 
 clean:
 	rm -rf build ui/dist
