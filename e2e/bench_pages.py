@@ -62,9 +62,13 @@ def time_page(app, selector, text):
         pressed, changed, now, busy = app.driver.execute(STATE)
         if pressed is None or busy:
             return None
-        if changed is not None and now - changed < 1000:
+        if changed is None or changed <= pressed:
+            # Nothing changed since the press: the page was already there, once a second and a half
+            # has passed without a change (not the moment before the new page's first change).
+            return [0.0] if now - pressed >= 1500 else None
+        if now - changed < 1000:
             return None
-        return [changed - pressed if changed and changed > pressed else 0.0]
+        return [changed - pressed]
     return wait_until(shown, 120, f"the page behind {text!r} shown", step=0.05)[0]
 
 
