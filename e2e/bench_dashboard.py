@@ -24,11 +24,11 @@ import uuid
 from datetime import datetime, timedelta
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import WIDGET_PREFS  # noqa: E402
+from app_session import WIDGET_PREFS, wait_until  # noqa: E402
 from bench_desktop import cpu_over, memory_kib, name_of, private_kib, process_tree  # noqa: E402
 from runner import bench_arguments, bench_builds, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
-from test_dashboard import afternoon_zone, page_text, utc, wait_until  # noqa: E402
+from test_dashboard import afternoon_zone, page_text, utc  # noqa: E402
 
 # The home page is filled when its total and its allocation legend are drawn.
 FILLED = """
@@ -169,12 +169,12 @@ def open_from_tray(desktop, app, before, dash=None):
                 seen.setdefault("filled_shown", (origin + now) / 1000)
                 seen["filled_full"] = (origin + now) / 1000
         return stage.startswith('the filled home') and (True, now, origin)
-    got = wait_until(app, filled, "a filled home", 180, step=0.02)
-    week = wait_until(app, lambda: (lambda r: r if r[0] else None)(app.driver.execute(WEEK_DRAWN)), "the week's figures",
-                      180, step=0.02)
+    got = wait_until(filled, 180, "a filled home", step=0.02)
+    week = wait_until(lambda: (lambda r: r if r[0] else None)(app.driver.execute(WEEK_DRAWN)), 180,
+                      "the week's figures", step=0.02)
     seen["week"] = (week[2] + week[1]) / 1000
     # Followed on until the window shows.
-    wait_until(app, lambda: filled() and stages[-1][0].endswith('shown'), "the window shown", 30, step=0.02)
+    wait_until(lambda: filled() and stages[-1][0].endswith('shown'), 30, "the window shown", step=0.02)
     # The window manager may size a window it maps maximized a moment later: followed until
     # its size has held for a second.
     held = time.monotonic()
@@ -199,7 +199,7 @@ def home_reads(app):
         app.driver.execute("window.__vantory.emit('vantory:data-changed', {kind: arguments[0]});", kind)
     started = app.driver.execute("return performance.now();")
     app.driver.execute("window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: 'dashboard'}));")
-    got = wait_until(app, lambda: (lambda r: r if r[0] else None)(app.driver.execute(FILLED)), "a filled home", 120,
+    got = wait_until(lambda: (lambda r: r if r[0] else None)(app.driver.execute(FILLED)), 120, "a filled home",
                      step=0.02)
     day = lambda n: str(datetime.now().date() + timedelta(days=n))  # noqa: E731
     week = [("get_time_entries_range_local", {"startDate": day(-7), "endDate": day(1)}),
@@ -262,8 +262,7 @@ def set_widget(app, desktop, enabled):
     "widget off" is never taken with the widget still painting. The shell's own answer
     (`is_visible`) is not waited for: it still says "visible" for a widget put away."""
     app.driver.execute(WIDGET_PREFS, enabled)
-    wait_until(app, lambda: widget_on_x(desktop) == enabled, f"the widget {'shown' if enabled else 'gone'} on X", 90,
-               step=0.2)
+    wait_until(lambda: widget_on_x(desktop) == enabled, 90, f"the widget {'shown' if enabled else 'gone'} on X", step=0.2)
     time.sleep(2)  # the widget's window settles (drawn, or its web process idle)
 
 
@@ -283,7 +282,7 @@ def run(label, desktop, cloud, host, build, app_bin, seed, cpu_seconds):
         db = os.path.join(device.root, "data", "Vantory", "profiles", device.user_id, "data.db")
         rows = seed(host, env, db)
         app = device.launch(desktop, app_bin, env={"TZ": zone})
-        wait_until(app, lambda: "Total hours today" in page_text(app), "the tracker window", 120)
+        wait_until(lambda: "Total hours today" in page_text(app), 120, "the tracker window")
         main = app.driver.cmd("GET", "/window")
         time.sleep(5)  # the tracker window's own start-up settles before the figure
         clicked, seen = open_from_tray(desktop, app, set(app.driver.window_handles()))
@@ -330,7 +329,7 @@ def run(label, desktop, cloud, host, build, app_bin, seed, cpu_seconds):
         show(reads["full"], "the same days' full rows")
         # Hidden and shown again: the window is reused.
         app.driver.invoke("plugin:window|hide", {"label": "dashboard"})
-        wait_until(app, lambda: not desktop.windows_named("Vantory Dashboard"), "the dashboard hidden", 20)
+        wait_until(lambda: not desktop.windows_named("Vantory Dashboard"), 20, "the dashboard hidden")
         app.driver.switch_to(main)
         clicked, seen = open_from_tray(desktop, app, None, dash)
         if "visible" in seen:
@@ -346,8 +345,8 @@ def run(label, desktop, cloud, host, build, app_bin, seed, cpu_seconds):
             set_widget(app, desktop, False)
             print_cpu("not tracking, widget off", cpu_seconds, *cpu_share(app, cpu_seconds))
         app.driver.execute("window.__vantory.emitTo('main', 'tracking:request-toggle', {source: 'dashboard'});")
-        wait_until(app, lambda: app.driver.execute(
-            "return (document.body.textContent || '').includes('Active session');"), "tracking in the rail", 30)
+        wait_until(lambda: app.driver.execute(
+            "return (document.body.textContent || '').includes('Active session');"), 30, "tracking in the rail")
         time.sleep(3)  # the start's own reads and redraws settle
         set_widget(app, desktop, False)  # checked again: the start must not have brought it back
         print_cpu("tracking, widget off", cpu_seconds, *cpu_share(app, cpu_seconds))

@@ -25,13 +25,15 @@ from bench_desktop import cpu_over, process_tree  # noqa: E402
 from bench_floor import print_floor  # noqa: E402
 from runner import bench_arguments, bench_builds, bench_stage, load_average  # noqa: E402
 from signed_in_device import signed_in_device  # noqa: E402
-from test_dashboard import afternoon_zone, page_text, wait_until  # noqa: E402
+from app_session import wait_until  # noqa: E402
+from test_dashboard import afternoon_zone, page_text  # noqa: E402
 
-# The home page has ended its count-up when the shown total is the final one.
+# The home page has ended its count-up when the shown total is the final one (an animation that
+# ended holding its last frame stays in the list, finished).
 COUNTED = """
 const hero = document.querySelector('[data-testid="hero-total"]');
 return !!hero && !!document.querySelector('.nl-home .nl-allocation .nl-legend .dot')
-  && document.getAnimations().length === 0;
+  && document.getAnimations().every((a) => a.playState === 'finished');
 """
 
 
@@ -81,17 +83,17 @@ def start_day(desktop, cloud, host, app_bin, shots, label):
         device.remove()
         raise
     try:
-        wait_until(app, lambda: "Total hours today" in page_text(app), "the tracker window", 120)
+        wait_until(lambda: "Total hours today" in page_text(app), 120, "the tracker window")
         main = app.driver.cmd("GET", "/window")
         open_from_tray(desktop, app, set(app.driver.window_handles()))
         set_widget(app, desktop, False)
-        wait_until(app, lambda: app.driver.execute(COUNTED), "the home page counted up", 60)
+        wait_until(lambda: app.driver.execute(COUNTED), 60, "the home page counted up")
         if shots:
             time.sleep(1)
             desktop.shoot(label, "Vantory Dashboard")
         app.driver.execute("window.__vantory.emitTo('main', 'tracking:request-toggle', {source: 'dashboard'});")
-        wait_until(app, lambda: app.driver.execute(
-            "return (document.body.textContent || '').includes('Active session');"), "tracking in the rail", 30)
+        wait_until(lambda: app.driver.execute(
+            "return (document.body.textContent || '').includes('Active session');"), 30, "tracking in the rail")
         popup = app.driver.invoke("plugin:window|is_visible", {"label": "main"})
         time.sleep(3)  # the start's own reads and redraws settle
         return device, app, main, popup

@@ -4,12 +4,16 @@ dashboard shown; for each page an X pointer press on its rail item, and the time
 reaching the page (its pointerdown) to the page's figures shown: the page no longer busy (no
 aria-busy, no "Loading" line) and its last change to the DOM before a second of quiet. Each page is
 pressed --rounds times (the order kept, the dashboard's home between rounds); min / median / max.
-With --baseline another build's app runs the same pages in turn, for a before and after in one run.
+With --baseline another build's app runs the same pages in turn, for a before and after in one run,
+and each page's text as the last round shows it is compared between the builds (the figures on
+screen). --texts FILE writes those texts (JSON, by page) for another run to compare.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_pages.py --app build/release/vantory \
          --host build/release/vantory-host --cloud build/release/vantory-cloud [--days 365] [--rounds 3] \
          [--baseline other/build/release]
 """
+import difflib
+import json
 import os
 import statistics
 import sys
@@ -19,7 +23,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_dashboard import open_from_tray, seed_heavy  # noqa: E402
 from runner import bench_arguments, bench_builds, bench_stage, load_average  # noqa: E402
 from signed_in_device import signed_in_device  # noqa: E402
-from test_dashboard import afternoon_zone, page_text, wait_until  # noqa: E402
+from app_session import wait_until  # noqa: E402
+from test_dashboard import afternoon_zone, page_text  # noqa: E402
 
 # (what the figure is called, the rail control's selector, its text)
 PAGES = [("Calendar", ".nl-rail-item", "Calendar"), ("Time reports", ".nl-rail-item", "Analytics"),
@@ -45,6 +50,10 @@ return [window.__pressAt, window.__lastChange, performance.now(), busy];
 """
 
 
+# What the page shows, its figures included.
+PAGE_TEXT = "return (document.querySelector('.nl-page-content') || document.body).innerText;"
+
+
 def time_page(app, selector, text):
     app.driver.execute(WATCH)
     app.press(selector, text)
@@ -53,13 +62,30 @@ def time_page(app, selector, text):
         pressed, changed, now, busy = app.driver.execute(STATE)
         if pressed is None or busy:
             return None
-        if changed is not None and now - changed < 1000:
+        if changed is None or changed <= pressed:
+            # Nothing changed since the press: the page was already there, once a second and a half
+            # has passed without a change (not the moment before the new page's first change).
+            return [0.0] if now - pressed >= 1500 else None
+        if now - changed < 1000:
             return None
-        return [changed - pressed if changed and changed > pressed else 0.0]
-    return wait_until(app, shown, f"the page behind {text!r} shown", 120, step=0.05)[0]
+        return [changed - pressed]
+    return wait_until(shown, 120, f"the page behind {text!r} shown", step=0.05)[0]
 
 
-def run(build, app_bin, desktop, cloud, host, days, rounds, figures):
+def compare_page_texts(mine, theirs):
+    """Prints for each page whether this build shows the baseline's text (its figures), else the difference."""
+    for name, text in mine.items():
+        was = theirs.get(name)
+        if was is None:
+            continue
+        if was == text:
+            print(f"  {name}: the same text in both builds ({len(text)} characters)")
+        else:
+            diff = difflib.unified_diff(was.splitlines(), text.splitlines(), "baseline", "this build", lineterm="")
+            print(f"  {name}: the text differs between the builds:\n    " + "\n    ".join(list(diff)[:40]))
+
+
+def run(build, app_bin, desktop, cloud, host, days, rounds, figures, texts):
     device = signed_in_device(cloud, host, desktop.env)
     app = None
     try:
@@ -67,17 +93,18 @@ def run(build, app_bin, desktop, cloud, host, days, rounds, figures):
         db = os.path.join(device.root, "data", "Vantory", "profiles", device.user_id, "data.db")
         rows = seed_heavy(host, env, db, days)
         app = device.launch(desktop, app_bin, env={"TZ": os.environ["TZ"]})
-        wait_until(app, lambda: "Total hours today" in page_text(app), "the tracker window", 120)
+        wait_until(lambda: "Total hours today" in page_text(app), 120, "the tracker window")
         open_from_tray(desktop, app, set(app.driver.window_handles()))
         print(f"== {build} ({app_bin}), {rows} application rows, load {os.getloadavg()[0]:.1f} ==", flush=True)
         for round_ in range(rounds):
             for name, selector, text in PAGES:
                 if selector == ".nl-rail-subitem":
                     # A sub-page's link shows while its section is open.
-                    wait_until(app, lambda: app.driver.execute(
-                        "return [...document.querySelectorAll('.nl-rail-subitem')].length > 0;"), "the sub-pages", 30)
+                    wait_until(lambda: app.driver.execute(
+                        "return [...document.querySelectorAll('.nl-rail-subitem')].length > 0;"), 30, "the sub-pages")
                 ms = time_page(app, selector, text)
                 figures.setdefault((build, name), []).append(ms)
+                texts[(build, name)] = app.driver.execute(PAGE_TEXT)  # the last round's: every read done
                 print(f"  {build}, round {round_ + 1}, load {os.getloadavg()[0]:.1f}: press on {text!r} to "
                       f"{name} shown: {ms:.0f} ms", flush=True)
     finally:
@@ -90,6 +117,7 @@ def main():
     parser = bench_arguments(__doc__, baseline=True)
     parser.add_argument("--days", type=int, default=365, help="days of the heavy history")
     parser.add_argument("--rounds", type=int, default=3, help="presses of each page per build")
+    parser.add_argument("--texts", help="a file for each page's text as this build shows it (JSON)")
     args = parser.parse_args()
     stage = bench_stage("the dashboard pages' figures", __file__, args.cloud)
     if stage is None:
@@ -98,14 +126,22 @@ def main():
     time.tzset()
     builds = bench_builds(args)
     figures = {}
+    texts = {}
     with stage:
         print(f"load average at the start: {load_average()}")
         for build, app_bin in builds:
-            run(build, app_bin, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures)
+            run(build, app_bin, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures,
+                texts)
         print(f"load average at the end: {load_average()}")
     for (build, name), values in figures.items():
         print(f"{build}: press to {name} shown, {len(values)} presses: {min(values):.0f} / "
               f"{statistics.median(values):.0f} / {max(values):.0f} ms (min / median / max)")
+    if args.texts:
+        with open(args.texts, "w") as f:
+            json.dump({name: text for (build, name), text in texts.items() if build == "this build"}, f)
+    if args.baseline:
+        compare_page_texts({name: t for (b, name), t in texts.items() if b == "this build"},
+                           {name: t for (b, name), t in texts.items() if b == "baseline"})
     return 0
 
 

@@ -84,6 +84,7 @@ DesktopShell::DesktopShell(GtkApplication* app, Program& program, GtkEventSink& 
                     }});
   router_ = std::make_unique<BridgeRouter>(program_.dispatcher(), plugins, *services_);
   events_.attach(windows_.get());
+  cover_ = std::make_unique<WindowCover>(*windows_, events_);
   events_.set_observer([this](std::string_view event, const nlohmann::json&, const std::optional<std::string>& source) {
     on_event(event, source);
   });
@@ -94,6 +95,7 @@ DesktopShell::~DesktopShell() {
   events_.attach(nullptr);
   if (quit_timer_) g_source_remove(quit_timer_);
   tray_.reset();
+  cover_.reset();
   windows_.reset();
   g_object_unref(context_);
   if (!run_folder_.empty()) {

@@ -17,6 +17,7 @@
 #include "shell/page_requests.h"
 #include "shell/plugins/plugin.h"
 #include "shell/tray.h"
+#include "shell/window_cover.h"
 #include "shell/windows.h"
 
 namespace vantory::shell {
@@ -79,6 +80,7 @@ class DesktopShell {
   ShellHooks hooks_;
   WebKitWebContext* context_ = nullptr;
   std::unique_ptr<WindowRegistry> windows_;
+  std::unique_ptr<WindowCover> cover_;  // tells a page its window is covered
   std::unique_ptr<ShellServices> services_;
   std::unique_ptr<BridgeRouter> router_;
   std::unique_ptr<Tray> tray_;

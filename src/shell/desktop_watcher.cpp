@@ -79,6 +79,7 @@ gboolean DesktopWatcher::on_settled(gpointer self) {
   auto* w = static_cast<DesktopWatcher*>(self);
   w->settle_ = 0;
   w->events_.emit_to(kTrackerWindow, "desktop:changed", nullptr);
+  if (w->settled_listener_) w->settled_listener_();
   return G_SOURCE_REMOVE;
 }
 

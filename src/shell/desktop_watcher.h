@@ -9,6 +9,7 @@
 #include <glib.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ class DesktopWatcher {
   // The next pointer move anywhere is told to `label`; false when the
   // desktop cannot tell pointer moves.
   bool tell_next_pointer_move(std::string_view label);
+  // Called on the main loop each time a burst of window changes has settled
+  // (the one listener; an empty function ends it).
+  void when_settled(std::function<void()> listener) { settled_listener_ = std::move(listener); }
 
   // The process's watcher on $DISPLAY, made on first use.
   static DesktopWatcher& of(GtkEventSink& events);
@@ -51,6 +55,7 @@ class DesktopWatcher {
   std::string pointer_to_;  // the window waiting for the pointer's next move
   std::optional<std::array<int, 2>> pointer_at_;
   unsigned pointer_look_ = 0;
+  std::function<void()> settled_listener_;
 };
 
 }  // namespace vantory::shell

@@ -62,4 +62,9 @@ nlohmann::json finite_or_null(std::optional<double> value) {
   return *value;
 }
 
+std::string_view text_of(sqlite3_value* value) {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  return {data ? data : "", static_cast<size_t>(sqlite3_value_bytes(value))};
+}
+
 }  // namespace vantory::commands::app_usage

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "store/db.h"
 
@@ -23,6 +24,8 @@ int64_t integer_or_zero(const db::Statement& row, int index);
 nlohmann::json text_or_null(const db::Statement& row, int index);
 // A number as JSON, null when NULL or not finite.
 nlohmann::json number_or_null(const db::Statement& row, int index);
+// A text value's characters (valid while the row is); empty for NULL.
+std::string_view text_of(sqlite3_value* value);
 // A JSON number for an optional double: null when absent or not finite.
 nlohmann::json finite_or_null(std::optional<double> value);
 

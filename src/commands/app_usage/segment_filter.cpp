@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "commands/app_usage/row_values.h"
 #include "commands/app_usage/tables.h"
 #include "store/time_text.h"
 
@@ -19,12 +20,6 @@ constexpr int64_t kReaderFrom = 365 * 86400;
 constexpr int64_t kReaderBefore = 24472 * 86400;  // 2037-01-01
 constexpr int64_t kUnread = std::numeric_limits<int64_t>::min();
 constexpr int64_t kNoReading = kUnread + 1;
-
-// A text value's characters (valid while the row is).
-std::string_view text_of(sqlite3_value* value) {
-  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
-  return {data ? data : "", static_cast<size_t>(sqlite3_value_bytes(value))};
-}
 
 int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 

@@ -105,11 +105,6 @@ struct UsageGroup {
 // A text value, or none for NULL.
 using OptText = std::optional<std::string_view>;
 
-std::string_view text_of(sqlite3_value* value) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-  return {text ? text : "", static_cast<size_t>(sqlite3_value_bytes(value))};
-}
-
 bool same(const std::optional<std::string>& stored, OptText value) {
   return stored ? value && *stored == *value : !value;
 }

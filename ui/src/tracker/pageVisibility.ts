@@ -1,10 +1,11 @@
-// Whether this window's page is hidden (the window closed to the tray, or
-// minimised): a hidden window keeps its time in the engine and the store, and
-// draws nothing until it is shown again.
+// Whether this window's page is hidden (the window closed to the tray,
+// minimised, or wholly covered by other windows): a hidden window keeps its
+// time in the engine and the store, and draws nothing until it is shown again.
 import { useSyncExternalStore } from 'react';
+import { isWindowCovered, watchWindowCovered } from '../kit/shell/windowCover';
 
 export function isPageHidden(): boolean {
-  return typeof document !== 'undefined' && document.visibilityState === 'hidden';
+  return typeof document !== 'undefined' && (document.visibilityState === 'hidden' || isWindowCovered());
 }
 
 /** Calls back on every change of the page's visibility; answers the release. */
@@ -12,7 +13,11 @@ export function watchPageVisibility(callback: (hidden: boolean) => void): () => 
   if (typeof document === 'undefined') return () => {};
   const onChange = () => callback(isPageHidden());
   document.addEventListener('visibilitychange', onChange);
-  return () => document.removeEventListener('visibilitychange', onChange);
+  const releaseCover = watchWindowCovered(onChange);
+  return () => {
+    document.removeEventListener('visibilitychange', onChange);
+    releaseCover();
+  };
 }
 
 const subscribe = (onChange: () => void) => watchPageVisibility(onChange);

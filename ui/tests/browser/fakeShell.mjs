@@ -27,7 +27,11 @@
 // signed-out tracker window lends by default; `null` leaves it unanswered.
 // A suite that answers get_app_entries_range_local with full rows has the
 // dashboard's compact read of them (get_usage_rows_local) answered from the
-// same rows, in the store's form.
+// same rows, in the store's form. The range summary (get_range_summary_local)
+// is answered from what the suite answers: the sessions of
+// get_time_entries_range_local, the rows of the days and one either side
+// folded per session and application as the store folds them, and the days
+// of get_active_hours_local (none of each where the suite answers none).
 
 /** The init script that defines `window.__fakeShell` in the page. */
 export function fakeShellKit() {
@@ -54,12 +58,43 @@ export function fakeShellKit() {
       const rows = full.map((r) => [at(r.time_entry_id), at(r.app_name), r.icon_key == null ? -1 : at(r.icon_key), r.start_time, r.end_time ?? null, r.duration ?? 0, r.productive_time ?? 0, r.idle_time ?? 0, r.break_time ?? 0]);
       return { texts, rows };
     };
+    const shiftDay = (key, days) => {
+      const d = new Date(`${key}T00:00:00Z`);
+      d.setUTCDate(d.getUTCDate() + days);
+      return d.toISOString().slice(0, 10);
+    };
+    const listOf = async (cmd, a) => {
+      const got = await (answers[cmd] ? answers[cmd](a) : fallback(cmd));
+      return Array.isArray(got) ? got : [];
+    };
+    const rangeSummary = async (a) => {
+      const entries = await listOf('get_time_entries_range_local', a);
+      const wide = { ...a, startDate: shiftDay(a.startDate, -1), endDate: shiftDay(a.endDate, 1) };
+      const { texts, rows } = answers.get_app_entries_range_local ? await usageRows(wide) : { texts: [], rows: [] };
+      const folds = new Map();
+      const apps = [];
+      const nonNegative = (v) => (typeof v === 'number' && Number.isFinite(v) ? Math.max(0, v) : 0);
+      for (const [session, app, icon, , , duration, productive, idle, brk] of rows) {
+        let fold = folds.get(`${session}/${app}`);
+        if (!fold) {
+          fold = [session, app, -1, 0, 0];
+          folds.set(`${session}/${app}`, fold);
+          apps.push(fold);
+        }
+        const sum = nonNegative(productive) + nonNegative(idle) + nonNegative(brk);
+        fold[3] += nonNegative(productive) / 60;
+        fold[4] += (sum > 0 ? sum : nonNegative(duration)) / 60;
+        if (fold[2] < 0 && icon >= 0 && texts[icon]) fold[2] = icon;
+      }
+      return { entries, apps: { texts, rows: apps }, hours: await listOf('get_active_hours_local', a) };
+    };
     window.__vantory = {
       label,
       ...(cloud ? { cloud } : {}),
       invoke: async (cmd, args) => {
         calls.push(record(cmd, args));
-        const answer = answers[cmd] ?? (cmd === 'get_usage_rows_local' && answers.get_app_entries_range_local ? usageRows : undefined);
+        const fromRows = cmd === 'get_usage_rows_local' && answers.get_app_entries_range_local ? usageRows : undefined;
+        const answer = answers[cmd] ?? fromRows ?? (cmd === 'get_range_summary_local' ? rangeSummary : undefined);
         return answer ? answer(args ?? {}) : fallback(cmd);
       },
       listen: async (event, handler) => {

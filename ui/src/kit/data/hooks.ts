@@ -4,7 +4,7 @@ import { useUser } from './userContext';
 import { normalizeTimeFormat } from '../services/timeFormat';
 import { prefetchQuery, useCachedQuery } from './cache';
 import type { Loader } from './queryCache';
-import { appsLoader, iconsDirLoader, KINDS, LIVE_POLL_MS, loadClientRows, loadProjectRows, notesLoader, planLoader, readWeekRows, recordsLoader, setProjectCurrency, tasksLoader, weekLoader } from './loaders';
+import { appsLoader, iconsDirLoader, KINDS, LIVE_POLL_MS, loadClientRows, loadProjectRows, notesLoader, planLoader, readWeekRows, recordsLoader, reportLoader, setProjectCurrency, tasksLoader, weekLoader } from './loaders';
 import { currentDayKey, rangeOf, resolveRange, type RangeInput } from './ranges';
 import { setBillingPrefs, setClientsCache, setProjectsCache, UNASSIGNED_PROJECT, projectById } from './viewModels';
 import { dashboardState } from './dashboardStores';
@@ -94,6 +94,7 @@ function useTrackedRangeQuery<T>(name: string, range: RangeInput, load: (start: 
 
 const loadRecords = (start: string, end: string) => recordsLoader(start, end, liveEntry);
 const loadWeek = (start: string, end: string) => weekLoader(start, end, liveEntry);
+const loadReport = (start: string, end: string) => reportLoader(start, end, liveEntry);
 
 export function useRecords(range: RangeInput) {
   const q = useTrackedRangeQuery('records', range, loadRecords);
@@ -104,6 +105,16 @@ export function useRecords(range: RangeInput) {
 export function useWeekRecords(range: RangeInput) {
   const q = useTrackedRangeQuery('week', range, loadWeek);
   return { records: q.data?.records ?? NO_RECORDS, hours: q.data?.hours ?? NO_HOURS, todayRows: q.data?.todayRows ?? null, loading: q.loading, error: q.error, refresh: q.refresh };
+}
+
+/**
+ * A report range's records for its totals and applications, and its active hours per day (see
+ * `reportLoader`: the records of the days before yesterday lay their strips from their totals);
+ * polled like `useRecords`.
+ */
+export function useReportRecords(range: RangeInput) {
+  const q = useTrackedRangeQuery('report', range, loadReport);
+  return { records: q.data?.records ?? NO_RECORDS, hours: q.data?.hours ?? NO_HOURS, loading: q.loading, error: q.error, refresh: q.refresh };
 }
 
 /**

@@ -166,6 +166,38 @@ export function weekLoader(start: string, end: string, live: () => LiveEntrySnap
   };
 }
 
+/**
+ * A report range's records and active hours (see `WeekRecords`), the days before yesterday from
+ * the store's summary of them in one read: their sessions, each session's applications folded
+ * from its segments, and their active hours; not every usage segment. The records of those days
+ * carry their totals and applications; their strips are laid from their totals, so a page that
+ * draws a day's strips reads that day's full records. Yesterday and today are full records, read
+ * again on a poll as `recordsLoader` reads them.
+ */
+export type ReportRecords = Omit<WeekRecords, 'todayRows'>;
+
+async function closedReport(start: string, end: string): Promise<ReportRecords> {
+  const nowMs = Date.now();
+  const [summary] = await Promise.all([localData.getRangeSummary({ startDate: start, endDate: end, nowMs }), primeViewCaches()]);
+  const records = entriesToSessions(summary.entries, [], { live: null, nowMs, projectName: (id) => projectById(id).name, appFolds: summary.apps });
+  return { records, hours: summary.hours };
+}
+
+export function reportLoader(start: string, end: string, live: () => LiveEntrySnapshot | null) {
+  return async (): Promise<ReportRecords> => {
+    const today = currentDayKey();
+    const closedEnd = end < addDaysToKey(today, -2) ? end : addDaysToKey(today, -2);
+    const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
+    const [closed, open] = await Promise.all([
+      start <= closedEnd ? prefetchQuery(`report-closed:${start}:${closedEnd}`, () => closedReport(start, closedEnd), KINDS.records) : null,
+      openStart <= end ? readRecords(openStart, end, start <= today && today <= end ? live() : null) : { records: [], rows: [] },
+    ]);
+    const hours: Record<string, number[]> = {};
+    for (const [date, values] of Object.entries(closed?.hours ?? {})) hours[date] = [...values];
+    return { records: [...(closed?.records ?? []), ...open.records], hours: hourlyActivity(open.records, hours) };
+  };
+}
+
 export interface AppUsageRow {
   id: string;
   name: string;

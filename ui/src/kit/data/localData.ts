@@ -12,6 +12,7 @@ import {
   toAppEntrySummary,
   toAppRule,
   toUsageRows,
+  toSessionAppFolds,
   toClient,
   toProject,
   toProjectEntry,
@@ -26,6 +27,7 @@ import type {
   ClientDraft,
   Project,
   Row,
+  SessionAppFold,
   TimeEntry,
   TrayProject,
   UsageRow,
@@ -67,6 +69,23 @@ const asRow = (reply: unknown): Row => (reply && typeof reply === 'object' ? (re
 function expectList(cmd: string, reply: unknown): Row[] {
   if (!Array.isArray(reply)) throw new Error(`${cmd} did not answer a list`);
   return reply as Row[];
+}
+
+/** Days of active hours as the store answers them: 24 minutes a day, by local day. */
+function hoursOfDays(reply: unknown): Record<string, number[]> {
+  const out: Record<string, number[]> = {};
+  for (const day of rows(reply)) {
+    const hours = Array.isArray(day.hours) ? (day.hours as unknown[]).map((v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0)) : [];
+    if (typeof day.date === 'string' && hours.length === 24) out[day.date] = hours;
+  }
+  return out;
+}
+
+export interface RangeSummary {
+  entries: TimeEntry[];
+  /** Each session's applications, by session id. */
+  apps: Map<string, SessionAppFold[]>;
+  hours: Record<string, number[]>;
 }
 
 async function orNull<T>(work: () => Promise<T>): Promise<T | null> {
@@ -338,12 +357,16 @@ export const localData = {
   },
   /** Active minutes per local day and hour of the sessions of the days, in the order the sessions reach the days. */
   async getActiveHours(q: { startDate: string; endDate: string; nowMs: number }): Promise<Record<string, number[]>> {
-    const out: Record<string, number[]> = {};
-    for (const day of rows(await invoke('get_active_hours_local', { userId, startDate: q.startDate, endDate: q.endDate, nowMs: q.nowMs }))) {
-      const hours = Array.isArray(day.hours) ? (day.hours as unknown[]).map((v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0)) : [];
-      if (typeof day.date === 'string' && hours.length === 24) out[day.date] = hours;
-    }
-    return out;
+    return hoursOfDays(await invoke('get_active_hours_local', { userId, startDate: q.startDate, endDate: q.endDate, nowMs: q.nowMs }));
+  },
+  /**
+   * The days' sessions (as `getTimeEntriesRange` answers them), each session's applications folded from its
+   * segments, and the active hours (as `getActiveHours` answers them), in one read.
+   */
+  async getRangeSummary(q: { startDate: string; endDate: string; nowMs: number }): Promise<RangeSummary> {
+    const cmd = 'get_range_summary_local';
+    const reply = asRow(await invoke(cmd, { userId, startDate: q.startDate, endDate: q.endDate, nowMs: q.nowMs }));
+    return { entries: expectList(cmd, reply.entries).map(toTimeEntry), apps: toSessionAppFolds(reply.apps), hours: hoursOfDays(reply.hours) };
   },
   async getAppProjectAffinity(q: AffinityQuery): Promise<AppProjectAffinity> {
     const reply = asRow(

@@ -1,5 +1,5 @@
 // Row mappers from backend rows to the interface's records.
-import type { AppEntry, AppEntrySummaryRow, AppRule, Client, Project, ProjectEntry, Row, TimeEntry, UsageRow } from './records';
+import type { AppEntry, AppEntrySummaryRow, AppRule, Client, Project, ProjectEntry, Row, SessionAppFold, TimeEntry, UsageRow } from './records';
 
 /**
  * A copy without the keys whose value is undefined, so "absent" really is
@@ -172,6 +172,27 @@ export function toUsageRows(reply: unknown): UsageRow[] {
     if (iconKey != null) row.icon_key = String(iconKey);
     if (end != null) row.end_time = String(end);
     out.push(row);
+  }
+  return out;
+}
+
+/** A range summary's applications of each session (get_range_summary_local), by session id, each session's in the order they first started. */
+export function toSessionAppFolds(reply: unknown): Map<string, SessionAppFold[]> {
+  const r = (reply ?? {}) as { texts?: unknown; rows?: unknown };
+  const texts = Array.isArray(r.texts) ? (r.texts as unknown[]) : [];
+  const list = Array.isArray(r.rows) ? (r.rows as unknown[]) : [];
+  const at = (i: unknown) => (typeof i === 'number' && i >= 0 && i < texts.length ? texts[i] : undefined);
+  const out = new Map<string, SessionAppFold[]>();
+  for (const item of list) {
+    if (!Array.isArray(item)) continue;
+    const [entry, app, icon, minutes, tracked] = item as unknown[];
+    const fold: SessionAppFold = { app_name: text(at(app)), minutes: num(minutes), tracked: num(tracked) };
+    const iconKey = at(icon);
+    if (iconKey != null) fold.icon_key = String(iconKey);
+    const id = text(at(entry));
+    const folds = out.get(id);
+    if (folds) folds.push(fold);
+    else out.set(id, [fold]);
   }
   return out;
 }

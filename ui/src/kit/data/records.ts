@@ -125,6 +125,14 @@ export interface AppEntry {
 /** The columns of an application row the dashboard lays its sessions and timeline out from. */
 export type UsageRow = Pick<AppEntry, 'time_entry_id' | 'app_name' | 'icon_key' | 'start_time' | 'end_time' | 'duration' | 'productive_time' | 'idle_time' | 'break_time'>;
 
+/** One application of one session, its segments folded by the store (get_range_summary_local): minutes as the dashboard adds a session's rows up. */
+export interface SessionAppFold {
+  app_name: string;
+  icon_key?: string;
+  minutes: number;
+  tracked: number;
+}
+
 export interface AppRule {
   id: string;
   user_id: string;

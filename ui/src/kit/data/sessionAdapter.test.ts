@@ -112,3 +112,47 @@ describe('session adapter', () => {
     expect(list.map((r) => [r.id, r.projectId])).toEqual([['e1', 'unassigned']]);
   });
 });
+
+describe("session records from a range summary's application folds", () => {
+  const entries = [
+    entry({ id: 'e1', end_time: '2026-03-04T10:00:00.000Z', duration: 3600, productive_time: 3000, idle_time: 600 }),
+    entry({ id: 'e2', entry_type: 'break', start_time: '2026-03-04T10:00:00.000Z', end_time: '2026-03-04T10:15:00.000Z', duration: 900, break_time: 900 }),
+  ];
+  const rows = [
+    app({ time_entry_id: 'e1', app_name: 'code', start_time: '2026-03-04T09:00:00.000Z', duration: 1200, productive_time: 1200 }),
+    app({ time_entry_id: 'e1', app_name: 'Code', icon_key: 'code-icon', start_time: '2026-03-04T09:20:00.000Z', duration: 600, productive_time: 500, idle_time: 100 }),
+    app({ time_entry_id: 'e1', app_name: 'firefox', start_time: '2026-03-04T09:30:00.000Z', duration: 1800, productive_time: 1300, idle_time: 500 }),
+    app({ time_entry_id: 'e2', app_name: 'firefox', start_time: '2026-03-04T10:00:00.000Z', duration: 900, productive_time: 900 }),
+  ];
+  // What the store answers for these rows: one fold per session and application name, in the order each first starts.
+  const appFolds = new Map([
+    ['e1', [
+      { app_name: 'code', minutes: 20, tracked: 20 },
+      { app_name: 'Code', icon_key: 'code-icon', minutes: 500 / 60, tracked: 10 },
+      { app_name: 'firefox', minutes: 1300 / 60, tracked: 30 },
+    ]],
+    ['e2', [{ app_name: 'firefox', minutes: 15, tracked: 15 }]],
+  ]);
+
+  it('have the applications, titles and totals of the records made from the rows', () => {
+    const fromRows = entriesToSessions(entries, rows, { nowMs: NOW });
+    const fromFolds = entriesToSessions(entries, [], { nowMs: NOW, appFolds });
+    const shown = (records: typeof fromRows) =>
+      records.map((r) => ({ id: r.id, title: r.title, apps: r.apps, duration: r.duration, active: r.active, idle: r.idle, break: r.break }));
+    expect(shown(fromFolds)).toEqual(shown(fromRows));
+    // "code" and "Code" are one application: their folds are added up, the icon from the one that has it.
+    expect(fromFolds[0].apps.map((a) => [a.minutes, a.iconKey])).toEqual([
+      [20 + 500 / 60, 'code-icon'],
+      [1300 / 60, undefined],
+    ]);
+    expect(fromFolds[1].apps).toEqual([]);
+  });
+
+  it('lay each strip from its totals', () => {
+    const [work] = entriesToSessions(entries, [], { nowMs: NOW, appFolds });
+    expect(work.segments.map((s) => [s.type, s.minutes])).toEqual([
+      ['active', 50],
+      ['idle', 10],
+    ]);
+  });
+});

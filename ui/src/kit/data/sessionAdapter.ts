@@ -4,7 +4,7 @@
 import { appDisplayName, appIdFromName } from '../services/knownApps';
 import { clockMinutesOfDay, clockReader, offsetChangeBetween } from '../services/clockMinutes';
 import { formatClock24, formatDateKey } from '../services/timeFormat';
-import type { UsageRow, TimeEntry } from './records';
+import type { SessionAppFold, UsageRow, TimeEntry } from './records';
 import { UNASSIGNED_ID } from './viewModels';
 import type { LiveEntrySnapshot, SessionApp, SessionRecord, SessionSegment, SegmentType } from './sessionRecord';
 
@@ -16,6 +16,11 @@ export interface SessionOptions {
   projectName?: (id: string) => string | undefined;
   /** Clock minutes of an instant on a day; one `clockReader` serves a whole list of entries. */
   minutesOfDay?: (ms: number, key: string) => number;
+  /**
+   * Each session's applications as the store folded them (a range summary), by session id: the
+   * records take their applications from these instead of from rows, and their strips from their totals.
+   */
+  appFolds?: ReadonlyMap<string, readonly SessionAppFold[]>;
 }
 
 export interface SessionTotals {
@@ -85,10 +90,25 @@ function appsOfEntry(rows: readonly UsageRow[]): SessionApp[] {
     if (!g.iconKey && row.icon_key) g.iconKey = row.icon_key;
     groups.set(id, g);
   }
-  return [...groups.values()]
-    .filter((g) => g.tracked > 0 || g.minutes > 0)
-    .sort((a, b) => b.minutes - a.minutes || b.tracked - a.tracked);
+  return shownApps(groups);
 }
+
+/** The same applications from the store's fold of the session's rows (one fold per application name). */
+function appsOfFolds(folds: readonly SessionAppFold[]): SessionApp[] {
+  const groups = new Map<string, SessionApp>();
+  for (const f of folds) {
+    const id = appIdOf(f.app_name);
+    const g = groups.get(id) ?? { id, name: appDisplayName(id, f.app_name), minutes: 0, tracked: 0 };
+    g.minutes += f.minutes;
+    g.tracked += f.tracked;
+    if (!g.iconKey && f.icon_key) g.iconKey = f.icon_key;
+    groups.set(id, g);
+  }
+  return shownApps(groups);
+}
+
+const shownApps = (groups: Map<string, SessionApp>) =>
+  [...groups.values()].filter((g) => g.tracked > 0 || g.minutes > 0).sort((a, b) => b.minutes - a.minutes || b.tracked - a.tracked);
 
 /** Drops empty segments and joins same-type neighbours that touch within half a minute. */
 export function mergeAdjacentSegments(segments: readonly SessionSegment[]): SessionSegment[] {
@@ -166,7 +186,8 @@ export function entryToSession(entry: TimeEntry, appRows: readonly UsageRow[], o
   const isBreak = entry.entry_type === 'break';
   const own = isBreak ? [] : appRows.filter((r) => r.time_entry_id === entry.id);
   const date = entry.date_local || formatDateKey(startMs);
-  const apps = appsOfEntry(own);
+  const folds = options.appFolds;
+  const apps = folds ? (isBreak ? [] : appsOfFolds(folds.get(entry.id) ?? [])) : appsOfEntry(own);
   const note = (entry.note ?? '').trim();
   const projectId = entry.project_id || UNASSIGNED_ID;
   const title =

@@ -107,9 +107,10 @@ export function hourlyActivity(records: readonly SessionRecord[], into: Record<s
   return out;
 }
 
-export function weekdayHourMatrix(records: readonly SessionRecord[]): number[][] {
+/** Active minutes per weekday and hour: of the records' strips, or of `activeHours` (the same records' active hours per day) when given. */
+export function weekdayHourMatrix(records: readonly SessionRecord[], activeHours?: Record<string, number[]>): number[][] {
   const m = Array.from({ length: 7 }, () => new Array<number>(24).fill(0));
-  for (const [date, hours] of Object.entries(hourlyActivity(records))) {
+  for (const [date, hours] of Object.entries(activeHours ?? hourlyActivity(records))) {
     const row = m[weekdayIndex(date)];
     hours.forEach((v, h) => (row[h] += v));
   }

@@ -254,6 +254,16 @@ export interface Commands {
     };
     result: ReplyRecord;
   };
+  get_range_summary_local: {
+    mode: 'blocking';
+    args: {
+      userId?: string | null;
+      startDate: string;
+      endDate: string;
+      nowMs?: number | null;
+    };
+    result: ReplyRecord;
+  };
   get_app_icon_key_local: {
     mode: 'sync';
     args: {

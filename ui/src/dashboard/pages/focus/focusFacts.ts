@@ -6,7 +6,14 @@ import type { AppEntry } from '../../../kit/data/records';
 import { dayScore } from '../shared/productivity';
 import { visitFacts } from './appVisits';
 
-export function focusPeriodFacts(range: { start: string; end: string; days: string[] }, records: readonly SessionRecord[], goalMinutes = 480, rows?: readonly AppEntry[] | null) {
+/** `activeHours`: the records' active hours per day, when their strips were laid from their totals (a range summary). */
+export function focusPeriodFacts(
+  range: { start: string; end: string; days: string[] },
+  records: readonly SessionRecord[],
+  goalMinutes = 480,
+  rows?: readonly AppEntry[] | null,
+  activeHours?: Record<string, number[]>,
+) {
   const kept = records.filter((r) => r.date >= range.start && r.date <= range.end);
   const byDay = new Map<string, SessionRecord[]>();
   for (const r of kept) byDay.set(r.date, [...(byDay.get(r.date) ?? []), r]);
@@ -16,7 +23,7 @@ export function focusPeriodFacts(range: { start: string; end: string; days: stri
   });
   const scored = days.filter((d) => d.total > 0);
   const avg = (f: (d: (typeof days)[number]) => number) => (scored.length ? Math.round(scored.reduce((s, d) => s + f(d), 0) / scored.length) : 0);
-  const buckets = weekdayHourMatrix(kept);
+  const buckets = weekdayHourMatrix(kept, activeHours);
   const hours = hourTotals(buckets);
   return {
     records: kept,

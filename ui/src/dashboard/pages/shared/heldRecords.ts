@@ -4,7 +4,7 @@ import { useMemo, useRef } from 'react';
 import type { AppEntry } from '../../../kit/data/records';
 import { localData } from '../../../kit/data/localData';
 import { useCachedQuery } from '../../../kit/data/cache';
-import { useIsTracking, useRecords } from '../../../kit/data/hooks';
+import { useIsTracking, useRecords, useReportRecords } from '../../../kit/data/hooks';
 import { KINDS, LIVE_POLL_MS } from '../../../kit/data/loaders';
 import { currentDayKey } from '../../../kit/data/ranges';
 import type { SessionRecord } from '../../../kit/data/sessionRecord';
@@ -16,16 +16,44 @@ export interface HeldRecords {
   stale: boolean;
 }
 
+export interface HeldReport extends HeldRecords {
+  /** Active minutes per local day and hour of the records' sessions. */
+  hours: Record<string, number[]>;
+}
+
+interface RangeRead {
+  records: SessionRecord[];
+  hours: Record<string, number[]>;
+  loading: boolean;
+  error: unknown;
+}
+
+const NO_HOURS: Record<string, number[]> = {};
+
+// The last ready answer is kept while the next range loads.
+function useHeld(range: { start: string; end: string }, q: RangeRead): HeldReport {
+  const held = useRef<{ range: { start: string; end: string }; records: SessionRecord[]; hours: Record<string, number[]> } | null>(null);
+  const nowReady = !q.loading || q.records.length > 0 || !!q.error;
+  if (nowReady) held.current = { range, records: q.records, hours: q.hours };
+  const last = held.current;
+  if (nowReady || !last) return { records: q.records, hours: q.hours, range, ready: nowReady, stale: false };
+  const stale = last.range.start !== range.start || last.range.end !== range.end;
+  return { records: last.records, hours: last.hours, range: last.range, ready: true, stale };
+}
+
 export function useHeldRecords(range: { start: string; end: string }): HeldRecords {
   const q = useRecords(range);
-  const held = useRef<{ range: { start: string; end: string }; records: SessionRecord[] } | null>(null);
-  const nowReady = !q.loading || q.records.length > 0 || !!q.error;
-  // The last ready answer is kept while the next range loads.
-  if (nowReady) held.current = { range, records: q.records };
-  const last = held.current;
-  if (nowReady || !last) return { records: q.records, range, ready: nowReady, stale: false };
-  const stale = last.range.start !== range.start || last.range.end !== range.end;
-  return { records: last.records, range: last.range, ready: true, stale };
+  const { records, range: shown, ready, stale } = useHeld(range, { ...q, hours: NO_HOURS });
+  return { records, range: shown, ready, stale };
+}
+
+/**
+ * A report range's records from the store's summary of it, and its active hours: totals and
+ * applications as `useHeldRecords` gives them, without every usage segment of the range (the
+ * records' strips are laid from their totals: a day's strips come from `useRecords` of that day).
+ */
+export function useHeldReport(range: { start: string; end: string }): HeldReport {
+  return useHeld(range, useReportRecords(range));
 }
 
 /** The raw application rows of a range: null while loading or disabled, empty after an error. */

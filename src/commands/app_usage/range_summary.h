@@ -1,0 +1,27 @@
+#pragma once
+// A report range's summary in one read: its sessions, the applications of
+// each session folded from their usage segments, and the active minutes per
+// local day and hour, so a dashboard page gets its figures without every
+// usage segment of the range.
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "store/db.h"
+
+namespace vantory::commands::app_usage {
+
+// {"entries": the TimeEntry records of the days (as get_time_entries_range_local
+// answers them), "apps": {"texts", "rows"}, "hours": [{"date", "hours"}] (as
+// get_active_hours_local answers them)}. The segments are those
+// get_usage_rows_local answers for the days with one more on either side. Each
+// of "rows" is [session, application, icon or -1, minutes, tracked minutes],
+// the texts by their index into "texts", one per session and application name
+// in the order its first segment starts; the minutes are added up segment by
+// segment, oldest first, as the dashboard adds up a session's rows (active
+// seconds / 60; tracked: active, idle and break seconds / 60, or the duration
+// when they are all 0), and the icon is the first segment's that has one.
+nlohmann::json read_range_summary(db::Connection& conn, const std::string& owner, const std::string& start_date,
+                                  const std::string& end_date, double now_ms);
+
+}  // namespace vantory::commands::app_usage

@@ -1,0 +1,97 @@
+// A report range's summary through vantory-host, over a profile file in
+// Europe/Berlin: its sessions and active hours are what the two reads of
+// their own answer, and each session's applications are folded from its
+// segments as the dashboard folds the raw rows (sessionAdapter.ts): active
+// and tracked minutes added up oldest first, a segment with no seconds of any
+// kind counted by its duration, the first icon a segment has, a session's
+// segment on the day before the range still its own, and nothing of the
+// sessions outside the range.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "support/app_usage_host.h"
+
+namespace vantory::test {
+namespace {
+
+using nlohmann::json;
+
+std::string finished(AppUsageHost& host, const std::string& start, const std::string& end, const std::string& day) {
+  std::string id = host.time_entry(start);
+  auto db = host.profile_db();
+  db.execute(
+      "UPDATE time_entries SET end_time = ?2, duration = 3600, productive_time = 3000, idle_time = 600,"
+      " date_local = ?3, is_active = 0 WHERE id = ?1",
+      id, end, day);
+  return id;
+}
+
+// session -> application -> (icon, minutes, tracked), in the reply's order of rows.
+using Apps = std::map<std::string, std::map<std::string, std::tuple<std::string, double, double>>>;
+
+Apps apps_of(const json& apps) {
+  Apps out;
+  const json& texts = apps.at("texts");
+  for (const json& row : apps.at("rows")) {
+    int64_t icon = row[2].get<int64_t>();
+    out[texts[row[0].get<size_t>()].get<std::string>()][texts[row[1].get<size_t>()].get<std::string>()] = {
+        icon < 0 ? "" : texts[static_cast<size_t>(icon)].get<std::string>(), row[3].get<double>(),
+        row[4].get<double>()};
+  }
+  return out;
+}
+
+TEST(RangeSummaryHost, SessionsHoursAndEachSessionsApplications) {
+  AppUsageHost host;
+  // 00:30 CET on the 12th: its first segment starts on the 11th (23:50 CET).
+  std::string early = finished(host, "2026-03-11T23:30:00.000Z", "2026-03-12T00:30:00.000Z", "2026-03-12");
+  ASSERT_TRUE(
+      host.segment(early, {{"startTime", "2026-03-11T22:50:00.000Z"}, {"duration", 20}, {"productiveTime", 20}}).ok);
+  ASSERT_TRUE(host.segment(early, {{"startTime", "2026-03-11T23:30:00.000Z"},
+                                   {"duration", 70},
+                                   {"productiveTime", 40},
+                                   {"idleTime", 30},
+                                   {"iconKey", "editor-icon"}})
+                  .ok);
+  ASSERT_TRUE(host.segment(early, {{"startTime", "2026-03-11T23:31:00.000Z"},
+                                   {"appName", "Terminal"},
+                                   {"duration", 45},
+                                   {"productiveTime", 0}})
+                  .ok);
+  ASSERT_TRUE(host.segment(early, {{"startTime", "2026-03-11T23:32:00.000Z"}, {"iconKey", "later-icon"}}).ok);
+  std::string noon = finished(host, "2026-03-13T11:00:00.000Z", "2026-03-13T12:00:00.000Z", "2026-03-13");
+  ASSERT_TRUE(host.segment(noon, {{"startTime", "2026-03-13T11:00:00.000Z"}, {"duration", 90}, {"breakTime", 30}}).ok);
+  // Outside the range: the 15th.
+  std::string later = finished(host, "2026-03-15T09:00:00.000Z", "2026-03-15T10:00:00.000Z", "2026-03-15");
+  ASSERT_TRUE(host.segment(later, {{"startTime", "2026-03-15T09:00:00.000Z"}}).ok);
+
+  const json range = {{"startDate", "2026-03-12"}, {"endDate", "2026-03-13"}, {"nowMs", 1773900000000.0}};
+  json reply = host.ok("get_range_summary_local", range);
+  EXPECT_EQ(reply.at("entries"), host.ok("get_time_entries_range_local", range));
+  EXPECT_EQ(reply.at("hours"), host.ok("get_active_hours_local", range));
+  const Apps expected = {
+      {early,
+       {{"Editor", {"editor-icon", 20.0 / 60 + 40.0 / 60 + 60.0 / 60, 20.0 / 60 + 70.0 / 60 + 60.0 / 60}},
+        {"Terminal", {"", 0, 45.0 / 60}}}},
+      {noon, {{"Editor", {"", 1, 90.0 / 60}}}},
+  };
+  EXPECT_EQ(apps_of(reply.at("apps")), expected);
+  // The rows come in the order each session's application first starts.
+  const json& texts = reply.at("apps").at("texts");
+  std::vector<std::string> order;
+  for (const json& row : reply.at("apps").at("rows"))
+    order.push_back(texts[row[0].get<size_t>()].get<std::string>() + "/" +
+                    texts[row[1].get<size_t>()].get<std::string>());
+  EXPECT_EQ(order, (std::vector<std::string>{early + "/Editor", early + "/Terminal", noon + "/Editor"}));
+
+  json empty = host.ok("get_range_summary_local", {{"startDate", "2026-04-01"}, {"endDate", "2026-04-02"}});
+  EXPECT_EQ(empty, (json{{"entries", json::array()},
+                         {"apps", {{"texts", json::array()}, {"rows", json::array()}}},
+                         {"hours", json::array()}}));
+}
+
+}  // namespace
+}  // namespace vantory::test
