@@ -669,6 +669,11 @@ class Reconsent(TrackerRoads):
         self.store("UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', ?)",
                    self.OLDER)
         self.store("DROP TABLE privacy_consents_local")
+        # The account's cloud profile holds the same older agreement, as a device that synced it
+        # does, so the launch's background restore brings nothing else down.
+        CLOUD.sql("UPDATE profiles SET privacy_consent_data = jsonb_build_object('policy_version', "
+                  f"'{self.OLDER}', 'accepted_at', '2025-01-02T09:00:00Z', 'consent_text_hash', "
+                  f"'sha256:' || repeat('ab', 32)) WHERE auth_user_id = '{self.device.user_id}'")
         self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
         self.wait_text("Not tracking", "Total hours today", timeout=45)
         wait_until(lambda: "[CONSENT] Could not read the consent record; not asking again:" in self.app.app_log(), 20,
