@@ -384,11 +384,24 @@ class AppSession:
     def _pointer_to(self, target, text, timeout, middle=False):
         """Moves the X pointer to a visible point of the control, checked as press says; answers the
         page's point and the screen's."""
-        point, what = self._point(target, text, timeout, middle)
-        wid = self.x_window()
-        left, top, width, _ = self.desktop.origin(wid)
-        ratio = width / point["width"] if point["width"] else 1.0
-        sx, sy = left + round(point["x"] * ratio), top + round(point["y"] * ratio)
+        # A window being moved or resized (the popup turning into a full window) can give a page
+        # point of the new layout against the X geometry of the old one: the screen point is taken
+        # only once it lies inside the window and the window's geometry reads the same twice.
+        deadline = time.monotonic() + timeout
+        while True:
+            point, what = self._point(target, text, max(0.5, deadline - time.monotonic()), middle)
+            wid = self.x_window()
+            geometry = self.desktop.origin(wid)
+            left, top, width, height = geometry
+            ratio = width / point["width"] if point["width"] else 1.0
+            sx, sy = left + round(point["x"] * ratio), top + round(point["y"] * ratio)
+            inside = left <= sx < left + width and top <= sy < top + height
+            if inside and self.desktop.origin(wid) == geometry:
+                break
+            if time.monotonic() >= deadline:
+                raise AssertionError(f"{what} at the page's {point['x']:.0f}, {point['y']:.0f} comes to ({sx}, {sy}) on "
+                                     f"the screen, outside its window {geometry} (corner, size), or the window kept moving")
+            time.sleep(0.1)
         self.desktop.run("xdotool", "mousemove", str(sx), str(sy))
         seen = {}
 
