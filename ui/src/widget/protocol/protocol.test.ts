@@ -128,6 +128,16 @@ describe('the widget message protocol across the two windows', () => {
     expect(t.slot.current()).toBe(null);
   });
 
+  it('an action of a message sent without an action handler reaches the fallback, once', async () => {
+    const late: WidgetOutcome[] = [];
+    t.bridge.setFallbackListener((o) => late.push(o));
+    const r = await t.bridge.sendWidgetMessage(checkIn, { onAction: undefined, onExpire: undefined });
+    t.slot.act('checkin-skip');
+    await settle();
+    expect(late).toEqual([{ kind: 'action', messageId: r.id, actionId: 'checkin-skip' }]);
+    expect(t.bridge.pendingHandlers()).toBe(0);
+  });
+
   it('takes widget events only from the widget window', async () => {
     const actions: string[] = [];
     const r = await t.bridge.sendWidgetMessage(checkIn, { onAction: (a) => actions.push(a) });

@@ -59,7 +59,10 @@ export function createWidgetBridge({ clock, transport, isMuted }: WidgetBridgeDe
         const h = handlers.get(id);
         if (!h) return fallback?.({ kind: 'action', messageId: id, actionId });
         drop(id);
-        h.onAction?.(actionId);
+        // A line sent without a handler of its own (the not-tracking nudge's Start) is answered
+        // where forgotten messages are.
+        if (h.onAction) h.onAction(actionId);
+        else fallback?.({ kind: 'action', messageId: id, actionId });
       });
       await transport.listen(WIDGET_EVENTS.expired, FROM_WIDGET, (p) => {
         const id = idOf(p, 'id');
