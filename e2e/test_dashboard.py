@@ -623,9 +623,10 @@ class Dashboard(unittest.TestCase):
         minutes = sum(r["duration"] for r in self.rows(
             "SELECT duration FROM time_entries WHERE project_id = ? AND date_local BETWEEN ? AND ?", self.alpha, start, self.today)) / 60
         self.navigate(f"projects/client-{client['id']}")
-        text = self.wait_text("Northwind Traders", "accounts.payable.department@northwind-traders.example", "Alpha")
         h, m = divmod(round(minutes), 60)
-        self.assertIn(f"{h}h {m}m" if m else f"{h}h", text)
+        # The client's figures come after its names (their own read): waited for, not read once.
+        self.wait_text("Northwind Traders", "accounts.payable.department@northwind-traders.example", "Alpha",
+                       f"{h}h {m}m" if m else f"{h}h")
         # The e-mail stays inside its card.
         over = self.app.driver.execute("""return [...document.querySelectorAll('#page-content *')].filter((e) =>
           e.children.length === 0 && e.textContent.includes('northwind-traders.example')).map((e) => {
