@@ -12,7 +12,15 @@ const input = (now: Date, over: Partial<ReminderInput> = {}): ReminderInput => (
 });
 
 describe('schedule times and windows', () => {
-  it.each([['5:30 pm', 1_050], ['12:00 A.M.', 0], ['12:15pm', 735], ['17:30', 1_050], ['0:00', 0], ['24:00', null], ['13:00 pm', null], ['9', null], [null, null]])('%s → %s', (t, m) => expect(parseScheduleTime(t)).toBe(m));
+  it.each([
+    // hours 1–12, a colon, two-digit minutes, am or pm with optional dots, any case, one optional space before
+    ['5:30 pm', 1_050], ['5:30pm', 1_050], ['12:00 A.M.', 0], ['12:15pm', 735], ['12:00 PM', 720], ['9:05 a.m', 545], ['11:59 P.M.', 1_439],
+    // hours 0–23, a colon and two-digit minutes
+    ['17:30', 1_050], ['0:00', 0], ['09:00', 540], ['23:59', 1_439],
+    // none of them
+    ['24:00', null], ['13:00 pm', null], ['0:30 am', null], ['9:60', null], ['9:5', null], ['9', null], ['5 PM', null], ['5pm', null],
+    [' 09:00', null], ['09:00 ', null], ['9:30  pm', null], ['9:30 p m', null], ['9h30', null], ['', null], [null, null], [540, null],
+  ])('%j → %s', (t, m) => expect(parseScheduleTime(t)).toBe(m));
   it.each([
     ['a weekday', mon(12), { startMinutes: 540, endMinutes: 1_020 }],
     ['an end of 00:00 after a later start', new Date(2026, 2, 3, 23), { startMinutes: 1_320, endMinutes: 1_440 }],

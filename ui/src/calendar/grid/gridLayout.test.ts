@@ -81,7 +81,7 @@ test('squeezeLane pushes a block up and squeezes it above the next one', () => {
 });
 
 describe('workWindowForDay', () => {
-  const schedule = { monday: { enabled: true, start: '09:00', end: '17:30' }, tuesday: { enabled: true, start: '8 am', end: '4:30 PM' }, wednesday: { enabled: false, start: '09:00', end: '17:00' }, thursday: { enabled: true, start: '18:00', end: '00:00' }, friday: { enabled: true, start: 'soon', end: '17:00' } };
+  const schedule = { monday: { enabled: true, start: '09:00', end: '17:30' }, tuesday: { enabled: true, start: '8:00 am', end: '4:30 PM' }, wednesday: { enabled: false, start: '09:00', end: '17:00' }, thursday: { enabled: true, start: '18:00', end: '00:00' }, friday: { enabled: true, start: 'soon', end: '17:00' } };
   test.each([
     ['2026-12-14', { startMinutes: 540, endMinutes: 1050 }],
     ['2026-12-15', { startMinutes: 480, endMinutes: 990 }],

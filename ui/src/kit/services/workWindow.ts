@@ -4,19 +4,26 @@ import { parseDateKeyNoon } from './timeFormat';
 
 const WEEKDAYS = ['sunday', 'monday', 'tuesday', 'wednesday', 'thursday', 'friday', 'saturday'];
 
-/** "09:30", "9:30 am", "5 PM" → minutes since midnight; null when it is none of them. */
+/**
+ * A schedule time as minutes since midnight:
+ *   "9:30 am", "12:00 A.M.", "5:30pm" (hours 1–12, two-digit minutes, am or pm) → 570, 0, 1,050
+ *   "09:30", "0:00", "17:30"           (hours 0–23, two-digit minutes)            → 570, 0, 1,050
+ * Anything else ("5 PM", " 09:00", "24:00", "9:30  pm") is null: that day then has no work window.
+ */
 export function parseScheduleTime(text: unknown): number | null {
   if (typeof text !== 'string') return null;
-  const m = /^\s*(\d{1,2})(?::(\d{2}))?\s*([ap]\.?m\.?)?\s*$/i.exec(text);
-  if (!m) return null;
-  let hours = Number(m[1]);
-  const minutes = m[2] === undefined ? 0 : Number(m[2]);
-  if (minutes > 59) return null;
-  if (m[3]) {
-    if (hours < 1 || hours > 12) return null;
-    hours = (hours % 12) + (/^p/i.test(m[3]) ? 12 : 0);
-  } else if (m[2] === undefined || hours > 23) return null;
-  return hours * 60 + minutes;
+  const twelve = /^(\d{1,2}):(\d{2}) ?([ap])\.?m\.?$/i.exec(text);
+  if (twelve) {
+    const hours = Number(twelve[1]);
+    const minutes = Number(twelve[2]);
+    if (hours < 1 || hours > 12 || minutes > 59) return null;
+    return ((hours % 12) + (twelve[3].toLowerCase() === 'p' ? 12 : 0)) * 60 + minutes;
+  }
+  const day = /^(\d{1,2}):(\d{2})$/.exec(text);
+  if (!day) return null;
+  const hours = Number(day[1]);
+  const minutes = Number(day[2]);
+  return hours <= 23 && minutes <= 59 ? hours * 60 + minutes : null;
 }
 
 export function workWindowForDay(schedule: unknown, date: string): { startMinutes: number; endMinutes: number } | null {
