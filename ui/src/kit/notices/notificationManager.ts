@@ -1,7 +1,7 @@
 // One manager per window over the six notification commands: it logs the last
 // 60 notification happenings, reports the desktop delivery mode and passes toast
 // button clicks on to whoever subscribed.
-import { invoke, listen, type CommandArgs, type InvokeArgs } from '../shell';
+import { FROM_BACKEND, invoke, listenFrom, type CommandArgs, type InvokeArgs } from '../shell';
 import { detectPlatform, type Platform } from '../services/platform';
 import type { NotificationTemplate, NotificationType } from './notificationTemplates';
 
@@ -75,31 +75,41 @@ export class NotificationManager {
 
   constructor(platform: Platform = detectPlatform(), private now: () => number = Date.now) {
     this.desktopPlatform = platform;
-    void this.subscribe();
+    this.subscribe();
   }
 
-  private async subscribe(): Promise<void> {
-    try {
-      const seen = (event: string, line: string, type: NotificationLogEntry['type']) =>
-        listen(event, (p) => {
-          console.info(line, p);
-          this.pushLog({ type, source: 'backend', ...payloadFields(p) });
-        });
-      await seen('notification-shown', '[NOTIFICATIONS] Shown:', 'shown');
-      await seen('notification-updated', '[NOTIFICATIONS] Updated:', 'updated');
-      await seen('notification-dismissed', '[NOTIFICATIONS] Dismissed:', 'dismissed');
-      await listen('notifications-cleared', () => {
+  // The five backend events, each subscribed on its own: one subscription that
+  // fails is logged and leaves the other four working.
+  private subscribe(): void {
+    const seen = (line: string, type: NotificationLogEntry['type']) => (p: unknown) => {
+      console.info(line, p);
+      this.pushLog({ type, source: 'backend', ...payloadFields(p) });
+    };
+    const handlers: [string, (p: unknown) => void][] = [
+      ['notification-shown', seen('[NOTIFICATIONS] Shown:', 'shown')],
+      ['notification-updated', seen('[NOTIFICATIONS] Updated:', 'updated')],
+      ['notification-dismissed', seen('[NOTIFICATIONS] Dismissed:', 'dismissed')],
+      ['notifications-cleared', () => {
         console.info('[NOTIFICATIONS] All cleared');
         this.pushLog({ type: 'cleared', source: 'backend' });
-      });
-      await listen('notification-action', (raw) => {
+      }],
+      ['notification-action', (raw) => {
         const p = (raw && typeof raw === 'object' ? raw : {}) as NotificationActionPayload;
         this.pushLog({ type: 'decision', source: 'backend', status: 'success', notificationId: p.notificationId, detail: `action:${p.actionId ?? 'activate'}` });
         for (const l of [...this.actionListeners]) l(p);
+      }],
+    ];
+    for (const [event, handler] of handlers) {
+      let made: Promise<unknown>;
+      try {
+        made = listenFrom(event, FROM_BACKEND, handler);
+      } catch (err) {
+        made = Promise.reject(err);
+      }
+      made.catch((err: unknown) => {
+        console.error('[NOTIFICATIONS] Failed to initialize listeners:', err);
+        this.pushLog({ type: 'error', source: 'system', status: 'failure', detail: `Listener init failed: ${textOf(err)}` });
       });
-    } catch (err) {
-      console.error('[NOTIFICATIONS] Failed to initialize listeners:', err);
-      this.pushLog({ type: 'error', source: 'system', status: 'failure', detail: `Listener init failed: ${textOf(err)}` });
     }
   }
 
@@ -222,10 +232,11 @@ export class NotificationManager {
     this.pushLog({ type: 'decision', source: 'system', detail, ...options });
   }
 
-  // Linux shows notifications through the desktop's notification service, as
-  // Windows and macOS do through theirs.
+  // Only Windows and macOS count as having a native toast backend. On Linux the
+  // freedesktop service still shows every toast (delivery never asks this): the
+  // answer only says there is no permission to ask for.
   private hasNativeBackend(): boolean {
-    return this.desktopPlatform === 'windows' || this.desktopPlatform === 'macos' || this.desktopPlatform === 'linux';
+    return this.desktopPlatform === 'windows' || this.desktopPlatform === 'macos';
   }
 
   getDesktopDeliveryMode(): 'native-backend' | 'unsupported' {

@@ -1,12 +1,14 @@
 // The texts of rule notifications, one function per template.
+import type { NotificationType } from '../shell/commands';
 
-export type NotificationType = 'info' | 'success' | 'warning' | 'error' | 'progress' | 'reminder';
+export type { NotificationType };
 
 export interface NotificationTemplate {
   title: string;
   message: string;
   type: NotificationType;
-  sound: boolean;
+  /** Absent means the system's default sound. */
+  sound?: boolean;
   actions?: { id: string; label: string }[];
 }
 
