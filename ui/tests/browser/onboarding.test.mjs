@@ -1,6 +1,7 @@
 // The onboarding screens in headless Chromium: where the focus goes with an
 // error, when Enter submits, the legal reader, the re-consent screen and the
-// recap frame's message protocol with the real timeline page.
+// recap frame's message protocol with the real timeline page, and the name step's
+// showcase.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -333,6 +334,70 @@ describe('the schedule slider', () => {
       assert.deepEqual(errors, []);
     } finally {
       await close();
+    }
+  });
+});
+
+describe("the name step's showcase", () => {
+  // Each scene ends on its last moment; what a person sees there, read from the page.
+  const LAST_MOMENT = {
+    start: ['.onb-art-panel', '.onb-art-candle--lit', '.onb-art-state--live'],
+    follow: ['.onb-art-window--0', '.onb-art-window--1', '.onb-art-window--2', '.onb-art-sheet__row'],
+    away: ['.onb-art-widget', '.onb-art-card--back'],
+    adds: ['.onb-art-earnings li', '.onb-art-total__last'],
+  };
+  const HIDDEN_AT_END = { start: ['.onb-art-candle--out', '.onb-art-state--idle', '.onb-art-cursor'], follow: [], away: ['.onb-art-card--ask'], adds: [] };
+  const sceneNow = (page) => page.evaluate(() => document.querySelector('.onb-showcase')?.dataset.scene ?? '');
+  // Opacity of each part inside the current (not the leaving) scene; every part that carries one must be there.
+  const opacities = (page, selectors) => page.evaluate((sels) => {
+    const scene = document.querySelector('.onb-showcase__scene:not(.onb-showcase__scene--leaving)');
+    return sels.map((s) => { const el = scene?.querySelector(s); return el ? getComputedStyle(el).opacity : 'missing'; });
+  }, selectors);
+  const inStage = (page) => page.evaluate(() => {
+    const stage = document.querySelector('.onb-stage').getBoundingClientRect();
+    const art = document.querySelector('.onb-showcase__scene:not(.onb-showcase__scene--leaving) .onb-art');
+    const parts = [...art.querySelectorAll('*')].map((el) => el.getBoundingClientRect()).filter((r) => r.width > 0);
+    return parts.every((r) => r.left >= stage.left - 0.5 && r.right <= stage.right + 0.5);
+  });
+
+  test('plays the four scenes in turn, each to its last moment, cross-fading, inside the stage', async () => {
+    const { page, errors, close } = await open('case=journey&step=name');
+    try {
+      for (const id of ['start', 'follow', 'away', 'adds']) {
+        await eventually(() => sceneNow(page), id, `the scene ${id}`);
+        if (id !== 'start') await page.waitForFunction(() => document.querySelectorAll('.onb-showcase__scene').length === 2);
+        await eventually(() => opacities(page, LAST_MOMENT[id]), LAST_MOMENT[id].map(() => '1'), `the last moment of ${id}`);
+        await eventually(() => opacities(page, HIDDEN_AT_END[id]), HIDDEN_AT_END[id].map(() => '0'), `what ${id} leaves behind`);
+        assert.equal(await page.locator('.onb-showcase__scene').count(), 1, `the scene before ${id} is gone once faded`);
+        assert.ok(await inStage(page), `the ${id} scene stays inside the stage`);
+        if (id === 'follow') assert.equal(await page.locator('.onb-art-sheet__row').count(), 3);
+        if (id === 'away') assert.match(await page.locator('.onb-art--away').innerText(), /You stepped away[\s\S]*Away 6m\. Keep it or drop it\?[\s\S]*Back to work[\s\S]*Kept\. Back to it\./);
+        if (id === 'adds') assert.match(await page.locator('.onb-art--adds').innerText(), /Client website[\s\S]*\$420[\s\S]*This week[\s\S]*\$865/);
+      }
+      // The pointer over the showcase holds the rotation and the scene's picture where they are.
+      const box = await page.locator('.onb-showcase').boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.waitForSelector('.onb-showcase[data-paused=true]');
+      assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector('.onb-art-total__last')).animationPlayState), 'paused');
+      await page.mouse.move(1, 1);
+      await page.waitForSelector('.onb-showcase[data-paused=false]');
+      assert.deepEqual(errors, []);
+    } finally {
+      await close();
+    }
+  });
+
+  test('with reduced motion the first scene stands still at its last moment: the panel with its candle lit', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, reducedMotion: 'reduce' });
+    const page = await context.newPage();
+    try {
+      await page.goto(`${server.url}/tests/browser/onboarding/harness.html?case=journey&step=name`);
+      await page.locator('.onb-art-panel').waitFor();
+      assert.equal(await sceneNow(page), 'start');
+      assert.deepEqual(await opacities(page, [...LAST_MOMENT.start, ...HIDDEN_AT_END.start]), ['1', '1', '1', '0', '0', '0']);
+      assert.equal(await page.evaluate(() => document.querySelector('.candle--lit') !== null), true);
+    } finally {
+      await context.close();
     }
   });
 });

@@ -1,65 +1,9 @@
 // Four scenes of what Vantory does, beside the name step. Decorative: the
 // scenes only illustrate; the rotation pauses whenever nobody can watch it.
 import { useEffect, useRef, useState } from 'react';
-import { appIdFromName, knownAppMark } from '../../kit/services/knownApps';
-import { Candle } from '../../kit/candle/Candle';
 import { prefersReducedMotion } from '../lessons/motion';
-import { advanceRotation, pauseRotation, resumeRotation, SHOWCASE_FADE_MS, SHOWCASE_SCENES, startRotation, untilNext, type Rotation, type Scene } from './showcase';
-
-const SAMPLE_APPS = [
-  { name: 'Visual Studio Code', minutes: 42 },
-  { name: 'Figma', minutes: 25 },
-  { name: 'Google Chrome', minutes: 13 },
-];
-const SAMPLE_PROJECTS = [
-  { name: 'Client website', colour: '#4C93FF', amount: '$420' },
-  { name: 'Brand refresh', colour: '#D9A566', amount: '$285' },
-  { name: 'Support retainer', colour: '#51D982', amount: '$160' },
-];
-
-function SceneArt({ scene }: { scene: Scene['id'] }) {
-  if (scene === 'start')
-    return (
-      <div className="onb-scene onb-scene--start">
-        <Candle size={64} lit />
-        <span className="onb-scene__pill">Live session</span>
-      </div>
-    );
-  if (scene === 'follow')
-    return (
-      <ul className="onb-scene onb-scene--follow">
-        {SAMPLE_APPS.map((a) => (
-          <li key={a.name}>
-            <img src={knownAppMark(appIdFromName(a.name))} alt="" width={24} height={24} />
-            <span>{a.name}</span>
-            <span className="onb-scene__bar" style={{ width: `${a.minutes * 2}px` }} />
-          </li>
-        ))}
-      </ul>
-    );
-  if (scene === 'away')
-    return (
-      <div className="onb-scene onb-scene--away">
-        <p>
-          <strong>You stepped away</strong> Away 6m. Keep it or drop it?
-        </p>
-        <p>
-          <strong>Back to work</strong> Kept. Back to it.
-        </p>
-      </div>
-    );
-  return (
-    <ul className="onb-scene onb-scene--adds">
-      {SAMPLE_PROJECTS.map((p) => (
-        <li key={p.name}>
-          <span className="onb-dot" style={{ background: p.colour }} />
-          <span>{p.name}</span>
-          <strong>{p.amount}</strong>
-        </li>
-      ))}
-    </ul>
-  );
-}
+import { advanceRotation, pauseRotation, resumeRotation, SHOWCASE_FADE_MS, SHOWCASE_SCENES, startRotation, untilNext, type Rotation } from './showcase';
+import { SceneArt } from './ShowcaseScenes';
 
 export function FeatureShowcase() {
   const root = useRef<HTMLDivElement>(null);
@@ -100,10 +44,31 @@ export function FeatureShowcase() {
     return () => clearTimeout(timer);
   }, [rotation, still]);
 
+  // The scene that gave way stays under the new one while it fades out (a cross-fade).
+  const [leaving, setLeaving] = useState<number | null>(null);
+  const shownIndex = useRef(rotation.index);
+  useEffect(() => {
+    if (shownIndex.current === rotation.index) return;
+    setLeaving(shownIndex.current);
+    shownIndex.current = rotation.index;
+  }, [rotation.index]);
+
   const scene = SHOWCASE_SCENES[rotation.index];
+  const gone = leaving === null || leaving === rotation.index ? null : SHOWCASE_SCENES[leaving];
+  const fade = { animationDuration: `${SHOWCASE_FADE_MS}ms` };
   return (
-    <div ref={root} className="onb-showcase" aria-hidden="true" onPointerEnter={() => hold('pointer', true)} onPointerLeave={() => hold('pointer', false)}>
-      <div key={scene.id} className="onb-showcase__scene" style={{ animationDuration: `${SHOWCASE_FADE_MS}ms` }}>
+    <div ref={root} className="onb-showcase" aria-hidden="true" data-scene={scene.id} data-paused={rotation.since === null}
+      onPointerEnter={() => hold('pointer', true)} onPointerLeave={() => hold('pointer', false)}>
+      {gone && (
+        <div key={gone.id} className="onb-showcase__scene onb-showcase__scene--leaving" style={fade}
+          onAnimationEnd={(e) => e.target === e.currentTarget && setLeaving(null)}>
+          <p className="onb-showcase__headline">
+            {gone.title} <em>{gone.emphasis}</em>
+          </p>
+          <SceneArt scene={gone.id} />
+        </div>
+      )}
+      <div key={scene.id} className="onb-showcase__scene" style={fade}>
         <p className="onb-showcase__headline">
           {scene.title} <em>{scene.emphasis}</em>
         </p>
