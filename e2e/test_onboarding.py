@@ -34,6 +34,13 @@ SHOTS = os.environ.get("VANTORY_SHOTS")  # a folder: each screen is also kept as
 SHOTS_THEME = os.environ.get("VANTORY_SHOTS_THEME")  # "dark": the pictures are of the dark theme
 # What the journey presses by its text or label: its buttons and its choice chips.
 CONTROLS = "button,[role=radio]"
+# The name step's showcase: each scene and a part that is shown only once it reached its last moment.
+SHOWCASE_LAST_MOMENT = {
+    "start": ".onb-art-candle--lit",
+    "follow": ".onb-art-sheet__row:last-child",
+    "away": ".onb-art-card--back",
+    "adds": ".onb-art-total__last",
+}
 
 
 class Page:
@@ -187,7 +194,24 @@ class OnboardingRoad(unittest.TestCase):
         page.fill("#signin-code", mailbox_code(self.email))
         page.press("Verify email")
         page.wait_heading("What should we call you?", timeout=60)
+        self.showcase_scenes(page)
         self.device.user_id = wait_until(self.device.linked_account, 20, "the data folder linked to the new account")
+
+    def showcase_scenes(self, page):
+        """Beside the name field the showcase plays its four scenes in turn, one at a time; the X pointer
+        over it holds the scene where it is, and leaving lets it go on."""
+        for scene, part in SHOWCASE_LAST_MOMENT.items():
+            page.wait_for("const s = document.querySelector('.onb-showcase'); const p = s?.querySelector("
+                          f"'.onb-showcase__scene {part}'); return s?.dataset.scene === '{scene}' && "
+                          "s.querySelectorAll('.onb-showcase__scene').length === 1 && !!p && getComputedStyle(p).opacity === '1';",
+                          30)
+            self.app.hover(".onb-showcase")
+            page.wait_for("return document.querySelector('.onb-showcase').dataset.paused === 'true';", 10)
+            if SHOTS:
+                page.shoot_light_and_dark(f"onboarding-name-{scene}")
+            self.assertEqual(self.app.driver.execute("return document.querySelector('.onb-showcase').dataset.scene;"), scene)
+            self.app.hover("h1")
+            page.wait_for("return document.querySelector('.onb-showcase').dataset.paused === 'false';", 10)
 
     def walk_the_journey(self, page):
         page.fill("#onb-first-name", "Robin")

@@ -211,6 +211,7 @@ export function JourneyScreen({ state, controller, platform, email, onSignOut, c
     jump: (s) => controller.jump(s),
     checkpoint: () => controller.checkpoint(),
     next: () => void controller.next(),
+    skip: () => void controller.skip(),
     timeFormat,
   });
   const first = !view.canBack;

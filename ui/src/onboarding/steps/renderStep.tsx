@@ -3,10 +3,11 @@ import type { StepId } from '../model/journeyConstants';
 import { frustrationsStep, helpStep, nameStep, plannerStep, sourceStep, trackerStep, workStep } from './AboutYouSteps';
 import { shortcutStep, switchStep, timerStep, widgetStep } from './LessonSteps';
 import { privacyStep, projectStep, scheduleStep, workspaceStep } from './SetUpSteps';
+import { ScreenRecordingStep } from './ScreenRecordingStep';
 import { recapStep, savingsStep } from './TimeSteps';
 import type { StepProps, StepRender } from './stepTypes';
 
-const macStep = (): StepRender => ({ body: <p>macOS keeps window titles behind Screen Recording. I read the titles. I never take screenshots or record your screen.</p> });
+const macStep = ({ skip }: StepProps): StepRender => ({ body: <ScreenRecordingStep onSkip={skip} /> });
 
 const STEPS: Record<StepId, (p: StepProps) => StepRender> = {
   name: nameStep,

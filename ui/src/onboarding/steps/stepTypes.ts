@@ -11,6 +11,8 @@ export interface StepProps {
   jump: (step: StepId) => void;
   checkpoint: () => void;
   next: () => void;
+  /** Leaves an optional step without its answer (the footer's "Skip for now"). */
+  skip: () => void;
   /** The profile's time format ("12h" or "24h"), when known. */
   timeFormat?: string | null;
 }
