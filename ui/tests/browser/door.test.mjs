@@ -12,6 +12,7 @@ import react from '@vitejs/plugin-react';
 import { chromium } from 'playwright-core';
 import { closeBuiltInterface, openBuiltInterface, serveDist } from './server.mjs';
 import { withFakeShell } from './fakeShell.mjs';
+import { eventually, until } from './eventually.mjs';
 import { SIGNED_IN_ACCOUNT, signedInTrackerShell, standInHostedBackend } from './signedInTracker.mjs';
 
 const UI = fileURLToPath(new URL('../..', import.meta.url));
@@ -95,8 +96,8 @@ describe('names that read as words', () => {
   test("the project picker's rows read the project, then today's time", async () => {
     const { page, errors, close } = await open('case=picker');
     try {
-      const names = await accessibleNames(page, 'menuitemradio');
-      assert.deepEqual(names, ['Atlas, 4m', 'Beacon, 15m', 'Cedar, 0m']);
+      // The rows' times come by a read of their own after the names.
+      await eventually(() => accessibleNames(page, 'menuitemradio'), ['Atlas, 4m', 'Beacon, 15m', 'Cedar, 0m'], 'the picker rows');
       assert.deepEqual(errors, []);
     } finally {
       await close();
@@ -112,10 +113,13 @@ describe('names that read as words', () => {
       await withFakeShell(page, signedInTrackerShell, { origin: held.server.url, profileAccount: SIGNED_IN_ACCOUNT, publishableKey: 'k' });
       await page.goto(`${held.server.url}/?view=main`, { waitUntil: 'commit' });
       await page.getByText('Total hours today').waitFor({ timeout: 20_000 });
-      const names = await accessibleNames(page, 'button');
-      for (const want of ['Select Project, 0m', 'Edit focus minutes', 'Edit break minutes', 'Start tracking']) {
-        assert.ok(names.includes(want), `${want} among ${JSON.stringify(names)}`);
-      }
+      // The heading shows before every control has its name (the pill's time, the candle's
+      // state come by their own reads).
+      const wanted = ['Select Project, 0m', 'Edit focus minutes', 'Edit break minutes', 'Start tracking'];
+      const names = await until(async () => {
+        const read = await accessibleNames(page, 'button');
+        return wanted.every((w) => read.includes(w)) && read;
+      }, `the controls named ${JSON.stringify(wanted)}`);
       // No name runs a word into a figure ("Atlas4m", "Focus25m").
       assert.deepEqual(names.filter((n) => /[A-Za-z]\d/.test(n)), []);
     } finally {
