@@ -41,7 +41,7 @@ function view(t: TimeTrackingValue, user: Record<string, unknown> | null = USER)
 // One shell for the file: the widget bridge of the window keeps its listeners on it.
 let shell: FakeBridge;
 const toasts = () => shell.calls.filter((c) => c.cmd === 'show_notification').map((c) => (c.args.config as { title: string }).title);
-const decisions = () => getNotificationManager().getEventLog().filter((e) => e.type === 'decision').map((e) => e.detail).reverse();
+const decisions = () => getNotificationManager().getEventLog().filter((e) => e.type === 'decision').map((e) => e.detail ?? '').reverse();
 
 beforeAll(() => {
   shell = installFakeBridge('main');
