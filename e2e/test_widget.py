@@ -401,16 +401,21 @@ class StartNudge(NudgeHelpers):
             "work_schedule": {d: {"enabled": True, "start": "00:00", "end": "23:59"} for d in days}}})])
         self.launch()
         # The nudge waits ten minutes from the run's start: this run started an hour ago (the start is
-        # kept across a reload of the window's page).
+        # kept across a reload of the window's page). The reloaded page makes its own widget window.
+        made = self.widget_log().count("created on ")
         self.app.driver.execute("sessionStorage.setItem('vantory:app-started-at', String(Date.now() - 3600000));"
                                 " location.reload();")
         wait_until(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 30, "the tracker popup again")
         self.assertEqual([r for r in self.entries() if r["status"] == "RUNNING"], [])
-        # The project the popup offers to start on.
-        shown = wait_until(lambda: self.app.driver.execute(
-            "const p = document.querySelector('.tracker-popup__project-name'); return p && p.textContent.trim();"), 10, "the popup's project")
-        project = [{"Alpha": self.alpha, "Beta": self.beta}[shown]]
+        # The project the popup offers to start on, once the projects are read again.
+        ids = {"Alpha": self.alpha, "Beta": self.beta}
+        def offered():
+            name = self.app.driver.execute(
+                "const p = document.querySelector('.tracker-popup__project-name'); return p && p.textContent.trim();")
+            return ids.get(name)
+        project = [wait_until(offered, 15, "the popup's project")]
         self.hide_tracker()
+        wait_until(lambda: self.widget_log().count("created on ") > made, 30, "the reloaded page's widget window")
         self.widget_xid()
 
         # A person at the desk: the pointer over the widget's candle now and then, until the nudge is said.
