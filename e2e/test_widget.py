@@ -268,6 +268,20 @@ class NudgeHelpers(WidgetRoads):
         self.app.press("button", "Start tracking", timeout=15)
         return wait_until(lambda: [r for r in self.entries() if r["status"] == "RUNNING"], 15, "a running entry")[0]
 
+    def shot(self, name):
+        """The screen with the widget as it is, in the light theme and the dark (when pictures are kept)."""
+        if not os.environ.get("VANTORY_SHOTS"):
+            return
+        for theme in ("light", "dark"):
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+            wait_until(lambda: self.in_widget(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;")) == theme,
+                     10, f"the widget in the {theme} theme")
+            self.hide_tracker()  # switching the driver to the widget presented the tracker window
+            wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
+            time.sleep(0.5)  # the repaint, for the picture only
+            DESKTOP.shoot(f"{name}-{theme}")
+        self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
+
     def keep_active(self, seconds):
         """Moves the pointer every 5 s for `seconds`, away from the widget, so the tracker counts active
         time (a hand on the mouse, not a wait for a state)."""
@@ -375,22 +389,56 @@ class WidgetNudges(NudgeHelpers):
 
 
 
+class StartNudge(NudgeHelpers):
+    """The not-tracking nudge on the widget: its Start starts tracking on the active project."""
+
+    def test_12_start_on_the_not_tracking_nudge_starts_tracking(self):
+        # A workday all day long, with the schedule's and the pacing's reminders off: the one reminder
+        # left is the nudge for not tracking.
+        days = ("monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday")
+        host_calls(HOST, self.device.env(DESKTOP), [("update_user", {"id": self.profile()["id"], "request": {
+            "schedule_reminder_enabled": False, "goal_pacing_alert_enabled": False,
+            "work_schedule": {d: {"enabled": True, "start": "00:00", "end": "23:59"} for d in days}}})])
+        self.launch()
+        # The nudge waits ten minutes from the run's start: this run started an hour ago (the start is
+        # kept across a reload of the window's page). The reloaded page makes its own widget window.
+        made = self.widget_log().count("created on ")
+        self.app.driver.execute("sessionStorage.setItem('vantory:app-started-at', String(Date.now() - 3600000));"
+                                " location.reload();")
+        wait_until(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 30, "the tracker popup again")
+        self.assertEqual([r for r in self.entries() if r["status"] == "RUNNING"], [])
+        # The project the popup offers to start on, once the projects are read again.
+        ids = {"Alpha": self.alpha, "Beta": self.beta}
+        def offered():
+            name = self.app.driver.execute(
+                "const p = document.querySelector('.tracker-popup__project-name'); return p && p.textContent.trim();")
+            return ids.get(name)
+        project = [wait_until(offered, 15, "the popup's project")]
+        self.hide_tracker()
+        wait_until(lambda: self.widget_log().count("created on ") > made, 30, "the reloaded page's widget window")
+        self.widget_xid()
+
+        # A person at the desk: the pointer over the widget's candle now and then, until the nudge is said.
+        def nudge():
+            self.on_widget(lambda: self.app.hover('[data-region="candle"]'))
+            return self.in_widget(lambda: self.app.driver.execute(
+                "const c = document.querySelector('.mini-card');"
+                " const labels = c ? [...c.querySelectorAll('button')].map((b) => b.textContent.trim()) : [];"
+                " return labels.includes('Start') && labels.includes('Pick project');"))
+        try:
+            wait_until(nudge, 200, "the not-tracking nudge on the widget", step=5)
+        except AssertionError as e:
+            raise AssertionError(f"{e}\n{self.log()}") from None
+        self.hide_tracker()
+        self.shot("widget-card-not-tracking")
+
+        self.press_widget(".mini-card button", "Start")
+        running = wait_until(lambda: [r for r in self.entries() if r["status"] == "RUNNING"], 15, "a running entry stored")
+        self.assertEqual([r["project_id"] for r in running], project)
+
+
 class WidgetSurfaces(NudgeHelpers):
     """The cards' pictures, the menu's check-in switch and the note draft across a restart."""
-
-    def shot(self, name):
-        """The screen with the widget as it is, in the light theme and the dark (when pictures are kept)."""
-        if not os.environ.get("VANTORY_SHOTS"):
-            return
-        for theme in ("light", "dark"):
-            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
-            wait_until(lambda: self.in_widget(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;")) == theme,
-                     10, f"the widget in the {theme} theme")
-            self.hide_tracker()  # switching the driver to the widget presented the tracker window
-            wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
-            time.sleep(0.5)  # the repaint, for the picture only
-            DESKTOP.shoot(f"{name}-{theme}")
-        self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
 
     def seed_app_icon(self, app_name):
         """Today's usage of `app_name` with a stored icon (a 32 px green PNG in the icons folder), on

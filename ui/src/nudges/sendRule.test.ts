@@ -6,7 +6,7 @@ import { NotificationTemplates } from '../kit/notices/notificationTemplates';
 import { createRuleSender } from './sendRule';
 import type { RuleRequest } from '../kit/notices/ruleRequest';
 
-function sender(showInApp?: () => boolean) {
+function sender(showInApp?: () => void) {
   const clock = new FakeClock();
   const shown: string[] = [];
   const logged: string[] = [];
@@ -26,14 +26,15 @@ function sender(showInApp?: () => boolean) {
 
 describe('an in-app decision with the tracker window in front', () => {
   it.each([
-    ['nothing can show it in the window', undefined, ['Your day'], 'rule:daily-summary:delivered'],
-    ['the window declines to show it', () => false, ['Your day'], 'rule:daily-summary:delivered'],
-    ['the window shows it', () => true, [], 'rule:daily-summary:in-app-visible'],
-  ])('when %s', async (_name, showInApp, desktop, outcome) => {
-    const s = sender(showInApp);
+    ['the window shows it', true],
+    ['the window has no in-app surface of its own', false],
+  ])('counts as delivered in the window when %s, and nothing reaches the desktop', async (_name, surface) => {
+    const handed: string[] = [];
+    const s = sender(surface ? () => void handed.push('daily-summary') : undefined);
     expect(await s.send()).toBe(true);
-    expect(s.shown).toEqual(desktop);
-    expect(s.logged).toEqual([outcome]);
+    expect(s.shown).toEqual([]);
+    expect(s.logged).toEqual(['rule:daily-summary:in-app-visible']);
+    expect(handed).toEqual(surface ? ['daily-summary'] : []);
   });
 });
 
@@ -66,7 +67,7 @@ describe('quiet hours 22:00–07:00 at 23:30', () => {
         shown.push(t.title);
         return { success: true, notificationId: 'n1', error: null };
       },
-      showInApp: (_t, id) => inApp.push(id) > 0,
+      showInApp: (_t, id) => void inApp.push(id),
     });
     const profile = { dnd_enabled: 1, dnd_start: '22:00', dnd_end: '07:00' };
     for (const frontmost of [true, false]) {

@@ -24,11 +24,8 @@ export interface SendRuleDeps {
   logDecision: (detail: string, options: { status: 'success' | 'skipped' | 'failure'; notificationId?: string }) => void;
   /** Called when a widget line was delivered (the chime follows it). */
   onWidgetDelivered?: (messageId: string, moment: WidgetMoment | undefined) => void;
-  /**
-   * Shows the notice in the tracker window in front; true only when it did. An
-   * in-app decision counts as delivered only then, and otherwise goes to the desktop.
-   */
-  showInApp?: (template: NotificationTemplate, ruleId: string) => boolean;
+  /** Hands an in-app decision to the tracker window in front, which shows it itself. */
+  showInApp?: (template: NotificationTemplate, ruleId: string) => void;
 }
 
 export const INTERRUPTIVE_COOLDOWN_MS = 90_000;
@@ -74,8 +71,9 @@ export function createRuleSender(deps: SendRuleDeps) {
       if (decision.outcome !== 'aux-window') log(decision.outcome ?? 'skipped', 'skipped');
       return false;
     }
-    // Nothing shown in the window in front: the desktop shows it instead.
-    if (decision.action === 'in-app' && deps.showInApp?.(req.template, req.ruleId)) {
+    // The window in front shows it: delivered, and nothing reaches the desktop.
+    if (decision.action === 'in-app') {
+      deps.showInApp?.(req.template, req.ruleId);
       log('in-app-visible', 'success');
       return true;
     }

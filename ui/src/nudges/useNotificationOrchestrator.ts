@@ -25,6 +25,7 @@ import { NotificationTemplates } from '../kit/notices/notificationTemplates';
 import { createRuleSender } from './sendRule';
 import type { RuleRequest } from '../kit/notices/ruleRequest';
 import { createSummaryRunner } from './summaryRunner';
+import { widgetActionStep } from './widgetActions';
 
 export const CHECKIN_NOTE_REQUEST = 'candle:checkin-note-request';
 
@@ -97,18 +98,26 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
       const t = live.current.tracking;
       if (!t.dispatchFocusSessionAction('start-break')) void t.startBreak(t.activeProject?.id ?? null, t.activeTemplateId);
     };
-    const idleLine = (): RuleRequest['widget'] => ({
+    const skipped = (actionId: string, outcome: string) => manager.logDecision(`rule:${actionId}:${outcome}`, { status: 'skipped' });
+    /** A button of a line the widget showed; `offered` what that line offered (null: not known any more). */
+    const widgetAction = (actionId: string, offered: readonly string[] | null) => {
+      const t = live.current.tracking;
+      const step = widgetActionStep(actionId, offered, { tracking: t.isTracking, onBreak: Boolean(onBreak(t)) });
+      if (step.kind === 'skip') skipped(actionId, step.outcome);
+      else if (step.kind === 'start-break') startBreak();
+      else if (step.kind === 'start-tracking') startTracking();
+      // Only while the focus session is still in its break.
+      else if (step.kind === 'extend-break' && !t.dispatchFocusSessionAction('extend-break', { minutes: 10 })) skipped(actionId, 'stale-action');
+    };
+    const ownLine = (line: Omit<NonNullable<RuleRequest['widget']>, 'onAction'>): RuleRequest['widget'] => {
+      const offered = (line.actions ?? []).map((a) => a.id);
+      return { ...line, onAction: (a) => widgetAction(a, offered) };
+    };
+    const idleLine = () => ownLine({
       priority: 'coach', text: momentText('idle', {}, nextLineVariant('idle')), actions: [{ id: 'idle-start-break', label: 'Break' }], ttlMs: 8_000,
-      onAction: (a) => {
-        if (a !== 'idle-start-break') return;
-        const t = live.current.tracking;
-        const refused = !t.isTracking ? 'not-tracking' : onBreak(t) ? 'already-on-break' : null;
-        if (refused) manager.logDecision(`rule:idle-start-break:${refused}`, { status: 'skipped' });
-        else startBreak();
-      },
     });
     const breakOver = createBreakOverLine((id) => bridge.cancelWidgetMessage(id));
-    return { manager, send, coachAware, checkins, startTracking, startBreak, idleLine, breakOver };
+    return { manager, send, coachAware, checkins, startTracking, startBreak, widgetAction, ownLine, idleLine, breakOver };
   }, [bridge]);
 
   // The tracking provider's `sendRuleNotification` goes through this engine while it runs.
@@ -133,7 +142,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     const off = core.manager.onAction(route);
     setNoticeAnswerer(route);
     bridge.setFallbackListener((o) => {
-      if (o.kind === 'action' && o.actionId === 'nudge-start') core.startTracking();
+      if (o.kind === 'action') core.widgetAction(o.actionId, o.offered ?? null);
       core.checkins.lateOutcome(o.messageId, o.kind === 'expire' ? { kind: 'expire' } : { kind: 'action', actionId: o.actionId });
     });
     return () => {
@@ -185,11 +194,12 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     });
   }, [active, status, core]);
 
-  // Extended idle: 15 and 30 minutes, checked at once and every 30 s while idle or away.
+  // Extended idle: 15 and 30 minutes, checked at once and every 30 s while idle or away; the
+  // reminder switched off or a break begun stops the checks and clears both notices.
+  const idleReminderOn = flag(currentUser?.idle_reminder_enabled, true);
+  const onBreakNow = Boolean(onBreak(tracking));
   useEffect(() => {
-    const t = live.current.tracking;
-    const on = flag(live.current.currentUser?.idle_reminder_enabled, true);
-    if (!active || !t.isTracking || !on || onBreak(t) || (status !== 'idle' && status !== 'away')) {
+    if (!active || !tracking.isTracking || !idleReminderOn || onBreakNow || (status !== 'idle' && status !== 'away')) {
       idleFlags.current = freshIdleFlags();
       return;
     }
@@ -208,7 +218,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     check();
     const timer = setInterval(check, EXTENDED_IDLE_CHECK_MS);
     return () => clearInterval(timer);
-  }, [active, status, tracking.isTracking, core]);
+  }, [active, status, tracking.isTracking, idleReminderOn, onBreakNow, core]);
 
   // The break interval: due every interval of session seconds while active on an entry.
   const breakState = useRef<BreakIntervalState | null>(null);
@@ -226,9 +236,9 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     });
   }, [active, sessionSeconds, entryId, core]);
 
-  // The daily summary and the weekly report: at mount and every minute.
+  // The daily summary and the weekly report: at mount and every minute, while someone is signed in.
   useEffect(() => {
-    if (!active) return;
+    if (!active || !userId) return;
     return createSummaryRunner({
       clock: systemClock, storage: window.localStorage, send: core.send, weekEntries: (from, to) => localData.getTimeEntriesRange(from, to),
       read: () => {
@@ -237,7 +247,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
       },
       warn: (text, err) => console.warn(text, err),
     }).start();
-  }, [active, core]);
+  }, [active, userId, core]);
 
   // The daily goal's milestones.
   const goal = useRef<GoalState | null>(null);
@@ -286,11 +296,10 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
       void core.send({
         ruleId: 'break-ending', template: NotificationTemplates.BREAK_ENDING(), enabled: flag(live.current.currentUser?.break_over_notification_enabled, true),
         throttleKey: `break-ending:${key}`, throttleIntervalMs: 1_000, urgency: 'interruptive', surfacePolicy: core.coachAware('desktop-first'),
-        widget: { id: lineId, priority: 'coach', text: momentText('break-over', { project: shortProject(t.activeProject?.name) }, nextLineVariant('break-over')), actions: [{ id: 'break-extend', label: '+10 min' }], ttlMs: 12_000,
-          onAction: (a) => {
-            // Only while the focus session is still in its break.
-            if (a === 'break-extend' && !live.current.tracking.dispatchFocusSessionAction('extend-break', { minutes: 10 })) core.manager.logDecision('rule:break-extend:stale-action', { status: 'skipped' });
-          } },
+        widget: core.ownLine({
+          id: lineId, priority: 'coach', text: momentText('break-over', { project: shortProject(t.activeProject?.name) }, nextLineVariant('break-over')),
+          actions: [{ id: 'break-extend', label: '+10 min' }], ttlMs: 12_000,
+        }),
       });
     };
     window.addEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
@@ -310,14 +319,14 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
   // The coach lines: an hour of focus, a break started, a break almost over.
   useCoachMoments({
     active: active && inShell, sendRuleNotification: core.send, variant: nextLineVariant, coachOn: flag(currentUser?.widget_coach_enabled, true),
-    notificationsOn: flag(currentUser?.notifications_enabled, true), userId, tracking, onBreak: Boolean(onBreak(tracking)), isFrontmost,
+    notificationsOn: flag(currentUser?.notifications_enabled, true), userId, tracking, onBreak: onBreakNow, isFrontmost,
   });
 
   // The smart reminders of the work schedule, every minute.
   const reminderLive = useRef({ tracking, profile: currentUser as Record<string, unknown> | null });
   reminderLive.current = { tracking, profile: currentUser as Record<string, unknown> | null };
-  const onBreakNow = useCallback(() => Boolean(onBreak(live.current.tracking)), []);
-  useSmartReminders({ active: active && inShell, live: reminderLive, send: core.send, isFrontmost, onBreak: onBreakNow });
+  const readOnBreak = useCallback(() => Boolean(onBreak(live.current.tracking)), []);
+  useSmartReminders({ active: active && inShell, live: reminderLive, send: core.send, isFrontmost, onBreak: readOnBreak });
 
   return { sendRuleNotification: core.send };
 }

@@ -21,7 +21,7 @@ import { todayProjectTotals, useTodayStore, type TodayEntries } from '../../trac
 import { useUser } from '../../user/UserProvider';
 import { senderAllowed } from '../../kit/shell/senders';
 import { identityReadiness } from '../../cloud/launchGates';
-import { applyPopupPreset, applyWindowMode, windowFirstPlaced } from '../../windows/popupWindowMode';
+import { applyPopupPreset, applyWindowMode } from '../../windows/popupWindowMode';
 import { trackerFrame } from '../../windows/screenFrame';
 import { setAutoLightOverride } from '../../kit/services/theme';
 import { watchPutAway } from '../../tracker/popup/putAway';
@@ -29,14 +29,13 @@ import { startUpdaterService } from '../../kit/services/updater/updater';
 import { useSyncRelay } from '../../dev/debug/useSyncRelay';
 import { SyncChip } from '../../launch/screens/SyncChip';
 import { useBackgroundRestore, type PendingRestore } from './useBackgroundRestore';
+import { useWindowPlaced } from './useWindowPlaced';
 import { useReconsent } from '../../launch/reconsentContext';
 import { useLaunchRestore } from '../../launch/launchRestoreContext';
 
 const IDENTITY_RECOVERY_WAIT_MS = 1_800;
-const PLACEMENT_WAIT_MS = 5_000;
 
-// The widget's host (and the nudges that speak through it) draws nothing here:
-// its code comes after the popup's first frame.
+// The widget's host draws nothing here: its code comes after the popup's first frame.
 const WidgetHost = lazy(() => import('../widget/WidgetHost').then((m) => ({ default: m.WidgetHost })));
 // So does the sync schedule, which stays mounted whatever the window shows.
 const SyncSchedule = lazy(() => import('./SyncSchedule').then((m) => ({ default: m.SyncSchedule })));
@@ -172,18 +171,8 @@ export function TrackerWindow() {
     })();
   }, [inShell, launchOnStartup]);
 
-  // The first popup comes first: what it does not need starts once the window
-  // is placed (or after PLACEMENT_WAIT_MS, should a set-up step never answer).
-  const [placed, setPlaced] = useState(false);
-  useEffect(() => {
-    let live = true;
-    const late = setTimeout(() => live && setPlaced(true), PLACEMENT_WAIT_MS);
-    void windowFirstPlaced().then(() => live && setPlaced(true));
-    return () => {
-      live = false;
-      clearTimeout(late);
-    };
-  }, []);
+  // The first popup comes first: what it does not need starts once the window is placed.
+  const placed = useWindowPlaced();
 
   // Updates: checked once the window is placed, then every 6 hours.
   useEffect(() => (placed ? startUpdaterService() : undefined), [placed]);

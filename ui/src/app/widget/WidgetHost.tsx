@@ -1,9 +1,10 @@
 // The widget's whole life in the tracker window, mounted on its tracking
-// screen: presence, placement, upkeep, rebuilds, the tray's "Show widget", the
-// try-moment exchange, and the nudges that speak through the widget.
+// screen: presence, placement, upkeep, rebuilds, the tray's "Show widget" and
+// the try-moment exchange. The nudges that speak through it run beside it
+// for the window's whole life (Nudges).
 import { useEffect, useMemo, useRef } from 'react';
 import { openDashboardWindow } from '../../windows/dashboardWindow';
-import { CHECKIN_NOTE_REQUEST, useNotificationOrchestrator } from '../../nudges/useNotificationOrchestrator';
+import { CHECKIN_NOTE_REQUEST } from '../../nudges/useNotificationOrchestrator';
 import { FROM_BACKEND, FROM_WIDGET, isInsideShell, type Unlisten } from '../../kit/shell';
 import { systemClock } from '../../tracker/engine/clock';
 import { onEverySecond } from '../../tracker/engine/secondBeat';
@@ -27,13 +28,6 @@ import { appendWidgetLog } from './widgetLog';
 import { prefsChange } from './prefsChange';
 
 const FROM_DASHBOARD = { windows: ['dashboard'] };
-
-// The nudges follow the provider's per-second figures (check-ins, goals, the
-// break interval): they alone here render on its second.
-function Nudges({ active }: { active: boolean }) {
-  useNotificationOrchestrator({ active });
-  return null;
-}
 
 export function WidgetHost({ active }: { active: boolean }) {
   const inShell = isInsideShell();
@@ -168,5 +162,5 @@ export function WidgetHost({ active }: { active: boolean }) {
     return () => window.removeEventListener(CHECKIN_NOTE_REQUEST, onNote);
   }, [inShell]);
 
-  return <Nudges active={active && inShell} />;
+  return null;
 }

@@ -5,7 +5,7 @@ import { FakeClock } from '../../testing/fakeClock';
 import { pushNotice, withdrawNotice, type Notice } from './notices';
 import { createWidgetBridge } from '../../widget/protocol/widgetBridge';
 import { InAppNotice } from './InAppNotice';
-import { IN_APP_NOTICE_TTL_MS, noticeDisplayAttached, noticesToShow, setNoticeAnswerer, showRuleInApp, withdrawSessionNotices } from './inAppNotices';
+import { IN_APP_NOTICE_TTL_MS, noticesToShow, setNoticeAnswerer, showRuleInApp, withdrawSessionNotices } from './inAppNotices';
 import type { NotificationActionPayload } from './notificationManager';
 import { NotificationTemplates } from './notificationTemplates';
 import { createRuleSender } from '../../nudges/sendRule';
@@ -30,9 +30,8 @@ function trackerWindow() {
     },
     logDecision: (detail) => logged.push(detail),
     showInApp: (t, ruleId) => {
-      const shown = showRuleInApp(t, ruleId, clock.now());
-      if (shown) posted.push(`rule-${ruleId}-${clock.now()}`);
-      return shown;
+      showRuleInApp(t, ruleId, clock.now());
+      posted.push(`rule-${ruleId}-${clock.now()}`);
     },
   });
   const ctx = { isAuxWindow: false, profile: {}, insideShell: true, isAppFrontmost: () => true, isTracking: false, totalsDate: '2026-03-04' };
@@ -61,21 +60,18 @@ describe('an in-app delivery in the tracker popup', () => {
     expect([w.desktop, w.logged]).toEqual([[], ['rule:daily-summary:in-app-visible']]);
   });
 
-  it('goes to the desktop while no popup shows notices, and leaves no notice behind', async () => {
+  // The tracking screen away (the popup's display not mounted): the window in front keeps it.
+  it('waits in the window for its lifetime while no popup shows notices, with nothing on the desktop', async () => {
     const w = trackerWindow();
-    expect(noticeDisplayAttached()).toBe(false);
     expect(await w.send()).toBe(true);
-    expect([w.desktop, w.logged]).toEqual([['Your day'], ['rule:daily-summary:delivered']]);
+    expect([w.desktop, w.logged]).toEqual([[], ['rule:daily-summary:in-app-visible']]);
+    vi.setSystemTime(T0 + IN_APP_NOTICE_TTL_MS - 1_000);
+    const { unmount } = render(<InAppNotice />);
+    expect(screen.getByRole('status', { name: 'Notice' }).textContent).toContain('Your day');
+    unmount();
+    vi.setSystemTime(T0 + IN_APP_NOTICE_TTL_MS);
     render(<InAppNotice />);
     expect(screen.queryByRole('status')).toBeNull();
-  });
-
-  it('stops counting once the popup is gone', async () => {
-    const { unmount } = render(<InAppNotice />);
-    unmount();
-    const w = trackerWindow();
-    await w.send();
-    expect(w.logged).toEqual(['rule:daily-summary:delivered']);
   });
 
   it('answers a button as the desktop notification would and takes the notice away', async () => {

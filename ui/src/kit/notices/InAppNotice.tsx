@@ -2,13 +2,12 @@
 // and a dismiss button, until its lifetime ends.
 import { useEffect, useState } from 'react';
 import { useNotices, withdrawNotice } from './notices';
-import { answerNotice, attachNoticeDisplay, noticesToShow } from './inAppNotices';
+import { answerNotice, noticesToShow } from './inAppNotices';
 import './inAppNotice.css';
 
 export function InAppNotice() {
   const all = useNotices();
   const [now, setNow] = useState(() => Date.now());
-  useEffect(() => attachNoticeDisplay(), []);
   const notice = noticesToShow(all, now)[0];
   const endsAt = notice ? (notice.postedAtMs ?? 0) + notice.ttlMs : null;
   useEffect(() => {

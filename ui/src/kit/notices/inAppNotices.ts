@@ -1,6 +1,7 @@
-// Rule notices shown inside the tracker window. A rule decided "in-app" counts
-// as delivered only when the popup's display is there to show it; its buttons
-// answer as the same desktop notification's would.
+// Rule notices shown inside the tracker window. A rule decided "in-app" is kept
+// here for its lifetime, and the popup shows it while it lives (at once, or when
+// the tracking screen comes back within it); its buttons answer as the same
+// desktop notification's would.
 import { liveNotices, pushNotice, withdrawNotice, type Notice } from './notices';
 import type { NotificationActionPayload } from './notificationManager';
 import type { NotificationTemplate } from './notificationTemplates';
@@ -8,20 +9,7 @@ import type { NotificationTemplate } from './notificationTemplates';
 /** How long a rule's notice stays in the popup unless dismissed. */
 export const IN_APP_NOTICE_TTL_MS = 20_000;
 
-let displays = 0;
 let answer: ((p: NotificationActionPayload) => void) | null = null;
-
-/** The popup's display: mounted, it shows the notices; the returned function detaches it. */
-export function attachNoticeDisplay(): () => void {
-  displays += 1;
-  let attached = true;
-  return () => {
-    if (attached) displays -= 1;
-    attached = false;
-  };
-}
-
-export const noticeDisplayAttached = () => displays > 0;
 
 export function noticeFromTemplate(template: NotificationTemplate, ruleId: string, nowMs: number): Notice {
   return {
@@ -30,11 +18,9 @@ export function noticeFromTemplate(template: NotificationTemplate, ruleId: strin
   };
 }
 
-/** Puts the rule's notice in the popup; false, and nothing kept, when no display shows it. */
-export function showRuleInApp(template: NotificationTemplate, ruleId: string, nowMs: number): boolean {
-  if (!noticeDisplayAttached()) return false;
+/** Puts the rule's notice among the popup's, for its lifetime. */
+export function showRuleInApp(template: NotificationTemplate, ruleId: string, nowMs: number): void {
   pushNotice(noticeFromTemplate(template, ruleId, nowMs), nowMs);
-  return true;
 }
 
 /** Who answers the buttons of a rule's notice (the nudges' action routing). */

@@ -128,14 +128,25 @@ describe('the widget message protocol across the two windows', () => {
     expect(t.slot.current()).toBe(null);
   });
 
-  it('an action of a message sent without an action handler reaches the fallback, once', async () => {
+  it('an action of a message sent without an action handler reaches the fallback once, with what the message offered', async () => {
     const late: WidgetOutcome[] = [];
     t.bridge.setFallbackListener((o) => late.push(o));
-    const r = await t.bridge.sendWidgetMessage(checkIn, { onAction: undefined, onExpire: undefined });
-    t.slot.act('checkin-skip');
+    const notTracking = { ...coach, moment: 'not-tracking' as const, actions: [{ id: 'nudge-pick', label: 'Pick project' }, { id: 'nudge-start', label: 'Start', tone: 'primary' as const }] };
+    const r = await t.bridge.sendWidgetMessage(notTracking, { onAction: undefined, onExpire: undefined });
+    t.slot.act('nudge-start');
     await settle();
-    expect(late).toEqual([{ kind: 'action', messageId: r.id, actionId: 'checkin-skip' }]);
+    t.slot.act('nudge-start'); // the card is gone: nothing more is sent
+    await settle();
+    expect(late).toEqual([{ kind: 'action', messageId: r.id, actionId: 'nudge-start', offered: ['nudge-pick', 'nudge-start'] }]);
     expect(t.bridge.pendingHandlers()).toBe(0);
+  });
+
+  it('an action of a message it no longer knows reaches the fallback without an offer', async () => {
+    const late: WidgetOutcome[] = [];
+    t.bridge.setFallbackListener((o) => late.push(o));
+    await t.bridge.sendWidgetMessage(coach);
+    await t.bus.endpoint('mini').emitTo('main', 'widget:action', { messageId: 'wm-before-a-reload', actionId: 'nudge-start', source: 'widget' });
+    expect(late).toEqual([{ kind: 'action', messageId: 'wm-before-a-reload', actionId: 'nudge-start' }]);
   });
 
   it('takes widget events only from the widget window', async () => {

@@ -20,7 +20,13 @@ import {
 } from '../../kit/notices/widgetMessages';
 import type { WidgetTransport } from './transport';
 
-export type WidgetOutcome = { kind: 'action'; messageId: string; actionId: string } | { kind: 'expire'; messageId: string };
+/**
+ * An outcome the sender's handlers do not take: of a message whose handlers are
+ * gone, or of a line sent without an action handler, with the actions it offered.
+ */
+export type WidgetOutcome =
+  | { kind: 'action'; messageId: string; actionId: string; offered?: string[] }
+  | { kind: 'expire'; messageId: string };
 
 export interface WidgetBridgeDeps {
   clock: TrackerClock;
@@ -32,7 +38,7 @@ export interface WidgetBridgeDeps {
 const WIDGET = 'mini';
 
 export function createWidgetBridge({ clock, transport, isMuted }: WidgetBridgeDeps) {
-  const handlers = new Map<string, WidgetHandlers>();
+  const handlers = new Map<string, WidgetHandlers & { offered: string[] }>();
   let currentId: string | null = null;
   let outcomesInstalled = false;
   let fallback: ((o: WidgetOutcome) => void) | null = null;
@@ -60,9 +66,9 @@ export function createWidgetBridge({ clock, transport, isMuted }: WidgetBridgeDe
         if (!h) return fallback?.({ kind: 'action', messageId: id, actionId });
         drop(id);
         // A line sent without a handler of its own (the not-tracking nudge's Start) is answered
-        // where forgotten messages are.
+        // where forgotten messages are, with what it offered.
         if (h.onAction) h.onAction(actionId);
-        else fallback?.({ kind: 'action', messageId: id, actionId });
+        else fallback?.({ kind: 'action', messageId: id, actionId, offered: h.offered });
       });
       await transport.listen(WIDGET_EVENTS.expired, FROM_WIDGET, (p) => {
         const id = idOf(p, 'id');
@@ -90,7 +96,7 @@ export function createWidgetBridge({ clock, transport, isMuted }: WidgetBridgeDe
     if ((!options.ignoreMute && isMuted(message.moment)) || !isWidgetReachable(clock.now())) {
       return { delivered: false, ack: { id, disposition: 'dropped-hidden' }, id };
     }
-    handlers.set(id, h);
+    handlers.set(id, { ...h, offered: message.actions.map((a) => a.id) });
     currentId = id;
     await installOutcomes();
 
