@@ -1,7 +1,8 @@
 // The List view: the filtered sessions as a table, runs of short sessions
 // gathered into rows that open to show them.
 import { Fragment, useState, type FocusEvent, type MouseEvent } from 'react';
-import { ChevronRight, ExternalLink } from 'lucide-react';
+import { ExternalLink } from 'lucide-react';
+import { Icon } from '../kit/components/icons';
 import { AppIcon } from '../kit/controls/AppIcon';
 import { Tooltip } from '../kit/controls/Tooltip';
 import { Float, visibleRect } from '../kit/controls/Float';
@@ -131,7 +132,7 @@ export function SessionTable({ sessions, open, timeFormat, spans = [] }: { sessi
               <tr className="cal-table-group">
                 <td>
                   <button type="button" aria-expanded={isOpen} onClick={() => toggle(r.key)} {...hoverOf(r, onHover)}>
-                    <ChevronRight size={14} aria-hidden /> {r.count} short sessions
+                    <Icon name="chevron-right" size={14} strokeWidth={2} /> {r.count} short sessions
                   </button>
                   <small>
                     {minutesLabel(r.minutes)} tracked · {names.join(', ')}
@@ -157,7 +158,7 @@ export function SessionTable({ sessions, open, timeFormat, spans = [] }: { sessi
                 <td>
                   <Tooltip label={isOpen ? 'Hide these sessions' : 'Show these sessions'}>
                     <button type="button" aria-label={label} onClick={() => toggle(r.key)}>
-                      <ChevronRight size={14} aria-hidden />
+                      <Icon name="chevron-right" size={14} strokeWidth={2} />
                     </button>
                   </Tooltip>
                 </td>

@@ -1,6 +1,7 @@
 // A tracked session on the grid, and a group of short sessions folded into one block.
 import type { CSSProperties, FocusEvent, MouseEvent } from 'react';
-import { AppWindow, ArrowUpRight, ChevronDown, Layers } from 'lucide-react';
+import { AppWindow, ChevronDown, Layers } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { AppIcon } from '../../kit/controls/AppIcon';
 import { formatDayLabel } from '../../kit/data/ranges';
 import { projectById } from '../../kit/data/viewModels';
@@ -85,7 +86,7 @@ export function SessionBlock({ block, week, format, inTask, onOpen, onHover }: B
         {size === 'slim' ? <span className="cal-block-tab">{tab}</span> : null}
         <span className="cal-block-label">{label.text}</span>
         {size === 'slim' && !week ? <span className="cal-block-time">{time}</span> : null}
-        {size !== 'slim' && !week ? <ArrowUpRight className="cal-block-arrow" size={14} aria-hidden /> : null}
+        {size !== 'slim' && !week ? <Icon name="arrow-up-right" className="cal-block-arrow" size={14} strokeWidth={2} /> : null}
       </span>
       {size !== 'slim' ? (
         <span className="cal-block-time">
