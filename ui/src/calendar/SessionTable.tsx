@@ -1,6 +1,6 @@
 // The List view: the filtered sessions as a table, runs of short sessions
 // gathered into rows that open to show them.
-import { Fragment, useState, type FocusEvent, type MouseEvent } from 'react';
+import { Fragment, useState } from 'react';
 import { ExternalLink } from 'lucide-react';
 import { Icon } from '../kit/components/icons';
 import { AppIcon } from '../kit/controls/AppIcon';
@@ -17,22 +17,10 @@ import { blockDetails } from '../kit/timeline/sessionDetail';
 import { formatClockRange, type TimeFormat } from '../kit/services/timeFormat';
 import { HoverFacts } from './grid/HoverFacts';
 import { sessionTimeText } from './grid/SessionBlocks';
+import { hoverHandlers } from './hoverHandlers';
 
 type HoverItem = CalendarSession | SessionGroup;
 type OnHover = (item: HoverItem | null, el?: HTMLElement) => void;
-
-/** Hover, or keyboard focus, on a row's button shows its card; a press or leaving hides it. */
-function hoverOf(item: HoverItem, onHover: OnHover) {
-  return {
-    onMouseEnter: (e: MouseEvent<HTMLElement>) => onHover(item, e.currentTarget),
-    onMouseLeave: () => onHover(null),
-    onFocus: (e: FocusEvent<HTMLElement>) => {
-      if (e.currentTarget.matches(':focus-visible')) onHover(item, e.currentTarget);
-    },
-    onBlur: () => onHover(null),
-    onPointerDown: () => onHover(null),
-  };
-}
 
 function AppIcons({ apps }: { apps: readonly SessionApp[] }) {
   if (!apps.length) return <>—</>;
@@ -66,7 +54,7 @@ function Row({ s, open, timeFormat, onHover }: { s: CalendarSession; open: (s: C
   return (
     <tr>
       <td>
-        <button type="button" className="cal-link" onClick={() => open(s)} {...hoverOf(s, onHover)}>
+        <button type="button" className="cal-link" onClick={() => open(s)} {...hoverHandlers<HoverItem>(s, onHover)}>
           {headline}
         </button>
         <small>{[s.appName && s.appName !== headline ? s.appName : '', s.detail].filter(Boolean).join(' · ')}</small>
@@ -131,7 +119,7 @@ export function SessionTable({ sessions, open, timeFormat, spans = [] }: { sessi
             <Fragment key={r.key}>
               <tr className="cal-table-group">
                 <td>
-                  <button type="button" aria-expanded={isOpen} onClick={() => toggle(r.key)} {...hoverOf(r, onHover)}>
+                  <button type="button" aria-expanded={isOpen} onClick={() => toggle(r.key)} {...hoverHandlers<HoverItem>(r, onHover)}>
                     <Icon name="chevron-right" size={14} strokeWidth={2} /> {r.count} short sessions
                   </button>
                   <small>

@@ -1,5 +1,5 @@
 // A tracked session on the grid, and a group of short sessions folded into one block.
-import type { CSSProperties, FocusEvent, MouseEvent } from 'react';
+import type { CSSProperties } from 'react';
 import { AppWindow, ChevronDown, Layers } from 'lucide-react';
 import { Icon } from '../../kit/components/icons';
 import { AppIcon } from '../../kit/controls/AppIcon';
@@ -10,6 +10,7 @@ import { minutesLabel, sessionHeadline, sessionLabel, sliceText, sliceTimeLabel,
 import { SplitBar } from '../../kit/timeline/SessionFacts';
 import type { SessionGroup } from '../../kit/timeline/geometry';
 import { formatClockRange, formatTime, type TimeFormat } from '../../kit/services/timeFormat';
+import { hoverHandlers } from '../hoverHandlers';
 import { noteLines, sizeClass, type Positioned, type SizeClass } from './gridLayout';
 
 export const sessionTimeText = (s: Pick<CalendarSession, 'isLive' | 'startMs' | 'start' | 'end'>, format: TimeFormat) =>
@@ -25,18 +26,6 @@ interface BlockProps {
 }
 
 const place = (b: Positioned): CSSProperties => ({ top: b.top, height: b.height, left: `calc(${(b.lane / b.lanes) * 100}% + 2px)`, width: `calc(${100 / b.lanes}% - 4px)` });
-
-function hoverHandlers(key: string, onHover: BlockProps['onHover']) {
-  return {
-    onMouseEnter: (e: MouseEvent<HTMLElement>) => onHover(key, e.currentTarget),
-    onMouseLeave: () => onHover(null),
-    onFocus: (e: FocusEvent<HTMLElement>) => {
-      if (e.currentTarget.matches(':focus-visible')) onHover(key, e.currentTarget);
-    },
-    onBlur: () => onHover(null),
-    onPointerDown: () => onHover(null),
-  };
-}
 
 /** The first application's icon: 14 slim / 16 in Week; 16 slim, 18 short, 20 medium and tall in Day. */
 export function blockIconSize(size: SizeClass, week: boolean): number {
