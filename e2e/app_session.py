@@ -41,6 +41,9 @@ The harness (methods of AppSession, on the window the driver is switched to):
                                 ("vantory.db"), or a path.
   fixture_click(target, text=None)  a script click (element.click()) with no hit test: only
                                 where a road sets up its fixture, never for the act it checks.
+  shoot_light_and_dark(name, scroll_to=None)  with $VANTORY_SHOTS set, the screen as NAME-light.png
+                                and NAME-dark.png for a person to look at (with `scroll_to`, that
+                                element scrolled into view first); the light theme after.
 
 and, module-level, wait_until(fn, timeout, what): polls fn until it answers something
 true and answers that; else fails naming `what` and fn's last answer; rows(path, sql, params)
@@ -538,6 +541,21 @@ class AppSession:
         the act a road checks goes through press()."""
         wait_until(lambda: self.driver.execute(FIXTURE_CLICK, target, text, False), timeout,
                    f"an enabled {target!r}" + (f" with the text {text!r}" if text is not None else "") + " to click")
+
+    def shoot_light_and_dark(self, name, scroll_to=None):
+        """The screen in each theme into $VANTORY_SHOTS (when set), for a person to look at; with
+        `scroll_to`, that element scrolled into view first. The theme goes back to light after."""
+        if not os.environ.get("VANTORY_SHOTS"):
+            return
+        if scroll_to:
+            self.driver.execute("document.querySelector(arguments[0]).scrollIntoView({block: 'center'});", scroll_to)
+        for theme in ("light", "dark"):
+            self.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+            wait_until(lambda: self.driver.execute("return document.documentElement.dataset.theme;") == theme, 10,
+                       f"the {theme} theme")
+            self.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
+            self.desktop.shoot(f"{name}-{theme}")
+        self.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
 
     def click_button(self, label, timeout=10):
         """The older suites' set-up click on the enabled button with this label or text (a script

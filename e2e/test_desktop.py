@@ -34,7 +34,9 @@ def AppSession():
     return app_session.AppSession(DESKTOP, APP)
 
 
-class MainWindowAndBridge(unittest.TestCase):
+class OneApp(unittest.TestCase):
+    """Roads that share one app, started for their class (self.app)."""
+
     @classmethod
     def setUpClass(cls):
         cls.app = AppSession()
@@ -43,6 +45,8 @@ class MainWindowAndBridge(unittest.TestCase):
     def tearDownClass(cls):
         cls.app.close()
 
+
+class MainWindowAndBridge(OneApp):
     def test_a_warning_of_the_tracker_window_reaches_the_apps_log_with_its_tag(self):
         # The interface's log hands every console warning to the app's log (standard output).
         line = f"[TIME_TRACKER] seam check {os.getpid()}"
@@ -186,7 +190,7 @@ class MainWindowAndBridge(unittest.TestCase):
             self.app.driver.switch_to(main)
 
 
-class EventsReachTheirListeners(unittest.TestCase):
+class EventsReachTheirListeners(OneApp):
     """A page hears the events it has handlers for: the shell is told of the first
     handler of a name and of the last one gone, and forgets them with the page."""
 
@@ -198,14 +202,6 @@ for (const key of arguments[0]) {
   window.__drop[key] = window.__vantory.listen('e2e:heard', (p) => window.__heard.push([key, p]));
 }
 """
-
-    @classmethod
-    def setUpClass(cls):
-        cls.app = AppSession()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.close()
 
     def heard(self, n):
         """What was heard of the emission `n`, once something heard it."""
@@ -434,15 +430,7 @@ class StoreStartFailure(unittest.TestCase):
             shutil.rmtree(root, ignore_errors=True)
 
 
-class QuickActions(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.app = AppSession()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.close()
-
+class QuickActions(OneApp):
     def shape(self):
         entries = [e for e in self.app.tray.entries() if e.get("visible", True)]
         return [e.get("label") if e.get("type") != "separator" else "-" for e in entries]
@@ -519,17 +507,9 @@ def above_entry(process, topmost, fullscreen):
             "fullscreen": fullscreen}
 
 
-class WidgetWindowServices(unittest.TestCase):
+class WidgetWindowServices(OneApp):
     """The widget window "mini" made as the tracker window makes it, and
     windows of another program put above it."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.app = AppSession()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.close()
 
     def setUp(self):
         self.probes = []
@@ -672,16 +652,16 @@ def notification_mock(env, *args):
                        text=True, timeout=30)
     return json.loads(r.stdout) if r.returncode == 0 else None
 
-class Notifications(unittest.TestCase):
+class Notifications(OneApp):
     @classmethod
     def setUpClass(cls):
         cls.server = start_notification_mock(DESKTOP.env)
         wait_until(lambda: cls.mock("calls") is not None, 15, "the notification service", step=0.2)
-        cls.app = AppSession()
+        super().setUpClass()
 
     @classmethod
     def tearDownClass(cls):
-        cls.app.close()
+        super().tearDownClass()
         cls.server.terminate()
         cls.server.wait(10)
 

@@ -15,7 +15,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import OPEN_DASHBOARD, TEXT, AppSession, wait_until  # noqa: E402
+from app_session import OPEN_DASHBOARD, TEXT, AppSession  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from signed_in_device import cloud_env, signed_in_device  # noqa: E402
 
@@ -24,19 +24,6 @@ DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 
 UNREACHABLE = "Can’t reach your account right now."
-
-
-def shoot_light_and_dark(app, name):
-    """The screen in each theme into $VANTORY_SHOTS (when set), for a person to look at."""
-    if not os.environ.get("VANTORY_SHOTS"):
-        return
-    for theme in ("light", "dark"):
-        app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
-        wait_until(lambda: app.driver.execute("return document.documentElement.dataset.theme;") == theme, 10,
-                   f"the {theme} theme")
-        app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
-        DESKTOP.shoot(f"{name}-{theme}")
-    app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
 
 
 def dead_address():
@@ -67,7 +54,7 @@ class TheCodeScreen(unittest.TestCase):
             link = app.driver.execute(
                 "return [...document.querySelectorAll('.signin-mailbox button')].map(b => b.textContent.trim());")
             self.assertEqual(link, [page])
-            shoot_light_and_dark(app, "door-verify-mailbox")
+            app.shoot_light_and_dark("door-verify-mailbox")
         finally:
             app.close()
 
@@ -85,7 +72,7 @@ class AStoppedService(unittest.TestCase):
             app.switch_to_new_window(before)
             text = app.wait_text(UNREACHABLE, "Sign out", timeout=45)
             self.assertIn("syncs once the connection is back", text)
-            shoot_light_and_dark(app, "settings-account-unreachable")
+            app.shoot_light_and_dark("settings-account-unreachable")
             # The diagnostics name it too.
             app.press(".st-modal [role=tab]", "Help")
             app.wait_text("Diagnostics")
@@ -96,7 +83,7 @@ class AStoppedService(unittest.TestCase):
                 "const el = document.querySelector('.st-diagnostics'); let p = el.parentElement;"
                 "while (p && p.scrollHeight <= p.clientHeight) p = p.parentElement;"
                 "if (p) p.scrollTop += el.getBoundingClientRect().top - p.getBoundingClientRect().top - 120;")
-            shoot_light_and_dark(app, "settings-help-diagnostics-unreachable")
+            app.shoot_light_and_dark("settings-help-diagnostics-unreachable")
         finally:
             if app:
                 app.close()

@@ -94,18 +94,6 @@ class NudgeRoads(unittest.TestCase):
     def desktop_notifications(self):
         return [c[1] for c in (mock("calls") or []) if c[0] == "Notify"]
 
-    def shoot_light_and_dark(self, name):
-        """The screen in each theme into $VANTORY_SHOTS (when set), for a person to look at."""
-        if not os.environ.get("VANTORY_SHOTS"):
-            return
-        for theme in ("light", "dark"):
-            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
-            wait_for(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;") == theme, 10,
-                     f"the {theme} theme")
-            self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
-            DESKTOP.shoot(f"{name}-{theme}")
-        self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
-
     def logged(self, line, timeout, what):
         wait_for(lambda: line in self.app.app_log(), timeout, what)
 
@@ -147,7 +135,7 @@ class InAppNotices(NudgeRoads):
         moment, text = wait_for(self.notice, 15, "the focus start in the popup")
         shown_at = time.monotonic()
         self.assertEqual(moment, "focus-session-start")
-        self.shoot_light_and_dark("popup-focus-notice")
+        self.app.shoot_light_and_dark("popup-focus-notice")
         self.assertRegex(text, r"Focus session started\s+\d+ minutes?\. One thing at a time\.")
         wait_for(lambda: "rule:focus-session-start:in-app-visible" in self.app.app_log(), 10, "the logged in-app delivery")
         self.assertEqual(self.desktop_titles(), [])

@@ -275,21 +275,6 @@ class Settings(DeviceCase):
             f" FROM service.feedback WHERE title = '{title}'"), 15, "the feedback stored by the service")
         self.assertEqual(stored, [["bugs", "windows", "Dana Device", "t"]])
 
-    def shoot_light_and_dark(self, name, scroll_to=None):
-        """The screen in each theme into $VANTORY_SHOTS (when set), for a person to look at; with
-        `scroll_to`, that element scrolled into the panel's view first."""
-        if not os.environ.get("VANTORY_SHOTS"):
-            return
-        if scroll_to:
-            self.driver.execute("document.querySelector(arguments[0]).scrollIntoView({block: 'center'});", scroll_to)
-        for theme in ("light", "dark"):
-            self.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
-            wait_until(lambda: self.driver.execute("return document.documentElement.dataset.theme;") == theme, 10,
-                       f"the {theme} theme")
-            self.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
-            DESKTOP.shoot(f"{name}-{theme}")
-        self.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
-
     def seed_entry(self, start, seconds, app=None, icon_key=None):
         """A finished entry of `seconds` from `start` (a local datetime), made by the product's
         commands before the app starts, with its day on the row; with `app`, one usage segment of it
@@ -350,7 +335,7 @@ class Settings(DeviceCase):
         self.assertEqual(drawn, "vantory-icon://localhost/focus-writer-e2e.png")
         self.app.press("button", "Add an app")
         wait_until(lambda: "Already a rule" in self.driver.execute(TEXT), 10, "today's apps, both rules now")
-        self.shoot_light_and_dark("settings-autopilot", scroll_to=".st-autopilot")
+        self.app.shoot_light_and_dark("settings-autopilot", scroll_to=".st-autopilot")
 
         # The Widget tab's week line speaks of the stored days of this week.
         self.app.press("[role=tab]", "Widget")
@@ -362,7 +347,7 @@ class Settings(DeviceCase):
         want += f" this week across {days} {'day' if days == 1 else 'days'}."
         line = "return document.querySelector('.st-row:has([data-moment=\"week\"]) q.st-moment-line')?.textContent ?? null;"
         wait_until(lambda: self.driver.execute(line) == want, 20, f"the week line {want!r}")
-        self.shoot_light_and_dark("settings-widget-week", scroll_to='.st-row:has([data-moment="week"])')
+        self.app.shoot_light_and_dark("settings-widget-week", scroll_to='.st-row:has([data-moment="week"])')
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@
 #include "platform/desktop_windows.h"
 #include "platform/linux/linux_sources.h"
 #include "platform/linux/x11_error_trap.h"
+#include "platform/linux/x11_properties.h"
 
 namespace vantory::platform {
 namespace {
@@ -282,19 +283,7 @@ class X11DesktopWindows final : public DesktopWindows {
 
   // A property of 32-bit items; empty when absent or of another type.
   std::vector<long> cardinals(Window window, Atom property, Atom type) {
-    std::vector<long> out;
-    Atom actual = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, property, 0, 4096, False, type, &actual, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32 && (type == AnyPropertyType || actual == type)) {
-      auto* items = reinterpret_cast<long*>(data);  // Xlib hands 32-bit items as longs
-      out.assign(items, items + count);
-    }
-    if (data) XFree(data);
-    return out;
+    return linux_x11::cardinals(display_, window, property, type);
   }
 
   std::vector<Window> window_list(Window window, Atom property, Atom type = XA_WINDOW) {

@@ -8,10 +8,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/desktop_windows.h"
 #include "platform/linux/linux_sources.h"
 #include "platform/linux/x11_error_trap.h"
+#include "platform/linux/x11_properties.h"
 
 namespace vantory::platform {
 namespace {
@@ -63,17 +65,8 @@ class X11ForegroundWatch final : public ForegroundWatch {
  private:
   // Listens to the active window's properties instead of the last one's (in a trap).
   void follow() {
-    Window now = None;
-    Atom actual = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, root_, active_, 0, 1, False, XA_WINDOW, &actual, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32 && count == 1) {
-      now = static_cast<Window>(*reinterpret_cast<long*>(data));
-    }
-    if (data) XFree(data);
+    std::vector<long> active = linux_x11::cardinals(display_, root_, active_, XA_WINDOW, 1);
+    Window now = active.size() == 1 ? static_cast<Window>(active[0]) : None;
     if (now == followed_) return;
     if (followed_ != None) XSelectInput(display_, followed_, NoEventMask);
     if (now != None) XSelectInput(display_, now, PropertyChangeMask);

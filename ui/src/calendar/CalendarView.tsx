@@ -1,7 +1,8 @@
 // The calendar page: a day or a week of tracked sessions on the time grid with
 // the plan under them, the List table and the Board of tasks.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { ChevronLeft, ChevronRight, Download, Funnel } from 'lucide-react';
+import { Funnel } from 'lucide-react';
+import { Icon } from '../kit/components/icons';
 import { DatePicker } from '../kit/controls/DatePicker';
 import { Tooltip } from '../kit/controls/Tooltip';
 import { exportCsv } from '../kit/export/sessionsCsv';
@@ -208,10 +209,10 @@ export function CalendarView({ state, setState, openDrawer, say, onEditEntries, 
             {isWeek ? `${formatDayLabel(week[0])} – ${formatDayLabel(week[6])}` : undefined}
           </DatePicker>
           <button type="button" aria-label={`Previous ${unit}`} onClick={() => set({ date: addDaysToKey(state.date, -step) })}>
-            <ChevronLeft size={16} aria-hidden />
+            <Icon name="chevron-left" size={16} strokeWidth={2} />
           </button>
           <button type="button" aria-label={`Next ${unit}`} onClick={() => set({ date: addDaysToKey(state.date, step) })}>
-            <ChevronRight size={16} aria-hidden />
+            <Icon name="chevron-right" size={16} strokeWidth={2} />
           </button>
           {state.date !== today ? (
             <button type="button" onClick={() => set({ date: today })}>
@@ -235,7 +236,7 @@ export function CalendarView({ state, setState, openDrawer, say, onEditEntries, 
           </Tooltip>
           <Tooltip label="Export as CSV">
             <button type="button" aria-label="Export calendar" disabled={filtered.length === 0 || exporting} onClick={() => void doExport()}>
-              <Download size={16} aria-hidden />
+              <Icon name="download" size={16} strokeWidth={2} />
             </button>
           </Tooltip>
         </div>

@@ -1,6 +1,6 @@
 // The calendar's "Edit entries" mode: the workbook for a day picked here.
 import { lazy, Suspense } from 'react';
-import { ArrowLeft, ChevronLeft, ChevronRight } from 'lucide-react';
+import { Icon } from '../kit/components/icons';
 import { DatePicker } from '../kit/controls/DatePicker';
 import { currentDayKey } from '../kit/data/ranges';
 import { addDaysToKey } from '../kit/services/timeFormat';
@@ -34,17 +34,17 @@ export function EditEntriesPage({ day, setDay, navigate, say }: EditEntriesPageP
           document.getElementById('page-content')?.scrollTo?.({ top: 0 });
         }}
       >
-        <ArrowLeft size={14} aria-hidden /> Back to calendar
+        <Icon name="arrow-left" size={14} strokeWidth={2} /> Back to calendar
       </button>
       <h1>Edit entries</h1>
       <p>Notes, the timeline and the timesheet, day by day. Saved on this device.</p>
       <div className="cal-toolbar-left">
         <DatePicker value={shown} onChange={choose} label="Day to edit" today={today} />
         <button type="button" aria-label="Previous day" onClick={() => choose(addDaysToKey(shown, -1))}>
-          <ChevronLeft size={16} aria-hidden />
+          <Icon name="chevron-left" size={16} strokeWidth={2} />
         </button>
         <button type="button" aria-label="Next day" disabled={shown >= today} onClick={() => choose(addDaysToKey(shown, 1))}>
-          <ChevronRight size={16} aria-hidden />
+          <Icon name="chevron-right" size={16} strokeWidth={2} />
         </button>
         {shown !== today ? (
           <button type="button" onClick={() => choose(today)}>

@@ -1,6 +1,6 @@
 // "Your plan": a design preview with sample tasks. It reads and writes nothing.
 import { useState } from 'react';
-import { X } from 'lucide-react';
+import { Icon } from '../kit/components/icons';
 import { Tooltip } from '../kit/controls/Tooltip';
 import { formatMinutesShort } from '../kit/data/ranges';
 import { formatDateLabel } from '../kit/services/dateLabels';
@@ -29,7 +29,7 @@ export function PlanPreviewPanel({ date, today, close }: { date: string; today: 
           </span>
         </Tooltip>
         <button type="button" aria-label="Hide Today plan" onClick={close}>
-          <X size={14} aria-hidden />
+          <Icon name="x" size={14} strokeWidth={2} />
         </button>
       </header>
       <h2>{date === today ? 'A little direction.' : formatDateLabel(date, 'en-GB', { day: 'numeric', month: 'short' })}</h2>

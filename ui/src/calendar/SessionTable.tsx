@@ -1,7 +1,8 @@
 // The List view: the filtered sessions as a table, runs of short sessions
 // gathered into rows that open to show them.
-import { Fragment, useState, type FocusEvent, type MouseEvent } from 'react';
-import { ChevronRight, ExternalLink } from 'lucide-react';
+import { Fragment, useState } from 'react';
+import { ExternalLink } from 'lucide-react';
+import { Icon } from '../kit/components/icons';
 import { AppIcon } from '../kit/controls/AppIcon';
 import { Tooltip } from '../kit/controls/Tooltip';
 import { Float, visibleRect } from '../kit/controls/Float';
@@ -16,22 +17,10 @@ import { blockDetails } from '../kit/timeline/sessionDetail';
 import { formatClockRange, type TimeFormat } from '../kit/services/timeFormat';
 import { HoverFacts } from './grid/HoverFacts';
 import { sessionTimeText } from './grid/SessionBlocks';
+import { hoverHandlers } from './hoverHandlers';
 
 type HoverItem = CalendarSession | SessionGroup;
 type OnHover = (item: HoverItem | null, el?: HTMLElement) => void;
-
-/** Hover, or keyboard focus, on a row's button shows its card; a press or leaving hides it. */
-function hoverOf(item: HoverItem, onHover: OnHover) {
-  return {
-    onMouseEnter: (e: MouseEvent<HTMLElement>) => onHover(item, e.currentTarget),
-    onMouseLeave: () => onHover(null),
-    onFocus: (e: FocusEvent<HTMLElement>) => {
-      if (e.currentTarget.matches(':focus-visible')) onHover(item, e.currentTarget);
-    },
-    onBlur: () => onHover(null),
-    onPointerDown: () => onHover(null),
-  };
-}
 
 function AppIcons({ apps }: { apps: readonly SessionApp[] }) {
   if (!apps.length) return <>—</>;
@@ -65,7 +54,7 @@ function Row({ s, open, timeFormat, onHover }: { s: CalendarSession; open: (s: C
   return (
     <tr>
       <td>
-        <button type="button" className="cal-link" onClick={() => open(s)} {...hoverOf(s, onHover)}>
+        <button type="button" className="cal-link" onClick={() => open(s)} {...hoverHandlers<HoverItem>(s, onHover)}>
           {headline}
         </button>
         <small>{[s.appName && s.appName !== headline ? s.appName : '', s.detail].filter(Boolean).join(' · ')}</small>
@@ -130,8 +119,8 @@ export function SessionTable({ sessions, open, timeFormat, spans = [] }: { sessi
             <Fragment key={r.key}>
               <tr className="cal-table-group">
                 <td>
-                  <button type="button" aria-expanded={isOpen} onClick={() => toggle(r.key)} {...hoverOf(r, onHover)}>
-                    <ChevronRight size={14} aria-hidden /> {r.count} short sessions
+                  <button type="button" aria-expanded={isOpen} onClick={() => toggle(r.key)} {...hoverHandlers<HoverItem>(r, onHover)}>
+                    <Icon name="chevron-right" size={14} strokeWidth={2} /> {r.count} short sessions
                   </button>
                   <small>
                     {minutesLabel(r.minutes)} tracked · {names.join(', ')}
@@ -157,7 +146,7 @@ export function SessionTable({ sessions, open, timeFormat, spans = [] }: { sessi
                 <td>
                   <Tooltip label={isOpen ? 'Hide these sessions' : 'Show these sessions'}>
                     <button type="button" aria-label={label} onClick={() => toggle(r.key)}>
-                      <ChevronRight size={14} aria-hidden />
+                      <Icon name="chevron-right" size={14} strokeWidth={2} />
                     </button>
                   </Tooltip>
                 </td>

@@ -1,5 +1,6 @@
 // The country picker: a trigger and a popover with a search field over the list of countries.
-import { Check, ChevronDown } from 'lucide-react';
+import { ChevronDown } from 'lucide-react';
+import { Icon } from '../kit/components/icons';
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { usePopover } from '../kit/controls/usePopover';
 import { countryName, countryOptions, filterCountries, type CountryOption } from './countries';
@@ -75,7 +76,7 @@ export function CountryPicker({ value, onChange, id, labelId }: { value: string;
                 <li key={o.code || 'none'} role="option" aria-selected={o.code === value} tabIndex={-1} onClick={() => choose(o)}>
                   <span>{o.label}</span>
                   <span className="pr-quiet">{o.code}</span>
-                  {o.code === value ? <Check size={14} aria-hidden /> : null}
+                  {o.code === value ? <Icon name="check" size={14} strokeWidth={2} /> : null}
                 </li>
               ))}
             </ul>

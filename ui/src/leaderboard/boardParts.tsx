@@ -1,5 +1,6 @@
 // The board's pieces: the candle, the podium, the rows, the join row and the report flag.
-import { Check, Flag } from 'lucide-react';
+import { Flag } from 'lucide-react';
+import { Icon } from '../kit/components/icons';
 import { Candle } from '../kit/candle/Candle';
 import { nameInitials } from './displayName';
 import type { BoardRow } from './service';
@@ -44,7 +45,7 @@ export function ReportNameButton({ entry, reported, onReport }: { entry: Entry }
   const done = reported.has(entry.id);
   return (
     <button type="button" className="pr-icon-button lb-report" disabled={done} aria-label={done ? `${entry.name} reported` : `Report the name ${entry.name}`} title={done ? 'Reported' : 'Report this name'} onClick={() => onReport(entry)}>
-      {done ? <Check size={14} aria-hidden /> : <Flag size={14} aria-hidden />}
+      {done ? <Icon name="check" size={14} strokeWidth={2} /> : <Flag size={14} aria-hidden />}
     </button>
   );
 }

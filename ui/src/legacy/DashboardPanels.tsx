@@ -1,7 +1,7 @@
 // The older Dashboard's panels: the notification centre behind the bell, the
 // release notes of a new version, the week's allocation and today's donut.
 import { useEffect, useRef, useState } from 'react';
-import { Bell } from 'lucide-react';
+import { Icon } from '../kit/components/icons';
 import { getNotificationManager, type NotificationLogEntry } from '../kit/notices/notificationManager';
 import { openExternalUrl } from '../kit/services/openExternalUrl';
 import type { ReleaseNote } from '../user/releaseNotes';
@@ -37,7 +37,7 @@ export function NotificationBell({ enabled, onSettings }: { enabled: boolean; on
   return (
     <div className="legacy-bell" ref={box}>
       <button type="button" aria-label="Notifications" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
-        <Bell size={18} aria-hidden />
+        <Icon name="bell" size={18} strokeWidth={2} />
       </button>
       {open && (
         <section className="legacy-popover" role="dialog" aria-label="Notification centre">

@@ -1,6 +1,6 @@
 // The settings' confirmation: cancel first in focus, the action after closing.
 import { useEffect, useRef, useState } from 'react';
-import { Info } from 'lucide-react';
+import { Icon } from '../kit/components/icons';
 import { prefersReducedMotion } from '../kit/data/dashboardFormat';
 
 export interface ConfirmRequest {
@@ -63,7 +63,7 @@ export function ConfirmDialog({ request, onClosed }: { request: ConfirmRequest; 
         {request.body ? <p>{request.body}</p> : null}
         {request.notice ? (
           <p className="st-confirm-notice">
-            <Info size={14} aria-hidden /> {request.notice}
+            <Icon name="info" size={14} strokeWidth={2} /> {request.notice}
           </p>
         ) : null}
         <div className="st-confirm-actions">

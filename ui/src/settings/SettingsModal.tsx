@@ -1,7 +1,8 @@
 // The one settings screen: a modal with the tab list, the chosen tab's panel
 // and a footer that reports saving.
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
-import { Bell, Briefcase, Check, CircleHelp, Flame, Settings, Sun, Timer, UserRound, X } from 'lucide-react';
+import { Briefcase, CircleHelp, Flame, Settings, UserRound } from 'lucide-react';
+import { Icon } from '../kit/components/icons';
 import { prefersReducedMotion } from '../kit/data/dashboardFormat';
 import { ConfirmDialog, type ConfirmRequest } from './ConfirmDialog';
 import { footerCaption, resolveSettingsTab, SETTINGS_TABS, tabForKey, type SettingsTabId } from './model/tabs';
@@ -19,10 +20,10 @@ import './settings.css';
 
 const ICONS: Record<SettingsTabId, ReactNode> = {
   general: <Settings size={16} aria-hidden />,
-  tracking: <Timer size={16} aria-hidden />,
-  notifications: <Bell size={16} aria-hidden />,
+  tracking: <Icon name="timer" size={16} strokeWidth={2} />,
+  notifications: <Icon name="bell" size={16} strokeWidth={2} />,
   widget: <Flame size={16} aria-hidden />,
-  appearance: <Sun size={16} aria-hidden />,
+  appearance: <Icon name="sun" size={16} strokeWidth={2} />,
   workspace: <Briefcase size={16} aria-hidden />,
   account: <UserRound size={16} aria-hidden />,
   help: <CircleHelp size={16} aria-hidden />,
@@ -54,7 +55,7 @@ function Footer({ model, tab }: { model: SettingsModel; tab: SettingsTabId }) {
     <footer className="st-footer" aria-live="polite">
       {model.saveState === 'saved' ? (
         <span className="st-footer-saved">
-          <Check size={14} aria-hidden /> Saved
+          <Icon name="check" size={14} strokeWidth={2} /> Saved
         </span>
       ) : model.saveState === 'error' ? (
         <span className="st-footer-error">Couldn’t save — try again.</span>
@@ -197,7 +198,7 @@ function OpenSettings({ initialTab, onClose }: { initialTab: string; onClose: ()
           <header className={['st-header', scrolled ? 'is-scrolled' : ''].filter(Boolean).join(' ')}>
             <h2>{current.label}</h2>
             <button ref={closeButton} type="button" className="st-close" aria-label="Close settings" title="Close" onClick={requestClose}>
-              <X size={16} aria-hidden />
+              <Icon name="x" size={16} strokeWidth={2} />
             </button>
           </header>
           <div
@@ -218,7 +219,7 @@ function OpenSettings({ initialTab, onClose }: { initialTab: string; onClose: ()
       </div>
       {toast ? (
         <div className="st-toast" role="status" key={toast.n}>
-          <Check size={14} aria-hidden /> {toast.text}
+          <Icon name="check" size={14} strokeWidth={2} /> {toast.text}
         </div>
       ) : null}
       {confirmReq ? <ConfirmDialog request={confirmReq} onClosed={() => setConfirmReq(null)} /> : null}

@@ -1,6 +1,6 @@
 // The rows and small controls every settings tab is made of.
 import type { ReactNode } from 'react';
-import { Minus, Plus } from 'lucide-react';
+import { Icon } from '../kit/components/icons';
 import { stepDown, stepUp } from './model/stepper';
 
 export function Section({ id, title, caption, children }: { id: string; title: string; caption?: string; children: ReactNode }) {
@@ -99,14 +99,14 @@ export function Stepper({
   return (
     <div className="st-stepper">
       <button type="button" title="Less" aria-label={`Decrease ${label}`} disabled={disabled || value <= min} onClick={() => onChange(stepDown(value, step, min))}>
-        <Minus size={14} aria-hidden />
+        <Icon name="minus" size={14} strokeWidth={2} />
       </button>
       <output aria-live="polite">
         {value}
         {unit}
       </output>
       <button type="button" title="More" aria-label={`Increase ${label}`} disabled={disabled || value >= max} onClick={() => onChange(stepUp(value, step, max))}>
-        <Plus size={14} aria-hidden />
+        <Icon name="plus" size={14} strokeWidth={2} />
       </button>
     </div>
   );

@@ -8,8 +8,8 @@ export function useGlobalShortcutStatus() {
   useEffect(() => {
     if (!isInsideShell()) return;
     let live = true;
-    (invoke('get_global_shortcut_status') as Promise<ShortcutStatus>)
-      .then((s) => live && s && typeof s === 'object' && setStatus(s))
+    invoke('get_global_shortcut_status')
+      .then((s) => live && setStatus(s))
       .catch((err) => console.warn('[QuickActions] get_global_shortcut_status failed:', err));
     const release = listenFrom('quick-actions:shortcut-status', FROM_BACKEND, (p) => p && typeof p === 'object' && setStatus(p as ShortcutStatus)).catch(() => () => {});
     return () => {

@@ -1,6 +1,7 @@
 // A tracked session on the grid, and a group of short sessions folded into one block.
-import type { CSSProperties, FocusEvent, MouseEvent } from 'react';
-import { AppWindow, ArrowUpRight, ChevronDown, Layers } from 'lucide-react';
+import type { CSSProperties } from 'react';
+import { AppWindow, ChevronDown, Layers } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { AppIcon } from '../../kit/controls/AppIcon';
 import { formatDayLabel } from '../../kit/data/ranges';
 import { projectById } from '../../kit/data/viewModels';
@@ -9,6 +10,7 @@ import { minutesLabel, sessionHeadline, sessionLabel, sliceText, sliceTimeLabel,
 import { SplitBar } from '../../kit/timeline/SessionFacts';
 import type { SessionGroup } from '../../kit/timeline/geometry';
 import { formatClockRange, formatTime, type TimeFormat } from '../../kit/services/timeFormat';
+import { hoverHandlers } from '../hoverHandlers';
 import { noteLines, sizeClass, type Positioned, type SizeClass } from './gridLayout';
 
 export const sessionTimeText = (s: Pick<CalendarSession, 'isLive' | 'startMs' | 'start' | 'end'>, format: TimeFormat) =>
@@ -24,18 +26,6 @@ interface BlockProps {
 }
 
 const place = (b: Positioned): CSSProperties => ({ top: b.top, height: b.height, left: `calc(${(b.lane / b.lanes) * 100}% + 2px)`, width: `calc(${100 / b.lanes}% - 4px)` });
-
-function hoverHandlers(key: string, onHover: BlockProps['onHover']) {
-  return {
-    onMouseEnter: (e: MouseEvent<HTMLElement>) => onHover(key, e.currentTarget),
-    onMouseLeave: () => onHover(null),
-    onFocus: (e: FocusEvent<HTMLElement>) => {
-      if (e.currentTarget.matches(':focus-visible')) onHover(key, e.currentTarget);
-    },
-    onBlur: () => onHover(null),
-    onPointerDown: () => onHover(null),
-  };
-}
 
 /** The first application's icon: 14 slim / 16 in Week; 16 slim, 18 short, 20 medium and tall in Day. */
 export function blockIconSize(size: SizeClass, week: boolean): number {
@@ -85,7 +75,7 @@ export function SessionBlock({ block, week, format, inTask, onOpen, onHover }: B
         {size === 'slim' ? <span className="cal-block-tab">{tab}</span> : null}
         <span className="cal-block-label">{label.text}</span>
         {size === 'slim' && !week ? <span className="cal-block-time">{time}</span> : null}
-        {size !== 'slim' && !week ? <ArrowUpRight className="cal-block-arrow" size={14} aria-hidden /> : null}
+        {size !== 'slim' && !week ? <Icon name="arrow-up-right" className="cal-block-arrow" size={14} strokeWidth={2} /> : null}
       </span>
       {size !== 'slim' ? (
         <span className="cal-block-time">

@@ -6,6 +6,7 @@ import { Float, visibleRect } from '../../kit/controls/Float';
 import { deleteTask, scheduleTask, TASK_STATUSES, updateTask, type TaskStatus } from '../../kit/data/planWrappers';
 import { formatMinutesRange } from '../../kit/services/timeFormat';
 import { ProjectSelect } from '../ProjectSelect';
+import { TaskNameField } from '../tasks/TaskNameField';
 import { messageOf, type PlanApi } from './planApi';
 import { fitPlanRange, itemsOfDay, rangeOf, timeTextAt, type FitKind, type Range, type TimeBarEdge } from './planRange';
 import { TimeBar } from './TimeBar';
@@ -86,15 +87,6 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
       setBusy(false);
     }
   };
-  const saveName = () => {
-    if (!task) return;
-    const next = title.trim();
-    if (!next || next === task.title) {
-      setTitle(task.title);
-      return;
-    }
-    void save('The name could not be saved', () => updateTask({ id: task.id, title: next, projectId: task.projectId, done: task.status === 'done', estimateMinutes: task.estimateMinutes }));
-  };
   const commitTime = (next: Range, edge: TimeBarEdge) => {
     const others = itemsOfDay(plan.blocks, target.date)
       .filter((b) => b.id !== item.id)
@@ -128,22 +120,7 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
     <Float open anchor={anchor} variant="panel" role="dialog" aria-label={`Edit ${item.title}`} sides={['right', 'left', 'bottom', 'top']} floatRef={panel} className="plan-editor" style={{ width: 344 }}>
       {task ? (
         <>
-          <input
-            ref={name}
-            className="plan-editor-name"
-            aria-label="Task"
-            placeholder="What is the task?"
-            maxLength={200}
-            value={title}
-            onChange={(e) => setTitle(e.target.value)}
-            onBlur={saveName}
-            onKeyDown={(e) => {
-              if (e.key === 'Enter') {
-                e.preventDefault();
-                e.currentTarget.blur();
-              }
-            }}
-          />
+          <TaskNameField task={task} title={title} setTitle={setTitle} run={save} inputRef={name} className="plan-editor-name" placeholder="What is the task?" />
           <ProjectSelect
             value={task.projectId}
             options={options}

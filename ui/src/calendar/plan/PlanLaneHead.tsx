@@ -1,6 +1,7 @@
 // The Day view's head over the plan: what is planned and tracked, and "Add a block".
 import { useRef, useState } from 'react';
-import { ListTodo, Plus } from 'lucide-react';
+import { ListTodo } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { visibleRect } from '../../kit/controls/Float';
 import { Tooltip } from '../../kit/controls/Tooltip';
 import { formatMinutesShort } from '../../kit/data/ranges';
@@ -47,7 +48,7 @@ export function PlanLaneHead({ date, today, frame, plan, tracked }: PlanLaneHead
       </div>
       <Tooltip label="Add a block">
         <button type="button" aria-label="Add a block" disabled={adding} onClick={() => void add()}>
-          <Plus size={16} aria-hidden />
+          <Icon name="plus" size={16} strokeWidth={2} />
         </button>
       </Tooltip>
     </div>

@@ -7,6 +7,7 @@ import { deleteTask, scheduleTask, TASK_STATUSES, updateTask, type TaskStatus, t
 import type { ProjectView } from '../../kit/data/viewModels';
 import { ProjectSelect } from '../ProjectSelect';
 import { STATUS_LABELS } from './taskBoard';
+import { TaskNameField } from './TaskNameField';
 
 export interface TaskEditorProps {
   task: TaskView;
@@ -50,14 +51,6 @@ export function TaskEditor({ task, anchor, projects, today, tomorrow, onClose, r
     }
   };
   const done = task.status === 'done';
-  const saveName = () => {
-    const next = title.trim();
-    if (!next || next === task.title) {
-      setTitle(task.title);
-      return;
-    }
-    void run('The name could not be saved', () => updateTask({ id: task.id, title: next, projectId: task.projectId, done, estimateMinutes: task.estimateMinutes }));
-  };
   const day = task.plannedDate === null ? 'none' : task.plannedDate === today ? 'today' : task.plannedDate === tomorrow ? 'tomorrow' : 'other';
   const setDay = (choice: 'none' | 'today' | 'tomorrow') => {
     if (choice === day) return;
@@ -72,19 +65,7 @@ export function TaskEditor({ task, anchor, projects, today, tomorrow, onClose, r
   return (
     <Float open anchor={anchor} variant="panel" role="dialog" aria-label={`Edit ${task.title}`} sides={['right', 'left', 'bottom', 'top']} floatRef={panel} className="task-editor" style={{ width: 320, maxWidth: 'calc(100vw - 24px)' }}>
       <div className="task-editor-head">
-        <input
-          aria-label="Task"
-          maxLength={200}
-          value={title}
-          onChange={(e) => setTitle(e.target.value)}
-          onBlur={saveName}
-          onKeyDown={(e) => {
-            if (e.key === 'Enter') {
-              e.preventDefault();
-              e.currentTarget.blur();
-            }
-          }}
-        />
+        <TaskNameField task={task} title={title} setTitle={setTitle} run={run} />
         <button type="button" onClick={onClose}>
           Close
         </button>

@@ -1,7 +1,7 @@
 // The board of tasks: "To do", "In progress" and "Done", one card per task.
 // Cards are ticked, dragged between columns and opened in a small editor.
 import { useRef, useState, type DragEvent, type KeyboardEvent } from 'react';
-import { Plus } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { visibleRect } from '../../kit/controls/Float';
 import type { Rect } from '../../kit/controls/placeFloat';
 import { useProjects, useTasks } from '../../kit/data/hooks';
@@ -174,7 +174,7 @@ export function TasksPanel({ project = 'all', say = nothing }: { project?: strin
                   />
                 ) : (
                   <button type="button" className="tasks-add" onClick={() => setAdding(true)}>
-                    <Plus size={14} aria-hidden /> Add a task
+                    <Icon name="plus" size={14} strokeWidth={2} /> Add a task
                   </button>
                 )
               ) : null}

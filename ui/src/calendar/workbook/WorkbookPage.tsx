@@ -1,7 +1,8 @@
 // The workbook: one local day as it happened, its notes written, edited and
 // deleted, and a timesheet of the day's notes that exports as CSV.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { ChevronLeft, ChevronRight, Download, NotebookPen } from 'lucide-react';
+import { NotebookPen } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { invoke, isInsideShell } from '../../kit/shell';
 import { localData } from '../../kit/data/localData';
 import { useTimeTracking } from '../../tracker/trackingContext';
@@ -236,11 +237,11 @@ export function WorkbookPage({ initialDateKey, onDateChange, composeIntent, onCo
         <p>{isToday ? 'Your day, as it happened.' : `What ${formatDateLabel(day, 'en-US', { month: 'short', day: 'numeric' })} looked like.`}</p>
         <div className="wb-nav">
           <button type="button" aria-label="Previous day" onClick={() => choose(addDaysToKey(day, -1))}>
-            <ChevronLeft size={16} aria-hidden />
+            <Icon name="chevron-left" size={16} strokeWidth={2} />
           </button>
           <input type="date" aria-label="Pick a day" max={today} value={day} onChange={(e) => choose(e.target.value)} />
           <button type="button" aria-label="Next day" disabled={isToday} onClick={() => choose(addDaysToKey(day, 1))}>
-            <ChevronRight size={16} aria-hidden />
+            <Icon name="chevron-right" size={16} strokeWidth={2} />
           </button>
           <button type="button" disabled={isToday} onClick={() => choose(today)}>
             Today
@@ -260,7 +261,7 @@ export function WorkbookPage({ initialDateKey, onDateChange, composeIntent, onCo
           </button>
         ) : (
           <button type="button" className="wb-primary" disabled={rows.length === 0 || exporting} onClick={() => void doExport()}>
-            <Download size={16} aria-hidden /> Export CSV
+            <Icon name="download" size={16} strokeWidth={2} /> Export CSV
           </button>
         )}
       </header>

@@ -2,6 +2,7 @@
 // Every other module reaches the shell through this folder; when the bridge is
 // absent the document is not inside the desktop shell (a plain browser, tests).
 import type { CommandName, CommandResult, InvokeArgs, PluginCommand } from './commands';
+import { readReply } from './replies';
 
 export type Unlisten = () => void;
 /**
@@ -58,18 +59,22 @@ export function shellCloudSettings(): { url: string; publishableKey: string } {
 
 /**
  * Calls a backend command of the table (`commands.ts`) or a plugin command of
- * the shell; outside the shell it rejects like a failed command.
+ * the shell; outside the shell it rejects like a failed command. A record reply
+ * of a declared shape is read by its reader (`replies.ts`), and one of another
+ * shape rejects naming what differs.
  */
 export function invoke<K extends CommandName>(cmd: K, ...args: InvokeArgs<K>): Promise<CommandResult<K>>;
 export function invoke<T = unknown>(cmd: PluginCommand, args?: Record<string, unknown>): Promise<T>;
 export async function invoke(cmd: string, args?: object): Promise<unknown> {
   const b = bridge();
   if (!b) throw new Error(NOT_IN_SHELL);
+  let reply: unknown;
   try {
-    return await b.invoke(cmd, args ?? {});
+    reply = await b.invoke(cmd, args ?? {});
   } catch (err) {
     throw err instanceof Error ? err : new Error(String(err));
   }
+  return readReply(cmd, reply);
 }
 
 /** Subscribes to a shell event; resolves to the release function. */

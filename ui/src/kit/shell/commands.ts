@@ -5,11 +5,28 @@
 //
 // Argument kinds as the table declares them: a required key is a required
 // member; an optional one (OptText, OptInt, ...) may be left out or be null,
-// which the backend reads alike. Results are the shapes the bodies answer;
-// a record (`ReplyRecord`) is read by the mapper of the module that asks.
+// which the backend reads alike. Results are the shapes the bodies answer. A
+// record declared here by its keys is checked as it arrives: its reader in
+// replies.ts turns a reply of another shape into a failed call. A record left
+// as `ReplyRecord` is read by the mapper of the module that asks.
 
 /** A record answered by a command: the module that asks narrows it to its own type. */
 export type ReplyRecord = object;
+
+/** Voice as activity (services::mic_activity_status). */
+export interface MicActivityStatus {
+  enabled: boolean;
+  supported: boolean;
+}
+
+/** The global shortcut (services::GlobalShortcutStatus::to_json). */
+export interface GlobalShortcutStatus {
+  wanted: boolean;
+  registered: boolean;
+  acceleratorLabel: string;
+  /** Why the last registration failed; null when it did not. */
+  error: string | null;
+}
 
 /** The argument object of a command that reads none. */
 export type NoArgs = Record<string, never>;
@@ -81,7 +98,7 @@ export interface Commands {
   get_activity_entry_local: { mode: 'sync'; args: { timeEntryId: string }; result: string | null };
   get_activity_metrics: { mode: 'sync'; args: NoArgs; result: ReplyRecord };
   get_last_activity_time: { mode: 'sync'; args: NoArgs; result: number };
-  get_mic_activity_status: { mode: 'sync'; args: NoArgs; result: ReplyRecord };
+  get_mic_activity_status: { mode: 'sync'; args: NoArgs; result: MicActivityStatus };
   get_time_entries_range_local: {
     mode: 'sync';
     args: {
@@ -93,7 +110,7 @@ export interface Commands {
   };
   get_today_time_entries_local: { mode: 'blocking'; args: { userId?: string | null }; result: ReplyRecord[] };
   reset_activity_metrics: { mode: 'sync'; args: NoArgs; result: null };
-  set_mic_activity_enabled: { mode: 'sync'; args: { enabled: boolean }; result: ReplyRecord };
+  set_mic_activity_enabled: { mode: 'sync'; args: { enabled: boolean }; result: MicActivityStatus };
   set_mic_probe_boundary: { mode: 'sync'; args: { boundarySeconds: number }; result: null };
   start_activity_monitoring: { mode: 'sync'; args: NoArgs; result: null };
   start_metrics_tracking: { mode: 'sync'; args: NoArgs; result: null };
@@ -456,12 +473,12 @@ export interface Commands {
   get_active_app_window: { mode: 'sync'; args: NoArgs; result: ReplyRecord | null };
   get_active_notifications: { mode: 'async'; args: NoArgs; result: unknown[] };
   get_foreground_window_anchor: { mode: 'sync'; args: NoArgs; result: ReplyRecord | null };
-  get_global_shortcut_status: { mode: 'sync'; args: NoArgs; result: ReplyRecord };
+  get_global_shortcut_status: { mode: 'sync'; args: NoArgs; result: GlobalShortcutStatus };
   open_screen_capture_settings: { mode: 'async'; args: NoArgs; result: boolean };
   raise_widget_window: { mode: 'sync'; args: NoArgs; result: null };
   repair_window_transparency: { mode: 'sync'; args: NoArgs; result: null };
   request_screen_capture: { mode: 'async'; args: NoArgs; result: string };
-  set_global_shortcut_enabled: { mode: 'sync'; args: { enabled: boolean }; result: ReplyRecord };
+  set_global_shortcut_enabled: { mode: 'sync'; args: { enabled: boolean }; result: GlobalShortcutStatus };
   set_tray_quick_actions: { mode: 'sync'; args: { model: TrayQuickActionsModel }; result: null };
   show_notification: { mode: 'async'; args: { config: NotificationConfig }; result: ReplyRecord };
   show_simple_notification: {

@@ -1,7 +1,7 @@
 // One local day as a band: slots of tracked time, untracked gaps, the hour
 // axis and the now marker. Clicking a slot opens its session.
 import { useEffect, useMemo, useState, type MouseEvent } from 'react';
-import { PenLine } from 'lucide-react';
+import { Icon } from '../components/icons';
 import type { UsageRow } from '../data/records';
 import { workWindowForDay } from '../services/workWindow';
 import { useCachedQuery } from '../data/cache';
@@ -105,7 +105,7 @@ export function DayTimeline({ records, today, spans, rows = null, openSession, g
           <li className="is-gap">Untracked</li>
           {described ? (
             <li className="is-pen">
-              <PenLine size={12} aria-hidden /> Note
+              <Icon name="pen-line" size={12} strokeWidth={2} /> Note
             </li>
           ) : null}
         </ul>
@@ -143,7 +143,7 @@ export function DayTimeline({ records, today, spans, rows = null, openSession, g
               <span key={i} className={`nl-timeline-part is-${p.type}`} style={{ left: `${((p.startMs - s.startMs) / Math.max(1, s.endMs - s.startMs)) * 100}%`, width: `${((p.endMs - p.startMs) / Math.max(1, s.endMs - s.startMs)) * 100}%` }} />
             ))}
             <span className="nl-timeline-label">
-              {s.description ? <PenLine className="nl-pen" size={16} aria-hidden /> : s.app ? <AppIcon name={s.app.name} iconKey={s.app.iconKey} iconsDir={iconsDir} size={16} /> : null}
+              {s.description ? <Icon name="pen-line" className="nl-pen" size={16} strokeWidth={2} /> : s.app ? <AppIcon name={s.app.name} iconKey={s.app.iconKey} iconsDir={iconsDir} size={16} /> : null}
               <span className="nl-timeline-title">{s.title}</span>
             </span>
             <span className="nl-timeline-line" aria-hidden="true">

@@ -1,7 +1,7 @@
 // The card of a hovered slot or gap, placed in the document body beside it.
 import { useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
-import { PenLine } from 'lucide-react';
+import { Icon } from '../components/icons';
 import { formatTime, type TimeFormat } from '../services/timeFormat';
 import { AppIcon } from '../controls/AppIcon';
 import { projectById } from '../data/viewModels';
@@ -46,7 +46,7 @@ function SlotCard({ slot, range, format, iconsDir }: { slot: TimelineSlot; range
       <strong>
         {slot.description ? (
           <>
-            <PenLine className="nl-pen" size={14} aria-hidden />{' '}
+            <Icon name="pen-line" className="nl-pen" size={14} strokeWidth={2} />{' '}
           </>
         ) : null}
         {slot.title}
@@ -96,7 +96,7 @@ function SlotCard({ slot, range, format, iconsDir }: { slot: TimelineSlot; range
         <Lines lines={lines} heading={slot.description ? 'Also noted' : lines.length === 1 ? 'Note' : 'Notes'} range={lineRange} />
       ) : !slot.description ? (
         <span className="nl-caption">
-          <PenLine className="nl-pen" size={14} aria-hidden /> No note
+          <Icon name="pen-line" className="nl-pen" size={14} strokeWidth={2} /> No note
         </span>
       ) : null}
     </>

@@ -1,5 +1,5 @@
 // The screen of a build without its cloud configuration.
-import { ArrowRight } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { openExternalUrl } from '../../kit/services/openExternalUrl';
 import { SystemScreen } from './SystemScreen';
 
@@ -23,7 +23,7 @@ export function MisconfiguredBuildScreen() {
       }
       actions={
         <button type="button" className="button button--quiet" onClick={() => void openExternalUrl(DOWNLOADS_PAGE).catch(() => {})}>
-          {DOWNLOADS_PAGE} <ArrowRight aria-hidden="true" />
+          {DOWNLOADS_PAGE} <Icon name="arrow-right" size={24} strokeWidth={2} />
         </button>
       }
     />

@@ -1,6 +1,6 @@
 // The project's rules on this computer: the applications that auto-start it, the app
 // suggestion and check-in defaults, each with its way to Settings.
-import { X } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { useState } from 'react';
 import { AppIcon } from '../../kit/controls/AppIcon';
 import { refreshQueries, useCachedQuery } from '../../kit/data/cache';
@@ -76,7 +76,7 @@ export function ProjectRulesCard({ project, topApps, openSettings, say }: RulesC
             <AppIcon name={r.app_name} label={r.app_name} size={18} />
             <span>{r.app_name}</span>
             <button type="button" className="pr-icon-button" aria-label={`Remove ${r.app_name}`} title={`Remove ${r.app_name}`} onClick={() => unbind(r)}>
-              <X size={12} aria-hidden />
+              <Icon name="x" size={12} strokeWidth={2} />
             </button>
           </li>
         ))}

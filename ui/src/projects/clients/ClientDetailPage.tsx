@@ -1,6 +1,6 @@
 // The page of one client: its projects and sessions over the report range, details, note and the
 // client actions.
-import { ArrowLeft } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { useState } from 'react';
 import { RangePicker } from '../../kit/controls/RangePicker';
 import { refreshQueries } from '../../kit/data/cache';
@@ -41,7 +41,7 @@ export function ClientDetailPage({ clientId, navigate, say }: { clientId: string
     return (
       <section className="pr-page pr-gone">
         <button type="button" className="pr-back" onClick={() => navigate('projects/clients')}>
-          <ArrowLeft size={15} aria-hidden /> All clients
+          <Icon name="arrow-left" size={15} strokeWidth={2} /> All clients
         </button>
         <h1>Client not found</h1>
         <p>It is not on this device. Archived clients stay in the Archived list.</p>
@@ -73,7 +73,7 @@ export function ClientDetailPage({ clientId, navigate, say }: { clientId: string
   return (
     <section className="pr-page pr-detail" data-page="client" data-client-id={client.id}>
       <button type="button" className="pr-back" onClick={() => navigate('projects/clients')}>
-        <ArrowLeft size={15} aria-hidden /> All clients
+        <Icon name="arrow-left" size={15} strokeWidth={2} /> All clients
       </button>
       <header className="pr-heading">
         <div className="pr-title">

@@ -1,5 +1,5 @@
 // The Clients tab: each client with its projects, tracked time, value and default rate.
-import { Plus } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { useState } from 'react';
 import { formatMoney, formatRangeLabel } from '../../kit/data/dashboardFormat';
 import { formatMinutesShort } from '../../kit/data/ranges';
@@ -42,7 +42,7 @@ export function ClientsList({ range, records, clients, projects, currency, navig
   const label = formatRangeLabel(range);
   const newButton = (
     <button type="button" className="pr-button is-primary" onClick={onNew}>
-      <Plus size={16} aria-hidden /> New client
+      <Icon name="plus" size={16} strokeWidth={2} /> New client
     </button>
   );
   if (clients.length === 0) {

@@ -1,6 +1,7 @@
 // The page of one project (or of the time without one): its figures over the report range, its
 // sessions, the details sheet and the project actions.
-import { Archive, ArrowLeft, Download, Folder } from 'lucide-react';
+import { Archive, Folder } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { useEffect, useRef, useState } from 'react';
 import { RangePicker } from '../../kit/controls/RangePicker';
 import { refreshQueries, useCachedQuery } from '../../kit/data/cache';
@@ -162,7 +163,7 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
     <section className="pr-page pr-detail" data-page="project" data-project-id={project.id}>
       <div className="pr-detail-head" ref={head}>
         <button type="button" className="pr-back" onClick={() => navigate('projects')}>
-          <ArrowLeft size={15} aria-hidden /> All projects
+          <Icon name="arrow-left" size={15} strokeWidth={2} /> All projects
         </button>
         <header className="pr-heading">
           <div className="pr-title">
@@ -177,7 +178,7 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
           <div className="pr-actions">
             <RangePicker value={key} onChange={setKey} label="Project date range" />
             <button type="button" className="pr-icon-button" aria-label="Export project report" title="Export project report" disabled={own.length === 0} onClick={() => void exportReport()}>
-              <Download size={16} aria-hidden />
+              <Icon name="download" size={16} strokeWidth={2} />
             </button>
             {project.real ? (
               archived ? (

@@ -1,6 +1,6 @@
 // The project page's side sheet: description, facts and the rate. Escape or a press outside it
 // (not in a dialog or popover) closes it and gives focus back to its toggle.
-import { X } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { useEffect, useRef, type RefObject } from 'react';
 import { formatMoney } from '../../kit/data/dashboardFormat';
 import { UNASSIGNED_ID, type ProjectView } from '../../kit/data/viewModels';
@@ -49,7 +49,7 @@ export function ProjectDetailsSheet({ project, currency, topApps, onClient, open
         <header>
           <h3>Project details</h3>
           <button type="button" className="pr-icon-button" aria-label="Hide details" title="Hide details" onClick={onClose}>
-            <X size={15} aria-hidden />
+            <Icon name="x" size={15} strokeWidth={2} />
           </button>
         </header>
         <p>{project.description || (project.id === UNASSIGNED_ID ? 'Time recorded without a project.' : 'No description yet.')}</p>

@@ -1,7 +1,7 @@
 // The projects pages' modal dialog on the platform <dialog>: Escape, a backdrop click and the close
 // button close it once (after the 190 ms closing look); Enter in a field submits; focus goes back to
 // where it was.
-import { X } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react';
 import { prefersReducedMotion } from '../../kit/data/dashboardFormat';
 
@@ -95,7 +95,7 @@ export function PrDialog({ title, eyebrow, onClose, onSubmit, children, footer, 
           <h2>{title}</h2>
         </div>
         <button type="button" className="pr-icon-button" aria-label="Close" title="Close" onClick={close}>
-          <X size={16} aria-hidden />
+          <Icon name="x" size={16} strokeWidth={2} />
         </button>
       </header>
       <div className="pr-dialog-body">{typeof children === 'function' ? children(close) : children}</div>

@@ -1,6 +1,6 @@
 // The projects pages' action menu: a trigger and a popover of items, arrow keys between enabled
 // items, Escape and a press outside close it.
-import { Ellipsis } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 
 export interface PrMenuItem {
@@ -86,7 +86,7 @@ export function PrMenu({ label, items, trigger, className = 'pr-icon-button', al
         title={custom ? undefined : label}
         onClick={() => setOpen(!open)}
       >
-        {custom ? trigger : <Ellipsis size={16} aria-hidden />}
+        {custom ? trigger : <Icon name="ellipsis" size={16} strokeWidth={2} />}
       </button>
       {open ? (
         <div className="pr-menu-pop" role="menu" id={id} aria-label={label} ref={list} onKeyDown={onKeyDown}>

@@ -1,5 +1,6 @@
 // One project in a list: identity, its applications, tracked time with a bar, and its value.
-import { Archive, ArrowRight, Folder } from 'lucide-react';
+import { Archive, Folder } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { AppIcon } from '../../kit/controls/AppIcon';
 import { formatDateShort, formatMoney } from '../../kit/data/dashboardFormat';
 import { currentDayKey, formatMinutesShort } from '../../kit/data/ranges';
@@ -69,7 +70,7 @@ export function ProjectRow({ project, totals, apps, share, onOpen, currency = 'U
         <span className="pr-row-money">{value}</span>
         <span className="pr-row-basis">{basis}</span>
       </span>
-      <ArrowRight size={16} aria-hidden />
+      <Icon name="arrow-right" size={16} strokeWidth={2} />
     </button>
   );
 }

@@ -1,5 +1,5 @@
 // The Projects tab: search, status and client filters, the summary strip and one row per project.
-import { Search, X } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { useState } from 'react';
 import { formatMoney, formatRangeLabel } from '../../kit/data/dashboardFormat';
 import { formatMinutesShort } from '../../kit/data/ranges';
@@ -69,11 +69,11 @@ export function ProjectsList({ range, records, projects, clients, onProject, fre
       </section>
       <div className="pr-toolbar">
         <label className="pr-search">
-          <Search size={15} aria-hidden />
+          <Icon name="search" size={15} strokeWidth={2} />
           <input value={search} placeholder="Find a project or client" aria-label="Search projects" onChange={(e) => setSearch(e.target.value)} />
           {search ? (
             <button type="button" className="pr-icon-button" aria-label="Clear project search" onClick={() => setSearch('')}>
-              <X size={14} aria-hidden />
+              <Icon name="x" size={14} strokeWidth={2} />
             </button>
           ) : null}
         </label>

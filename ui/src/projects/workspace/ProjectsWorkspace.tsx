@@ -1,5 +1,5 @@
 // The Projects page: heading, range, the Projects and Clients tabs and the two "New" dialogs.
-import { Plus } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { useEffect, useRef, useState } from 'react';
 import { RangePicker } from '../../kit/controls/RangePicker';
 import { refreshQueries } from '../../kit/data/cache';
@@ -62,7 +62,7 @@ export function ProjectsWorkspace({ segment, navigate, say }: WorkspaceProps) {
         <div className="pr-actions">
           <RangePicker value={key} onChange={setKey} label="Project date range" />
           <button type="button" className="pr-button is-primary" onClick={() => setDialog({ kind: tab === 'clients' ? 'client' : 'project', fromRoute: false })}>
-            <Plus size={16} aria-hidden />
+            <Icon name="plus" size={16} strokeWidth={2} />
             {tab === 'clients' ? 'New client' : 'New project'}
           </button>
         </div>

@@ -1,6 +1,7 @@
 // The theme and the sizes of the interface.
 import { useEffect, useState } from 'react';
-import { Check, Moon, Sun, Sunrise } from 'lucide-react';
+import { Moon, Sun, Sunrise } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { getThemePreference, subscribeThemePreference, type ThemePreference } from '../../kit/services/theme';
 import { applyThemeChoice } from '../../kit/controls/theme';
 import { getPopupSize, setPopupSize, type PopupSize } from '../../tracker/popupSize';
@@ -25,12 +26,12 @@ export function AppearanceTab({ model }: TabProps) {
     <>
       <Section id="looks" title="Theme" caption={`Auto follows ${platformName}, and switches when ${platformName} does.`}>
         <div className="st-themes" role="group" aria-label="Theme">
-          {THEMES.map(({ id, label, icon: Icon }) => (
+          {THEMES.map(({ id, label, icon: Glyph }) => (
             <button key={id} type="button" aria-pressed={preference === id} className={`st-theme is-${id}`} onClick={() => choose(id)}>
               <span className="st-theme-mini" aria-hidden />
               <span className="st-theme-label">
-                <Icon size={14} aria-hidden /> {label}
-                {preference === id ? <Check size={14} aria-hidden /> : null}
+                <Glyph size={14} aria-hidden /> {label}
+                {preference === id ? <Icon name="check" size={14} strokeWidth={2} /> : null}
               </span>
             </button>
           ))}

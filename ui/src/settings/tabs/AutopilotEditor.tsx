@@ -1,6 +1,7 @@
 // The rules that light the candle when a program comes to the front.
 import { useEffect, useState, type CSSProperties } from 'react';
-import { ArrowLeft, FolderOpen, Info, Plus, Trash2, X } from 'lucide-react';
+import { FolderOpen, Trash2 } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { localData } from '../../kit/data/localData';
 import type { AppRule } from '../../kit/data/records';
 import { AppIcon } from '../../kit/controls/AppIcon';
@@ -129,7 +130,7 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
             setCustom(false);
           }}
         >
-          {adding ? <X size={14} aria-hidden /> : <Plus size={14} aria-hidden />} {adding ? 'Close' : 'Add an app'}
+          {adding ? <Icon name="x" size={14} strokeWidth={2} /> : <Icon name="plus" size={14} strokeWidth={2} />} {adding ? 'Close' : 'Add an app'}
         </button>
       </div>
       {adding && !custom ? (
@@ -147,7 +148,7 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
                     {a.name}{' '}
                     <small>{isRule ? 'Already a rule' : `${formatDurationCompact(Math.max(60, a.tracked * 60))} today`}</small>
                   </span>
-                  {isRule ? null : <Plus size={14} aria-hidden />}
+                  {isRule ? null : <Icon name="plus" size={14} strokeWidth={2} />}
                 </button>
               );
             })
@@ -183,7 +184,7 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
           </label>
           <span className="st-inline">
             <button type="button" className="st-button" onClick={() => setCustom(false)}>
-              <ArrowLeft size={14} aria-hidden /> Back
+              <Icon name="arrow-left" size={14} strokeWidth={2} /> Back
             </button>
             <button type="submit" className="st-button is-primary" disabled={!path.trim() || saving}>
               Add app
@@ -230,7 +231,7 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
       {!rules.length ? <p className="st-muted">{loading ? 'Reading your rules…' : 'No apps yet. Add one and the candle lights when you open it.'}</p> : null}
       {error ? (
         <p className="st-alert" role="alert">
-          <Info size={14} aria-hidden /> {error}
+          <Icon name="info" size={14} strokeWidth={2} /> {error}
         </p>
       ) : null}
       <p className="st-muted">A rule you stop by hand waits 30 minutes before it can light again. The project you pick stays on this device.</p>

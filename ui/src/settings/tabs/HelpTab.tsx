@@ -1,6 +1,7 @@
 // What changed, feedback to the board, updates, diagnostics and shortcuts.
 import { useEffect, useRef, useState } from 'react';
-import { ArrowRight, RefreshCw, RotateCcw } from 'lucide-react';
+import { RefreshCw, RotateCcw } from 'lucide-react';
+import { Icon } from '../../kit/components/icons';
 import { updateStatusText, type UpdateStatus } from '../../kit/services/updater/updateStatus';
 import { PRODUCT_WEBSITE } from '../../onboarding/privacyConsent';
 import { openExternalUrl } from '../../kit/services/openExternalUrl';
@@ -213,7 +214,7 @@ export function HelpTab(props: TabProps) {
         ))}
         <Row title="All updates">
           <button type="button" className="st-link" onClick={() => void openExternalUrl(DOWNLOADS_URL)}>
-            All updates <ArrowRight size={14} aria-hidden />
+            All updates <Icon name="arrow-right" size={14} strokeWidth={2} />
           </button>
         </Row>
       </Section>

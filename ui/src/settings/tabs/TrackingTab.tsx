@@ -26,11 +26,11 @@ export function useVoice(model: TabProps['model']) {
   useEffect(() => {
     if (!isInsideShell()) return;
     let live = true;
-    (invoke('get_mic_activity_status') as Promise<{ supported?: boolean; enabled?: boolean }>)
+    invoke('get_mic_activity_status')
       .then((s) => {
-        if (!live || !s) return;
-        if (typeof s.supported === 'boolean') setSupported(s.supported);
-        if (typeof s.enabled === 'boolean' && s.enabled !== onRef.current) void invoke('set_mic_activity_enabled', { enabled: onRef.current }).catch(() => undefined);
+        if (!live) return;
+        setSupported(s.supported);
+        if (s.enabled !== onRef.current) void invoke('set_mic_activity_enabled', { enabled: onRef.current }).catch(() => undefined);
       })
       .catch(() => undefined);
     return () => {
@@ -39,7 +39,7 @@ export function useVoice(model: TabProps['model']) {
   }, []);
   const toggle = () => {
     model.toggleLocalSetting('count-voice-as-activity', (next) => {
-      (invoke('set_mic_activity_enabled', { enabled: next }) as Promise<{ enabled?: boolean }>)
+      invoke('set_mic_activity_enabled', { enabled: next })
         .then((status) => {
           if (status.enabled !== next) throw new Error('not confirmed');
           model.flashSave(true);

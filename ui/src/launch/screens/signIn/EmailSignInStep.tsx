@@ -1,6 +1,6 @@
 // Sign-in with e-mail and password; an address not yet confirmed goes on to the
 // code step with a new code sent.
-import { ArrowLeft } from 'lucide-react';
+import { Icon } from '../../../kit/components/icons';
 import { isEmailNotConfirmedError } from '../../../cloud/authErrors';
 import { PasswordField } from '../PasswordField';
 import { SIGN_IN_MESSAGES, signInErrorText } from '../signInForm';
@@ -35,7 +35,7 @@ export function EmailSignInStep({ s, props }: StepProps) {
   return (
     <form className="signin-form" onSubmit={submit} noValidate>
       <button type="button" className="signin-back" aria-label="Back" onClick={s.go('door')}>
-        <ArrowLeft aria-hidden="true" />
+        <Icon name="arrow-left" size={24} strokeWidth={2} />
       </button>
       <EmailField s={s} autoFocus={!fromForm} />
       <PasswordField
