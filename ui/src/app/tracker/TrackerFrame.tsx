@@ -5,11 +5,14 @@ import { lazy, Suspense } from 'react';
 import { CloudLaunch } from '../../launch/CloudLaunch';
 import { StartupCanvas } from '../../launch/screens/LaunchShell';
 import { TrackerWindow } from './TrackerWindow';
+import { TrayNotYet } from './TrayNotYet';
 
 const OnboardingEntry = lazy(() => import('../../onboarding/OnboardingEntry').then((m) => ({ default: m.OnboardingEntry })));
 
 export function TrackerFrame({ requestedScreen, onRequestTaken }: { requestedScreen?: string; onRequestTaken: () => void }) {
   return (
+    <>
+    <TrayNotYet />
     <CloudLaunch
       onboarding={(_screen, done, anotherAccount) => (
         <Suspense fallback={<StartupCanvas />}>
@@ -21,5 +24,6 @@ export function TrackerFrame({ requestedScreen, onRequestTaken }: { requestedScr
     >
       <TrackerWindow />
     </CloudLaunch>
+    </>
   );
 }
