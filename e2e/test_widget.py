@@ -576,7 +576,7 @@ class WidgetHands(NudgeHelpers):
                          [False, "running"])
 
 
-    def test_12_the_menu_goes_with_start_and_with_a_click_in_another_window(self):
+    def test_12_the_menu_goes_with_start_and_after_a_click_in_another_window(self):
         self.launch()
         self.hide_tracker()
         self.widget_xid()
@@ -591,8 +591,8 @@ class WidgetHands(NudgeHelpers):
         # The next click on the pill opens it again (it used to close the menu left open).
         self.in_widget(lambda: self.app.press(".mini-pill"))
         wait_until(menu, 10, "the project menu opened by the first pill click")
-        # Over the menu it stays; a click in the dashboard, another window, takes the keyboard
-        # lent to the menu, and the menu goes with it while the pointer rests there.
+        # Over the menu it stays; after a click in the dashboard, another window, it goes once the
+        # pointer has left it (a try pressed there at once still finds it open: WidgetNudges).
         self.in_widget(lambda: self.app.hover(".mini-menu__item"))
         self.app.driver.switch_to(dashboard)
         self.app.press("main.nl-page-card")

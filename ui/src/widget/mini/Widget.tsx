@@ -384,15 +384,6 @@ export function Widget() {
     setSurface((now) => (now === 'menu' ? null : now));
     request(event, {});
   };
-  // The open menu holds the keyboard lent to it: a click in another window takes the focus
-  // away, and the menu goes at once, as menus do.
-  useEffect(() => {
-    if (surface !== 'menu') return;
-    const away = () => setSurface((now) => (now === 'menu' ? null : now));
-    window.addEventListener('blur', away);
-    return () => window.removeEventListener('blur', away);
-  }, [surface]);
-
   // What the slot shows, by identity: a change of it cross-fades the layers.
   const layerKey = surface ?? (message ? `${checkinCard ? 'checkin' : 'card'}:${message.id}` : chip ? `chip:${chip.icon}:${chip.text}` : null);
 
