@@ -624,6 +624,32 @@ class WidgetHands(NudgeHelpers):
                          [False, "running"])
 
 
+    def test_12_the_menu_goes_with_start_and_after_a_click_in_another_window(self):
+        self.launch()
+        self.hide_tracker()
+        self.widget_xid()
+        dashboard = self.open_dashboard()
+        menu = lambda: self.widget_js("return !!document.querySelector('.mini-menu');")
+        # Start pressed under the open menu: tracking starts and the menu has done its part.
+        self.press_widget(".mini-pill")
+        wait_until(menu, 10, "the project menu")
+        self.in_widget(lambda: self.app.press('[aria-label="Start tracking"]'))
+        wait_until(lambda: [r for r in self.entries() if r["status"] == "RUNNING"], 15, "a running entry")
+        wait_until(lambda: not menu(), 10, "the menu closed by Start")
+        # The next click on the pill opens it again (it used to close the menu left open).
+        self.in_widget(lambda: self.app.press(".mini-pill"))
+        wait_until(menu, 10, "the project menu opened by the first pill click")
+        # Over the menu it stays; after a click in the dashboard, another window, it goes once the
+        # pointer has left it (a try pressed there at once still finds it open: WidgetNudges).
+        self.in_widget(lambda: self.app.hover(".mini-menu__item"))
+        self.app.driver.switch_to(dashboard)
+        self.app.press("main.nl-page-card")
+        self.app.driver.switch_to(self.main)
+        wait_until(lambda: not menu(), 10, "the menu closed by the click in the dashboard")
+        # Its shape went with it: the pointer falls through where it was.
+        wait_until(lambda: [r for r in input_rectangles(DESKTOP.display, self.widget_xid())] == [], 10, "the widget letting the pointer through")
+
+
 class CheckinNotification(NudgeHelpers):
     """With the widget switched off, the check-in goes to the desktop's notification service."""
 
@@ -1068,6 +1094,9 @@ class WidgetPainting(NudgeHelpers):
         self.road()
 
 
+FRAME_BUTTONS = "return [...document.querySelectorAll('.app-shell__frame-controls button')].map((b) => b.getAttribute('aria-label'));"
+
+
 class TrayRoads(WidgetRoads):
     """The tray's items where tracking cannot take them (on a break, signed out), and the notice,
     with the app's name and icon, when the widget cannot be shown."""
@@ -1096,18 +1125,28 @@ class TrayRoads(WidgetRoads):
         self.assertIs(stop.get("enabled", True), False, stop)
         self.assertEqual([label for label in self.labels() if label in ("Alpha", "Beta")], [], self.labels())
 
-    def test_2_signed_out_open_dashboard_and_show_widget_bring_up_the_sign_in(self):
+    def test_2_signed_out_open_dashboard_and_show_widget_bring_up_the_sign_in_and_say_why(self):
         self.app = AppSession(DESKTOP, APP, root=tempfile.mkdtemp(prefix="vantory-signed-out-"), env=cloud_env(CLOUD))
         self.app.wait_text("Continue with email", timeout=60)
+        # The door's frame at first launch is the one it has after a sign-out: Minimize, Maximize, Close.
+        self.assertEqual(wait_until(lambda: (lambda b: b if len(b) == 3 else None)(self.app.driver.execute(FRAME_BUTTONS)),
+                                    15, "the door's three frame buttons"), ["Minimize", "Maximize", "Close"])
         self.assertEqual(self.labels(), ["Open Vantory", "Open dashboard", "Show widget", "Quit Vantory"])
-        for label, item in (("Open dashboard", "tray_dashboard"), ("Show widget", "tray_show_widget")):
+        # The door already shows: each item says, where the person looks, why it waits.
+        for label, item, line in (("Open dashboard", "tray_dashboard", "The dashboard opens once you have signed in and finished setting up."),
+                                  ("Show widget", "tray_show_widget", "The widget shows once you have signed in and finished setting up.")):
             self.app.tray.click(label)
             wait_until(lambda: f"tray item {item}: the tracking screen is not up; showing the tracker window"
                        in self.app.app_log(), 15, f"{label} bringing up the sign-in window")
             self.assertTrue(self.main_visible())
+            self.assertEqual(wait_until(lambda: self.app.driver.execute(
+                "const n = document.querySelector('.tray-not-yet[role=status]'); return n && n.textContent;"), 15, f"the line of {label}"), line + "\u00d7")
             self.assertIn("Continue with email", self.app.text())
             windows = self.app.driver.invoke("plugin:window|get_all_windows")["ok"]
             self.assertEqual([w for w in windows if w in ("dashboard", "mini")], [], windows)
+        # The line goes by its Dismiss button, pressed as a person does.
+        self.app.press('.tray-not-yet [aria-label="Dismiss"]')
+        wait_until(lambda: not self.app.driver.execute("return !!document.querySelector('.tray-not-yet');"), 10, "the line dismissed")
 
     def test_3_without_a_compositor_show_widget_says_why_in_a_notice_with_the_apps_name_and_icon(self):
         server = start_notification_mock(DESKTOP.env)
@@ -1138,6 +1177,38 @@ class TrayRoads(WidgetRoads):
             self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
         self.assertNotIn("mini", [w for w in DESKTOP.windows_named("Vantory")
                                   if '"mini"' in DESKTOP.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)])
+
+
+    def test_4_without_a_compositor_or_a_notification_service_the_popup_says_why_and_its_corners_clear_after(self):
+        paint_root(DESKTOP.display, "#ff00ff")
+        self.launch()
+        self.hide_tracker()
+        self.widget_xid()
+        painting = WidgetPainting("road")
+        painting.stop_compositor()
+        try:
+            wait_until(lambda: "hidden: the compositing manager stopped" in self.widget_log(), 15, "the widget hidden")
+            # No notification service on this bus: the popup comes up where the person looks and says why.
+            self.app.tray.click("Show widget")
+            wait_until(self.main_visible, 15, "the tracker popup brought up by Show widget")
+            notice = wait_until(lambda: self.app.driver.execute(
+                "const n = document.querySelector('.in-app-notice[data-moment=\"widget-no-compositor\"]'); return n && n.textContent;"),
+                15, "the popup's notice")
+            self.assertIn("The widget can\u2019t be shown", notice)
+            self.assertIn("no compositing manager", notice)
+        finally:
+            painting.start_compositor()
+        # The compositor back: the popup's rounded corners show the desktop again, as before it went.
+        x, y, w, h = DESKTOP.origin(self.app.x_window())
+        corners = [(x + 1, y + 1), (x + w - 2, y + 1), (x + 1, y + h - 2), (x + w - 2, y + h - 2)]
+
+        def corner_colours():
+            raw = screen_pixels()
+            return [tuple(raw[(cy * Desktop.WIDTH + cx) * 3:(cy * Desktop.WIDTH + cx) * 3 + 3]) for cx, cy in corners]
+        try:
+            wait_until(lambda: corner_colours() == [ROOT] * 4, 15, "the popup's corners see-through again")
+        except AssertionError:
+            self.fail(f"the popup's corners stayed opaque after the compositor came back: {corner_colours()}")
 
 
 if __name__ == "__main__":

@@ -167,10 +167,11 @@ void DesktopShell::on_tray_item(const std::string& id) {
   else if ((id == "tray_dashboard" || id == "tray_show_widget") && hooks_.tracking_screen_up &&
            !hooks_.tracking_screen_up()) {
     // Signed out, or still on the way in (sign-in, onboarding, consent): the
-    // dashboard and the widget come after it, so the tracker window comes up
-    // and shows the step that is left.
+    // dashboard and the widget come after it, so the tracker window comes up,
+    // shows the step that is left and says why what was asked for waits.
     log::info("[shell] tray item {}: the tracking screen is not up; showing the tracker window", id);
     show_main_window();
+    events_.emit("tray:not-yet", {{"item", id == "tray_dashboard" ? "dashboard" : "widget"}});
   } else if (id == "tray_dashboard")
     events_.emit("tray:open-dashboard", nullptr);
   else if (id == "tray_show_widget")

@@ -1,5 +1,7 @@
 #include "shell/windows.h"
 
+#include <algorithm>
+
 #include "app/log.h"
 #include "shell/asset_server.h"
 #include "shell/maximized_reveal.h"
@@ -42,6 +44,7 @@ WindowRegistry::WindowRegistry(WebKitWebContext* context, bool automation, Hooks
 
 WindowRegistry::~WindowRegistry() {
   if (composited_handler_) g_signal_handler_disconnect(gdk_screen_get_default(), composited_handler_);
+  if (renew_timer_) g_source_remove(renew_timer_);
   // Shutting down: nobody is left to be told.
   hooks_.on_destroyed = nullptr;
   while (!windows_.empty()) destroy(*windows_.begin()->second);
@@ -231,7 +234,48 @@ void WindowRegistry::on_composited_changed(GdkScreen*, gpointer data) {
   const bool composited = self->composited();
   log::info("[shell] compositor {}", composited ? "available" : "gone: opaque backgrounds");
   for (ShellWindow* w : self->all()) self->apply_background(*w);
+  self->renew_see_through_copies();
   if (self->hooks_.on_compositor_changed) self->hooks_.on_compositor_changed(composited);
+}
+
+namespace {
+// Long enough for the web process to paint the view at its shorter size before it gets its own
+// back: two sizes asked close together WebKit takes as one, and that one is the old size.
+constexpr guint kRenewCopyMs = 400;
+}  // namespace
+
+// Painted without compositing, WebKitGTK lays each change of a see-through page over its copy of
+// the view: what the view drew while no compositor ran (the popup's opaque corners) stayed under
+// the see-through page once one ran again. A view of another size starts a fresh copy, painted
+// whole: each see-through view is one pixel shorter for a moment, its window keeping its size.
+void WindowRegistry::renew_see_through_copies() {
+  if (!views_paint_without_compositing()) return;
+  for (ShellWindow* w : all()) {
+    // The widget (override-redirect) asks for its fresh copies itself ("repaint_whole").
+    if (!w->options.transparent || w->override_redirect) continue;
+    if (std::find(renewing_.begin(), renewing_.end(), w->label) != renewing_.end()) continue;
+    // A window of fixed size takes its view's size: meanwhile it keeps its own.
+    gtk_widget_set_size_request(GTK_WIDGET(w->window), -1, -1);
+    gtk_window_set_resizable(w->window, TRUE);
+    GtkWidget* view = GTK_WIDGET(w->view);
+    gtk_widget_set_margin_bottom(view, gtk_widget_get_margin_bottom(view) + 1);
+    renewing_.push_back(w->label);
+  }
+  if (!renewing_.empty() && !renew_timer_) renew_timer_ = g_timeout_add(kRenewCopyMs, on_copies_renewed, this);
+}
+
+gboolean WindowRegistry::on_copies_renewed(gpointer data) {
+  auto* self = static_cast<WindowRegistry*>(data);
+  self->renew_timer_ = 0;
+  for (const std::string& label : self->renewing_) {
+    ShellWindow* w = self->find(label);
+    if (!w) continue;
+    GtkWidget* view = GTK_WIDGET(w->view);
+    gtk_widget_set_margin_bottom(view, std::max(0, gtk_widget_get_margin_bottom(view) - 1));
+    set_resizable(*w, w->options.resizable);
+  }
+  self->renewing_.clear();
+  return G_SOURCE_REMOVE;
 }
 
 }  // namespace vantory::shell

@@ -57,12 +57,18 @@ class WindowRegistry {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static void on_composited_changed(GdkScreen*, gpointer self);
+  // Gives each see-through view a fresh copy of its page (see windows.cpp).
+  void renew_see_through_copies();
+  static gboolean on_copies_renewed(gpointer self);
 
   WebKitWebContext* context_;
   bool automation_;
   Hooks hooks_;
   std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
   gulong composited_handler_ = 0;
+  // The windows whose view is one pixel short for a fresh copy, and the timer that gives it back.
+  std::vector<std::string> renewing_;
+  guint renew_timer_ = 0;
 };
 
 }  // namespace vantory::shell

@@ -5,6 +5,7 @@ import { lazy, Suspense } from 'react';
 import { CloudLaunch } from '../../launch/CloudLaunch';
 import { StartupCanvas } from '../../launch/screens/LaunchShell';
 import { TrackerWindow } from './TrackerWindow';
+import { TrayNotYet } from './TrayNotYet';
 import { useWindowPlaced } from './useWindowPlaced';
 
 // The nudges' code comes once the window is placed, after its first frame.
@@ -20,6 +21,7 @@ export function TrackerFrame({ requestedScreen, onRequestTaken }: { requestedScr
           <Nudges />
         </Suspense>
       )}
+      <TrayNotYet />
       <CloudLaunch
         onboarding={(_screen, done, anotherAccount) => (
           <Suspense fallback={<StartupCanvas />}>

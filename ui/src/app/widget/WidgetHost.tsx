@@ -20,8 +20,8 @@ import { WIDGET_EVENTS } from '../../kit/notices/widgetMessages';
 import { readWidgetPrefs, subscribeWidgetPrefs } from '../../widget/protocol/prefs';
 import { shellTransport } from '../../widget/protocol/transport';
 import { chimeFor, COMPOSITOR_CHANGED, DESKTOP_CHANGED, getWidgetBridge, notePointerOverWidget, watchDesktopChanges } from '../../widget/host/hostServices';
-import { createTryMomentHandler, NO_COMPOSITOR_TEXT } from '../../widget/host/tryMoment';
-import { getNotificationManager } from '../../kit/notices/notificationManager';
+import { createTryMomentHandler } from '../../widget/host/tryMoment';
+import { sayWhyNoWidget } from './noWidgetNotice';
 import { shellWidgetOps } from '../../widget/host/windowOps';
 import { createWidgetHost } from '../../widget/host/widgetHost';
 import { appendWidgetLog } from './widgetLog';
@@ -43,7 +43,7 @@ export function WidgetHost({ active }: { active: boolean }) {
         clock: systemClock, transport: shellTransport, bridge: getWidgetBridge(), ops: shellWidgetOps, prefs: readWidgetPrefs,
         log: (text) => appendWidgetLog(text), warn: (text, err) => console.warn(text, ...(err === undefined ? [] : [err])),
         // The tray's "Show widget" on a desktop that cannot show it: a notice says why.
-        cannotShow: () => void getNotificationManager().showSimple('The widget can’t be shown', NO_COMPOSITOR_TEXT, 'warning'),
+        cannotShow: () => void sayWhyNoWidget(),
       }),
     [],
   );

@@ -1,13 +1,13 @@
 // The custom title strip drawn where the window has no system frame.
 import { useEffect, useState, type MouseEvent } from 'react';
 import { detectPlatform } from '../services/platform';
-import { documentChromeKind, getCurrentWindowSafe, liveChromeKind, type ChromeKind } from '../services/windowChrome';
+import { documentChromeKind, FRAME_APPLIED, getCurrentWindowSafe, liveChromeKind, type ChromeKind } from '../services/windowChrome';
 import { Icon } from './icons';
 
 type ShellWindow = NonNullable<ReturnType<typeof getCurrentWindowSafe>>;
 
 /**
- * Runs `read` now and after every resize of `win`, until the cleanup it answers (an effect's).
+ * Runs `read` now, after every resize of `win` and once a full-window frame is applied, until the cleanup it answers (an effect's).
  * `read` is given `current()`, false once cleaned up: an answer that comes later sets nothing.
  */
 export function readOnEveryResize(win: ShellWindow, read: (current: () => boolean) => Promise<unknown>): () => void {
@@ -15,12 +15,15 @@ export function readOnEveryResize(win: ShellWindow, read: (current: () => boolea
   let release: (() => void) | undefined;
   const current = () => !cancelled;
   void read(current);
+  const again = () => void read(current);
+  window.addEventListener(FRAME_APPLIED, again);
   win.onResized(() => void read(current)).then(
     (un) => (cancelled ? un() : (release = un)),
     () => {},
   );
   return () => {
     cancelled = true;
+    window.removeEventListener(FRAME_APPLIED, again);
     release?.();
   };
 }

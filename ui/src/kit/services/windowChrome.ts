@@ -138,6 +138,9 @@ export async function centreWindow(label: string, width: number, height: number)
 /** The tracker window's configured size, which its full-window screens are laid out for. */
 export const FULL_WINDOW_SIZE = { width: 1280, height: 800 };
 
+/** Sent on the document's window once the full-window frame is applied. */
+export const FRAME_APPLIED = 'vantory:frame-applied';
+
 export async function applyFullWindowFrame(win: ShellWindow, platform: Platform): Promise<void> {
   if (platform === 'linux') {
     // On Linux the tracker window keeps the shell's undecorated frame at its
@@ -155,6 +158,8 @@ export async function applyFullWindowFrame(win: ShellWindow, platform: Platform)
     await win.setShadow(true);
     await setBackground(win, platform);
     await centreWindow(win.label, FULL_WINDOW_SIZE.width, FULL_WINDOW_SIZE.height);
+    // A window already at the full size sees no resize: its title strip reads the frame again.
+    window.dispatchEvent(new Event(FRAME_APPLIED));
     return;
   }
   if (platform === 'macos') {

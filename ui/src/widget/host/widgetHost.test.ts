@@ -196,6 +196,28 @@ describe('the compositing manager', () => {
     expect(h.present()).toBe(true);
   });
 
+  it.each([
+    { name: 'a shown widget being looked after', shownFirst: true },
+    { name: 'a hidden widget being shown again', shownFirst: false },
+  ])('stopping while an open of $name is on its way: the open does not show the window again', async ({ shownFirst }) => {
+    const h = harness();
+    const first = h.host.openMiniWindow();
+    await settle();
+    h.finishCreate();
+    await first;
+    if (!shownFirst) await h.host.closeMiniWindow();
+    h.gate.holdMonitor = true;
+    const opening = h.host.openMiniWindow();
+    await settle();
+    h.desktop.problem = NONE;
+    await h.host.compositorChanged(false);
+    h.gate.answerMonitor();
+    await opening;
+    expect(h.calls.filter((c) => c === 'show')).toEqual([]);
+    expect(h.host.state().visible).toBe(false);
+    expect(h.present()).toBe(false);
+  });
+
   it('missing, the tray asks for the widget: nothing is made and the person is told why', async () => {
     const h = harness();
     h.desktop.problem = NONE;

@@ -88,7 +88,9 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
     if (s.opening || !(prefs().enabled || s.shownFromTray || force)) return;
     s.opening = true;
     const mine = era;
-    const ended = () => era !== mine;
+    // The session ended meanwhile, or the compositing manager stopped while this open was on
+    // its way (the hide it caused would be undone by the show below: a black box).
+    const ended = () => era !== mine || s.compositorGone;
     try {
       if (!s.visible && !(await compositorReady())) return;
       const monitor = await chooseMonitor();

@@ -379,6 +379,11 @@ export function Widget() {
     else if (was === 'menu' && surface === null && !keyboardInsideNow.current) keyboardFocus(false);
   }, [surface]);
 
+  // Start/Stop or Break pressed with the menu open: what the menu was open for is done.
+  const controlPressed = (event: string) => {
+    setSurface((now) => (now === 'menu' ? null : now));
+    request(event, {});
+  };
   // What the slot shows, by identity: a change of it cross-fades the layers.
   const layerKey = surface ?? (message ? `${checkinCard ? 'checkin' : 'card'}:${message.id}` : chip ? `chip:${chip.icon}:${chip.text}` : null);
 
@@ -460,7 +465,7 @@ export function Widget() {
           <Candle size={52} stage={stage} lit={lit} />
         </button>
         <PillStack name={pillName} time={pillTimeText} dotColour={dotColour} tracking={t.isTracking} onBreak={Boolean(onBreak)} expanded={expanded}
-          onOpenMenu={() => openSurface('menu')} onToggle={() => request('tracking:request-toggle', {})} onBreakToggle={() => request('tracking:request-break', {})}
+          onOpenMenu={() => openSurface('menu')} onToggle={() => controlPressed('tracking:request-toggle')} onBreakToggle={() => controlPressed('tracking:request-break')}
           gestures={gestureHandlers} onEnter={() => setHover(true)} onLeave={() => setHover(false)} />
         <ControlsRoom shown={expanded} />
       </div>
