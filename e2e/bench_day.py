@@ -3,7 +3,9 @@ signed-in device (today's three sessions and a week of half hours), the tracker 
 dashboard's home page shown, the widget switched off (its window checked gone on X before a
 figure), tracking. Each sample is the CPU of the app and its web processes over `--sample`
 seconds, as a percentage of one core, each process's share beside the sum, and at its end the
-memory of each process: PSS, private pages (clean and dirty) and anonymous pages. Each round
+memory of each process: PSS, private pages (clean and dirty) and anonymous pages, and the anonymous
+pages of the app and its web process by where they lie (the brk heap, anonymous mappings under 1 MiB,
+those from 1 MiB, named mappings), with the count of the dashboard's elements. Each round
 runs every build for `--minutes` minutes in turn (the order turns with each round), so with
 --baseline the figures are a before and after taken under the same load; the load average is
 printed beside every sample. With --shots the dashboard's home, not tracking, is shot before
@@ -51,6 +53,27 @@ def memory_of(pid):
     return got["Pss"], got["Private_Clean"] + got["Private_Dirty"], got["Anonymous"]
 
 
+def anonymous_by_kind(pid):
+    """A process's anonymous pages by where they lie, in KiB: the brk heap, anonymous mappings under
+    1 MiB and from 1 MiB, and those of named mappings (a file's written pages, shared memory)."""
+    got = {"heap": 0, "small": 0, "large": 0, "named": 0}
+    try:
+        with open(f"/proc/{pid}/smaps") as f:
+            kind = None
+            for line in f:
+                head = line.split(None, 5)
+                if len(head) >= 5 and "-" in head[0] and not line[0].isupper():
+                    lo, hi = (int(x, 16) for x in head[0].split("-"))
+                    name = head[5].strip() if len(head) > 5 else ""
+                    kind = "heap" if name == "[heap]" else ("small" if hi - lo < 1 << 20 else "large") \
+                        if not name or name.startswith("[anon") else "named"
+                elif line.startswith("Anonymous:") and kind:
+                    got[kind] += int(line.split()[1])
+    except OSError:
+        pass
+    return got
+
+
 def memory_by_process(root):
     each = {}
     for p in process_tree(root):
@@ -68,7 +91,10 @@ def sample(app, seconds):
     for p, spent in by_pid.items():
         name = process_label(p, root)
         cpu[name] = cpu.get(name, 0) + 100 * spent / seconds
-    return 100 * used / seconds, cpu, memory_by_process(root)
+    kinds = "; ".join(f"{process_label(p, root)} " + "/".join(f"{v / 1024:.0f}" for v in anonymous_by_kind(p).values())
+                      for p in process_tree(root) if process_label(p, root) in ("app", "web"))
+    nodes = app.driver.execute("return document.getElementsByTagName('*').length;")
+    return 100 * used / seconds, cpu, memory_by_process(root), f"{kinds}; the dashboard's elements {nodes}"
 
 
 def start_day(desktop, cloud, host, app_bin, shots, label):
@@ -103,7 +129,7 @@ def start_day(desktop, cloud, host, app_bin, shots, label):
         raise
 
 
-def print_sample(build, minute, share, cpu, memory):
+def print_sample(build, minute, share, cpu, memory, kinds):
     parts = ", ".join(f"{name} {pct:.1f}" for name, pct in sorted(cpu.items()))
     pss = sum(m[0] for m in memory.values())
     private = sum(m[1] for m in memory.values())
@@ -111,7 +137,7 @@ def print_sample(build, minute, share, cpu, memory):
     each = "; ".join(f"{name} {m[0]:.0f}/{m[1]:.0f}/{m[2]:.0f}" for name, m in sorted(memory.items()))
     print(f"  {build}, minute {minute:.1f}, load {os.getloadavg()[0]:.1f}: CPU {share:.2f} % ({parts}); "
           f"memory PSS {pss:.0f} MiB, private {private:.0f}, anonymous {anon:.0f} "
-          f"(PSS/private/anonymous: {each})", flush=True)
+          f"(PSS/private/anonymous: {each}); anonymous heap/small/large/named MiB: {kinds}", flush=True)
 
 
 def main():
@@ -147,10 +173,10 @@ def main():
                           f"{'shown' if popup else 'hidden'}, the widget off ==", flush=True)
                     began = time.monotonic()
                     while time.monotonic() - began < args.minutes * 60:
-                        share, cpu, mem = sample(app, args.sample)
+                        share, cpu, mem, kinds = sample(app, args.sample)
                         figures[build].append(share)
                         memory[build].append((round_, (time.monotonic() - began) / 60, mem))
-                        print_sample(build, (time.monotonic() - began) / 60, share, cpu, mem)
+                        print_sample(build, (time.monotonic() - began) / 60, share, cpu, mem, kinds)
                 finally:
                     app.close()
                     device.remove()

@@ -44,6 +44,7 @@ void attach_all(ipc::BodyTable& table) {
   attach_app_entries_local(table);
   attach_active_hours_local(table);
   attach_range_summary_local(table);
+  attach_app_visits_local(table);
   attach_app_affinity_local(table);
   attach_app_icons_local(table);
   attach_app_rules_local(table);

@@ -97,6 +97,7 @@ constexpr ArgSpec a_get_active_hours_local[] = {
     {"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}, {"nowMs", K::OptNumber}};
 constexpr ArgSpec a_get_range_summary_local[] = {
     {"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}, {"nowMs", K::OptNumber}};
+constexpr ArgSpec a_get_app_visits_local[] = {{"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}};
 constexpr ArgSpec a_get_app_entries_summary_local[] = {
     {"userId", K::OptText},    {"projectId", K::OptText}, {"scope", K::Text},         {"groupByWindow", K::Bool},
     {"startDate", K::OptText}, {"endDate", K::OptText},   {"templateId", K::OptText}, {"templateIsNull", K::OptBool}};
@@ -266,6 +267,7 @@ constexpr CommandSpec kCommands[] = {
     {"get_active_hours_local", Mode::Blocking, a_get_active_hours_local, "active hours read"},
     {"get_usage_rows_local", Mode::Blocking, a_get_usage_rows_local, "usage rows read"},
     {"get_range_summary_local", Mode::Blocking, a_get_range_summary_local, "range summary read"},
+    {"get_app_visits_local", Mode::Blocking, a_get_app_visits_local, "app visits read"},
     {"get_app_icon_key_local", Mode::Sync, a_get_app_icon_key_local, ""},  // read after write
     {"get_app_icons_dir_local", Mode::Sync, {}, ""},                       // fixed
     {"get_app_project_affinity_local", Mode::Blocking, a_get_app_project_affinity_local, "app affinity read"},

@@ -11,6 +11,9 @@
 namespace vantory::shell {
 namespace {
 
+// The web process's memory budget, in MB (create_web_context).
+constexpr guint kWebProcessMemoryLimitMb = 320;
+
 template <typename T>
 void delete_boxed(gpointer data, GClosure*) {
   delete static_cast<T*>(data);
@@ -145,7 +148,22 @@ bool is_app_uri(std::string_view uri) {
 }
 
 WebKitWebContext* create_web_context(WebContextHooks hooks, bool automation) {
-  WebKitWebContext* context = webkit_web_context_new();
+  // A window left open all day repaints each second, and the web process's
+  // heaps (JavaScript's and the allocator's) go on growing with what that
+  // leaves behind: WebKit hands it back only under memory pressure, which by
+  // default starts at a third of the machine's memory (at most 3 GB), so never
+  // here. These thresholds give the process a budget of its own: above 128 MB
+  // (most of a day with the dashboard shown) it collects and frees its caches
+  // every poll, above 208 MB it does so hard (code discarded, every free page
+  // handed back); it is never killed.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, kWebProcessMemoryLimitMb);
+  webkit_memory_pressure_settings_set_conservative_threshold(pressure, 0.4);
+  webkit_memory_pressure_settings_set_strict_threshold(pressure, 0.65);
+  webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
+  auto* context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   // The memory cache is what lets a page's preloads, its module imports and a
   // later window of the same process reuse a file the app scheme served once:
   // the document-viewer model keeps no dead resource, so every preloaded

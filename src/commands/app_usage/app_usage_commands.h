@@ -1,6 +1,6 @@
 #pragma once
 // Command groups of application usage: segments and their summaries, the
-// dashboard's active hours and range summaries, categories, icons, app-project affinity and
+// dashboard's active hours, range summaries and app visits, categories, icons, app-project affinity and
 // application rules.
 #include "ipc/body_table.h"
 
@@ -9,6 +9,7 @@ namespace vantory::commands {
 void attach_app_entries_local(ipc::BodyTable& table);
 void attach_active_hours_local(ipc::BodyTable& table);
 void attach_range_summary_local(ipc::BodyTable& table);
+void attach_app_visits_local(ipc::BodyTable& table);
 void attach_app_affinity_local(ipc::BodyTable& table);
 void attach_app_icons_local(ipc::BodyTable& table);
 void attach_app_rules_local(ipc::BodyTable& table);

@@ -31,7 +31,8 @@
 // is answered from what the suite answers: the sessions of
 // get_time_entries_range_local, the rows of the days and one either side
 // folded per session and application as the store folds them, and the days
-// of get_active_hours_local (none of each where the suite answers none).
+// of get_active_hours_local (none of each where the suite answers none). The
+// app visits (get_app_visits_local) are folded from the same sessions and rows.
 
 /** The init script that defines `window.__fakeShell` in the page. */
 export function fakeShellKit() {
@@ -88,13 +89,60 @@ export function fakeShellKit() {
       }
       return { entries, apps: { texts, rows: apps }, hours: await listOf('get_active_hours_local', a) };
     };
+    // The order of the range's apps as the store folds it (get_app_visits_local): runs of one name in
+    // one context per local day, outside break sessions.
+    const appVisits = async (a) => {
+      const entries = await listOf('get_time_entries_range_local', a);
+      const breaks = new Set(entries.filter((e) => e.entry_type === 'break').map((e) => e.id));
+      const projectOf = new Map(entries.filter((e) => e.project_id).map((e) => [e.id, e.project_id]));
+      const texts = [];
+      const index = new Map();
+      const at = (t) => {
+        if (!index.has(t)) {
+          index.set(t, texts.length);
+          texts.push(t);
+        }
+        return index.get(t);
+      };
+      const full = answers.get_app_entries_range_local ? ((await answers.get_app_entries_range_local(a)) ?? []) : [];
+      const rows = full.filter((r) => !breaks.has(r.time_entry_id) && Number.isFinite(Date.parse(r.start_time))).sort((x, y) => Date.parse(x.start_time) - Date.parse(y.start_time));
+      const local = (ms) => {
+        const d = new Date(ms);
+        const pad = (n) => String(n).padStart(2, '0');
+        return { date: `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`, minute: d.getHours() * 60 + d.getMinutes() + d.getSeconds() / 60 + d.getMilliseconds() / 60000 };
+      };
+      const handoffs = [];
+      const pairs = new Map();
+      let contextChanges = 0;
+      let day = null;
+      let visits = [];
+      for (const r of rows) {
+        const { date, minute } = local(Date.parse(r.start_time));
+        if (date < a.startDate || date > a.endDate) continue;
+        const context = at(r.project_id || projectOf.get(r.time_entry_id) || 'unassigned');
+        const app = at(r.app_name);
+        if (date !== day) [day, visits] = [date, []];
+        const last = visits[visits.length - 1];
+        if (last && last[0] === app && last[2] === context) continue;
+        const v = [app, r.icon_key ? at(r.icon_key) : -1, context, Math.max(0, Math.round(minute))];
+        if (last && last[2] !== context) contextChanges++;
+        else if (last) {
+          const key = `${last[0]}/${app}`;
+          if (!pairs.has(key)) pairs.set(key, handoffs.push([last[0], app, 0, last[1], v[1]]) - 1);
+          handoffs[pairs.get(key)][2]++;
+        }
+        visits.push(v);
+      }
+      return { texts, contextChanges, handoffs, latest: { date: day, visits } };
+    };
     window.__vantory = {
       label,
       ...(cloud ? { cloud } : {}),
       invoke: async (cmd, args) => {
         calls.push(record(cmd, args));
         const fromRows = cmd === 'get_usage_rows_local' && answers.get_app_entries_range_local ? usageRows : undefined;
-        const answer = answers[cmd] ?? fromRows ?? (cmd === 'get_range_summary_local' ? rangeSummary : undefined);
+        const folded = { get_range_summary_local: rangeSummary, get_app_visits_local: appVisits }[cmd];
+        const answer = answers[cmd] ?? fromRows ?? folded;
         return answer ? answer(args ?? {}) : fallback(cmd);
       },
       listen: async (event, handler) => {

@@ -13,6 +13,7 @@ import {
   toAppRule,
   toUsageRows,
   toSessionAppFolds,
+  toAppVisits,
   toClient,
   toProject,
   toProjectEntry,
@@ -28,6 +29,7 @@ import type {
   Project,
   Row,
   SessionAppFold,
+  AppVisits,
   TimeEntry,
   TrayProject,
   UsageRow,
@@ -367,6 +369,10 @@ export const localData = {
     const cmd = 'get_range_summary_local';
     const reply = asRow(await invoke(cmd, { userId, startDate: q.startDate, endDate: q.endDate, nowMs: q.nowMs }));
     return { entries: expectList(cmd, reply.entries).map(toTimeEntry), apps: toSessionAppFolds(reply.apps), hours: hoursOfDays(reply.hours) };
+  },
+  /** The order of the apps of the days' sessions, folded into visits (`AppVisits`), in one read. */
+  async getAppVisits(q: { startDate: string; endDate: string }): Promise<AppVisits> {
+    return toAppVisits(await invoke('get_app_visits_local', { userId, startDate: q.startDate, endDate: q.endDate }));
   },
   async getAppProjectAffinity(q: AffinityQuery): Promise<AppProjectAffinity> {
     const reply = asRow(

@@ -1,5 +1,5 @@
 // Row mappers from backend rows to the interface's records.
-import type { AppEntry, AppEntrySummaryRow, AppRule, Client, Project, ProjectEntry, Row, SessionAppFold, TimeEntry, UsageRow } from './records';
+import type { AppEntry, AppEntrySummaryRow, AppRule, AppVisits, Client, Project, ProjectEntry, Row, SessionAppFold, TimeEntry, UsageRow } from './records';
 
 /**
  * A copy without the keys whose value is undefined, so "absent" really is
@@ -195,6 +195,18 @@ export function toSessionAppFolds(reply: unknown): Map<string, SessionAppFold[]>
     else out.set(id, [fold]);
   }
   return out;
+}
+
+/** The reply of get_app_visits_local, its texts put in place of their indexes (see `AppVisits`). */
+export function toAppVisits(reply: unknown): AppVisits {
+  const r = (reply ?? {}) as { texts?: unknown; contextChanges?: unknown; handoffs?: unknown; latest?: { date?: unknown; visits?: unknown } };
+  const texts = Array.isArray(r.texts) ? (r.texts as unknown[]) : [];
+  const at = (i: unknown) => (typeof i === 'number' && i >= 0 && i < texts.length ? String(texts[i]) : undefined);
+  const items = (list: unknown) => (Array.isArray(list) ? (list as unknown[]).filter((item): item is unknown[] => Array.isArray(item)) : []);
+  const handoffs = items(r.handoffs).map(([from, to, count, fromIcon, toIcon]) => ({ from: at(from) ?? '', to: at(to) ?? '', count: num(count), fromIcon: at(fromIcon), toIcon: at(toIcon) }));
+  const visits = items(r.latest?.visits).map(([app, icon, context, minute]) => ({ app: at(app) ?? '', iconKey: at(icon), context: at(context) ?? '', minute: num(minute) }));
+  const date = typeof r.latest?.date === 'string' ? r.latest.date : null;
+  return { contextChanges: num(r.contextChanges), handoffs, latest: { date, visits } };
 }
 
 export function toAppRule(row: Row): AppRule {

@@ -133,6 +133,19 @@ export interface SessionAppFold {
   tracked: number;
 }
 
+/**
+ * The order of the apps of a range's sessions (get_app_visits_local): visits of one app name in one
+ * context (a project id, or "unassigned") on one local day, outside break sessions.
+ */
+export interface AppVisits {
+  /** Visits of a day whose context differs from the visit before. */
+  contextChanges: number;
+  /** Each pair of app names met in a row inside one context, in the order first met; the icons of that first time. */
+  handoffs: { from: string; to: string; count: number; fromIcon?: string; toIcon?: string }[];
+  /** The visits of the last day that has any; `minute` is the clock minute of the visit's start. */
+  latest: { date: string | null; visits: { app: string; iconKey?: string; context: string; minute: number }[] };
+}
+
 export interface AppRule {
   id: string;
   user_id: string;

@@ -271,6 +271,15 @@ export interface Commands {
     };
     result: ReplyRecord;
   };
+  get_app_visits_local: {
+    mode: 'blocking';
+    args: {
+      userId?: string | null;
+      startDate: string;
+      endDate: string;
+    };
+    result: ReplyRecord;
+  };
   get_range_summary_local: {
     mode: 'blocking';
     args: {

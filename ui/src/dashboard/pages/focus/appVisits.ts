@@ -1,12 +1,11 @@
 // The order of the apps recorded in a range's sessions, as visits: a change of
 // project is a context change, a change of app inside one project a supporting
-// handoff. Rows of break sessions never form visits.
-import type { AppEntry } from '../../../kit/data/records';
+// handoff. The store folds the range's rows into visits of one app name each
+// (`localData.getAppVisits`); here the names become apps, so two names of one
+// app in a row are one visit and never a handoff.
+import type { AppVisits } from '../../../kit/data/records';
 import { appDisplayName } from '../../../kit/services/knownApps';
 import { appIdOf } from '../../../kit/data/sessionAdapter';
-import { clockReader } from '../../../kit/services/clockMinutes';
-import type { SessionRecord } from '../../../kit/data/sessionRecord';
-import { UNASSIGNED_ID } from '../../../kit/data/viewModels';
 
 export type VisitKind = 'start' | 'context' | 'supporting';
 
@@ -21,100 +20,68 @@ export interface Visit {
   previous: Visit | null;
 }
 
+export interface AppSide {
+  app: string;
+  name: string;
+  iconKey?: string;
+}
+
 /**
- *   rows   code/A  code/A  slack/A  code/B
- *   visits code/A          slack/A  code/B
- *   kind   start           supporting context
+ *   visits (names)  Code/A  VS Code/A  Slack/A  Slack/B
+ *   visits (apps)   vscode/A           slack/A  slack/B
+ *   kind            start              supporting context
  */
-export function appVisitTrace(rows: readonly AppEntry[], range: { start: string; end: string }, records: readonly SessionRecord[]): Visit[][] {
-  const breaks = new Set(records.filter((r) => r.entryType === 'break').map((r) => r.entryId));
-  const projectOf = new Map(records.map((r) => [r.entryId, r.projectId]));
-  const byDay = new Map<string, Visit[]>();
-  const clock = clockReader();
-  for (const { r, ms } of inStartOrder(rows.filter((r) => !breaks.has(r.time_entry_id)))) {
-    const { date, minute } = clock.at(ms);
-    if (date < range.start || date > range.end) continue;
-    const app = appIdOf(r.app_name);
-    const context = r.project_id || projectOf.get(r.time_entry_id) || UNASSIGNED_ID;
-    const day = byDay.get(date) ?? [];
+export function latestTrace(visits: AppVisits): Visit[] {
+  const day: Visit[] = [];
+  const date = visits.latest.date;
+  if (!date) return day;
+  for (const v of visits.latest.visits) {
+    const app = appIdOf(v.app);
     const last = day[day.length - 1];
-    if (last && last.app === app && last.context === context) continue;
-    day.push({ app, name: appDisplayName(app, r.app_name), iconKey: r.icon_key || undefined, context, minute: Math.max(0, Math.round(minute)), date, kind: 'start', previous: null });
-    byDay.set(date, day);
+    if (last && last.app === app && last.context === v.context) continue;
+    const previous = last ?? null;
+    const kind: VisitKind = !previous ? 'start' : previous.context === v.context ? 'supporting' : 'context';
+    day.push({ app, name: appDisplayName(app, v.app), iconKey: v.iconKey, context: v.context, minute: v.minute, date, kind, previous });
   }
-  return [...byDay.keys()].sort().map((date) => {
-    const day = byDay.get(date) ?? [];
-    day.forEach((v, i) => {
-      v.previous = i ? day[i - 1] : null;
-      v.kind = !v.previous ? 'start' : v.previous.context === v.context ? 'supporting' : 'context';
-    });
-    return day;
+  return day;
+}
+
+/** The supporting handoffs between two apps, and the most frequent pair (the first met wins a tie). */
+export function appHandoffs(visits: AppVisits) {
+  type Pair = { from: AppSide; to: AppSide; count: number; order: number };
+  const pairs = new Map<string, Pair>();
+  let count = 0;
+  visits.handoffs.forEach((h, order) => {
+    const from = appIdOf(h.from);
+    const to = appIdOf(h.to);
+    if (from === to) return;
+    count += h.count;
+    const key = `${from}\n${to}`;
+    const p = pairs.get(key);
+    if (p) p.count += h.count;
+    else pairs.set(key, { from: side(from, h.from, h.fromIcon), to: side(to, h.to, h.toIcon), count: h.count, order });
   });
-}
-
-/** The rows with a valid start, by start (a stable sort: rows of equal start keep their order). */
-function inStartOrder(rows: readonly AppEntry[]): { r: AppEntry; ms: number }[] {
-  const timed: { r: AppEntry; ms: number }[] = [];
-  for (const r of rows) {
-    const ms = Date.parse(r.start_time);
-    if (Number.isFinite(ms)) timed.push({ r, ms });
-  }
-  return timed.sort((a, b) => a.ms - b.ms);
-}
-
-/** The most frequent supporting handoff; the first pair met wins a tie. */
-export function topHandoff(days: readonly Visit[][]) {
-  type Pair = { from: Visit; to: Visit; count: number; order: number };
-  const pairs = new Map<string, Map<string, Pair>>();
-  let met = 0;
-  for (const day of days) {
-    for (const v of day) {
-      if (v.kind !== 'supporting' || !v.previous) continue;
-      const from = pairs.get(v.previous.app) ?? new Map<string, Pair>();
-      pairs.set(v.previous.app, from);
-      const p = from.get(v.app) ?? { from: v.previous, to: v, count: 0, order: met++ };
-      p.count++;
-      from.set(v.app, p);
-    }
-  }
   let best: Pair | null = null;
-  for (const from of pairs.values()) {
-    for (const p of from.values()) if (!best || p.count > best.count || (p.count === best.count && p.order < best.order)) best = p;
-  }
-  if (!best) return null;
-  const side = (v: Visit) => ({ app: v.app, name: v.name, iconKey: v.iconKey });
-  return { from: side(best.from), to: side(best.to), count: best.count };
+  for (const p of pairs.values()) if (!best || p.count > best.count || (p.count === best.count && p.order < best.order)) best = p;
+  return { count, top: best ? { from: best.from, to: best.to, count: best.count } : null };
 }
 
-// The cached rows of a range keep their identity across visits to the page:
-// their trace is worked out once for the same range and records.
-const traces = new WeakMap<readonly AppEntry[], { range: string; records: readonly SessionRecord[]; days: Visit[][] }>();
-
-function tracedDays(rows: readonly AppEntry[], range: { start: string; end: string }, records: readonly SessionRecord[]): Visit[][] {
-  const key = `${range.start}:${range.end}`;
-  const hit = traces.get(rows);
-  if (hit && hit.range === key && hit.records === records) return hit.days;
-  const days = appVisitTrace(rows, range, records);
-  traces.set(rows, { range: key, records, days });
-  return days;
+function side(app: string, name: string, iconKey: string | undefined): AppSide {
+  return { app, name: appDisplayName(app, name), iconKey };
 }
 
-export function visitFacts(rows: readonly AppEntry[] | null | undefined, range: { start: string; end: string }, records: readonly SessionRecord[]) {
-  if (!rows) return { contextChanges: 0, appHandoffs: 0, latestTrace: [] as Visit[], handoff: null, hasVisits: false };
-  const days = tracedDays(rows, range, records);
-  let contextChanges = 0;
-  let appHandoffs = 0;
-  for (const day of days) {
-    for (const v of day) {
-      if (v.kind === 'context') contextChanges++;
-      else if (v.kind === 'supporting') appHandoffs++;
-    }
-  }
-  return {
-    contextChanges,
-    appHandoffs,
-    latestTrace: days.length ? days[days.length - 1] : [],
-    handoff: topHandoff(days),
-    hasVisits: true,
-  };
+// A range's visits keep their identity while the page shows them: their facts
+// are worked out once.
+const facts = new WeakMap<AppVisits, ReturnType<typeof factsOf>>();
+
+function factsOf(visits: AppVisits) {
+  const handoffs = appHandoffs(visits);
+  return { contextChanges: visits.contextChanges, appHandoffs: handoffs.count, latestTrace: latestTrace(visits), handoff: handoffs.top, hasVisits: true };
+}
+
+export function visitFacts(visits: AppVisits | null | undefined) {
+  if (!visits) return { contextChanges: 0, appHandoffs: 0, latestTrace: [] as Visit[], handoff: null, hasVisits: false };
+  let got = facts.get(visits);
+  if (!got) facts.set(visits, (got = factsOf(visits)));
+  return got;
 }

@@ -1,64 +1,54 @@
 import { describe, expect, it } from 'vitest';
-import type { AppEntry } from '../../../kit/data/records';
-import { instantAtClockMinutes } from '../../../kit/services/clockMinutes';
+import type { AppVisits } from '../../../kit/data/records';
 import { dateKeysBetween } from '../../../kit/services/timeFormat';
 import { rec } from '../testRecords';
 import { activePercentModel } from '../reports/ActivePercentChart';
 import { topAppsModel } from '../reports/TopApps';
-import { appVisitTrace, topHandoff, visitFacts } from './appVisits';
+import { appHandoffs, latestTrace, visitFacts } from './appVisits';
 import { dateLine } from './FocusPage';
 import { focusPeriodFacts } from './focusFacts';
 import { goalHoursText, trendPoints } from './ProductivityCard';
 
-const row = (entry: string, app: string, day: string, clock: number, project?: string): AppEntry => ({
-  id: `${entry}-${clock}`,
-  user_id: 'u',
-  time_entry_id: entry,
-  app_name: app,
-  start_time: new Date(instantAtClockMinutes(day, clock)).toISOString(),
-  duration: 60,
-  productive_time: 60,
-  idle_time: 0,
-  break_time: 0,
-  ...(project ? { project_id: project } : {}),
+// Visits as the store folds them: [app name, icon, context, minute] of the latest day, and the handoffs between names.
+const visitsOf = (latest: [string, string | undefined, string, number][], handoffs: AppVisits['handoffs'] = [], contextChanges = 0): AppVisits => ({
+  contextChanges,
+  handoffs,
+  latest: { date: latest.length ? '2026-03-29' : null, visits: latest.map(([app, iconKey, context, minute]) => ({ app, iconKey, context, minute })) },
 });
 
-describe.each(['2026-03-04', '2026-03-29', '2026-10-25'])('app visits on %s', (day) => {
-  const range = { start: day, end: day };
-  const records = [rec(day, '09:00', 60, { id: 'w', projectId: 'a' }), rec(day, '11:00', 30, { id: 'b', entryType: 'break' })];
-
-  it('the same app and project twice is one visit; the same app under another project is a context change', () => {
-    const [visits] = appVisitTrace([row('w', 'Code', day, 540), row('w', 'Code', day, 545), row('w', 'Slack', day, 550), row('x', 'Slack', day, 560, 'b')], range, records);
-    expect(visits.map((v) => [v.app, v.kind, v.minute])).toEqual([
-      ['vscode', 'start', 540],
-      ['slack', 'supporting', 550],
-      ['slack', 'context', 560],
+describe('app visits from the store', () => {
+  it('two names of one app in a row are one visit; the same app under another project is a context change', () => {
+    const trace = latestTrace(visitsOf([['Code', 'code-1', 'a', 540], ['Visual Studio Code', undefined, 'a', 545], ['Slack', undefined, 'a', 550], ['Slack', undefined, 'b', 560]]));
+    expect(trace.map((v) => [v.app, v.name, v.iconKey, v.kind, v.minute, v.previous?.app ?? null])).toEqual([
+      ['vscode', 'Code', 'code-1', 'start', 540, null],
+      ['slack', 'Slack', undefined, 'supporting', 550, 'vscode'],
+      ['slack', 'Slack', undefined, 'context', 560, 'slack'],
     ]);
   });
 
-  it('rows of break entries never form visits', () => {
-    expect(appVisitTrace([row('b', 'Code', day, 660)], range, records)).toEqual([]);
+  it.each([
+    ['the most frequent pair of apps wins', [['Code', 'Slack', 2], ['Slack', 'Terminal', 3]], 5, ['slack', 'terminal', 3]],
+    ['a tie goes to the pair met first', [['Slack', 'Code', 2], ['Code', 'Slack', 2]], 4, ['slack', 'vscode', 2]],
+    ['names of one app add up, between two of its names count nothing', [['Code', 'Slack', 2], ['Slack', 'Terminal', 3], ['Visual Studio Code', 'Slack', 2], ['Code', 'VS Code', 4]], 7, ['vscode', 'slack', 4]],
+  ] as const)('%s', (_, pairs, count, top) => {
+    const { count: handoffs, top: best } = appHandoffs(visitsOf([], pairs.map(([from, to, n]) => ({ from, to, count: n }))));
+    expect(handoffs).toBe(count);
+    expect(best && [best.from.app, best.to.app, best.count]).toEqual(top);
   });
 
-  it('the top handoff is the most frequent app pair inside one project', () => {
-    const days = appVisitTrace(['Code', 'Slack', 'Code', 'Slack', 'Term'].map((a, i) => row('w', a, day, 540 + i)), range, records);
-    expect(topHandoff(days)).toMatchObject({ from: { app: 'vscode' }, to: { app: 'slack' }, count: 2 });
-  });
-});
-
-describe('visits over days', () => {
-  it('the first visit of each day is "start" even when the day before ended on the same project', () => {
-    const days = appVisitTrace([row('w', 'Code', '2026-03-28', 1400, 'a'), row('w', 'Code', '2026-03-29', 60, 'a')], { start: '2026-03-28', end: '2026-03-29' }, []);
-    expect(days.map((d) => d.map((v) => v.kind))).toEqual([['start'], ['start']]);
+  it('the sides of the top handoff carry the names and icons of its first time', () => {
+    const { top } = appHandoffs(visitsOf([], [{ from: 'Code', to: 'Slack', count: 1, fromIcon: 'code-1' }]));
+    expect(top).toEqual({ from: { app: 'vscode', name: 'Code', iconKey: 'code-1' }, to: { app: 'slack', name: 'Slack', iconKey: undefined }, count: 1 });
   });
 
-  it('without rows the counts are 0 and nothing is known', () => {
-    expect(visitFacts(null, { start: 'a', end: 'b' }, [])).toMatchObject({ contextChanges: 0, appHandoffs: 0, hasVisits: false, handoff: null });
+  it('without visits the counts are 0 and nothing is known', () => {
+    expect(visitFacts(null)).toMatchObject({ contextChanges: 0, appHandoffs: 0, hasVisits: false, handoff: null });
+    expect(visitFacts(visitsOf([], [], 0))).toMatchObject({ contextChanges: 0, appHandoffs: 0, hasVisits: true, handoff: null, latestTrace: [] });
   });
 
-  it('a failed load of rows leaves the score and peak from the records', () => {
+  it('a failed read of the visits leaves the score and peak from the records', () => {
     const days = dateKeysBetween('2026-03-27', '2026-03-29');
-    const f = focusPeriodFacts({ start: days[0], end: days[2], days }, days.map((d) => rec(d, '10:00', 60)), 480, []);
+    const f = focusPeriodFacts({ start: days[0], end: days[2], days }, days.map((d) => rec(d, '10:00', 60)), 480, visitsOf([]));
     expect(f).toMatchObject({ hasVisits: true, contextChanges: 0, peak: { hour: 9 } });
     expect(f.score).toBeGreaterThan(0);
   });

@@ -2,7 +2,7 @@
 // score, its averages, the weekday-by-hour buckets and the peak two hours.
 import type { SessionRecord } from '../../../kit/data/sessionRecord';
 import { hourTotals, peakHours, summarizeRecords, weekdayHourMatrix } from '../../../kit/data/summaries';
-import type { AppEntry } from '../../../kit/data/records';
+import type { AppVisits } from '../../../kit/data/records';
 import { dayScore } from '../shared/productivity';
 import { visitFacts } from './appVisits';
 
@@ -11,7 +11,7 @@ export function focusPeriodFacts(
   range: { start: string; end: string; days: string[] },
   records: readonly SessionRecord[],
   goalMinutes = 480,
-  rows?: readonly AppEntry[] | null,
+  visits?: AppVisits | null,
   activeHours?: Record<string, number[]>,
 ) {
   const kept = records.filter((r) => r.date >= range.start && r.date <= range.end);
@@ -36,7 +36,7 @@ export function focusPeriodFacts(
     hours,
     peak: peakHours(hours, scored.length),
     observedDays: scored.length,
-    ...visitFacts(rows, range, records),
+    ...visitFacts(visits),
   };
 }
 

@@ -1,28 +1,50 @@
 // The Focus & productivity facts of a range key. While another range loads,
 // the last ready result comes back marked stale, so the page never blanks.
 import { useMemo, useRef } from 'react';
-import { useViewer } from '../../../kit/data/hooks';
+import { useCachedQuery } from '../../../kit/data/cache';
+import { useIsTracking, useViewer } from '../../../kit/data/hooks';
+import { KINDS, LIVE_POLL_MS } from '../../../kit/data/loaders';
+import { localData } from '../../../kit/data/localData';
 import { currentDayKey, resolveRange } from '../../../kit/data/ranges';
+import type { AppVisits } from '../../../kit/data/records';
 import { dateKeysBetween } from '../../../kit/services/timeFormat';
-import { useHeldReport, useRangeAppRows } from '../shared/heldRecords';
+import { useHeldReport } from '../shared/heldRecords';
 import { goalMinutesOf } from '../shared/productivity';
 import { focusPeriodFacts, type FocusFacts } from './focusFacts';
+
+/** The app visits of a range, in one read of the store's fold: null while loading or disabled, none after an error. */
+function useRangeVisits(range: { start: string; end: string }, enabled: boolean): AppVisits | null {
+  const tracking = useIsTracking();
+  const { start, end } = range;
+  const loader = useMemo(() => () => localData.getAppVisits({ startDate: start, endDate: end }).catch(() => NO_VISITS), [start, end]);
+  const live = end >= currentDayKey();
+  const q = useCachedQuery(`nl-analytics:app-visits:${start}:${end}`, loader, {
+    kinds: KINDS.apps,
+    pollMs: tracking && live ? LIVE_POLL_MS : undefined,
+    enabled,
+  });
+  if (!enabled) return null;
+  if (q.error) return NO_VISITS;
+  return q.data ?? null;
+}
+
+const NO_VISITS: AppVisits = { contextChanges: 0, handoffs: [], latest: { date: null, visits: [] } };
 
 export function useFocusFacts(key: string, { visits = true } = {}) {
   const today = currentDayKey();
   const range = useMemo(() => resolveRange(key, today), [key, today]);
   const held = useHeldReport(range);
-  const rows = useRangeAppRows(range, visits);
+  const appVisits = useRangeVisits(range, visits);
   const viewer = useViewer();
   const goal = goalMinutesOf(viewer.goalHours);
   const fresh = held.ready && !held.stale;
-  const rowsLoaded = !visits || rows !== null;
+  const rowsLoaded = !visits || appVisits !== null;
   const ready = fresh && rowsLoaded;
   const { start, end } = held.range;
   const data = useMemo(() => {
     const shown = { start, end, days: dateKeysBetween(start, end) };
-    return focusPeriodFacts(shown, held.records, goal, fresh ? rows : null, held.hours);
-  }, [start, end, held.records, held.hours, goal, rows, fresh]);
+    return focusPeriodFacts(shown, held.records, goal, fresh ? appVisits : null, held.hours);
+  }, [start, end, held.records, held.hours, goal, appVisits, fresh]);
   const last = useRef<{ range: { start: string; end: string }; data: FocusFacts } | null>(null);
   if (ready) last.current = { range: held.range, data };
   if (!ready && last.current) return { range: last.current.range, data: last.current.data, ready: true, stale: true, rowsLoading: !rowsLoaded };
