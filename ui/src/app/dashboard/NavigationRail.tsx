@@ -10,7 +10,6 @@ import { useDashboardLive } from '../../kit/data/useDashboard';
 import { formatClock24 } from '../../kit/services/timeFormat';
 import type { SessionRecord } from '../../kit/data/sessionRecord';
 import { useBreakClock } from './railBreak';
-import { useFrameAfter } from './frameAfter';
 import { candleStage, longClock, miniClock, techniqueLong, techniqueShort, timeLeftText } from './railTexts';
 
 const MAIN = [
@@ -21,9 +20,7 @@ const MAIN = [
 ];
 
 export function RailSessionWidget({ expanded, openSession }: { expanded: boolean; openSession: (record: SessionRecord) => void }) {
-  // Drawn a frame after the page's own ticking figures (see frameAfter.ts); a press acts on the latest.
-  const latest = useDashboardLive();
-  const live = useFrameAfter(latest);
+  const live = useDashboardLive();
   const today = currentDayKey();
   const { records } = useRecords('today');
   const brk = useBreakClock(live.tracking && live.onBreak, live.breakSeconds, live.blockLeft);
@@ -35,7 +32,6 @@ export function RailSessionWidget({ expanded, openSession }: { expanded: boolean
   const title = live.tracking ? `${state}, ${longClock(shown)}. ${techniqueLong(live.technique)}` : 'Start tracking';
   const kind = live.onBreak ? 'break' : live.tracking ? 'block' : 'goal';
   const click = () => {
-    const live = latest;
     if (!live.tracking) {
       void start();
       return;
