@@ -9,7 +9,8 @@ load average while it ran.
 
 Run: /usr/bin/python3 e2e/bench_table.py --app build/release/vantory --host build/release/vantory-host \
          --cloud build/release/vantory-cloud [--baseline other/build/release] \
-         [--floor build/release/vantory_webkit_floor] [--rounds 1] [--minutes 20] [--sample 60]
+         [--floor build/release/vantory_webkit_floor] [--rounds 1] [--minutes 20] [--sample 60] \
+         [--rows bench_day.py bench_widget.py]
 """
 import argparse
 import json
@@ -102,7 +103,11 @@ def main():
     parser.add_argument("--minutes", type=float, default=20, help="minutes of the dashboard shown while tracking")
     parser.add_argument("--sample", type=int, default=60, help="seconds of one CPU sample")
     parser.add_argument("--presses", type=int, default=3, help="presses of each dashboard page per build")
+    parser.add_argument("--rows", nargs="+", metavar="SCRIPT",
+                        help="only the rows of these benchmarks (bench_day.py, bench_widget.py, bench_pages.py, "
+                             "bench_tracker.py); all when not given")
     args = parser.parse_args()
+    rows = [r for r in ROWS if not args.rows or r[1] in args.rows]
     host, cloud = os.path.abspath(args.host), os.path.abspath(args.cloud)
     builds = [("this build", os.path.abspath(args.app))]
     if args.baseline:
@@ -115,7 +120,7 @@ def main():
         print("== the floor program, at the start ==", flush=True)
         floors.append(run_script("bench_floor.py", floor))
     for round_ in range(args.rounds):
-        for row, script, extra, wanted in ROWS:
+        for row, script, extra, wanted in rows:
             order = builds if round_ % 2 == 0 else list(reversed(builds))
             for build, app in order:
                 print(f"== round {round_ + 1}, {row}: {build} ({app}), load {load():.1f} ==", flush=True)
@@ -128,7 +133,7 @@ def main():
         floors.append(run_script("bench_floor.py", floor))
     print(f"load average at the end: {' '.join(f'{v:.1f}' for v in os.getloadavg())}")
     print("\nThe table (each cell: the figures of each round; the load average while it ran):")
-    for row, _, _, wanted in ROWS:
+    for row, _, _, wanted in rows:
         print(f"{row}:")
         for figure, _ in wanted:
             for build, _ in builds:
@@ -140,7 +145,7 @@ def main():
             if all(medians.values()) and len(builds) > 1:
                 print(f"  median of the medians: this build {statistics.median(medians['this build']):.2f} %, "
                       f"baseline {statistics.median(medians['baseline']):.2f} %")
-    if len(builds) > 1:
+    if len(builds) > 1 and any(r[1] == "bench_pages.py" for r in rows):
         print("each dashboard page's text on the heavy year, the last press's:")
         compare_texts(builds)
     for when, (output, (lo, hi)) in zip(("start", "end"), floors):

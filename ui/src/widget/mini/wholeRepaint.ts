@@ -7,10 +7,15 @@
 // There the surfaces are drawn opaque too (`mini-flat` on the document): inside
 // a card's box, an opaque surface is all that hides what was under it.
 import { invoke } from '../../kit/shell';
+import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
 
 // WebKit may take two new sizes asked close together as one: once the page
-// has been still for this long it asks once more.
-export const SETTLED_MS = 250;
+// has been still for this long it asks once more. Longer than a step of the
+// lit candle's flame: while it sways, each step asks once (the next step's ask
+// comes after this one has been taken), and the settling ask waits for the
+// flame to rest; a whole repaint costs the page and the shell a fresh copy of
+// the window each time.
+export const SETTLED_MS = FLAME_STEP_MS + 50;
 
 export function repaintWholeOnChange(root: HTMLElement, ask: () => Promise<unknown> = () => invoke('plugin:window|repaint_whole')): () => void {
   let queued = false;

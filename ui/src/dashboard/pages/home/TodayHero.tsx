@@ -7,6 +7,7 @@ import { activeProjectCount, focusSessions, heroClock } from './homeModel';
 import { goalText } from '../../../kit/services/words';
 import { countedValue, countProgress, useCountUp } from '../shared/useCountUp';
 import { MetricsRow, type MetricTile } from '../shared/analyticsKit';
+import { useFrameAfter } from '../shared/frameAfter';
 
 const selectStatus = (s: { tracking: boolean; onBreak: boolean; goalSeconds: number }) => (s.onBreak ? 'On a break' : s.tracking ? 'Tracking' : 'Not tracking');
 const selectGoal = (s: { goalSeconds: number }) => s.goalSeconds;
@@ -14,7 +15,8 @@ const selectGoal = (s: { goalSeconds: number }) => s.goalSeconds;
 export function TodayHero({ openProjects }: { openProjects: () => void }) {
   const status = useDashboardSelector(selectStatus);
   const goalSeconds = useDashboardSelector(selectGoal);
-  const live = useLiveCounters();
+  // Drawn a frame after the rail's session clock, which the same snapshot moves (see frameAfter.ts).
+  const live = useFrameAfter(useLiveCounters());
   const count = activeProjectCount(live.projectTotals);
   const goalMin = goalSeconds / 60;
   const leftMin = Math.max(0, Math.ceil((goalSeconds - live.totalSeconds) / 60));

@@ -49,6 +49,7 @@ type Animator = ReturnType<typeof createNumberAnimator>;
 export function useCountUp(value: number, { ready = true }: { ready?: boolean } = {}): number {
   const startable = ready && Number.isFinite(value) && value > 0;
   const animator = useRef<Animator | null>(null);
+  const frames = useRef<NumberAnimatorHost | null>(null);
   const target = useRef(value);
   target.current = value;
   const [shown, setShown] = useState<number | null>(null);
@@ -56,6 +57,7 @@ export function useCountUp(value: number, { ready = true }: { ready?: boolean } 
   useEffect(() => {
     if (!startable || animator.current) return;
     const host = frameHost((v) => setShown(Number.isInteger(target.current) ? Math.round(v) : v));
+    frames.current = host;
     animator.current = createNumberAnimator(0, host);
     setShown(host.reducedMotion ? value : 0);
     // A page hidden mid-glide gets no more frames: end on the value itself.
@@ -78,7 +80,18 @@ export function useCountUp(value: number, { ready = true }: { ready?: boolean } 
 
   const started = shown !== null;
   useEffect(() => {
-    if (started && animator.current && Number.isFinite(value)) animator.current.setTarget(value);
+    const shownNow = animator.current?.shown();
+    if (!started || !animator.current || shownNow === undefined || !Number.isFinite(value)) return;
+    // A whole number one step from the whole number shown has nothing to show on the way: it is
+    // shown at once, with no frames asked for (the home page's total steps a second each second,
+    // and a glide of 400 ms drew some 24 frames of the same figures).
+    if (frames.current && Number.isInteger(value) && Number.isInteger(shownNow) && Math.abs(value - shownNow) === 1) {
+      animator.current.stop();
+      animator.current = createNumberAnimator(value, frames.current);
+      setShown(value);
+      return;
+    }
+    animator.current.setTarget(value);
   }, [value, started]);
 
   if (shown === null) return startable && !prefersReducedMotion() && !pageHidden() ? 0 : value;
