@@ -1,9 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { decorateSessions, detailSlices, latestCheckIn, minutesLabel, noteSlices, sliceText, sessionLabel } from './noteSlices';
-import { attachNotesToSessions } from './noteSpans';
 import type { SessionRecord } from '../data/sessionRecord';
 import { noteLogRows, splitLegendParts } from './SessionFacts';
-import type { NoteSpan } from './noteSpans';
+import { attachNotesToSessions, type NoteSpan } from './noteSpans';
 
 const M = 60_000;
 const T9 = Date.parse('2026-03-04T08:00:00.000Z');
