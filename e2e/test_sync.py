@@ -118,16 +118,20 @@ class Sync(DeviceCase):
     def test_a_project_the_cloud_cannot_take_waits_in_the_diagnostics_queue_with_no_connection_claimed(self):
         env = self.device.env(DESKTOP)
         project = one_call_at_a_time(HOST, env, [("create_project_local", {"name": "Offline proj", "color": "#10B981"})])[0]
-        # Signed in, then the service stops answering: every write of a project has its connection cut.
-        CLOUD.fault("/rest/v1/projects", "reset")
+        # Signed in, then the service cannot take a project: every write of one is answered 503.
+        CLOUD.fault("/rest/v1/projects", "503", method="POST")
         try:
             self.app = self.device.launch(DESKTOP, APP)
             self.wait_text("Not tracking", "Total hours today")
-            failed = wait_until(lambda: self.local("SELECT status, attempt_count, last_error FROM sync_outbox "
-                                                   "WHERE entity_id = ? AND status = 'failed'", project["id"]), 60,
-                                "the project's upload failed")
-            self.assertGreaterEqual(failed[0]["attempt_count"], 1)
-            self.assertFalse(CLOUD.sql(f"SELECT id FROM projects WHERE id = '{project['id']}'").strip())
+            try:
+                failed = wait_until(lambda: self.local("SELECT status, attempt_count, last_error FROM sync_outbox "
+                                                       "WHERE entity_id = ? AND status = 'failed'", project["id"]), 60,
+                                    "the project's upload failed")
+            except AssertionError:
+                raise AssertionError(f"the outbox: {self.local('SELECT entity_type, entity_id, status, attempt_count, last_error FROM sync_outbox')}"
+                                     f"\n--- log:\n{self.app.app_log()[-3000:]}") from None
+            self.assertIn("projects upsert failed", failed[0]["last_error"])
+            self.assertFalse(CLOUD.sql(f"SELECT id FROM projects WHERE id = '{project['id']}'"))
             before = set(self.app.driver.window_handles())
             self.assertIs(self.app.driver.execute_async(OPEN_DASHBOARD, "settings/help"), True)
             self.app.switch_to_new_window(before)
