@@ -138,14 +138,22 @@ class Sync(DeviceCase):
             self.app.wait_text("Diagnostics")
             self.app.press(".st-modal button", "Show")
             text = self.app.wait_text("Sync queue")
-            queue = self.app.driver.execute(
-                "const dt = [...document.querySelectorAll('.st-diagnostics dt')].find((d) => d.textContent === 'Sync queue');"
-                "return dt && dt.nextElementSibling.textContent;")
-            stored = self.local("SELECT status FROM sync_outbox WHERE status IN ('pending', 'failed')")
-            pending = sum(1 for r in stored if r["status"] == "pending")
-            retrying = sum(1 for r in stored if r["status"] == "failed")
-            self.assertGreaterEqual(retrying, 1)
-            self.assertEqual(queue, f"{pending} pending \u00b7 {retrying} retrying")
+            shown = "const dt = [...document.querySelectorAll('.st-diagnostics dt')].find((d) => d.textContent === 'Sync queue');" \
+                    "return dt && dt.nextElementSibling.textContent;"
+            seen = {}
+
+            def queue_as_stored():
+                # The line reads "unavailable" until the queue's status has answered.
+                stored = self.local("SELECT status FROM sync_outbox WHERE status IN ('pending', 'failed')")
+                seen["stored"] = stored
+                seen["queue"] = self.app.driver.execute(shown)
+                retrying = sum(1 for r in stored if r["status"] == "failed")
+                pending = len(stored) - retrying
+                return retrying >= 1 and seen["queue"] == f"{pending} pending \u00b7 {retrying} retrying"
+            try:
+                wait_until(queue_as_stored, 15, "the sync queue line as the stored outbox")
+            except AssertionError:
+                raise AssertionError(f"the line read {seen.get('queue')!r}; stored {seen.get('stored')}") from None
             # Nothing on the list claims a connection it never checked.
             self.assertNotIn("Connected", text)
             DESKTOP.shoot("diagnostics-service-unreachable")
