@@ -518,6 +518,13 @@ class Calendar(DeviceCase):
         for theme in ("dark", "light"):
             self.theme(theme)
             self.shoot(f"calendar-note-to-now-{theme}")
+        if os.environ.get("VANTORY_SHOTS"):
+            # The home's breakdown beside it, for the picture: its captions are shares of the seconds.
+            self.app.driver.execute(NAVIGATE, "dashboard")
+            self.wait_text("of tracked time")
+            for theme in ("dark", "light"):
+                self.theme(theme)
+                self.shoot(f"home-breakdown-running-{theme}")
 
     def theme(self, theme):
         button = f'button[aria-label="{"Light theme" if theme == "light" else "Dark theme"}"]'
