@@ -61,9 +61,12 @@ class Calendar(DeviceCase):
         self.downloads = download_folder(self.device.root)
 
     # --- helpers ---------------------------------------------------------------------
-    def open_dashboard(self, route):
+    def open_dashboard(self, route, tracking=False):
         self.app = self.device.launch(DESKTOP, APP)
         self.wait_text("Not tracking")
+        if tracking:
+            self.app.press("button.tracker-popup__core", text="Start tracking")
+            self.wait_text("Live session")
         before = set(self.app.driver.window_handles())
         self.app.tray.click("Open dashboard")
         self.app.switch_to_new_window(before, timeout=30, label="dashboard")
@@ -491,6 +494,37 @@ class Calendar(DeviceCase):
             self.app.press(".cal-filters button", "Clear")
             self.app.press('button[aria-label="Filter calendar"]')
             wait_until(lambda: self.app.driver.execute(f"return !!document.querySelector('{block}') && !document.querySelector('.cal-filters');"), 10, "the week unfiltered")
+
+    def test_6_a_note_added_to_now_from_the_palette_names_the_running_block(self):
+        self.open_dashboard("calendar", tracking=True)
+        (running,) = wait_until(lambda: self.stored("SELECT id FROM time_entries WHERE status = 'RUNNING'") or None, 15,
+                                "the running entry")
+        blocks = "return [...document.querySelectorAll('.cal-block')].map((b) => b.getAttribute('aria-label'));"
+        wait_until(lambda: any(label.startswith("No note, Alpha") for label in self.app.driver.execute(blocks)), 30,
+                   "the running session's block")
+        self.app.keys("ctrl+k")
+        self.app.type_into("input[aria-label='Search commands']", "Add a note to now")
+        self.app.keys("Return")
+        self.app.type_into("#note-body", "Outlined the launch post")
+        self.app.press("button", "Save note")
+        notes = wait_until(lambda: self.stored("SELECT body, time_entry_id, source FROM workbook_notes") or None, 15, "the note stored")
+        self.assertEqual(notes, [{"body": "Outlined the launch post", "time_entry_id": running["id"], "source": "manual"}])
+        # The running session's block is named by it, without leaving the page.
+        try:
+            wait_until(lambda: any(label.startswith("Outlined the launch post, Alpha") for label in self.app.driver.execute(blocks)),
+                       15, "the block named by the note")
+        except AssertionError:
+            raise AssertionError(f"the blocks read {self.app.driver.execute(blocks)}") from None
+        for theme in ("dark", "light"):
+            self.theme(theme)
+            self.shoot(f"calendar-note-to-now-{theme}")
+        if os.environ.get("VANTORY_SHOTS"):
+            # The home's breakdown beside it, for the picture: its captions are shares of the seconds.
+            self.app.driver.execute(NAVIGATE, "dashboard")
+            self.wait_text("of tracked time")
+            for theme in ("dark", "light"):
+                self.theme(theme)
+                self.shoot(f"home-breakdown-running-{theme}")
 
     def theme(self, theme):
         button = f'button[aria-label="{"Light theme" if theme == "light" else "Dark theme"}"]'

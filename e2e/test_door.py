@@ -73,11 +73,13 @@ class AStoppedService(unittest.TestCase):
             text = app.wait_text(UNREACHABLE, "Sign out", timeout=45)
             self.assertIn("syncs once the connection is back", text)
             app.shoot_light_and_dark("settings-account-unreachable")
-            # The diagnostics name it too.
+            # The diagnostics show the sync queue that waits for it.
             app.press(".st-modal [role=tab]", "Help")
             app.wait_text("Diagnostics")
             app.press(".st-modal button", "Show")
-            text = app.wait_text("Connection", "Can’t reach the account service")
+            text = app.wait_text("Sync queue", "pending")
+            # The list claims no connection it never checked.
+            self.assertNotIn("Connected", text)
             # For the picture: the tab's own scroller brought to the list (scrollIntoView also moves the dialog).
             app.driver.execute(
                 "const el = document.querySelector('.st-diagnostics'); let p = el.parentElement;"

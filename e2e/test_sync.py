@@ -21,7 +21,7 @@ import unittest
 from datetime import datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import rows, wait_until  # noqa: E402
+from app_session import OPEN_DASHBOARD, rows, wait_until  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from keyring import Keyring  # noqa: E402
@@ -114,6 +114,51 @@ class Sync(DeviceCase):
         self.assertEqual(running, [{"project_id": "tracked-there"}])
         self.app.press(".tracker-popup__core")
         wait_until(lambda: not self.local("SELECT 1 FROM time_entries WHERE is_active = 1"), 30, "the entry stopped")
+
+    def test_a_project_the_cloud_cannot_take_waits_in_the_diagnostics_queue_with_no_connection_claimed(self):
+        env = self.device.env(DESKTOP)
+        project = one_call_at_a_time(HOST, env, [("create_project_local", {"name": "Offline proj", "color": "#10B981"})])[0]
+        # Signed in, then the service cannot take a project: every write of one is answered 503.
+        CLOUD.fault("/rest/v1/projects", "503", method="POST")
+        try:
+            self.app = self.device.launch(DESKTOP, APP)
+            self.wait_text("Not tracking", "Total hours today")
+            try:
+                failed = wait_until(lambda: self.local("SELECT status, attempt_count, last_error FROM sync_outbox "
+                                                       "WHERE entity_id = ? AND status = 'failed'", project["id"]), 60,
+                                    "the project's upload failed")
+            except AssertionError:
+                raise AssertionError(f"the outbox: {self.local('SELECT entity_type, entity_id, status, attempt_count, last_error FROM sync_outbox')}"
+                                     f"\n--- log:\n{self.app.app_log()[-3000:]}") from None
+            self.assertIn("projects upsert failed", failed[0]["last_error"])
+            self.assertFalse(CLOUD.sql(f"SELECT id FROM projects WHERE id = '{project['id']}'"))
+            before = set(self.app.driver.window_handles())
+            self.assertIs(self.app.driver.execute_async(OPEN_DASHBOARD, "settings/help"), True)
+            self.app.switch_to_new_window(before)
+            self.app.wait_text("Diagnostics")
+            self.app.press(".st-modal button", "Show")
+            text = self.app.wait_text("Sync queue")
+            shown = "const dt = [...document.querySelectorAll('.st-diagnostics dt')].find((d) => d.textContent === 'Sync queue');" \
+                    "return dt && dt.nextElementSibling.textContent;"
+            seen = {}
+
+            def queue_as_stored():
+                # The line reads "unavailable" until the queue's status has answered.
+                stored = self.local("SELECT status FROM sync_outbox WHERE status IN ('pending', 'failed')")
+                seen["stored"] = stored
+                seen["queue"] = self.app.driver.execute(shown)
+                retrying = sum(1 for r in stored if r["status"] == "failed")
+                pending = len(stored) - retrying
+                return retrying >= 1 and seen["queue"] == f"{pending} pending \u00b7 {retrying} retrying"
+            try:
+                wait_until(queue_as_stored, 15, "the sync queue line as the stored outbox")
+            except AssertionError:
+                raise AssertionError(f"the line read {seen.get('queue')!r}; stored {seen.get('stored')}") from None
+            # Nothing on the list claims a connection it never checked.
+            self.assertNotIn("Connected", text)
+            DESKTOP.shoot("diagnostics-service-unreachable")
+        finally:
+            CLOUD.clear_faults()
 
     def test_an_entry_whose_project_never_reached_the_cloud_shows_without_it_after_the_bounded_pulls(self):
         uid = self.device.user_id

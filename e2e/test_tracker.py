@@ -159,11 +159,12 @@ class Tracker(TrackerRoads):
         self.launch()
         self.assertEqual(self.brand_mark(), {"stage": "4", "lit": "false", "name": "Vantory"})
         # A double click on the candle makes one row: its second click is ignored while the first
-        # one's start runs (a disabled button takes no click, so the presses are counted as the
+        # one's start runs (the busy button takes no act; the presses are counted as the
         # pointer is released), or stops the entry it made when that start was done first.
         self.app.driver.execute("window.__clicks = 0; document.addEventListener('pointerup', () => window.__clicks++, true);")
         self.app.press("button.tracker-popup__core", text="Start tracking", clicks=2)
-        settled = "return window.__clicks >= 2 && !document.querySelector('button.tracker-popup__core').disabled;"
+        settled = ("return window.__clicks >= 2 && document.querySelector('button.tracker-popup__core')"
+                   ".getAttribute('aria-disabled') !== 'true';")
         wait_until(lambda: self.app.driver.execute(settled) and self.rows(), 15, "both clicks taken, a row and the button free")
         rows = self.rows()
         self.assertEqual(len(rows), 1, rows)
@@ -318,6 +319,54 @@ class Tracker(TrackerRoads):
         wait_until(lambda: (lambda names: len(names) == 1 and "Alpha" in names[0])(self.app.driver.execute(listed)), 10,
                    "the list filtered to Alpha")
 
+    def active_control(self):
+        """What holds the page's keyboard focus: its class and name ("body" for the page itself)."""
+        return self.app.driver.execute("""
+          const el = document.activeElement;
+          if (!el || el === document.body) return 'body';
+          return `${el.className} ${el.getAttribute('aria-label') || el.textContent.trim()}`;""")
+
+    def test_22_the_keyboard_stays_on_the_candle_and_the_template_button_after_their_acts(self):
+        self.launch()
+        wait_until(lambda: self.app.driver.execute(PLACED), 30, "the popup placed")
+        # A focus preset chosen by keys: the row goes away and the keyboard is back on its button,
+        # so Enter opens the row again.
+        self.app.press("button.tracker-popup__template-button")
+        self.wait_for("return !!document.querySelector('.tracker-popup__preset-row');")
+        self.assertIn("tracker-popup__template-button", self.active_control())
+        self.app.keys("Tab", "Right", "Right")
+        wait_until(lambda: "Sprint" in self.active_control(), 10, "Sprint holding the keyboard")
+        self.app.keys("Return")
+        self.wait_for("return !document.querySelector('.tracker-popup__preset-row');")
+        wait_until(lambda: "tracker-popup__template-button" in self.active_control(), 10,
+                   f"the template button holding the keyboard, not {self.active_control()!r}")
+        self.app.keys("Return")
+        self.wait_for("return !!document.querySelector('.tracker-popup__preset-row');")
+        self.app.keys("Escape")
+        self.wait_for("return !document.querySelector('.tracker-popup__preset-row');")
+        # A press on the candle starts tracking on the preset and leaves the keyboard on it: Space
+        # stops, Space starts again.
+        self.app.press("button.tracker-popup__core", text="Start tracking")
+        first = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
+        self.assertEqual(first["template_id"], "sprint")
+        wait_until(lambda: "tracker-popup__core" in self.active_control(), 10,
+                   f"the candle holding the keyboard, not {self.active_control()!r}")
+        time.sleep(2)
+        self.app.keys("space")
+        rows = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "FINALIZED")
+        self.assert_finalized(rows[0])
+        self.wait_text("Not tracking")
+        self.assertIn("tracker-popup__core", self.active_control())
+        self.app.keys("space")
+        rows = self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "RUNNING")
+        self.assertEqual(rows[1]["template_id"], "sprint")
+        self.wait_text("Live session")
+        self.assertIn("tracker-popup__core", self.active_control())
+        if os.environ.get("VANTORY_SHOTS"):
+            for theme in ("light", "dark"):
+                self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'road'});", theme)
+                self.wait_for(f"return document.documentElement.dataset.theme === '{theme}';")
+                DESKTOP.shoot(f"popup-keyboard-on-candle-{theme}")
     def test_21_the_popup_moves_by_a_press_on_its_body_and_on_its_top_bar(self):
         self.launch()
         wid = self.wait_main_window()

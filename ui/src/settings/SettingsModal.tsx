@@ -189,7 +189,7 @@ function OpenSettings({ initialTab, onClose }: { initialTab: string; onClose: ()
               </button>
             ))}
           </div>
-          <button type="button" className="st-version" onClick={model.app.versionTap}>
+          <button type="button" className="st-version" onClick={model.app.versionTap} aria-label={`Vantory ${model.app.version}, ${model.app.devToolsMessage ?? 'Private beta'}`}>
             <span>Vantory {model.app.version}</span>
             <small>{model.app.devToolsMessage ?? 'Private beta'}</small>
           </button>

@@ -33,7 +33,7 @@ export function DashboardTopBar({ rail, toggleRail, theme, changeTheme, openPale
           Vantory
         </span>
       </div>
-      <button type="button" className="nl-search" onClick={openPalette}>
+      <button type="button" className="nl-search" onClick={openPalette} aria-label="Search or run a command" aria-keyshortcuts={mac ? 'Meta+K' : 'Control+K'}>
         <DashIcon name="search" size={16} />
         <span>Search or run a command</span>
         <kbd>{mac ? '⌘ K' : 'Ctrl K'}</kbd>

@@ -3,7 +3,7 @@ import { instantAtClockMinutes } from '../../kit/services/clockMinutes';
 import { setProjectsCache } from '../../kit/data/viewModels';
 import { focusPeriodFacts } from './focus/focusFacts';
 import { moveCell, weekdayCounts } from './shared/weekHourCells';
-import { activeProjectCount, donutArcs, donutSlices, heroClock, liveMinutes, recentFooter, recentSessions } from './home/homeModel';
+import { activeProjectCount, donutArcs, donutSlices, heroClock, liveMinutes, recentFooter, recentSessions, shareCaption } from './home/homeModel';
 import { todayAppsModel } from './home/TodayApps';
 import { weekInsights } from './home/HomeInsights';
 import { allocationMax, reportSummary, timelineDay } from './reports/reportSummary';
@@ -252,4 +252,16 @@ describe('daily allocation project order', () => {
   ] as [string, string[], { projects: Record<string, number> }[], string[]][])('%s', (_, known, days, order) => {
     expect(panelProjectOrder(known, days)).toEqual(order);
   });
+});
+
+describe('the home breakdown captions', () => {
+  // Shares of the seconds, as the reports' shares of the same records (their minutes are not floored).
+  it.each([
+    ['active 14m 03s of 14m 20s', 843, 860, '98% of tracked time'],
+    ['break 17s of 14m 20s, shown as 0m', 17, 860, '2% of tracked time'],
+    ['active 13m 59s of 14m 00s', 839, 840, '100% of tracked time'],
+    ['idle 0s', 0, 860, '0% of tracked time'],
+    ['30s tracked, all active', 30, 30, '100% of tracked time'],
+    ['nothing tracked', 0, 0, 'Nothing tracked yet'],
+  ])('%s', (_, part, total, caption) => expect(shareCaption(part, total)).toBe(caption));
 });

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { detailSlices, latestCheckIn, minutesLabel, noteSlices, sliceText, sessionLabel } from './noteSlices';
+import { decorateSessions, detailSlices, latestCheckIn, minutesLabel, noteSlices, sliceText, sessionLabel } from './noteSlices';
+import type { SessionRecord } from '../data/sessionRecord';
 import { noteLogRows, splitLegendParts } from './SessionFacts';
-import type { NoteSpan } from './noteSpans';
+import { attachNotesToSessions, type NoteSpan } from './noteSpans';
 
 const M = 60_000;
 const T9 = Date.parse('2026-03-04T08:00:00.000Z');
@@ -92,5 +93,26 @@ describe('note slices', () => {
       ['manual', 30, 30],
     ]);
     expect(slices.map((s) => s.key)).toEqual(['note:c', 'note:m']);
+  });
+});
+
+describe('a session block and the notes written in it', () => {
+  const record = (over: Partial<SessionRecord>): SessionRecord => ({
+    id: 'r1', entryId: 'e1', date: '2026-03-04', projectId: 'p1', title: 'Atlas', start: '08:00', end: '08:10',
+    startMs: at(0), endMs: at(10), duration: 10, active: 10, idle: 0, break: 0, apps: [], segments: [], entryType: 'work', isLive: false, ...over,
+  });
+  const note = (id: string, min: number, timeEntryId: string | null) => ({ id, text: `note ${id}`, noteTime: new Date(at(min)).toISOString(), source: 'manual', timeEntryId, projectId: 'p1' });
+  const label = (r: SessionRecord, notes: ReturnType<typeof note>[]) => {
+    const [s] = decorateSessions([r], () => undefined, attachNotesToSessions(notes, [r]), () => 0);
+    return sessionLabel(s).text;
+  };
+
+  it.each([
+    ['a running session, a note written after its record was read', record({ isLive: true }), [note('n', 12, 'e1')], 'note n'],
+    ['a running session, a note written inside it', record({ isLive: true }), [note('n', 5, 'e1')], 'note n'],
+    ['an ended session, a note written after it ended with no entry', record({}), [note('n', 12, null)], 'No note'],
+    ['an ended session, a note written in it', record({}), [note('n', 5, 'e1')], 'note n'],
+  ])('%s', (_, r, notes, text) => {
+    expect(label(r, notes)).toBe(text);
   });
 });

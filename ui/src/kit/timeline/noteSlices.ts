@@ -105,7 +105,9 @@ export function decorateSessions<N extends NoteLike>(
 ): CalendarSession<N>[] {
   return records
     .map((r) => {
-      const notes = notesInSpan(spans, r.startMs, r.endMs, { homeIds: r.entryId });
+      // A running session's end is the moment its record was read; a note written since
+      // then still belongs to it (its span was placed with no upper bound).
+      const notes = notesInSpan(spans, r.startMs, r.isLive ? Infinity : r.endMs, { homeIds: r.entryId });
       const latest = latestCheckIn(notes);
       const wall = (r.endMs - r.startMs) / 60_000;
       const start = startMinuteOf(r);

@@ -9,8 +9,9 @@ import { useTimeTracking } from '../../tracker/trackingContext';
 import { PRACTICE_SECONDS } from '../model/journeyConstants';
 import type { JourneyAnswers } from '../model/journeyAnswers';
 import { useLessons, usePracticeView } from '../steps/practiceContext';
-import { addCaught, addSample, caughtDuration, endTrip, sampleApp, shownCaught, startTrip, tryHereLabel, TRIP_SAMPLE_MS, TRY_HERE_APPS, type Trip, type Visit } from './followTrips';
+import { addCaught, addSample, caughtDuration, endTrip, sampleApp, tripSeconds, shownCaught, startTrip, tryHereLabel, TRIP_SAMPLE_MS, TRY_HERE_APPS, type Trip, type Visit } from './followTrips';
 import { LessonWidget, type WidgetTool } from './LessonWidget';
+import { formatLength } from '../recap/recapDay';
 import { PRACTICE_FAILED, PracticeControls, usePracticeOp } from './PracticeControls';
 import { useLessonToast } from './useLessonToast';
 import './lessons.css';
@@ -111,7 +112,7 @@ export function FollowLesson({ answers }: { answers: JourneyAnswers }) {
       const now = Date.now();
       const visits = endTrip(done, now);
       if (visits === null) return;
-      const seconds = Math.round((now - done.leftAt) / 1000);
+      const seconds = tripSeconds(done, now);
       setCaught((c) => addCaught(c, visits));
       setAway(seconds);
       show(`Welcome back: ${seconds}s in another app`);
@@ -210,7 +211,7 @@ export function FollowLesson({ answers }: { answers: JourneyAnswers }) {
         lit={view.running}
         pillName={view.running ? (project?.name ?? 'your work') : 'Not tracking'}
         pillColour={project?.color ?? '#C77D4C'}
-        pillTime={view.running ? `${view.seconds}s` : null}
+        pillTime={view.running ? formatLength(view.seconds) : null}
         toast={toastText}
         expanded
         running={view.running}

@@ -11,6 +11,7 @@ import type { JourneyAnswers } from '../model/journeyAnswers';
 import type { Platform } from '../model/journeyConstants';
 import { useLessons, usePracticeView } from '../steps/practiceContext';
 import { LessonWidget } from './LessonWidget';
+import { formatLength } from '../recap/recapDay';
 import { WIDGET_SCALE } from './widgetTour';
 import { prefersReducedMotion } from './motion';
 import { isChoice, isDurationChange, isDurationEnter, panelPartElement, panelPartOf, projectMenuOpen } from './panelParts';
@@ -225,7 +226,7 @@ export function TimerLesson({ answers, platform, update, checkpoint, next }: Tim
             lit
             pillName={lessonProject?.name ?? 'your work'}
             pillColour={lessonProject?.color ?? '#C77D4C'}
-            pillTime={`${view.seconds}s`}
+            pillTime={formatLength(view.seconds)}
             toast={null}
             expanded={false}
             running

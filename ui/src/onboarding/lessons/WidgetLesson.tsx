@@ -8,6 +8,7 @@ import type { JourneyAnswers } from '../model/journeyAnswers';
 import { useLessons, usePracticeView } from '../steps/practiceContext';
 import { ProjectMenu } from '../../widget/widgetParts';
 import { LessonWidget, type WidgetTool } from './LessonWidget';
+import { formatLength } from '../recap/recapDay';
 import { PRACTICE_FAILED, usePracticeOp } from './PracticeControls';
 import { useLessonToast } from './useLessonToast';
 import { CHECKINS_MINUTES, DONE_LINE, EXAMPLE_PROJECT, TOUR, TOUR_STEP_MS, WIDGET_SCALE, journeyMenuProject, raiseWidget, widgetCoach, type MenuProject, type WidgetEvent } from './widgetTour';
@@ -107,7 +108,7 @@ export function WidgetLesson({ answers, update, checkpoint }: WidgetLessonProps)
         lit={view.running && !onBreak}
         pillName={onBreak ? 'Break' : view.running ? current.name : 'Not tracking'}
         pillColour={onBreak ? 'var(--mini-break)' : current.color}
-        pillTime={view.running ? `${view.seconds}s` : null}
+        pillTime={view.running ? formatLength(view.seconds) : null}
         toast={toast}
         menu={menuNode}
         expanded={hover || menu || level >= 2}

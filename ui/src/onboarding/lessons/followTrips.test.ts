@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { addCaught, addSample, caughtDuration, endTrip, sampleApp, shownCaught, startTrip, type Visit } from './followTrips';
+import { addCaught, addSample, caughtDuration, endTrip, sampleApp, shownCaught, startTrip, tripSeconds, type Visit } from './followTrips';
 
 /** A trip left at 0 with one sample a second, back at `back`. */
 const trip = (names: (string | null)[], back: number) => endTrip(names.reduce((t, n, i) => addSample(t, (i + 1) * 1000, n), startTrip(0)), back);
@@ -39,4 +39,17 @@ describe('what was caught', () => {
     [3_599_000, '59:59'],
     [3_725_000, '1:02:05'],
   ])('%i ms reads %s', (ms, want) => expect(caughtDuration(ms)).toBe(want));
+});
+
+describe('the seconds away beside what was caught', () => {
+  it.each([
+    [42_600, 42, '0:42'],
+    [42_000, 42, '0:42'],
+    [59_999, 59, '0:59'],
+    [61_400, 61, '1:01'],
+  ])('a trip of %i ms reads %is away and its one visit %s', (ms, seconds, shown) => {
+    const trip = startTrip(1_000);
+    expect(tripSeconds(trip, 1_000 + ms)).toBe(seconds);
+    expect(caughtDuration(endTrip(trip, 1_000 + ms)![0].ms)).toBe(shown);
+  });
 });

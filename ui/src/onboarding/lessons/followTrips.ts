@@ -84,6 +84,9 @@ export function addCaught(caught: Visit[], visits: Visit[]): Visit[] {
 
 export const shownCaught = (caught: Visit[]) => caught.slice(-CAUGHT_SHOWN).reverse();
 
+/** A trip's whole seconds, floored as its visits' m:ss are, so "away 42s" stands beside "0:42". */
+export const tripSeconds = (trip: Pick<Trip, 'leftAt'>, at: number) => Math.max(0, Math.floor((at - trip.leftAt) / 1000));
+
 /** m:ss, or h:mm:ss from an hour on. */
 export function caughtDuration(ms: number): string {
   const total = Math.max(0, Math.floor(ms / 1000));

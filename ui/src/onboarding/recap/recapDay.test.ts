@@ -1,7 +1,7 @@
 // The recap's day: the dashboard's own records of today, and the note above the timeline.
 import { describe, expect, it } from 'vitest';
 import type { AppEntry, Project, TimeEntry } from '../../kit/data/records';
-import { buildRecords, recapNote } from './recapDay';
+import { buildRecords, formatLength, recapNote } from './recapDay';
 
 const now = new Date(2026, 2, 4, 15, 0, 0);
 const at = (h: number, m: number, s = 0) => new Date(2026, 2, 4, h, m, s).toISOString();
@@ -28,4 +28,15 @@ describe('the recap', () => {
   it('has nothing to note without records', () => {
     expect(recapNote([], 0)).toBe('Today’s timeline has no records yet. It fills in as you work.');
   });
+});
+
+describe('a practice length as the recap and the lesson widgets write it', () => {
+  it.each([
+    [0, '0s'],
+    [45, '45s'],
+    [59.6, '1m 00s'],
+    [79, '1m 19s'],
+    [125, '2m 05s'],
+    [3_720, '1h 02m'],
+  ])('%s s reads %s', (seconds, text) => expect(formatLength(seconds)).toBe(text));
 });

@@ -1,15 +1,14 @@
 import { describe, expect, test } from 'vitest';
-import { accountConnection, connectionLabel } from './account';
+import { accountConnection } from './account';
 
 describe('accountConnection', () => {
   test.each([
-    [{ loading: true, sessionStatus: 'none', session: null }, 'checking', 'Checking…'],
-    [{ loading: false, sessionStatus: 'offline', session: null }, 'unreachable', 'Can’t reach the account service'],
-    [{ loading: false, sessionStatus: 'restored', session: {} }, 'connected', 'Connected'],
-    [{ loading: false, sessionStatus: 'none', session: null }, 'signed-out', 'Signed out'],
-    [{ loading: false, sessionStatus: 'revoked', session: null }, 'signed-out', 'Signed out'],
-  ])('%o → %s', (auth, connection, label) => {
+    [{ loading: true, sessionStatus: 'none', session: null }, 'checking'],
+    [{ loading: false, sessionStatus: 'offline', session: null }, 'unreachable'],
+    [{ loading: false, sessionStatus: 'restored', session: {} }, 'connected'],
+    [{ loading: false, sessionStatus: 'none', session: null }, 'signed-out'],
+    [{ loading: false, sessionStatus: 'revoked', session: null }, 'signed-out'],
+  ])('%o → %s', (auth, connection) => {
     expect(accountConnection(auth)).toBe(connection);
-    expect(connectionLabel(accountConnection(auth))).toBe(label);
   });
 });

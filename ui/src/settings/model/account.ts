@@ -68,7 +68,3 @@ export function accountConnection(auth: { loading: boolean; sessionStatus: strin
 /** The account tab's line for a device that cannot reach its account; none otherwise. */
 export const UNREACHABLE_LINE =
   'Can’t reach your account right now. Your time on this device is safe and syncs once the connection is back.';
-
-/** The diagnostics' "Connection" value. */
-export const connectionLabel = (c: AccountConnection) =>
-  ({ connected: 'Connected', unreachable: 'Can’t reach the account service', 'signed-out': 'Signed out', checking: 'Checking…' })[c];

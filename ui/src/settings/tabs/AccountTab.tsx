@@ -18,10 +18,10 @@ export function TermsRow() {
       description="What Vantory records, what syncs to your account, and the rules for using it."
     >
       <span className="st-inline">
-        <a href="#terms" onClick={legal.linkTo('terms')}>
+        <a href="#terms" className="st-link" onClick={legal.linkTo('terms')}>
           Terms
         </a>
-        <a href="#privacy" onClick={legal.linkTo('privacy')}>
+        <a href="#privacy" className="st-link" onClick={legal.linkTo('privacy')}>
           Privacy
         </a>
       </span>

@@ -8,7 +8,7 @@ import { openExternalUrl } from '../../kit/services/openExternalUrl';
 import { emit, FROM_TRACKER_WINDOW, invoke, isInsideShell, listenFrom, shellCloudSettings } from '../../kit/shell';
 import { Row, Section } from '../controls';
 import { buildFeedbackPayload, feedbackDeviceId, SENT_TEXT, shortId, submitFeedback, syncQueueLine, validateFeedback, type FeedbackEntry, type FeedbackField } from '../help/feedback';
-import { accountConnection, accountEmail, accountName, connectionLabel } from '../model/account';
+import { accountEmail, accountName } from '../model/account';
 import { shortcutCaps } from '../model/shortcutCaps';
 import type { TabProps } from './tabParts';
 import { platformInfo } from '../platformInfo';
@@ -171,7 +171,6 @@ function Diagnostics({ model }: TabProps) {
     };
   }, [open]);
   const p = model.currentUser;
-  const connection = connectionLabel(accountConnection(useAuth()));
   return (
     <>
       <Row title="Diagnostics" description="For support: this device’s profile, account and sync queue.">
@@ -185,8 +184,6 @@ function Diagnostics({ model }: TabProps) {
           <dd>{shortId(p?.id)}</dd>
           <dt>Account</dt>
           <dd>{shortId(p?.auth_user_id)}</dd>
-          <dt>Connection</dt>
-          <dd>{connection}</dd>
           <dt>Onboarding</dt>
           <dd>{p?.onboarding_completed === true || p?.onboarding_completed === 1 ? 'Complete' : 'Incomplete'}</dd>
           <dt>Sync queue</dt>

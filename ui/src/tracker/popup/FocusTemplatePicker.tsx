@@ -69,7 +69,12 @@ export function FocusTemplatePicker({ durations, onChoose, initiallyOpen = false
               tabIndex={i === checkedIndex ? 0 : -1}
               aria-label={presetLabel(p)}
               onClick={() => {
-                if (!initiallyOpen) setOpen(false);
+                // The row goes away with the chosen preset in it: the keyboard goes back to
+                // the button that opened it instead of falling to the page.
+                if (!initiallyOpen) {
+                  setOpen(false);
+                  button.current?.focus();
+                }
                 onChoose(p.id);
               }}
             >

@@ -32,7 +32,9 @@ export function TrackerDial({ parts, goalSeconds, focusMinutes, breakMinutes, fo
     return DAY_LABELS[part] ? [dayRow(part)] : null;
   };
   const box = useRef<HTMLDivElement>(null);
-  const [hint, setHint] = useState<{ part: string; rows: string[]; place: HintPlace; width: number; height: number } | null>(null);
+  // The hint keeps where it stands and what it is about; its rows are read from the figures at every
+  // render, so a hint held still under the pointer follows a start, a stop or the ticking seconds.
+  const [hint, setHint] = useState<{ part: string; stacked: boolean; place: HintPlace } | null>(null);
   const onPointerMove = (e: React.PointerEvent) => {
     const part = (e.target as Element).closest?.('[data-part]')?.getAttribute('data-part');
     const rows = part ? rowsOf(part) : null;
@@ -55,7 +57,7 @@ export function TrackerDial({ parts, goalSeconds, focusMinutes, breakMinutes, fo
       const there = placeHint(px, py, stacked.width, stacked.height);
       if (there.side !== 'corner') [shown, place] = [stacked, there];
     }
-    setHint({ part, ...shown, place });
+    setHint({ part, stacked: shown.rows !== rows, place });
   };
   // Escape puts the hint away.
   const showing = hint !== null;
@@ -67,7 +69,9 @@ export function TrackerDial({ parts, goalSeconds, focusMinutes, breakMinutes, fo
     document.addEventListener('keydown', onKey);
     return () => document.removeEventListener('keydown', onKey);
   }, [showing]);
-  const hintRows = hint?.rows ?? null;
+  const liveRows = hint ? rowsOf(hint.part) : null;
+  const hintRows = liveRows && hint?.stacked ? liveRows.flatMap(stackRow) : liveRows;
+  const hintBox = hintRows && box.current ? hintSize(hintRows, rowMeasure(getComputedStyle(box.current).fontFamily)) : null;
   return (
     <div className="tracker-dial" ref={box} onPointerMove={onPointerMove} onPointerLeave={() => setHint(null)}>
       <svg className="tracker-dial__rings" viewBox={`0 0 ${DIAL_SIZE} ${DIAL_SIZE}`} aria-hidden="true">
@@ -92,12 +96,12 @@ export function TrackerDial({ parts, goalSeconds, focusMinutes, breakMinutes, fo
       <div className="tracker-dial__core" data-part="core">
         {children}
       </div>
-      {hint && hintRows && (
+      {hint && hintRows && hintBox && (
         <div
           className="tracker-dial__hint"
           role="tooltip"
           data-side={hint.place.side}
-          style={{ left: `${(hint.place.x / DIAL_SIZE) * 100}%`, top: `${(hint.place.y / DIAL_SIZE) * 100}%`, width: hint.width, minHeight: hint.height }}
+          style={{ left: `${(hint.place.x / DIAL_SIZE) * 100}%`, top: `${(hint.place.y / DIAL_SIZE) * 100}%`, width: hintBox.width, minHeight: hintBox.height }}
         >
           {hintRows.map((row) => (
             <span key={row}>{row}</span>

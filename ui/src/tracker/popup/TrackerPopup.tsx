@@ -259,15 +259,21 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
           {look.status}
         </span>
         <span className="tracker-popup__elapsed">{formatDuration(t.liveSessionSeconds, { withSeconds: true })}</span>
-        {look.onBreak ? (
-          <button type="button" className="tracker-popup__break-button" aria-label="Resume focus" disabled={!t.isTracking || !focus.isActive || mutating} onClick={focus.skipBreak}>
-            Resume
-          </button>
-        ) : (
-          <button type="button" className="tracker-popup__break-button" aria-label="Take a break" disabled={!t.isTracking || !focus.isActive || mutating} onClick={focus.startBreak}>
-            Break
-          </button>
-        )}
+        {/* One button for both acts, so the keyboard stays on it when a break starts or ends. */}
+        <button
+          type="button"
+          className="tracker-popup__break-button"
+          aria-label={look.onBreak ? 'Resume focus' : 'Take a break'}
+          disabled={!t.isTracking || !focus.isActive}
+          aria-disabled={mutating || undefined}
+          onClick={() => {
+            if (mutating) return;
+            if (look.onBreak) focus.skipBreak();
+            else focus.startBreak();
+          }}
+        >
+          {look.onBreak ? 'Resume' : 'Break'}
+        </button>
       </section>
 
       <TrackerDial
@@ -278,7 +284,17 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
         focusProgress={look.focusProgress}
         breakProgress={look.breakProgress}
       >
-        <button type="button" className={`tracker-popup__core${t.isTracking ? ' is-live' : ''}`} disabled={mutating} onClick={() => void toggle()}>
+        {/* Busy is told, not set as disabled: a disabled button drops the keyboard focus to the
+            page, and the next Space would do nothing. A press also keeps the focus here. */}
+        <button
+          type="button"
+          className={`tracker-popup__core${t.isTracking ? ' is-live' : ''}`}
+          aria-disabled={mutating || undefined}
+          onClick={(e) => {
+            e.currentTarget.focus();
+            if (!mutating) void toggle();
+          }}
+        >
           <CoreCandle stage={candleStage(total, goal, dev?.candleStageOverride ?? undefined)} lit={live} />
           <span className="tracker-popup__core-label">{t.isTracking ? 'Stop tracking' : 'Start tracking'}</span>
         </button>

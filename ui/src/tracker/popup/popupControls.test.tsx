@@ -101,6 +101,23 @@ describe('the dial’s hints', () => {
   const box = () => document.querySelector('.tracker-dial') as HTMLElement;
   const at = (x: number, y: number) => ({ clientX: x, clientY: y });
 
+  it('a hint held still under the pointer follows the figures: a stop, then more seconds', () => {
+    const parts = (productive: number, idle: number) => (
+      <TrackerDial parts={{ productive, idle, breakTime: 0 }} goalSeconds={8 * 3600} focusMinutes={25} breakMinutes={5} focusProgress={0} breakProgress={0}>
+        <button type="button">Stop tracking</button>
+      </TrackerDial>
+    );
+    const { rerender } = render(parts(111, 0));
+    vi.spyOn(box(), 'getBoundingClientRect').mockReturnValue({ left: 0, top: 0, width: 248, height: 248, right: 248, bottom: 248, x: 0, y: 0, toJSON: () => ({}) });
+    fireEvent.pointerMove(screen.getByRole('button', { name: 'Stop tracking' }), at(124, 124));
+    const rows = () => [...screen.getByRole('tooltip').children].map((c) => c.textContent);
+    expect(rows()).toEqual(['Active 1m 51s', 'Idle 0m 00s', 'Break 0m 00s']);
+    rerender(parts(145, 0));
+    expect(rows()).toEqual(['Active 2m 25s', 'Idle 0m 00s', 'Break 0m 00s']);
+    rerender(parts(145, 61));
+    expect(rows()).toEqual(['Active 2m 25s', 'Idle 1m 01s', 'Break 0m 00s']);
+  });
+
   it('shows a part’s row beside the pointer, all three rows over the core, and hides on Escape and on leaving', () => {
     dial();
     vi.spyOn(box(), 'getBoundingClientRect').mockReturnValue({ left: 0, top: 0, width: 248, height: 248, right: 248, bottom: 248, x: 0, y: 0, toJSON: () => ({}) });

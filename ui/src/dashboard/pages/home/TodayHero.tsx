@@ -3,7 +3,7 @@ import { useDashboardSelector, useLiveCounters, useLiveSelector } from '../../..
 import type { LiveCounters } from '../../../kit/data/dashboardStores';
 import { formatMinutesShort } from '../../../kit/data/ranges';
 import type { SessionRecord } from '../../../kit/data/sessionRecord';
-import { activeProjectCount, focusSessions, heroClock } from './homeModel';
+import { activeProjectCount, focusSessions, heroClock, shareCaption } from './homeModel';
 import { goalText } from '../../../kit/services/words';
 import { countedValue, countProgress, useCountUp } from '../shared/useCountUp';
 import { MetricsRow, type MetricTile } from '../shared/analyticsKit';
@@ -53,29 +53,33 @@ export function TodayHero({ openProjects }: { openProjects: () => void }) {
   );
 }
 
-const share = (minutes: number, total: number) => (total > 0 ? `${Math.round((minutes / total) * 100)}% of tracked time` : 'Nothing tracked yet');
 
 // The breakdown shows whole minutes: it reads them, and renders again once a minute, not with
 // every second of the live counters.
-const totalMinutes = (c: LiveCounters) => Math.floor(c.totalSeconds / 60);
 const activeMinutes = (c: LiveCounters) => Math.floor(c.activeToday / 60);
 const idleMinutes = (c: LiveCounters) => Math.floor(c.idleToday / 60);
 const breakMinutes = (c: LiveCounters) => Math.floor(c.breakToday / 60);
+// The captions change only when a share's whole percent does.
+const activeShare = (c: LiveCounters) => shareCaption(c.activeToday, c.totalSeconds);
+const idleShare = (c: LiveCounters) => shareCaption(c.idleToday, c.totalSeconds);
+const breakShare = (c: LiveCounters) => shareCaption(c.breakToday, c.totalSeconds);
 
 export function TodayBreakdown({ today, trends }: { today: readonly SessionRecord[]; trends: { active: number[]; idle: number[]; break: number[] } }) {
-  const total = useLiveSelector(totalMinutes);
   const focus = focusSessions(today);
   const active = useLiveSelector(activeMinutes);
   const idle = useLiveSelector(idleMinutes);
   const brk = useLiveSelector(breakMinutes);
+  const activeShareText = useLiveSelector(activeShare);
+  const idleShareText = useLiveSelector(idleShare);
+  const breakShareText = useLiveSelector(breakShare);
   const shownActive = useCountUp(active);
   const shownIdle = useCountUp(idle);
   const shownBreak = useCountUp(brk);
   const shownFocus = useCountUp(focus.count);
   const metrics: MetricTile[] = [
-    { title: 'Active', value: formatMinutesShort(shownActive), caption: share(active, total), icon: 'activity', type: 'productive', trend: trends.active, trendLabel: 'Active minutes, last seven days' },
-    { title: 'Idle', value: formatMinutesShort(shownIdle), caption: share(idle, total), icon: 'gauge', type: 'idle', trend: trends.idle, trendLabel: 'Idle minutes, last seven days' },
-    { title: 'Break', value: formatMinutesShort(shownBreak), caption: share(brk, total), icon: 'coffee', type: 'break', trend: trends.break, trendLabel: 'Break minutes, last seven days' },
+    { title: 'Active', value: formatMinutesShort(shownActive), caption: activeShareText, icon: 'activity', type: 'productive', trend: trends.active, trendLabel: 'Active minutes, last seven days' },
+    { title: 'Idle', value: formatMinutesShort(shownIdle), caption: idleShareText, icon: 'gauge', type: 'idle', trend: trends.idle, trendLabel: 'Idle minutes, last seven days' },
+    { title: 'Break', value: formatMinutesShort(shownBreak), caption: breakShareText, icon: 'coffee', type: 'break', trend: trends.break, trendLabel: 'Break minutes, last seven days' },
     {
       title: 'Focus sessions',
       value: String(shownFocus),

@@ -90,3 +90,12 @@ export function liveMinutes(record: SessionRecord, nowMs: number): number {
 export function activeProjectCount(projectSeconds: Readonly<Record<string, number>>): number {
   return Object.entries(projectSeconds).filter(([id, s]) => isRealProject(id) && s >= 60).length;
 }
+
+/**
+ * A breakdown tile's caption: its part's share of today's tracked seconds. The tiles show floored
+ * minutes, but the share is of the seconds, so that 17 s of break in 14 m reads 2% as the reports
+ * say, not the 0% of 0 whole minutes over 14.
+ */
+export function shareCaption(partSeconds: number, totalSeconds: number): string {
+  return totalSeconds > 0 ? `${Math.round((Math.max(0, partSeconds) / totalSeconds) * 100)}% of tracked time` : 'Nothing tracked yet';
+}
