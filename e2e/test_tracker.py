@@ -362,11 +362,8 @@ class Tracker(TrackerRoads):
         self.assertEqual(rows[1]["template_id"], "sprint")
         self.wait_text("Live session")
         self.assertIn("tracker-popup__core", self.active_control())
-        if os.environ.get("VANTORY_SHOTS"):
-            for theme in ("light", "dark"):
-                self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'road'});", theme)
-                self.wait_for(f"return document.documentElement.dataset.theme === '{theme}';")
-                DESKTOP.shoot(f"popup-keyboard-on-candle-{theme}")
+        self.app.shoot_light_and_dark("popup-keyboard-on-candle")
+
     def test_21_the_popup_moves_by_a_press_on_its_body_and_on_its_top_bar(self):
         self.launch()
         wid = self.wait_main_window()
