@@ -59,12 +59,13 @@ backend-test: backend-release
 # reads) and how many "cpu" slots there are. Every unit suite and desktop suite holds one cpu slot;
 # the roads labelled "away" (minutes of leaving the desktop alone) hold none, and CTest may start
 # that many tests beyond the cpu slots so they run beside the rest. No test gets a second try.
-# Below four processors: two desktop suites, a cpu slot per processor. From four: a desktop suite
-# per processor, and half as many cpu slots again as desktop slots, as a desktop suite mostly waits
-# on the app and keeps about half a processor busy (six desktop suites at once, with the unit
-# suites and the roads away, used 2,153 CPU seconds in a ctest run of 633 s on eight processors),
-# so the unit suites still run beside them on the rest.
-DESKTOP_SLOTS ?= $(shell [ $(JOBS) -ge 4 ] && echo $(JOBS) || echo 2)
+# Desktop suites: one per two processors, at least two. They mostly wait on the app and keep about
+# half a processor busy each, so from four processors there are JOBS + DESKTOP_SLOTS / 2 cpu slots
+# (a desktop suite counted as half a processor) and the unit suites still run beside them.
+# More at once is faster (DESKTOP_SLOTS=6 or 8 on eight processors: ctest 630 and 604 s against
+# about 750), but the more desktops share a busy machine, the more often roads that give the app
+# a moment fail (the widget's answer to a try within its 15 s, typed text read back at once).
+DESKTOP_SLOTS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -ge 2 ] && echo $$n || echo 2)
 CPU_SLOTS     ?= $(shell [ $(JOBS) -ge 4 ] && echo $$(( $(JOBS) + $(DESKTOP_SLOTS) / 2 )) || echo $(JOBS))
 
 test-cpp:
