@@ -8,7 +8,7 @@ CMAKE_FLAGS   := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: run test deps ui release backend-release backend-test test-build test-cpp test-ui lint lint-format lint-python lint-ui lint-tidy bench clean
+.PHONY: run test deps ui release backend-release backend-test test-build test-cpp test-ui test-ui-unit test-ui-browser test-ui-cloud lint lint-format lint-python lint-ui lint-tidy bench clean
 
 # The app with the local cloud service (PostgreSQL in the data folder, vantory-cloud on
 # 127.0.0.1:54321); what the run started is stopped when the app exits.
@@ -56,20 +56,42 @@ backend-test: backend-release
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
 # How many desktop suites run at once (each holds one "desktop" slot of the resource file CTest
-# reads): one per two processors, at least two. Every unit and desktop suite holds one "cpu" slot
-# of JOBS; the roads labelled "away" (minutes of leaving the desktop alone) hold none, and CTest
-# may start that many tests beyond JOBS so they run beside the rest. No test gets a second try.
+# reads) and how many "cpu" slots there are. Every unit suite and desktop suite holds one cpu slot;
+# the roads labelled "away" (minutes of leaving the desktop alone) hold none, and CTest may start
+# that many tests beyond the cpu slots so they run beside the rest. No test gets a second try.
+# Desktop suites: one per two processors, at least two. They mostly wait on the app and keep about
+# half a processor busy each, so from four processors there are JOBS + DESKTOP_SLOTS / 2 cpu slots
+# (a desktop suite counted as half a processor) and the unit suites still run beside them.
+# More at once is faster (DESKTOP_SLOTS=6 or 8 on eight processors: ctest 630 and 604 s against
+# about 750), but the more desktops share a busy machine, the more often roads that give the app
+# a moment fail (the widget's answer to a try within its 15 s, typed text read back at once).
 DESKTOP_SLOTS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -ge 2 ] && echo $$n || echo 2)
+CPU_SLOTS     ?= $(shell [ $(JOBS) -ge 4 ] && echo $$(( $(JOBS) + $(DESKTOP_SLOTS) / 2 )) || echo $(JOBS))
 
 test-cpp:
 	printf '{"version":{"major":1,"minor":0},"local":[{"cpu":[{"id":"c","slots":%d}],"desktop":[{"id":"x","slots":%d}]}]}\n' \
-	  $(JOBS) $(DESKTOP_SLOTS) >$(BUILD_TEST)/ctest-resources.json
+	  $(CPU_SLOTS) $(DESKTOP_SLOTS) >$(BUILD_TEST)/ctest-resources.json
 	cd $(BUILD_TEST) && away=$$(ctest -N -L away | grep -c 'Test *#' || true) && \
-	  ctest --output-on-failure -j $$(( $(JOBS) + away )) --resource-spec-file ctest-resources.json
+	  ctest --output-on-failure -j $$(( $(CPU_SLOTS) + away )) --resource-spec-file ctest-resources.json
 
 # The interface's type check is part of its build (`npm run build` runs `tsc -b`).
-test-ui:
-	cd ui && npm test --silent && npm run --silent test:browser && npm run --silent test:cloud
+# Its three suites, one after another here; `make test` runs them side by side (scripts/test.sh).
+# UI_UNIT_WORKERS: how many Vitest workers; UI_WORKERS: how many chromium files and cloud suite
+# files (each a PostgreSQL cluster and service of its own) run at once. Every file keeps its own
+# server, browser, port and data folder.
+UI_WORKERS      ?= $(shell n=$$(( $(JOBS) / 4 )); [ $$n -ge 1 ] && echo $$n || echo 1)
+UI_UNIT_WORKERS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -ge 1 ] && echo $$n || echo 1)
+
+test-ui: test-ui-unit test-ui-browser test-ui-cloud
+
+test-ui-unit:
+	cd ui && npm test --silent -- --maxWorkers=$(UI_UNIT_WORKERS) --minWorkers=1
+
+test-ui-browser:
+	cd ui && VANTORY_BROWSER_FILES=$(UI_WORKERS) npm run --silent test:browser
+
+test-ui-cloud:
+	cd ui && npm run --silent test:cloud -- --fileParallelism --maxWorkers=$(UI_WORKERS) --minWorkers=1
 
 # The C++ files the checks cover: every tracked or new (not ignored) C++ file outside ui/,
 # so a new folder is covered without a change here.

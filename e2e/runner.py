@@ -126,6 +126,43 @@ class DeviceCase(unittest.TestCase):
         return self.app.wait_text(*needles, timeout=timeout)
 
 
+def shard_argument(text):
+    """"K/N" as (K, N), 1 <= K <= N."""
+    try:
+        k, n = (int(part) for part in text.split("/"))
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"not K/N: {text!r}") from None
+    if not 1 <= k <= n:
+        raise argparse.ArgumentTypeError(f"not 1 <= K <= N: {text!r}")
+    return k, n
+
+
+def tests_of(suite):
+    """The single tests of a suite, in the order it runs them."""
+    for item in suite:
+        if isinstance(item, unittest.TestSuite):
+            yield from tests_of(item)
+        else:
+            yield item
+
+
+def run_shard(k, n, names):
+    """Runs the K-th of N parts of the tests `names` name (all of the file's when none): every N-th test in
+    the order unittest runs them, from the K-th, so each part gets its share of every class and a road
+    added to the file lands in one of them. A part may hold roads of several classes: the suite still
+    sets up and tears down each class (and the module) around its own roads. A part left with no road
+    fails (None), as the file's entries then no longer match its roads."""
+    loader = unittest.TestLoader()
+    module = sys.modules["__main__"]
+    suite = loader.loadTestsFromNames(names, module) if names else loader.loadTestsFromModule(module)
+    picked = list(tests_of(suite))[k - 1::n]
+    if not picked:
+        print(f"e2e: part {k} of {n} holds no test")
+        return None
+    print(f"e2e: part {k} of {n}: " + ", ".join(test.id().split(".", 1)[1] for test in picked), flush=True)
+    return unittest.TextTestRunner(verbosity=2).run(unittest.TestSuite(picked))
+
+
 def main(what, cloud=True, default=()):
     """Runs the tests of the file started (`default`: which, when the command line names none) on a
     private session bus, or prints why they cannot run here; the exit code."""
@@ -134,6 +171,8 @@ def main(what, cloud=True, default=()):
     parser.add_argument("--host", required=True)
     if cloud:
         parser.add_argument("--cloud", required=True)
+    parser.add_argument("--shard", type=shard_argument, metavar="K/N",
+                        help="run only the K-th of N parts of the tests (every N-th, from the K-th)")
     args, rest = parser.parse_known_args()
     ARGUMENTS.update(app=os.path.abspath(args.app), host=os.path.abspath(args.host))
     if cloud:
@@ -143,8 +182,12 @@ def main(what, cloud=True, default=()):
         print(f"SKIPPED: {what} need {', '.join(missing)}")
         return 0
     private_bus(sys.modules["__main__"].__file__)
-    program = unittest.main(module="__main__", argv=[sys.argv[0], "-v", *(rest or default)], exit=False)
-    result = program.result
+    if args.shard:
+        result = run_shard(*args.shard, rest or default)
+        if result is None:
+            return 1
+    else:
+        result = unittest.main(module="__main__", argv=[sys.argv[0], "-v", *(rest or default)], exit=False).result
     failed = len(result.failures) + len(result.errors)
     print(f"e2e: {result.testsRun - failed - len(result.skipped)} passed, {failed} failed, "
           f"{len(result.skipped)} skipped")

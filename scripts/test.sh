@@ -67,36 +67,68 @@ phase "backend builds" "${make[@]}" backend-test
 # Two lanes from here. The CTest suites (the desktop suites first: they are the longest and
 # mostly wait on the app) run in the main lane; the checks and the interface's suites run
 # beside them at a lower priority, on the processors the waiting leaves free, so the
-# desktop suites keep theirs. Each lane stops at its first failure; the run fails if either
-# does. The side lane writes its phase lines to $lane_file for the summary.
+# desktop suites keep theirs. With four processors or more the side lane is itself four
+# lanes at once (the checks in turn; the Vitest suites; the chromium files; the cloud
+# suite's files), each suite's files UI_WORKERS at a time (the Makefile's test-ui-*); with
+# fewer, one after another. Each lane stops at its first failure; the run fails if any
+# does. Every lane writes its phase lines to $lane_file for the summary and its output to a
+# log of its own, printed whole once the side lane ends, so the lanes do not interleave.
+lane_dir=build/checks-beside-ctest
+lane_log=build/checks-beside-ctest.log
+
+# lane LOG NAME TARGET [NAME TARGET ...]: the targets in turn, stopping at the first that fails.
+lane() {
+  local log=$1
+  shift
+  (
+    set -euo pipefail
+    cpu_file=$(mktemp)
+    trap 'rm -f "$cpu_file"' EXIT
+    while [ $# -gt 0 ]; do
+      local name=$1 target=$2 t0 c0
+      shift 2
+      echo "== $name (beside ctest)"
+      t0=$SECONDS
+      read_cpu
+      c0=$cpu_now
+      "${make[@]}" "$target" || exit
+      read_cpu
+      printf '%-20s %6d s wall %7d s CPU\n' "$name" $((SECONDS - t0)) $((cpu_now - c0)) >>"$lane_file"
+    done
+  ) >"$log" 2>&1
+}
+
+checks=("lint: format" lint-format "lint: python" lint-python "lint: interface" lint-ui "lint: clang-tidy" lint-tidy)
 side_lane() {
   set -euo pipefail
-  local name t0 c0
-  side_phase() {
-    name=$1
-    shift
-    echo "== $name (beside ctest)"
-    t0=$SECONDS
-    read_cpu
-    c0=$cpu_now
-    "$@"
-    read_cpu
-    printf '%-20s %6d s wall %7d s CPU\n' "$name" $((SECONDS - t0)) $((cpu_now - c0)) >>"$lane_file"
-  }
-  side_phase "lint: format" "${make[@]}" lint-format
-  side_phase "lint: python" "${make[@]}" lint-python
-  side_phase "lint: interface" "${make[@]}" lint-ui
-  side_phase "lint: clang-tidy" "${make[@]}" lint-tidy
-  side_phase "interface tests" "${make[@]}" test-ui
+  rm -rf "$lane_dir"
+  mkdir -p "$lane_dir"
+  if [ "$jobs" -lt 4 ]; then
+    lane "$lane_dir/all.log" "${checks[@]}" "interface: unit" test-ui-unit \
+      "interface: chromium" test-ui-browser "interface: cloud" test-ui-cloud || return
+    return 0
+  fi
+  local pids=() status=0 pid
+  lane "$lane_dir/1-checks.log" "${checks[@]}" &
+  pids+=($!)
+  lane "$lane_dir/2-unit.log" "interface: unit" test-ui-unit &
+  pids+=($!)
+  lane "$lane_dir/3-chromium.log" "interface: chromium" test-ui-browser &
+  pids+=($!)
+  lane "$lane_dir/4-cloud.log" "interface: cloud" test-ui-cloud &
+  pids+=($!)
+  for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+  done
+  return "$status"
 }
-# Its output goes to a log printed whole once it ends, so the two lanes do not interleave.
 mkdir -p build
-lane_log=build/checks-beside-ctest.log
 (
   renice -n 10 -p "$BASHPID" >/dev/null
-  cpu_file=$(mktemp)
-  side_lane
-  rm -f "$cpu_file"
+  status=0
+  side_lane || status=$?
+  cat "$lane_dir"/*.log
+  exit "$status"
 ) >"$lane_log" 2>&1 &
 lane_pid=$!
 
