@@ -1,7 +1,7 @@
 // The widget's whole life in the tracker window, mounted on its tracking
 // screen: presence, placement, upkeep, rebuilds, the tray's "Show widget" and
-// the try-moment exchange. The nudges that speak through it run beside it
-// for the window's whole life (Nudges).
+// the try-moment exchange. The nudges and app suggestions that speak through
+// it run beside it for the window's whole life (Nudges).
 import { useEffect, useMemo, useRef } from 'react';
 import { openDashboardWindow } from '../../windows/dashboardWindow';
 import { CHECKIN_NOTE_REQUEST } from '../../nudges/useNotificationOrchestrator';
@@ -15,7 +15,6 @@ import { previewMoment } from '../../widget/moments/previewMoment';
 import { trySampleContext, tryWeek, weekStartOf, weekStartsSunday, type TryWeek } from './trySample';
 import { localData } from '../../kit/data/localData';
 import { localDateKey } from '../../nudges/dayRules';
-import { useAppSuggestions } from '../../widget/suggest/useAppSuggestions';
 import { WIDGET_EVENTS } from '../../kit/notices/widgetMessages';
 import { readWidgetPrefs, subscribeWidgetPrefs } from '../../widget/protocol/prefs';
 import { shellTransport } from '../../widget/protocol/transport';
@@ -35,7 +34,6 @@ export function WidgetHost({ active }: { active: boolean }) {
   const { currentUser } = useUser();
   const live = useRef({ tracking, currentUser });
   live.current = { tracking, currentUser };
-  useAppSuggestions({ active: active && inShell });
 
   const host = useMemo(
     () =>

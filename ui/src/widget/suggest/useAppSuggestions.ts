@@ -1,5 +1,5 @@
-// Mounts the app-suggestion engine in the tracker window for the life of its
-// tracking screen; it ticks every five seconds and speaks through the widget.
+// Mounts the app-suggestion engine in the tracker window for the window's life;
+// it ticks every five seconds and speaks through the widget (only while tracking).
 import { useEffect, useRef } from 'react';
 import { localData } from '../../kit/data/localData';
 import { isWithinQuietHours } from '../../kit/notices/delivery';
