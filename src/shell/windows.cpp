@@ -40,11 +40,14 @@ WindowRegistry::WindowRegistry(WebKitWebContext* context, bool automation, Hooks
     : context_(context), automation_(automation), hooks_(std::move(hooks)) {
   composited_handler_ =
       g_signal_connect(gdk_screen_get_default(), "composited-changed", G_CALLBACK(on_composited_changed), this);
+  renew_cancel_ = g_cancellable_new();
 }
 
 WindowRegistry::~WindowRegistry() {
   if (composited_handler_) g_signal_handler_disconnect(gdk_screen_get_default(), composited_handler_);
   if (renew_timer_) g_source_remove(renew_timer_);
+  g_cancellable_cancel(renew_cancel_);
+  g_object_unref(renew_cancel_);
   // Shutting down: nobody is left to be told.
   hooks_.on_destroyed = nullptr;
   while (!windows_.empty()) destroy(*windows_.begin()->second);
@@ -198,6 +201,8 @@ void WindowRegistry::on_destroy(GtkWidget* widget, gpointer data) {
     if (GTK_WIDGET(it->second->window) == widget) {
       std::string label = it->first;
       self->windows_.erase(it);
+      // A view one pixel short for a fresh copy went with its window (and its handler with it).
+      self->renewing_.erase(label);
       if (self->hooks_.on_destroyed) self->hooks_.on_destroyed(label);
       return;
     }
@@ -239,42 +244,94 @@ void WindowRegistry::on_composited_changed(GdkScreen*, gpointer data) {
 }
 
 namespace {
-// Long enough for the web process to paint the view at its shorter size before it gets its own
-// back: two sizes asked close together WebKit takes as one, and that one is the old size.
-constexpr guint kRenewCopyMs = 400;
+// Asked of the page once its view has the shorter size: it answers after its next frame, which
+// is painted at that size (the script reaches the web process after the view's new size).
+constexpr char kAfterNextFrame[] =
+    "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))); return true;";
+// A window that paints no frame (hidden) gets its view's size back after this long.
+constexpr guint kRenewFallbackMs = 10000;
+
+struct FrameAsk {
+  WindowRegistry* registry;
+  std::string label;
+};
 }  // namespace
 
 // Painted without compositing, WebKitGTK lays each change of a see-through page over its copy of
 // the view: what the view drew while no compositor ran (the popup's opaque corners) stayed under
 // the see-through page once one ran again. A view of another size starts a fresh copy, painted
-// whole: each see-through view is one pixel shorter for a moment, its window keeping its size.
+// whole: each see-through view is one pixel shorter, its window keeping its size, until the page
+// has painted a frame at that size; then it gets its size back. (Two sizes asked close together
+// WebKit takes as one, and that one is the old size: the frame is what tells them apart, on a
+// busy machine as on a quiet one.)
 void WindowRegistry::renew_see_through_copies() {
   if (!views_paint_without_compositing()) return;
   for (ShellWindow* w : all()) {
     // The widget (override-redirect) asks for its fresh copies itself ("repaint_whole").
     if (!w->options.transparent || w->override_redirect) continue;
-    if (std::find(renewing_.begin(), renewing_.end(), w->label) != renewing_.end()) continue;
+    if (renewing_.count(w->label)) continue;
     // A window of fixed size takes its view's size: meanwhile it keeps its own.
     gtk_widget_set_size_request(GTK_WIDGET(w->window), -1, -1);
     gtk_window_set_resizable(w->window, TRUE);
     GtkWidget* view = GTK_WIDGET(w->view);
+    const int before = gtk_widget_get_allocated_height(view);
+    ShortView& short_view = renewing_[w->label];
+    short_view.height = before > 1 ? before - 1 : 0;
+    short_view.allocated_handler = g_signal_connect(view, "size-allocate", G_CALLBACK(on_short_view_allocated), this);
     gtk_widget_set_margin_bottom(view, gtk_widget_get_margin_bottom(view) + 1);
-    renewing_.push_back(w->label);
   }
-  if (!renewing_.empty() && !renew_timer_) renew_timer_ = g_timeout_add(kRenewCopyMs, on_copies_renewed, this);
+  if (!renewing_.empty() && !renew_timer_) renew_timer_ = g_timeout_add(kRenewFallbackMs, on_renew_fallback, this);
 }
 
-gboolean WindowRegistry::on_copies_renewed(gpointer data) {
+void WindowRegistry::on_short_view_allocated(GtkWidget* widget, GdkRectangle* allocation, gpointer data) {
   auto* self = static_cast<WindowRegistry*>(data);
-  self->renew_timer_ = 0;
-  for (const std::string& label : self->renewing_) {
-    ShellWindow* w = self->find(label);
-    if (!w) continue;
+  ShellWindow* w = self->find(WEBKIT_WEB_VIEW(widget));
+  if (!w) return;
+  auto it = self->renewing_.find(w->label);
+  if (it == self->renewing_.end() || !it->second.allocated_handler) return;
+  // An allocation still of the old size (asked before the margin) is not the one awaited.
+  if (it->second.height && allocation->height != it->second.height) return;
+  g_signal_handler_disconnect(widget, it->second.allocated_handler);
+  it->second.allocated_handler = 0;
+  webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(widget), kAfterNextFrame, -1, nullptr, nullptr,
+                                                 nullptr, self->renew_cancel_, on_short_frame_painted,
+                                                 new FrameAsk{self, w->label});
+}
+
+void WindowRegistry::on_short_frame_painted(GObject* view, GAsyncResult* result, gpointer carrier) {
+  std::unique_ptr<FrameAsk> ask(static_cast<FrameAsk*>(carrier));
+  GError* error = nullptr;
+  if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error))
+    g_object_unref(value);
+  const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error) g_error_free(error);
+  // Cancelled: the registry is going away. A page that failed to answer has still had its frame
+  // asked for; its view gets its size back now too.
+  if (!cancelled) ask->registry->give_back_size(ask->label);
+}
+
+void WindowRegistry::give_back_size(const std::string& label) {
+  auto it = renewing_.find(label);
+  if (it == renewing_.end()) return;
+  if (ShellWindow* w = find(label)) {
     GtkWidget* view = GTK_WIDGET(w->view);
+    if (it->second.allocated_handler) g_signal_handler_disconnect(view, it->second.allocated_handler);
     gtk_widget_set_margin_bottom(view, std::max(0, gtk_widget_get_margin_bottom(view) - 1));
     set_resizable(*w, w->options.resizable);
   }
-  self->renewing_.clear();
+  renewing_.erase(it);
+  if (renewing_.empty() && renew_timer_) {
+    g_source_remove(renew_timer_);
+    renew_timer_ = 0;
+  }
+}
+
+gboolean WindowRegistry::on_renew_fallback(gpointer data) {
+  auto* self = static_cast<WindowRegistry*>(data);
+  self->renew_timer_ = 0;
+  std::vector<std::string> labels;
+  for (const auto& entry : self->renewing_) labels.push_back(entry.first);
+  for (const std::string& label : labels) self->give_back_size(label);
   return G_SOURCE_REMOVE;
 }
 

@@ -59,16 +59,26 @@ class WindowRegistry {
   static void on_composited_changed(GdkScreen*, gpointer self);
   // Gives each see-through view a fresh copy of its page (see windows.cpp).
   void renew_see_through_copies();
-  static gboolean on_copies_renewed(gpointer self);
+  void give_back_size(const std::string& label);
+  static void on_short_view_allocated(GtkWidget* view, GdkRectangle* allocation, gpointer self);
+  static void on_short_frame_painted(GObject* view, GAsyncResult* result, gpointer carrier);
+  static gboolean on_renew_fallback(gpointer self);
 
   WebKitWebContext* context_;
   bool automation_;
   Hooks hooks_;
   std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
   gulong composited_handler_ = 0;
-  // The windows whose view is one pixel short for a fresh copy, and the timer that gives it back.
-  std::vector<std::string> renewing_;
+  // The windows whose view is one pixel short for a fresh copy: the height the view waits for
+  // and its allocation handler (0 once the page was asked for its frame at that height); the
+  // timer that gives back what no frame came for, and what cancels the asks at shutdown.
+  struct ShortView {
+    int height = 0;
+    gulong allocated_handler = 0;
+  };
+  std::map<std::string, ShortView, std::less<>> renewing_;
   guint renew_timer_ = 0;
+  GCancellable* renew_cancel_ = nullptr;
 };
 
 }  // namespace vantory::shell
