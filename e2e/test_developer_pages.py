@@ -163,6 +163,10 @@ class DeveloperPages(DeviceCase):
 
         # Projects: the dialog refuses a billable project without a rate, then stores it with its rate.
         self.press("Projects")
+        # The page's projects are read after it opens; the press waits for them (and the header's
+        # line about them, which moves "New project") before it aims.
+        wait_until(lambda: self.app.driver.execute(
+            "return !!document.querySelector('article.legacy-project[aria-label=Alpha]');"), 30, "the Projects page with Alpha")
         self.press("New project")
         self.wait_text("Create project", "Billing")
         self.fill('dialog[aria-label="Create project"] input', "Launch")
