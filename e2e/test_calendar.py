@@ -303,11 +303,19 @@ class Calendar(DeviceCase):
         first, quiet = self.seed_session()
         self.open_dashboard("calendar")
         block = f'.cal-block[data-session-id="{first}"]'
-        # A Day block of a session with a note is named by it.
-        label = wait_until(lambda: self.app.driver.execute(f"return document.querySelector('{block} .cal-block-label')?.textContent;"),
-                           30, "the seeded session's block")
+        # A Day block of a session with a note is named by it. The blocks are drawn from the sessions
+        # and the notes are read beside them, so a block says 'No note' until its notes come: the
+        # label is waited for, and the one last read is what a failure shows.
         notes = self.stored("SELECT body, source FROM workbook_notes WHERE time_entry_id = ? ORDER BY note_time", (first,))
-        self.assertEqual(label, notes[0]["body"])
+        seen = {}
+
+        def labelled():
+            seen["label"] = self.app.driver.execute(f"return document.querySelector('{block} .cal-block-label')?.textContent ?? null;")
+            return seen["label"] == notes[0]["body"]
+        try:
+            wait_until(labelled, 30, "the seeded session's block named by its note")
+        except AssertionError:
+            self.assertEqual(seen.get("label"), notes[0]["body"], "the seeded session's block")
         self.assertEqual(self.app.driver.execute(f"return document.querySelector('.cal-block[data-session-id=\"{quiet}\"] .cal-block-label')?.textContent;"),
                          "No note")
 

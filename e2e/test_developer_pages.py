@@ -163,10 +163,19 @@ class DeveloperPages(DeviceCase):
 
         # Projects: the dialog refuses a billable project without a rate, then stores it with its rate.
         self.press("Projects")
+        # The page's projects are read after it opens; the press waits for them (and the header's
+        # line about them, which moves "New project") before it aims.
+        wait_until(lambda: self.app.driver.execute(
+            "return !!document.querySelector('article.legacy-project[aria-label=Alpha]');"), 30, "the Projects page with Alpha")
         self.press("New project")
         self.wait_text("Create project", "Billing")
         self.fill('dialog[aria-label="Create project"] input', "Launch")
         self.app.press("dialog fieldset label.legacy-choice:nth-of-type(2) input[type=radio]")
+        # The choice opens the rate field above the description, which moves the dialog's buttons
+        # down: the press waits for the dialog the choice made, not for the one before it.
+        wait_until(lambda: self.app.driver.execute(
+            "return document.querySelector('dialog fieldset label.legacy-choice:nth-of-type(2) input[type=radio]')?.checked === true"
+            " && !!document.querySelector('dialog input[inputmode=decimal]');"), 10, "the rate field the billable choice opens")
         self.press("Create project")
         self.wait_text("Add an hourly rate or switch to non-billable.")
         self.fill("dialog input[inputmode=decimal]", "1,200")

@@ -27,6 +27,11 @@ setUpModule, tearDownModule = desktop_module(__name__)
 DAYS = ("monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday")
 
 SWITCH = '[role=switch][aria-label="{}"]'
+# How long a typed line may take to land whole in its field. The X server hands the keys on as fast
+# as xdotool sends them, but on a loaded machine the page takes them in seconds behind: a field read
+# ten seconds after the last key was seen still missing its last word. The wait ends as soon as the
+# field holds the whole text; this is only where it gives up.
+TYPING = 45
 CHECKED = "return document.querySelector(arguments[0])?.getAttribute('aria-checked') ?? null;"
 
 
@@ -66,6 +71,10 @@ class Settings(DeviceCase):
     def wait_profile(self, pred, what, timeout=15):
         return wait_until(lambda: (lambda row: row if pred(row) else None)(self.profile()), timeout,
                           f"the stored profile showing {what}")
+
+    def type(self, target, text):
+        """Types `text` into the field `target` with X keys; answers once the field holds all of it."""
+        return self.app.type_into(target, text, timeout=TYPING)
 
     def flip(self, label):
         """Presses the switch labelled `label`; answers its state before the press."""
@@ -196,7 +205,7 @@ class Settings(DeviceCase):
         self.app.press("button", "Add an app")
         self.app.press("button", "Choose another app…")
         # The harness types once the field is pressed where it is shown and holds the focus.
-        self.app.type_into("input[aria-label=App]", "/opt/tools/bin/focus-writer")
+        self.type("input[aria-label=App]", "/opt/tools/bin/focus-writer")
         self.app.press("button", "Add app")
         rules = wait_until(lambda: self.rules() or None, 15, "a stored rule")
         self.assertEqual(rules, [{"app_name": "focus-writer", "exe_path": "/opt/tools/bin/focus-writer", "trigger_enabled": 1}])
@@ -248,7 +257,7 @@ class Settings(DeviceCase):
         self.app.press("button", "Rename")
         wait_until(lambda: self.driver.execute("return document.activeElement && document.activeElement.getAttribute('aria-label');")
                    == "Workspace name", 10, "the focused name field")
-        self.app.type_into("input[aria-label='Workspace name']", "Dana Studio")
+        self.type("input[aria-label='Workspace name']", "Dana Studio")
         self.app.keys("Return")
         wait_until(lambda: CLOUD.sql(f"SELECT name FROM public.orgs WHERE id = '{org}'") == [["Dana Studio"]], 15, "the stored name")
         wait_until(lambda: "Dana Studio" in self.driver.execute(TEXT) and not self.driver.execute(
@@ -260,10 +269,10 @@ class Settings(DeviceCase):
     def test_8_feedback_from_the_help_tab_is_stored_by_the_service(self):
         self.open_settings("feedback")
         title = f"The dial skips a second {self.device.user_id[:8]}"
-        self.app.type_into(".st-feedback input[placeholder='What went wrong, in one line']", title)
-        self.app.type_into(".st-feedback textarea", "Watching the session, 12:03 went straight to 12:05.")
-        self.app.type_into(".st-feedback .st-inline .st-field:nth-of-type(1) input", "Dana Device")
-        self.app.type_into(".st-feedback .st-inline .st-field:nth-of-type(2) input", self.device.email)
+        self.type(".st-feedback input[placeholder='What went wrong, in one line']", title)
+        self.type(".st-feedback textarea", "Watching the session, 12:03 went straight to 12:05.")
+        self.type(".st-feedback .st-inline .st-field:nth-of-type(1) input", "Dana Device")
+        self.type(".st-feedback .st-inline .st-field:nth-of-type(2) input", self.device.email)
         self.app.press(".st-feedback button.is-primary", "Report bug")
         wait_until(lambda: self.driver.execute("return document.querySelector('.st-feedback-status')?.textContent;")
                    == "Sent. It appears on the board once it has been reviewed.", 30, "the sent answer")

@@ -14,6 +14,37 @@ def free_port():
         return s.getsockname()[1]
 
 
+def listening_inodes(port):
+    """The socket inodes listening on TCP `port` (IPv4 and IPv6), from /proc/net."""
+    found = set()
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(table) as f:
+                next(f)
+                for line in f:
+                    cols = line.split()
+                    if cols[3] == "0A" and int(cols[1].rsplit(":", 1)[1], 16) == port:
+                        found.add(cols[9])
+        except OSError:
+            pass
+    return found
+
+
+def holds_socket(pid, inodes):
+    """Whether the process `pid` has one of the sockets `inodes` open."""
+    want = {f"socket:[{i}]" for i in inodes}
+    try:
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                if os.readlink(f"/proc/{pid}/fd/{fd}") in want:
+                    return True
+            except OSError:
+                pass
+    except OSError:
+        pass
+    return False
+
+
 class WebDriverError(Exception):
     pass
 
@@ -21,17 +52,20 @@ class WebDriverError(Exception):
 class Driver:
     """Starts WebKitWebDriver and one session that launches `binary`."""
 
+    # A free port is only free when it is read: another suite starting at the same moment may be
+    # handed it too, or an outgoing connection take it, before this driver binds it. The driver
+    # that loses exits, and a /status answered on its port would come from the other suite's
+    # driver. So the port counts as this driver's only once the kernel shows this process
+    # listening on it; a driver that exits first is started again on another port.
+    STARTS = 5
+
     def __init__(self, binary, env, args=()):
-        self.port = free_port()
         log = os.environ.get("VANTORY_E2E_DRIVER_LOG")
         self._log = open(log, "a") if log else None
-        self.proc = subprocess.Popen(
-            ["WebKitWebDriver", f"--port={self.port}"], env=env,
-            stdout=subprocess.DEVNULL, stderr=self._log or subprocess.DEVNULL)
-        self.base = f"http://127.0.0.1:{self.port}"
+        self.proc = None
         self.session = None
         try:
-            self._wait_ready()
+            self._start(env)
             caps = {"capabilities": {"alwaysMatch": {
                 "webkitgtk:browserOptions": {"binary": binary, "args": list(args)}}}}
             value = self._call("POST", "/session", caps, timeout=120)
@@ -40,14 +74,31 @@ class Driver:
             self.close()  # no driver left behind by a session that never came
             raise
 
-    def _wait_ready(self):
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            try:
-                self._call("GET", "/status", timeout=2)
+    def _start(self, env):
+        for _ in range(self.STARTS):
+            self.port = free_port()
+            self.base = f"http://127.0.0.1:{self.port}"
+            self.proc = subprocess.Popen(
+                ["WebKitWebDriver", f"--port={self.port}"], env=env,
+                stdout=subprocess.DEVNULL, stderr=self._log or subprocess.DEVNULL)
+            if self._wait_ready():
                 return
-            except (urllib.error.URLError, ConnectionError, OSError):
-                time.sleep(0.1)
+        raise WebDriverError(f"WebKitWebDriver could not listen on a port of its own in {self.STARTS} starts")
+
+    def _wait_ready(self):
+        """True once this driver listens on its port and answers /status there; False when it
+        exited first (the port was taken)."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            if self.proc.poll() is not None:
+                return False
+            if holds_socket(self.proc.pid, listening_inodes(self.port)):
+                try:
+                    self._call("GET", "/status", timeout=5)
+                    return True
+                except (urllib.error.URLError, ConnectionError, OSError):
+                    pass
+            time.sleep(0.1)
         raise WebDriverError("WebKitWebDriver did not start")
 
     def _call(self, method, path, body=None, timeout=60):
@@ -91,11 +142,12 @@ class Driver:
                 self.cmd("DELETE", "", timeout=20)
         except Exception:
             pass
-        self.proc.terminate()
-        try:
-            self.proc.wait(10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        if self.proc is not None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
         if self._log:
             self._log.close()

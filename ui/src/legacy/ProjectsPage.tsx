@@ -97,7 +97,7 @@ export default function ProjectsPage({ onNavigate }: { onNavigate: (page: string
     <div className="legacy-page">
       <header className="legacy-header">
         <h1>Projects</h1>
-        <p>{!projects.length ? 'Create a project to organize your tracked time.' : open ? `Time, focus, and earnings for ${open.project.name}.` : 'Every project at a glance — time, focus, and earnings.'}</p>
+        <p>{state.kind === 'ready' && !projects.length ? 'Create a project to organize your tracked time.' : open ? `Time, focus, and earnings for ${open.project.name}.` : 'Every project at a glance — time, focus, and earnings.'}</p>
         <RangeButtons choice={choice} onChange={setChoice} />
         <button type="button" onClick={() => setDialog({ project: null })}>
           New project
