@@ -562,10 +562,13 @@ class WidgetHands(NudgeHelpers):
         # Hovering the candle expands the widget.
         self.on_widget(lambda: self.app.hover(".mini__candle"))
         wait_until(self.expanded, 10, "Start and Break under the pill")
-        # Two clicks 400 ms apart are one toggle: the tracker comes up and stays.
-        self.in_widget(lambda: self.app.press(".mini__candle"))
-        DESKTOP.run("xdotool", "sleep", "0.4", "click", "1")
-        wait_until(self.tracker_shown, 10, "the tracker popup brought up by the candle")
+        # Two clicks 400 ms apart (by their X time stamps) are one toggle: the tracker comes up and
+        # stays. The widget counts the clicks that reach its candle, to know both were handled.
+        self.widget_js("window.__e2eCandleClicks = 0; document.addEventListener('click', (e) => {"
+                       " if (e.target.closest && e.target.closest('.mini__candle')) window.__e2eCandleClicks += 1; }, true);")
+        self.in_widget(lambda: self.app.press(".mini__candle", clicks=2, gap_ms=400))
+        wait_until(lambda: self.widget_js("return window.__e2eCandleClicks;") == 2, 20, "both clicks handled by the candle")
+        wait_until(self.tracker_shown, 20, "the tracker popup brought up by the candle")
         self.assertTrue(self.tracker_shown(), "a second click 400 ms later put the popup away again")
         # Both clicks were the widget's: the popup that came up does not cover the candle.
         self.assertEqual(DESKTOP.root_child_under_pointer(), self.widget_xid())
