@@ -435,13 +435,14 @@ class AppSession:
                                  f"finds {covered} on top of it")
         return point, (sx, sy)
 
-    def press(self, target, text=None, timeout=10, clicks=1, middle=False):
-        """An X pointer click (primary button; `clicks` in a row) on the control `target` (a CSS
-        selector, with `text` the one showing or labelled that text; or a WebDriver element), once it
-        is shown and enabled: see the module's notes. `middle`: at its middle or not at all (where a
-        person aims at a round control). Answers the element."""
+    def press(self, target, text=None, timeout=10, clicks=1, middle=False, gap_ms=0):
+        """An X pointer click (primary button; `clicks` in a row, `gap_ms` apart) on the control
+        `target` (a CSS selector, with `text` the one showing or labelled that text; or a WebDriver
+        element), once it is shown and enabled: see the module's notes. `middle`: at its middle or not
+        at all (where a person aims at a round control). Answers the element. The clicks come from one
+        xdotool, so the X server stamps them `gap_ms` apart even when the machine is busy."""
         point, _ = self._pointer_to(target, text, timeout, middle)
-        self.desktop.run("xdotool", "click", "--repeat", str(clicks), "--delay", "0", "1")
+        self.desktop.run("xdotool", "click", "--repeat", str(clicks), "--delay", str(gap_ms), "1")
         return point["element"]
 
     def hover(self, target, text=None, timeout=10):

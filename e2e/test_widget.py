@@ -86,6 +86,16 @@ class WidgetRoads(unittest.TestCase):
             print(DESKTOP.run("xwininfo", "-root", "-tree", check=False)[-3000:], file=sys.stderr)
             raise
 
+    def widget_ready(self):
+        """The widget shown with its page drawn and visible, for a road that sends it a try: a page
+        still loading, or hidden and throttled, takes a message too late for its deadline. The
+        tracker window, brought up by the driver's switch, is put away again."""
+        self.widget_xid()
+        wait_until(lambda: self.in_widget(lambda: self.app.driver.execute(
+            "return document.visibilityState === 'visible' && !!document.querySelector('.mini__candle');")), 30, "the widget's page drawn")
+        self.hide_tracker()
+        wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
+
     def xwininfo(self, wid):
         out = DESKTOP.run("xwininfo", "-id", str(wid))
         return {k.strip(): v.strip() for k, v in (line.split(":", 1) for line in out.splitlines() if ":" in line)}
@@ -297,7 +307,7 @@ class WidgetNudges(NudgeHelpers):
     def test_2_a_try_from_the_dashboard_is_shown_and_refused_as_busy_while_the_menu_is_open(self):
         self.launch()
         self.hide_tracker()
-        self.widget_xid()
+        self.widget_ready()
         dashboard = self.open_dashboard()
         self.app.driver.switch_to(dashboard)
         got = self.app.driver.execute_async(TRY, "idle", "try-e2e-1", timeout=30)
@@ -334,8 +344,16 @@ class WidgetNudges(NudgeHelpers):
         wait_until(lambda: "The candle is busy with a note, menu or card. Close it, then try again." in self.app.driver.execute(TEXT),
                  30, "the busy answer on the page")
         self.app.driver.switch_to(self.main)
+        # The pointer was on the dashboard: the menu closes 700 ms after it left the widget, which a busy
+        # machine may take before the pointer is back. With the pointer on the pill (the widget taking
+        # it again) the menu stays as it is; one that closed meanwhile is opened again by the pill.
+        menu_open = lambda: "All projects" in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or "")
+        self.on_widget(lambda: self.app.hover(".mini-pill"))
+        if not menu_open():
+            self.press_widget(".mini-pill")
+            wait_until(menu_open, 20, "the menu opened again")
         self.press_widget(".mini-pill")  # the pill again closes its menu
-        wait_until(lambda: "All projects" not in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 10, "the menu closed")
+        wait_until(lambda: not menu_open(), 20, "the menu closed")
         self.app.driver.switch_to(dashboard)
         self.app.press('[data-moment="break-started"]')
         wait_until(lambda: "The candle is saying it on your desktop" in self.app.driver.execute(TEXT), 30, "the delivered answer")
@@ -461,7 +479,7 @@ class WidgetSurfaces(NudgeHelpers):
         self.launch()
         self.start_alpha()
         self.hide_tracker()
-        self.widget_xid()
+        self.widget_ready()
         dashboard = self.open_dashboard()
         pictures = [("idle-return-offer", ".mini-away", "away"), ("app-suggest", ".mini-swap", "→"),
                     ("goal-reached", ".mini-ring", "Goal"), ("pacing-behind", ".mini-pace", "of "),
@@ -562,10 +580,13 @@ class WidgetHands(NudgeHelpers):
         # Hovering the candle expands the widget.
         self.on_widget(lambda: self.app.hover(".mini__candle"))
         wait_until(self.expanded, 10, "Start and Break under the pill")
-        # Two clicks 400 ms apart are one toggle: the tracker comes up and stays.
-        self.in_widget(lambda: self.app.press(".mini__candle"))
-        DESKTOP.run("xdotool", "sleep", "0.4", "click", "1")
-        wait_until(self.tracker_shown, 10, "the tracker popup brought up by the candle")
+        # Two clicks 400 ms apart (by their X time stamps) are one toggle: the tracker comes up and
+        # stays. The widget counts the clicks that reach its candle, to know both were handled.
+        self.widget_js("window.__e2eCandleClicks = 0; document.addEventListener('click', (e) => {"
+                       " if (e.target.closest && e.target.closest('.mini__candle')) window.__e2eCandleClicks += 1; }, true);")
+        self.in_widget(lambda: self.app.press(".mini__candle", clicks=2, gap_ms=400))
+        wait_until(lambda: self.widget_js("return window.__e2eCandleClicks;") == 2, 20, "both clicks handled by the candle")
+        wait_until(self.tracker_shown, 20, "the tracker popup brought up by the candle")
         self.assertTrue(self.tracker_shown(), "a second click 400 ms later put the popup away again")
         # Both clicks were the widget's: the popup that came up does not cover the candle.
         self.assertEqual(DESKTOP.root_child_under_pointer(), self.widget_xid())

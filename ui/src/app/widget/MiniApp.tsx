@@ -3,8 +3,10 @@
 // the window is hidden, not closed: its heartbeat rests from the tracker
 // window's word that it is hidden (with the page hidden too) until it shows
 // again, and the first beat goes at once when it does (the tracker window
-// counts the silence only while the widget shows).
-import { useEffect } from 'react';
+// counts the silence only while the widget shows). The first beat waits for the
+// widget to hear messages: the tracker window takes a beat as the word that a
+// new window is ready, and a message sent before the widget listens is lost.
+import { useEffect, useState } from 'react';
 import { WIDGET_EVENTS } from '../../kit/notices/widgetMessages';
 import { FROM_TRACKER_WINDOW, type Unlisten } from '../../kit/shell';
 import { isPageHidden, watchPageVisibility } from '../../tracker/pageVisibility';
@@ -14,7 +16,10 @@ import { Widget } from '../../widget/mini/Widget';
 const BEAT_MS = 5_000;
 
 export function MiniApp({ allowed = true }: { allowed?: boolean }) {
+  const [listening, setListening] = useState(false);
+  const ready = listening || !allowed;
   useEffect(() => {
+    if (!ready) return;
     let timer: ReturnType<typeof setInterval> | null = null;
     const beat = () => void shellTransport.emitTo('main', WIDGET_EVENTS.alive, null).catch(() => undefined);
     const run = () => {
@@ -52,6 +57,6 @@ export function MiniApp({ allowed = true }: { allowed?: boolean }) {
       for (const r of releases) void r.then((u) => u());
       window.removeEventListener('scroll', keepTop);
     };
-  }, []);
-  return allowed ? <Widget /> : null;
+  }, [ready]);
+  return allowed ? <Widget onReady={() => setListening(true)} /> : null;
 }

@@ -83,6 +83,9 @@ export function createTryMomentHandler(d: TryMomentDeps) {
       const askedAt = d.clock.now();
       await d.rebuildWidget();
       await waitForHeartbeat(askedAt);
+    } else if (d.bridge.heartbeatAt() === 0) {
+      // A widget window just made beats once it hears messages: a sample sent before that is lost.
+      await waitForHeartbeat(0);
     }
     if (lastSampleId && d.bridge.currentMessageId() === lastSampleId) d.bridge.cancelWidgetMessage(lastSampleId);
     const r = await d.bridge.sendWidgetMessage(await d.sample(key), { onAction: () => {} }, { ignoreMute: true });

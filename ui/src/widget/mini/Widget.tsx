@@ -49,7 +49,8 @@ function expectedByNow(schedule: unknown, goal: number, nowMs: number): number |
   return goal * Math.min(1, (minutes - day.startMinutes) / (day.endMinutes - day.startMinutes));
 }
 
-export function Widget() {
+/** `onReady`: called once the widget hears the tracker window's messages. */
+export function Widget({ onReady }: { onReady?: () => void } = {}) {
   // The widget shows minutes: it reads the steady part of the tracking value, and of the
   // per-second figures only what it draws from them (the candle's stage, the pill's minutes,
   // and the figures of a message's picture while one shows).
@@ -101,10 +102,17 @@ export function Widget() {
   const shownDraft = slot && draft.id === slot.message.id ? draft.text : '';
   busy.current = surface !== null || (slot?.message.moment === 'check-in' && (inputFocused || (shownDraft.trim() !== '' && !draftIdle)));
   const widgetSlot = useRef<WidgetSlot | null>(null);
+  const told = useRef(onReady);
+  told.current = onReady;
   useEffect(() => {
     const s = createWidgetSlot({ clock: systemClock, transport: shellTransport, isBusy: () => busy.current, onChange: setSlot });
     widgetSlot.current = s;
-    return () => s.dispose();
+    let gone = false;
+    void s.ready.then(() => !gone && told.current?.());
+    return () => {
+      gone = true;
+      s.dispose();
+    };
   }, []);
   const message: WidgetMessage | null = slot?.message ?? null;
   // An arriving message removes the chip.
@@ -321,7 +329,7 @@ export function Widget() {
       const s = swipe.current;
       swipe.current = null;
       if (!s) return;
-      if (s.mode === 'swipe') swipeUntil.current = Date.now() + 400;
+      if (s.mode === 'swipe') swipeUntil.current = e.timeStamp + 400;
       if (releaseSwipe(s, side, { x: e.screenX, y: e.screenY, t: e.timeStamp })) void goSide(other);
       else setOffset(0);
     },
@@ -333,8 +341,10 @@ export function Widget() {
   };
   const lastPress = useRef<CandlePress | null>(null);
   const modality = useRef<'pointer' | 'keyboard'>('pointer');
+  // The click rule reads the events' own times (as the swipe does), not when they are handled: on a
+  // busy machine two clicks 400 ms apart may be handled 700 ms apart, and would toggle twice.
   const onCandleClick = (e: React.MouseEvent) => {
-    const now = Date.now();
+    const now = e.timeStamp;
     // A click from Enter or Space carries no pointer detail.
     if (!acceptCandleClick({ now, fromKeyboard: e.detail === 0, press: lastPress.current, lastAcceptedAt: lastClick.current, swallowUntil: swipeUntil.current })) return;
     lastClick.current = now;
@@ -390,7 +400,7 @@ export function Widget() {
   const rootHandlers = {
     // The last press, for the candle's click rule: where it began and when.
     onPointerDownCapture: (e: React.PointerEvent) => {
-      lastPress.current = { at: Date.now(), onCandle: Boolean((e.target as Element).closest?.('.mini__candle')) };
+      lastPress.current = { at: e.timeStamp, onCandle: Boolean((e.target as Element).closest?.('.mini__candle')) };
       modality.current = 'pointer';
       setKeyboardInside(false);
     },

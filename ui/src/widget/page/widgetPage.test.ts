@@ -85,14 +85,14 @@ describe('the page context', () => {
   });
 });
 
-function twoWindows(opts: { present?: boolean; enabled?: boolean; busy?: boolean } = {}) {
+function twoWindows(opts: { present?: boolean; enabled?: boolean; busy?: boolean; beaten?: boolean } = {}) {
   const clock = new FakeClock();
   const bus = new FakeBus();
   const bridge = createWidgetBridge({ clock, transport: bus.endpoint('main'), isMuted: () => false });
   const slot = createWidgetSlot({ clock, transport: bus.endpoint('mini'), isBusy: () => opts.busy === true, onChange: () => {} });
   if (opts.present !== false) {
     bridge.noteWidgetStarted(clock.now());
-    bridge.noteWidgetHeartbeat(clock.now());
+    if (opts.beaten !== false) bridge.noteWidgetHeartbeat(clock.now());
     bridge.setWidgetPresent(true);
   }
   const handle = createTryMomentHandler({
@@ -100,7 +100,7 @@ function twoWindows(opts: { present?: boolean; enabled?: boolean; busy?: boolean
     rebuildWidget: async () => undefined, sample: (m) => previewMoment(m, pageContext(view()).sample), chime: () => undefined, log: () => undefined,
   });
   void bus.endpoint('main').listen(WIDGET_EVENTS.tryMoment, FROM_DASHBOARD, (p) => void handle(p));
-  return { clock, bus, slot, page: bus.endpoint('dashboard') };
+  return { clock, bus, bridge, slot, page: bus.endpoint('dashboard') };
 }
 
 describe('a try from the page', () => {
@@ -121,6 +121,17 @@ describe('a try from the page', () => {
     const w = twoWindows(opts);
     await settle();
     expect(await tryMomentFromPage('idle', { transport: w.page, clock: w.clock, inShell: true })).toEqual({ delivered: false, text });
+  });
+  it('waits for the first beat of a widget window just made before it sends the sample', async () => {
+    const w = twoWindows({ beaten: false });
+    await settle();
+    const pending = tryMomentFromPage('idle', { transport: w.page, clock: w.clock, inShell: true });
+    await settle();
+    await w.clock.advance(3_000);
+    expect(w.bus.of(WIDGET_EVENTS.message)).toEqual([]);
+    w.bridge.noteWidgetHeartbeat(w.clock.now());
+    await w.clock.advance(600);
+    expect(await pending).toEqual({ delivered: true, text: 'The candle is saying it on your desktop' });
   });
   it('gives up after 15 s when the tracker window does not answer', async () => {
     const clock = new FakeClock();

@@ -49,15 +49,19 @@ export function createWidgetSlot({ clock, transport, isBusy, onChange }: WidgetS
       .then((u) => (disposed ? u() : releases.push(u)))
       .catch(() => undefined);
 
-  void listen(WIDGET_EVENTS.message, (p) => {
-    const offer = offerMessage(slot, p as Partial<WidgetMessage> | null, clock.now(), isBusy());
-    if (!offer) return;
-    set(offer.slot);
-    send(WIDGET_EVENTS.ack, { id: (p as WidgetMessage).id, disposition: offer.disposition });
-  });
-  void listen(WIDGET_EVENTS.cancel, (p) => set(cancelSlot(slot, (p as { id?: unknown } | null)?.id)));
+  const listening = Promise.all([
+    listen(WIDGET_EVENTS.message, (p) => {
+      const offer = offerMessage(slot, p as Partial<WidgetMessage> | null, clock.now(), isBusy());
+      if (!offer) return;
+      set(offer.slot);
+      send(WIDGET_EVENTS.ack, { id: (p as WidgetMessage).id, disposition: offer.disposition });
+    }),
+    listen(WIDGET_EVENTS.cancel, (p) => set(cancelSlot(slot, (p as { id?: unknown } | null)?.id))),
+  ]).then(() => undefined);
 
   return {
+    /** Settles once the slot hears messages: a message sent before then is lost. */
+    ready: listening,
     current: () => slot,
     hold(held: boolean) {
       set(holdSlot(slot, held, clock.now()));
