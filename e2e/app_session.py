@@ -66,6 +66,9 @@ import time
 from desktop import DBusMenu
 from webdriver import Driver, WebDriverError
 
+# How long a field may take to hold what was typed into it (see type_into).
+TYPED_TEXT_S = 45
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 LISTEN = """
@@ -512,10 +515,13 @@ class AppSession:
             self._wait_value(el, what, lambda v: v == "", "empty", timeout)
         if text:
             self.desktop.run("xdotool", "type", "--delay", "8", "--", text)
+        # A loaded machine's page takes in typed keys many seconds after xdotool sent them (what
+        # it holds meanwhile is a clean start of the text): the wait ends as soon as it is whole.
+        typed = max(timeout, TYPED_TEXT_S)
         if clear:
-            self._wait_value(el, what, lambda v: v == text, repr(text), timeout)
+            self._wait_value(el, what, lambda v: v == text, repr(text), typed)
         else:
-            self._wait_value(el, what, lambda v: text in v, f"holding {text!r}", timeout)
+            self._wait_value(el, what, lambda v: text in v, f"holding {text!r}", typed)
         return el
 
     def _wait_value(self, el, what, ok, want, timeout):
