@@ -33,10 +33,11 @@ export function DashboardTopBar({ rail, toggleRail, theme, changeTheme, openPale
           Vantory
         </span>
       </div>
-      <button type="button" className="nl-search" onClick={openPalette} aria-label="Search or run a command" aria-keyshortcuts={mac ? 'Meta+K' : 'Control+K'}>
+      {/* Named by its words; the keys are its shortcut, not part of its name. */}
+      <button type="button" className="nl-search" onClick={openPalette} aria-keyshortcuts={mac ? 'Meta+K' : 'Control+K'}>
         <DashIcon name="search" size={16} />
         <span>Search or run a command</span>
-        <kbd>{mac ? '⌘ K' : 'Ctrl K'}</kbd>
+        <kbd aria-hidden="true">{mac ? '⌘ K' : 'Ctrl K'}</kbd>
       </button>
       <div className="nl-topbar-right" data-drag-region>
         <div role="group" aria-label="Color theme" className="nl-theme-switch">
