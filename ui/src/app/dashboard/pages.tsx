@@ -1,7 +1,7 @@
 // Which page each route shows: one line per page, keyed by the route's first
 // part, each loaded when first shown. A route without a page here shows the
 // placeholder. The calendar and board ride in the dashboard window's own chunk.
-import { createElement, lazy, type ComponentType } from 'react';
+import { createElement, lazy, useState, type ComponentType } from 'react';
 import { BoardPage, CalendarPage } from '../../calendar/CalendarPage';
 import type { PageProps } from '../../kit/nav/drawerRequest';
 import { PagePlaceholder } from './PagePlaceholder';
@@ -15,7 +15,11 @@ const preloadOf = new Map<ComponentType<PageProps>, () => Promise<unknown>>();
  * Once its code is in, the page renders at once: a lazy component would
  * suspend on its first showing even then, and the frame holds a revealed
  * page back for a moment after the "Loading…" text, which delays the
- * page's own reads by as much.
+ * page's own reads by as much. A page keeps the component it was first
+ * drawn with: one shown through the lazy wrapper (its code came in while
+ * the frame waited for it) stays in it, since swapping it for the loaded
+ * component on a later render would mount the page again, and a person
+ * typing or moving in it would lose their text and the focus.
  */
 function page(load: () => Promise<Loaded>): Loaded {
   let loaded: Loaded | null = null;
@@ -25,7 +29,8 @@ function page(load: () => Promise<Loaded>): Loaded {
   const preload = () => fetch().catch(() => undefined);
   preloads.push(preload);
   const LoadedPage = function LoadedPage(props: PageProps) {
-    return createElement(loaded ?? Lazy, props);
+    const [shown] = useState<Loaded>(() => loaded ?? Lazy);
+    return createElement(shown, props);
   };
   preloadOf.set(LoadedPage, preload);
   return LoadedPage;
