@@ -1030,15 +1030,23 @@ class WidgetPainting(NudgeHelpers):
 
     def shoot_clean(self, name, area, want_card):
         """A picture of the screen checked against the page's boxes; kept as NAME.png when asked."""
-        drawn = self.in_widget(lambda: self.app.driver.execute(DRAWN)) if want_card else None
+        read = lambda: self.in_widget(lambda: self.app.driver.execute(DRAWN)) if want_card else None
+        drawn = read()
         self.put_dashboard_away()  # the switch to the widget's document may have raised it
         raw = screen_pixels()
-        if drawn:
-            self.assertEqual(drawn["cards"], 1, drawn)
-        # The view may sit a pixel or two below the window's top (the shell's fresh copies step its
-        # top margin; the page is drawn from the bottom): the page's boxes move down with it.
-        top = area[3] - drawn["height"] if drawn else 0
-        boxes = [[b[0], b[1] + top, b[2], b[3] + top] for b in drawn["boxes"]] if drawn else []
+        # The page is read again after the picture: the flame sways and the view may sit a pixel or
+        # two lower between the two reads, so what is on the screen is what the page drew at one of
+        # them. An earlier card's leftovers lie outside both.
+        after = read()
+        boxes = []
+        for d in (drawn, after):
+            if not d:
+                continue
+            self.assertEqual(d["cards"], 1, d)
+            # The view may sit a pixel or two below the window's top (the shell's fresh copies step
+            # its top margin; the page is drawn from the bottom): the page's boxes move down with it.
+            top = area[3] - d["height"]
+            boxes += [[b[0], b[1] + top, b[2], b[3] + top] for b in d["boxes"]]
         stray = stray_pixels(raw, area, boxes)
         folder = os.environ.get("VANTORY_SHOTS")
         if folder:
