@@ -77,8 +77,15 @@ std::vector<GdkRectangle> window_shapes(const json& regions, int scale) {
   std::vector<GdkRectangle> out;
   const double s = scale > 0 ? scale : 1;
   for (const json& r : regions) {
-    if (!r.is_object()) fail("invalid args `regions` for command `set_ignore_cursor_events`: expected {x, y, width, height}");
-    double x = r.value("x", 0.0), y = r.value("y", 0.0), w = r.value("width", 0.0), h = r.value("height", 0.0);
+    auto number = [&r](const char* key) {
+      auto it = r.find(key);
+      if (it == r.end() || !it->is_number())
+        fail("invalid args `regions` for command `set_ignore_cursor_events`: expected {x, y, width, height}");
+      return it->get<double>();
+    };
+    if (!r.is_object())
+      fail("invalid args `regions` for command `set_ignore_cursor_events`: expected {x, y, width, height}");
+    double x = number("x"), y = number("y"), w = number("width"), h = number("height");
     if (!(w > 0) || !(h > 0)) continue;
     int left = static_cast<int>(std::floor(x / s)), top = static_cast<int>(std::floor(y / s));
     int right = static_cast<int>(std::ceil((x + w) / s)), bottom = static_cast<int>(std::ceil((y + h) / s));
