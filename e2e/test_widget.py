@@ -414,6 +414,13 @@ class WidgetNudges(NudgeHelpers):
         DESKTOP.run("xdotool", "mousemove", str(left + round(point["x"])), str(top + round(point["y"])), "click", "1")
         self.app._wait_focus(wid, "the check-in card's field")
         DESKTOP.run("xdotool", "type", "--delay", "8", "--", "Wrote the intro")
+        if os.environ.get("VANTORY_SHOTS"):
+            # The card with the typed text over the dashboard; the theme changes by event, the focus stays.
+            for theme in ("light", "dark"):
+                self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+                time.sleep(0.6)  # the repaint, for the picture only
+                DESKTOP.shoot(f"widget-checkin-typed-{theme}")
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
         DESKTOP.run("xdotool", "key", "Return")
         self.app.driver.switch_to(dashboard)
         self.assertEqual(self.app.driver.execute("const a = document.activeElement; return a && 'value' in a ? a.value : '';") or "", "",
@@ -1248,8 +1255,21 @@ class TrayRoads(WidgetRoads):
                 15, "the popup's notice")
             self.assertIn("The widget can\u2019t be shown", notice)
             self.assertIn("no compositing manager", notice)
+            # The notice takes its room from the dial: the card holds it, the capsules inside.
+            fit = self.app.driver.execute(
+                "const c = document.querySelector('.tracker-popup'); const b = c.getBoundingClientRect();"
+                "const k = document.querySelector('.tracker-popup__capsule').getBoundingClientRect();"
+                "return {over: c.scrollHeight - c.clientHeight, room: b.bottom - k.bottom};")
+            self.assertEqual(fit["over"], 0, f"the popup's card overflows with the notice: {fit}")
+            self.assertGreaterEqual(fit["room"], 36, f"the capsules run into the sync chip's place at the card's bottom: {fit}")
+            self.app.shoot_light_and_dark("popup-no-compositor-notice")
         finally:
             painting.start_compositor()
+        # The widget can show again: the popup no longer says it can't.
+        wait_until(lambda: "the compositing manager runs again" in self.widget_log(), 15, "the widget shown again")
+        wait_until(lambda: not self.app.driver.execute(
+            "return !!document.querySelector('.in-app-notice[data-moment=\"widget-no-compositor\"]');"), 5,
+            "the notice taken back once the widget can show")
         # The compositor back: the popup's rounded corners show the desktop again, as before it went.
         x, y, w, h = DESKTOP.origin(self.app.x_window())
         corners = [(x + 1, y + 1), (x + w - 2, y + 1), (x + 1, y + h - 2), (x + w - 2, y + h - 2)]

@@ -113,7 +113,8 @@ describe('the tracker popup at size m', () => {
         });
         await page.screenshot({ path: `/tmp/hpop/notice-${theme}.png` });
         assert.equal(fit.over, 0, `the card overflows by ${fit.over} px`);
-        assert.ok(fit.room >= 8, `the capsules keep room above the card's edge (${fit.room} px)`);
+        // The sync chip shows for a moment 14 px above the window's bottom: the capsules stay clear of it.
+        assert.ok(fit.room >= 36, `the capsules keep room above the card's edge for the sync chip (${fit.room} px)`);
         assert.ok(fit.dialTop >= fit.noticeBottom, 'the dial starts under the notice');
         assert.deepEqual(errors, []);
       } finally {

@@ -5,8 +5,9 @@ import { useNotices, withdrawNotice } from './notices';
 import { answerNotice, noticesToShow } from './inAppNotices';
 import './inAppNotice.css';
 
-// The room the popup keeps under its last row, and the least the dial is scaled to.
-const BOTTOM_ROOM = 8;
+// The room the popup keeps under its last row (where its sync chip shows for a moment), and the
+// least the dial is scaled to.
+const BOTTOM_ROOM = 40;
 const DIAL_SCALE = { most: 0.86, least: 0.6 };
 
 /**
