@@ -402,7 +402,9 @@ class WidgetNudges(NudgeHelpers):
         point = self.in_widget(lambda: self.app._point(field, None, 10)[0])
         wid = self.widget_xid()
         left, top, _, _ = DESKTOP.origin(wid)
-        dash_wid = DESKTOP.windows_named("Vantory Dashboard")[0]
+        # The dashboard's page answers the driver before its X window may be mapped and named.
+        dash_wid = wait_until(lambda: next(iter(DESKTOP.windows_named("Vantory Dashboard")), None), 15,
+                              "the dashboard's X window")
         DESKTOP.run("xdotool", "mousemove", "1200", "300")
         DESKTOP.run("xdotool", "windowactivate", "--sync", str(dash_wid))
         self.hide_tracker()
