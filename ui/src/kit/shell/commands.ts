@@ -6,27 +6,23 @@
 // Argument kinds as the table declares them: a required key is a required
 // member; an optional one (OptText, OptInt, ...) may be left out or be null,
 // which the backend reads alike. Results are the shapes the bodies answer. A
-// record declared here by its keys is checked as it arrives: its reader in
-// replies.ts turns a reply of another shape into a failed call. A record left
-// as `ReplyRecord` is read by the mapper of the module that asks.
+// result declared by its shape (the types of replies/) is checked as it
+// arrives: its reader there turns a reply of another shape into a failed
+// call. A record left as `ReplyRecord` is read by the mapper of the module
+// that asks.
+import type {
+  CloudPullState,
+  CloudSyncApplyResult,
+  GlobalShortcutStatus,
+  MicActivityStatus,
+  OnboardingProgress,
+  SyncOutboxEvent,
+  SyncOutboxStats,
+  SyncSnapshot,
+} from './replies';
 
 /** A record answered by a command: the module that asks narrows it to its own type. */
 export type ReplyRecord = object;
-
-/** Voice as activity (services::mic_activity_status). */
-export interface MicActivityStatus {
-  enabled: boolean;
-  supported: boolean;
-}
-
-/** The global shortcut (services::GlobalShortcutStatus::to_json). */
-export interface GlobalShortcutStatus {
-  wanted: boolean;
-  registered: boolean;
-  acceleratorLabel: string;
-  /** Why the last registration failed; null when it did not. */
-  error: string | null;
-}
 
 /** The argument object of a command that reads none. */
 export type NoArgs = Record<string, never>;
@@ -517,15 +513,15 @@ export interface Commands {
       cursorUpdatedAt?: string | null;
       cursorId?: string | null;
     };
-    result: ReplyRecord;
+    result: CloudSyncApplyResult;
   };
-  claim_sync_outbox_events: { mode: 'blocking'; args: { limit?: number | null }; result: ReplyRecord[] };
+  claim_sync_outbox_events: { mode: 'blocking'; args: { limit?: number | null }; result: SyncOutboxEvent[] };
   clear_identity_cache: { mode: 'blocking'; args: NoArgs; result: null };
   device_has_linked_account: { mode: 'blocking'; args: NoArgs; result: boolean };
   get_canonical_user_id: { mode: 'blocking'; args: NoArgs; result: string };
-  get_cloud_pull_state_local: { mode: 'blocking'; args: { authUserId: string }; result: ReplyRecord };
-  get_sync_outbox_status: { mode: 'blocking'; args: NoArgs; result: ReplyRecord };
-  get_sync_snapshot_local: { mode: 'blocking'; args: { keys?: unknown }; result: ReplyRecord };
+  get_cloud_pull_state_local: { mode: 'blocking'; args: { authUserId: string }; result: CloudPullState };
+  get_sync_outbox_status: { mode: 'blocking'; args: NoArgs; result: SyncOutboxStats };
+  get_sync_snapshot_local: { mode: 'blocking'; args: { keys?: unknown }; result: SyncSnapshot };
   link_auth_user: {
     mode: 'blocking';
     args: {
@@ -554,7 +550,7 @@ export interface Commands {
   session_store: { mode: 'blocking'; args: { refreshToken: string }; result: null };
   unlink_auth_user: { mode: 'sync'; args: NoArgs; result: null };
   has_privacy_consent: { mode: 'sync'; args: { version: string }; result: boolean };
-  load_onboarding_progress: { mode: 'blocking'; args: NoArgs; result: ReplyRecord | null };
+  load_onboarding_progress: { mode: 'blocking'; args: NoArgs; result: OnboardingProgress | null };
   mark_onboarding_complete: { mode: 'sync'; args: NoArgs; result: null };
   reset_onboarding_progress: { mode: 'sync'; args: NoArgs; result: null };
   save_onboarding_progress: { mode: 'sync'; args: { currentScreen: string }; result: null };

@@ -1,11 +1,34 @@
 // The readers of declared record replies, through invoke as a module calls it.
 import ts from 'typescript';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
-import { invoke } from './bridge';
-import { REPLY_READERS } from './replies';
+import { installFakeBridge, type FakeBridge } from '../../../testing/fakeBridge';
+import { invoke } from '../bridge';
+import { REPLY_READERS } from '.';
 
 const SHORTCUT = { wanted: true, registered: false, acceleratorLabel: 'Ctrl+Alt+Shift+L', error: 'grab failed' };
+const OUTBOX = { pending_count: 2, deferred_count: 0, failed_count: 1, dead_count: 0, oldest_pending_at: null };
+const EVENT = {
+  id: 'e1',
+  entityType: 'project',
+  entityId: 'p1',
+  operation: 'upsert',
+  createdAt: '2026-03-02T09:00:00Z',
+  attemptCount: 0,
+  lastError: null,
+  payload: '{}',
+};
+const ANSWER = { question_key: 'role', response_value: { solo: true }, answered_at: '2026-03-02T09:00:00Z' };
+const PROGRESS = { current_screen: 'welcome', completed: false, responses: [ANSWER] };
+const PULL = { productUserId: 'p1', auth_user_id: 'acct', generated_at: '2026-03-02T09:00:00Z', cursors: [{ entity_type: 'project', last_pulled_at: null, last_pulled_id: null }] };
+const APPLIED = { entity_type: 'project', applied_count: 3, skipped_count: 0, deleted_count: 1, cursor_updated_at: '2026-03-02T09:00:00Z', cursor_id: 'p9' };
+const SNAPSHOT = {
+  localCacheProfileId: 'p1',
+  auth_user_id: null,
+  localDeviceId: 'd1',
+  generated_at: '2026-03-02T09:00:00Z',
+  outbox: OUTBOX,
+  tables: [{ entity_type: 'project', rows: [{ id: 'p1', any_column: 1 }] }],
+};
 
 describe('a declared record reply', () => {
   let fake: FakeBridge;
@@ -20,6 +43,16 @@ describe('a declared record reply', () => {
     ['get_global_shortcut_status', { ...SHORTCUT, error: null }, { ...SHORTCUT, error: null }],
     // A key the interface does not declare is left behind.
     ['set_global_shortcut_enabled', { ...SHORTCUT, extra: 1 }, SHORTCUT],
+    ['get_sync_outbox_status', { ...OUTBOX, oldest_pending_at: '2026-03-02T09:00:00Z' }, { ...OUTBOX, oldest_pending_at: '2026-03-02T09:00:00Z' }],
+    ['claim_sync_outbox_events', [EVENT, { ...EVENT, id: 'e2', operation: 'delete', payload: null }], [EVENT, { ...EVENT, id: 'e2', operation: 'delete', payload: null }]],
+    ['claim_sync_outbox_events', [], []],
+    // A table's rows are taken whole: their readers go by the column names.
+    ['get_sync_snapshot_local', SNAPSHOT, SNAPSHOT],
+    ['load_onboarding_progress', PROGRESS, PROGRESS],
+    ['load_onboarding_progress', null, null],
+    ['get_cloud_pull_state_local', PULL, PULL],
+    ['apply_cloud_sync_batch', APPLIED, APPLIED],
+    ['load_onboarding_progress', { current_screen: null, completed: false, responses: [] }, { current_screen: null, completed: false, responses: [] }],
   ] as const)('%s answers the record read from %j', async (cmd, reply, read) => {
     fake.handlers.set(cmd, () => reply);
     const args = cmd.startsWith('set_') ? { enabled: true } : {};
@@ -33,6 +66,15 @@ describe('a declared record reply', () => {
     ['set_mic_activity_enabled', { enabled: 'yes', supported: true }, 'set_mic_activity_enabled answered a record whose enabled is a string'],
     ['get_global_shortcut_status', { ...SHORTCUT, error: 3 }, 'get_global_shortcut_status answered a record whose error is a number'],
     ['get_global_shortcut_status', 'ok', 'get_global_shortcut_status answered a string, not a record'],
+    ['get_sync_outbox_status', { ...OUTBOX, dead_count: '0' }, 'get_sync_outbox_status answered a record whose dead_count is a string'],
+    ['claim_sync_outbox_events', { events: [] }, 'claim_sync_outbox_events answered a record, not a list'],
+    ['claim_sync_outbox_events', [EVENT, { ...EVENT, operation: 'merge' }], 'claim_sync_outbox_events answered a list whose [1].operation is a string'],
+    ['get_sync_snapshot_local', { ...SNAPSHOT, outbox: { ...OUTBOX, pending_count: null } }, 'get_sync_snapshot_local answered a record whose outbox.pending_count is null'],
+    ['get_sync_snapshot_local', { ...SNAPSHOT, tables: [{ entity_type: 'project', rows: [7] }] }, 'get_sync_snapshot_local answered a record whose tables[0].rows[0] is a number'],
+    ['get_cloud_pull_state_local', { ...PULL, cursors: [{ entity_type: 'project', last_pulled_at: 5, last_pulled_id: null }] }, 'get_cloud_pull_state_local answered a record whose cursors[0].last_pulled_at is a number'],
+    ['apply_cloud_sync_batch', { ...APPLIED, cursor_id: undefined }, 'apply_cloud_sync_batch answered a record whose cursor_id is missing'],
+    ['load_onboarding_progress', [], 'load_onboarding_progress answered a list, not a record'],
+    ['load_onboarding_progress', { ...PROGRESS, responses: [{ ...ANSWER, question_key: undefined }] }, 'load_onboarding_progress answered a record whose responses[0].question_key is missing'],
   ] as const)('%s fails on the reply %j, naming what differs', async (cmd, reply, message) => {
     fake.handlers.set(cmd, () => reply);
     const args = cmd.startsWith('set_') ? { enabled: true } : {};
@@ -52,7 +94,13 @@ describe('the readers', () => {
     const text = ts.sys.readFile(`${ts.sys.getCurrentDirectory()}/src/kit/shell/commands.ts`);
     if (text === undefined) throw new Error('cannot read commands.ts');
     const file = ts.createSourceFile('commands.ts', text, ts.ScriptTarget.Latest, true);
+    // The shapes are declared in commands.ts or in replies/, whose types it imports.
     const records = new Set(file.statements.filter(ts.isInterfaceDeclaration).map((s) => s.name.text));
+    for (const s of file.statements) {
+      if (!ts.isImportDeclaration(s) || !ts.isStringLiteral(s.moduleSpecifier) || s.moduleSpecifier.text !== './replies') continue;
+      const named = s.importClause?.namedBindings;
+      if (named && ts.isNamedImports(named)) for (const e of named.elements) records.add(e.name.text);
+    }
     const commands = file.statements.find((s): s is ts.InterfaceDeclaration => ts.isInterfaceDeclaration(s) && s.name.text === 'Commands')!;
     const out: string[] = [];
     for (const member of commands.members) {
