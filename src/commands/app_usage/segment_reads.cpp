@@ -2,10 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <unordered_map>
-
 #include "commands/app_usage/row_values.h"
 #include "commands/app_usage/tables.h"
+#include "commands/app_usage/text_index.h"
 
 namespace vantory::commands::app_usage {
 
@@ -54,33 +53,11 @@ std::string usage_rows_sql(const SegmentFilter& filter, const SegmentWhere& wher
       table_name(Table::AppEntries), time_entries_join(filter), where.sql());
 }
 
-namespace {
-
-// Each distinct text once, in the order first met; a text's index is its place.
-class TextTable {
- public:
-  int64_t index(std::string text) {
-    auto found = index_.find(text);
-    if (found != index_.end()) return found->second;
-    auto at = static_cast<int64_t>(texts_.size());
-    texts_.push_back(text);
-    index_.emplace(std::move(text), at);
-    return at;
-  }
-  nlohmann::json take() { return std::move(texts_); }
-
- private:
-  nlohmann::json texts_ = nlohmann::json::array();
-  std::unordered_map<std::string, int64_t> index_;
-};
-
-}  // namespace
-
 json read_usage_rows(db::Connection& conn, const SegmentFilter& filter) {
   SegmentWhere where(filter);
   auto stmt = conn.prepare(usage_rows_sql(filter, where));
   where.bind(stmt);
-  TextTable texts;
+  TextIndex texts;
   json rows = json::array();
   while (stmt.step()) {
     if (!where.keeps(conn, sqlite3_column_value(stmt.raw(), 3))) continue;

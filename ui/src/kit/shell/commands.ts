@@ -10,16 +10,11 @@
 // arrives: its reader there turns a reply of another shape into a failed
 // call. A record left as `ReplyRecord` is read by the mapper of the module
 // that asks.
-import type {
-  CloudPullState,
-  CloudSyncApplyResult,
-  GlobalShortcutStatus,
-  MicActivityStatus,
-  OnboardingProgress,
-  SyncOutboxEvent,
-  SyncOutboxStats,
-  SyncSnapshot,
-} from './replies';
+import type { AppVisitsReply, DayHoursReply, RangeSummaryReply, UsageRowsReply } from './replies/appUsage';
+import type { OnboardingProgress } from './replies/onboarding';
+import type { GlobalShortcutStatus, MicActivityStatus } from './replies/services';
+import type { ActivityMetrics, ForegroundApp } from './replies/tracking';
+import type { CloudPullState, CloudSyncApplyResult, SyncOutboxEvent, SyncOutboxStats, SyncSnapshot } from './replies/sync';
 
 /** A record answered by a command: the module that asks narrows it to its own type. */
 export type ReplyRecord = object;
@@ -92,7 +87,7 @@ export interface Commands {
   };
   get_active_time_entry_local: { mode: 'blocking'; args: { userId?: string | null }; result: ReplyRecord | null };
   get_activity_entry_local: { mode: 'sync'; args: { timeEntryId: string }; result: string | null };
-  get_activity_metrics: { mode: 'sync'; args: NoArgs; result: ReplyRecord };
+  get_activity_metrics: { mode: 'sync'; args: NoArgs; result: ActivityMetrics };
   get_last_activity_time: { mode: 'sync'; args: NoArgs; result: number };
   get_mic_activity_status: { mode: 'sync'; args: NoArgs; result: MicActivityStatus };
   get_time_entries_range_local: {
@@ -256,7 +251,7 @@ export interface Commands {
       endDate: string;
       nowMs?: number | null;
     };
-    result: ReplyRecord[];
+    result: DayHoursReply[];
   };
   get_usage_rows_local: {
     mode: 'blocking';
@@ -265,7 +260,7 @@ export interface Commands {
       startDate: string;
       endDate: string;
     };
-    result: ReplyRecord;
+    result: UsageRowsReply;
   };
   get_app_visits_local: {
     mode: 'blocking';
@@ -274,7 +269,7 @@ export interface Commands {
       startDate: string;
       endDate: string;
     };
-    result: ReplyRecord;
+    result: AppVisitsReply;
   };
   get_range_summary_local: {
     mode: 'blocking';
@@ -284,7 +279,7 @@ export interface Commands {
       endDate: string;
       nowMs?: number | null;
     };
-    result: ReplyRecord;
+    result: RangeSummaryReply;
   };
   get_app_icon_key_local: {
     mode: 'sync';
@@ -475,7 +470,7 @@ export interface Commands {
   append_widget_log: { mode: 'sync'; args: { line: string }; result: null };
   clear_all_notifications: { mode: 'async'; args: NoArgs; result: null };
   dismiss_notification: { mode: 'async'; args: { notificationId: string }; result: ReplyRecord };
-  get_active_app_window: { mode: 'sync'; args: NoArgs; result: ReplyRecord | null };
+  get_active_app_window: { mode: 'sync'; args: NoArgs; result: ForegroundApp | null };
   get_active_notifications: { mode: 'async'; args: NoArgs; result: unknown[] };
   get_foreground_window_anchor: { mode: 'sync'; args: NoArgs; result: ReplyRecord | null };
   get_global_shortcut_status: { mode: 'sync'; args: NoArgs; result: GlobalShortcutStatus };

@@ -3,13 +3,17 @@
 // reply of another shape fails the call with the command and the key named,
 // instead of a cast that holds something else than its type says.
 import type { CommandName, CommandResult } from '../commands';
+import { activeHoursReply, appVisitsReply, rangeSummaryReply, usageRowsReply } from './appUsage';
 import { onboardingProgress } from './onboarding';
+import { activeAppWindow, activityMetrics } from './tracking';
 import { globalShortcutStatus, micActivityStatus } from './services';
 import { cloudPullState, cloudSyncApplyResult, syncOutboxEvents, syncOutboxStats, syncSnapshot } from './sync';
 
+export type * from './appUsage';
 export type * from './onboarding';
 export type * from './services';
 export type * from './sync';
+export type * from './tracking';
 
 type Reader<K extends CommandName> = (cmd: K, reply: unknown) => CommandResult<K>;
 
@@ -19,6 +23,12 @@ export const REPLY_READERS: { [K in CommandName]?: Reader<K> } = {
   set_mic_activity_enabled: micActivityStatus,
   get_global_shortcut_status: globalShortcutStatus,
   set_global_shortcut_enabled: globalShortcutStatus,
+  get_usage_rows_local: usageRowsReply,
+  get_active_hours_local: activeHoursReply,
+  get_range_summary_local: rangeSummaryReply,
+  get_app_visits_local: appVisitsReply,
+  get_activity_metrics: activityMetrics,
+  get_active_app_window: activeAppWindow,
   load_onboarding_progress: onboardingProgress,
   get_sync_outbox_status: syncOutboxStats,
   claim_sync_outbox_events: syncOutboxEvents,

@@ -1,7 +1,8 @@
 // The pieces a reply's reader is made of. Each reads one value of a reply and
 // answers it as its type, or throws a ShapeError naming where in the reply it
 // stands and what was there; `reply` turns that into the failed call's
-// message ("get_x answered a record whose outbox.pending_count is a string").
+// message ("get_x answered a record whose outbox.pending_count is a string,
+// not a number").
 // A record read holds just the declared keys; a record the interface reads by
 // its own column names (a table's row) is taken whole by `row`.
 
@@ -51,6 +52,15 @@ export const listOf =
   (v, p) =>
     Array.isArray(v) ? v.map((item, i) => read(item, `${p}[${i}]`)) : fail(p, v, 'a list');
 
+/** A list of a fixed length read item by item (a compact row of a folded reply). */
+export function tuple<T extends unknown[]>(...reads: { [I in keyof T]: Read<T[I]> }): Read<T> {
+  return (v, p) => {
+    if (!Array.isArray(v)) return fail(p, v, 'a list');
+    if (v.length !== reads.length) return fail(p, v, `a list of ${reads.length}`);
+    return reads.map((read, i) => read(v[i], `${p}[${i}]`)) as T;
+  };
+}
+
 /** A record of these keys, each read by its reader; the record read holds just them. */
 export function record<T extends object>(keys: { [P in keyof T]-?: Read<T[P]> }): Read<T> {
   const names = Object.keys(keys) as (keyof T & string)[];
@@ -73,7 +83,7 @@ export function reply<T>(read: Read<T>) {
     } catch (err) {
       if (!(err instanceof ShapeError)) throw err;
       if (!err.path) throw new Error(`${cmd} answered ${kindOf(value)}, not ${err.wanted}`);
-      throw new Error(`${cmd} answered ${kindOf(value)} whose ${err.path} is ${kindOf(err.found)}`);
+      throw new Error(`${cmd} answered ${kindOf(value)} whose ${err.path} is ${kindOf(err.found)}, not ${err.wanted}`);
     }
   };
 }

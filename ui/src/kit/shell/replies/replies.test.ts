@@ -21,6 +21,28 @@ const ANSWER = { question_key: 'role', response_value: { solo: true }, answered_
 const PROGRESS = { current_screen: 'welcome', completed: false, responses: [ANSWER] };
 const PULL = { productUserId: 'p1', auth_user_id: 'acct', generated_at: '2026-03-02T09:00:00Z', cursors: [{ entity_type: 'project', last_pulled_at: null, last_pulled_id: null }] };
 const APPLIED = { entity_type: 'project', applied_count: 3, skipped_count: 0, deleted_count: 1, cursor_updated_at: '2026-03-02T09:00:00Z', cursor_id: 'p9' };
+const USAGE = { texts: ['e1', 'Editor', 'ed01'], rows: [[0, 1, 2, '2026-03-01T09:00:00Z', null, 60, 50, 10, 0], [0, 1, -1, '2026-03-01T09:01:00Z', '2026-03-01T09:02:00Z', 60, 60, 0, 0]] };
+const DAY = { date: '2026-03-01', hours: Array.from({ length: 24 }, (_, h) => (h === 9 ? 1.5 : 0)) };
+const SUMMARY = { entries: [{ id: 'e1', start_time: '2026-03-01T09:00:00Z' }], apps: { texts: ['e1', 'Editor'], rows: [[0, 1, -1, 1.5, 2]] }, hours: [DAY] };
+const VISITS = {
+  texts: ['Editor', 'p1', 'Browser', 'ed01'],
+  contextChanges: 1,
+  handoffs: [[0, 2, 3, 3, -1]],
+  latest: { date: '2026-03-01', visits: [[0, 3, 1, 540], [2, -1, 1, 541]] },
+};
+const METRICS = {
+  keystrokes: 12,
+  mouse_clicks: 3,
+  left_clicks: 2,
+  right_clicks: 1,
+  middle_clicks: 0,
+  scroll_events: 4,
+  scroll_distance_units: 40,
+  mouse_distance_px: 900,
+  session_start: 1772355600000,
+  last_updated: 1772355660000,
+};
+const FOREGROUND = { app_name: 'code', window_title: 'main.ts', exe_path: null };
 const SNAPSHOT = {
   localCacheProfileId: 'p1',
   auth_user_id: null,
@@ -51,6 +73,15 @@ describe('a declared record reply', () => {
     ['load_onboarding_progress', PROGRESS, PROGRESS],
     ['load_onboarding_progress', null, null],
     ['get_cloud_pull_state_local', PULL, PULL],
+    ['get_activity_metrics', METRICS, METRICS],
+    ['get_active_app_window', FOREGROUND, FOREGROUND],
+    ['get_active_app_window', null, null],
+    ['get_usage_rows_local', USAGE, USAGE],
+    ['get_usage_rows_local', { texts: [], rows: [] }, { texts: [], rows: [] }],
+    ['get_active_hours_local', [DAY], [DAY]],
+    ['get_range_summary_local', SUMMARY, SUMMARY],
+    ['get_app_visits_local', VISITS, VISITS],
+    ['get_app_visits_local', { ...VISITS, latest: { date: null, visits: [] } }, { ...VISITS, latest: { date: null, visits: [] } }],
     ['apply_cloud_sync_batch', APPLIED, APPLIED],
     ['load_onboarding_progress', { current_screen: null, completed: false, responses: [] }, { current_screen: null, completed: false, responses: [] }],
   ] as const)('%s answers the record read from %j', async (cmd, reply, read) => {
@@ -73,6 +104,22 @@ describe('a declared record reply', () => {
     ['get_sync_snapshot_local', { ...SNAPSHOT, tables: [{ entity_type: 'project', rows: [7] }] }, 'get_sync_snapshot_local answered a record whose tables[0].rows[0] is a number'],
     ['get_cloud_pull_state_local', { ...PULL, cursors: [{ entity_type: 'project', last_pulled_at: 5, last_pulled_id: null }] }, 'get_cloud_pull_state_local answered a record whose cursors[0].last_pulled_at is a number'],
     ['apply_cloud_sync_batch', { ...APPLIED, cursor_id: undefined }, 'apply_cloud_sync_batch answered a record whose cursor_id is missing'],
+    ['get_activity_metrics', { ...METRICS, session_start: undefined }, 'get_activity_metrics answered a record whose session_start is missing, not a number'],
+    ['get_active_app_window', { ...FOREGROUND, window_title: null }, 'get_active_app_window answered a record whose window_title is null, not a string'],
+    // Folded replies: each row whole, each index into the texts (an icon may be -1, none).
+    ['get_usage_rows_local', null, 'get_usage_rows_local answered null, not a record'],
+    ['get_usage_rows_local', { texts: [] }, 'get_usage_rows_local answered a record whose rows is missing, not a list'],
+    ['get_usage_rows_local', { ...USAGE, rows: [null] }, 'get_usage_rows_local answered a record whose rows[0] is null, not a list'],
+    ['get_usage_rows_local', { ...USAGE, rows: [[0, 1, 2]] }, 'get_usage_rows_local answered a record whose rows[0] is a list, not a list of 9'],
+    ['get_usage_rows_local', { ...USAGE, rows: [[0, 1, 2, '2026-03-01T09:00:00Z', null, '60', 50, 10, 0]] }, 'whose rows[0][5] is a string, not a number'],
+    ['get_usage_rows_local', { ...USAGE, rows: [[0, 3, 2, '2026-03-01T09:00:00Z', null, 60, 50, 10, 0]] }, 'whose rows[0][1] is a number, not an index into the 3 texts'],
+    ['get_usage_rows_local', { ...USAGE, rows: [[-1, 1, 2, '2026-03-01T09:00:00Z', null, 60, 50, 10, 0]] }, 'whose rows[0][0] is a number, not an index into the 3 texts'],
+    ['get_usage_rows_local', { ...USAGE, rows: [[0.5, 1, 2, '2026-03-01T09:00:00Z', null, 60, 50, 10, 0]] }, 'whose rows[0][0] is a number, not a whole number'],
+    ['get_active_hours_local', [{ ...DAY, hours: [1, 2] }], 'get_active_hours_local answered a list whose [0].hours is a list, not a list of 24'],
+    ['get_range_summary_local', { ...SUMMARY, apps: { texts: ['e1'], rows: [[0, 1, -1, 1.5, 2]] } }, 'whose apps.rows[0][1] is a number, not an index into the 1 texts'],
+    ['get_range_summary_local', { ...SUMMARY, entries: ['e1'] }, 'whose entries[0] is a string, not a record'],
+    ['get_app_visits_local', { ...VISITS, handoffs: [[0, 2, 3, 4, -1]] }, 'whose handoffs[0][3] is a number, not an index into the 4 texts'],
+    ['get_app_visits_local', { ...VISITS, latest: { date: '2026-03-01', visits: [[0, 3, -1, 540]] } }, 'whose latest.visits[0][2] is a number, not an index into the 4 texts'],
     ['load_onboarding_progress', [], 'load_onboarding_progress answered a list, not a record'],
     ['load_onboarding_progress', { ...PROGRESS, responses: [{ ...ANSWER, question_key: undefined }] }, 'load_onboarding_progress answered a record whose responses[0].question_key is missing'],
   ] as const)('%s fails on the reply %j, naming what differs', async (cmd, reply, message) => {
@@ -94,10 +141,10 @@ describe('the readers', () => {
     const text = ts.sys.readFile(`${ts.sys.getCurrentDirectory()}/src/kit/shell/commands.ts`);
     if (text === undefined) throw new Error('cannot read commands.ts');
     const file = ts.createSourceFile('commands.ts', text, ts.ScriptTarget.Latest, true);
-    // The shapes are declared in commands.ts or in replies/, whose types it imports.
+    // The shapes are declared in commands.ts or in the files of replies/, whose types it imports.
     const records = new Set(file.statements.filter(ts.isInterfaceDeclaration).map((s) => s.name.text));
     for (const s of file.statements) {
-      if (!ts.isImportDeclaration(s) || !ts.isStringLiteral(s.moduleSpecifier) || s.moduleSpecifier.text !== './replies') continue;
+      if (!ts.isImportDeclaration(s) || !ts.isStringLiteral(s.moduleSpecifier) || !s.moduleSpecifier.text.startsWith('./replies/')) continue;
       const named = s.importClause?.namedBindings;
       if (named && ts.isNamedImports(named)) for (const e of named.elements) records.add(e.name.text);
     }
