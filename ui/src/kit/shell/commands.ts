@@ -11,6 +11,7 @@
 // call. A record left as `ReplyRecord` is read by the mapper of the module
 // that asks.
 import type { AppVisitsReply, DayHoursReply, RangeSummaryReply, UsageRowsReply } from './replies/appUsage';
+import type { NotificationOutcome } from './replies/notifications';
 import type { OnboardingProgress } from './replies/onboarding';
 import type { GlobalShortcutStatus, MicActivityStatus } from './replies/services';
 import type { ActivityMetrics, ForegroundApp } from './replies/tracking';
@@ -469,7 +470,7 @@ export interface Commands {
   append_interface_log: { mode: 'sync'; args: { level: string; line: string }; result: null };
   append_widget_log: { mode: 'sync'; args: { line: string }; result: null };
   clear_all_notifications: { mode: 'async'; args: NoArgs; result: null };
-  dismiss_notification: { mode: 'async'; args: { notificationId: string }; result: ReplyRecord };
+  dismiss_notification: { mode: 'async'; args: { notificationId: string }; result: NotificationOutcome };
   get_active_app_window: { mode: 'sync'; args: NoArgs; result: ForegroundApp | null };
   get_active_notifications: { mode: 'async'; args: NoArgs; result: unknown[] };
   get_foreground_window_anchor: { mode: 'sync'; args: NoArgs; result: ReplyRecord | null };
@@ -480,7 +481,7 @@ export interface Commands {
   request_screen_capture: { mode: 'async'; args: NoArgs; result: string };
   set_global_shortcut_enabled: { mode: 'sync'; args: { enabled: boolean }; result: GlobalShortcutStatus };
   set_tray_quick_actions: { mode: 'sync'; args: { model: TrayQuickActionsModel }; result: null };
-  show_notification: { mode: 'async'; args: { config: NotificationConfig }; result: ReplyRecord };
+  show_notification: { mode: 'async'; args: { config: NotificationConfig }; result: NotificationOutcome };
   show_simple_notification: {
     mode: 'async';
     args: {
@@ -488,7 +489,7 @@ export interface Commands {
       message: string;
       notificationType: NotificationType;
     };
-    result: ReplyRecord;
+    result: NotificationOutcome;
   };
   update_notification_progress: {
     mode: 'async';
@@ -496,7 +497,7 @@ export interface Commands {
       notificationId: string;
       progress: number;
     };
-    result: ReplyRecord;
+    result: NotificationOutcome;
   };
   widget_zorder_report: { mode: 'sync'; args: NoArgs; result: ReplyRecord };
   apply_cloud_sync_batch: {

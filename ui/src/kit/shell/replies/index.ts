@@ -4,12 +4,14 @@
 // instead of a cast that holds something else than its type says.
 import type { CommandName, CommandResult } from '../commands';
 import { activeHoursReply, appVisitsReply, rangeSummaryReply, usageRowsReply } from './appUsage';
+import { notificationOutcome } from './notifications';
 import { onboardingProgress } from './onboarding';
 import { activeAppWindow, activityMetrics } from './tracking';
 import { globalShortcutStatus, micActivityStatus } from './services';
 import { cloudPullState, cloudSyncApplyResult, syncOutboxEvents, syncOutboxStats, syncSnapshot } from './sync';
 
 export type * from './appUsage';
+export type * from './notifications';
 export type * from './onboarding';
 export type * from './services';
 export type * from './sync';
@@ -29,6 +31,10 @@ export const REPLY_READERS: { [K in CommandName]?: Reader<K> } = {
   get_app_visits_local: appVisitsReply,
   get_activity_metrics: activityMetrics,
   get_active_app_window: activeAppWindow,
+  show_notification: notificationOutcome,
+  show_simple_notification: notificationOutcome,
+  update_notification_progress: notificationOutcome,
+  dismiss_notification: notificationOutcome,
   load_onboarding_progress: onboardingProgress,
   get_sync_outbox_status: syncOutboxStats,
   claim_sync_outbox_events: syncOutboxEvents,

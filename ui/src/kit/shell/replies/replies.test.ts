@@ -74,6 +74,8 @@ describe('a declared record reply', () => {
     ['load_onboarding_progress', null, null],
     ['get_cloud_pull_state_local', PULL, PULL],
     ['get_activity_metrics', METRICS, METRICS],
+    ['show_notification', { success: false, notificationId: 'n1', error: 'no service' }, { success: false, notificationId: 'n1', error: 'no service' }],
+    ['dismiss_notification', { success: true, notificationId: 'n1', error: null }, { success: true, notificationId: 'n1', error: null }],
     ['get_active_app_window', FOREGROUND, FOREGROUND],
     ['get_active_app_window', null, null],
     ['get_usage_rows_local', USAGE, USAGE],
@@ -104,6 +106,8 @@ describe('a declared record reply', () => {
     ['get_sync_snapshot_local', { ...SNAPSHOT, tables: [{ entity_type: 'project', rows: [7] }] }, 'get_sync_snapshot_local answered a record whose tables[0].rows[0] is a number'],
     ['get_cloud_pull_state_local', { ...PULL, cursors: [{ entity_type: 'project', last_pulled_at: 5, last_pulled_id: null }] }, 'get_cloud_pull_state_local answered a record whose cursors[0].last_pulled_at is a number'],
     ['apply_cloud_sync_batch', { ...APPLIED, cursor_id: undefined }, 'apply_cloud_sync_batch answered a record whose cursor_id is missing'],
+    ['show_simple_notification', { success: true, notificationId: 'n1' }, 'show_simple_notification answered a record whose error is missing, not a string'],
+    ['update_notification_progress', { success: 'yes', notificationId: 'n1', error: null }, 'whose success is a string, not a boolean'],
     ['get_activity_metrics', { ...METRICS, session_start: undefined }, 'get_activity_metrics answered a record whose session_start is missing, not a number'],
     ['get_active_app_window', { ...FOREGROUND, window_title: null }, 'get_active_app_window answered a record whose window_title is null, not a string'],
     // Folded replies: each row whole, each index into the texts (an icon may be -1, none).
