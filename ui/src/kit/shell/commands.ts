@@ -11,6 +11,7 @@
 // call. A record left as `ReplyRecord` is read by the mapper of the module
 // that asks.
 import type { AppVisitsReply, DayHoursReply, RangeSummaryReply, UsageRowsReply } from './replies/appUsage';
+import type { TableExport } from './replies/dataTools';
 import type { NotificationOutcome } from './replies/notifications';
 import type { OnboardingProgress } from './replies/onboarding';
 import type { GlobalShortcutStatus, MicActivityStatus } from './replies/services';
@@ -569,7 +570,7 @@ export interface Commands {
       format: string;
       filePath: string;
     };
-    result: ReplyRecord;
+    result: TableExport;
   };
   seed_mock_data_local: { mode: 'sync'; args: { days?: number | null }; result: ReplyRecord };
   write_export_file: { mode: 'sync'; args: { filePath: string; contents: string }; result: string };

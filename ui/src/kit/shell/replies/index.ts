@@ -4,6 +4,7 @@
 // instead of a cast that holds something else than its type says.
 import type { CommandName, CommandResult } from '../commands';
 import { activeHoursReply, appVisitsReply, rangeSummaryReply, usageRowsReply } from './appUsage';
+import { tableExport } from './dataTools';
 import { notificationOutcome } from './notifications';
 import { onboardingProgress } from './onboarding';
 import { activeAppWindow, activityMetrics } from './tracking';
@@ -11,6 +12,7 @@ import { globalShortcutStatus, micActivityStatus } from './services';
 import { cloudPullState, cloudSyncApplyResult, syncOutboxEvents, syncOutboxStats, syncSnapshot } from './sync';
 
 export type * from './appUsage';
+export type * from './dataTools';
 export type * from './notifications';
 export type * from './onboarding';
 export type * from './services';
@@ -35,6 +37,7 @@ export const REPLY_READERS: { [K in CommandName]?: Reader<K> } = {
   show_simple_notification: notificationOutcome,
   update_notification_progress: notificationOutcome,
   dismiss_notification: notificationOutcome,
+  export_table_local: tableExport,
   load_onboarding_progress: onboardingProgress,
   get_sync_outbox_status: syncOutboxStats,
   claim_sync_outbox_events: syncOutboxEvents,
