@@ -64,8 +64,7 @@ class Page:
         except AssertionError:
             raise AssertionError(f"the heading never read {text!r} (it reads {self.heading()!r}):\n{self.text()}\n"
                                  f"--- log:\n{self.app.app_log()[-3000:]}") from None
-        if SHOTS:
-            self.app.shoot_light_and_dark("onboarding-" + "".join(c if c.isalnum() else "-" for c in text.lower()).strip("-"))
+        self.app.shoot_light_and_dark("onboarding-" + "".join(c if c.isalnum() else "-" for c in text.lower()).strip("-"))
 
     def press(self, label, timeout=10):
         """An X pointer click on the enabled button (or radio) whose text or accessible label is `label`."""
@@ -197,8 +196,7 @@ class OnboardingRoad(unittest.TestCase):
                           30)
             self.app.hover(".onb-showcase")
             page.wait_for("return document.querySelector('.onb-showcase').dataset.paused === 'true';", 10)
-            if SHOTS:
-                self.app.shoot_light_and_dark(f"onboarding-name-{scene}")
+            self.app.shoot_light_and_dark(f"onboarding-name-{scene}")
             self.assertEqual(self.app.driver.execute("return document.querySelector('.onb-showcase').dataset.scene;"), scene)
             self.app.hover("h1")
             page.wait_for("return document.querySelector('.onb-showcase').dataset.paused === 'false';", 10)
@@ -261,12 +259,10 @@ class OnboardingRoad(unittest.TestCase):
         self.app.press(".onb-timer .tracker-popup__pill")
         self.app.press(".onb-timer [role=menuitemradio]")
         page.wait("Every minute you track adds up here.")
-        if SHOTS:
-            self.app.shoot_light_and_dark("onboarding-timer-coach-total")
+        self.app.shoot_light_and_dark("onboarding-timer-coach-total")
         page.press("Got it")
         page.wait("Choose how you like to work")
-        if SHOTS:
-            self.app.shoot_light_and_dark("onboarding-timer-coach-rhythm")
+        self.app.shoot_light_and_dark("onboarding-timer-coach-rhythm")
         page.press("Deep Work")
         page.wait("Your focus and break timers.")
         self.assertEqual(self.device.query("SELECT id FROM time_entries"), [])
@@ -307,8 +303,7 @@ class OnboardingRoad(unittest.TestCase):
         # The widget's own menu, with its check-in switch (which changes only the view here).
         page.wait_for("return !!document.querySelector('.onb-widget .mini-menu[data-region=menu] [role=menuitemcheckbox][aria-checked=true]');")
         page.wait("Ask me every 30 minutes")
-        if SHOTS:
-            self.app.shoot_light_and_dark("onboarding-widget-lesson-menu")
+        self.app.shoot_light_and_dark("onboarding-widget-lesson-menu")
         page.press("Admin & email")
         page.wait("Now on Admin & email")
         page.wait("That’s me. I stay above every app.", timeout=15)
@@ -406,8 +401,7 @@ class OnboardingRoad(unittest.TestCase):
             "const f = document.querySelector('iframe.onb-recap-frame');"
             "return [...f.contentDocument.querySelectorAll('.nl-timeline-slot')].map((s) => s.getAttribute('aria-label'));")
         self.assertTrue(any(s.startswith("Personal Projects, ") for s in slots), slots)
-        if SHOTS:
-            self.app.shoot_light_and_dark("onboarding-recap-with-timeline")
+        self.app.shoot_light_and_dark("onboarding-recap-with-timeline")
         page.press("Continue")
         page.wait_heading("More time for you.")
         # The yearly figure is written with the language's grouping, beside the amber bars.

@@ -1,7 +1,5 @@
 #include "commands/app_usage/app_visits.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,7 +12,7 @@
 #include "commands/app_usage/quarter_clock.h"
 #include "commands/app_usage/row_values.h"
 #include "commands/app_usage/segment_filter.h"
-#include "commands/app_usage/tables.h"
+#include "commands/app_usage/segment_reads.h"
 #include "commands/app_usage/text_index.h"
 #include "commands/tracking/time_entry_store.h"
 #include "store/time_text.h"
@@ -66,9 +64,7 @@ json read_app_visits(db::Connection& conn, const std::string& owner, const std::
   filter.end_date = end_date;
   SegmentWhere where(filter);
   auto stmt = conn.prepare(
-      fmt::format("SELECT ae.time_entry_id, ae.app_name, ae.icon_key, ae.start_time, ae.project_id FROM {} ae{}{}"
-                  " ORDER BY ae.start_time ASC",
-                  table_name(Table::AppEntries), time_entries_join(filter), where.sql()));
+      segments_sql("ae.time_entry_id, ae.app_name, ae.icon_key, ae.start_time, ae.project_id", filter, where));
   where.bind(stmt);
 
   TextIndex texts;

@@ -10,12 +10,17 @@ namespace vantory::commands::app_usage {
 
 using nlohmann::json;
 
+std::string segments_sql(std::string_view columns, const SegmentFilter& filter, const SegmentWhere& where) {
+  return fmt::format("SELECT {} FROM {} ae{}{} ORDER BY ae.start_time ASC", columns, table_name(Table::AppEntries),
+                     time_entries_join(filter), where.sql());
+}
+
 std::string app_entries_sql(const SegmentFilter& filter, const SegmentWhere& where) {
-  return fmt::format(
-      "SELECT ae.id, ae.user_id, ae.project_id, ae.time_entry_id, ae.app_name, ae.window_title, ae.icon_key,"
+  return segments_sql(
+      "ae.id, ae.user_id, ae.project_id, ae.time_entry_id, ae.app_name, ae.window_title, ae.icon_key,"
       " ae.start_time, ae.end_time, ae.duration, ae.productive_time, ae.idle_time, ae.break_time,"
-      " ae.avg_intensity, ae.peak_intensity FROM {} ae{}{} ORDER BY ae.start_time ASC",
-      table_name(Table::AppEntries), time_entries_join(filter), where.sql());
+      " ae.avg_intensity, ae.peak_intensity",
+      filter, where);
 }
 
 json read_app_entries(db::Connection& conn, const SegmentFilter& filter) {
@@ -47,10 +52,10 @@ json read_app_entries(db::Connection& conn, const SegmentFilter& filter) {
 }
 
 std::string usage_rows_sql(const SegmentFilter& filter, const SegmentWhere& where) {
-  return fmt::format(
-      "SELECT ae.time_entry_id, ae.app_name, ae.icon_key, ae.start_time, ae.end_time, ae.duration,"
-      " ae.productive_time, ae.idle_time, ae.break_time FROM {} ae{}{} ORDER BY ae.start_time ASC",
-      table_name(Table::AppEntries), time_entries_join(filter), where.sql());
+  return segments_sql(
+      "ae.time_entry_id, ae.app_name, ae.icon_key, ae.start_time, ae.end_time, ae.duration,"
+      " ae.productive_time, ae.idle_time, ae.break_time",
+      filter, where);
 }
 
 json read_usage_rows(db::Connection& conn, const SegmentFilter& filter) {
@@ -78,10 +83,8 @@ json read_usage_rows(db::Connection& conn, const SegmentFilter& filter) {
 }
 
 std::string segment_times_sql(const SegmentFilter& filter, const SegmentWhere& where) {
-  return fmt::format(
-      "SELECT ae.time_entry_id, ae.start_time, ae.productive_time, ae.idle_time, ae.break_time FROM {} ae{}{}"
-      " ORDER BY ae.start_time ASC",
-      table_name(Table::AppEntries), time_entries_join(filter), where.sql());
+  return segments_sql("ae.time_entry_id, ae.start_time, ae.productive_time, ae.idle_time, ae.break_time", filter,
+                      where);
 }
 
 std::vector<SegmentTimes> read_segment_times(db::Connection& conn, const SegmentFilter& filter) {
