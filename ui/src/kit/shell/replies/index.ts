@@ -7,9 +7,9 @@ import { activeHoursReply, appVisitsReply, rangeSummaryReply, usageRowsReply } f
 import { tableExport } from './dataTools';
 import { notificationOutcome } from './notifications';
 import { onboardingProgress } from './onboarding';
-import { activeAppWindow, activityMetrics } from './tracking';
 import { globalShortcutStatus, micActivityStatus } from './services';
 import { cloudPullState, cloudSyncApplyResult, syncOutboxEvents, syncOutboxStats, syncSnapshot } from './sync';
+import { activeAppWindow, activityMetrics } from './tracking';
 
 export type * from './appUsage';
 export type * from './dataTools';
