@@ -9,6 +9,7 @@ and keyboard: a script click would bypass the widget's X input shape.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_widget.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
+import contextlib
 import json
 import os
 import subprocess
@@ -1004,26 +1005,27 @@ def stray_pixels(raw, area, boxes, margin=2):
     return found
 
 
+def stop_compositor():
+    """Stops the desktop's compositing manager and waits until X says none runs."""
+    p = next(p for p in DESKTOP.procs if p.args == ["xcompmgr"] and p.poll() is None)
+    p.terminate()
+    p.wait(5)
+    DESKTOP.procs.remove(p)
+    DESKTOP.wait_compositor(False)
+
+
+def start_compositor():
+    """Starts the compositing manager again and waits until X says it runs."""
+    DESKTOP._start(["xcompmgr"])
+    DESKTOP.wait_compositor(True)
+
+
 class WidgetPainting(NudgeHelpers):
     """Cards in turn on the widget over a root painted one colour: outside what the page draws now,
     every pixel of the widget's area is the root's colour (no earlier card, no opaque box), with the
     compositor running, after it stops (the widget goes) and once it runs again (the widget is back)."""
 
     CARDS = ["check-in", "app-suggest", "idle-return-offer"]
-
-    def compositor(self):
-        return next(p for p in DESKTOP.procs if p.args == ["xcompmgr"] and p.poll() is None)
-
-    def stop_compositor(self):
-        p = self.compositor()
-        p.terminate()
-        p.wait(5)
-        DESKTOP.procs.remove(p)
-        DESKTOP.wait_compositor(False)
-
-    def start_compositor(self):
-        DESKTOP._start(["xcompmgr"])
-        DESKTOP.wait_compositor(True)
 
     def widget_area(self):
         return DESKTOP.geometry(self.widget_xid())
@@ -1088,7 +1090,7 @@ class WidgetPainting(NudgeHelpers):
 
         # The compositor stops: the widget goes (see-through needs one), no opaque box is left.
         area = self.widget_area()
-        self.stop_compositor()
+        stop_compositor()
         wait_until(lambda: not DESKTOP.windows_named("Vantory") or self.widget_gone(), 15, "the widget hidden")
         for after in (0.5, 1, 2):
             time.sleep(0.5 if after == 0.5 else 0.5 * after)
@@ -1099,7 +1101,7 @@ class WidgetPainting(NudgeHelpers):
         self.put_dashboard_away()
 
         # It runs again: the widget is back, see-through, one card at a time.
-        self.start_compositor()
+        start_compositor()
         self.widget_xid()
 
         def drawn_again():
@@ -1135,6 +1137,20 @@ class TrayRoads(WidgetRoads):
 
     def labels(self):
         return [e.get("label") for e in self.items()]
+
+    @contextlib.contextmanager
+    def widget_hidden_without_compositor(self):
+        """The app launched with its widget up, then the compositing manager stopped until the block
+        ends: the block runs once the widget has hidden for want of one."""
+        self.launch()
+        self.hide_tracker()
+        self.widget_xid()
+        stop_compositor()
+        try:
+            wait_until(lambda: "hidden: the compositing manager stopped" in self.widget_log(), 15, "the widget hidden")
+            yield
+        finally:
+            start_compositor()
 
     def test_1_on_a_break_the_tray_offers_no_project_to_switch_to(self):
         env = self.device.env(DESKTOP)
@@ -1181,19 +1197,11 @@ class TrayRoads(WidgetRoads):
         server = start_notification_mock(DESKTOP.env)
         self.addCleanup(lambda: (server.terminate(), server.wait(5)))
         wait_until(lambda: notification_mock(DESKTOP.env, "calls") is not None, 15, "the notification service")
-        self.launch()
-        self.hide_tracker()
-        self.widget_xid()
-        painting = WidgetPainting("road")
-        painting.stop_compositor()
-        try:
-            wait_until(lambda: "hidden: the compositing manager stopped" in self.widget_log(), 15, "the widget hidden")
+        with self.widget_hidden_without_compositor():
             self.app.tray.click("Show widget")
             notify = wait_until(lambda: [c for c in notification_mock(DESKTOP.env, "calls") or []
                                          if c[0] == "Notify" and c[1][3] == "The widget can\u2019t be shown"], 20,
                                 "the notice of Show widget")[0][1]
-        finally:
-            painting.start_compositor()
         app_name, _, icon, _, body, _, hints, _ = notify
         self.assertIn("no compositing manager", body)
         self.assertEqual((app_name, icon, hints.get("desktop-entry")), ("Vantory", "app.vantory", "app.vantory"))
@@ -1210,13 +1218,7 @@ class TrayRoads(WidgetRoads):
 
     def test_4_without_a_compositor_or_a_notification_service_the_popup_says_why_and_its_corners_clear_after(self):
         paint_root(DESKTOP.display, "#ff00ff")
-        self.launch()
-        self.hide_tracker()
-        self.widget_xid()
-        painting = WidgetPainting("road")
-        painting.stop_compositor()
-        try:
-            wait_until(lambda: "hidden: the compositing manager stopped" in self.widget_log(), 15, "the widget hidden")
+        with self.widget_hidden_without_compositor():
             # No notification service on this bus: the popup comes up where the person looks and says why.
             self.app.tray.click("Show widget")
             wait_until(self.main_visible, 15, "the tracker popup brought up by Show widget")
@@ -1225,8 +1227,6 @@ class TrayRoads(WidgetRoads):
                 15, "the popup's notice")
             self.assertIn("The widget can\u2019t be shown", notice)
             self.assertIn("no compositing manager", notice)
-        finally:
-            painting.start_compositor()
         # The compositor back: the popup's rounded corners show the desktop again, as before it went.
         x, y, w, h = DESKTOP.origin(self.app.x_window())
         corners = [(x + 1, y + 1), (x + w - 2, y + 1), (x + 1, y + h - 2), (x + w - 2, y + h - 2)]

@@ -36,7 +36,7 @@ function dashboardBridge({ holdVersion = false } = {}) {
     get_current_user: () => user,
     // The window writes its zone to the profile on opening, and keeps the profile the store answers.
     update_user: (a) => Object.assign(user, a.request),
-    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: null, answered_at: '2026-01-01T09:00:00Z' }] }),
     get_projects_local: () => projects,
     get_clients_local: () => [],
     get_time_entries_range_local: () => [],
