@@ -170,6 +170,14 @@ return __fixtureClick(arguments[0], arguments[1], arguments[2] || false);
 # The same for the enabled button whose text or accessible label is arguments[0]: the older
 # suites' set-up click (AppSession.click_button), until they press their controls.
 CLICK_BUTTON = FIXTURE_CLICK.replace("(arguments[0], arguments[1], arguments[2] || false)", "('button', arguments[0], true)")
+# The primary releases the page hears from now on (press counts them between its clicks).
+COUNT_RELEASES = """
+window.__harnessReleases = 0;
+if (!window.__harnessCountsReleases) {
+  window.__harnessCountsReleases = true;
+  window.addEventListener('pointerup', (e) => { if (e.button === 0) window.__harnessReleases += 1; }, true);
+}"""
+
 # Starts counting the page's bridge calls afresh: each call's command is kept in window.__calls.
 # The bridge object is frozen, so the count sits one step below it, on the message handler
 # every bridge call posts through (hooked once per page).
@@ -451,10 +459,25 @@ class AppSession:
         """An X pointer click (primary button; `clicks` in a row, `gap_ms` apart) on the control
         `target` (a CSS selector, with `text` the one showing or labelled that text; or a WebDriver
         element), once it is shown and enabled: see the module's notes. `middle`: at its middle or not
-        at all (where a person aims at a round control). Answers the element. The clicks come from one
-        xdotool, so the X server stamps them `gap_ms` apart even when the machine is busy."""
+        at all (where a person aims at a round control). Answers the element.
+        On the widget (override-redirect) the clicks come from one xdotool, so the X server stamps
+        them `gap_ms` apart even when the machine is busy. On a window the window manager frames,
+        each further click goes once the page has had the last one's release: openbox takes every
+        press on a client window first (click to focus and raise) and hands it back, and a press
+        sent while it still holds the one before can be lost on a busy machine (GTK then hears one
+        press and release of two); a click the app never hears proves nothing about it."""
         point, _ = self._pointer_to(target, text, timeout, middle)
-        self.desktop.run("xdotool", "click", "--repeat", str(clicks), "--delay", str(gap_ms), "1")
+        if clicks == 1 or self.desktop.override_redirect(self.x_window()):
+            self.desktop.run("xdotool", "click", "--repeat", str(clicks), "--delay", str(gap_ms), "1")
+            return point["element"]
+        if gap_ms:
+            raise AssertionError("gap_ms spaces the clicks on the widget only (one xdotool's time stamps)")
+        self.driver.execute(COUNT_RELEASES)
+        for n in range(clicks):
+            self.desktop.run("xdotool", "click", "1")
+            if n + 1 < clicks:
+                wait_until(lambda: self.driver.execute("return window.__harnessReleases;") > n, max(timeout, 30),
+                           f"the page hearing the release of click {n + 1} of {clicks}", step=0.02)
         return point["element"]
 
     def hover(self, target, text=None, timeout=10):

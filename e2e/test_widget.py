@@ -49,6 +49,7 @@ class WidgetRoads(unittest.TestCase):
         self.app = None
         self.extra_env = {}
         self.probes = []
+        self.window_labels = {}  # driver handle -> window label (widget_handle)
 
     def tearDown(self):
         for p in self.probes:
@@ -63,6 +64,7 @@ class WidgetRoads(unittest.TestCase):
     def launch(self, storage=None):
         self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
         self.main = self.app.driver.cmd("GET", "/window")
+        self.window_labels[self.main] = "main"
         wait_until(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 30, "the tracker popup")
         if storage:
             self.app.driver.execute("for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);", storage)
@@ -103,16 +105,33 @@ class WidgetRoads(unittest.TestCase):
 
     def in_widget(self, fn):
         """Runs fn with the driver on the widget window's document."""
+        handle = self.widget_handle()
+        if handle is None:
+            self.app.driver.switch_to(self.main)
+            raise AssertionError(f"no widget document among {len(self.app.driver.window_handles())} windows")
+        self.app.driver.switch_to(handle)
+        try:
+            return fn()
+        finally:
+            self.app.driver.switch_to(self.main)
+
+    def widget_handle(self):
+        """The driver's handle of the widget's document, or None. A switch of the driver presents the
+        window it lands on, so each handle is asked its window's label once: a look at the widget
+        passes through no other window (the dashboard, raised that way over the widget's corner,
+        covered the pill the road pressed next)."""
+        labels = self.window_labels
         handles = self.app.driver.window_handles()
-        for h in handles:
-            self.app.driver.switch_to(h)
-            if self.app.driver.execute("return window.__vantory && window.__vantory.label;") == "mini":
-                try:
-                    return fn()
-                finally:
-                    self.app.driver.switch_to(self.main)
-        self.app.driver.switch_to(self.main)
-        raise AssertionError(f"no widget document among {len(handles)} windows")
+        for h in [h for h in handles if labels.get(h) == "mini"] + [h for h in handles if h not in labels]:
+            if labels.get(h) != "mini":
+                self.app.driver.switch_to(h)
+                label = self.app.driver.execute("return window.__vantory && window.__vantory.label;")
+                if not label:
+                    continue  # a page still loading is asked again next time
+                labels[h] = label
+            if labels[h] == "mini":
+                return h
+        return None
 
     def on_widget(self, act):
         """Runs act (a harness call) on the widget's document with the tracker window put away, as a
@@ -271,6 +290,7 @@ class NudgeHelpers(WidgetRoads):
         self.app.fixture_click("button", "Open dashboard", timeout=15)
         self.app.switch_to_new_window(before, timeout=30, label="dashboard")
         handle = self.app.driver.cmd("GET", "/window")
+        self.window_labels[handle] = "dashboard"
         self.app.driver.switch_to(self.main)
         return handle
 
@@ -313,9 +333,10 @@ class WidgetNudges(NudgeHelpers):
         self.app.driver.switch_to(dashboard)
         got = self.app.driver.execute_async(TRY, "idle", "try-e2e-1", timeout=30)
         self.assertEqual(got, {"key": "idle", "requestId": "try-e2e-1", "delivered": True, "reason": None})
-        text = self.in_widget(lambda: self.app.driver.execute(TEXT))
-        self.assertIn("Quiet here — still counting.", text)
-        self.assertIn("Take a break", text)
+        # "Delivered" is the widget's word that it took the message; its card is drawn a moment later.
+        widget_text = lambda: self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""
+        wait_until(lambda: all(line in widget_text() for line in ("Quiet here — still counting.", "Take a break")),
+                   15, "the idle card on the widget")
 
         # The project menu open: the widget is busy and says so.
         self.press_widget(".mini-pill")
@@ -359,8 +380,8 @@ class WidgetNudges(NudgeHelpers):
         self.app.press('[data-moment="break-started"]')
         wait_until(lambda: "The candle is saying it on your desktop" in self.app.driver.execute(TEXT), 30, "the delivered answer")
         self.assertEqual(self.app.driver.execute("return document.querySelector('[data-moment=\"break-started\"]').getAttribute('aria-pressed');"), "true")
-        said = self.in_widget(lambda: self.app.driver.execute(TEXT))
-        self.assertTrue(any(line in said for line in ("Break started. Breathe.", "On a break — you earned it.", "Resting. Good call.")), said)
+        wait_until(lambda: any(line in widget_text() for line in ("Break started. Breathe.", "On a break — you earned it.", "Resting. Good call.")),
+                   15, "the break-started card on the widget")
 
     def test_3_a_check_in_after_the_interval_becomes_a_workbook_note_typed_on_the_widget(self):
         self.seed_day(1_000)
