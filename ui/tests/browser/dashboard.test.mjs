@@ -422,6 +422,22 @@ describe('floating layers and pickers', () => {
       return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: innerWidth, height: innerHeight };
     }, selector);
   const inside = (r) => r.left >= 7.5 && r.top >= 7.5 && r.right <= r.width - 7.5 && r.bottom <= r.height - 7.5;
+  // How much of a layer's width the boxes that clip it (the page beside the rail) cut off.
+  const cutWidth = (page, selector) =>
+    page.evaluate((sel) => {
+      const el = document.querySelector(sel);
+      const r = el.getBoundingClientRect();
+      let left = r.left;
+      let right = r.right;
+      for (let p = el.parentElement; p; p = p.parentElement) {
+        const cs = getComputedStyle(p);
+        if (cs.overflowX === 'visible' && cs.overflowY === 'visible') continue;
+        const q = p.getBoundingClientRect();
+        left = Math.max(left, q.left);
+        right = Math.min(right, q.right);
+      }
+      return Math.round(r.width - Math.max(0, right - left));
+    }, selector);
 
   test('the day picker and the report range open inside the window and choose', async () => {
     const { context, page, errors } = await openDashboard();
@@ -444,9 +460,20 @@ describe('floating layers and pickers', () => {
       const option = page.getByRole('menuitemradio', { name: /Last 28 days/ });
       await option.waitFor();
       await until(async () => inside(await placed(page, '.range-popover')), 'the range menu inside the window');
+      await eventually(() => cutWidth(page, '.range-popover'), 0, 'no part of the range menu cut off beside the rail');
       await option.click();
       await option.waitFor({ state: 'detached' });
       await until(async () => /28/.test(await range.textContent()), 'the range says 28 days');
+
+      // On a full-HD window too the menu stays inside the page.
+      for (const size of [{ width: 1920, height: 1080 }, { width: 1280, height: 800 }]) {
+        await page.setViewportSize(size);
+        await range.click();
+        await page.getByRole('menuitemradio', { name: /Last 7 days/ }).waitFor();
+        await eventually(() => cutWidth(page, '.range-popover'), 0, `no part of the range menu cut off at ${size.width}×${size.height}`);
+        await page.keyboard.press('Escape');
+        await page.locator('.range-popover').waitFor({ state: 'detached' });
+      }
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
