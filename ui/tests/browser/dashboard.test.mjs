@@ -231,6 +231,17 @@ describe('command palette', () => {
       // Not tracking, "start" asks the tracker window to start the current project.
       await eventually(() => emittedTo(page, 'tracking:request-project-switch'), [{ target: 'main', event: 'tracking:request-project-switch', payload: { source: 'dashboard', projectId: 'p1' } }], 'the switch asked of the tracker window');
       await page.locator('.nl-toast', { hasText: 'Tracking Website' }).waitFor();
+
+      // Opened from a control of the page, a place the palette goes to leaves the keyboard on the new page.
+      await page.locator('#page-content button').first().focus();
+      await page.keyboard.press('Control+k');
+      await palette.waitFor();
+      await field.fill('Calendar');
+      await eventually(() => options.first().textContent(), 'Calendar', 'Calendar first');
+      await page.keyboard.press('Enter');
+      await palette.waitFor({ state: 'detached' });
+      await eventually(() => page.locator('.nl-page-card').getAttribute('data-route'), 'calendar', 'the calendar shown');
+      await eventually(() => page.evaluate(() => document.activeElement?.id), 'page-content', 'the focus on the calendar page');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
