@@ -224,6 +224,8 @@ class Calendar(DeviceCase):
         # A name as long as the field takes, with no space in it: the field says where it stops, and
         # the card wraps it inside its column, the three columns staying in the window.
         long = ("Unbrokenword" * 20)[:200]
+        if not self.app.driver.execute("return !!document.querySelector(\"input[aria-label='New task']\");"):
+            self.app.press("button", "Add a task")
         self.app.type_into("input[aria-label='New task']", long)
         self.wait_text("Keep the task to 200 characters.")
         self.app.keys("Return")
