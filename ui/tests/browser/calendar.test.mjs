@@ -9,6 +9,7 @@ import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 import { calendarBridge } from './calendarBridge.mjs';
 import { withFakeShell } from './fakeShell.mjs';
 import { until } from './eventually.mjs';
+import { decodePng } from './png.mjs';
 
 const TODAY = new Date().toISOString().slice(0, 10);
 const at = (clock) => `${TODAY}T${clock}:00.000Z`;
@@ -147,6 +148,31 @@ describe('plan on the grid', () => {
       await page.keyboard.type('Call the printer');
       await page.keyboard.press('Enter');
       await until(async () => (await tasks(page)).find((t) => t.id === fresh.id).title === 'Call the printer', 'the block named');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the plan preview\'s progress is drawn in the accent', async () => {
+    const { context, page, errors } = await open('calendar', { tasks: [] });
+    try {
+      await page.getByRole('button', { name: 'Your plan' }).click();
+      const bar = page.locator('.cal-plan-preview progress');
+      await bar.waitFor();
+      const accent = await page.evaluate(() => {
+        const probe = document.createElement('span');
+        probe.style.background = 'var(--accent)';
+        document.querySelector('.cal-plan-preview').append(probe);
+        const [r, g, b] = getComputedStyle(probe).backgroundColor.match(/\d+/g).map(Number);
+        probe.remove();
+        return [r, g, b];
+      });
+      // The filled part (one of three at the start) is painted in the accent: its middle pixel.
+      const picture = decodePng(await bar.screenshot());
+      const o = (Math.floor(picture.height / 2) * picture.width + Math.floor(picture.width / 6)) * 4;
+      const shown = [...picture.pixels.subarray(o, o + 3)];
+      assert.ok(shown.every((c, i) => Math.abs(c - accent[i]) <= 3), `the bar shows ${shown}, the accent is ${accent}`);
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
