@@ -152,6 +152,30 @@ describe('rail session card', () => {
     },
   });
 
+  test('the rail line of a 50/10 block keeps each of its halves on one line', async () => {
+    const now = Date.parse('2026-03-04T10:25:00Z');
+    const { context, page, errors } = await openDashboard('dashboard', { clockAt: now });
+    try {
+      const snapshot = frozenBreak(new Date(now - 5 * 60_000).toISOString());
+      Object.assign(snapshot, { templateBreakActive: false });
+      snapshot.focusSessionInfo = { ...snapshot.focusSessionInfo, sessionState: 'work', workDurationSeconds: 3000, breakDurationSeconds: 600, focusElapsedSeconds: 300, blockCountdownSeconds: 2700, sessionSeconds: 300, totalSeconds: 300 };
+      await page.waitForFunction(() => window.__test.emitted.some((e) => e.event === 'tracking:snapshot-request'));
+      await page.evaluate((p) => window.__test.deliver('tracking:live-snapshot', p, 'main'), snapshot);
+      await until(async () => /50m focus · 10m break/.test(await page.locator('.nl-rail-line').textContent()), 'the 50/10 line');
+      // The desktop's font sets these texts wider than chromium's: a larger size stands in for it here.
+      await page.addStyleTag({ content: '.nl-rail-line { font-size: 19px !important; }' });
+      // Each half is one line box: a narrow rail puts "45m left" under the technique, never "break" alone.
+      await eventually(() => page.evaluate(() => [...document.querySelectorAll('.nl-rail-line > span')].map((s) => {
+        const range = document.createRange();
+        range.selectNodeContents(s);
+        return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
+      })), [1, 1], 'each half on one line');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('the break clock counts on with the page clock while the snapshots repeat the same figures', async () => {
     const now = Date.parse('2026-03-04T10:25:00Z');
     const { context, page, errors } = await openDashboard('dashboard', { clockAt: now });
