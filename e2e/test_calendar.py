@@ -219,6 +219,34 @@ class Calendar(DeviceCase):
             self.app.shoot_light_and_dark("board")
         self.assertEqual({(t["title"], t["status"], t["project_id"]) for t in added}, {("Ship the release", "todo", self.alpha), ("Write the notes", "todo", self.alpha)})
 
+        # A name as long as the field takes, with no space in it: the field says where it stops, and
+        # the card wraps it inside its column, the three columns staying in the window.
+        long = ("Unbrokenword" * 20)[:200]
+        if not self.app.driver.execute("return !!document.querySelector(\"input[aria-label='New task']\");"):
+            self.app.press("button", "Add a task")
+        self.app.type_into("input[aria-label='New task']", long)
+        self.wait_text("Keep the task to 200 characters.")
+        self.app.keys("Return")
+        self.wait_tasks(lambda r: any(t["title"] == long for t in r), "the long task")
+        wait_until(lambda: self.app.driver.execute(
+            "return [...document.querySelectorAll('.task-card span')].some((s) => s.textContent === arguments[0]);", long), 10, "the long card drawn")
+        fits = self.app.driver.execute("""
+          const cols = [...document.querySelectorAll('.tasks-column')].map((c) => c.getBoundingClientRect());
+          const card = [...document.querySelectorAll('.task-card')].find((c) => c.textContent.includes(arguments[0])).getBoundingClientRect();
+          const todo = cols[0];
+          return {overflow: document.documentElement.scrollWidth > document.documentElement.clientWidth,
+                  inWindow: cols.every((c) => c.right <= innerWidth), cardInColumn: card.left >= todo.left && card.right <= todo.right + 0.5,
+                  evenColumns: Math.abs(cols[0].width - cols[2].width) < 1};""", long)
+        self.assertEqual(fits, {"overflow": False, "inWindow": True, "cardInColumn": True, "evenColumns": True})
+        # Return on the emptied field closes it and leaves the keyboard on the button in its place.
+        self.app.keys("Return")
+        wait_until(lambda: self.app.driver.execute("return document.activeElement?.textContent?.trim() === 'Add a task';"), 10,
+                   "the focus on \"Add a task\" once the empty field closes")
+        if os.environ.get("VANTORY_SHOTS"):
+            for theme in ("dark", "light"):
+                self.theme(theme)
+                self.shoot(f"board-long-{theme}")
+
     def test_3_a_workbook_note_and_the_timesheet_export(self):
         yesterday = date.today() - timedelta(days=1)
         env = self.device.env(DESKTOP)

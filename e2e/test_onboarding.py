@@ -303,6 +303,9 @@ class OnboardingRoad(unittest.TestCase):
         # The widget's own menu, with its check-in switch (which changes only the view here).
         page.wait_for("return !!document.querySelector('.onb-widget .mini-menu[data-region=menu] [role=menuitemcheckbox][aria-checked=true]');")
         page.wait("Ask me every 30 minutes")
+        # Its switch is on in the widget's accent, not a platform blue.
+        self.assertEqual(self.app.driver.execute("return getComputedStyle(document.querySelector('.onb-widget .mini-toggle--on')).backgroundColor;"),
+                         "rgb(224, 145, 90)")
         self.app.shoot_light_and_dark("onboarding-widget-lesson-menu")
         page.press("Admin & email")
         page.wait("Now on Admin & email")

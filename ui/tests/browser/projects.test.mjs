@@ -146,6 +146,39 @@ describe('project dialogs', () => {
   });
 });
 
+describe('client dialog', () => {
+  test('a long name and a text that is no e-mail address are refused with their reasons, and nothing typed is lost', async () => {
+    const { context, page, errors } = await open('projects/clients');
+    try {
+      await page.getByRole('button', { name: 'New client' }).first().click();
+      const dialog = page.getByRole('dialog', { name: 'New client' });
+      await dialog.waitFor();
+      const name = 'N'.repeat(60);
+      await page.keyboard.type(name);
+      await dialog.getByText('Keep the client name to 48 characters.').waitFor();
+      assert.equal(await dialog.getByPlaceholder('e.g. Northwind Studio').inputValue(), name, 'the whole name is kept in the field');
+      await dialog.getByRole('button', { name: 'Create client' }).click();
+      assert.equal((await calls(page, 'create_client_local')).length, 0, 'a name over the limit is not saved');
+
+      await dialog.getByPlaceholder('e.g. Northwind Studio').fill('Acme Co');
+      await dialog.getByPlaceholder('billing@northwind.example').fill('not-an-email');
+      await dialog.getByRole('button', { name: 'Create client' }).click();
+      await dialog.getByText('Enter an email address, like name@example.com.').waitFor();
+      assert.equal((await calls(page, 'create_client_local')).length, 0, 'a text that is no address is not saved');
+      assert.equal(await dialog.getByPlaceholder('billing@northwind.example').inputValue(), 'not-an-email');
+
+      await dialog.getByPlaceholder('billing@northwind.example').fill('billing@acme.example');
+      await dialog.getByRole('button', { name: 'Create client' }).click();
+      await dialog.waitFor({ state: 'detached' });
+      const [created] = await calls(page, 'create_client_local');
+      assert.deepEqual([created.args.name, created.args.email], ['Acme Co', 'billing@acme.example']);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('menus and tabs by keyboard', () => {
   test('the project menu focuses its first item, wraps with the arrows and Escape returns to the trigger', async () => {
     const { context, page } = await open('projects/p1');
