@@ -407,8 +407,16 @@ class OnboardingRoad(unittest.TestCase):
         self.app.shoot_light_and_dark("onboarding-recap-with-timeline")
         page.press("Continue")
         page.wait_heading("More time for you.")
-        # The yearly figure is written with the language's grouping, beside the amber bars.
+        # The yearly figure is written with the language's grouping, beside the amber bars, at the
+        # worth of the one chip shown chosen.
         self.assertRegex(page.text(), r"\$\d{1,3}(,\d{3})+ a year")
+        chosen = self.app.driver.execute(
+            "return [...document.querySelectorAll('[aria-labelledby=\"onb-worth-label\"] [aria-pressed=\"true\"]')].map((b) => b.textContent);")
+        self.assertEqual(len(chosen), 1, chosen)
+        if chosen[0] != "Other":
+            self.assertIn(f"at {chosen[0]} an hour", page.text())
+        if SHOTS:
+            page.shoot_light_and_dark("onboarding-savings")
         self.assertEqual(self.app.driver.execute("return document.querySelectorAll('.onb-bars__slip').length;"), 5)
 
     def check_the_stored_journey(self, entry):

@@ -219,10 +219,18 @@ class PopupLook(LookRoads):
     def test_the_popup_on_a_break_in_both_themes(self):
         self.launch()
         wid, box = self.window_mode("popup", POPUP["m"])
+        # With focus notices on, the start says so in the popup (it is in front); the break ends what it said.
+        profile = self.app.driver.invoke("get_current_user")["ok"]
+        self.assertIn("ok", self.app.driver.invoke("update_user", {"id": profile["id"], "request": {"focus_notifications_enabled": True}}))
+        self.app.driver.execute("window.location.reload();")
+        self.wait_text("Not tracking", "Total hours today")
+        notice = "return [...document.querySelectorAll('.in-app-notice')].map((n) => n.textContent).join(' | ');"
         self.press("Start tracking")
         self.wait_text("Live session")
+        wait_until(lambda: "Focus session started" in self.app.driver.execute(notice), 15, "the focus session's notice")
         self.press("Take a break")
         self.wait_text("On a break")
+        wait_until(lambda: "Focus session started" not in self.app.driver.execute(notice), 10, "the focus notice gone on the break")
         for theme in ("light", "dark"):
             self.set_theme(theme)
             self.shoot(f"popup-{theme}-m-break", box, POPUP_MARGIN, POPUP_RADIUS, ".tracker-popup__core")

@@ -185,6 +185,14 @@ class WidgetRoads(unittest.TestCase):
     def main_visible(self):
         return self.app.driver.invoke("plugin:window|is_visible", {"label": "main"}).get("ok") is True
 
+    def lets_pointer_through(self, wid):
+        """The widget lets the pointer through everywhere but its candle and pill: its X input region
+        is not the whole window and covers less than a quarter of it (the two shapes, grown 8 px a
+        side; an open menu or card takes more)."""
+        _, _, width, height = DESKTOP.geometry(wid)
+        rects = input_rectangles(DESKTOP.display, wid)
+        return rects != [(0, 0, width, height)] and sum(w * h for _, _, w, h in rects) < width * height / 4
+
 
 
 class WidgetWindow(WidgetRoads):
@@ -200,7 +208,7 @@ class WidgetWindow(WidgetRoads):
         x, y, w, h = DESKTOP.geometry(wid)
         self.assertEqual((x, y, w, h), (0, Desktop.HEIGHT - 556 + 80, 400, 556), "bottom-left, its lowest 80 px below")
         DESKTOP.run("xdotool", "mousemove", "1500", "200")
-        wait_until(lambda: input_rectangles(DESKTOP.display, wid) == [], 10, "an empty input region")
+        wait_until(lambda: self.lets_pointer_through(wid), 10, "an input region of the candle and pill only")
 
         # A transparent point of the widget: the click reaches the window below.
         probe = self.probe("popup", 0, y, 400, 300)
@@ -408,8 +416,38 @@ class WidgetNudges(NudgeHelpers):
             raise AssertionError(f"{e}\n{self.log()}") from None
         question = self.in_widget(lambda: self.app.driver.execute("return document.querySelector('.mini-card__title').textContent;"))
         self.assertRegex(question, r"^What did you do since \d{1,2}:\d{2}( [AP]M)?\?$")
-        self.on_widget(lambda: (self.app.type_into('input[aria-label="What you did"]', "Wrote the intro"),
-                                self.app.keys("Return")))
+
+        # The dashboard holds the keyboard; a person moves to the card's field and clicks it at once,
+        # without waiting for anything: that one click gives the widget the keyboard.
+        field = 'input[aria-label="What you did"]'
+        dashboard = self.open_dashboard()
+        point = self.in_widget(lambda: self.app._point(field, None, 10)[0])
+        wid = self.widget_xid()
+        left, top, _, _ = DESKTOP.origin(wid)
+        dash_wid = DESKTOP.windows_named("Vantory Dashboard")[0]
+        DESKTOP.run("xdotool", "mousemove", "1200", "300")
+        DESKTOP.run("xdotool", "windowactivate", "--sync", str(dash_wid))
+        self.hide_tracker()
+        wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
+        def dashboard_focused():
+            focus = DESKTOP.input_focus()
+            return bool(focus) and dash_wid in DESKTOP.ancestors(focus)
+        wait_until(dashboard_focused, 10, "the X input focus on the dashboard")
+        DESKTOP.run("xdotool", "mousemove", str(left + round(point["x"])), str(top + round(point["y"])), "click", "1")
+        self.app._wait_focus(wid, "the check-in card's field")
+        DESKTOP.run("xdotool", "type", "--delay", "8", "--", "Wrote the intro")
+        if os.environ.get("VANTORY_SHOTS"):
+            # The card with the typed text over the dashboard; the theme changes by event, the focus stays.
+            for theme in ("light", "dark"):
+                self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+                time.sleep(0.6)  # the repaint, for the picture only
+                DESKTOP.shoot(f"widget-checkin-typed-{theme}")
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
+        DESKTOP.run("xdotool", "key", "Return")
+        self.app.driver.switch_to(dashboard)
+        self.assertEqual(self.app.driver.execute("const a = document.activeElement; return a && 'value' in a ? a.value : '';") or "", "",
+                         "typed text reached the dashboard")
+        self.app.driver.switch_to(self.main)
         try:
             notes = wait_until(lambda: self.notes(), 15, "a stored note")
         except AssertionError:
@@ -616,7 +654,7 @@ class WidgetHands(NudgeHelpers):
         self.assertFalse(self.expanded(), "the widget expanded under the pointer right after a candle click")
         # The pointer away from every shape (the widget lets the pointer through again) and back: it expands again.
         DESKTOP.run("xdotool", "mousemove", "1200", "300")
-        wait_until(lambda: input_rectangles(DESKTOP.display, self.widget_xid()) == [], 10, "the widget letting the pointer through")
+        wait_until(lambda: self.lets_pointer_through(self.widget_xid()), 10, "the widget letting the pointer through")
         self.on_widget(lambda: self.app.hover(".mini-pill"))
         wait_until(self.expanded, 10, "the widget expanded once the pointer came back")
 
@@ -690,7 +728,7 @@ class WidgetHands(NudgeHelpers):
         self.app.driver.switch_to(self.main)
         wait_until(lambda: not menu(), 10, "the menu closed by the click in the dashboard")
         # Its shape went with it: the pointer falls through where it was.
-        wait_until(lambda: [r for r in input_rectangles(DESKTOP.display, self.widget_xid())] == [], 10, "the widget letting the pointer through")
+        wait_until(lambda: self.lets_pointer_through(self.widget_xid()), 10, "the widget letting the pointer through")
 
 
 class CheckinNotification(NudgeHelpers):
@@ -1248,6 +1286,19 @@ class TrayRoads(WidgetRoads):
                 15, "the popup's notice")
             self.assertIn("The widget can\u2019t be shown", notice)
             self.assertIn("no compositing manager", notice)
+            # The notice takes its room from the dial: the card holds it, the capsules inside.
+            fit = self.app.driver.execute(
+                "const c = document.querySelector('.tracker-popup'); const b = c.getBoundingClientRect();"
+                "const k = document.querySelector('.tracker-popup__capsule').getBoundingClientRect();"
+                "return {over: c.scrollHeight - c.clientHeight, room: b.bottom - k.bottom};")
+            self.assertEqual(fit["over"], 0, f"the popup's card overflows with the notice: {fit}")
+            self.assertGreaterEqual(fit["room"], 36, f"the capsules run into the sync chip's place at the card's bottom: {fit}")
+            self.app.shoot_light_and_dark("popup-no-compositor-notice")
+        # The widget can show again: the popup no longer says it can't.
+        wait_until(lambda: "the compositing manager runs again" in self.widget_log(), 15, "the widget shown again")
+        wait_until(lambda: not self.app.driver.execute(
+            "return !!document.querySelector('.in-app-notice[data-moment=\"widget-no-compositor\"]');"), 5,
+            "the notice taken back once the widget can show")
         # The compositor back: the popup's rounded corners show the desktop again, as before it went.
         x, y, w, h = DESKTOP.origin(self.app.x_window())
         corners = [(x + 1, y + 1), (x + w - 2, y + 1), (x + 1, y + h - 2), (x + w - 2, y + h - 2)]

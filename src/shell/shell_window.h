@@ -7,6 +7,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "shell/config.h"
 
@@ -21,6 +22,9 @@ struct ShellWindow {
   bool loaded = false;                           // first page load finished
   bool maximize_on_map = false;                  // maximized while hidden (maximized_reveal.h)
   bool override_redirect = false;                // no window manager manages it (the click-through overlay)
+  // While it ignores the pointer, the shapes that still take it (window pixels, GDK units): a
+  // press on one of them reaches the window even before the page has asked for the whole window.
+  std::vector<GdkRectangle> pointer_shapes;
   // The events the page has handlers for: the only ones delivered to it.
   // Its bridge tells the first handler of a name and the last one gone; a new
   // page starts with none.

@@ -172,9 +172,13 @@ void WindowRegistry::set_ignore_cursor_events(ShellWindow& window, bool ignore) 
   gtk_widget_realize(widget);
   GdkWindow* gdk = gtk_widget_get_window(widget);
   if (ignore) {
-    cairo_region_t* empty = cairo_region_create();
-    gdk_window_input_shape_combine_region(gdk, empty, 0, 0);
-    cairo_region_destroy(empty);
+    cairo_region_t* shapes = cairo_region_create();
+    for (const GdkRectangle& r : window.pointer_shapes) {
+      cairo_rectangle_int_t rect{r.x, r.y, r.width, r.height};
+      cairo_region_union_rectangle(shapes, &rect);
+    }
+    gdk_window_input_shape_combine_region(gdk, shapes, 0, 0);
+    cairo_region_destroy(shapes);
     if (!gtk_widget_get_mapped(widget)) {
       gdk_window_set_override_redirect(gdk, TRUE);
       window.override_redirect = true;
@@ -183,6 +187,11 @@ void WindowRegistry::set_ignore_cursor_events(ShellWindow& window, bool ignore) 
   } else {
     gdk_window_input_shape_combine_region(gdk, nullptr, 0, 0);
   }
+}
+
+void WindowRegistry::set_pointer_shapes(ShellWindow& window, std::vector<GdkRectangle> shapes) {
+  window.pointer_shapes = std::move(shapes);
+  if (window.options.ignore_cursor_events) set_ignore_cursor_events(window, true);
 }
 
 gboolean WindowRegistry::on_delete(GtkWidget* widget, GdkEvent*, gpointer data) {

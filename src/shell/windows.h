@@ -45,6 +45,8 @@ class WindowRegistry {
   // The background the interface asked for; transparent only with a compositor.
   void apply_background(ShellWindow& window);
   void set_ignore_cursor_events(ShellWindow& window, bool ignore);
+  // The shapes that keep taking the pointer while the window ignores it (ShellWindow::pointer_shapes).
+  void set_pointer_shapes(ShellWindow& window, std::vector<GdkRectangle> shapes);
   // Whether the person may resize the window; a window that may not keeps the size it was given.
   static void set_resizable(ShellWindow& window, bool resizable);
 

@@ -4,6 +4,9 @@
 #include <fmt/format.h>
 #include <gtk/gtk.h>
 
+#include <cmath>
+#include <vector>
+
 #include "app/log.h"
 #include "shell/desktop_watcher.h"
 #include "shell/keyboard_focus.h"
@@ -67,6 +70,28 @@ bool flag_value(const PluginCall& call) {
   const json& v = value_arg(call);
   if (!v.is_boolean()) fail(fmt::format("invalid args `value` for command `{}`: expected a boolean", call.command));
   return v.get<bool>();
+}
+
+// {x, y, width, height} in device pixels to GDK rectangles, grown outward to whole units.
+std::vector<GdkRectangle> window_shapes(const json& regions, int scale) {
+  std::vector<GdkRectangle> out;
+  const double s = scale > 0 ? scale : 1;
+  for (const json& r : regions) {
+    auto number = [&r](const char* key) {
+      auto it = r.find(key);
+      if (it == r.end() || !it->is_number())
+        fail("invalid args `regions` for command `set_ignore_cursor_events`: expected {x, y, width, height}");
+      return it->get<double>();
+    };
+    if (!r.is_object())
+      fail("invalid args `regions` for command `set_ignore_cursor_events`: expected {x, y, width, height}");
+    double x = number("x"), y = number("y"), w = number("width"), h = number("height");
+    if (!(w > 0) || !(h > 0)) continue;
+    int left = static_cast<int>(std::floor(x / s)), top = static_cast<int>(std::floor(y / s));
+    int right = static_cast<int>(std::ceil((x + w) / s)), bottom = static_cast<int>(std::ceil((y + h) / s));
+    out.push_back(GdkRectangle{left, top, right - left, bottom - top});
+  }
+  return out;
 }
 
 using WindowFn = std::function<json(ShellServices&, ShellWindow&, const PluginCall&)>;
@@ -369,8 +394,15 @@ void add_setters(PluginTable& t) {
       gtk_window_unfullscreen(w.window);
     return json(nullptr);
   });
+  // "regions" (optional, device pixels of the window): the shapes that still take the pointer
+  // while the window ignores it; without it the shapes given last stay.
   on_window(t, "set_ignore_cursor_events", [](ShellServices& s, ShellWindow& w, const PluginCall& c) {
-    s.windows.set_ignore_cursor_events(w, flag_value(c));
+    bool ignore = flag_value(c);
+    if (auto it = c.args.find("regions"); it != c.args.end()) {
+      if (!it->is_array()) fail("invalid args `regions` for command `set_ignore_cursor_events`: expected a list");
+      s.windows.set_pointer_shapes(w, window_shapes(*it, scale_of(w)));
+    }
+    s.windows.set_ignore_cursor_events(w, ignore);
     return json(nullptr);
   });
 }

@@ -5,6 +5,8 @@ import { UserContext, type UserContextValue } from '../kit/data/userContext';
 import { TimeTrackingContext, type TimeTrackingValue } from '../tracker/trackingContext';
 import { getNotificationManager } from '../kit/notices/notificationManager';
 import { NotificationTemplates } from '../kit/notices/notificationTemplates';
+import { showRuleInApp } from '../kit/notices/inAppNotices';
+import { liveNotices } from '../kit/notices/notices';
 import { getWidgetBridge } from '../widget/widgetProtocol';
 import { useNotificationOrchestrator } from './useNotificationOrchestrator';
 import { widgetActionStep } from './widgetActions';
@@ -76,6 +78,25 @@ describe('the extended idle notice, away for 890 s when a change comes', () => {
     r.rerender(view(tracking(change), user));
     await act(async () => vi.advanceTimersByTimeAsync(60_000));
     expect(toasts()).toEqual(expected);
+  });
+});
+
+describe('the popup\'s "Focus session started" notice when the session changes', () => {
+  const BREAK_ENTRY = { id: 'e2', entry_type: 'break', project_id: ALPHA.id, start_time: new Date(T0).toISOString() } as TimeTrackingValue['currentEntry'];
+  it.each<[string, Partial<TimeTrackingValue>, boolean]>([
+    ['work goes on: it stays', {}, true],
+    ['a template break starts: it goes', { templateBreakActive: true }, false],
+    ['a break entry starts: it goes', { currentEntry: BREAK_ENTRY }, false],
+    ['the focus session turns to its break: it goes', { focusSessionInfo: { sessionState: 'break' } as TimeTrackingValue['focusSessionInfo'] }, false],
+    ['tracking stops: it goes', { isTracking: false }, false],
+  ])('%s', async (_name, change, stays) => {
+    const r = render(view(tracking()));
+    act(() => showRuleInApp(NotificationTemplates.FOCUS_SESSION_START(50), 'focus-session-start', Date.now()));
+    const started = () => liveNotices(Date.now()).some((n) => n.moment === 'focus-session-start');
+    expect(started()).toBe(true);
+    r.rerender(view(tracking(change)));
+    await act(async () => vi.advanceTimersByTimeAsync(1_000));
+    expect(started()).toBe(stays);
   });
 });
 

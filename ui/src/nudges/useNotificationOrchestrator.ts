@@ -306,11 +306,11 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     return () => window.removeEventListener(FOCUS_LIFECYCLE_EVENT, onLifecycle);
   }, [active, core]);
 
-  // A stop ends what the session's notices said.
+  // A stop or a break ends what the session's notices said.
   const trackingNow = tracking.isTracking;
   useEffect(() => {
-    if (!trackingNow) withdrawSessionNotices();
-  }, [trackingNow]);
+    if (!trackingNow || onBreakNow) withdrawSessionNotices();
+  }, [trackingNow, onBreakNow]);
 
   // The "+10 min" line of a finished break goes once the break is left.
   const inBreak = Boolean(tracking.isTracking && tracking.templateBreakActive);

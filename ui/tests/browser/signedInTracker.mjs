@@ -16,7 +16,7 @@ export const SIGNED_IN_ACCOUNT = '7b1e2a3c-0000-4000-8000-00000000000a';
  * `timed`, each as `{ cmd, at, text }`: ms since the script ran and the
  * page's text at the time of the call, else as fakeShell's `{ cmd, args }`.
  */
-export function signedInTrackerShell({ origin, profileAccount, publishableKey, timed = false }) {
+export function signedInTrackerShell({ origin, profileAccount, publishableKey, timed = false, noCompositor = false }) {
   const started = performance.now();
   const answers = {
     session_load: () => 'stored-refresh-token',
@@ -30,10 +30,16 @@ export function signedInTrackerShell({ origin, profileAccount, publishableKey, t
     'plugin:window|get_all_windows': () => ['main'],
     'plugin:autostart|is_enabled': () => false,
   };
+  if (noCompositor) {
+    answers.repair_window_transparency = () => {
+      throw new Error('no compositing manager is running: the window "main" stays opaque');
+    };
+    answers['plugin:window|is_composited'] = () => false;
+  }
   const cloud = { url: origin, publishableKey };
   const record = timed ? (cmd) => ({ cmd, at: performance.now() - started, text: document.body?.innerText ?? '' }) : undefined;
-  const { calls } = window.__fakeShell({ label: 'main', answers, cloud, record, echo: false });
-  window.__test = { calls };
+  const { calls, deliver } = window.__fakeShell({ label: 'main', answers, cloud, record, echo: false });
+  window.__test = { calls, deliver };
 }
 
 const b64url = (o) => Buffer.from(JSON.stringify(o)).toString('base64url');

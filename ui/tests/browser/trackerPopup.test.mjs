@@ -9,13 +9,13 @@ import { SIGNED_IN_ACCOUNT, signedInTrackerShell, standInHostedBackend } from '.
 
 const suite = builtInterface({ before, after });
 
-async function openPopup(theme = 'light') {
+async function openPopup(theme = 'light', shell = {}) {
   const context = await suite.browser.newContext({ viewport: { width: 372, height: 614 }, colorScheme: theme });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   await standInHostedBackend(page, SIGNED_IN_ACCOUNT);
-  await withFakeShell(page, signedInTrackerShell, { origin: suite.server.url, profileAccount: SIGNED_IN_ACCOUNT, publishableKey: 'test-publishable-key' });
+  await withFakeShell(page, signedInTrackerShell, { origin: suite.server.url, profileAccount: SIGNED_IN_ACCOUNT, publishableKey: 'test-publishable-key', ...shell });
   await page.addInitScript((t) => window.localStorage.setItem('vantory-theme', t), theme);
   await page.goto(`${suite.server.url}/?view=main`, { waitUntil: 'commit' });
   await page.getByText('Total hours today').waitFor({ timeout: 20_000 });
@@ -85,6 +85,37 @@ describe('the tracker popup at size m', () => {
         await page.screenshot({ path: `/tmp/hpop/presets-${theme}.png` });
         assert.equal(fit.over, 0, `the card overflows by ${fit.over} px`);
         assert.ok(fit.room >= 8, `the capsules keep room above the card's edge (${fit.room} px)`);
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+
+    test(`a notice of three lines (the widget can't be shown) fits the card with the capsules clear of its bottom (${theme})`, async () => {
+      const { context, page, errors } = await openPopup(theme, { noCompositor: true });
+      try {
+        // The tray's "Show widget" on a desktop without a compositing manager, no notification service.
+        // Said again until the tracking screen's listener has it (it listens once the screen is up).
+        await page.waitForFunction(() => {
+          if (document.querySelector('.in-app-notice')) return true;
+          window.__test.deliver('tray:show-widget', null, undefined);
+          return false;
+        }, null, { polling: 500, timeout: 20_000 });
+        await page.getByRole('status', { name: 'Notice' }).getByText('The widget can’t be shown').waitFor();
+        const fit = await page.evaluate(async () => {
+          const card = document.querySelector('.tracker-popup');
+          await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+          const c = card.getBoundingClientRect();
+          const capsules = document.querySelector('.tracker-popup__capsule').getBoundingClientRect();
+          const notice = document.querySelector('.in-app-notice').getBoundingClientRect();
+          const dial = document.querySelector('.tracker-dial').getBoundingClientRect();
+          return { over: card.scrollHeight - card.clientHeight, room: c.bottom - capsules.bottom, noticeBottom: notice.bottom, dialTop: dial.top };
+        });
+        await page.screenshot({ path: `/tmp/hpop/notice-${theme}.png` });
+        assert.equal(fit.over, 0, `the card overflows by ${fit.over} px`);
+        // The sync chip shows for a moment 14 px above the window's bottom: the capsules stay clear of it.
+        assert.ok(fit.room >= 36, `the capsules keep room above the card's edge for the sync chip (${fit.room} px)`);
+        assert.ok(fit.dialTop >= fit.noticeBottom, 'the dial starts under the notice');
         assert.deepEqual(errors, []);
       } finally {
         await context.close();

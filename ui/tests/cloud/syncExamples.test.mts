@@ -9,6 +9,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { existsSync } from 'node:fs';
 import { createSyncCloud } from '../../src/sync/cloudRows';
 import { CLIENTS_NOT_IN_CLOUD } from '../../src/sync/syncPush';
+import { syncQueueLine } from '../../src/settings/help/feedback';
 import { cloudClient } from './client';
 import { hostPath, seedFinishedEntries, startDevice, type Device, type DeviceOptions } from './devices';
 import { startCloudService, type CloudService, type LoggedRequest } from './service';
@@ -122,6 +123,14 @@ describe.skipIf(!runs)('the push', () => {
     const run = await d.push.run('test', { force: true });
     expect(run.passes[0].failure).toMatch(/fetch failed/);
     expect(outbox(d, `entity_id = '${project.id}'`)).toEqual([expect.objectContaining({ status: 'failed', attempt_count: 0 })]);
+    // What the settings' diagnostics read meanwhile: the released events wait as retrying, none pending.
+    const rows = outbox(d);
+    const failed = rows.filter((r) => r.status === 'failed').length;
+    expect(failed).toBeGreaterThan(0);
+    expect(rows.filter((r) => r.status === 'pending')).toEqual([]);
+    const waiting = await d.call('get_sync_outbox_status');
+    expect(waiting).toEqual(expect.objectContaining({ pending_count: 0, failed_count: failed, dead_count: 0 }));
+    expect(syncQueueLine(waiting)).toBe(`0 pending · ${failed} retrying`);
 
     // Back online: the released event is due after its back-off; here it is made due at once.
     down = false;

@@ -20,7 +20,7 @@ import { readWidgetPrefs, subscribeWidgetPrefs } from '../../widget/protocol/pre
 import { shellTransport } from '../../widget/protocol/transport';
 import { chimeFor, COMPOSITOR_CHANGED, DESKTOP_CHANGED, getWidgetBridge, notePointerOverWidget, watchDesktopChanges } from '../../widget/host/hostServices';
 import { createTryMomentHandler } from '../../widget/host/tryMoment';
-import { sayWhyNoWidget } from './noWidgetNotice';
+import { sayWhyNoWidget, takeBackWhyNoWidget } from './noWidgetNotice';
 import { shellWidgetOps } from '../../widget/host/windowOps';
 import { createWidgetHost } from '../../widget/host/widgetHost';
 import { appendWidgetLog } from './widgetLog';
@@ -42,6 +42,7 @@ export function WidgetHost({ active }: { active: boolean }) {
         log: (text) => appendWidgetLog(text), warn: (text, err) => console.warn(text, ...(err === undefined ? [] : [err])),
         // The tray's "Show widget" on a desktop that cannot show it: a notice says why.
         cannotShow: () => void sayWhyNoWidget(),
+        canShow: takeBackWhyNoWidget,
       }),
     [],
   );

@@ -4,17 +4,19 @@
 // who asked looks next.
 import { invoke } from '../../kit/shell';
 import { getNotificationManager } from '../../kit/notices/notificationManager';
-import { pushNotice } from '../../kit/notices/notices';
+import { pushNotice, withdrawNotice } from '../../kit/notices/notices';
 import { IN_APP_NOTICE_TTL_MS } from '../../kit/notices/inAppNotices';
 import { NO_COMPOSITOR_TEXT } from '../../widget/host/tryMoment';
 
 export const NO_WIDGET_TITLE = 'The widget can’t be shown';
 
+const NOTICE_ID = 'widget-no-compositor';
+
 export async function sayWhyNoWidget(): Promise<void> {
   const sent = await getNotificationManager().showSimple(NO_WIDGET_TITLE, NO_COMPOSITOR_TEXT, 'warning');
   if (sent.success) return;
   pushNotice({
-    id: 'widget-no-compositor', priority: 'app', title: NO_WIDGET_TITLE, text: NO_COMPOSITOR_TEXT,
+    id: NOTICE_ID, priority: 'app', title: NO_WIDGET_TITLE, text: NO_COMPOSITOR_TEXT,
     actions: [], ttlMs: IN_APP_NOTICE_TTL_MS, moment: 'widget-no-compositor',
   });
   try {
@@ -24,4 +26,9 @@ export async function sayWhyNoWidget(): Promise<void> {
   } catch (err) {
     console.warn('[APP] Unable to bring up the tracker window:', err);
   }
+}
+
+/** A compositing manager runs again: the popup's word why no longer holds. */
+export function takeBackWhyNoWidget(): void {
+  withdrawNotice(NOTICE_ID);
 }

@@ -66,7 +66,9 @@ const money = formatMoney;
 
 function SavingsBody({ answers, update }: StepProps) {
   const chips = worthChips(answers.currency);
-  const [other, setOther] = useState<string | null>(() => (answers.worthSet && !chips.includes(answers.worth) ? String(answers.worth) : null));
+  // A worth that is none of the chips (the project's hourly rate, or one typed before) shows as Other.
+  const [otherText, setOther] = useState<string | null>(null);
+  const other = otherText ?? (chips.includes(answers.worth) ? null : String(answers.worth));
   const hoursWeek = Math.round(((answers.slipping * answers.days.length) / 60) * 10) / 10;
   const yearly = Math.round(hoursWeek * 52 * answers.worth);
   const fill = Math.min(1, answers.slipping / Math.max(60, dailyGoalHours(answers) * 60));
@@ -94,7 +96,7 @@ function SavingsBody({ answers, update }: StepProps) {
             {money(c, answers.currency)}
           </button>
         ))}
-        <button type="button" className="onb-chip" aria-pressed={other !== null} onClick={() => setOther((o) => o ?? '')}>
+        <button type="button" className="onb-chip" aria-pressed={other !== null} onClick={() => setOther((o) => o ?? other ?? '')}>
           Other
         </button>
       </div>

@@ -55,6 +55,7 @@ function harness() {
   const transport = { emitTo: async () => undefined, listen: async () => () => undefined } as unknown as WidgetTransport;
   const host = createWidgetHost({
     clock: new FakeClock(), transport, bridge, ops, prefs: () => prefs, log: () => {}, warn: () => {}, cannotShow: (why) => void notices.push(why),
+    canShow: () => void notices.push('can-show'),
   });
   return { host, calls, notices, desktop, prefs, window, gate, present: () => present, finishCreate: () => finishCreate() };
 }
@@ -227,5 +228,32 @@ describe('the compositing manager', () => {
     expect(h.notices).toEqual(['no-compositor']);
     h.desktop.problem = null;
     expect(await h.host.compositorMissing()).toBe(false);
+  });
+
+  it.each([
+    { name: 'missing from the start', stopFirst: false },
+    { name: 'stopped while the widget showed', stopFirst: true },
+  ])('$name, the tray asks, then a compositing manager starts: the word why is taken back and the widget shows', async ({ stopFirst }) => {
+    const h = harness();
+    if (stopFirst) {
+      const opening = h.host.openMiniWindow();
+      await settle();
+      h.finishCreate();
+      await opening;
+      h.desktop.problem = NONE;
+      await h.host.compositorChanged(false);
+    }
+    h.desktop.problem = NONE;
+    await h.host.showWidgetFromTray();
+    expect(h.notices).toEqual(['no-compositor']);
+    h.desktop.problem = null;
+    await h.host.compositorChanged(true);
+    // Missing from the start, the next beat of upkeep makes it.
+    const beat = h.host.upkeep();
+    await settle();
+    if (!stopFirst) h.finishCreate();
+    await beat;
+    expect(h.notices).toEqual(['no-compositor', 'can-show']);
+    expect(h.present()).toBe(true);
   });
 });

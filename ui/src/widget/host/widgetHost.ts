@@ -22,11 +22,13 @@ export interface WidgetHostDeps {
   warn: (text: string, err?: unknown) => void;
   /** The tray asked for the widget and it cannot show: tells the person why. */
   cannotShow?: (why: 'no-compositor') => void;
+  /** A compositing manager runs (again): what cannotShow said no longer holds. */
+  canShow?: () => void;
 }
 
 const REBUILD_EVERY_MS = 60_000;
 
-export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, warn, cannotShow }: WidgetHostDeps) {
+export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, warn, cannotShow, canShow }: WidgetHostDeps) {
   const s = {
     opening: false,
     // A close that came while an open was still in flight: the open's show would undo it.
@@ -279,6 +281,7 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
       bridge.setWidgetPresent(false);
       return;
     }
+    canShow?.();
     if (!s.compositorGone) return;
     s.compositorGone = false;
     s.noCompositorLogged = false;

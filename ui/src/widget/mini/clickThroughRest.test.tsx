@@ -58,6 +58,7 @@ beforeEach(() => {
   shell.calls = [];
   shell.moved = null;
   vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
+    if (this.dataset.region === 'note') return { left: 20, top: 10, width: 200, height: 60 } as DOMRect;
     const candle = this.dataset.region === 'candle';
     return { left: candle ? 100 : 0, top: candle ? 100 : 0, width: candle ? 50 : 0, height: candle ? 50 : 0 } as DOMRect;
   });
@@ -99,6 +100,49 @@ describe('the click-through poll with the pointer at rest', () => {
     expect(count('watch_pointer_motion')).toBe(2);
     await act(() => vi.advanceTimersByTimeAsync(30_000));
     expect(count('cursor_position')).toBe(reads + 1);
+  });
+
+  it('hands a card that came up to the shell at once as a shape that takes the pointer, resting or not', async () => {
+    const shapesSent = () =>
+      shell.calls
+        .filter((c) => c.cmd === 'plugin:window|set_ignore_cursor_events')
+        .map((c) => c.args as { value: boolean; regions?: { x: number; y: number; width: number; height: number }[] });
+    const card = () => {
+      const el = document.createElement('div');
+      el.dataset.region = 'note';
+      return el;
+    };
+    const cases: { name: string; settle: () => Promise<void> }[] = [
+      { name: 'at rest', settle: async () => void (await vi.advanceTimersByTimeAsync(40_000)) },
+      {
+        name: 'moving far away',
+        settle: async () => {
+          for (let i = 0; i < 20; i++) {
+            shell.cursor = { x: 1500 + (i % 2), y: 900 };
+            await vi.advanceTimersByTimeAsync(1_000);
+          }
+        },
+      },
+    ];
+    for (const c of cases) {
+      shell.calls = [];
+      const { container, unmount } = render(<Probe />);
+      await act(c.settle);
+      const before = shapesSent().length;
+      await act(async () => {
+        container.firstElementChild!.appendChild(card());
+        await vi.advanceTimersByTimeAsync(10);
+      });
+      const sent = shapesSent().slice(before);
+      expect(sent.length, c.name).toBe(1);
+      // Still ignoring the pointer everywhere else; the candle and the card (grown 8 px a side) take it.
+      expect(sent[0].value, c.name).toBe(true);
+      expect(sent[0].regions, c.name).toEqual([
+        { x: 92, y: 92, width: 66, height: 66 },
+        { x: 12, y: 2, width: 216, height: 76 },
+      ]);
+      unmount();
+    }
   });
 
   it('a move told while the shell is still being asked wakes the poll', async () => {

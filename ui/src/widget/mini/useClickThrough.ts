@@ -101,7 +101,12 @@ export function useClickThrough({ root, holdRegions, onInside, onRegions }: Clic
         const r = trackerStep(state, { now, visible, cursor, regions, holdRegions: held });
         state = r.state;
         const e = r.effects;
-        if (e.setTakesPointer !== undefined) await invoke('plugin:window|set_ignore_cursor_events', { label: 'mini', value: !e.setTakesPointer });
+        // The shapes go with every change: while the window ignores the pointer they still take it,
+        // so a press on a card that came up since the last reading is not lost to the window below.
+        if (e.setTakesPointer !== undefined || e.publishRegions) {
+          const shapes = state.regions.map(({ x, y, width, height }) => ({ x, y, width, height }));
+          await invoke('plugin:window|set_ignore_cursor_events', { label: 'mini', value: !state.inside, regions: shapes });
+        }
         if (e.publishRegions) deps.current.onRegions(e.publishRegions);
         if (e.reportCursor) {
           deps.current.onInside(e.reportCursor.inside);
@@ -130,7 +135,8 @@ export function useClickThrough({ root, holdRegions, onInside, onRegions }: Clic
       if (resting) schedule(0);
     };
     const release: Promise<Unlisten> = listenFrom(POINTER_MOVED, FROM_BACKEND, moved).catch(() => () => undefined);
-    const layout = typeof MutationObserver === 'undefined' ? null : new MutationObserver(moved);
+    // A card or chip that came or went is measured at once, the pointer resting or not.
+    const layout = typeof MutationObserver === 'undefined' ? null : new MutationObserver(() => (paused ? undefined : soon()));
     if (root.current) layout?.observe(root.current, { childList: true, subtree: true });
     document.addEventListener('visibilitychange', soon);
     window.addEventListener('pointermove', soon, { passive: true });
