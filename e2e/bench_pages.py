@@ -2,8 +2,9 @@
 signed-in device with a year of eight-hour days cut into 20-second application rows (about 525,600), the
 dashboard shown; for each page an X pointer press on its rail item, and the time from the press
 reaching the page (its pointerdown) to two moments: the page's figures in (the page no longer busy,
-no aria-busy and no "Loading" line, and its last change to the DOM other than a number counting up,
-a change of digits alone) and the page settled (its last change of any kind, a count-up's last step
+no aria-busy and no "Loading" line, and its last change to the DOM other than a number counting up:
+a text that reads as a number or a duration before and after, or the size held by the box the
+numbers count in) and the page settled (its last change of any kind, a count-up's last step
 included), each before a second of quiet. A number that counts up when its page opens takes 400 ms
 to reach its value, on top of the figures in.
 Each launch of the app presses every page twice in order: the first time each page opens after the
@@ -38,23 +39,31 @@ PAGES = [("Calendar", ".nl-rail-item", "Calendar"), ("Time reports", ".nl-rail-i
          ("Widget", ".nl-rail-item", "Widget"), ("Leaderboard", ".nl-rail-item", "Leaderboard"),
          ("Dashboard", ".nl-rail-item", "Dashboard")]
 # Notes the page's time of the next pointerdown, of every later change to the DOM and of every later
-# change that is not a number counting up (a text whose digits alone changed).
+# change that is not a number counting up: a text that is a number or a duration before and after
+# ("38m" to "5h 18m"), or the size held by the box the numbers count in (width, height and contain
+# in its style, and nothing else of it changed).
 WATCH = """
 window.__pressAt = null; window.__lastChange = null; window.__lastFigure = null;
 addEventListener('pointerdown', () => { window.__pressAt = performance.now(); }, {capture: true, once: true});
 if (!window.__changes) {
-  const digits = /\\d/g;
-  const counting = (before, after) => /\\d/.test(before) && /\\d/.test(after) && before.replace(digits, '') === after.replace(digits, '');
+  const number = (t) => /^[\\d\\s.,:%hms]*\\d[\\d\\s.,:%hms]*$/.test(t || '');
   const texts = (nodes) => [...nodes].every((n) => n.nodeType === Node.TEXT_NODE);
-  const step = (m) => m.type === 'characterData' ? counting(m.oldValue || '', m.target.data)
-    : m.type === 'childList' && m.addedNodes.length > 0 && texts(m.addedNodes) && texts(m.removedNodes)
-      && counting([...m.removedNodes].map((n) => n.data).join(''), [...m.addedNodes].map((n) => n.data).join(''));
+  const joined = (nodes) => [...nodes].map((n) => n.data).join('');
+  const rest = (style) => (style || '').split(';').map((d) => d.trim())
+    .filter((d) => d && !/^(width|height|contain|box-sizing)\\s*:/.test(d)).join(';');
+  const step = (m) => {
+    if (m.type === 'characterData') return number(m.oldValue) && number(m.target.data);
+    if (m.type === 'childList') return m.addedNodes.length > 0 && texts(m.addedNodes) && texts(m.removedNodes)
+      && number(joined(m.removedNodes)) && number(joined(m.addedNodes));
+    const now = m.target.getAttribute('style');
+    return m.attributeName === 'style' && /contain/.test((m.oldValue || '') + (now || '')) && rest(m.oldValue) === rest(now);
+  };
   window.__changes = new MutationObserver((records) => {
     window.__lastChange = performance.now();
     if (!records.every(step)) window.__lastFigure = window.__lastChange;
   });
   window.__changes.observe(document.body, {subtree: true, childList: true, attributes: true, characterData: true,
-                                          characterDataOldValue: true});
+                                          characterDataOldValue: true, attributeOldValue: true});
 }
 """
 # [pressed at, last change at, last figure change at, now, busy]: busy while anything in the page says
