@@ -9,13 +9,15 @@
 // While `counting`, the box keeps the size it has at the count's start (the
 // numbers change, the box does not); afterwards it is left to its layout again,
 // so the page looks as it would without it.
-import { useLayoutEffect, useRef } from 'react';
+import { useEffect, useRef } from 'react';
 
 const HELD = ['box-sizing', 'width', 'height', 'contain'] as const;
 
 export function useCountBox<T extends HTMLElement>(counting: boolean) {
   const box = useRef<T>(null);
-  useLayoutEffect(() => {
+  // Held after the commit that starts the count, so the measure does not force a new page's first
+  // layout inside its commit; the count's first step comes with a later frame.
+  useEffect(() => {
     const el = box.current;
     if (!el || !counting) return undefined;
     const { width, height } = el.getBoundingClientRect();
