@@ -15,19 +15,25 @@ const HELD = ['box-sizing', 'width', 'height', 'contain'] as const;
 
 export function useCountBox<T extends HTMLElement>(counting: boolean) {
   const box = useRef<T>(null);
-  // Held after the commit that starts the count, so the measure does not force a new page's first
-  // layout inside its commit; the count's first step comes with a later frame.
+  // Held in the frame after the one that starts the count, when that frame's layout is done and the
+  // measure costs nothing (measured in the commit, it would lay the new page out there and again if
+  // more came in that frame), and before the count's first step is put on the page.
   useEffect(() => {
     const el = box.current;
     if (!el || !counting) return undefined;
-    const { width, height } = el.getBoundingClientRect();
-    if (!(width > 0 && height > 0)) return undefined;
-    el.style.boxSizing = 'border-box';
-    el.style.width = `${width}px`;
-    el.style.height = `${height}px`;
-    el.style.contain = 'strict';
+    let held = false;
+    const frame = requestAnimationFrame(() => {
+      const { width, height } = el.getBoundingClientRect();
+      if (!(width > 0 && height > 0)) return;
+      el.style.boxSizing = 'border-box';
+      el.style.width = `${width}px`;
+      el.style.height = `${height}px`;
+      el.style.contain = 'strict';
+      held = true;
+    });
     return () => {
-      for (const p of HELD) el.style.removeProperty(p);
+      cancelAnimationFrame(frame);
+      if (held) for (const p of HELD) el.style.removeProperty(p);
     };
   }, [counting]);
   return box;
