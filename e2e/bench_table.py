@@ -33,6 +33,8 @@ ROWS = [
      lambda a, build: ["--rounds", "1", "--minutes", str(a.minutes), "--sample", str(a.sample)],
      [("CPU, % of a core, min / median / max",
        r"dashboard shown while tracking, \d+ samples of \d+ s: ([\d.]+) / ([\d.]+) / ([\d.]+) %"),
+      ("drawn on its X window, Mpx a second, min / median / max",
+       r"drawn on the dashboard's X window while tracking, \d+ samples: ([\d.]+) / ([\d.]+) / ([\d.]+) Mpx"),
       ("memory PSS, MiB, first -> last sample", r"round 1: memory PSS (\d+) -> (\d+) MiB"),
       ("private, MiB, first -> last sample", r"round 1: memory .* private (\d+) -> (\d+) MiB")]),
     ("widget lit / unlit", "bench_widget.py", lambda a, build: ["--seconds", str(a.sample), "--breakdown"],
