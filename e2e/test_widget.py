@@ -1028,6 +1028,7 @@ const boxes = [...slot, ...others].map((el) => el.getBoundingClientRect()).filte
 return {cards: document.querySelectorAll('.mini-card').length, text: (document.querySelector('.mini__slot') || {}).innerText || '',
         boxes, height: window.innerHeight};"""
 ROOT = (255, 0, 255)
+FRINGE = 6  # levels of 255 a pixel may differ from the root and still count as it
 
 
 def screen_pixels():
@@ -1056,7 +1057,9 @@ def stray_pixels(raw, area, boxes, margin=2):
                 x = ax + inside
                 continue
             i = (y * Desktop.WIDTH + x) * 3
-            if tuple(raw[i:i + 3]) != ROOT:
+            # A few levels off the root's colour is the flame glow's faint fringe past its box, not
+            # seen; an earlier card or an opaque box is far from it.
+            if max(abs(c - r) for c, r in zip(raw[i:i + 3], ROOT)) > FRINGE:
                 found.append((wx, wy, tuple(raw[i:i + 3])))
                 if len(found) >= 5:
                     return found
