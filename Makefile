@@ -64,7 +64,8 @@ backend-test: backend-release
 # (a desktop suite counted as half a processor) and the unit suites still run beside them.
 # More at once is faster (DESKTOP_SLOTS=6 or 8 on eight processors: ctest 630 and 604 s against
 # about 750), but the more desktops share a busy machine, the more often roads that give the app
-# a moment fail (the widget's answer to a try within its 15 s, typed text read back at once).
+# a moment fail (the widget's acknowledgement of a message within its 2,000 ms, typed text read
+# back at once).
 DESKTOP_SLOTS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -ge 2 ] && echo $$n || echo 2)
 CPU_SLOTS     ?= $(shell [ $(JOBS) -ge 4 ] && echo $$(( $(JOBS) + $(DESKTOP_SLOTS) / 2 )) || echo $(JOBS))
 

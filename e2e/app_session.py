@@ -41,9 +41,13 @@ The harness (methods of AppSession, on the window the driver is switched to):
                                 ("vantory.db"), or a path.
   fixture_click(target, text=None)  a script click (element.click()) with no hit test: only
                                 where a road sets up its fixture, never for the act it checks.
+  shoot(name)                   with $VANTORY_SHOTS set, the screen as NAME.png for a person to
+                                look at, once the page's animations are over.
+  themes()                      puts the page in the light theme, then the dark one, yielding
+                                each's name while it shows; the light theme after.
   shoot_light_and_dark(name, scroll_to=None)  with $VANTORY_SHOTS set, the screen as NAME-light.png
-                                and NAME-dark.png for a person to look at (with `scroll_to`, that
-                                element scrolled into view first); the light theme after.
+                                and NAME-dark.png (with `scroll_to`, that element scrolled into
+                                view first); the light theme after.
 
 and, module-level, wait_until(fn, timeout, what): polls fn until it answers something
 true and answers that; else fails naming `what` and fn's last answer; rows(path, sql, params)
@@ -166,6 +170,14 @@ return __fixtureClick(arguments[0], arguments[1], arguments[2] || false);
 # The same for the enabled button whose text or accessible label is arguments[0]: the older
 # suites' set-up click (AppSession.click_button), until they press their controls.
 CLICK_BUTTON = FIXTURE_CLICK.replace("(arguments[0], arguments[1], arguments[2] || false)", "('button', arguments[0], true)")
+# The primary releases the page hears from now on (press counts them between its clicks).
+COUNT_RELEASES = """
+window.__harnessReleases = 0;
+if (!window.__harnessCountsReleases) {
+  window.__harnessCountsReleases = true;
+  window.addEventListener('pointerup', (e) => { if (e.button === 0) window.__harnessReleases += 1; }, true);
+}"""
+
 # Starts counting the page's bridge calls afresh: each call's command is kept in window.__calls.
 # The bridge object is frozen, so the count sits one step below it, on the message handler
 # every bridge call posts through (hooked once per page).
@@ -222,6 +234,11 @@ window.__vantory.invoke('plugin:window|create', {options: {label: 'dashboard', u
 """
 # Sends the dashboard's frame to the route arguments[0].
 NAVIGATE = "window.dispatchEvent(new CustomEvent('newlook:navigate', {detail: arguments[0]}));"
+# Tells the page the theme arguments[0] was chosen, as another window of the app does.
+EMIT_THEME = "window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});"
+# True once no animation of the page runs but those that never end (a candle's glow).
+ANIMATIONS_OVER = """return document.getAnimations().every((a) => a.playState !== 'running'
+  || a.effect?.getTiming().iterations === Infinity);"""
 
 
 def profile_env(desktop, root):
@@ -442,10 +459,25 @@ class AppSession:
         """An X pointer click (primary button; `clicks` in a row, `gap_ms` apart) on the control
         `target` (a CSS selector, with `text` the one showing or labelled that text; or a WebDriver
         element), once it is shown and enabled: see the module's notes. `middle`: at its middle or not
-        at all (where a person aims at a round control). Answers the element. The clicks come from one
-        xdotool, so the X server stamps them `gap_ms` apart even when the machine is busy."""
+        at all (where a person aims at a round control). Answers the element.
+        On the widget (override-redirect) the clicks come from one xdotool, so the X server stamps
+        them `gap_ms` apart even when the machine is busy. On a window the window manager frames,
+        each further click goes once the page has had the last one's release: openbox takes every
+        press on a client window first (click to focus and raise) and hands it back, and a press
+        sent while it still holds the one before can be lost on a busy machine (GTK then hears one
+        press and release of two); a click the app never hears proves nothing about it."""
         point, _ = self._pointer_to(target, text, timeout, middle)
-        self.desktop.run("xdotool", "click", "--repeat", str(clicks), "--delay", str(gap_ms), "1")
+        if clicks == 1 or self.desktop.override_redirect(self.x_window()):
+            self.desktop.run("xdotool", "click", "--repeat", str(clicks), "--delay", str(gap_ms), "1")
+            return point["element"]
+        if gap_ms:
+            raise AssertionError("gap_ms spaces the clicks on the widget only (one xdotool's time stamps)")
+        self.driver.execute(COUNT_RELEASES)
+        for n in range(clicks):
+            self.desktop.run("xdotool", "click", "1")
+            if n + 1 < clicks:
+                wait_until(lambda: self.driver.execute("return window.__harnessReleases;") > n, max(timeout, 30),
+                           f"the page hearing the release of click {n + 1} of {clicks}", step=0.02)
         return point["element"]
 
     def hover(self, target, text=None, timeout=10):
@@ -549,6 +581,25 @@ class AppSession:
         wait_until(lambda: self.driver.execute(FIXTURE_CLICK, target, text, False), timeout,
                    f"an enabled {target!r}" + (f" with the text {text!r}" if text is not None else "") + " to click")
 
+    def shoot(self, name):
+        """The screen as NAME.png into $VANTORY_SHOTS (when set), for a person to look at: once the
+        page's animations are over (a theme's colours glide in, a panel slides in), two frames after."""
+        if not os.environ.get("VANTORY_SHOTS"):
+            return
+        wait_until(lambda: self.driver.execute(ANIMATIONS_OVER), 15, "the page's animations over")
+        self.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
+        self.desktop.shoot(name)
+
+    def themes(self):
+        """Puts the page in the light theme, then the dark one, yielding each's name while it shows;
+        back in the light one after."""
+        for theme in ("light", "dark"):
+            self.driver.execute(EMIT_THEME, theme)
+            wait_until(lambda: self.driver.execute("return document.documentElement.dataset.theme;") == theme, 10,
+                       f"the {theme} theme")
+            yield theme
+        self.driver.execute(EMIT_THEME, "light")
+
     def shoot_light_and_dark(self, name, scroll_to=None):
         """The screen in each theme into $VANTORY_SHOTS (when set), for a person to look at; with
         `scroll_to`, that element scrolled into view first. The theme goes back to light after."""
@@ -556,13 +607,8 @@ class AppSession:
             return
         if scroll_to:
             self.driver.execute("document.querySelector(arguments[0]).scrollIntoView({block: 'center'});", scroll_to)
-        for theme in ("light", "dark"):
-            self.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
-            wait_until(lambda: self.driver.execute("return document.documentElement.dataset.theme;") == theme, 10,
-                       f"the {theme} theme")
-            self.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
-            self.desktop.shoot(f"{name}-{theme}")
-        self.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
+        for theme in self.themes():
+            self.shoot(f"{name}-{theme}")
 
     def click_button(self, label, timeout=10):
         """The older suites' set-up click on the enabled button with this label or text (a script

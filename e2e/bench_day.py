@@ -5,7 +5,9 @@ figure), tracking. Each sample is the CPU of the app and its web processes over 
 seconds, as a percentage of one core, each process's share beside the sum, and at its end the
 memory of each process: PSS, private pages (clean and dirty) and anonymous pages, and the anonymous
 pages of the app and its web process by where they lie (the brk heap, anonymous mappings under 1 MiB,
-those from 1 MiB, named mappings), with the count of the dashboard's elements. Each round
+those from 1 MiB, named mappings), with the count of the dashboard's elements and what the dashboard
+drew on its X window over the sample (rectangles and pixels a second, the most frequent ones: see
+x_damage.py). Each round
 runs every build for `--minutes` minutes in turn (the order turns with each round), so with
 --baseline the figures are a before and after taken under the same load; the load average is
 printed beside every sample. With --shots the dashboard's home, not tracking, is shot before
@@ -29,6 +31,7 @@ from runner import bench_arguments, bench_builds, bench_stage, load_average  # n
 from signed_in_device import signed_in_device  # noqa: E402
 from app_session import wait_until  # noqa: E402
 from test_dashboard import afternoon_zone, page_text  # noqa: E402
+from x_damage import DamageCounter  # noqa: E402
 
 # The home page has ended its count-up when the shown total is the final one (an animation that
 # ended holding its last frame stays in the list, finished).
@@ -84,9 +87,17 @@ def memory_by_process(root):
     return each
 
 
-def sample(app, seconds):
+def sample(app, desktop, seconds):
     root = app.pid()
-    used, by_pid = cpu_over(root, seconds)
+    window = desktop.windows_named("Vantory Dashboard")
+    if window:
+        with DamageCounter(desktop.env["DISPLAY"], window[0]) as damage:
+            used, by_pid = cpu_over(root, seconds)
+        drawn = damage.summary(seconds)
+        drawn_mpx = damage.pixels / seconds / 1e6
+    else:
+        used, by_pid = cpu_over(root, seconds)
+        drawn, drawn_mpx = "the window not found", None
     cpu = {}
     for p, spent in by_pid.items():
         name = process_label(p, root)
@@ -94,7 +105,8 @@ def sample(app, seconds):
     kinds = "; ".join(f"{process_label(p, root)} " + "/".join(f"{v / 1024:.0f}" for v in anonymous_by_kind(p).values())
                       for p in process_tree(root) if process_label(p, root) in ("app", "web"))
     nodes = app.driver.execute("return document.getElementsByTagName('*').length;")
-    return 100 * used / seconds, cpu, memory_by_process(root), f"{kinds}; the dashboard's elements {nodes}"
+    return (100 * used / seconds, cpu, memory_by_process(root), f"{kinds}; the dashboard's elements {nodes}",
+            drawn, drawn_mpx)
 
 
 def start_day(desktop, cloud, host, app_bin, shots, label):
@@ -129,7 +141,7 @@ def start_day(desktop, cloud, host, app_bin, shots, label):
         raise
 
 
-def print_sample(build, minute, share, cpu, memory, kinds):
+def print_sample(build, minute, share, cpu, memory, kinds, drawn):
     parts = ", ".join(f"{name} {pct:.1f}" for name, pct in sorted(cpu.items()))
     pss = sum(m[0] for m in memory.values())
     private = sum(m[1] for m in memory.values())
@@ -137,7 +149,8 @@ def print_sample(build, minute, share, cpu, memory, kinds):
     each = "; ".join(f"{name} {m[0]:.0f}/{m[1]:.0f}/{m[2]:.0f}" for name, m in sorted(memory.items()))
     print(f"  {build}, minute {minute:.1f}, load {os.getloadavg()[0]:.1f}: CPU {share:.2f} % ({parts}); "
           f"memory PSS {pss:.0f} MiB, private {private:.0f}, anonymous {anon:.0f} "
-          f"(PSS/private/anonymous: {each}); anonymous heap/small/large/named MiB: {kinds}", flush=True)
+          f"(PSS/private/anonymous: {each}); anonymous heap/small/large/named MiB: {kinds}; "
+          f"drawn on the dashboard's X window: {drawn}", flush=True)
 
 
 def main():
@@ -158,6 +171,7 @@ def main():
     time.tzset()
     figures = {build: [] for build, _ in builds}
     memory = {build: [] for build, _ in builds}
+    drawn = {build: [] for build, _ in builds}
     with stage:
         print(f"load average at the start: {load_average()}")
         if args.floor:
@@ -173,10 +187,12 @@ def main():
                           f"{'shown' if popup else 'hidden'}, the widget off ==", flush=True)
                     began = time.monotonic()
                     while time.monotonic() - began < args.minutes * 60:
-                        share, cpu, mem, kinds = sample(app, args.sample)
+                        share, cpu, mem, kinds, drawing, mpx = sample(app, stage.desktop, args.sample)
                         figures[build].append(share)
                         memory[build].append((round_, (time.monotonic() - began) / 60, mem))
-                        print_sample(build, (time.monotonic() - began) / 60, share, cpu, mem, kinds)
+                        if mpx is not None:
+                            drawn[build].append(mpx)
+                        print_sample(build, (time.monotonic() - began) / 60, share, cpu, mem, kinds, drawing)
                 finally:
                     app.close()
                     device.remove()
@@ -188,6 +204,10 @@ def main():
                 print(f"{build}: dashboard shown while tracking, {len(shares)} samples of {args.sample} s: "
                       f"{min(shares):.2f} / {statistics.median(shares):.2f} / {max(shares):.2f} % of one core "
                       "(min / median / max)")
+            if drawn[build]:
+                print(f"{build}: drawn on the dashboard's X window while tracking, {len(drawn[build])} samples: "
+                      f"{min(drawn[build]):.3f} / {statistics.median(drawn[build]):.3f} / {max(drawn[build]):.3f} "
+                      "Mpx a second (min / median / max)")
             for round_ in range(args.rounds):
                 got = [(at, mem) for r, at, mem in memory[build] if r == round_]
                 if got:

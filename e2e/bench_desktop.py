@@ -151,12 +151,54 @@ def cpu_ticks(pid):
 
 def cpu_over(pid, seconds):
     """Seconds of CPU of the process tree under `pid` over `seconds`: in all, and by pid."""
+    used, each, _ = cpu_by_thread(pid, seconds)
+    return used, each
+
+
+def thread_ticks(pid):
+    """Each thread of `pid` by its id: (its name, its CPU ticks so far)."""
+    out = {}
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return out
+    for tid in tids:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                text = f.read()
+        except OSError:
+            continue
+        name = text[text.index("(") + 1:text.rindex(")")]
+        fields = text.rsplit(")", 1)[1].split()
+        out[int(tid)] = (name, int(fields[11]) + int(fields[12]))
+    return out
+
+
+def cpu_by_thread(pid, seconds):
+    """As cpu_over, and the seconds of each thread that used any: {(pid, tid): (name, seconds)}. A
+    thread that ended meanwhile is in its process's figure but not among the threads."""
     hz = os.sysconf("SC_CLK_TCK")
-    before = {p: cpu_ticks(p) for p in process_tree(pid)}
+    pids = process_tree(pid)
+    before = {p: cpu_ticks(p) for p in pids}
+    threads_before = {p: thread_ticks(p) for p in pids}
     time.sleep(seconds)
     after = {p: cpu_ticks(p) for p in process_tree(pid)}
     each = {p: (after[p] - before.get(p, 0)) / hz for p in after}
-    return sum(each.values()), each
+    threads = {}
+    for p in after:
+        old = threads_before.get(p, {})
+        for tid, (name, ticks) in thread_ticks(p).items():
+            used = (ticks - old.get(tid, (name, 0))[1]) / hz
+            if used > 0:
+                threads[(p, tid)] = (name, used)
+    return sum(each.values()), each, threads
+
+
+def print_threads(threads, seconds, indent="    "):
+    """The threads' share of a core, the largest first; a process's first thread is named "main"."""
+    for (p, tid), (name, used) in sorted(threads.items(), key=lambda x: -x[1][1]):
+        which = "main thread" if tid == p else f"thread {tid}"
+        print(f"{indent}{name_of(p):<16} {which:<14} {name:<16} {100 * used / seconds:5.2f} %")
 
 
 def name_of(pid):

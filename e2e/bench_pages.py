@@ -1,11 +1,17 @@
-"""Each dashboard page on a heavy year, printed and never asserted: the real app from the signed-in
-device with a year of eight-hour days cut into 20-second application rows (about 525,600), the
+"""Each dashboard page on a heavy year, printed and never asserted: the real app from the
+signed-in device with a year of eight-hour days cut into 20-second application rows (about 525,600), the
 dashboard shown; for each page an X pointer press on its rail item, and the time from the press
-reaching the page (its pointerdown) to the page's figures shown: the page no longer busy (no
-aria-busy, no "Loading" line) and its last change to the DOM before a second of quiet. Each page is
-pressed --rounds times (the order kept, the dashboard's home between rounds); min / median / max.
-With --baseline another build's app runs the same pages in turn, for a before and after in one run,
-and each page's text as the last round shows it is compared between the builds (the figures on
+reaching the page (its pointerdown) to two moments: the page's figures in (the page no longer busy,
+no aria-busy and no "Loading" line, and its last change to the DOM other than a number counting up:
+a text that reads as a number or a duration before and after, or the size held by the box the
+numbers count in) and the page settled (its last change of any kind, a count-up's last step
+included), each before a second of quiet. A number that counts up when its page opens takes 400 ms
+to reach its value, on top of the figures in.
+Each launch of the app presses every page twice in order: the first time each page opens after the
+launch ("first"), then again with its reads cached ("again"). --rounds launches per build; with
+--baseline another build's app runs on the same device (the history seeded once), its launches
+interleaved with this build's (the order turning each round), for a before and after under the same
+load, and each page's text as the last pass shows it is compared between the builds (the figures on
 screen). --texts FILE writes those texts (JSON, by page) for another run to compare.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_pages.py --app build/release/vantory \
@@ -32,21 +38,41 @@ PAGES = [("Calendar", ".nl-rail-item", "Calendar"), ("Time reports", ".nl-rail-i
          ("Your rhythm", ".nl-rail-subitem", "Your rhythm"), ("Projects", ".nl-rail-item", "Projects"),
          ("Widget", ".nl-rail-item", "Widget"), ("Leaderboard", ".nl-rail-item", "Leaderboard"),
          ("Dashboard", ".nl-rail-item", "Dashboard")]
-# Notes the page's time of the next pointerdown and of every later change to the DOM.
+# Notes the page's time of the next pointerdown, of every later change to the DOM and of every later
+# change that is not a number counting up: a text that is a number or a duration before and after
+# ("38m" to "5h 18m"), or the size held by the box the numbers count in (width, height and contain
+# in its style, and nothing else of it changed).
 WATCH = """
-window.__pressAt = null; window.__lastChange = null;
+window.__pressAt = null; window.__lastChange = null; window.__lastFigure = null;
 addEventListener('pointerdown', () => { window.__pressAt = performance.now(); }, {capture: true, once: true});
 if (!window.__changes) {
-  window.__changes = new MutationObserver(() => { window.__lastChange = performance.now(); });
-  window.__changes.observe(document.body, {subtree: true, childList: true, attributes: true, characterData: true});
+  const number = (t) => /^[\\d\\s.,:%hms]*\\d[\\d\\s.,:%hms]*$/.test(t || '');
+  const texts = (nodes) => [...nodes].every((n) => n.nodeType === Node.TEXT_NODE);
+  const joined = (nodes) => [...nodes].map((n) => n.data).join('');
+  const rest = (style) => (style || '').split(';').map((d) => d.trim())
+    .filter((d) => d && !/^(width|height|contain|box-sizing)\\s*:/.test(d)).join(';');
+  const step = (m) => {
+    if (m.type === 'characterData') return number(m.oldValue) && number(m.target.data);
+    if (m.type === 'childList') return m.addedNodes.length > 0 && texts(m.addedNodes) && texts(m.removedNodes)
+      && number(joined(m.removedNodes)) && number(joined(m.addedNodes));
+    const now = m.target.getAttribute('style');
+    return m.attributeName === 'style' && /contain/.test((m.oldValue || '') + (now || '')) && rest(m.oldValue) === rest(now);
+  };
+  window.__changes = new MutationObserver((records) => {
+    window.__lastChange = performance.now();
+    if (!records.every(step)) window.__lastFigure = window.__lastChange;
+  });
+  window.__changes.observe(document.body, {subtree: true, childList: true, attributes: true, characterData: true,
+                                          characterDataOldValue: true, attributeOldValue: true});
 }
 """
-# [pressed at, last change at, now, busy]: busy while anything in the page says it is loading.
+# [pressed at, last change at, last figure change at, now, busy]: busy while anything in the page says
+# it is loading.
 STATE = """
 const content = document.querySelector('.nl-page-content') || document.body;
 const busy = !!content.querySelector('[aria-busy="true"], .nl-pending, .cal-table-loading')
   || /Loading/.test(content.innerText || '');
-return [window.__pressAt, window.__lastChange, performance.now(), busy];
+return [window.__pressAt, window.__lastChange, window.__lastFigure, performance.now(), busy];
 """
 
 
@@ -55,21 +81,22 @@ PAGE_TEXT = "return (document.querySelector('.nl-page-content') || document.body
 
 
 def time_page(app, selector, text):
+    """(press to figures in, press to settled) in ms."""
     app.driver.execute(WATCH)
     app.press(selector, text)
 
     def shown():
-        pressed, changed, now, busy = app.driver.execute(STATE)
+        pressed, changed, figure, now, busy = app.driver.execute(STATE)
         if pressed is None or busy:
             return None
         if changed is None or changed <= pressed:
             # Nothing changed since the press: the page was already there, once a second and a half
             # has passed without a change (not the moment before the new page's first change).
-            return [0.0] if now - pressed >= 1500 else None
+            return (0.0, 0.0) if now - pressed >= 1500 else None
         if now - changed < 1000:
             return None
-        return [changed - pressed]
-    return wait_until(shown, 120, f"the page behind {text!r} shown", step=0.05)[0]
+        return (max(0.0, (figure or pressed) - pressed), changed - pressed)
+    return wait_until(shown, 120, f"the page behind {text!r} shown", step=0.05)
 
 
 def compare_page_texts(mine, theirs):
@@ -85,38 +112,50 @@ def compare_page_texts(mine, theirs):
             print(f"  {name}: the text differs between the builds:\n    " + "\n    ".join(list(diff)[:40]))
 
 
-def run(build, app_bin, desktop, cloud, host, days, rounds, figures, texts):
+def pass_pages(app, build, run, figures, texts, load_at):
+    for name, selector, text in PAGES:
+        if selector == ".nl-rail-subitem":
+            # A sub-page's link shows while its section is open.
+            wait_until(lambda: app.driver.execute(
+                "return [...document.querySelectorAll('.nl-rail-subitem')].length > 0;"), 30, "the sub-pages")
+        figure, settled = time_page(app, selector, text)
+        figures.setdefault((build, run, name), []).append((figure, settled))
+        texts[(build, name)] = app.driver.execute(PAGE_TEXT)  # the last pass's: every read done
+        print(f"  {build}, {run}, load {load_at():.1f}: press on {text!r} to {name}: figures in {figure:.0f} ms, "
+              f"settled {settled:.0f} ms", flush=True)
+
+
+def run(builds, desktop, cloud, host, days, rounds, figures, texts):
     device = signed_in_device(cloud, host, desktop.env)
-    app = None
     try:
         env = dict(device.env(desktop), TZ=os.environ["TZ"])
         db = os.path.join(device.root, "data", "Vantory", "profiles", device.user_id, "data.db")
         rows = seed_heavy(host, env, db, days)
-        app = device.launch(desktop, app_bin, env={"TZ": os.environ["TZ"]})
-        wait_until(lambda: "Total hours today" in page_text(app), 120, "the tracker window")
-        open_from_tray(desktop, app, set(app.driver.window_handles()))
-        print(f"== {build} ({app_bin}), {rows} application rows, load {os.getloadavg()[0]:.1f} ==", flush=True)
+        print(f"{rows} application rows seeded, load {os.getloadavg()[0]:.1f}", flush=True)
         for round_ in range(rounds):
-            for name, selector, text in PAGES:
-                if selector == ".nl-rail-subitem":
-                    # A sub-page's link shows while its section is open.
-                    wait_until(lambda: app.driver.execute(
-                        "return [...document.querySelectorAll('.nl-rail-subitem')].length > 0;"), 30, "the sub-pages")
-                ms = time_page(app, selector, text)
-                figures.setdefault((build, name), []).append(ms)
-                texts[(build, name)] = app.driver.execute(PAGE_TEXT)  # the last round's: every read done
-                print(f"  {build}, round {round_ + 1}, load {os.getloadavg()[0]:.1f}: press on {text!r} to "
-                      f"{name} shown: {ms:.0f} ms", flush=True)
+            # The order of the builds turns each round, so neither always runs on a warmer machine.
+            for build, app_bin in builds[round_ % len(builds):] + builds[:round_ % len(builds)]:
+                app = device.launch(desktop, app_bin, env={"TZ": os.environ["TZ"]})
+                try:
+                    wait_until(lambda: "Total hours today" in page_text(app), 120, "the tracker window")
+                    open_from_tray(desktop, app, set(app.driver.window_handles()))
+                    print(f"== round {round_ + 1}, {build} ({app_bin}), load {os.getloadavg()[0]:.1f} ==", flush=True)
+                    for pass_ in ("first", "again"):
+                        pass_pages(app, build, pass_, figures, texts, lambda: os.getloadavg()[0])
+                finally:
+                    app.close()
     finally:
-        if app:
-            app.close()
         device.remove()
+
+
+def spread(values):
+    return f"{min(values):.0f} / {statistics.median(values):.0f} / {max(values):.0f}"
 
 
 def main():
     parser = bench_arguments(__doc__, baseline=True)
     parser.add_argument("--days", type=int, default=365, help="days of the heavy history")
-    parser.add_argument("--rounds", type=int, default=3, help="presses of each page per build")
+    parser.add_argument("--rounds", type=int, default=3, help="launches of each build, each pressing every page twice")
     parser.add_argument("--texts", help="a file for each page's text as this build shows it (JSON)")
     args = parser.parse_args()
     stage = bench_stage("the dashboard pages' figures", __file__, args.cloud)
@@ -129,13 +168,13 @@ def main():
     texts = {}
     with stage:
         print(f"load average at the start: {load_average()}")
-        for build, app_bin in builds:
-            run(build, app_bin, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures,
-                texts)
+        run(builds, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures, texts)
         print(f"load average at the end: {load_average()}")
-    for (build, name), values in figures.items():
-        print(f"{build}: press to {name} shown, {len(values)} presses: {min(values):.0f} / "
-              f"{statistics.median(values):.0f} / {max(values):.0f} ms (min / median / max)")
+    print("press to figures in | press to settled, ms (min / median / max):")
+    order = [name for name, _, _ in PAGES]
+    for (build, pass_, name), values in sorted(figures.items(), key=lambda kv: (order.index(kv[0][2]), kv[0][1] != "first", kv[0][0])):
+        print(f"{build}: {name}, {pass_} open, {len(values)} presses: figures in {spread([v[0] for v in values])}"
+              f" | settled {spread([v[1] for v in values])}")
     if args.texts:
         with open(args.texts, "w") as f:
             json.dump({name: text for (build, name), text in texts.items() if build == "this build"}, f)

@@ -1,6 +1,6 @@
 """Tracker window figures, printed and never asserted, from the signed-in device
 in the real app: launch to the sized popup; the CPU of the app and its WebKit
-processes with the popup hidden, first at rest (not tracking: the floor the same
+processes (and of each of their threads) with the popup hidden, first at rest (not tracking: the floor the same
 processes cost doing nothing of their own), then over a minute of tracking, with the bridge messages
 per second and the DOM updates of the hidden popup per second; the memory
 (PSS) of the process tree while it stays hidden and tracking.
@@ -22,7 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import WIDGET_PREFS  # noqa: E402
-from bench_desktop import cpu_over, memory_kib, name_of, process_tree  # noqa: E402
+from bench_desktop import cpu_by_thread, memory_kib, name_of, print_threads, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
@@ -70,12 +70,14 @@ def tree_pss_mib(pid):
 
 
 def print_cpu_over(pid, seconds, label):
-    """Prints the CPU of the app's process tree over `seconds`, in all and by process."""
-    used, each = cpu_over(pid, seconds)
+    """Prints the CPU of the app's process tree over `seconds`, in all, by process and by thread."""
+    used, each, threads = cpu_by_thread(pid, seconds)
     print(f"{label}, {seconds} s: CPU {used:.2f} s = {100 * used / seconds:.2f} % of one core "
           f"({len(each)} processes; load {load_average()})")
     for p in sorted(each):
         print(f"  {name_of(p)} ({p}): {100 * each[p] / seconds:.2f} %")
+    print("  by thread:")
+    print_threads(threads, seconds)
 
 
 def load_average():

@@ -2,11 +2,18 @@
 tracker window hidden and the widget shown, the CPU of the app's processes
 over a minute unlit, a minute lit (tracking) and a minute lit with the widget
 switched off (the difference is the widget's own share), the bridge calls per
-second of each window, the memory of each process, and the bridge calls of one upkeep
-tick of the tracker window.
+second of each window, the CPU of each thread, the memory of each process, and the bridge
+calls of one upkeep tick of the tracker window.
+
+With --breakdown, two more lit minutes tell the lit widget's share apart: one with the
+widget's whole repaints left out (WebKit then draws only the flame's box, and the picture
+keeps the flame's earlier poses: the figure is what the fresh copies cost), and one with the
+flame held still as well (its steps still run and draw nothing: the rest is what the flame's
+drawing costs). Both are set up by the page's bridge and styles, so they come after the lit
+figure and before the widget is switched off.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_widget.py --app build/rel/vantory \
-         --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--seconds 60]
+         --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--seconds 60] [--breakdown]
 """
 import os
 import sys
@@ -14,11 +21,27 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import BRIDGE_CALLS, COUNT_BRIDGE_CALLS, WIDGET_PREFS  # noqa: E402
-from bench_desktop import cpu_over, memory_kib, name_of, process_tree  # noqa: E402
+from bench_desktop import cpu_by_thread, memory_kib, name_of, print_threads, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
 UPKEEP = ("plugin:window|", "get_foreground_window_anchor", "widget_zorder_report", "raise_widget_window")
+
+# In the widget's page: its asks for a whole repaint go no further than the page.
+NO_WHOLE_REPAINTS = """
+const proto = Object.getPrototypeOf(window.webkit.messageHandlers.vantory);
+const post = proto.postMessage;
+proto.postMessage = function (text) {
+  if (String(text).includes('"cmd":"plugin:window|repaint_whole"')) return undefined;
+  return post.call(this, text);
+};
+"""
+# In the widget's page: the flame and the wick keep their pose whatever their steps set.
+FLAME_STILL = """
+const style = document.createElement('style');
+style.textContent = '.candle__flame, .candle__wick { transform: none !important; }';
+document.head.appendChild(style);
+"""
 
 
 def print_calls(calls, seconds, in_main):
@@ -37,6 +60,8 @@ def print_calls(calls, seconds, in_main):
 def main():
     parser = bench_arguments(__doc__)
     parser.add_argument("--seconds", type=int, default=60)
+    parser.add_argument("--breakdown", action="store_true",
+                        help="two more lit minutes: without whole repaints, and with the flame held still too")
     args = parser.parse_args()
     stage = bench_stage("widget figures", __file__, args.cloud)
     if stage is None:
@@ -80,13 +105,20 @@ def main():
 
         def period(name):
             counting()
-            used, each = cpu_over(pid, args.seconds)
+            used, each, threads = cpu_by_thread(pid, args.seconds)
             calls = counted()
             print(f"  {name}: {used:.2f} s of CPU = {100 * used / args.seconds:.2f} % of one core")
             for p, s_used in sorted(each.items(), key=lambda x: -x[1]):
                 if s_used > 0:
                     print(f"    {name_of(p):<22} {100 * s_used / args.seconds:5.2f} %")
+            print("    by thread:")
+            print_threads(threads, args.seconds, indent="      ")
             print_calls(calls, args.seconds, True)
+
+        def in_widget_page(script):
+            d.switch_to(handles["mini"])
+            d.execute(script)
+            d.switch_to(main_handle)
 
         print(f"widget figures over {args.seconds} s, tracker window hidden, widget shown")
         period("unlit (not tracking)")
@@ -101,6 +133,11 @@ def main():
             total += pss
             print(f"  {name_of(p):<22} pid {p:<7} PSS {pss / 1024:7.1f} MiB  RSS {rss / 1024:7.1f} MiB")
         print(f"  memory, popup hidden and widget shown: PSS {total / 1024:.1f} MiB over all processes")
+        if args.breakdown:
+            in_widget_page(NO_WHOLE_REPAINTS)
+            period("lit, whole repaints left out")
+            in_widget_page(FLAME_STILL)
+            period("lit, flame held still and whole repaints left out")
         # The same minute with the widget switched off: the difference is the widget's own share.
         d.execute(WIDGET_PREFS, False)
         time.sleep(3)

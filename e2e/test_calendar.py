@@ -216,10 +216,36 @@ class Calendar(DeviceCase):
             # One card ticked for the picture, after the roads' own checks.
             self.app.press(checkbox)
             self.wait_tasks(lambda r: any(t["status"] == "done" for t in r), "a ticked card for the picture")
+            self.app.shoot_light_and_dark("board")
+        self.assertEqual({(t["title"], t["status"], t["project_id"]) for t in added}, {("Ship the release", "todo", self.alpha), ("Write the notes", "todo", self.alpha)})
+
+        # A name as long as the field takes, with no space in it: the field says where it stops, and
+        # the card wraps it inside its column, the three columns staying in the window.
+        long = ("Unbrokenword" * 20)[:200]
+        if not self.app.driver.execute("return !!document.querySelector(\"input[aria-label='New task']\");"):
+            self.app.press("button", "Add a task")
+        self.app.type_into("input[aria-label='New task']", long)
+        self.wait_text("Keep the task to 200 characters.")
+        self.app.keys("Return")
+        self.wait_tasks(lambda r: any(t["title"] == long for t in r), "the long task")
+        wait_until(lambda: self.app.driver.execute(
+            "return [...document.querySelectorAll('.task-card span')].some((s) => s.textContent === arguments[0]);", long), 10, "the long card drawn")
+        fits = self.app.driver.execute("""
+          const cols = [...document.querySelectorAll('.tasks-column')].map((c) => c.getBoundingClientRect());
+          const card = [...document.querySelectorAll('.task-card')].find((c) => c.textContent.includes(arguments[0])).getBoundingClientRect();
+          const todo = cols[0];
+          return {overflow: document.documentElement.scrollWidth > document.documentElement.clientWidth,
+                  inWindow: cols.every((c) => c.right <= innerWidth), cardInColumn: card.left >= todo.left && card.right <= todo.right + 0.5,
+                  evenColumns: Math.abs(cols[0].width - cols[2].width) < 1};""", long)
+        self.assertEqual(fits, {"overflow": False, "inWindow": True, "cardInColumn": True, "evenColumns": True})
+        # Return on the emptied field closes it and leaves the keyboard on the button in its place.
+        self.app.keys("Return")
+        wait_until(lambda: self.app.driver.execute("return document.activeElement?.textContent?.trim() === 'Add a task';"), 10,
+                   "the focus on \"Add a task\" once the empty field closes")
+        if os.environ.get("VANTORY_SHOTS"):
             for theme in ("dark", "light"):
                 self.theme(theme)
-                self.shoot(f"board-{theme}")
-        self.assertEqual({(t["title"], t["status"], t["project_id"]) for t in added}, {("Ship the release", "todo", self.alpha), ("Write the notes", "todo", self.alpha)})
+                self.shoot(f"board-long-{theme}")
 
     def test_3_a_workbook_note_and_the_timesheet_export(self):
         yesterday = date.today() - timedelta(days=1)
@@ -231,10 +257,7 @@ class Calendar(DeviceCase):
         self.wait_text("Workbook")
         self.app.press("button", "Previous day")
         self.wait_text("Budget, first pass")
-        if os.environ.get("VANTORY_SHOTS"):
-            for theme in ("dark", "light"):
-                self.theme(theme)
-                self.shoot(f"edit-entries-{theme}")
+        self.app.shoot_light_and_dark("edit-entries")
         self.app.press("button", "Note")
         wait_until(lambda: self.app.driver.execute("return !!document.querySelector('input[aria-label=\"Note time\"]');"), 10, "the note composer")
         # The note's clock time is set up by script (a time field's segments are not what this road checks).
@@ -347,11 +370,10 @@ class Calendar(DeviceCase):
         if os.environ.get("VANTORY_SHOTS"):
             self.app.driver.execute(NAVIGATE, "dashboard")
             wait_until(lambda: self.app.driver.execute("return !!document.querySelector('.nl-timeline-band .nl-pen');"), 30, "the described slot")
-            for theme in ("dark", "light"):
-                self.theme(theme)
+            for theme in self.app.themes():
                 self.app.hover(".nl-timeline-slot.has-note")
                 wait_until(lambda: self.app.driver.execute("return !!document.querySelector('#nl-timeline-card[data-measured=\"true\"]');"), 10, "the slot's card")
-                self.shoot(f"home-timeline-{theme}")
+                self.app.shoot(f"home-timeline-{theme}")
 
     def seed_five_weeks(self):
         """Thirty-five days before today through the product's commands, in two projects: each day a
@@ -443,7 +465,7 @@ class Calendar(DeviceCase):
         panel = '[role=dialog][aria-label="14 short sessions"]'
         wait_until(lambda: self.app.driver.execute(f"return document.querySelectorAll('{panel} .cal-group-member').length === 14;"), 10, "the group's panel")
         self.assertEqual(self.app.driver.execute(f"return document.querySelector('{group}').getAttribute('aria-expanded');"), "true")
-        self.shoot("calendar-week-group-panel")
+        self.app.shoot("calendar-week-group-panel")
         self.app.press(f"{panel} .cal-group-member")
         wait_until(lambda: self.app.driver.execute(f"return !document.querySelector('{panel}');"), 10, "the panel closed by its member")
         wait_until(lambda: self.app.driver.execute("return !!document.querySelector('dialog.nl-drawer[open] section[aria-label=\"Time breakdown\"]');"),
@@ -464,16 +486,15 @@ class Calendar(DeviceCase):
         card = wait_until(lambda: (lambda c: c if c and c["title"] == notes[0]["body"] else None)(self.card_texts()), 10, "the noted block's hover card")
         self.assertEqual(card["notes"], [n["body"] for n in notes])
         self.assertEqual(card["apps"], ["Code, 40m", "Firefox, 30m", "Slack, 15m", "1 more app"])
-        self.shoot("calendar-week-hover")
-        for theme in ("dark", "light"):
-            self.theme(theme)
+        self.app.shoot("calendar-week-hover")
+        for theme in self.app.themes():
             self.app.hover(block)
             wait_until(self.card_texts, 10, "the hover card again")
-            self.shoot(f"calendar-week-hover-{theme}")
+            self.app.shoot(f"calendar-week-hover-{theme}")
             self.app.hover("h1")
             self.app.press(group)
             wait_until(lambda: self.app.driver.execute(f"return !!document.querySelector('{panel}');"), 10, "the group's panel again")
-            self.shoot(f"calendar-week-group-{theme}")
+            self.app.shoot(f"calendar-week-group-{theme}")
             self.app.keys("Escape")
             wait_until(lambda: self.app.driver.execute(f"return !document.querySelector('{panel}');"), 10, "the panel put away by Escape")
             # With "Your plan" beside the week, the blocks still read as their notes.
@@ -482,7 +503,7 @@ class Calendar(DeviceCase):
             self.assertEqual(self.app.driver.execute(f"return document.querySelector('{block} .cal-block-label')?.textContent;"), notes[0]["body"])
             # The narrower groups take their short form rather than a cut one.
             wait_until(lambda: self.app.driver.execute(CUT_LABELS) == [], 10, "group labels that fit their blocks")
-            self.shoot(f"calendar-week-plan-{theme}")
+            self.app.shoot(f"calendar-week-plan-{theme}")
             self.app.press("button", "Your plan")
             for view in ("Day", "List"):
                 if view == "Day":
@@ -491,14 +512,14 @@ class Calendar(DeviceCase):
                     self.app.press(".cal-views button", view)
                 wait_until(lambda: self.app.driver.execute("return !!document.querySelector(arguments[0]);", ".cal-grid.is-day" if view == "Day" else ".cal-table"),
                            10, f"the {view} view")
-                self.shoot(f"calendar-{view.lower()}-{theme}")
+                self.app.shoot(f"calendar-{view.lower()}-{theme}")
             self.app.press(".cal-views button", "Week")
             wait_until(lambda: self.app.driver.execute(f"return !!document.querySelector('{group}');"), 10, "the Week view again")
             # The filter row, a project chosen: the week shows that project's sessions alone.
             self.app.press('button[aria-label="Filter calendar"]')
             self.app.press('[aria-label="Calendar project filter"] button', "Beta")
             wait_until(lambda: self.app.driver.execute(f"return !document.querySelector('{block}');"), 10, "Alpha's sessions filtered out")
-            self.shoot(f"calendar-week-filtered-{theme}")
+            self.app.shoot(f"calendar-week-filtered-{theme}")
             self.app.press(".cal-filters button", "Clear")
             self.app.press('button[aria-label="Filter calendar"]')
             wait_until(lambda: self.app.driver.execute(f"return !!document.querySelector('{block}') && !document.querySelector('.cal-filters');"), 10, "the week unfiltered")
@@ -523,31 +544,13 @@ class Calendar(DeviceCase):
                        15, "the block named by the note")
         except AssertionError:
             raise AssertionError(f"the blocks read {self.app.driver.execute(blocks)}") from None
-        for theme in ("dark", "light"):
-            self.theme(theme)
-            self.shoot(f"calendar-note-to-now-{theme}")
+        self.app.shoot_light_and_dark("calendar-note-to-now")
         if os.environ.get("VANTORY_SHOTS"):
             # The home's breakdown beside it, for the picture: its captions are shares of the seconds.
             self.app.driver.execute(NAVIGATE, "dashboard")
             self.wait_text("of tracked time")
-            for theme in ("dark", "light"):
-                self.theme(theme)
-                self.shoot(f"home-breakdown-running-{theme}")
+            self.app.shoot_light_and_dark("home-breakdown-running")
 
-    def theme(self, theme):
-        button = f'button[aria-label="{"Light theme" if theme == "light" else "Dark theme"}"]'
-        if self.app.driver.execute("return document.querySelector(arguments[0])?.getAttribute('aria-pressed') !== 'true';", button):
-            self.app.press(button)
-        wait_until(lambda: self.app.driver.execute("return document.documentElement.getAttribute('data-theme') === arguments[0];", theme), 10, f"the {theme} theme")
-
-    def shoot(self, name):
-        """A picture for a person to look at (with $VANTORY_SHOTS set): two frames after the act."""
-        if os.environ.get("VANTORY_SHOTS"):
-            # A theme's colours glide in: the picture is of the page once its animations are over.
-            wait_until(lambda: self.app.driver.execute("""return document.getAnimations().every((a) => a.playState !== 'running'
-              || a.effect?.getTiming().iterations === Infinity);"""), 15, "the page's animations over")
-            self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
-            DESKTOP.shoot(name)
 
 if __name__ == "__main__":
     sys.exit(main("calendar end-to-end tests"))

@@ -642,6 +642,9 @@ class Dashboard(unittest.TestCase):
                   f"projects/{self.alpha}", f"projects/client-{client['id']}", "leaderboard", "widget"]
         DESKTOP.wait_window("Vantory Dashboard", timeout=30)
         problems = []
+        # Every page is as wide as the next at one size: a short page keeps the scroll bar's room, so
+        # the header's buttons stay where they are from page to page.
+        widths = {}
         for size in ("1280x820", "maximised"):
             if size == "maximised":
                 self.app.driver.cmd("POST", "/window/maximize", {})
@@ -671,9 +674,11 @@ class Dashboard(unittest.TestCase):
                               docHeight: [d.scrollHeight, d.clientHeight]};""")
                     if fit["page"][0] > fit["page"][1] or fit["doc"][0] > fit["doc"][1] or fit["docHeight"][0] > fit["docHeight"][1]:
                         problems.append((route, size, theme, fit))
+                    widths.setdefault(size, {})[route] = fit["page"][1]
                     DESKTOP.shoot(f"{route.replace('/', '_')}-{size}-{theme}", "Vantory Dashboard")
         self.app.driver.cmd("POST", "/window/rect", {"width": 1280, "height": 820})
         self.assertEqual(problems, [])
+        self.assertEqual({size: len(set(w.values())) for size, w in widths.items()}, {"1280x820": 1, "maximised": 1}, widths)
 
     def test_19_home_peak_hours_count_every_day_of_the_week(self):
         # The morning sessions of the week (the seven days before at 10:00, today's at 9:00,

@@ -64,18 +64,7 @@ class Page:
         except AssertionError:
             raise AssertionError(f"the heading never read {text!r} (it reads {self.heading()!r}):\n{self.text()}\n"
                                  f"--- log:\n{self.app.app_log()[-3000:]}") from None
-        if SHOTS:
-            self.shoot_light_and_dark("onboarding-" + "".join(c if c.isalnum() else "-" for c in text.lower()).strip("-"))
-
-    def shoot_light_and_dark(self, name):
-        """The screen as a picture in each theme (for a person to look at), back in the light one after."""
-        os.makedirs(SHOTS, exist_ok=True)
-        for theme in ("light", "dark"):
-            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
-            self.wait_for(f"return document.documentElement.dataset.theme === '{theme}';", 10)
-            time.sleep(0.6)  # the panel's entrance and the theme's repaint, for the picture only
-            DESKTOP.run("import", "-window", "root", os.path.join(SHOTS, f"{name}-{theme}.png"))
-        self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
+        self.app.shoot_light_and_dark("onboarding-" + "".join(c if c.isalnum() else "-" for c in text.lower()).strip("-"))
 
     def press(self, label, timeout=10):
         """An X pointer click on the enabled button (or radio) whose text or accessible label is `label`."""
@@ -207,8 +196,7 @@ class OnboardingRoad(unittest.TestCase):
                           30)
             self.app.hover(".onb-showcase")
             page.wait_for("return document.querySelector('.onb-showcase').dataset.paused === 'true';", 10)
-            if SHOTS:
-                page.shoot_light_and_dark(f"onboarding-name-{scene}")
+            self.app.shoot_light_and_dark(f"onboarding-name-{scene}")
             self.assertEqual(self.app.driver.execute("return document.querySelector('.onb-showcase').dataset.scene;"), scene)
             self.app.hover("h1")
             page.wait_for("return document.querySelector('.onb-showcase').dataset.paused === 'false';", 10)
@@ -271,12 +259,10 @@ class OnboardingRoad(unittest.TestCase):
         self.app.press(".onb-timer .tracker-popup__pill")
         self.app.press(".onb-timer [role=menuitemradio]")
         page.wait("Every minute you track adds up here.")
-        if SHOTS:
-            page.shoot_light_and_dark("onboarding-timer-coach-total")
+        self.app.shoot_light_and_dark("onboarding-timer-coach-total")
         page.press("Got it")
         page.wait("Choose how you like to work")
-        if SHOTS:
-            page.shoot_light_and_dark("onboarding-timer-coach-rhythm")
+        self.app.shoot_light_and_dark("onboarding-timer-coach-rhythm")
         page.press("Deep Work")
         page.wait("Your focus and break timers.")
         self.assertEqual(self.device.query("SELECT id FROM time_entries"), [])
@@ -284,7 +270,7 @@ class OnboardingRoad(unittest.TestCase):
         page.wait("Click the candle to light it")
         self.the_candle_pointer_covers_nothing(page)
         if SHOTS:
-            page.shoot_light_and_dark("onboarding-timer-coach-candle")
+            self.app.shoot_light_and_dark("onboarding-timer-coach-candle")
             # The lighting is too short for both themes: the picture after it is of the run's theme.
             self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", SHOTS_THEME or "light")
         page.press("Start tracking")
@@ -317,8 +303,10 @@ class OnboardingRoad(unittest.TestCase):
         # The widget's own menu, with its check-in switch (which changes only the view here).
         page.wait_for("return !!document.querySelector('.onb-widget .mini-menu[data-region=menu] [role=menuitemcheckbox][aria-checked=true]');")
         page.wait("Ask me every 30 minutes")
-        if SHOTS:
-            page.shoot_light_and_dark("onboarding-widget-lesson-menu")
+        # Its switch is on in the widget's accent, not a platform blue.
+        self.assertEqual(self.app.driver.execute("return getComputedStyle(document.querySelector('.onb-widget .mini-toggle--on')).backgroundColor;"),
+                         "rgb(224, 145, 90)")
+        self.app.shoot_light_and_dark("onboarding-widget-lesson-menu")
         page.press("Admin & email")
         page.wait("Now on Admin & email")
         page.wait("That’s me. I stay above every app.", timeout=15)
@@ -416,8 +404,7 @@ class OnboardingRoad(unittest.TestCase):
             "const f = document.querySelector('iframe.onb-recap-frame');"
             "return [...f.contentDocument.querySelectorAll('.nl-timeline-slot')].map((s) => s.getAttribute('aria-label'));")
         self.assertTrue(any(s.startswith("Personal Projects, ") for s in slots), slots)
-        if SHOTS:
-            page.shoot_light_and_dark("onboarding-recap-with-timeline")
+        self.app.shoot_light_and_dark("onboarding-recap-with-timeline")
         page.press("Continue")
         page.wait_heading("More time for you.")
         # The yearly figure is written with the language's grouping, beside the amber bars, at the

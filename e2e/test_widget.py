@@ -9,6 +9,7 @@ and keyboard: a script click would bypass the widget's X input shape.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_widget.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
+import contextlib
 import json
 import os
 import subprocess
@@ -48,6 +49,7 @@ class WidgetRoads(unittest.TestCase):
         self.app = None
         self.extra_env = {}
         self.probes = []
+        self.window_labels = {}  # driver handle -> window label (widget_handle)
 
     def tearDown(self):
         for p in self.probes:
@@ -62,6 +64,7 @@ class WidgetRoads(unittest.TestCase):
     def launch(self, storage=None):
         self.app = self.device.launch(DESKTOP, APP, env=self.extra_env)
         self.main = self.app.driver.cmd("GET", "/window")
+        self.window_labels[self.main] = "main"
         wait_until(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 30, "the tracker popup")
         if storage:
             self.app.driver.execute("for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);", storage)
@@ -102,16 +105,33 @@ class WidgetRoads(unittest.TestCase):
 
     def in_widget(self, fn):
         """Runs fn with the driver on the widget window's document."""
+        handle = self.widget_handle()
+        if handle is None:
+            self.app.driver.switch_to(self.main)
+            raise AssertionError(f"no widget document among {len(self.app.driver.window_handles())} windows")
+        self.app.driver.switch_to(handle)
+        try:
+            return fn()
+        finally:
+            self.app.driver.switch_to(self.main)
+
+    def widget_handle(self):
+        """The driver's handle of the widget's document, or None. A switch of the driver presents the
+        window it lands on, so each handle is asked its window's label once: a look at the widget
+        passes through no other window (the dashboard, raised that way over the widget's corner,
+        covered the pill the road pressed next)."""
+        labels = self.window_labels
         handles = self.app.driver.window_handles()
-        for h in handles:
-            self.app.driver.switch_to(h)
-            if self.app.driver.execute("return window.__vantory && window.__vantory.label;") == "mini":
-                try:
-                    return fn()
-                finally:
-                    self.app.driver.switch_to(self.main)
-        self.app.driver.switch_to(self.main)
-        raise AssertionError(f"no widget document among {len(handles)} windows")
+        for h in [h for h in handles if labels.get(h) == "mini"] + [h for h in handles if h not in labels]:
+            if labels.get(h) != "mini":
+                self.app.driver.switch_to(h)
+                label = self.app.driver.execute("return window.__vantory && window.__vantory.label;")
+                if not label:
+                    continue  # a page still loading is asked again next time
+                labels[h] = label
+            if labels[h] == "mini":
+                return h
+        return None
 
     def on_widget(self, act):
         """Runs act (a harness call) on the widget's document with the tracker window put away, as a
@@ -278,6 +298,7 @@ class NudgeHelpers(WidgetRoads):
         self.app.fixture_click("button", "Open dashboard", timeout=15)
         self.app.switch_to_new_window(before, timeout=30, label="dashboard")
         handle = self.app.driver.cmd("GET", "/window")
+        self.window_labels[handle] = "dashboard"
         self.app.driver.switch_to(self.main)
         return handle
 
@@ -320,9 +341,10 @@ class WidgetNudges(NudgeHelpers):
         self.app.driver.switch_to(dashboard)
         got = self.app.driver.execute_async(TRY, "idle", "try-e2e-1", timeout=30)
         self.assertEqual(got, {"key": "idle", "requestId": "try-e2e-1", "delivered": True, "reason": None})
-        text = self.in_widget(lambda: self.app.driver.execute(TEXT))
-        self.assertIn("Quiet here — still counting.", text)
-        self.assertIn("Take a break", text)
+        # "Delivered" is the widget's word that it took the message; its card is drawn a moment later.
+        widget_text = lambda: self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""
+        wait_until(lambda: all(line in widget_text() for line in ("Quiet here — still counting.", "Take a break")),
+                   15, "the idle card on the widget")
 
         # The project menu open: the widget is busy and says so.
         self.press_widget(".mini-pill")
@@ -366,8 +388,8 @@ class WidgetNudges(NudgeHelpers):
         self.app.press('[data-moment="break-started"]')
         wait_until(lambda: "The candle is saying it on your desktop" in self.app.driver.execute(TEXT), 30, "the delivered answer")
         self.assertEqual(self.app.driver.execute("return document.querySelector('[data-moment=\"break-started\"]').getAttribute('aria-pressed');"), "true")
-        said = self.in_widget(lambda: self.app.driver.execute(TEXT))
-        self.assertTrue(any(line in said for line in ("Break started. Breathe.", "On a break — you earned it.", "Resting. Good call.")), said)
+        wait_until(lambda: any(line in widget_text() for line in ("Break started. Breathe.", "On a break — you earned it.", "Resting. Good call.")),
+                   15, "the break-started card on the widget")
 
     def test_3_a_check_in_after_the_interval_becomes_a_workbook_note_typed_on_the_widget(self):
         self.seed_day(1_000)
@@ -1047,26 +1069,27 @@ def stray_pixels(raw, area, boxes, margin=2):
     return found
 
 
+def stop_compositor():
+    """Stops the desktop's compositing manager and waits until X says none runs."""
+    p = next(p for p in DESKTOP.procs if p.args == ["xcompmgr"] and p.poll() is None)
+    p.terminate()
+    p.wait(5)
+    DESKTOP.procs.remove(p)
+    DESKTOP.wait_compositor(False)
+
+
+def start_compositor():
+    """Starts the compositing manager again and waits until X says it runs."""
+    DESKTOP._start(["xcompmgr"])
+    DESKTOP.wait_compositor(True)
+
+
 class WidgetPainting(NudgeHelpers):
     """Cards in turn on the widget over a root painted one colour: outside what the page draws now,
     every pixel of the widget's area is the root's colour (no earlier card, no opaque box), with the
     compositor running, after it stops (the widget goes) and once it runs again (the widget is back)."""
 
     CARDS = ["check-in", "app-suggest", "idle-return-offer"]
-
-    def compositor(self):
-        return next(p for p in DESKTOP.procs if p.args == ["xcompmgr"] and p.poll() is None)
-
-    def stop_compositor(self):
-        p = self.compositor()
-        p.terminate()
-        p.wait(5)
-        DESKTOP.procs.remove(p)
-        DESKTOP.wait_compositor(False)
-
-    def start_compositor(self):
-        DESKTOP._start(["xcompmgr"])
-        DESKTOP.wait_compositor(True)
 
     def widget_area(self):
         return DESKTOP.geometry(self.widget_xid())
@@ -1131,7 +1154,7 @@ class WidgetPainting(NudgeHelpers):
 
         # The compositor stops: the widget goes (see-through needs one), no opaque box is left.
         area = self.widget_area()
-        self.stop_compositor()
+        stop_compositor()
         wait_until(lambda: not DESKTOP.windows_named("Vantory") or self.widget_gone(), 15, "the widget hidden")
         for after in (0.5, 1, 2):
             time.sleep(0.5 if after == 0.5 else 0.5 * after)
@@ -1142,7 +1165,7 @@ class WidgetPainting(NudgeHelpers):
         self.put_dashboard_away()
 
         # It runs again: the widget is back, see-through, one card at a time.
-        self.start_compositor()
+        start_compositor()
         self.widget_xid()
 
         def drawn_again():
@@ -1178,6 +1201,20 @@ class TrayRoads(WidgetRoads):
 
     def labels(self):
         return [e.get("label") for e in self.items()]
+
+    @contextlib.contextmanager
+    def widget_hidden_without_compositor(self):
+        """The app launched with its widget up, then the compositing manager stopped until the block
+        ends: the block runs once the widget has hidden for want of one."""
+        self.launch()
+        self.hide_tracker()
+        self.widget_xid()
+        stop_compositor()
+        try:
+            wait_until(lambda: "hidden: the compositing manager stopped" in self.widget_log(), 15, "the widget hidden")
+            yield
+        finally:
+            start_compositor()
 
     def test_1_on_a_break_the_tray_offers_no_project_to_switch_to(self):
         env = self.device.env(DESKTOP)
@@ -1224,19 +1261,11 @@ class TrayRoads(WidgetRoads):
         server = start_notification_mock(DESKTOP.env)
         self.addCleanup(lambda: (server.terminate(), server.wait(5)))
         wait_until(lambda: notification_mock(DESKTOP.env, "calls") is not None, 15, "the notification service")
-        self.launch()
-        self.hide_tracker()
-        self.widget_xid()
-        painting = WidgetPainting("road")
-        painting.stop_compositor()
-        try:
-            wait_until(lambda: "hidden: the compositing manager stopped" in self.widget_log(), 15, "the widget hidden")
+        with self.widget_hidden_without_compositor():
             self.app.tray.click("Show widget")
             notify = wait_until(lambda: [c for c in notification_mock(DESKTOP.env, "calls") or []
                                          if c[0] == "Notify" and c[1][3] == "The widget can\u2019t be shown"], 20,
                                 "the notice of Show widget")[0][1]
-        finally:
-            painting.start_compositor()
         app_name, _, icon, _, body, _, hints, _ = notify
         self.assertIn("no compositing manager", body)
         self.assertEqual((app_name, icon, hints.get("desktop-entry")), ("Vantory", "app.vantory", "app.vantory"))
@@ -1253,13 +1282,7 @@ class TrayRoads(WidgetRoads):
 
     def test_4_without_a_compositor_or_a_notification_service_the_popup_says_why_and_its_corners_clear_after(self):
         paint_root(DESKTOP.display, "#ff00ff")
-        self.launch()
-        self.hide_tracker()
-        self.widget_xid()
-        painting = WidgetPainting("road")
-        painting.stop_compositor()
-        try:
-            wait_until(lambda: "hidden: the compositing manager stopped" in self.widget_log(), 15, "the widget hidden")
+        with self.widget_hidden_without_compositor():
             # No notification service on this bus: the popup comes up where the person looks and says why.
             self.app.tray.click("Show widget")
             wait_until(self.main_visible, 15, "the tracker popup brought up by Show widget")
@@ -1276,8 +1299,6 @@ class TrayRoads(WidgetRoads):
             self.assertEqual(fit["over"], 0, f"the popup's card overflows with the notice: {fit}")
             self.assertGreaterEqual(fit["room"], 36, f"the capsules run into the sync chip's place at the card's bottom: {fit}")
             self.app.shoot_light_and_dark("popup-no-compositor-notice")
-        finally:
-            painting.start_compositor()
         # The widget can show again: the popup no longer says it can't.
         wait_until(lambda: "the compositing manager runs again" in self.widget_log(), 15, "the widget shown again")
         wait_until(lambda: not self.app.driver.execute(

@@ -11,6 +11,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "commands/app_usage/quarter_clock.h"
 #include "store/time_text.h"
 
 namespace vantory::commands::app_usage {
@@ -19,7 +20,7 @@ namespace {
 using nlohmann::json;
 
 constexpr double kDayMinutes = 1440;
-constexpr double kQuarterMs = 900'000;
+constexpr double kQuarterMs = QuarterClock::kQuarterMs;
 // Segments may run on past the session's own duration: a clock change this
 // long after its end still cuts them.
 constexpr double kChangeMarginS = 6 * 3600;
@@ -74,34 +75,16 @@ double day_offset(const std::string& from_key, const std::string& to_key) {
   return static_cast<double>(*b - *a);
 }
 
-// Clock minutes of instants counted from the local midnight of a day. The zone
-// is read once per quarter hour (offsets change only on quarter hours).
-class ClockReader {
- public:
-  double minutes_of_day(double ms, const std::string& key) {
-    double q = std::floor(ms / kQuarterMs) * kQuarterMs;
-    const Quarter& at = quarter(q);
-    double rest = ms - q;
-    double seconds = std::fmod(rest, 60'000.0);
-    double minute =
-        at.base + std::floor(rest / 60'000) + std::floor(seconds / 1000) / 60 + std::fmod(seconds, 1000.0) / 60'000;
-    return (at.date == key ? 0 : day_offset(key, at.date)) * kDayMinutes + minute;
-  }
-
- private:
-  struct Quarter {
-    std::string date;
-    int base = 0;
-  };
-  const Quarter& quarter(double q) {
-    auto k = static_cast<int64_t>(q);
-    auto found = quarters_.find(k);
-    if (found != quarters_.end()) return found->second;
-    std::tm t = local_tm(q);
-    return quarters_.emplace(k, Quarter{key_of(t), t.tm_hour * 60 + t.tm_min}).first->second;
-  }
-  std::unordered_map<int64_t, Quarter> quarters_;
-};
+// Clock minutes of an instant counted from the local midnight of the day `key`.
+double minutes_of_day(QuarterClock& clock, double ms, const std::string& key) {
+  double q = std::floor(ms / kQuarterMs) * kQuarterMs;
+  const QuarterClock::Quarter& at = clock.at(static_cast<int64_t>(q));
+  double rest = ms - q;
+  double seconds = std::fmod(rest, 60'000.0);
+  double minute =
+      at.minute + std::floor(rest / 60'000) + std::floor(seconds / 1000) / 60 + std::fmod(seconds, 1000.0) / 60'000;
+  return (at.date == key ? 0 : day_offset(key, at.date)) * kDayMinutes + minute;
+}
 
 // The first instant after `from_ms`, and not after `to_ms`, at which the
 // zone's offset changes; one change is found (they lie months apart).
@@ -224,8 +207,8 @@ struct Segment {
 
 // The session's strip on the clock of its day (see the header).
 std::vector<Piece> session_strip(const std::string& date, double start_ms, const Totals& totals,
-                                 std::vector<Segment> segments, ClockReader& clock) {
-  double cursor = clock.minutes_of_day(start_ms, date);
+                                 std::vector<Segment> segments, QuarterClock& clock) {
+  double cursor = minutes_of_day(clock, start_ms, date);
   double cursor_ms = start_ms;
   std::optional<double> change = offset_change_between(start_ms, start_ms + (totals.duration + kChangeMarginS) * 1000);
   std::vector<Piece> placed;
@@ -237,7 +220,7 @@ std::vector<Piece> session_strip(const std::string& date, double start_ms, const
     if (change && cursor_ms < *change && end_ms >= *change) {
       double before = (*change - cursor_ms) / 60'000;
       placed.push_back({cursor, before, kind});
-      cursor = clock.minutes_of_day(*change, date);
+      cursor = minutes_of_day(clock, *change, date);
       minutes -= before;
     }
     if (minutes > 0) placed.push_back({cursor, minutes, kind});
@@ -249,7 +232,7 @@ std::vector<Piece> session_strip(const std::string& date, double start_ms, const
                    [&](const Segment& a, const Segment& b) { return sort_key(a) < sort_key(b); });
   for (const Segment& s : segments) {
     if (std::isfinite(s.at)) {
-      double at_clock = clock.minutes_of_day(s.at, date);
+      double at_clock = minutes_of_day(clock, s.at, date);
       // Past a clock going back, a later segment may read an earlier clock time.
       if (at_clock > cursor || (change && cursor_ms < *change && s.at >= *change)) {
         cursor = at_clock;
@@ -299,7 +282,7 @@ std::vector<DayHours> active_hours(const json& entries, const std::vector<Segmen
   }
   std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.start_ms < b.start_ms; });
 
-  ClockReader clock;
+  QuarterClock clock;
   std::vector<DayHours> out;
   std::unordered_map<std::string, size_t> index;
   auto day = [&](const std::string& key) -> std::array<double, 24>& {

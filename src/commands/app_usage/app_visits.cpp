@@ -1,21 +1,19 @@
 #include "commands/app_usage/app_visits.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 #include <map>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "commands/app_usage/quarter_clock.h"
 #include "commands/app_usage/row_values.h"
 #include "commands/app_usage/segment_filter.h"
-#include "commands/app_usage/tables.h"
+#include "commands/app_usage/segment_reads.h"
+#include "commands/app_usage/text_index.h"
 #include "commands/tracking/time_entry_store.h"
 #include "store/time_text.h"
 
@@ -24,52 +22,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int64_t kVisitQuarterMs = 900'000;
 constexpr const char* kNoProject = "unassigned";
-
-// Each distinct text once, in the order first met.
-class VisitTexts {
- public:
-  int64_t index(const std::string& text) {
-    auto [it, added] = index_.try_emplace(text, static_cast<int64_t>(texts_.size()));
-    if (added) texts_.push_back(text);
-    return it->second;
-  }
-  json take() { return std::move(texts_); }
-
- private:
-  json texts_ = json::array();
-  std::unordered_map<std::string, int64_t> index_;
-};
-
-// The local day and clock minute of instants, the zone read once per quarter
-// hour (offsets change only on quarter hours); the instants come in order, so
-// the last quarter read is the one asked for again.
-class VisitClock {
- public:
-  struct At {
-    const std::string* date;
-    double minute;
-  };
-  At at(int64_t ms) {
-    int64_t quarter =
-        (ms >= 0 ? ms / kVisitQuarterMs : -((-ms + kVisitQuarterMs - 1) / kVisitQuarterMs)) * kVisitQuarterMs;
-    if (!quarter_ || *quarter_ != quarter) {
-      auto t = static_cast<std::time_t>(quarter / 1000);
-      std::tm local{};
-      localtime_r(&t, &local);
-      date_ = fmt::format("{:04}-{:02}-{:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-      base_ = local.tm_hour * 60 + local.tm_min;
-      quarter_ = quarter;
-    }
-    return {&date_, base_ + static_cast<double>(ms - quarter) / 60'000};
-  }
-
- private:
-  std::optional<int64_t> quarter_;
-  std::string date_;
-  double base_ = 0;
-};
 
 struct AppVisit {
   int64_t app;
@@ -111,13 +64,11 @@ json read_app_visits(db::Connection& conn, const std::string& owner, const std::
   filter.end_date = end_date;
   SegmentWhere where(filter);
   auto stmt = conn.prepare(
-      fmt::format("SELECT ae.time_entry_id, ae.app_name, ae.icon_key, ae.start_time, ae.project_id FROM {} ae{}{}"
-                  " ORDER BY ae.start_time ASC",
-                  table_name(Table::AppEntries), time_entries_join(filter), where.sql()));
+      segments_sql("ae.time_entry_id, ae.app_name, ae.icon_key, ae.start_time, ae.project_id", filter, where));
   where.bind(stmt);
 
-  VisitTexts texts;
-  VisitClock clock;
+  TextIndex texts;
+  QuarterClock clock;
   std::string day;
   std::vector<AppVisit> visits;  // the current day's
   std::vector<AppHandoff> handoffs;
@@ -133,9 +84,11 @@ json read_app_visits(db::Connection& conn, const std::string& owner, const std::
     const int64_t context =
         texts.index(text_or_else(text_or_null(stmt, 4), found == project_of.end() ? kNoProject : found->second));
     const int64_t app = texts.index(required_text(stmt, 1));
-    auto [date, minute] = clock.at(*ms);
-    if (*date != day) {
-      day = *date;
+    const int64_t quarter = QuarterClock::quarter_of(*ms);
+    const QuarterClock::Quarter& at = clock.at(quarter);
+    const double minute = at.minute + static_cast<double>(*ms - quarter) / 60'000;
+    if (at.date != day) {
+      day = at.date;
       visits.clear();
     }
     if (!visits.empty() && visits.back().app == app && visits.back().context == context) continue;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "commands/app_usage/active_hours.h"
 #include "commands/app_usage/row_values.h"
 #include "commands/app_usage/segment_reads.h"
+#include "commands/app_usage/text_index.h"
 #include "commands/tracking/time_entry_store.h"
 
 namespace vantory::commands::app_usage {
@@ -22,21 +22,6 @@ struct AppFold {
   int64_t icon = -1;
   double minutes = 0;
   double tracked = 0;
-};
-
-// Each distinct text once, in the order first met.
-class Texts {
- public:
-  int64_t index(const std::string& text) {
-    auto [it, added] = index_.try_emplace(text, static_cast<int64_t>(texts_.size()));
-    if (added) texts_.push_back(text);
-    return it->second;
-  }
-  json take() { return std::move(texts_); }
-
- private:
-  json texts_ = json::array();
-  std::unordered_map<std::string, int64_t> index_;
 };
 
 }  // namespace
@@ -53,7 +38,7 @@ json read_range_summary(db::Connection& conn, const std::string& owner, const st
   auto stmt = conn.prepare(usage_rows_sql(filter, where));
   where.bind(stmt);
 
-  Texts texts;
+  TextIndex texts;
   std::vector<SegmentTimes> segments;
   std::vector<AppFold> folds;
   std::map<std::pair<int64_t, int64_t>, size_t> fold_of;

@@ -2,21 +2,25 @@
 
 #include <fmt/format.h>
 
-#include <unordered_map>
-
 #include "commands/app_usage/row_values.h"
 #include "commands/app_usage/tables.h"
+#include "commands/app_usage/text_index.h"
 
 namespace vantory::commands::app_usage {
 
 using nlohmann::json;
 
+std::string segments_sql(std::string_view columns, const SegmentFilter& filter, const SegmentWhere& where) {
+  return fmt::format("SELECT {} FROM {} ae{}{} ORDER BY ae.start_time ASC", columns, table_name(Table::AppEntries),
+                     time_entries_join(filter), where.sql());
+}
+
 std::string app_entries_sql(const SegmentFilter& filter, const SegmentWhere& where) {
-  return fmt::format(
-      "SELECT ae.id, ae.user_id, ae.project_id, ae.time_entry_id, ae.app_name, ae.window_title, ae.icon_key,"
+  return segments_sql(
+      "ae.id, ae.user_id, ae.project_id, ae.time_entry_id, ae.app_name, ae.window_title, ae.icon_key,"
       " ae.start_time, ae.end_time, ae.duration, ae.productive_time, ae.idle_time, ae.break_time,"
-      " ae.avg_intensity, ae.peak_intensity FROM {} ae{}{} ORDER BY ae.start_time ASC",
-      table_name(Table::AppEntries), time_entries_join(filter), where.sql());
+      " ae.avg_intensity, ae.peak_intensity",
+      filter, where);
 }
 
 json read_app_entries(db::Connection& conn, const SegmentFilter& filter) {
@@ -48,39 +52,17 @@ json read_app_entries(db::Connection& conn, const SegmentFilter& filter) {
 }
 
 std::string usage_rows_sql(const SegmentFilter& filter, const SegmentWhere& where) {
-  return fmt::format(
-      "SELECT ae.time_entry_id, ae.app_name, ae.icon_key, ae.start_time, ae.end_time, ae.duration,"
-      " ae.productive_time, ae.idle_time, ae.break_time FROM {} ae{}{} ORDER BY ae.start_time ASC",
-      table_name(Table::AppEntries), time_entries_join(filter), where.sql());
+  return segments_sql(
+      "ae.time_entry_id, ae.app_name, ae.icon_key, ae.start_time, ae.end_time, ae.duration,"
+      " ae.productive_time, ae.idle_time, ae.break_time",
+      filter, where);
 }
-
-namespace {
-
-// Each distinct text once, in the order first met; a text's index is its place.
-class TextTable {
- public:
-  int64_t index(std::string text) {
-    auto found = index_.find(text);
-    if (found != index_.end()) return found->second;
-    auto at = static_cast<int64_t>(texts_.size());
-    texts_.push_back(text);
-    index_.emplace(std::move(text), at);
-    return at;
-  }
-  nlohmann::json take() { return std::move(texts_); }
-
- private:
-  nlohmann::json texts_ = nlohmann::json::array();
-  std::unordered_map<std::string, int64_t> index_;
-};
-
-}  // namespace
 
 json read_usage_rows(db::Connection& conn, const SegmentFilter& filter) {
   SegmentWhere where(filter);
   auto stmt = conn.prepare(usage_rows_sql(filter, where));
   where.bind(stmt);
-  TextTable texts;
+  TextIndex texts;
   json rows = json::array();
   while (stmt.step()) {
     if (!where.keeps(conn, sqlite3_column_value(stmt.raw(), 3))) continue;
@@ -101,10 +83,8 @@ json read_usage_rows(db::Connection& conn, const SegmentFilter& filter) {
 }
 
 std::string segment_times_sql(const SegmentFilter& filter, const SegmentWhere& where) {
-  return fmt::format(
-      "SELECT ae.time_entry_id, ae.start_time, ae.productive_time, ae.idle_time, ae.break_time FROM {} ae{}{}"
-      " ORDER BY ae.start_time ASC",
-      table_name(Table::AppEntries), time_entries_join(filter), where.sql());
+  return segments_sql("ae.time_entry_id, ae.start_time, ae.productive_time, ae.idle_time, ae.break_time", filter,
+                      where);
 }
 
 std::vector<SegmentTimes> read_segment_times(db::Connection& conn, const SegmentFilter& filter) {

@@ -3,6 +3,8 @@
 // their totals by project, application and (optionally) window title.
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/app_usage/active_hours.h"
@@ -39,6 +41,9 @@ nlohmann::json read_app_usage_summary_grouped(db::Connection& conn, const Segmen
 // summary's is that of the segments it folds: its read passes each row to the
 // fold aggregate, in a statement SQLite flattens into this same plan.
 std::string app_entries_sql(const SegmentFilter& filter, const SegmentWhere& where);
+// Any of these reads: `columns` of app_entries (as "ae") of the segments
+// `where` keeps, oldest start first.
+std::string segments_sql(std::string_view columns, const SegmentFilter& filter, const SegmentWhere& where);
 std::string usage_rows_sql(const SegmentFilter& filter, const SegmentWhere& where);
 std::string segment_times_sql(const SegmentFilter& filter, const SegmentWhere& where);
 std::string app_usage_summary_sql(const SegmentFilter& filter, const SegmentWhere& where, bool group_by_window);

@@ -149,7 +149,7 @@ describe('roles', () => {
 
   it('a dashboard whose saved onboarding is complete opens the legacy shell on its page', async () => {
     vi.spyOn(console, 'info').mockImplementation(() => {});
-    fake.handlers.set('load_onboarding_progress', () => ({ completed: true, responses: [{ question_key: 'q' }] }));
+    fake.handlers.set('load_onboarding_progress', () => ({ current_screen: null, completed: true, responses: [{ question_key: 'q', response_value: null, answered_at: '2026-01-01T09:00:00Z' }] }));
     setView('?view=dashboard&shell=legacy&page=reports');
     const { container } = render(<Root view="dashboard" />);
     await answerSessionAsk();
@@ -160,7 +160,7 @@ describe('roles', () => {
 
   it('a dashboard without completed onboarding asks to sign in and still signals readiness', async () => {
     vi.spyOn(console, 'info').mockImplementation(() => {});
-    fake.handlers.set('load_onboarding_progress', () => ({ completed: false, responses: [] }));
+    fake.handlers.set('load_onboarding_progress', () => ({ current_screen: null, completed: false, responses: [] }));
     setView('?view=dashboard');
     render(<Root view="dashboard" />);
     await answerSessionAsk();
@@ -171,7 +171,7 @@ describe('roles', () => {
 
   it('the widget shows nothing until access is allowed', async () => {
     vi.spyOn(console, 'info').mockImplementation(() => {});
-    fake.handlers.set('load_onboarding_progress', () => ({ completed: false, responses: [] }));
+    fake.handlers.set('load_onboarding_progress', () => ({ current_screen: null, completed: false, responses: [] }));
     setView('?view=mini');
     const { container } = render(<Root view="mini" />);
     await act(async () => {});

@@ -39,16 +39,11 @@ export function accessFromIdentity(input: AccessInput): IdentityDecision {
   return { access: 'verify' };
 }
 
-interface OnboardingProgressReply {
-  completed?: boolean;
-  responses?: unknown[];
-}
-
 export async function accessFromOnboarding(): Promise<AuxiliaryAccess> {
   try {
-    const progress = await (invoke('load_onboarding_progress') as Promise<OnboardingProgressReply | null>);
+    const progress = await invoke('load_onboarding_progress');
     console.info('[APP] Auxiliary window access verified from onboarding progress');
-    return progress?.completed && (progress.responses?.length ?? 0) > 0 ? 'allowed' : 'denied';
+    return progress?.completed && progress.responses.length > 0 ? 'allowed' : 'denied';
   } catch (err) {
     console.warn('[APP] Failed to verify auxiliary window access:', err);
     return 'denied';

@@ -22,7 +22,7 @@ describe('a build without its cloud configuration', () => {
     vi.spyOn(console, 'info').mockImplementation(() => {});
     const fake = installFakeBridge(view);
     fake.handlers.set('get_current_user', () => ({ id: 'p1', auth_user_id: null, onboarding_completed: 1 }));
-    fake.handlers.set('load_onboarding_progress', () => ({ completed: true, responses: [] }));
+    fake.handlers.set('load_onboarding_progress', () => ({ current_screen: null, completed: true, responses: [] }));
     window.history.replaceState(null, '', `/${search}`);
     render(<Root view={view} />);
     // The tracker's frame is a lazy chunk: under a parallel run its import takes seconds.

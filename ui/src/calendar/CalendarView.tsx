@@ -62,17 +62,17 @@ export function CalendarView({ state, setState, openDrawer, say, onEditEntries, 
   const mounted = useRef(false);
   const refreshRecords = records.refresh;
   const refreshNotes = notesQuery.refresh;
-  const recordsLoading = records.loading;
+  const recordsReading = records.reading;
   // Notes too: a note moved on the workbook page while this view was not
   // mounted is otherwise drawn in the session it left until the next notice.
   useEffect(() => {
     if (mounted.current) return;
     mounted.current = true;
-    if (!recordsLoading) {
+    if (!recordsReading) {
       void refreshRecords().catch(() => {});
       void refreshNotes().catch(() => {});
     }
-  }, [recordsLoading, refreshRecords, refreshNotes]);
+  }, [recordsReading, refreshRecords, refreshNotes]);
 
   const user = viewer.user as Record<string, unknown> | null;
   const spans = useMemo(() => attachNotesToSessions(notes, records.records, { checkInIntervalMin: user?.project_check_in_interval_minutes ?? null }), [notes, records.records, user]);

@@ -20,7 +20,7 @@ import { accountTypeFromResponses, resumeFromSavedProgress, resumeOnboardingScre
 
 export const CONSENT_POLICY_VERSION = '2026-10-01-v4';
 
-export const loadProgress = () => (invoke('load_onboarding_progress') as Promise<OnboardingProgress | null>);
+export const loadProgress = (): Promise<OnboardingProgress | null> => invoke('load_onboarding_progress');
 
 async function validProgress(warn: string): Promise<OnboardingProgress | null> {
   const progress = await loadProgress();

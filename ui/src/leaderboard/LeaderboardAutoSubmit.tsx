@@ -3,7 +3,7 @@
 // every minute. The mark is written before sending, so a failing service is asked once an hour.
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { useAuth } from '../cloud/authContext';
-import { useRecords } from '../kit/data/hooks';
+import { useReportRecords } from '../kit/data/hooks';
 import { currentDayKey } from '../kit/data/ranges';
 import { addDaysToKey, weekdayIndex } from '../kit/services/timeFormat';
 import { CHECK_EVERY_MS, isJoinedMark, marksVersion, setSubmittedAt, submissionDue, submittedAt, subscribeMarks } from './marks';
@@ -13,7 +13,8 @@ import { weeklySubmissions } from './weeks';
 function Reporter({ userId }: { userId: string }) {
   const today = currentDayKey();
   const start = addDaysToKey(today, -weekdayIndex(today) - 7);
-  const { records, loading, error } = useRecords({ start, end: today });
+  // Each day's active total of the two weeks, from the store's summary (the page reads the same).
+  const { records, loading, error } = useReportRecords({ start, end: today });
   const [tick, setTick] = useState(0);
   useEffect(() => {
     const timer = window.setInterval(() => setTick((t) => t + 1), CHECK_EVERY_MS);

@@ -3,7 +3,7 @@
 import '../projects/projects.css';
 import './leaderboard.css';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { useRecords, useTimeFormat } from '../kit/data/hooks';
+import { useReportRecords, useTimeFormat } from '../kit/data/hooks';
 import { currentDayKey } from '../kit/data/ranges';
 import type { PageProps } from '../kit/nav/drawerRequest';
 import { formatTime } from '../kit/services/timeFormat';
@@ -35,7 +35,8 @@ export default function LeaderboardPage({ say }: Pick<PageProps, 'say'>) {
   const week = weeks.find((w) => w.key === weekKey) ?? weeks[0];
   const board = useLeaderboardBoard(week.start);
   const timeFormat = useTimeFormat();
-  const { records, loading: recordsLoading } = useRecords({ start: weeks[1].start, end: weeks[0].end });
+  // The weeks' numbers need each day's active total alone: the store's summary of the two weeks.
+  const { records, loading: recordsLoading } = useReportRecords({ start: weeks[1].start, end: weeks[0].end });
   const [busy, setBusy] = useState(false);
   const [editing, setEditing] = useState(false);
   const [serverProblem, setServerProblem] = useState<string | null>(null);

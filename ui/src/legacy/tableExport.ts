@@ -17,8 +17,8 @@ export async function exportAnalyticsTable(item: AnalyticsExport, now = new Date
   try {
     const chosen = await invoke<string | null>('plugin:dialog|save', { options: { defaultPath: analyticsExportName(item.part, now), filters: [{ name: 'CSV', extensions: ['csv'] }] } });
     if (!chosen) return null;
-    const result = (await localData.exportTable({ table: item.table, format: 'csv', file_path: chosen })) as { rows?: number } | null;
-    return `Exported ${result?.rows ?? 0} rows.`;
+    const result = await localData.exportTable({ table: item.table, format: 'csv', file_path: chosen });
+    return `Exported ${result.rows} rows.`;
   } catch (err) {
     console.error('[ANALYTICS_PAGE] export failed:', err);
     return 'Unable to export right now.';

@@ -47,7 +47,7 @@ const decisions = () => getNotificationManager().getEventLog().filter((e) => e.t
 
 beforeAll(() => {
   shell = installFakeBridge('main');
-  shell.handlers.set('show_notification', (a) => ({ success: true, notificationId: (a.config as { id?: string }).id ?? 'n1' }));
+  shell.handlers.set('show_notification', (a) => ({ success: true, notificationId: (a.config as { id?: string }).id ?? 'n1', error: null }));
   for (const cmd of ['get_today_time_entries_local', 'get_time_entries_range_local']) shell.handlers.set(cmd, () => []);
 });
 afterAll(() => shell.uninstall());

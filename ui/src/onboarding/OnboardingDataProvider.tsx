@@ -18,7 +18,7 @@ export interface OnboardingDataValue {
   updateWorkSchedule: (v: OnboardingData['workSchedule']) => Promise<void>;
   updatePermissions: (v: OnboardingData['permissions']) => Promise<void>;
   addProject: (p: OlderProject) => Promise<void>;
-  hydrateFromResponses: (responses: OnboardingResponse[]) => void;
+  hydrateFromResponses: (responses: readonly Pick<OnboardingResponse, 'question_key' | 'response_value'>[]) => void;
   clearData: () => void;
   getFullData: () => OnboardingData;
 }

@@ -1,17 +1,7 @@
 // The onboarding commands of the backend, called only inside the desktop shell.
-import { invoke, isInsideShell } from '../kit/shell';
+import { invoke, isInsideShell, type OnboardingProgress } from '../kit/shell';
 
-export interface OnboardingResponse {
-  question_key: string;
-  response_value: unknown;
-  answered_at?: string;
-}
-
-export interface OnboardingProgress {
-  current_screen: string | null;
-  completed: boolean;
-  responses: OnboardingResponse[];
-}
+export type { OnboardingProgress, OnboardingResponse } from '../kit/shell';
 
 export async function saveOnboardingResponse(questionKey: string, value: unknown): Promise<void> {
   if (isInsideShell()) await invoke('save_onboarding_response', { questionKey, value });
@@ -23,7 +13,7 @@ export async function saveOnboardingProgress(currentScreen: string): Promise<voi
 
 export async function loadOnboardingProgress(): Promise<OnboardingProgress | null> {
   if (!isInsideShell()) return null;
-  return (invoke('load_onboarding_progress') as Promise<OnboardingProgress>);
+  return invoke('load_onboarding_progress');
 }
 
 export async function markOnboardingComplete(): Promise<void> {

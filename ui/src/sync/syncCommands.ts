@@ -1,14 +1,5 @@
 // The backend's sync commands, one typed function each, over a given transport.
-import type {
-  CloudPullState,
-  CloudSyncApplyResult,
-  Invoke,
-  Row,
-  SnapshotKeys,
-  SyncOutboxEvent,
-  SyncOutboxStats,
-  SyncSnapshot,
-} from './syncTypes';
+import type { Invoke, Row, SnapshotKeys } from './syncTypes';
 
 export interface ApplyBatchRequest {
   authUserId: string;
@@ -20,18 +11,15 @@ export interface ApplyBatchRequest {
 
 export function syncCommands(invoke: Invoke) {
   return {
-    claim: async (limit: number) => (await invoke('claim_sync_outbox_events', { limit })) as SyncOutboxEvent[],
+    claim: (limit: number) => invoke('claim_sync_outbox_events', { limit }),
     markSynced: async (eventIds: string[]) => void (await invoke('mark_sync_outbox_events_synced', { eventIds })),
     markFailed: async (eventIds: string[], error: string, countAttempt: boolean) =>
       void (await invoke('mark_sync_outbox_events_failed', { eventIds, error, countAttempt })),
     /** The whole snapshot, or with `keys` only the listed rows of the named tables. */
-    snapshot: async (keys?: SnapshotKeys) =>
-      (await invoke('get_sync_snapshot_local', keys ? { keys } : {})) as SyncSnapshot,
-    outboxStatus: async () => (await invoke('get_sync_outbox_status', {})) as SyncOutboxStats,
-    pullState: async (authUserId: string) =>
-      (await invoke('get_cloud_pull_state_local', { authUserId })) as CloudPullState,
-    applyBatch: async (request: ApplyBatchRequest) =>
-      (await invoke('apply_cloud_sync_batch', { ...request })) as CloudSyncApplyResult,
+    snapshot: (keys?: SnapshotKeys) => invoke('get_sync_snapshot_local', keys ? { keys } : {}),
+    outboxStatus: () => invoke('get_sync_outbox_status', {}),
+    pullState: (authUserId: string) => invoke('get_cloud_pull_state_local', { authUserId }),
+    applyBatch: (request: ApplyBatchRequest) => invoke('apply_cloud_sync_batch', { ...request }),
   };
 }
 

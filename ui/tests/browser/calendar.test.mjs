@@ -9,6 +9,7 @@ import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 import { calendarBridge } from './calendarBridge.mjs';
 import { withFakeShell } from './fakeShell.mjs';
 import { until } from './eventually.mjs';
+import { decodePng } from './png.mjs';
 
 const TODAY = new Date().toISOString().slice(0, 10);
 const at = (clock) => `${TODAY}T${clock}:00.000Z`;
@@ -23,8 +24,9 @@ let browser;
 before(async () => ({ server, browser } = await openBuiltInterface()));
 after(() => closeBuiltInterface({ server, browser }));
 
-async function open(route, seed) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, timezoneId: 'UTC' });
+async function open(route, seed, { time, height = 1000 } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height }, timezoneId: 'UTC' });
+  if (time) await context.clock.install({ time });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -110,6 +112,68 @@ describe('plan on the grid', () => {
       const after = await page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'schedule_task_local').length);
       assert.equal(after, before, 'a resize that cannot move the end past the next item sends nothing');
       assert.equal((await tasks(page)).find((t) => t.id === 'a').end, at('12:00'));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('"Add a block" late in the day shows the new block and its editor with the name field focused', async () => {
+    const { context, page, errors } = await open('calendar', { tasks: [task('a', 'Alpha', '09:00', '10:00'), task('z', 'Late call', '22:15', '22:45')] }, { time: new Date(at('20:56')), height: 800 });
+    try {
+      await page.locator('[data-plan-id="a"]').waitFor();
+      await page.getByRole('button', { name: 'Add a block' }).click();
+      const all = await until(async () => ((await tasks(page)).length === 3 ? tasks(page) : null), 'the added block');
+      const fresh = all.find((t) => !['a', 'z'].includes(t.id));
+      assert.deepEqual([fresh.start, fresh.end, fresh.title], [at('21:00'), at('22:00'), 'New task']);
+      const editor = page.getByRole('dialog', { name: 'Edit New task' });
+      await editor.waitFor();
+      await until(() => page.evaluate(() => document.activeElement?.classList.contains('plan-editor-name')), 'the focus in the new block\'s name field');
+      // The grid has scrolled to the block: all of it lies in what its scrolling box shows.
+      await until(
+        () =>
+          page.evaluate((id) => {
+            const el = document.querySelector(`[data-plan-id="${id}"]`);
+            if (!el) return false;
+            const r = el.getBoundingClientRect();
+            for (let p = el.parentElement; p; p = p.parentElement) {
+              const cs = getComputedStyle(p);
+              if (cs.overflowY === 'visible') continue;
+              const q = p.getBoundingClientRect();
+              if (r.top < q.top - 0.5 || r.bottom > q.bottom + 0.5) return false;
+            }
+            return r.top >= 0 && r.bottom <= innerHeight;
+          }, fresh.id),
+        'the new block in view',
+      );
+      await page.keyboard.type('Call the printer');
+      await page.keyboard.press('Enter');
+      await until(async () => (await tasks(page)).find((t) => t.id === fresh.id).title === 'Call the printer', 'the block named');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the plan preview\'s progress is drawn in the accent', async () => {
+    const { context, page, errors } = await open('calendar', { tasks: [] });
+    try {
+      await page.getByRole('button', { name: 'Your plan' }).click();
+      const bar = page.locator('.cal-plan-preview progress');
+      await bar.waitFor();
+      const accent = await page.evaluate(() => {
+        const probe = document.createElement('span');
+        probe.style.background = 'var(--accent)';
+        document.querySelector('.cal-plan-preview').append(probe);
+        const [r, g, b] = getComputedStyle(probe).backgroundColor.match(/\d+/g).map(Number);
+        probe.remove();
+        return [r, g, b];
+      });
+      // The filled part (one of three at the start) is painted in the accent: its middle pixel.
+      const picture = decodePng(await bar.screenshot());
+      const o = (Math.floor(picture.height / 2) * picture.width + Math.floor(picture.width / 6)) * 4;
+      const shown = [...picture.pixels.subarray(o, o + 3)];
+      assert.ok(shown.every((c, i) => Math.abs(c - accent[i]) <= 3), `the bar shows ${shown}, the accent is ${accent}`);
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }

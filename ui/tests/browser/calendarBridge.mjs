@@ -16,7 +16,7 @@ export function calendarBridge(seed) {
   };
   const answers = {
     get_current_user: () => ({ id: 'u', auth_user_id: null, onboarding_completed: 1, time_format: '24h', display_name: 'Ada' }),
-    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: null, answered_at: '2026-01-01T09:00:00Z' }] }),
     get_projects_local: () => projects,
     get_clients_local: () => [],
     get_time_entries_range_local: (a) => (state.entries ?? []).filter((e) => e.date_local >= a.startDate && e.date_local <= a.endDate),

@@ -36,7 +36,7 @@ function dashboardBridge({ holdVersion = false } = {}) {
     get_current_user: () => user,
     // The window writes its zone to the profile on opening, and keeps the profile the store answers.
     update_user: (a) => Object.assign(user, a.request),
-    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: null, answered_at: '2026-01-01T09:00:00Z' }] }),
     get_projects_local: () => projects,
     get_clients_local: () => [],
     get_time_entries_range_local: () => [],
@@ -152,6 +152,30 @@ describe('rail session card', () => {
     },
   });
 
+  test('the rail line of a 50/10 block keeps each of its halves on one line', async () => {
+    const now = Date.parse('2026-03-04T10:25:00Z');
+    const { context, page, errors } = await openDashboard('dashboard', { clockAt: now });
+    try {
+      const snapshot = frozenBreak(new Date(now - 5 * 60_000).toISOString());
+      Object.assign(snapshot, { templateBreakActive: false });
+      snapshot.focusSessionInfo = { ...snapshot.focusSessionInfo, sessionState: 'work', workDurationSeconds: 3000, breakDurationSeconds: 600, focusElapsedSeconds: 300, blockCountdownSeconds: 2700, sessionSeconds: 300, totalSeconds: 300 };
+      await page.waitForFunction(() => window.__test.emitted.some((e) => e.event === 'tracking:snapshot-request'));
+      await page.evaluate((p) => window.__test.deliver('tracking:live-snapshot', p, 'main'), snapshot);
+      await until(async () => /50m focus · 10m break/.test(await page.locator('.nl-rail-line').textContent()), 'the 50/10 line');
+      // The desktop's font sets these texts wider than chromium's: a larger size stands in for it here.
+      await page.addStyleTag({ content: '.nl-rail-line { font-size: 19px !important; }' });
+      // Each half is one line box: a narrow rail puts "45m left" under the technique, never "break" alone.
+      await eventually(() => page.evaluate(() => [...document.querySelectorAll('.nl-rail-line > span')].map((s) => {
+        const range = document.createRange();
+        range.selectNodeContents(s);
+        return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
+      })), [1, 1], 'each half on one line');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('the break clock counts on with the page clock while the snapshots repeat the same figures', async () => {
     const now = Date.parse('2026-03-04T10:25:00Z');
     const { context, page, errors } = await openDashboard('dashboard', { clockAt: now });
@@ -231,6 +255,17 @@ describe('command palette', () => {
       // Not tracking, "start" asks the tracker window to start the current project.
       await eventually(() => emittedTo(page, 'tracking:request-project-switch'), [{ target: 'main', event: 'tracking:request-project-switch', payload: { source: 'dashboard', projectId: 'p1' } }], 'the switch asked of the tracker window');
       await page.locator('.nl-toast', { hasText: 'Tracking Website' }).waitFor();
+
+      // Opened from a control of the page, a place the palette goes to leaves the keyboard on the new page.
+      await page.locator('#page-content button').first().focus();
+      await page.keyboard.press('Control+k');
+      await palette.waitFor();
+      await field.fill('Calendar');
+      await eventually(() => options.first().textContent(), 'Calendar', 'Calendar first');
+      await page.keyboard.press('Enter');
+      await palette.waitFor({ state: 'detached' });
+      await eventually(() => page.locator('.nl-page-card').getAttribute('data-route'), 'calendar', 'the calendar shown');
+      await eventually(() => page.evaluate(() => document.activeElement?.id), 'page-content', 'the focus on the calendar page');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
@@ -422,6 +457,22 @@ describe('floating layers and pickers', () => {
       return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: innerWidth, height: innerHeight };
     }, selector);
   const inside = (r) => r.left >= 7.5 && r.top >= 7.5 && r.right <= r.width - 7.5 && r.bottom <= r.height - 7.5;
+  // How much of a layer's width the boxes that clip it (the page beside the rail) cut off.
+  const cutWidth = (page, selector) =>
+    page.evaluate((sel) => {
+      const el = document.querySelector(sel);
+      const r = el.getBoundingClientRect();
+      let left = r.left;
+      let right = r.right;
+      for (let p = el.parentElement; p; p = p.parentElement) {
+        const cs = getComputedStyle(p);
+        if (cs.overflowX === 'visible' && cs.overflowY === 'visible') continue;
+        const q = p.getBoundingClientRect();
+        left = Math.max(left, q.left);
+        right = Math.min(right, q.right);
+      }
+      return Math.round(r.width - Math.max(0, right - left));
+    }, selector);
 
   test('the day picker and the report range open inside the window and choose', async () => {
     const { context, page, errors } = await openDashboard();
@@ -444,9 +495,20 @@ describe('floating layers and pickers', () => {
       const option = page.getByRole('menuitemradio', { name: /Last 28 days/ });
       await option.waitFor();
       await until(async () => inside(await placed(page, '.range-popover')), 'the range menu inside the window');
+      await eventually(() => cutWidth(page, '.range-popover'), 0, 'no part of the range menu cut off beside the rail');
       await option.click();
       await option.waitFor({ state: 'detached' });
       await until(async () => /28/.test(await range.textContent()), 'the range says 28 days');
+
+      // On a full-HD window too the menu stays inside the page.
+      for (const size of [{ width: 1920, height: 1080 }, { width: 1280, height: 800 }]) {
+        await page.setViewportSize(size);
+        await range.click();
+        await page.getByRole('menuitemradio', { name: /Last 7 days/ }).waitFor();
+        await eventually(() => cutWidth(page, '.range-popover'), 0, `no part of the range menu cut off at ${size.width}×${size.height}`);
+        await page.keyboard.press('Escape');
+        await page.locator('.range-popover').waitFor({ state: 'detached' });
+      }
       assert.deepEqual(errors, []);
     } finally {
       await context.close();

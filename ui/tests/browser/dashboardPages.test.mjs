@@ -73,7 +73,7 @@ function pagesBridge({ days, segments, holdDays }) {
   const holdFrom = holdDays ? key(new Date(today.getFullYear(), today.getMonth(), today.getDate() - holdDays)) : null;
   const answers = {
     get_current_user: () => ({ id: 'u', auth_user_id: null, onboarding_completed: 0, time_format: '24h', display_name: 'Ada', daily_goal_hours: 1 }),
-    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: null, answered_at: '2026-01-01T09:00:00Z' }] }),
     get_projects_local: () => [
       { id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', billing_method: 'none', status: 'active', created_at: '2026-01-01T00:00:00Z' },
       { id: 'p2', user_id: 'u', name: 'Mobile app', color: '#60bb98', billing_method: 'hourly', rate: 80, status: 'active', created_at: '2026-01-01T00:00:00Z' },
@@ -534,3 +534,34 @@ async function measure(page, route, ready) {
   await page.locator(ready).first().waitFor({ timeout: 60_000 });
   return page.evaluate(async () => ({ ms: Math.round(await window.__shown), longest: Math.round(Math.max(0, ...window.__long)) }));
 }
+
+// The colour a box painted with the page's accent gets next to `selector`, and what `selector` shows.
+const accentAndShown = (page, selector, property, pseudo) =>
+  page.evaluate(([sel, prop, pse]) => {
+    const el = document.querySelector(sel);
+    const probe = document.createElement('span');
+    probe.style.background = 'var(--accent)';
+    el.parentElement.append(probe);
+    const accent = getComputedStyle(probe).backgroundColor;
+    probe.remove();
+    return { accent, shown: getComputedStyle(el, pse ?? null)[prop], appearance: getComputedStyle(el).appearance };
+  }, [selector, property, pseudo]);
+
+describe('the platform blue left out', () => {
+  test('the widget page\'s switches are drawn in the accent, light and dark', async () => {
+    const { context, page, errors } = await openPage('widget');
+    try {
+      const on = page.getByRole('switch', { name: 'Show the widget' });
+      await on.waitFor();
+      await page.waitForFunction(() => document.querySelector('.wp-switch input')?.checked);
+      for (const theme of ['light', 'dark']) {
+        await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+        const { accent, shown, appearance } = await accentAndShown(page, '.wp-switch input:checked', 'backgroundColor');
+        assert.deepEqual({ shown, appearance }, { shown: accent, appearance: 'none' }, `the ${theme} switch`);
+      }
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});

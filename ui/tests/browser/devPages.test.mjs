@@ -25,7 +25,7 @@ function devBridge(today = []) {
   localStorage.setItem('candle:devTools', '1');
   const answers = {
     get_current_user: () => ({ id: 'u', auth_user_id: null, onboarding_completed: 1, display_name: 'Ada' }),
-    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: 1 }] }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: 1, answered_at: '2026-01-01T09:00:00Z' }] }),
     get_projects_local: () => [],
     get_time_entries_range_local: () => [],
     get_today_time_entries_local: () => today,
@@ -225,7 +225,7 @@ function legacyBridge() {
   const answers = {
     get_current_user: () => profile,
     update_user: (a) => (profile = { ...profile, ...a.request }),
-    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: 1 }] }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: 1, answered_at: '2026-01-01T09:00:00Z' }] }),
     get_projects_local: () => projects,
     create_project_local: (a) => {
       const p = { id: `p${projects.length + 1}`, name: a.name, color: a.color, billing_method: a.billingMethod, rate: a.rate, status: 'active' };
@@ -363,7 +363,7 @@ describe('the older shell', () => {
         window.__test.answers.load_onboarding_progress = () => ({
           current_screen: 'tracking',
           completed: true,
-          responses: [{ question_key: 'project-11-2', response_value: [{ name: ' Atlas ', billingMethod: 'hourly', rate: 90 }, { name: ' ' }, { name: 'Notes', color: '#22C55E' }] }],
+          responses: [{ question_key: 'project-11-2', response_value: [{ name: ' Atlas ', billingMethod: 'hourly', rate: 90 }, { name: ' ' }, { name: 'Notes', color: '#22C55E' }], answered_at: '2026-01-01T09:00:00Z' }],
         });
       });
       const made = () => page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'create_project_local').map((c) => c.args));

@@ -19,7 +19,7 @@ function projectsBridge({ cloud } = {}) {
   const projects = [{ id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', billing_method: 'hourly', rate: 80, status: 'active', created_at: '2026-01-01T00:00:00Z' }];
   const answers = {
     get_current_user: () => ({ id: 'u', auth_user_id: null, onboarding_completed: 1, time_format: '24h', display_name: 'Ada', currency: 'USD' }),
-    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: null, answered_at: '2026-01-01T09:00:00Z' }] }),
     get_projects_local: () => projects,
     get_clients_local: () => clients,
     get_project_entries_local: () => [],
@@ -140,6 +140,39 @@ describe('project dialogs', () => {
       await dialog.getByRole('button', { name: 'Create project' }).click();
       await dialog.getByText('Give the project a rate above zero.').waitFor();
       assert.equal((await calls(page, 'create_project_local')).length, 0);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('client dialog', () => {
+  test('a long name and a text that is no e-mail address are refused with their reasons, and nothing typed is lost', async () => {
+    const { context, page, errors } = await open('projects/clients');
+    try {
+      await page.getByRole('button', { name: 'New client' }).first().click();
+      const dialog = page.getByRole('dialog', { name: 'New client' });
+      await dialog.waitFor();
+      const name = 'N'.repeat(60);
+      await page.keyboard.type(name);
+      await dialog.getByText('Keep the client name to 48 characters.').waitFor();
+      assert.equal(await dialog.getByPlaceholder('e.g. Northwind Studio').inputValue(), name, 'the whole name is kept in the field');
+      await dialog.getByRole('button', { name: 'Create client' }).click();
+      assert.equal((await calls(page, 'create_client_local')).length, 0, 'a name over the limit is not saved');
+
+      await dialog.getByPlaceholder('e.g. Northwind Studio').fill('Acme Co');
+      await dialog.getByPlaceholder('billing@northwind.example').fill('not-an-email');
+      await dialog.getByRole('button', { name: 'Create client' }).click();
+      await dialog.getByText('Enter an email address, like name@example.com.').waitFor();
+      assert.equal((await calls(page, 'create_client_local')).length, 0, 'a text that is no address is not saved');
+      assert.equal(await dialog.getByPlaceholder('billing@northwind.example').inputValue(), 'not-an-email');
+
+      await dialog.getByPlaceholder('billing@northwind.example').fill('billing@acme.example');
+      await dialog.getByRole('button', { name: 'Create client' }).click();
+      await dialog.waitFor({ state: 'detached' });
+      const [created] = await calls(page, 'create_client_local');
+      assert.deepEqual([created.args.name, created.args.email], ['Acme Co', 'billing@acme.example']);
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }

@@ -46,7 +46,7 @@ function settingsBridge(cloudUrl) {
       profile = { ...profile, ...a.request };
       return profile;
     },
-    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: null, answered_at: '2026-01-01T09:00:00Z' }] }),
     get_projects_local: () => [],
     get_clients_local: () => [],
     get_time_entries_range_local: () => [],

@@ -21,7 +21,7 @@ export function signedInTrackerShell({ origin, profileAccount, publishableKey, t
   const answers = {
     session_load: () => 'stored-refresh-token',
     get_current_user: () => ({ id: 'profile-1', auth_user_id: profileAccount, display_name: 'Dana', onboarding_completed: 1, time_format: '24h' }),
-    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'profile-2-1' }] }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'profile-2-1', response_value: null, answered_at: '2026-01-01T09:00:00Z' }] }),
     device_has_linked_account: () => true,
     has_privacy_consent: () => true,
     get_projects_local: () => [],

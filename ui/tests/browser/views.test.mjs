@@ -125,7 +125,7 @@ describe('window roles', () => {
 function onboardedBridge() {
   const answers = {
     get_current_user: () => ({ id: 'p1', auth_user_id: null, onboarding_completed: 0 }),
-    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: null, answered_at: '2026-01-01T09:00:00Z' }] }),
     get_text_scale_factor: () => 1,
     // Lists the dashboard reads at start (the tracking context's entries of today) are empty.
     get_today_time_entries_local: () => [],

@@ -21,7 +21,7 @@ function widgetBridge() {
   const answers = {
     get_current_user: () => profile,
     update_user: () => profile,
-    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q' }] }),
+    load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: null, answered_at: '2026-01-01T09:00:00Z' }] }),
     get_projects_local: () => [
       { id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', status: 'active', created_at: '2026-01-01T00:00:00Z' },
       { id: 'p2', user_id: 'u', name: 'Mobile app', color: '#60bb98', status: 'active', created_at: '2026-01-01T00:00:00Z' },

@@ -14,6 +14,8 @@ import { createSyncPush, type SyncPush } from '../../src/sync/syncPush';
 import type { Row, SyncLog } from '../../src/sync/syncTypes';
 import { HOST_PATH, makeDataDir, removeDataDir, startHost, type HostRun } from '../host/hostBridge.mjs';
 import type { DataKind } from '../../src/kit/services/dataChanged';
+import type { CommandResult } from '../../src/kit/shell';
+import { readReply } from '../../src/kit/shell/replies';
 import { signedIn } from './client';
 import type { CloudService } from './service';
 
@@ -66,7 +68,8 @@ export async function startDevice(service: CloudService, name: string, email: st
     info: (message, data) => void logs.push({ level: 'info', message, data }),
     warn: (message, data) => void logs.push({ level: 'warn', message, data }),
   };
-  const commands = syncCommands((cmd, args) => invoke(cmd, args));
+  // Each reply read by its command's reader, as the shell's invoke reads it.
+  const commands = syncCommands(async (cmd, args) => readReply(cmd, await invoke(cmd, args)) as CommandResult<typeof cmd>);
   const cloud = (options.wrapCloud ?? ((c) => c))(createSyncCloud(client));
   const env = { inShell: () => true, cloudConfigured: true, now: options.now ?? (() => Date.now()), log };
   const engines = () => ({

@@ -73,7 +73,10 @@ export function CommandPalette({ open, onClose, navigate, openNote, changeTheme,
     const returnFocus = () => {
       const el = before.current as HTMLElement | null;
       if (document.activeElement?.closest('dialog[open]')) return;
-      if (el && el.isConnected && typeof el.focus === 'function') el.focus();
+      if (el && el.isConnected && el !== document.body && typeof el.focus === 'function') el.focus();
+      // The element is gone with the page a command left: the keyboard goes to the page now shown
+      // rather than to nowhere.
+      else if (!document.activeElement || document.activeElement === document.body) document.getElementById('page-content')?.focus({ preventScroll: true });
     };
     if (prefersReducedMotion()) {
       returnFocus();

@@ -63,7 +63,9 @@ export function RailSessionWidget({ expanded, openSession }: { expanded: boolean
     );
   };
   // The candle burns down as the day's total nears the goal; held still, so the rail paints nothing while at rest.
-  const candle = <Candle className="nl-candle" size={expanded ? 30 : 26} lit={lit} stage={stage} animate={false} />;
+  // The same element from one second to the next, so the rail's clock renders it (and the arrow) no more.
+  const candle = useMemo(() => <Candle className="nl-candle" size={expanded ? 30 : 26} lit={lit} stage={stage} animate={false} />, [expanded, lit, stage]);
+  const arrow = useMemo(() => <DashIcon name={live.tracking ? 'arrow-right' : 'play'} size={16} />, [live.tracking]);
   const bar = <span className={`nl-rail-progress is-${kind}`} aria-label={live.onBreak ? 'Break progress' : live.tracking ? 'Focus block progress' : 'Daily goal'} role="progressbar" aria-valuenow={pct} aria-valuemin={0} aria-valuemax={100}>
     <span style={{ width: `${pct}%` }} />
   </span>;
@@ -85,7 +87,7 @@ export function RailSessionWidget({ expanded, openSession }: { expanded: boolean
         </span>
         <span className="nl-rail-clock-row">
           <span className="nl-rail-clock">{live.tracking ? longClock(shown) : 'Start tracking'}</span>
-          <DashIcon name={live.tracking ? 'arrow-right' : 'play'} size={16} />
+          {arrow}
         </span>
       </button>
       <p className="nl-rail-line">

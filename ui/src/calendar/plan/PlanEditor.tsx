@@ -27,6 +27,13 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
   const blockId = target?.blockId;
   const focusTitle = target?.focusTitle;
   const itemTitle = item?.title;
+  const hasItem = !!item;
+  // Each new target starts from the rectangle it was opened at (the lane head for "Add a block"),
+  // until its item is seen on the page.
+  const targetAnchor = target?.anchor ?? null;
+  useEffect(() => {
+    setAnchor(targetAnchor);
+  }, [targetAnchor]);
 
   useEffect(() => {
     setTitle(itemTitle ?? '');
@@ -63,14 +70,17 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
     };
   }, [blockId, setEditor]);
 
+  // A new item (drawn, or added from the head) is scrolled into the grid's view, and its name
+  // takes the keyboard once the item and the editor are drawn.
   useEffect(() => {
-    if (!focusTitle || !blockId) return;
+    if (!focusTitle || !blockId || !hasItem) return;
+    document.querySelector(`[data-plan-id="${CSS.escape(blockId)}"]`)?.scrollIntoView?.({ block: 'nearest' });
     const id = requestAnimationFrame(() => {
       name.current?.focus();
       name.current?.select();
     });
     return () => cancelAnimationFrame(id);
-  }, [focusTitle, blockId]);
+  }, [focusTitle, blockId, hasItem]);
 
   if (!target || !item) return null;
   const range = rangeOf(item, target.date);

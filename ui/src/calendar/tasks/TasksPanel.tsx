@@ -1,6 +1,6 @@
 // The board of tasks: "To do", "In progress" and "Done", one card per task.
 // Cards are ticked, dragged between columns and opened in a small editor.
-import { useRef, useState, type DragEvent, type KeyboardEvent } from 'react';
+import { useEffect, useRef, useState, type DragEvent, type KeyboardEvent } from 'react';
 import { Icon } from '../../kit/components/icons';
 import { visibleRect } from '../../kit/controls/Float';
 import type { Rect } from '../../kit/controls/placeFloat';
@@ -13,6 +13,7 @@ import { newTaskProject, STATUS_LABELS, TASKS_PROJECT_KEY, tasksOf, tickStatus }
 import { TaskEditor } from './TaskEditor';
 
 const nothing = () => {};
+export const TASK_TITLE_MAX = 200;
 
 export function TasksPanel({ project = 'all', say = nothing }: { project?: string; say?: (text: string) => void }) {
   const { tasks, refresh } = useTasks();
@@ -21,6 +22,14 @@ export function TasksPanel({ project = 'all', say = nothing }: { project?: strin
   const [adding, setAdding] = useState(false);
   const [text, setText] = useState('');
   const field = useRef<HTMLInputElement>(null);
+  // A field closed by a key hands the focus to the button that took its place.
+  const addButton = useRef<HTMLButtonElement>(null);
+  const [refocus, setRefocus] = useState(false);
+  useEffect(() => {
+    if (adding || !refocus) return;
+    addButton.current?.focus();
+    setRefocus(false);
+  }, [adding, refocus]);
   const shown = tasksOf(tasks, project);
   const today = currentDayKey();
 
@@ -38,6 +47,7 @@ export function TasksPanel({ project = 'all', say = nothing }: { project?: strin
     const title = text.trim();
     if (!title) {
       setAdding(false);
+      setRefocus(true);
       return;
     }
     setText('');
@@ -150,13 +160,15 @@ export function TasksPanel({ project = 'all', say = nothing }: { project?: strin
               {cards.length === 0 && !(status === 'todo' && adding) ? <p className="tasks-empty">Nothing here.</p> : null}
               {status === 'todo' ? (
                 adding ? (
+                  <>
                   <input
                     ref={field}
                     autoFocus
                     className="tasks-add-field"
                     aria-label="New task"
+                    aria-describedby={Array.from(text).length >= TASK_TITLE_MAX ? 'tasks-add-limit' : undefined}
                     placeholder="What is the task?"
-                    maxLength={200}
+                    maxLength={TASK_TITLE_MAX}
                     value={text}
                     onChange={(e) => setText(e.target.value)}
                     onKeyDown={(e) => {
@@ -166,14 +178,21 @@ export function TasksPanel({ project = 'all', say = nothing }: { project?: strin
                       } else if (e.key === 'Escape') {
                         setText('');
                         setAdding(false);
+                        setRefocus(true);
                       }
                     }}
                     onBlur={() => {
                       if (!text.trim()) setAdding(false);
                     }}
                   />
+                  {Array.from(text).length >= TASK_TITLE_MAX ? (
+                    <small id="tasks-add-limit" className="tasks-add-limit" role="status">
+                      Keep the task to {TASK_TITLE_MAX} characters.
+                    </small>
+                  ) : null}
+                  </>
                 ) : (
-                  <button type="button" className="tasks-add" onClick={() => setAdding(true)}>
+                  <button ref={addButton} type="button" className="tasks-add" onClick={() => setAdding(true)}>
                     <Icon name="plus" size={14} strokeWidth={2} /> Add a task
                   </button>
                 )

@@ -1,6 +1,7 @@
 // A menu button with one radio item per option.
-import { useEffect, useRef, type KeyboardEvent, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { DashIcon } from './DashIcon';
+import { visibleRect } from './Float';
 import { usePopover } from './usePopover';
 
 export interface SelectOption {
@@ -29,6 +30,20 @@ export function Select({ value, onChange, options, label, heading, note, icon, v
   const current = options.find((o) => o.key === value) ?? options[0];
   const open = pop.open;
   const panel = pop.panel;
+  // The panel hangs from the side asked for unless a clipping ancestor (the page beside the rail, a
+  // dialog) would cut it there; then it hangs from the other side of the button.
+  const [flipped, setFlipped] = useState(false);
+  useLayoutEffect(() => {
+    const el = panel.current;
+    if (!open || !el) {
+      setFlipped(false);
+      return;
+    }
+    const whole = el.getBoundingClientRect();
+    const seen = visibleRect(el);
+    if (!seen || seen.left > whole.left + 0.5 || seen.right < whole.right - 0.5) setFlipped((f) => !f);
+  }, [open, panel]);
+  const start = (align === 'start') !== flipped;
   useEffect(() => {
     if (!open) return;
     panel.current?.scrollIntoView?.({ block: 'nearest' });
@@ -62,7 +77,7 @@ export function Select({ value, onChange, options, label, heading, note, icon, v
         <DashIcon name="chevron-right" size={14} className="menu-select-chevron" />
       </button>
       {open ? (
-        <div ref={panel} role="menu" aria-label={label} className={['date-popover', 'range-popover', 'menu-popover', fit ? 'is-fit' : '', align === 'start' ? 'is-start' : ''].filter(Boolean).join(' ')} onKeyDown={onKey}>
+        <div ref={panel} role="menu" aria-label={label} className={['date-popover', 'range-popover', 'menu-popover', fit ? 'is-fit' : '', start ? 'is-start' : ''].filter(Boolean).join(' ')} onKeyDown={onKey}>
           {heading ? <div className="menu-heading">{heading}</div> : null}
           {options.map((o, i) => (
             <button

@@ -33,7 +33,10 @@ export const disableDataChangedRefresh = () => queryCache.disableDataChangedRefr
 
 export interface QueryResult<T> {
   data: T | undefined;
+  /** No answer yet: the first read (or a read after a failed first one) runs or is about to. */
   loading: boolean;
+  /** A read runs now, first or again; a read again keeps `data` and `loading` as they were. */
+  reading: boolean;
   error: string | null;
   refresh: () => Promise<unknown>;
 }
@@ -83,7 +86,8 @@ export function useCachedQuery<T>(key: string, loader: Loader<T>, options: Query
   );
   return {
     data: snap.data,
-    loading: enabled ? snap.loading || (snap.data === undefined && snap.error === null) : false,
+    loading: enabled ? snap.data === undefined && (snap.loading || snap.error === null) : false,
+    reading: enabled ? snap.loading || (snap.data === undefined && snap.error === null) : false,
     error: snap.error,
     refresh,
   };

@@ -32,18 +32,19 @@ export function useProjects() {
       withUnassigned: [...projects, UNASSIGNED_PROJECT],
       byId: projectById,
       loading: q.loading,
+      reading: q.reading,
       error: q.error,
       refresh: q.refresh,
     };
-  }, [q.data, q.loading, q.error, q.refresh, clients.data, currency]);
+  }, [q.data, q.loading, q.reading, q.error, q.refresh, clients.data, currency]);
 }
 
 export function useClients() {
   const q = useCachedQuery('clients', loadClientRows, { kinds: KINDS.clients });
   return useMemo(() => {
     const clients = setClientsCache(q.data ?? []);
-    return { clients, active: clients.filter((c) => c.status === 'Active'), loading: q.loading, error: q.error, refresh: q.refresh };
-  }, [q.data, q.loading, q.error, q.refresh]);
+    return { clients, active: clients.filter((c) => c.status === 'Active'), loading: q.loading, reading: q.reading, error: q.error, refresh: q.refresh };
+  }, [q.data, q.loading, q.reading, q.error, q.refresh]);
 }
 
 function liveEntry(): LiveEntrySnapshot | null {
@@ -98,7 +99,7 @@ const loadReport = (start: string, end: string) => reportLoader(start, end, live
 
 export function useRecords(range: RangeInput) {
   const q = useTrackedRangeQuery('records', range, loadRecords);
-  return { records: q.data ?? [], loading: q.loading, error: q.error, refresh: q.refresh };
+  return { records: q.data ?? [], loading: q.loading, reading: q.reading, error: q.error, refresh: q.refresh };
 }
 
 /** A range's records for its totals, its active hours per day and today's rows (see `weekLoader`); polled like `useRecords`. */

@@ -87,6 +87,13 @@ const appRows = (start: string, end: string) =>
   );
 
 /**
+ * The application rows of the local days `start`..`end` as the timeline lays them out (the columns
+ * `getUsageRows` answers), taken from a read of wider days running meanwhile (a page's records of
+ * those days) instead of a read of their own.
+ */
+export const usageRowsOfDays = (start: string, end: string): Promise<UsageRow[]> => appRows(start, end);
+
+/**
  * Starts the read of the application rows `weekLoader` reads for a range:
  * what asks for those rows, or for rows of days within them, meanwhile
  * waits for that read.

@@ -14,6 +14,7 @@ import {
   toUsageRows,
   toSessionAppFolds,
   toAppVisits,
+  hoursOfDays,
   toClient,
   toProject,
   toProjectEntry,
@@ -71,16 +72,6 @@ const asRow = (reply: unknown): Row => (reply && typeof reply === 'object' ? (re
 function expectList(cmd: string, reply: unknown): Row[] {
   if (!Array.isArray(reply)) throw new Error(`${cmd} did not answer a list`);
   return reply as Row[];
-}
-
-/** Days of active hours as the store answers them: 24 minutes a day, by local day. */
-function hoursOfDays(reply: unknown): Record<string, number[]> {
-  const out: Record<string, number[]> = {};
-  for (const day of rows(reply)) {
-    const hours = Array.isArray(day.hours) ? (day.hours as unknown[]).map((v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0)) : [];
-    if (typeof day.date === 'string' && hours.length === 24) out[day.date] = hours;
-  }
-  return out;
 }
 
 export interface RangeSummary {
@@ -304,8 +295,8 @@ export const localData = {
       console.warn(`${TAG} stopActivityMetrics unavailable`, err);
     }
   },
-  getActivityMetrics: () => orNull(async () => asRow(await invoke('get_activity_metrics'))),
-  getActiveAppWindow: () => orNull(async () => (await invoke('get_active_app_window')) as Row | null),
+  getActivityMetrics: () => orNull(() => invoke('get_activity_metrics')),
+  getActiveAppWindow: () => orNull(() => invoke('get_active_app_window')),
 
   // Application usage
   getAppIconsDir: () => orNull(() => invoke('get_app_icons_dir_local')),
@@ -366,9 +357,8 @@ export const localData = {
    * segments, and the active hours (as `getActiveHours` answers them), in one read.
    */
   async getRangeSummary(q: { startDate: string; endDate: string; nowMs: number }): Promise<RangeSummary> {
-    const cmd = 'get_range_summary_local';
-    const reply = asRow(await invoke(cmd, { userId, startDate: q.startDate, endDate: q.endDate, nowMs: q.nowMs }));
-    return { entries: expectList(cmd, reply.entries).map(toTimeEntry), apps: toSessionAppFolds(reply.apps), hours: hoursOfDays(reply.hours) };
+    const reply = await invoke('get_range_summary_local', { userId, startDate: q.startDate, endDate: q.endDate, nowMs: q.nowMs });
+    return { entries: reply.entries.map(toTimeEntry), apps: toSessionAppFolds(reply.apps), hours: hoursOfDays(reply.hours) };
   },
   /** The order of the apps of the days' sessions, folded into visits (`AppVisits`), in one read. */
   async getAppVisits(q: { startDate: string; endDate: string }): Promise<AppVisits> {

@@ -1,4 +1,5 @@
 // Row mappers from backend rows to the interface's records.
+import type { AppFoldsReply, AppVisitsReply, DayHoursReply, UsageRowsReply } from '../shell';
 import type { AppEntry, AppEntrySummaryRow, AppRule, AppVisits, Client, Project, ProjectEntry, Row, SessionAppFold, TimeEntry, UsageRow } from './records';
 
 /**
@@ -153,60 +154,47 @@ export function toAppEntry(row: Row): AppEntry {
 }
 
 /**
- * The store's compact answer of usage rows ({texts, rows}: each row
- * [session, application, icon or -1, start, end or null, duration,
- * productive, idle, break], the texts by index) as the rows `toAppEntry`
- * makes of the same segments, cut down to those columns.
+ * The store's compact answer of usage rows (get_usage_rows_local) as the rows
+ * `toAppEntry` makes of the same segments, cut down to those columns.
  */
-export function toUsageRows(reply: unknown): UsageRow[] {
-  const r = (reply ?? {}) as { texts?: unknown; rows?: unknown };
-  const texts = Array.isArray(r.texts) ? (r.texts as unknown[]) : [];
-  const list = Array.isArray(r.rows) ? (r.rows as unknown[]) : [];
-  const at = (i: unknown) => (typeof i === 'number' && i >= 0 && i < texts.length ? texts[i] : undefined);
-  const out: UsageRow[] = [];
-  for (const item of list) {
-    if (!Array.isArray(item)) continue;
-    const [entry, app, icon, start, end, duration, productive, idle, brk] = item as unknown[];
-    const iconKey = at(icon);
-    const row: UsageRow = { time_entry_id: text(at(entry)), app_name: text(at(app)), start_time: text(start), duration: num(duration), productive_time: num(productive), idle_time: num(idle), break_time: num(brk) };
-    if (iconKey != null) row.icon_key = String(iconKey);
-    if (end != null) row.end_time = String(end);
-    out.push(row);
-  }
-  return out;
+export function toUsageRows(reply: UsageRowsReply): UsageRow[] {
+  const { texts } = reply;
+  return reply.rows.map(([entry, app, icon, start, end, duration, productive, idle, brk]) => {
+    const row: UsageRow = { time_entry_id: texts[entry], app_name: texts[app], start_time: start, duration, productive_time: productive, idle_time: idle, break_time: brk };
+    if (icon >= 0) row.icon_key = texts[icon];
+    if (end != null) row.end_time = end;
+    return row;
+  });
 }
 
 /** A range summary's applications of each session (get_range_summary_local), by session id, each session's in the order they first started. */
-export function toSessionAppFolds(reply: unknown): Map<string, SessionAppFold[]> {
-  const r = (reply ?? {}) as { texts?: unknown; rows?: unknown };
-  const texts = Array.isArray(r.texts) ? (r.texts as unknown[]) : [];
-  const list = Array.isArray(r.rows) ? (r.rows as unknown[]) : [];
-  const at = (i: unknown) => (typeof i === 'number' && i >= 0 && i < texts.length ? texts[i] : undefined);
+export function toSessionAppFolds(reply: AppFoldsReply): Map<string, SessionAppFold[]> {
+  const { texts } = reply;
   const out = new Map<string, SessionAppFold[]>();
-  for (const item of list) {
-    if (!Array.isArray(item)) continue;
-    const [entry, app, icon, minutes, tracked] = item as unknown[];
-    const fold: SessionAppFold = { app_name: text(at(app)), minutes: num(minutes), tracked: num(tracked) };
-    const iconKey = at(icon);
-    if (iconKey != null) fold.icon_key = String(iconKey);
-    const id = text(at(entry));
-    const folds = out.get(id);
+  for (const [entry, app, icon, minutes, tracked] of reply.rows) {
+    const fold: SessionAppFold = { app_name: texts[app], minutes, tracked };
+    if (icon >= 0) fold.icon_key = texts[icon];
+    const folds = out.get(texts[entry]);
     if (folds) folds.push(fold);
-    else out.set(id, [fold]);
+    else out.set(texts[entry], [fold]);
   }
   return out;
 }
 
 /** The reply of get_app_visits_local, its texts put in place of their indexes (see `AppVisits`). */
-export function toAppVisits(reply: unknown): AppVisits {
-  const r = (reply ?? {}) as { texts?: unknown; contextChanges?: unknown; handoffs?: unknown; latest?: { date?: unknown; visits?: unknown } };
-  const texts = Array.isArray(r.texts) ? (r.texts as unknown[]) : [];
-  const at = (i: unknown) => (typeof i === 'number' && i >= 0 && i < texts.length ? String(texts[i]) : undefined);
-  const items = (list: unknown) => (Array.isArray(list) ? (list as unknown[]).filter((item): item is unknown[] => Array.isArray(item)) : []);
-  const handoffs = items(r.handoffs).map(([from, to, count, fromIcon, toIcon]) => ({ from: at(from) ?? '', to: at(to) ?? '', count: num(count), fromIcon: at(fromIcon), toIcon: at(toIcon) }));
-  const visits = items(r.latest?.visits).map(([app, icon, context, minute]) => ({ app: at(app) ?? '', iconKey: at(icon), context: at(context) ?? '', minute: num(minute) }));
-  const date = typeof r.latest?.date === 'string' ? r.latest.date : null;
-  return { contextChanges: num(r.contextChanges), handoffs, latest: { date, visits } };
+export function toAppVisits(reply: AppVisitsReply): AppVisits {
+  const { texts } = reply;
+  const icon = (i: number) => (i >= 0 ? texts[i] : undefined);
+  const handoffs = reply.handoffs.map(([from, to, count, fromIcon, toIcon]) => ({ from: texts[from], to: texts[to], count, fromIcon: icon(fromIcon), toIcon: icon(toIcon) }));
+  const visits = reply.latest.visits.map(([app, iconAt, context, minute]) => ({ app: texts[app], iconKey: icon(iconAt), context: texts[context], minute }));
+  return { contextChanges: reply.contextChanges, handoffs, latest: { date: reply.latest.date, visits } };
+}
+
+/** Days of active hours as the store answers them (24 minutes a day), by local day. */
+export function hoursOfDays(days: readonly DayHoursReply[]): Record<string, number[]> {
+  const out: Record<string, number[]> = {};
+  for (const day of days) out[day.date] = day.hours;
+  return out;
 }
 
 export function toAppRule(row: Row): AppRule {

@@ -4,27 +4,14 @@
 import type { CheckpointEntry, NewAppEntry, NewTimeEntry } from './localData';
 import type { ActivityMetricsRecord, TimeEntry } from './records';
 import { createForegroundReads, FOREGROUND_CHANGED_EVENT } from './foregroundReads';
-import { FROM_BACKEND, isInsideShell, listenFrom } from '../shell';
+import { FROM_BACKEND, isInsideShell, listenFrom, type ActivityMetrics, type ForegroundApp } from '../shell';
 
-/** The backend's input counters (`get_activity_metrics`). */
-export interface ActivityMetricsSnapshot {
-  keystrokes: number;
-  mouse_clicks: number;
-  left_clicks: number;
-  right_clicks: number;
-  middle_clicks: number;
-  scroll_events: number;
-  scroll_distance_units?: number;
-  mouse_distance_px: number;
-  session_start?: unknown;
-  last_updated?: unknown;
-}
+/** The input counters the engine compares, of what `get_activity_metrics` answers (stand-ins give just these). */
+export type ActivityMetricsSnapshot = Omit<ActivityMetrics, 'scroll_distance_units' | 'session_start' | 'last_updated'> &
+  Partial<Pick<ActivityMetrics, 'scroll_distance_units' | 'session_start' | 'last_updated'>>;
 
-export interface ActiveAppWindow {
-  app_name?: string | null;
-  window_title?: string | null;
-  exe_path?: string | null;
-}
+/** The foreground application as the engine takes it (`get_active_app_window`; stand-ins may leave keys out). */
+export type ActiveAppWindow = Partial<ForegroundApp>;
 
 export interface TrackerData {
   createTimeEntry(e: NewTimeEntry): Promise<TimeEntry>;
@@ -42,7 +29,7 @@ export interface TrackerData {
 const adapter = () => import('./localData').then((m) => m.localData);
 
 const foreground = createForegroundReads({
-  read: async () => (await (await adapter()).getActiveAppWindow()) as ActiveAppWindow | null,
+  read: async () => (await adapter()).getActiveAppWindow(),
   now: () => Date.now(),
   watch: (changed) => (isInsideShell() ? listenFrom(FOREGROUND_CHANGED_EVENT, FROM_BACKEND, () => changed()) : null),
 });
@@ -53,7 +40,7 @@ export const localTrackerData: TrackerData = {
   checkpointTracking: async (id, e, m) => (await adapter()).checkpointTracking(id, e, m),
   startActivityMetrics: async () => (await adapter()).startActivityMetrics(),
   stopActivityMetrics: async () => (await adapter()).stopActivityMetrics(),
-  getActivityMetrics: async () => (await (await adapter()).getActivityMetrics()) as ActivityMetricsSnapshot | null,
+  getActivityMetrics: async () => (await adapter()).getActivityMetrics(),
   getActiveAppWindow: (fresh) => foreground(fresh),
   getAppIconKey: async (q) => (await adapter()).getAppIconKey(q),
   insertAppEntry: async (e) => (await adapter()).insertAppEntry(e),

@@ -1,7 +1,7 @@
 // One manager per window over the six notification commands: it logs the last
 // 60 notification happenings, reports the desktop delivery mode and passes toast
 // button clicks on to whoever subscribed.
-import { FROM_BACKEND, invoke, listenFrom, type CommandArgs, type InvokeArgs } from '../shell';
+import { FROM_BACKEND, invoke, listenFrom, type CommandArgs, type InvokeArgs, type NotificationOutcome } from '../shell';
 import { detectPlatform, type Platform } from '../services/platform';
 import type { NotificationTemplate, NotificationType } from './notificationTemplates';
 
@@ -21,11 +21,7 @@ export interface NotificationConfig {
   progress?: number;
 }
 
-export interface NotificationOutcome {
-  success: boolean;
-  notificationId: string;
-  error: string | null;
-}
+export type { NotificationOutcome } from '../shell';
 
 export interface NotificationActionPayload {
   notificationId?: string;
@@ -130,11 +126,11 @@ export class NotificationManager {
   async show(config: NotificationConfig): Promise<NotificationOutcome> {
     this.pushLog({ type: 'request', source: 'frontend', notificationId: config.id, title: config.title, message: config.message, detail: `show:${config.notificationType}` });
     try {
-      const reply = await (invoke('show_notification', { config }) as Promise<NotificationOutcome>);
+      const reply = await invoke('show_notification', { config });
       console.info('[NOTIFICATIONS] Shown:', reply);
       const id = reply.notificationId || config.id;
       this.logResult(reply, id, config.title, config.message);
-      return { success: reply.success, notificationId: id, error: reply.error ?? null };
+      return { success: reply.success, notificationId: id, error: reply.error };
     } catch (err) {
       console.error('[NOTIFICATIONS] Failed to show:', err);
       this.pushLog({ type: 'error', source: 'frontend', status: 'failure', notificationId: config.id, detail: `show failed:${textOf(err)}` });
@@ -145,11 +141,11 @@ export class NotificationManager {
   async showSimple(title: string, message: string, type: CommandArgs<'show_simple_notification'>['notificationType'] = 'info'): Promise<NotificationOutcome> {
     this.pushLog({ type: 'request', source: 'frontend', title, message, detail: `showSimple:${type}` });
     try {
-      const reply = await (invoke('show_simple_notification', { title, message, notificationType: type }) as Promise<NotificationOutcome>);
+      const reply = await invoke('show_simple_notification', { title, message, notificationType: type });
       console.info('[NOTIFICATIONS] Simple shown:', reply);
       const id = reply.notificationId || `notification-${this.now()}`;
       this.logResult(reply, id, title, message);
-      return { success: reply.success, notificationId: id, error: reply.error ?? null };
+      return { success: reply.success, notificationId: id, error: reply.error };
     } catch (err) {
       console.error('[NOTIFICATIONS] Failed to show simple:', err);
       this.pushLog({ type: 'error', source: 'frontend', status: 'failure', detail: `showSimple failed:${textOf(err)}` });
@@ -167,7 +163,7 @@ export class NotificationManager {
   private async simpleCall<K extends 'dismiss_notification' | 'update_notification_progress'>(cmd: K, args: CommandArgs<K>, id: string, detail: string, failLine: string, failDetail: string): Promise<NotificationOutcome> {
     this.pushLog({ type: 'request', source: 'frontend', notificationId: id, detail });
     try {
-      const reply = (await invoke(cmd, ...([args] as InvokeArgs<K>))) as NotificationOutcome;
+      const reply: NotificationOutcome = await invoke(cmd, ...([args] as InvokeArgs<K>));
       this.logResult(reply, id);
       return reply;
     } catch (err) {

@@ -60,7 +60,7 @@ export function shellCloudSettings(): { url: string; publishableKey: string } {
 /**
  * Calls a backend command of the table (`commands.ts`) or a plugin command of
  * the shell; outside the shell it rejects like a failed command. A record reply
- * of a declared shape is read by its reader (`replies.ts`), and one of another
+ * of a declared shape is read by its reader (`replies/`), and one of another
  * shape rejects naming what differs.
  */
 export function invoke<K extends CommandName>(cmd: K, ...args: InvokeArgs<K>): Promise<CommandResult<K>>;

@@ -6,27 +6,20 @@
 // Argument kinds as the table declares them: a required key is a required
 // member; an optional one (OptText, OptInt, ...) may be left out or be null,
 // which the backend reads alike. Results are the shapes the bodies answer. A
-// record declared here by its keys is checked as it arrives: its reader in
-// replies.ts turns a reply of another shape into a failed call. A record left
-// as `ReplyRecord` is read by the mapper of the module that asks.
+// result declared by its shape (the types of replies/) is checked as it
+// arrives: its reader there turns a reply of another shape into a failed
+// call. A record left as `ReplyRecord` is read by the mapper of the module
+// that asks.
+import type { AppVisitsReply, DayHoursReply, RangeSummaryReply, UsageRowsReply } from './replies/appUsage';
+import type { TableExport } from './replies/dataTools';
+import type { NotificationOutcome } from './replies/notifications';
+import type { OnboardingProgress } from './replies/onboarding';
+import type { GlobalShortcutStatus, MicActivityStatus } from './replies/services';
+import type { ActivityMetrics, ForegroundApp } from './replies/tracking';
+import type { CloudPullState, CloudSyncApplyResult, SyncOutboxEvent, SyncOutboxStats, SyncSnapshot } from './replies/sync';
 
 /** A record answered by a command: the module that asks narrows it to its own type. */
 export type ReplyRecord = object;
-
-/** Voice as activity (services::mic_activity_status). */
-export interface MicActivityStatus {
-  enabled: boolean;
-  supported: boolean;
-}
-
-/** The global shortcut (services::GlobalShortcutStatus::to_json). */
-export interface GlobalShortcutStatus {
-  wanted: boolean;
-  registered: boolean;
-  acceleratorLabel: string;
-  /** Why the last registration failed; null when it did not. */
-  error: string | null;
-}
 
 /** The argument object of a command that reads none. */
 export type NoArgs = Record<string, never>;
@@ -96,7 +89,7 @@ export interface Commands {
   };
   get_active_time_entry_local: { mode: 'blocking'; args: { userId?: string | null }; result: ReplyRecord | null };
   get_activity_entry_local: { mode: 'sync'; args: { timeEntryId: string }; result: string | null };
-  get_activity_metrics: { mode: 'sync'; args: NoArgs; result: ReplyRecord };
+  get_activity_metrics: { mode: 'sync'; args: NoArgs; result: ActivityMetrics };
   get_last_activity_time: { mode: 'sync'; args: NoArgs; result: number };
   get_mic_activity_status: { mode: 'sync'; args: NoArgs; result: MicActivityStatus };
   get_time_entries_range_local: {
@@ -260,7 +253,7 @@ export interface Commands {
       endDate: string;
       nowMs?: number | null;
     };
-    result: ReplyRecord[];
+    result: DayHoursReply[];
   };
   get_usage_rows_local: {
     mode: 'blocking';
@@ -269,7 +262,7 @@ export interface Commands {
       startDate: string;
       endDate: string;
     };
-    result: ReplyRecord;
+    result: UsageRowsReply;
   };
   get_app_visits_local: {
     mode: 'blocking';
@@ -278,7 +271,7 @@ export interface Commands {
       startDate: string;
       endDate: string;
     };
-    result: ReplyRecord;
+    result: AppVisitsReply;
   };
   get_range_summary_local: {
     mode: 'blocking';
@@ -288,7 +281,7 @@ export interface Commands {
       endDate: string;
       nowMs?: number | null;
     };
-    result: ReplyRecord;
+    result: RangeSummaryReply;
   };
   get_app_icon_key_local: {
     mode: 'sync';
@@ -478,8 +471,8 @@ export interface Commands {
   append_interface_log: { mode: 'sync'; args: { level: string; line: string }; result: null };
   append_widget_log: { mode: 'sync'; args: { line: string }; result: null };
   clear_all_notifications: { mode: 'async'; args: NoArgs; result: null };
-  dismiss_notification: { mode: 'async'; args: { notificationId: string }; result: ReplyRecord };
-  get_active_app_window: { mode: 'sync'; args: NoArgs; result: ReplyRecord | null };
+  dismiss_notification: { mode: 'async'; args: { notificationId: string }; result: NotificationOutcome };
+  get_active_app_window: { mode: 'sync'; args: NoArgs; result: ForegroundApp | null };
   get_active_notifications: { mode: 'async'; args: NoArgs; result: unknown[] };
   get_foreground_window_anchor: { mode: 'sync'; args: NoArgs; result: ReplyRecord | null };
   get_global_shortcut_status: { mode: 'sync'; args: NoArgs; result: GlobalShortcutStatus };
@@ -489,7 +482,7 @@ export interface Commands {
   request_screen_capture: { mode: 'async'; args: NoArgs; result: string };
   set_global_shortcut_enabled: { mode: 'sync'; args: { enabled: boolean }; result: GlobalShortcutStatus };
   set_tray_quick_actions: { mode: 'sync'; args: { model: TrayQuickActionsModel }; result: null };
-  show_notification: { mode: 'async'; args: { config: NotificationConfig }; result: ReplyRecord };
+  show_notification: { mode: 'async'; args: { config: NotificationConfig }; result: NotificationOutcome };
   show_simple_notification: {
     mode: 'async';
     args: {
@@ -497,7 +490,7 @@ export interface Commands {
       message: string;
       notificationType: NotificationType;
     };
-    result: ReplyRecord;
+    result: NotificationOutcome;
   };
   update_notification_progress: {
     mode: 'async';
@@ -505,7 +498,7 @@ export interface Commands {
       notificationId: string;
       progress: number;
     };
-    result: ReplyRecord;
+    result: NotificationOutcome;
   };
   widget_zorder_report: { mode: 'sync'; args: NoArgs; result: ReplyRecord };
   apply_cloud_sync_batch: {
@@ -517,15 +510,15 @@ export interface Commands {
       cursorUpdatedAt?: string | null;
       cursorId?: string | null;
     };
-    result: ReplyRecord;
+    result: CloudSyncApplyResult;
   };
-  claim_sync_outbox_events: { mode: 'blocking'; args: { limit?: number | null }; result: ReplyRecord[] };
+  claim_sync_outbox_events: { mode: 'blocking'; args: { limit?: number | null }; result: SyncOutboxEvent[] };
   clear_identity_cache: { mode: 'blocking'; args: NoArgs; result: null };
   device_has_linked_account: { mode: 'blocking'; args: NoArgs; result: boolean };
   get_canonical_user_id: { mode: 'blocking'; args: NoArgs; result: string };
-  get_cloud_pull_state_local: { mode: 'blocking'; args: { authUserId: string }; result: ReplyRecord };
-  get_sync_outbox_status: { mode: 'blocking'; args: NoArgs; result: ReplyRecord };
-  get_sync_snapshot_local: { mode: 'blocking'; args: { keys?: unknown }; result: ReplyRecord };
+  get_cloud_pull_state_local: { mode: 'blocking'; args: { authUserId: string }; result: CloudPullState };
+  get_sync_outbox_status: { mode: 'blocking'; args: NoArgs; result: SyncOutboxStats };
+  get_sync_snapshot_local: { mode: 'blocking'; args: { keys?: unknown }; result: SyncSnapshot };
   link_auth_user: {
     mode: 'blocking';
     args: {
@@ -554,7 +547,7 @@ export interface Commands {
   session_store: { mode: 'blocking'; args: { refreshToken: string }; result: null };
   unlink_auth_user: { mode: 'sync'; args: NoArgs; result: null };
   has_privacy_consent: { mode: 'sync'; args: { version: string }; result: boolean };
-  load_onboarding_progress: { mode: 'blocking'; args: NoArgs; result: ReplyRecord | null };
+  load_onboarding_progress: { mode: 'blocking'; args: NoArgs; result: OnboardingProgress | null };
   mark_onboarding_complete: { mode: 'sync'; args: NoArgs; result: null };
   reset_onboarding_progress: { mode: 'sync'; args: NoArgs; result: null };
   save_onboarding_progress: { mode: 'sync'; args: { currentScreen: string }; result: null };
@@ -577,7 +570,7 @@ export interface Commands {
       format: string;
       filePath: string;
     };
-    result: ReplyRecord;
+    result: TableExport;
   };
   seed_mock_data_local: { mode: 'sync'; args: { days?: number | null }; result: ReplyRecord };
   write_export_file: { mode: 'sync'; args: { filePath: string; contents: string }; result: string };

@@ -28,7 +28,7 @@ beforeEach(async () => {
   vi.useFakeTimers();
   kit = newKit();
   foreground = 'code.exe';
-  vi.spyOn(localData, 'getActiveAppWindow').mockImplementation(async () => (foreground ? { app_name: foreground } : null));
+  vi.spyOn(localData, 'getActiveAppWindow').mockImplementation(async () => (foreground ? { app_name: foreground, window_title: '', exe_path: null } : null));
   vi.spyOn(localData, 'getAppIconsDir').mockResolvedValue(null);
   await kit.services.practice.start({});
 });

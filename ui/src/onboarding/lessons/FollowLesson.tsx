@@ -99,7 +99,7 @@ export function FollowLesson({ answers }: { answers: JourneyAnswers }) {
           .getActiveAppWindow()
           .catch(() => null)
           .then((w) => {
-            if (trip.current?.leftAt === mine.leftAt) trip.current = addSample(trip.current, Date.now(), (w as { app_name?: string } | null)?.app_name ?? null);
+            if (trip.current?.leftAt === mine.leftAt) trip.current = addSample(trip.current, Date.now(), w?.app_name ?? null);
           });
       }, TRIP_SAMPLE_MS);
     };

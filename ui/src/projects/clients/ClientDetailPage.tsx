@@ -27,7 +27,7 @@ import { ClientNoteCard } from './ClientNoteCard';
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
 export function ClientDetailPage({ clientId, navigate, say }: { clientId: string; navigate: (route: string, options?: { replace?: boolean }) => void; say: (text: string) => void }) {
-  const { clients, loading } = useClients();
+  const { clients, reading } = useClients();
   const { projects } = useProjects();
   const viewer = useViewer();
   const [key, setKey] = useReportRange();
@@ -37,7 +37,7 @@ export function ClientDetailPage({ clientId, navigate, say }: { clientId: string
   const [dialog, setDialog] = useState<'edit' | 'archive' | 'delete' | null>(null);
   const client = clients.find((c) => c.id === clientId);
   if (!client) {
-    if (loading) return <section className="pr-page" aria-busy="true" />;
+    if (reading) return <section className="pr-page" aria-busy="true" />;
     return (
       <section className="pr-page pr-gone">
         <button type="button" className="pr-back" onClick={() => navigate('projects/clients')}>

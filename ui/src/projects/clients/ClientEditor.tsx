@@ -6,6 +6,7 @@ import { currencySymbol, moneyDigits, parseMoneyValue } from '../kit/money';
 import { confirmFooter } from '../kit/confirmFooter';
 import { PrDialog } from '../kit/PrDialog';
 import { rateText } from '../editor/billing';
+import { clientFieldProblems, hasClientProblem } from './clientFields';
 
 const orNull = (text: string) => text.trim() || null;
 
@@ -18,11 +19,11 @@ export function ClientEditor({ client, currency, onClose, onSaved }: { client?: 
   const [submitted, setSubmitted] = useState(false);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const missingName = submitted && !name.trim();
+  const problems = clientFieldProblems({ name, contact, email }, submitted);
 
   const save = async (close: () => void) => {
     setSubmitted(true);
-    if (!name.trim() || saving) return;
+    if (!name.trim() || hasClientProblem(clientFieldProblems({ name, contact, email }, true)) || saving) return;
     setSaving(true);
     setError(null);
     const value = parseMoneyValue(rate);
@@ -48,16 +49,18 @@ export function ClientEditor({ client, currency, onClose, onSaved }: { client?: 
     >
       <label className="pr-field">
         <span>Name</span>
-        <input data-autofocus value={name} maxLength={48} placeholder="e.g. Northwind Studio" onChange={(e) => setName(e.target.value)} aria-invalid={missingName} />
-        <small className={missingName ? 'is-problem' : ''}>{missingName ? 'Give the client a name.' : 'Shown on the Clients tab and in the project pickers.'}</small>
+        <input data-autofocus value={name} placeholder="e.g. Northwind Studio" onChange={(e) => setName(e.target.value)} aria-invalid={!!problems.name} />
+        <small className={problems.name ? 'is-problem' : ''}>{problems.name ?? 'Shown on the Clients tab and in the project pickers.'}</small>
       </label>
       <label className="pr-field">
         <span>Contact</span>
-        <input value={contact} maxLength={48} placeholder="Full name" onChange={(e) => setContact(e.target.value)} />
+        <input value={contact} placeholder="Full name" onChange={(e) => setContact(e.target.value)} aria-invalid={!!problems.contact} />
+        {problems.contact && <small className="is-problem">{problems.contact}</small>}
       </label>
       <label className="pr-field">
         <span>Email</span>
-        <input type="email" value={email} maxLength={64} placeholder="billing@northwind.example" onChange={(e) => setEmail(e.target.value)} />
+        <input type="email" value={email} placeholder="billing@northwind.example" onChange={(e) => setEmail(e.target.value)} aria-invalid={!!problems.email} />
+        {problems.email && <small className="is-problem">{problems.email}</small>}
       </label>
       <label className="pr-field">
         <span>Default rate</span>

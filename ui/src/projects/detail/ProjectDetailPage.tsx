@@ -42,7 +42,7 @@ export interface ProjectDetailProps {
 }
 
 export function ProjectDetailPage({ projectId, navigate, openSettings, say }: ProjectDetailProps) {
-  const { projects, loading, refresh } = useProjects();
+  const { projects, reading, refresh } = useProjects();
   const { active } = useClients();
   const viewer = useViewer();
   const dash = useDashboard();
@@ -76,7 +76,8 @@ export function ProjectDetailPage({ projectId, navigate, openSettings, say }: Pr
 
   const project = projectId === UNASSIGNED_ID ? UNASSIGNED_PROJECT : projects.find((p) => p.id === projectId);
   if (!project) {
-    if (loading) return <section className="pr-page" aria-busy="true" />;
+    // A project made a moment ago may be in the read that runs now.
+    if (reading) return <section className="pr-page" aria-busy="true" />;
     return (
       <section className="pr-page pr-gone">
         <h1>This project is gone</h1>

@@ -11,7 +11,7 @@ import { ClientsList } from '../clients/ClientsList';
 import { ProjectEditor } from '../editor/ProjectEditor';
 import { PrTabs } from '../kit/PrTabs';
 import { resolveRange } from '../../kit/data/ranges';
-import { useHeldRecords } from '../../dashboard/reportData';
+import { useHeldReport } from '../../dashboard/reportData';
 import { useReportRange } from '../../dashboard/reportData';
 import { ProjectsList } from './ProjectsList';
 
@@ -30,7 +30,8 @@ export function ProjectsWorkspace({ segment, navigate, say }: WorkspaceProps) {
   const viewer = useViewer();
   const [key, setKey] = useReportRange();
   const range = resolveRange(key);
-  const { records } = useHeldRecords(range);
+  // The lists need each project's totals and applications alone: the store's summary of the range.
+  const { records } = useHeldReport(range);
   const [fresh, setFresh] = useState<string | null>(null);
   const [dialog, setDialog] = useState<Dialog>(() => (segment === 'new-project' ? { kind: 'project', fromRoute: true } : segment === 'new-client' ? { kind: 'client', fromRoute: true } : null));
   const tabRef = useRef(tab);

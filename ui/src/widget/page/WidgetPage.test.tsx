@@ -9,7 +9,7 @@ import type { PageTryResult } from './tryFromPage';
 const viewer = vi.hoisted(() => ({ user: { notifications_enabled: true } as Record<string, unknown> }));
 vi.mock('../../kit/data/hooks', () => ({
   useViewer: () => ({ user: viewer.user, timeFormat: '24h', loading: false }),
-  useRecords: () => ({ records: [], loading: false, error: null, refresh: async () => undefined }),
+  useReportRecords: () => ({ records: [], hours: {}, loading: false, error: null, refresh: async () => undefined }),
 }));
 const tries = vi.hoisted(() => ({ calls: [] as string[], answer: null as null | ((r: PageTryResult) => void) }));
 vi.mock('./tryFromPage', () => ({

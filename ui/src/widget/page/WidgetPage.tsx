@@ -5,7 +5,7 @@ import { useMemo, useRef, useState } from 'react';
 import { isInsideShell } from '../../kit/shell';
 import { systemClock } from '../../tracker/trackerClock';
 import type { PageProps } from '../../kit/nav/drawerRequest';
-import { useRecords, useViewer } from '../../kit/data/hooks';
+import { useReportRecords, useViewer } from '../../kit/data/hooks';
 import { DASHBOARD_ACTIONS } from '../../kit/data/dashboardActions';
 import { ICONS } from '../mini/MessageView';
 import { useWidgetPrefs } from '../protocol/useWidgetPrefs';
@@ -32,7 +32,8 @@ const GUARD_RAILS = [
 export function WidgetPage({ openSettings, say }: PageProps) {
   const t = useTrackingView();
   const { user, timeFormat } = useViewer();
-  const { records } = useRecords('week');
+  // The week's lines need each day's total alone: the store's summary of the week, not every usage row.
+  const { records } = useReportRecords('week');
   const [prefs, updatePrefs] = useWidgetPrefs();
   const [hint, setHint] = useState(FIRST_HINT);
   const [running, setRunning] = useState<string | null>(null);

@@ -10,6 +10,7 @@ import { formatDateLabel } from '../../../kit/services/dateLabels';
 import { formatMinutes, type TimeFormat } from '../../../kit/services/timeFormat';
 import { MethodNote } from '../shared/MethodNote';
 import { useCountUp } from '../shared/useCountUp';
+import { useCountBox } from '../shared/countBox';
 import type { FocusFacts } from './focusFacts';
 
 const KIND_TEXT = { context: 'New context', supporting: 'Supporting handoff', start: 'Session begins' } as const;
@@ -17,6 +18,8 @@ const KIND_TEXT = { context: 'New context', supporting: 'Supporting handoff', st
 export function ContextSwitchingCard({ facts, loading, format }: { facts: FocusFacts; loading: boolean; format: TimeFormat }) {
   const contextChanges = useCountUp(facts.contextChanges, { ready: facts.hasVisits });
   const appHandoffs = useCountUp(facts.appHandoffs, { ready: facts.hasVisits });
+  // The two numbers count together, in one box that keeps its size meanwhile.
+  const metrics = useCountBox<HTMLDivElement>(contextChanges !== facts.contextChanges || appHandoffs !== facts.appHandoffs);
   const icons = useCachedQuery('icons-dir', iconsDirLoader).data ?? null;
   const [open, setOpen] = useState(false);
   const trace = facts.latestTrace;
@@ -33,7 +36,7 @@ export function ContextSwitchingCard({ facts, loading, format }: { facts: FocusF
           <p>Fewer changes can mean longer stretches of work, but meetings and collaboration may require switching. No good/bad threshold is assumed.</p>
         </MethodNote>
       </header>
-      <div className="nl-metrics">
+      <div className="nl-metrics" ref={metrics}>
         <p className="nl-metric">
           <strong>{number(contextChanges)}</strong> context changes
         </p>

@@ -1,17 +1,21 @@
 // Today's time by project as a ring, from the live project totals.
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
+import type { LiveCounters } from '../../../kit/data/dashboardStores';
 import { useLiveSelector } from '../../../kit/data/useDashboard';
 import { formatMinutesShort } from '../../../kit/data/ranges';
 import { isRealProject } from '../../../kit/data/viewModels';
 import { durationInWords } from '../../../kit/services/words';
 import { DONUT_CIRCUMFERENCE, donutArcs, donutSlices, type DonutSlice } from './homeModel';
 
-const selectTotals = (c: { projectTotals: Record<string, number> }) => c.projectTotals;
+// The ring shows whole minutes: it reads its slices as text, the same from one second to the next,
+// and renders again when a slice's minute (or a project's name or colour) changes, not with every
+// second of the live totals.
+const selectSlices = (c: LiveCounters) => JSON.stringify(donutSlices(c.projectTotals));
 
 export function TodayProjectDonut({ openProject }: { openProject: (slice: DonutSlice) => void }) {
-  const totals = useLiveSelector(selectTotals);
+  const slices = useLiveSelector(selectSlices);
   const [hover, setHover] = useState<string | null>(null);
-  const arcs = donutArcs(donutSlices(totals));
+  const arcs = useMemo(() => donutArcs(JSON.parse(slices) as DonutSlice[]), [slices]);
   const real = arcs.filter((a) => !a.other && isRealProject(a.id)).length;
   const shown = arcs.find((a) => a.id === hover);
   const label = arcs.length ? `Time by project: ${arcs.map((a) => `${a.name} ${durationInWords(a.minutes)}`).join(', ')}` : 'Time by project: nothing tracked yet today';

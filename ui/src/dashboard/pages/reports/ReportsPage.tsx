@@ -56,7 +56,9 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
   const dayRecords = useMemo(() => dayFull.records.filter((r) => r.date === day), [dayFull.records, day]);
   const ready = held.ready && !held.stale && !(day && dayFull.loading && dayFull.records.length === 0);
   const { notes } = useNotes(dayRange);
-  const dayRows = useRangeAppRows(dayRange, !!day);
+  // Asked while the records load too, when the day is not known yet: it is most often today, whose
+  // rows then come from the records' read of them rather than a read of their own.
+  const dayRows = useRangeAppRows(dayRange, !!day || !held.ready);
   const spans = useMemo(() => attachNotesToSessions(notes, dayRecords, { checkInIntervalMin: viewer.user?.project_check_in_interval_minutes }), [notes, dayRecords, viewer.user?.project_check_in_interval_minutes]);
   const runExport = async () => {
     const result = await exportCsv(records, `vantory-${range.start}-${range.end}.csv`);

@@ -1,11 +1,10 @@
 // Records and application rows of a report range. Held records stay on screen
 // while another range loads, marked stale, so a page never blanks.
 import { useMemo, useRef } from 'react';
-import type { AppEntry } from '../../../kit/data/records';
-import { localData } from '../../../kit/data/localData';
+import type { UsageRow } from '../../../kit/data/records';
 import { useCachedQuery } from '../../../kit/data/cache';
 import { useIsTracking, useRecords, useReportRecords } from '../../../kit/data/hooks';
-import { KINDS, LIVE_POLL_MS } from '../../../kit/data/loaders';
+import { KINDS, LIVE_POLL_MS, usageRowsOfDays } from '../../../kit/data/loaders';
 import { currentDayKey } from '../../../kit/data/ranges';
 import type { SessionRecord } from '../../../kit/data/sessionRecord';
 
@@ -56,11 +55,15 @@ export function useHeldReport(range: { start: string; end: string }): HeldReport
   return useHeld(range, useReportRecords(range));
 }
 
-/** The raw application rows of a range: null while loading or disabled, empty after an error. */
-export function useRangeAppRows(range: { start: string; end: string }, enabled = true): AppEntry[] | null {
+/**
+ * The raw application rows of a range, with the columns a day's timeline lays out: null while
+ * loading or disabled, empty after an error. Asked beside that range's records, it takes its rows
+ * from the records' read of them.
+ */
+export function useRangeAppRows(range: { start: string; end: string }, enabled = true): UsageRow[] | null {
   const tracking = useIsTracking();
   const { start, end } = range;
-  const loader = useMemo(() => () => localData.getAppEntriesRange({ startDate: start, endDate: end }).catch(() => [] as AppEntry[]), [start, end]);
+  const loader = useMemo(() => () => usageRowsOfDays(start, end).catch(() => [] as UsageRow[]), [start, end]);
   const live = end >= currentDayKey();
   const q = useCachedQuery(`nl-analytics:app-rows:${start}:${end}`, loader, {
     kinds: KINDS.apps,

@@ -1,0 +1,109 @@
+// Replies of the application-usage folds (commands/app_usage/): compact rows
+// that name each text (a session id, an application name, an icon key, a
+// context) by its index into the reply's `texts`. The readers check every
+// index points into them, so a mapper can look the texts up without guessing.
+import { listOf, nullable, number, record, reply, row, ShapeError, text, tuple, type Read } from './read';
+
+/** An index into the reply's texts. */
+type TextAt = number;
+/** An index into the reply's texts, or -1 for none (a segment without an icon). */
+type TextAtOrNone = number;
+
+/** [session, application, icon, start, end or null, duration, productive, idle, break] (seconds). */
+export type UsageRowTuple = [TextAt, TextAt, TextAtOrNone, string, string | null, number, number, number, number];
+/** [session, application, icon, active minutes, tracked minutes]. */
+export type AppFoldTuple = [TextAt, TextAt, TextAtOrNone, number, number];
+/** [from application, to application, count, from icon, to icon]. */
+export type HandoffTuple = [TextAt, TextAt, number, TextAtOrNone, TextAtOrNone];
+/** [application, icon, context, clock minute of its start]. */
+export type VisitTuple = [TextAt, TextAtOrNone, TextAt, number];
+
+/** get_usage_rows_local: the segments of the days, oldest start first. */
+export interface UsageRowsReply {
+  texts: string[];
+  rows: UsageRowTuple[];
+}
+
+/** Each session's applications, in the order their first segments start. */
+export interface AppFoldsReply {
+  texts: string[];
+  rows: AppFoldTuple[];
+}
+
+/** Active minutes in each of the 24 hours of one local day. */
+export interface DayHoursReply {
+  date: string;
+  hours: number[];
+}
+
+export interface RangeSummaryReply {
+  /** The days' sessions as the time-entry reads answer them. */
+  entries: Record<string, unknown>[];
+  apps: AppFoldsReply;
+  hours: DayHoursReply[];
+}
+
+export interface AppVisitsReply {
+  texts: string[];
+  contextChanges: number;
+  handoffs: HandoffTuple[];
+  latest: { date: string | null; visits: VisitTuple[] };
+}
+
+const integer: Read<number> = (v, p) => {
+  const n = number(v, p);
+  if (!Number.isInteger(n)) throw new ShapeError(p, v, 'a whole number');
+  return n;
+};
+
+/** Fails unless each of `columns` of each row is an index into `texts` (-1 too where `orNone`). */
+function indexesInto(texts: string[], rows: readonly unknown[][], path: string, columns: readonly [number, boolean][]) {
+  rows.forEach((r, i) => {
+    for (const [c, orNone] of columns) {
+      const at = r[c] as number;
+      if (!(at < texts.length && (at >= 0 || (orNone && at === -1))))
+        throw new ShapeError(`${path}[${i}][${c}]`, at, `an index into the ${texts.length} texts`);
+    }
+  });
+}
+
+const dayHours = record<DayHoursReply>({
+  date: text,
+  hours: (v, p) => {
+    const hours = listOf(number)(v, p);
+    if (hours.length !== 24) throw new ShapeError(p, v, 'a list of 24');
+    return hours;
+  },
+});
+
+const usageRows: Read<UsageRowsReply> = (v, p) => {
+  const out = record<UsageRowsReply>({
+    texts: listOf(text),
+    rows: listOf(tuple<UsageRowTuple>(integer, integer, integer, text, nullable(text), number, number, number, number)),
+  })(v, p);
+  indexesInto(out.texts, out.rows, p ? `${p}.rows` : 'rows', [[0, false], [1, false], [2, true]]);
+  return out;
+};
+
+const appFolds: Read<AppFoldsReply> = (v, p) => {
+  const out = record<AppFoldsReply>({ texts: listOf(text), rows: listOf(tuple<AppFoldTuple>(integer, integer, integer, number, number)) })(v, p);
+  indexesInto(out.texts, out.rows, p ? `${p}.rows` : 'rows', [[0, false], [1, false], [2, true]]);
+  return out;
+};
+
+const appVisits: Read<AppVisitsReply> = (v, p) => {
+  const out = record<AppVisitsReply>({
+    texts: listOf(text),
+    contextChanges: integer,
+    handoffs: listOf(tuple<HandoffTuple>(integer, integer, integer, integer, integer)),
+    latest: record<AppVisitsReply['latest']>({ date: nullable(text), visits: listOf(tuple<VisitTuple>(integer, integer, integer, number)) }),
+  })(v, p);
+  indexesInto(out.texts, out.handoffs, 'handoffs', [[0, false], [1, false], [3, true], [4, true]]);
+  indexesInto(out.texts, out.latest.visits, 'latest.visits', [[0, false], [1, true], [2, false]]);
+  return out;
+};
+
+export const usageRowsReply = reply(usageRows);
+export const activeHoursReply = reply(listOf(dayHours));
+export const rangeSummaryReply = reply(record<RangeSummaryReply>({ entries: listOf(row), apps: appFolds, hours: listOf(dayHours) }));
+export const appVisitsReply = reply(appVisits);
