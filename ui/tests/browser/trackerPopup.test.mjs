@@ -95,13 +95,10 @@ describe('the tracker popup at size m', () => {
       const { context, page, errors } = await openPopup(theme, { noCompositor: true });
       try {
         // The tray's "Show widget" on a desktop without a compositing manager, no notification service.
-        // Said again until the tracking screen's listener has it (it listens once the screen is up).
-        await page.waitForFunction(() => {
-          if (document.querySelector('.in-app-notice')) return true;
-          window.__test.deliver('tray:show-widget', null, undefined);
-          return false;
-        }, null, { polling: 500, timeout: 20_000 });
-        await page.getByRole('status', { name: 'Notice' }).getByText('The widget can’t be shown').waitFor();
+        // Said once the tracking screen listens for it (it listens once the screen is up).
+        await page.waitForFunction(() => window.__test.listening('tray:show-widget'), null, { timeout: 30_000 });
+        await page.evaluate(() => window.__test.deliver('tray:show-widget', null, undefined));
+        await page.getByRole('status', { name: 'Notice' }).getByText('The widget can’t be shown').waitFor({ timeout: 30_000 });
         const fit = await page.evaluate(async () => {
           const card = document.querySelector('.tracker-popup');
           await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
