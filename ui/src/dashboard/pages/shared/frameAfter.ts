@@ -4,8 +4,6 @@
 // total, changed by the same live snapshot) as the whole view from the higher
 // one down: about 1.8 Mpx a second instead of 20 kpx. Each in a frame of its
 // own, every second paints only the two small boxes.
-import { useEffect, useState } from 'react';
-
 /** Calls `fn` once the frame being drawn now is on the screen (two animation frames on); answers the cancel. */
 export function afterNextFrame(fn: () => void): () => void {
   if (typeof requestAnimationFrame !== 'function') {
@@ -20,14 +18,4 @@ export function afterNextFrame(fn: () => void): () => void {
     cancelAnimationFrame(outer);
     if (inner) cancelAnimationFrame(inner);
   };
-}
-
-/** `value`, a change of it shown in the frame after the one it came in (the first value at once). */
-export function useFrameAfter<T>(value: T): T {
-  const [shown, setShown] = useState(value);
-  useEffect(() => {
-    if (Object.is(value, shown)) return undefined;
-    return afterNextFrame(() => setShown(() => value));
-  }, [value, shown]);
-  return shown;
 }
