@@ -159,9 +159,7 @@ export function fakeShellKit() {
         if (target === 'main' && event === 'auth:session-request' && session) setTimeout(() => deliver('auth:session', session, 'main'));
       },
     };
-    // Whether the page listens for an event yet: a test delivers once it does.
-    const listening = (event) => (listeners.get(event)?.size ?? 0) > 0;
-    return { calls, emitted, deliver, listening };
+    return { calls, emitted, deliver };
   };
 }
 

@@ -42,8 +42,8 @@ export function signedInTrackerShell({ origin, profileAccount, publishableKey, t
   }
   const cloud = { url: origin, publishableKey };
   const record = timed ? (cmd) => ({ cmd, at: performance.now() - started, text: document.body?.innerText ?? '' }) : undefined;
-  const { calls, deliver, listening } = window.__fakeShell({ label: 'main', answers, cloud, record, echo: false });
-  window.__test = { calls, deliver, listening };
+  const { calls, deliver } = window.__fakeShell({ label: 'main', answers, cloud, record, echo: false });
+  window.__test = { calls, deliver };
 }
 
 const b64url = (o) => Buffer.from(JSON.stringify(o)).toString('base64url');

@@ -94,9 +94,10 @@ describe('the tracker popup at size m', () => {
     test(`a notice of three lines (the widget can't be shown) fits the card with the capsules clear of its bottom (${theme})`, async () => {
       const { context, page, errors } = await openPopup(theme, { noCompositor: true });
       try {
-        // The tray's "Show widget" on a desktop without a compositing manager, no notification service.
-        // Said once the tracking screen listens for it (it listens once the screen is up).
-        await page.waitForFunction(() => window.__test.listening('tray:show-widget'), null, { timeout: 30_000 });
+        // The tray's "Show widget" on a desktop without a compositing manager, no notification service,
+        // clicked as soon as the tray offers it: once the tracking screen has told the shell it is up
+        // (before that, the shell brings the window up and says the widget waits).
+        await page.waitForFunction(() => window.__test.calls.some((c) => c.cmd === 'set_tray_quick_actions' && c.args.model.trackingReady), null, { timeout: 30_000 });
         await page.evaluate(() => window.__test.deliver('tray:show-widget', null, undefined));
         await page.getByRole('status', { name: 'Notice' }).getByText('The widget can’t be shown').waitFor({ timeout: 30_000 });
         const fit = await page.evaluate(async () => {

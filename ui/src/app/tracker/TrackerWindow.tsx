@@ -206,6 +206,20 @@ export function TrackerWindow() {
   }, [checkingError]);
   useEffect(() => () => setTrackingReady(false), []);
 
+  // The tray's "Show widget", offered from the moment the shell hears that tracking is ready. The
+  // widget's host comes later (its code and its start wait for the window's placement): an ask
+  // made meanwhile is kept here and taken by the host once it runs; leaving the screen drops it.
+  const [trayAsk, setTrayAsk] = useState(false);
+  const takeTrayAsk = useCallback(() => setTrayAsk(false), []);
+  useEffect(() => {
+    if (!inShell || !trackingReady) return;
+    const release = listenFrom('tray:show-widget', FROM_BACKEND, () => setTrayAsk(true));
+    return () => {
+      setTrayAsk(false);
+      void release.then((u) => u());
+    };
+  }, [inShell, trackingReady]);
+
   useTrayQuickActions({ active: inShell, trackingReady });
   useTrackingRequests(inShell);
 
@@ -301,7 +315,7 @@ export function TrackerWindow() {
     content = (
       <>
       <Suspense fallback={null}>
-        <WidgetHost active={trackingReady && placed} />
+        <WidgetHost active={trackingReady && placed} trayAsk={trayAsk} takeTrayAsk={takeTrayAsk} />
       </Suspense>
       <PopupWithFocus
         hidden={hidden}

@@ -28,7 +28,11 @@ import { prefsChange } from './prefsChange';
 
 const FROM_DASHBOARD = { windows: ['dashboard'] };
 
-export function WidgetHost({ active }: { active: boolean }) {
+/**
+ * `trayAsk`: the tray's "Show widget" was clicked and not yet acted on; the tracker window takes the
+ * tray's asks from when the shell offers the item, before this host runs, and `takeTrayAsk` clears it.
+ */
+export function WidgetHost({ active, trayAsk, takeTrayAsk }: { active: boolean; trayAsk: boolean; takeTrayAsk: () => void }) {
   const inShell = isInsideShell();
   const tracking = useSteadyTracking();
   const { currentUser } = useUser();
@@ -81,7 +85,6 @@ export function WidgetHost({ active }: { active: boolean }) {
     const again = () => void host.openMiniWindow();
     window.addEventListener('focus', again);
     window.addEventListener('resize', again);
-    const tray = shellTransport.listen('tray:show-widget', FROM_BACKEND, () => void host.showWidgetFromTray());
     const compositor = shellTransport.listen(COMPOSITOR_CHANGED, FROM_BACKEND, (p) =>
       void host.compositorChanged((p as { composited?: unknown } | null)?.composited === true));
     return () => {
@@ -90,12 +93,18 @@ export function WidgetHost({ active }: { active: boolean }) {
       void changes.then((u) => u());
       window.removeEventListener('focus', again);
       window.removeEventListener('resize', again);
-      void tray.then((u) => u());
       void compositor.then((u) => u());
       // Leaving the tracking screen (a sign-out) ends the widget with it; the next one starts fresh.
       void host.destroy();
     };
   }, [inShell, active, host]);
+
+  // The tray's "Show widget", once the upkeep above has started.
+  useEffect(() => {
+    if (!inShell || !active || !trayAsk) return;
+    takeTrayAsk();
+    void host.showWidgetFromTray();
+  }, [inShell, active, trayAsk, takeTrayAsk, host]);
 
   // Preference changes: off closes, on opens (at once only while this window is
   // hidden), a new side re-places after 1.5 s.
