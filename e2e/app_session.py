@@ -665,15 +665,18 @@ class AppSession:
                              f"{seen}; the app's log:\n{self.app_log()[-3000:]})")
 
     def exit_code(self, timeout=15):
+        """The app's exit code once it has ended, looked at until `timeout` s have passed (at least
+        once); None while it runs."""
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+        while True:
             if os.path.exists(self.exit_file):
                 with open(self.exit_file) as f:
                     text = f.read().strip()
                 if text:
                     return int(text)
+            if time.monotonic() >= deadline:
+                return None
             time.sleep(0.05)
-        return None
 
     def app_log(self):
         try:
@@ -683,6 +686,12 @@ class AppSession:
             return ""
 
     def close(self):
+        # An app that failed before it was closed (a crash, a kill) is told with its code and log:
+        # the driver's commands then only answer "invalid session id".
+        code = self.exit_code(timeout=0)
+        if code not in (None, 0) and self.driver:
+            print(f"the app had ended with exit code {code} before it was closed; its log:\n"
+                  f"{self.app_log()[-4000:]}", file=sys.stderr)
         if self.driver:
             self.driver.close()
         # The app outlives a closed session (closing only hides its window):
