@@ -181,3 +181,28 @@ describe('the smart reminders, with the popup away from its tracking screen', ()
     expect(nudges()).toHaveLength(1);
   });
 });
+
+describe('the idle notice with the coach on', () => {
+  // The widget's page up and beating, answering each line "shown".
+  async function idleWith(frontmost: boolean) {
+    vi.spyOn(document, 'hasFocus').mockReturnValue(frontmost);
+    const bridge = getWidgetBridge();
+    bridge.noteWidgetStarted(Date.now());
+    bridge.noteWidgetHeartbeat(Date.now());
+    const coach = { ...USER, widget_coach_enabled: true };
+    const r = render(view(tracking(), coach));
+    await act(async () => vi.advanceTimersByTimeAsync(0));
+    r.rerender(view(tracking({ activityStatus: 'idle', idleAnchorTime: Date.now() - 130_000 }), coach));
+    await act(async () => vi.advanceTimersByTimeAsync(0));
+    for (const e of shell.emitted.filter((m) => m.event === 'widget:message')) shell.deliver('widget:message-ack', { id: (e.payload as { id: string }).id, disposition: 'shown' }, 'mini');
+    await act(async () => vi.advanceTimersByTimeAsync(2_500));
+    const lines = shell.emitted.filter((e) => e.event === 'widget:message').map((e) => (e.payload as { moment?: string }).moment);
+    return { toasts: toasts(), lines, said: decisions().filter((d) => d.startsWith('rule:idle-threshold:')) };
+  }
+  afterEach(() => vi.restoreAllMocks());
+
+  it.each([
+    ['the popup in front: the desktop notification (desktop-first)', true, { toasts: ['Still there?'], lines: [], said: ['rule:idle-threshold:delivered'] }],
+    ['the popup behind: the widget first', false, { toasts: [], lines: ['idle'], said: ['rule:idle-threshold:widget-delivered'] }],
+  ])('%s', async (_name, frontmost, expected) => expect(await idleWith(frontmost)).toEqual(expected));
+});
