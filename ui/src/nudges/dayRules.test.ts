@@ -38,10 +38,16 @@ describe('break interval', () => {
     }
     expect(due).toEqual([null, null, 50, null, 100, null, 50]);
   });
-  it('a gap past several intervals reminds once and moves the next a full interval on', () => {
-    const r = breakIntervalStep(null, { entryId: 'e', sessionSeconds: 7_500, intervalMinutes: 50 });
-    expect(r.dueMinutes).toBe(50);
-    expect(r.state.nextAt).toBe(9_000);
+  // 125 minutes into the session at the first reading (back from a long absence): the points at
+  // 50 and 100 minutes have both passed; one reminder speaks of the later one, the next is at 150.
+  it.each([
+    ['one interval passed', 3_100, 50, 6_000],
+    ['two intervals passed at once', 7_500, 100, 9_000],
+    ['exactly at the third', 9_000, 150, 12_000],
+  ])('%s: one reminder, of the latest point passed, and the next one interval after it', (_name, sec, minutes, nextAt) => {
+    const r = breakIntervalStep(null, { entryId: 'e', sessionSeconds: sec, intervalMinutes: 50 });
+    expect([r.dueMinutes, r.state.nextAt]).toEqual([minutes, nextAt]);
+    expect(breakIntervalStep(r.state, { entryId: 'e', sessionSeconds: sec + 1, intervalMinutes: 50 }).dueMinutes).toBeNull();
   });
 });
 

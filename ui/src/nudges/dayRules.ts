@@ -48,11 +48,11 @@ export function breakIntervalStep(state: BreakIntervalState | null, r: { entryId
   const every = r.intervalMinutes * 60;
   const s = state && state.entryId === r.entryId ? state : { entryId: r.entryId, nextAt: every };
   if (r.sessionSeconds < s.nextAt) return { state: s, dueMinutes: null };
-  const dueMinutes = Math.max(1, Math.round(s.nextAt / 60));
-  // A long gap (the machine slept) gives one reminder, and the next a full interval on.
-  let nextAt = s.nextAt + every;
-  while (nextAt <= r.sessionSeconds) nextAt += every;
-  return { state: { entryId: r.entryId, nextAt }, dueMinutes };
+  // Session seconds that jump past several due points at once (back from a long absence) give
+  // one reminder, of the latest point passed, not one stale reminder per point: the person
+  // reads "100 minutes in this session", not "50" and then "100". The next is one interval on.
+  const passed = s.nextAt + Math.floor((r.sessionSeconds - s.nextAt) / every) * every;
+  return { state: { entryId: r.entryId, nextAt: passed + every }, dueMinutes: Math.max(1, Math.round(passed / 60)) };
 }
 
 // --- work days -----------------------------------------------------------------------------------

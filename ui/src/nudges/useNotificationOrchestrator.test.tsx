@@ -8,6 +8,8 @@ import { NotificationTemplates } from '../kit/notices/notificationTemplates';
 import { showRuleInApp } from '../kit/notices/inAppNotices';
 import { liveNotices } from '../kit/notices/notices';
 import { getWidgetBridge } from '../widget/widgetProtocol';
+import { notePointerOverWidget } from '../widget/host/hostServices';
+import { setTrackingReady } from '../tracker/readiness';
 import { useNotificationOrchestrator } from './useNotificationOrchestrator';
 import { widgetActionStep } from './widgetActions';
 
@@ -148,4 +150,59 @@ describe('what a widget action of the nudges does', () => {
     ['an action no line offers', 'open-settings', ['break-extend'], WORKING, { kind: 'skip', outcome: 'not-offered' }],
     ['a check-in answer of a line no longer known', 'checkin-skip', null, WORKING, { kind: 'elsewhere' }],
   ])('%s', (_name, actionId, offered, now, expected) => expect(widgetActionStep(actionId, offered, now)).toEqual(expected));
+});
+
+describe('the smart reminders, with the popup away from its tracking screen', () => {
+  // Not tracking inside a workday all day long, an hour into the run, the pointer on the widget: the not-tracking nudge is due.
+  const DAYS = ['monday', 'tuesday', 'wednesday', 'thursday', 'friday', 'saturday', 'sunday'];
+  const ALL_DAY = { ...USER, schedule_reminder_enabled: false, goal_pacing_alert_enabled: false, work_schedule: Object.fromEntries(DAYS.map((d) => [d, { enabled: true, start: '00:00', end: '23:59' }])) };
+  const nudges = () => shell.emitted.filter((e) => e.event === 'widget:message' && (e.payload as { moment?: string }).moment === 'not-tracking');
+  afterEach(() => setTrackingReady(false));
+
+  it('are not judged on the door or the onboarding screens, and are once the tracking screen shows', async () => {
+    localStorage.clear(); // the starts and stops of the cases above
+    sessionStorage.setItem('vantory:app-started-at', String(T0 - 3_600_000));
+    const bridge = getWidgetBridge();
+    bridge.noteWidgetStarted(T0);
+    setTrackingReady(false);
+    // The widget's page beats, and the person's pointer rests on it.
+    const beat = () => {
+      bridge.noteWidgetHeartbeat(Date.now());
+      notePointerOverWidget(Date.now());
+    };
+    beat();
+    const beats = setInterval(beat, 5_000);
+    render(view(tracking({ isTracking: false, currentEntry: null }), ALL_DAY));
+    await act(async () => vi.advanceTimersByTimeAsync(180_000));
+    expect(nudges()).toEqual([]);
+    act(() => setTrackingReady(true));
+    await act(async () => vi.advanceTimersByTimeAsync(1_000));
+    clearInterval(beats);
+    expect(nudges()).toHaveLength(1);
+  });
+});
+
+describe('the idle notice with the coach on', () => {
+  // The widget's page up and beating, answering each line "shown".
+  async function idleWith(frontmost: boolean) {
+    vi.spyOn(document, 'hasFocus').mockReturnValue(frontmost);
+    const bridge = getWidgetBridge();
+    bridge.noteWidgetStarted(Date.now());
+    bridge.noteWidgetHeartbeat(Date.now());
+    const coach = { ...USER, widget_coach_enabled: true };
+    const r = render(view(tracking(), coach));
+    await act(async () => vi.advanceTimersByTimeAsync(0));
+    r.rerender(view(tracking({ activityStatus: 'idle', idleAnchorTime: Date.now() - 130_000 }), coach));
+    await act(async () => vi.advanceTimersByTimeAsync(0));
+    for (const e of shell.emitted.filter((m) => m.event === 'widget:message')) shell.deliver('widget:message-ack', { id: (e.payload as { id: string }).id, disposition: 'shown' }, 'mini');
+    await act(async () => vi.advanceTimersByTimeAsync(2_500));
+    const lines = shell.emitted.filter((e) => e.event === 'widget:message').map((e) => (e.payload as { moment?: string }).moment);
+    return { toasts: toasts(), lines, said: decisions().filter((d) => d.startsWith('rule:idle-threshold:')) };
+  }
+  afterEach(() => vi.restoreAllMocks());
+
+  it.each([
+    ['the popup in front: the desktop notification (desktop-first)', true, { toasts: ['Still there?'], lines: [], said: ['rule:idle-threshold:delivered'] }],
+    ['the popup behind: the widget first', false, { toasts: [], lines: ['idle'], said: ['rule:idle-threshold:widget-delivered'] }],
+  ])('%s', async (_name, frontmost, expected) => expect(await idleWith(frontmost)).toEqual(expected));
 });

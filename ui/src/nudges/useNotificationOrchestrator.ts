@@ -5,6 +5,7 @@ import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { emitTo, isInsideShell } from '../kit/shell';
 import { systemClock } from '../tracker/trackerClock';
 import { useTimeTracking, lendRuleSender } from '../tracker/trackingContext';
+import { useTrackingReady } from '../tracker/readiness';
 import { useUser } from '../user/UserProvider';
 import { localData } from '../kit/data/localData';
 import { todayKey } from '../kit/services/timeFormat';
@@ -322,11 +323,13 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     notificationsOn: flag(currentUser?.notifications_enabled, true), userId, tracking, onBreak: onBreakNow, isFrontmost,
   });
 
-  // The smart reminders of the work schedule, every minute.
+  // The smart reminders of the work schedule, every minute, while the tracking screen shows
+  // (not on the door, the onboarding or re-consent screens).
+  const onTrackingScreen = useTrackingReady();
   const reminderLive = useRef({ tracking, profile: currentUser as Record<string, unknown> | null });
   reminderLive.current = { tracking, profile: currentUser as Record<string, unknown> | null };
   const readOnBreak = useCallback(() => Boolean(onBreak(live.current.tracking)), []);
-  useSmartReminders({ active: active && inShell, live: reminderLive, send: core.send, isFrontmost, onBreak: readOnBreak });
+  useSmartReminders({ active: active && inShell && onTrackingScreen, live: reminderLive, send: core.send, isFrontmost, onBreak: readOnBreak });
 
   return { sendRuleNotification: core.send };
 }
