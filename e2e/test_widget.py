@@ -671,6 +671,11 @@ class WidgetHands(NudgeHelpers):
         for key, to in (("Down", names[1]), ("Up", names[0]), ("Up", names[-1]), ("Home", names[0])):
             self.in_widget(lambda: self.app.keys(key))
             wait_until(lambda: focused() == to, 10, f"{key} to {to!r}")
+        self.assertNotEqual(self.widget_js("return getComputedStyle(document.activeElement).boxShadow;"), "none",
+                            "the item the keys moved to shows no focus ring")
+        if os.environ.get("VANTORY_SHOTS"):
+            # With the driver on the widget: it holds the keyboard, so its focus ring is drawn.
+            self.in_widget(lambda: DESKTOP.shoot("widget-menu-by-keys"))
         self.in_widget(lambda: self.app.keys("Escape"))
         wait_until(lambda: not self.widget_js("return !!document.querySelector('.mini-menu');"), 10, "the menu closed by Escape")
         self.assertEqual(self.widget_js("return document.activeElement && document.activeElement.className;"), "mini-pill")
