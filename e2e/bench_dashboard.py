@@ -26,9 +26,9 @@ from datetime import datetime, timedelta
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import WIDGET_PREFS, wait_until  # noqa: E402
 from bench_desktop import cpu_over, memory_kib, name_of, private_kib, process_tree  # noqa: E402
-from runner import bench_arguments, bench_builds, bench_stage  # noqa: E402
+from runner import afternoon_zone, bench_arguments, bench_builds, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
-from test_dashboard import afternoon_zone, page_text, utc  # noqa: E402
+from test_dashboard import page_text, utc  # noqa: E402
 
 # The home page is filled when its total and its allocation legend are drawn.
 FILLED = """

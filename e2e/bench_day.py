@@ -27,10 +27,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_dashboard import open_from_tray, process_label, seed_typical, set_widget  # noqa: E402
 from bench_desktop import cpu_over, process_tree  # noqa: E402
 from bench_floor import print_floor  # noqa: E402
-from runner import bench_arguments, bench_builds, bench_stage, load_average  # noqa: E402
+from runner import afternoon_zone, bench_arguments, bench_builds, bench_stage, load_average  # noqa: E402
 from signed_in_device import signed_in_device  # noqa: E402
 from app_session import wait_until  # noqa: E402
-from test_dashboard import afternoon_zone, page_text  # noqa: E402
+from test_dashboard import page_text  # noqa: E402
 from x_damage import DamageCounter  # noqa: E402
 
 # The home page has ended its count-up when the shown total is the final one (an animation that

@@ -27,10 +27,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_dashboard import open_from_tray, seed_heavy  # noqa: E402
-from runner import bench_arguments, bench_builds, bench_stage, load_average  # noqa: E402
+from runner import afternoon_zone, bench_arguments, bench_builds, bench_stage, load_average  # noqa: E402
 from signed_in_device import signed_in_device  # noqa: E402
 from app_session import wait_until  # noqa: E402
-from test_dashboard import afternoon_zone, page_text  # noqa: E402
+from test_dashboard import page_text  # noqa: E402
 
 # (what the figure is called, the rail control's selector, its text)
 PAGES = [("Calendar", ".nl-rail-item", "Calendar"), ("Time reports", ".nl-rail-item", "Analytics"),

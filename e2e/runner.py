@@ -1,7 +1,9 @@
 """How a desktop test file or benchmark runs: the --app/--host/--cloud arguments,
 the check for the desktop's tools (printing "SKIPPED: ..." when one is missing),
 a session bus of its own (the script runs itself again under dbus-run-session),
-and the desktop, keyring and local cloud service it runs on.
+and the desktop, keyring and local cloud service it runs on. A test file runs in a
+zone where it is about 13:00 (unless TZ is given), so that "earlier today" in a
+fixture is today at any hour of the machine's clock.
 
 A test file:
 
@@ -25,7 +27,9 @@ A benchmark (`baseline`: also runs another build's app in turn, bench_builds):
 import argparse
 import os
 import sys
+import time
 import unittest
+from datetime import datetime, timezone
 
 from desktop import Desktop, SYSTEM_PYTHON, missing_tools
 from keyring import DAEMON as KEYRING_DAEMON, Keyring
@@ -35,6 +39,12 @@ from signed_in_device import signed_in_device
 ARGUMENTS = {}
 # The Stage the module set-up of the running test file made (None outside one).
 STAGE = None
+
+
+def afternoon_zone():
+    """A fixed-offset zone where it is about 13:00 now (Etc/GMT-N is N hours east)."""
+    offset = 13 - datetime.now(timezone.utc).hour
+    return "Etc/GMT" if offset == 0 else f"Etc/GMT{-offset:+d}"
 
 
 def needs(keyring=True):
@@ -181,6 +191,11 @@ def main(what, cloud=True, default=()):
     if missing:
         print(f"SKIPPED: {what} need {', '.join(missing)}")
         return 0
+    # Set before the run goes on its own bus, so the test, the app, the host and the cloud
+    # service it starts all share the one zone.
+    if not os.environ.get("TZ"):
+        os.environ["TZ"] = afternoon_zone()
+        time.tzset()
     private_bus(sys.modules["__main__"].__file__)
     if args.shard:
         result = run_shard(*args.shard, rest or default)

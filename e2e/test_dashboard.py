@@ -32,7 +32,7 @@ from datetime import datetime, timedelta, timezone
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import NAVIGATE, download_folder, fixture_write, wait_until  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
-from runner import desktop_module, main  # noqa: E402
+from runner import afternoon_zone, desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 
@@ -78,12 +78,6 @@ def page_text(app):
 
 def utc(t):
     return t.astimezone(timezone.utc).isoformat().replace("+00:00", "Z")
-
-
-def afternoon_zone():
-    """A fixed-offset zone where it is about 13:00 now (Etc/GMT-N is N hours east)."""
-    offset = 13 - datetime.now(timezone.utc).hour
-    return "Etc/GMT" if offset == 0 else f"Etc/GMT{-offset:+d}"
 
 
 def tiny_png(width, height, rgb=(220, 60, 60)):

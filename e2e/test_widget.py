@@ -660,9 +660,22 @@ class WidgetHands(NudgeHelpers):
         self.on_widget(lambda: self.app.hover(".mini-pill"))
         wait_until(self.expanded, 10, "the widget expanded once the pointer came back")
 
-        # The menu from the pill takes the keyboard; Escape closes it and the focus is on the pill.
+        # The menu from the pill takes the keyboard, its first item focused; the arrow keys move through
+        # its items and wrap; Escape closes it and the focus is on the pill.
         self.press_widget(".mini-pill")
         wait_until(lambda: self.widget_js("return !!document.querySelector('.mini-menu');"), 10, "the project menu")
+        names = self.widget_js("return [...document.querySelectorAll('.mini-menu [role^=menuitem]')].map((b) => b.textContent.trim());")
+        self.assertGreaterEqual(len(names), 2, names)
+        focused = lambda: self.widget_js("const a = document.activeElement; return a && a.closest('.mini-menu') ? a.textContent.trim() : null;")
+        wait_until(lambda: focused() == names[0], 10, f"the menu's first item {names[0]!r} focused")
+        for key, to in (("Down", names[1]), ("Up", names[0]), ("Up", names[-1]), ("Home", names[0])):
+            self.in_widget(lambda: self.app.keys(key))
+            wait_until(lambda: focused() == to, 10, f"{key} to {to!r}")
+        self.assertNotEqual(self.widget_js("return getComputedStyle(document.activeElement).boxShadow;"), "none",
+                            "the item the keys moved to shows no focus ring")
+        if os.environ.get("VANTORY_SHOTS"):
+            # With the driver on the widget: it holds the keyboard, so its focus ring is drawn.
+            self.in_widget(lambda: DESKTOP.shoot("widget-menu-by-keys"))
         self.in_widget(lambda: self.app.keys("Escape"))
         wait_until(lambda: not self.widget_js("return !!document.querySelector('.mini-menu');"), 10, "the menu closed by Escape")
         self.assertEqual(self.widget_js("return document.activeElement && document.activeElement.className;"), "mini-pill")

@@ -279,6 +279,14 @@ describe('the candle and the shortcut', () => {
       await looks.getByText(/^VS Code usually means Your project\. Switch\?$/).waitFor();
       assert.equal(await looks.locator('.mini-pill__name').first().textContent(), 'Your project');
       assert.equal(await looks.locator('.st-still-stage').first().evaluate((el) => el.inert), true, 'stills take no clicks');
+      // The menu's check-in switch reads as the tab's: a longer interval shows in the still at once.
+      const ask = looks.locator('.mini-menu__switch');
+      await eventually(() => ask.textContent(), 'Ask me every 15 minutes', 'the default interval');
+      await page.getByRole('button', { name: 'Increase check-in interval' }).click();
+      await eventually(() => ask.textContent(), 'Ask me every 20 minutes', 'the still follows the interval');
+      await eventually(aria(ask, 'aria-checked'), 'true', 'check-ins on');
+      await page.getByRole('switch', { name: 'Check-ins', exact: true }).click();
+      await eventually(aria(ask, 'aria-checked'), 'false', 'the still follows the switch');
       const shot = process.env.SETTINGS_SHOTS;
       if (shot) {
         const figures = looks.locator('figure');

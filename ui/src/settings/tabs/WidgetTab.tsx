@@ -37,7 +37,7 @@ export function WidgetTab(props: TabProps) {
   const { model } = props;
   const off = !model.toggles.notificationsEnabled;
   const [prefs, update] = useWidgetPrefs();
-  const sample = useMomentSample(model.timeFormat, model.checkIn.interval);
+  const sample = useMomentSample(model.timeFormat, model.checkIn.interval, model.checkIn.on);
   const noCompositor = useCompositorMissing();
   return (
     <>

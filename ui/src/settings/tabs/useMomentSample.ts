@@ -1,7 +1,8 @@
 // The sample the Widget tab's lines and stills are drawn with, through the
 // widget page's context: the current project even while nothing runs, the
 // projects not archived, an eight-hour goal when none is set, and the last
-// check-in one interval ago, on the minute, and this week's tracked days.
+// check-in one interval ago, on the minute, and this week's tracked days; the
+// menu's check-in switch reads as the tab's own switch and interval.
 import { useMemo } from 'react';
 import { useRecords } from '../../kit/data/hooks';
 import { pageContext, weekOfRecords, type PageContext, type PageProject } from '../../widget/widgetPreview';
@@ -15,7 +16,7 @@ export interface MomentSample {
   stills: StillsContext;
 }
 
-export function useMomentSample(timeFormat: string, checkInMinutes: number): MomentSample {
+export function useMomentSample(timeFormat: string, checkInMinutes: number, checkInOn: boolean): MomentSample {
   const { tracking, onBreak, project, projects, goalSeconds, workBlock, totalSeconds, sessionSeconds, activePct } = useTrackingView();
   const { records } = useRecords('week');
   return useMemo(() => {
@@ -38,6 +39,6 @@ export function useMomentSample(timeFormat: string, checkInMinutes: number): Mom
       nowMs,
       checkinSinceMs,
     });
-    return { context, stills: stillsContext(context, real, { nowMs, sinceMs: checkinSinceMs }) };
-  }, [tracking, onBreak, project, projects, goalSeconds, workBlock, totalSeconds, sessionSeconds, activePct, records, timeFormat, checkInMinutes]);
+    return { context, stills: stillsContext(context, real, { nowMs, sinceMs: checkinSinceMs }, { on: checkInOn, minutes: checkInMinutes }) };
+  }, [tracking, onBreak, project, projects, goalSeconds, workBlock, totalSeconds, sessionSeconds, activePct, records, timeFormat, checkInMinutes, checkInOn]);
 }

@@ -5,7 +5,7 @@ import userEvent from '@testing-library/user-event';
 import { useRef, useState } from 'react';
 import type { Project } from '../../kit/data/records';
 import { ProjectPicker } from './ProjectPicker';
-import { menuKeyTarget } from './projectPicker';
+import { menuKeyTarget } from '../../kit/controls/menuKeys';
 
 afterEach(cleanup);
 

@@ -7,7 +7,7 @@ import { useEffect, useRef, type RefObject } from 'react';
 import type { Project } from '../../kit/data/records';
 import { Icon } from '../../kit/components/icons';
 import { formatDuration } from './durationFormat';
-import { menuKeyTarget } from './projectPicker';
+import { menuKeyTarget } from '../../kit/controls/menuKeys';
 
 export interface ProjectPickerProps {
   items: Project[];

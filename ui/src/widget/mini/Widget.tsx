@@ -429,7 +429,7 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
         <div className="mini__slot">
           <LayerFade layerKey={layerKey}>
           {surface === 'menu' ? (
-            <ProjectMenu projects={projects} tracking={t.isTracking} onBreak={Boolean(onBreak)} activeId={project?.id ?? null}
+            <ProjectMenu projects={projects} tracking={t.isTracking} onBreak={Boolean(onBreak)} activeId={project?.id ?? null} takeFocus
               onPick={(id) => {
                 setSurface(null);
                 if (t.isTracking && id === project?.id) return;

@@ -1,6 +1,6 @@
 // The project menu's items, as the live widget, the widget page and the onboarding lesson draw it.
 import { afterEach, describe, expect, it } from 'vitest';
-import { cleanup, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { ProjectMenu, type ProjectMenuProps } from './WidgetParts';
 
 const noop = () => {};
@@ -21,5 +21,30 @@ describe('the project menu', () => {
     render(<ProjectMenu {...base} {...props} />);
     expect(items()).toEqual(expected);
     expect(screen.getByRole('menu').querySelectorAll('hr').length).toBe((props.checkin ? 1 : 0) + (props.onAll || (props.onNote && props.tracking !== false) ? 1 : 0));
+  });
+});
+
+describe('the project menu by keyboard', () => {
+  const two = [{ id: 'a', name: 'Alpha', color: '#EF4444' }, { id: 'b', name: 'Beta', color: '' }];
+  const focused = () => document.activeElement?.textContent;
+
+  it('the live menu takes the focus to its first item; arrows, Home and End move and wrap', () => {
+    render(<ProjectMenu {...base} projects={two} checkin={{ on: true, minutes: 20, onToggle: noop }} onAll={noop} takeFocus />);
+    expect(focused()).toBe('Ask me every 20 minutes');
+    const menu = screen.getByRole('menu');
+    const steps: [string, string][] = [['ArrowDown', 'Alpha'], ['ArrowDown', 'Beta'], ['ArrowDown', 'All projects'], ['ArrowDown', 'Ask me every 20 minutes'],
+      ['ArrowUp', 'All projects'], ['Home', 'Ask me every 20 minutes'], ['End', 'All projects']];
+    for (const [key, to] of steps) {
+      fireEvent.keyDown(document.activeElement ?? menu, { key });
+      expect(focused(), `${key} goes to ${to}`).toBe(to);
+    }
+  });
+
+  it('a still picture of the menu leaves the focus where it was', () => {
+    const { rerender } = render(<button type="button">before</button>);
+    screen.getByText('before').focus();
+    rerender(<><button type="button">before</button><ProjectMenu {...base} projects={two} /></>);
+    expect(screen.getByRole('menu')).toBeTruthy();
+    expect(focused()).toBe('before');
   });
 });

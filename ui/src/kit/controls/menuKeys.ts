@@ -1,4 +1,4 @@
-// Where a key moves in the project picker's column of items.
+// Where a key moves in a column of menu items (the popup's project picker, the widget's menu).
 
 /** The item `key` moves to from `index` among `count` items (−1: none focused), or null for another key. */
 export function menuKeyTarget(key: string, index: number, count: number): number | null {
