@@ -1,5 +1,5 @@
 // A row of tabs with one panel: arrows, Home and End move the selection; only the selected tab is
-// in the tab order.
+// in the tab order. The count and badge sit beside the label and are spoken apart from it.
 import { useRef, type KeyboardEvent } from 'react';
 
 export interface PrTab {
@@ -8,6 +8,9 @@ export interface PrTab {
   count?: number;
   beta?: boolean;
 }
+
+/** A tab's name as words: the label, then its count and its badge ("Projects, 1"), not "Projects1". */
+export const tabName = (t: PrTab) => [t.label, t.count !== undefined ? String(t.count) : null, t.beta ? 'Beta' : null].filter(Boolean).join(', ');
 
 export function PrTabs({ tabs, value, onChange, label, prefix }: { tabs: readonly PrTab[]; value: string; onChange: (key: string) => void; label: string; prefix: string }) {
   const row = useRef<HTMLDivElement>(null);
@@ -37,6 +40,7 @@ export function PrTabs({ tabs, value, onChange, label, prefix }: { tabs: readonl
             aria-controls={`${prefix}-panel`}
             tabIndex={selected ? 0 : -1}
             className={['pr-tab', selected ? 'is-active' : ''].filter(Boolean).join(' ')}
+            aria-label={tabName(t)}
             onClick={() => onChange(t.key)}
           >
             {t.label}
