@@ -200,8 +200,8 @@ class Pages(DashboardCase):
         # The empty card's button gave way to the list: the keyboard is on the heading's New client.
         self.wait_focus_on_new("New client", shown=True)
         # The tabs are named in words, each count apart from its label.
-        self.wait_for("return JSON.stringify([...document.querySelectorAll('[role=tab]')].map(t => t.getAttribute('aria-label')))"
-                      " === JSON.stringify(['Projects, 0', 'Clients, 1']);")
+        self.wait_for("return JSON.stringify([...document.querySelectorAll('[role=tab]')].map(t => t.textContent))"
+                      " === JSON.stringify(['Projects 0', 'Clients 1']);")
         for theme in ("light", "dark"):
             self.shoot_in(theme, "projects-first-client")
 

@@ -144,7 +144,7 @@ describe('project dialogs', () => {
       await dialog.getByRole('button', { name: 'Delete', exact: true }).focus();
       await page.keyboard.press('Enter');
       await dialog.waitFor({ state: 'detached' });
-      await page.getByRole('tab', { name: 'Projects, 0' }).waitFor();
+      await page.getByRole('tab', { name: 'Projects 0' }).waitFor();
       await eventually(() => page.evaluate(() => document.activeElement?.id), 'pr-new-action', 'the focus on New project');
       assert.equal(await focusedLabel(page), 'New project');
       assert.equal((await calls(page, 'delete_project_local')).length, 1);
@@ -257,10 +257,13 @@ describe('menus and tabs by keyboard', () => {
   test('each tab is named in words, its count apart from its label', async () => {
     const { context, page } = await open('projects');
     try {
-      const names = () => page.evaluate(() => [...document.querySelectorAll('[role=tab]')].map((t) => t.getAttribute('aria-label')));
-      await eventually(names, ['Projects, 1', 'Clients, 0'], 'the tab names');
-      // The picture keeps the count beside the label.
-      assert.equal(await page.locator('#pr-ws-tab-projects .pr-tab-count').textContent(), '1');
+      await page.getByRole('tab', { name: 'Projects 1', exact: true }).waitFor();
+      await page.getByRole('tab', { name: 'Clients 0', exact: true }).waitFor();
+      // The name is the tab's own text (no label over it), with the count in its own mark.
+      assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('[role=tab]')].map((t) => [t.getAttribute('aria-label'), t.querySelector('.pr-tab-count')?.textContent])), [
+        [null, '1'],
+        [null, '0'],
+      ]);
     } finally {
       await context.close();
     }

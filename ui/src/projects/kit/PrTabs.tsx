@@ -1,6 +1,6 @@
 // A row of tabs with one panel: arrows, Home and End move the selection; only the selected tab is
-// in the tab order. The count and badge sit beside the label and are spoken apart from it.
-import { useRef, type KeyboardEvent } from 'react';
+// in the tab order.
+import { useRef, type KeyboardEvent, type ReactNode } from 'react';
 
 export interface PrTab {
   key: string;
@@ -9,8 +9,14 @@ export interface PrTab {
   beta?: boolean;
 }
 
-/** A tab's name as words: the label, then its count and its badge ("Projects, 1"), not "Projects1". */
-export const tabName = (t: PrTab) => [t.label, t.count !== undefined ? String(t.count) : null, t.beta ? 'Beta' : null].filter(Boolean).join(', ');
+// The count and the badge follow the label after a real space, so the tab's name reads as words
+// ("Projects 1", not "Projects1") and is still its visible text; the margin makes up the space.
+const Apart = ({ className = 'pr-tab-count', children }: { className?: string; children: ReactNode }) => (
+  <>
+    {' '}
+    <span className={className}>{children}</span>
+  </>
+);
 
 export function PrTabs({ tabs, value, onChange, label, prefix }: { tabs: readonly PrTab[]; value: string; onChange: (key: string) => void; label: string; prefix: string }) {
   const row = useRef<HTMLDivElement>(null);
@@ -40,12 +46,11 @@ export function PrTabs({ tabs, value, onChange, label, prefix }: { tabs: readonl
             aria-controls={`${prefix}-panel`}
             tabIndex={selected ? 0 : -1}
             className={['pr-tab', selected ? 'is-active' : ''].filter(Boolean).join(' ')}
-            aria-label={tabName(t)}
             onClick={() => onChange(t.key)}
           >
             {t.label}
-            {t.count !== undefined ? <span className="pr-tab-count">{t.count}</span> : null}
-            {t.beta ? <span className="pr-tab-beta">Beta</span> : null}
+            {t.count !== undefined ? <Apart>{t.count}</Apart> : null}
+            {t.beta ? <Apart className="pr-tab-beta">Beta</Apart> : null}
           </button>
         );
       })}
