@@ -177,6 +177,22 @@ class Calendar(DeviceCase):
         self.app.type_into(".plan-editor-name", "Write the brief")
         self.app.keys("Return")
         self.wait_tasks(lambda r: r[0]["title"] == "Write the brief", "the task's new name")
+        # Return left the name, not the editor: the keyboard stays in it, and Escape still closes it.
+        focus = "const a = document.activeElement; return !!a && a !== document.body && (a.getAttribute('aria-label') || a.textContent.trim());"
+        wait_until(lambda: self.app.driver.execute("return !!document.querySelector('[role=dialog][aria-label=\"Edit Write the brief\"]')"
+                                                   " && !!document.activeElement?.matches('.plan-editor-body:focus-visible');"),
+                   10, "the keyboard in the open editor")
+        self.app.shoot_light_and_dark("plan-editor-after-return")
+        self.app.keys("Escape")
+        wait_until(lambda: self.app.driver.execute("return !document.querySelector('.plan-editor');"), 10, "the editor put away")
+
+        # "Edit entries" takes the keyboard to "Back to calendar"; Return there comes back to "Edit entries".
+        self.app.press("button", "Edit entries")
+        wait_until(lambda: self.app.driver.execute(focus) == "Back to calendar", 15, "the keyboard on Back to calendar")
+        self.app.shoot_light_and_dark("edit-entries-landing")
+        self.app.keys("Return")
+        wait_until(lambda: self.app.driver.execute(focus) == "Edit entries", 15, "the keyboard back on Edit entries")
+        self.assertTrue(self.app.driver.execute("return document.activeElement.matches(':focus-visible');"), "drawn as keyboard focus")
 
     def test_2_the_board_drags_a_card_with_the_x_pointer_ticks_it_and_adds_one(self):
         (task,) = host_calls(HOST, self.device.env(DESKTOP), [("create_task_local", {"title": "Ship the release", "projectId": self.alpha})])

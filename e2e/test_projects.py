@@ -112,6 +112,12 @@ class DashboardCase(DeviceCase):
         self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
         DESKTOP.shoot(f"{name}-{theme}")
 
+    def wait_focus_on_new(self, text, shown=False):
+        """Until the keyboard is on the list heading's "New" button reading `text`; `shown`: drawn as
+        keyboard focus (after a key; a pointer's act leaves it without a ring)."""
+        self.wait_for("const a = document.activeElement; return !!a && a.id === 'pr-new-action' && a.textContent.trim() === arguments[0]"
+                      " && (!arguments[1] || a.matches(':focus-visible'));", text, shown)
+
     def rows(self, sql, *params):
         return self.app.rows(sql, params, owner=self.device.user_id)
 
@@ -184,13 +190,20 @@ class Pages(DashboardCase):
     def test_1_client_project_hour_rate_archive_and_delete(self):
         self.open_dashboard("projects/clients")
         self.wait_text("No clients yet")
-        self.click("New client")
+        self.click("New client", ".pr-empty")
         self.type_into("dialog[open] input[placeholder='e.g. Northwind Studio']", "Acme")
         self.type_into("dialog[open] input[placeholder='85.00']", "85,5")
-        self.click("Create client", "dialog[open]")
+        self.app.keys("Return")
         self.wait_text("Acme added. Pick it as the client when you create or edit a project.")
         client = self.wait_rows("SELECT id, name, default_rate FROM clients", lambda r: len(r) == 1)[0]
         self.assertEqual((client["name"], client["default_rate"]), ("Acme", 85.5))
+        # The empty card's button gave way to the list: the keyboard is on the heading's New client.
+        self.wait_focus_on_new("New client", shown=True)
+        # The tabs are named in words, each count apart from its label.
+        self.wait_for("return JSON.stringify([...document.querySelectorAll('[role=tab]')].map(t => t.textContent))"
+                      " === JSON.stringify(['Projects 0', 'Clients 1']);")
+        for theme in ("light", "dark"):
+            self.shoot_in(theme, "projects-first-client")
 
         # A new project with client Acme starts Hourly at the client's rate.
         self.go("projects", expect='[data-page="projects"]')
@@ -341,6 +354,10 @@ class Pages(DashboardCase):
         self.wait_text("Its 1h stay in your totals as Unassigned and stop counting as billable. This cannot be undone.")
         self.click("Delete", "dialog[open]")
         self.wait_text("Website deleted. 1h moved to Unassigned.")
+        # Back on the list the keyboard is on its New project, not on the page body.
+        self.wait_focus_on_new("New project")
+        for theme in ("light", "dark"):
+            self.shoot_in(theme, "projects-after-delete")
         self.assertEqual(self.rows("SELECT id FROM projects WHERE id = ?", pid), [])
         self.assertEqual(self.rows("SELECT project_id FROM time_entries WHERE id = ?", entry["id"]), [{"project_id": None}])
         events = self.rows("SELECT operation FROM sync_outbox WHERE entity_type = 'project' AND entity_id = ? "

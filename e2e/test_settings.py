@@ -283,6 +283,11 @@ class Settings(DeviceCase):
             "SELECT board, platform, author_name, body LIKE '%' || chr(10) || chr(10) || 'Vantory 0.4.1 · Linux'"
             f" FROM service.feedback WHERE title = '{title}'"), 15, "the feedback stored by the service")
         self.assertEqual(stored, [["bugs", "windows", "Dana Device", "t"]])
+        # The update row reads as words: its status stands apart from the button's "Check now".
+        updates = self.driver.execute("return document.querySelector('[data-section=\"updates\"]').innerText;")
+        self.assertIn("Check now", updates)
+        self.assertNotIn("LinuxCheck", updates)
+        self.app.shoot_light_and_dark("help-updates", scroll_to='[data-section="updates"]')
 
     def seed_entry(self, start, seconds, app=None, icon_key=None):
         """A finished entry of `seconds` from `start` (a local datetime), made by the product's

@@ -329,6 +329,17 @@ class Tracker(TrackerRoads):
     def test_22_the_keyboard_stays_on_the_candle_and_the_template_button_after_their_acts(self):
         self.launch()
         wait_until(lambda: self.app.driver.execute(PLACED), 30, "the popup placed")
+        # The break's editor opens with the keyboard on its value: Up steps it at once.
+        self.app.press('button[aria-label="Edit break minutes"]')
+        wait_until(lambda: self.active_control().endswith("Break minutes"), 10,
+                   f"the break minutes holding the keyboard, not {self.active_control()!r}")
+        value = "return document.querySelector('button[aria-label=\"Break minutes\"]')?.textContent;"
+        before = self.app.driver.execute(value)
+        self.app.keys("Up")
+        wait_until(lambda: self.app.driver.execute(value) == f"{int(before[:-1]) + 1}m", 10, f"{before} stepped up by one")
+        self.app.shoot_light_and_dark("popup-break-editor")
+        self.app.keys("Escape")
+        self.wait_for("return !document.querySelector('.tracker-popup__editor');")
         # A focus preset chosen by keys: the row goes away and the keyboard is back on its button,
         # so Enter opens the row again.
         self.app.press("button.tracker-popup__template-button")

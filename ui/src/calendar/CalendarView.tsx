@@ -194,7 +194,7 @@ export function CalendarView({ state, setState, openDrawer, say, onEditEntries, 
         </div>
         <div className="cal-heading-actions">
           <Tooltip label="Edit notes and entries in the Workbook">
-            <button type="button" onClick={onEditEntries}>
+            <button type="button" onClick={onEditEntries} data-mode-landing>
               Edit entries
             </button>
           </Tooltip>

@@ -29,6 +29,7 @@ export function EditEntriesPage({ day, setDay, navigate, say }: EditEntriesPageP
       <button
         type="button"
         className="cal-link"
+        data-mode-landing
         onClick={() => {
           navigate('calendar', { replace: true });
           document.getElementById('page-content')?.scrollTo?.({ top: 0 });

@@ -148,6 +148,15 @@ describe('plan on the grid', () => {
       await page.keyboard.type('Call the printer');
       await page.keyboard.press('Enter');
       await until(async () => (await tasks(page)).find((t) => t.id === fresh.id).title === 'Call the printer', 'the block named');
+      // Enter left the name but not the editor: the keyboard stays in it, with a ring to show it,
+      // and Tab walks its controls from the top (the name, then the project).
+      await page.getByRole('dialog', { name: 'Edit Call the printer' }).waitFor();
+      await until(() => page.evaluate(() => document.activeElement?.classList.contains('plan-editor-body') && document.activeElement.matches(':focus-visible')), 'the focus on the editor, drawn');
+      await until(() => page.evaluate(() => !document.querySelector('.plan-editor button[aria-haspopup]')?.disabled), 'the name saved');
+      await page.keyboard.press('Tab');
+      await until(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label') === 'Task'), 'Tab to the name');
+      await page.keyboard.press('Tab');
+      await until(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label')?.startsWith('Project: ')), 'Tab on to the project');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
@@ -222,6 +231,25 @@ describe('plan on the grid', () => {
       assert.equal(await page.evaluate(() => window.__accepted), true);
       await until(async () => (await tasks(page)).find((t) => t.id === 'loose').start === at('14:15'), 'the drop');
       assert.equal((await tasks(page)).find((t) => t.id === 'loose').end, at('15:15'), JSON.stringify(await page.evaluate(() => window.__test.calls.filter((c) => c.cmd.includes('task')))));
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the calendar\'s modes', () => {
+  test('"Edit entries" lands the keyboard on "Back to calendar", and going back lands it on "Edit entries"', async () => {
+    const { context, page, errors } = await open('calendar', { tasks: [] });
+    try {
+      const edit = page.getByRole('button', { name: 'Edit entries' });
+      await edit.focus();
+      await page.keyboard.press('Enter');
+      await page.getByRole('heading', { name: 'Edit entries' }).waitFor();
+      await until(() => page.evaluate(() => document.activeElement?.textContent?.trim() === 'Back to calendar'), 'the focus on Back to calendar');
+      await page.keyboard.press('Enter');
+      await edit.waitFor();
+      await until(() => page.evaluate(() => document.activeElement?.textContent?.trim() === 'Edit entries'), 'the focus back on Edit entries');
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }

@@ -23,6 +23,11 @@ function projectsBridge({ cloud } = {}) {
     get_projects_local: () => projects,
     get_clients_local: () => clients,
     get_project_entries_local: () => [],
+    delete_project_local: (a) => {
+      const at = projects.findIndex((p) => p.id === a.id);
+      if (at >= 0) projects.splice(at, 1);
+      return { moved_entries: 0, moved_seconds: 0 };
+    },
     create_client_local: (a) => {
       const row = { id: `c${clients.length + 1}`, user_id: 'u', name: a.name, default_rate: a.defaultRate, status: 'active' };
       clients.push(row);
@@ -100,6 +105,49 @@ describe('project dialogs', () => {
       assert.equal(created.args.name, 'Acme');
       assert.equal(created.args.defaultRate, 85.5);
       await page.getByText('Acme added. Pick it as the client when you create or edit a project.').first().waitFor();
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the first client, made from the empty card, leaves the focus on New client, not on the page body', async () => {
+    const { context, page, errors } = await open('projects/clients');
+    try {
+      const card = page.locator('.pr-empty').getByRole('button', { name: 'New client' });
+      await card.click();
+      const dialog = page.getByRole('dialog', { name: 'New client' });
+      await dialog.waitFor();
+      await eventually(() => page.evaluate(() => document.activeElement?.getAttribute('placeholder')), 'e.g. Northwind Studio', 'the name field has the focus');
+      await page.keyboard.type('Acme');
+      await page.keyboard.press('Enter');
+      await dialog.waitFor({ state: 'detached' });
+      await page.getByRole('button', { name: 'Open Acme' }).waitFor();
+      await eventually(() => page.evaluate(() => document.activeElement?.id), 'pr-new-action', 'the focus on the heading\'s New client');
+      assert.equal(await focusedLabel(page), 'New client');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('deleting a project from its menu lands the focus on New project of the list', async () => {
+    const { context, page, errors } = await open('projects/p1');
+    try {
+      await page.getByRole('button', { name: 'More project actions' }).click();
+      await page.waitForFunction(() => document.activeElement?.getAttribute('role') === 'menuitem');
+      await page.keyboard.press('ArrowUp');
+      await eventually(() => page.evaluate(() => document.activeElement?.querySelector('.pr-menu-label')?.textContent), 'Delete project', 'Delete project focused');
+      await page.keyboard.press('Enter');
+      const dialog = page.getByRole('dialog', { name: 'Delete Website?' });
+      await dialog.waitFor();
+      await dialog.getByRole('button', { name: 'Delete', exact: true }).focus();
+      await page.keyboard.press('Enter');
+      await dialog.waitFor({ state: 'detached' });
+      await page.getByRole('tab', { name: 'Projects 0' }).waitFor();
+      await eventually(() => page.evaluate(() => document.activeElement?.id), 'pr-new-action', 'the focus on New project');
+      assert.equal(await focusedLabel(page), 'New project');
+      assert.equal((await calls(page, 'delete_project_local')).length, 1);
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
@@ -201,6 +249,21 @@ describe('menus and tabs by keyboard', () => {
       await page.keyboard.press('Escape');
       await menu.waitFor({ state: 'detached' });
       await focusBackOn(page, 'More project actions');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('each tab is named in words, its count apart from its label', async () => {
+    const { context, page } = await open('projects');
+    try {
+      await page.getByRole('tab', { name: 'Projects 1', exact: true }).waitFor();
+      await page.getByRole('tab', { name: 'Clients 0', exact: true }).waitFor();
+      // The name is the tab's own text (no label over it), with the count in its own mark.
+      assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('[role=tab]')].map((t) => [t.getAttribute('aria-label'), t.querySelector('.pr-tab-count')?.textContent])), [
+        [null, '1'],
+        [null, '0'],
+      ]);
     } finally {
       await context.close();
     }

@@ -560,3 +560,22 @@ describe('workspace and feedback', () => {
     }
   });
 });
+
+describe('the help tab', () => {
+  test('the update row reads as words: the screen reader\'s copy of its status stands apart from its button', async () => {
+    const { context, page, errors } = await openSettings('help');
+    try {
+      const section = page.locator('[data-section="updates"]');
+      const row = section.locator('.st-row').first();
+      await row.getByRole('button', { name: 'Check now' }).waitFor();
+      // Beside the button nothing else is read, so its words never join the status ("LinuxCheck now").
+      assert.equal((await row.locator('.st-row-control').textContent()).trim(), 'Check now');
+      const status = await row.locator('.st-row-description').textContent();
+      assert.match(status, /^Vantory \S+ · Linux$/);
+      assert.deepEqual(await section.locator('[aria-live="polite"]').allTextContents(), [status]);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});

@@ -20,6 +20,7 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
   const item = target ? plan.blocks.find((b) => b.id === target.blockId) : undefined;
   const panel = useRef<HTMLDivElement | null>(null);
   const name = useRef<HTMLInputElement>(null);
+  const body = useRef<HTMLDivElement>(null);
   const [title, setTitle] = useState(item?.title ?? '');
   const [busy, setBusy] = useState(false);
   const [anchor, setAnchor] = useState(target?.anchor ?? null);
@@ -129,8 +130,10 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
   return (
     <Float open anchor={anchor} variant="panel" role="dialog" aria-label={`Edit ${item.title}`} sides={['right', 'left', 'bottom', 'top']} floatRef={panel} className="plan-editor" style={{ width: 344 }}>
       {task ? (
-        <>
-          <TaskNameField task={task} title={title} setTitle={setTitle} run={save} inputRef={name} className="plan-editor-name" placeholder="What is the task?" />
+        // The editor's body takes the focus when Enter leaves the name: the controls below may be
+        // disabled while the name saves, and a disabled control cannot hold it.
+        <div className="plan-editor-body" ref={body} tabIndex={-1}>
+          <TaskNameField task={task} title={title} setTitle={setTitle} run={save} inputRef={name} className="plan-editor-name" placeholder="What is the task?" leaveTo={body} />
           <ProjectSelect
             value={task.projectId}
             options={options}
@@ -149,7 +152,7 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
           <button type="button" className="plan-editor-delete" onClick={() => void remove()}>
             Delete task
           </button>
-        </>
+        </div>
       ) : (
         <>
           <strong>{item.title || 'Calendar event'}</strong>

@@ -1,8 +1,10 @@
 // A task's name, edited where it stands (the board's task editor, the plan's
 // editor of a task): left by Enter or a press elsewhere, it is saved trimmed;
-// an empty or unchanged name puts the stored one back.
-import type { Ref } from 'react';
+// an empty or unchanged name puts the stored one back. Enter hands the focus to
+// the editor around the field when one is given, so the keyboard stays in it.
+import type { Ref, RefObject } from 'react';
 import { updateTask, type TaskView } from '../../kit/data/planWrappers';
+import { focusShown } from '../../kit/services/inputModality';
 
 export interface TaskNameFieldProps {
   task: TaskView;
@@ -14,9 +16,11 @@ export interface TaskNameFieldProps {
   inputRef?: Ref<HTMLInputElement>;
   className?: string;
   placeholder?: string;
+  /** Where Enter moves the focus (the field is left, so its name is saved); else it just blurs. */
+  leaveTo?: RefObject<HTMLElement | null>;
 }
 
-export function TaskNameField({ task, title, setTitle, run, inputRef, className, placeholder }: TaskNameFieldProps) {
+export function TaskNameField({ task, title, setTitle, run, inputRef, className, placeholder, leaveTo }: TaskNameFieldProps) {
   const saveName = () => {
     const next = title.trim();
     if (!next || next === task.title) {
@@ -38,7 +42,8 @@ export function TaskNameField({ task, title, setTitle, run, inputRef, className,
       onKeyDown={(e) => {
         if (e.key === 'Enter') {
           e.preventDefault();
-          e.currentTarget.blur();
+          if (leaveTo?.current) focusShown(leaveTo.current);
+          else e.currentTarget.blur();
         }
       }}
     />

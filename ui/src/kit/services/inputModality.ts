@@ -30,3 +30,11 @@ export function trackInputModality(win: Window = window, element: HTMLElement = 
 export function getInputModality(element: HTMLElement = document.documentElement): InputModality {
   return element.getAttribute('data-input') === 'keyboard' ? 'keyboard' : 'pointer';
 }
+
+/**
+ * Moves the focus by script and lets it show as keyboard focus: the engine draws no ring for a
+ * focus moved by script otherwise (the pointer's rule above still hides it from pointer users).
+ */
+export function focusShown(el: HTMLElement | null | undefined): void {
+  el?.focus({ focusVisible: true } as FocusOptions);
+}

@@ -8,6 +8,7 @@ import { filterRecords, summarizeRecords } from '../../kit/data/summaries';
 import type { ClientView, ProjectView } from '../../kit/data/viewModels';
 import { ClientMonogram } from '../kit/chips';
 import { STATUS_OPTIONS } from '../kit/confirmFooter';
+import { PrEmpty } from '../kit/focusHome';
 import { Segment } from '../kit/Segment';
 import { clientsWithProjects, projectsWithoutClient } from './clientFigures';
 
@@ -47,11 +48,11 @@ export function ClientsList({ range, records, clients, projects, currency, navig
   );
   if (clients.length === 0) {
     return (
-      <div className="pr-empty">
+      <PrEmpty>
         <h3>No clients yet</h3>
         <p>A client is optional. Projects work fine without one.</p>
         {newButton}
-      </div>
+      </PrEmpty>
     );
   }
   const shown = clientsWithProjects(
@@ -86,11 +87,11 @@ export function ClientsList({ range, records, clients, projects, currency, navig
             <p>Archived clients keep their projects and leave the client pickers.</p>
           </div>
         ) : (
-          <div className="pr-empty">
+          <PrEmpty>
             <h3>No active clients</h3>
             <p>Your clients are archived. Restore one from Archived, or add a new one.</p>
             {newButton}
-          </div>
+          </PrEmpty>
         )
       ) : (
         shown.map(({ client, projects: own, totals }) => (

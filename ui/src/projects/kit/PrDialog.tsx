@@ -1,9 +1,10 @@
 // The projects pages' modal dialog on the platform <dialog>: Escape, a backdrop click and the close
 // button close it once (after the 190 ms closing look); Enter in a field submits; focus goes back to
-// where it was.
+// where it was, or to the page's "New" button when a save or delete removed that control.
 import { Icon } from '../../kit/components/icons';
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react';
 import { prefersReducedMotion } from '../../kit/data/dashboardFormat';
+import { focusPageHome } from './focusHome';
 
 export const DIALOG_CLOSE_MS = 190;
 
@@ -57,7 +58,8 @@ export function PrDialog({ title, eyebrow, onClose, onSubmit, children, footer, 
       window.clearTimeout(timer.current);
       if (el?.open) el.close();
       requestAnimationFrame(() => {
-        if (before?.isConnected) before.focus();
+        if (before?.isConnected && before !== document.body) before.focus();
+        else focusPageHome();
       });
     };
   }, []);

@@ -1,6 +1,6 @@
 // A row of tabs with one panel: arrows, Home and End move the selection; only the selected tab is
 // in the tab order.
-import { useRef, type KeyboardEvent } from 'react';
+import { useRef, type KeyboardEvent, type ReactNode } from 'react';
 
 export interface PrTab {
   key: string;
@@ -8,6 +8,15 @@ export interface PrTab {
   count?: number;
   beta?: boolean;
 }
+
+// The count and the badge follow the label after a real space, so the tab's name reads as words
+// ("Projects 1", not "Projects1") and is still its visible text; the margin makes up the space.
+const Apart = ({ className = 'pr-tab-count', children }: { className?: string; children: ReactNode }) => (
+  <>
+    {' '}
+    <span className={className}>{children}</span>
+  </>
+);
 
 export function PrTabs({ tabs, value, onChange, label, prefix }: { tabs: readonly PrTab[]; value: string; onChange: (key: string) => void; label: string; prefix: string }) {
   const row = useRef<HTMLDivElement>(null);
@@ -40,8 +49,8 @@ export function PrTabs({ tabs, value, onChange, label, prefix }: { tabs: readonl
             onClick={() => onChange(t.key)}
           >
             {t.label}
-            {t.count !== undefined ? <span className="pr-tab-count">{t.count}</span> : null}
-            {t.beta ? <span className="pr-tab-beta">Beta</span> : null}
+            {t.count !== undefined ? <Apart>{t.count}</Apart> : null}
+            {t.beta ? <Apart className="pr-tab-beta">Beta</Apart> : null}
           </button>
         );
       })}

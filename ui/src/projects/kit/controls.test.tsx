@@ -63,6 +63,8 @@ describe('switch and tabs', () => {
     expect(document.querySelector('#t-a .pr-tab-count')).toBeNull();
     expect(document.querySelector('#t-b .pr-tab-count')?.textContent).toBe('0');
     expect(document.querySelector('#t-b .pr-tab-beta')?.textContent).toBe('Beta');
+    // Named in words from its own text: the count and badge apart from the label.
+    expect(screen.getByRole('tab', { name: 'Time entries 0 Beta' }).id).toBe('t-b');
     expect(document.querySelector('#t-b')?.getAttribute('aria-controls')).toBe('t-panel');
   });
 });

@@ -9,6 +9,7 @@ import { useSampleDataNotice } from '../../kit/nav/sampleData';
 import { ClientEditor } from '../clients/ClientEditor';
 import { ClientsList } from '../clients/ClientsList';
 import { ProjectEditor } from '../editor/ProjectEditor';
+import { NEW_ACTION_ID } from '../kit/focusHome';
 import { PrTabs } from '../kit/PrTabs';
 import { resolveRange } from '../../kit/data/ranges';
 import { useHeldReport } from '../../dashboard/reportData';
@@ -62,7 +63,7 @@ export function ProjectsWorkspace({ segment, navigate, say }: WorkspaceProps) {
         </div>
         <div className="pr-actions">
           <RangePicker value={key} onChange={setKey} label="Project date range" />
-          <button type="button" className="pr-button is-primary" onClick={() => setDialog({ kind: tab === 'clients' ? 'client' : 'project', fromRoute: false })}>
+          <button type="button" id={NEW_ACTION_ID} className="pr-button is-primary" onClick={() => setDialog({ kind: tab === 'clients' ? 'client' : 'project', fromRoute: false })}>
             <Icon name="plus" size={16} strokeWidth={2} />
             {tab === 'clients' ? 'New client' : 'New project'}
           </button>

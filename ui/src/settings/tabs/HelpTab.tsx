@@ -218,9 +218,6 @@ export function HelpTab(props: TabProps) {
       <FeedbackForm {...props} />
       <Section id="updates" title="Updates">
         <Row title="Check for updates" description={statusText}>
-          <span className="st-sr-only" aria-live="polite">
-            {statusText}
-          </span>
           {status.phase === 'ready' ? (
             <button type="button" className="st-button" onClick={() => void emit('vantory:update-apply', null).catch(() => undefined)}>
               <RotateCcw size={14} aria-hidden /> Restart
@@ -239,6 +236,10 @@ export function HelpTab(props: TabProps) {
             </button>
           )}
         </Row>
+        {/* The screen reader's copy of the status stands apart from the row, so it never runs into the button's words. */}
+        <div className="st-sr-only" aria-live="polite">
+          {statusText}
+        </div>
         <Row title="Vantory on the web" description="Downloads, release notes and the changelog.">
           <button type="button" className="st-link" onClick={() => void openExternalUrl(PRODUCT_WEBSITE.url)}>
             {PRODUCT_WEBSITE.name}

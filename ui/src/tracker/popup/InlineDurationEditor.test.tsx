@@ -35,6 +35,14 @@ function editor(part: 'focus' | 'break', minutes: number) {
 }
 
 describe('the inline duration editor', () => {
+  it('opens with the keyboard on its value, so the arrows step at once', async () => {
+    const { user } = editor('break', 5);
+    const value = screen.getByRole('button', { name: 'Break minutes' });
+    expect(document.activeElement).toBe(value);
+    await user.keyboard('{ArrowUp}');
+    expect(value.textContent).toBe('6m');
+  });
+
   it('typing "7" in the break editor and Enter applies 7 minutes', async () => {
     const { onApply, user } = editor('break', 5);
     screen.getByRole('button', { name: 'Break minutes' }).focus();

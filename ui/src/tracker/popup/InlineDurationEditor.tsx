@@ -56,7 +56,8 @@ export function InlineDurationEditor({ part, minutes, onApply, onClose }: Inline
         −
       </button>
       {typing === null ? (
-        <button type="button" aria-label={`${part === 'focus' ? 'Focus' : 'Break'} minutes`} onClick={() => setTyping(String(value))}>
+        // The editor opens with the keyboard on its value, so the arrows and digits work at once.
+        <button type="button" autoFocus aria-label={`${part === 'focus' ? 'Focus' : 'Break'} minutes`} onClick={() => setTyping(String(value))}>
           {value}m
         </button>
       ) : (
