@@ -318,6 +318,18 @@ describe('the candle and the shortcut', () => {
       await whatsNew.getByText('Sign in with Google on Windows').waitFor();
       await whatsNew.getByText('After an update, Vantory restarts into the new version on the Mac too.').waitFor();
       assert.equal(await page.locator('[data-section="shortcuts"] kbd').allTextContents().then((k) => k.slice(2, 4).join(' ')), 'Super K');
+
+      // Diagnostics, at the foot of the tab: Show opens the list in sight of the panel.
+      await page.getByRole('button', { name: 'Show', exact: true }).click();
+      await eventually(aria(page.getByRole('button', { name: 'Hide', exact: true }), 'aria-expanded'), 'true', 'the button says the list is open');
+      const inSight = () => page.evaluate(() => {
+        const list = document.querySelector('.st-diagnostics');
+        const panel = document.querySelector('#st-panel');
+        if (!list || !panel) return false;
+        const [l, p] = [list.getBoundingClientRect(), panel.getBoundingClientRect()];
+        return l.top >= p.top && l.bottom <= p.bottom + 1;
+      });
+      await eventually(inSight, true, 'the opened list within the panel');
     } finally {
       await context.close();
     }

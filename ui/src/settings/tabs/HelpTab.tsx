@@ -160,6 +160,11 @@ function FeedbackForm({ model }: TabProps) {
 function Diagnostics({ model }: TabProps) {
   const [open, setOpen] = useState(false);
   const [sync, setSync] = useState('unavailable');
+  // Opened at the foot of the panel, the list is scrolled into sight.
+  const list = useRef<HTMLDListElement>(null);
+  useEffect(() => {
+    if (open) list.current?.scrollIntoView({ block: 'nearest' });
+  }, [open]);
   useEffect(() => {
     if (!open) return;
     let live = true;
@@ -174,12 +179,12 @@ function Diagnostics({ model }: TabProps) {
   return (
     <>
       <Row title="Diagnostics" description="For support: this device’s profile, account and sync queue.">
-        <button type="button" className="st-button is-quiet" onClick={() => setOpen((o) => !o)}>
+        <button type="button" className="st-button is-quiet" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
           {open ? 'Hide' : 'Show'}
         </button>
       </Row>
       {open ? (
-        <dl className="st-diagnostics">
+        <dl ref={list} className="st-diagnostics">
           <dt>Profile</dt>
           <dd>{shortId(p?.id)}</dd>
           <dt>Account</dt>
