@@ -39,6 +39,7 @@ import { useActivityBuffer } from '../live/activityBuffer';
 import { useTrackerTick } from '../live/useTrackerTick';
 import { noteProviderRender } from '../live/renderCount';
 import { currentFocusDue } from '../focus/focusLifecycle';
+import { snapshotFollowed } from '../requests/snapshotFanout';
 import { useGuardedMutation } from './guardedMutation';
 import { useProjectList } from '../projects/useProjectList';
 import { useProfileRestore } from './useProfileRestore';
@@ -139,7 +140,8 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   // And what the tracker window's own work reads of it while the window is hidden.
   const hiddenInputs = useRef({ dailyGoalHours: DEFAULT_GOAL_HOURS, focusSpeed: 1 });
   const workFaceAt = useCallback(
-    (ms: number) => (face.current ? hiddenFaceAt({ ...face.current, ...hiddenInputs.current, focus: currentFocusDue() }, ms) : ''),
+    (ms: number) =>
+      face.current ? hiddenFaceAt({ ...face.current, ...hiddenInputs.current, focus: currentFocusDue(), followed: snapshotFollowed(Date.now()) }, ms) : '',
     [],
   );
   // The dashboard follows the tracker window's snapshot, one a second: each one moves its face

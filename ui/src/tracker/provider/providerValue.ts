@@ -142,6 +142,8 @@ export interface HiddenFaceInputs extends FaceInputs {
   focus: FocusDue | null;
   /** The developer timer speed the focus session runs at. */
   focusSpeed: number;
+  /** Whether another window follows the live snapshot, which carries what renders leave. */
+  followed: boolean;
 }
 
 /**
@@ -149,9 +151,10 @@ export interface HiddenFaceInputs extends FaceInputs {
  * equal keys, nothing of it due. Nothing is drawn then; what still runs on the value (check-ins,
  * the break interval, the goal's milestones, the coach, the focus session, the day's store) takes
  * its steps on whole minutes of the counters, at the goal's marks, on the focus phase's last
- * minutes and its end, and every second while a finished phase waits for its next step. So a
- * hidden window renders about once a minute rather than every second, each render at the second
- * the step falls due.
+ * minutes and its end, and every second while a finished phase waits for its next step, or while
+ * another window follows the live snapshot (the focus session's figures in it come from renders).
+ * So a hidden window with nothing following it renders about once a minute rather than every
+ * second, each render at the second the step falls due.
  */
 export function hiddenFaceAt(h: HiddenFaceInputs, ms: number): string {
   const c = liveCounters(h.baseline, ms, h.entryStartMs, h.entryActive);
@@ -159,7 +162,8 @@ export function hiddenFaceAt(h: HiddenFaceInputs, ms: number): string {
   const target = Math.round(h.dailyGoalHours * 3600);
   const marks = target > 0 ? [target / 2, target, 1.25 * target].filter((m) => c.total >= m).length : 0;
   const mic = h.micHeldAt === null ? '' : micHoldAt(h.micHeldAt, h.isTracking, ms) ? 'm' : '-';
-  return `${minute(c.session)}|${minute(c.productive)}|${minute(c.idle)}|${minute(c.breakTime)}|${marks}|${mic}|${focusDueKey(h.focus, c.session, h.focusSpeed)}|${todayKey(ms)}`;
+  const followed = h.followed ? Math.floor(ms / 1000) : '';
+  return `${minute(c.session)}|${minute(c.productive)}|${minute(c.idle)}|${minute(c.breakTime)}|${marks}|${mic}|${focusDueKey(h.focus, c.session, h.focusSpeed)}|${followed}|${todayKey(ms)}`;
 }
 
 function focusDueKey(f: FocusDue | null, sessionSeconds: number, speed: number): string {
