@@ -2,7 +2,7 @@
 in the real app: launch to the sized popup; the CPU of the app and its WebKit
 processes (and of each of their threads) with the popup hidden, first at rest (not tracking: the floor the same
 processes cost doing nothing of their own), then over a minute of tracking, with the bridge messages
-per second and the DOM updates of the hidden popup per second; the memory
+per second, the DOM updates of the hidden popup and the renders of its tracking provider per second; the memory
 (PSS) of the process tree while it stays hidden and tracking.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_tracker.py --app build/rel/vantory \
@@ -48,10 +48,12 @@ try {
   };
 } catch (e) { window.__bridgeMessages = -1; }
 window.__domUpdates = 0;
+window.__rendersFrom = window.__vantoryRenders ? window.__vantoryRenders.provider : -1;
 new MutationObserver(() => { window.__domUpdates++; })
   .observe(document.getElementById('root'), {subtree: true, childList: true, characterData: true, attributes: true});
 """
-READ = "return [window.__bridgeMessages, window.__domUpdates, window.__bridgeByKind];"
+READ = ("return [window.__bridgeMessages, window.__domUpdates, window.__bridgeByKind, "
+        "window.__rendersFrom < 0 ? -1 : window.__vantoryRenders.provider - window.__rendersFrom];")
 
 
 WINDOWS = "return window.__vantory.invoke('plugin:window|get_all_windows');"
@@ -193,12 +195,14 @@ def main():
         time.sleep(2)
         app.driver.execute(COUNT)
         print_cpu_over(pid, args.track, "tracking with the popup hidden")
-        messages, updates, by_kind = app.driver.execute(READ)
+        messages, updates, by_kind, renders = app.driver.execute(READ)
         print("  bridge messages from the tracker window: "
               + (f"{messages / args.track:.2f} per second" if messages >= 0 else "not countable here"))
         for kind, count in sorted((by_kind or {}).items(), key=lambda kv: -kv[1]):
             print(f"    {kind}: {count / args.track:.2f} per second")
         print(f"  DOM updates of the hidden popup: {updates / args.track:.2f} per second")
+        print("  renders of the hidden tracker window's tracking provider: "
+              + (f"{renders / args.track:.2f} per second" if renders >= 0 else "not counted by this build"))
         start_pss = tree_pss_mib(pid)
         print(f"memory hidden and tracking: PSS {start_pss:.1f} MiB at the start")
         followed = time.monotonic()

@@ -13,6 +13,11 @@ namespace {
 
 // The web process's memory budget, in MB (create_web_context).
 constexpr guint kWebProcessMemoryLimitMb = 320;
+// Each check of the budget reads the web process's whole /proc/self/smaps (some
+// 1,700 mappings, tens of milliseconds of kernel time on a busy machine): every
+// 30 s by default, the largest single wake-up of a hidden tracker window. A
+// budget that is reached over hours is checked each minute.
+constexpr gdouble kWebProcessMemoryPollSeconds = 60;
 
 template <typename T>
 void delete_boxed(gpointer data, GClosure*) {
@@ -154,13 +159,14 @@ WebKitWebContext* create_web_context(WebContextHooks hooks, bool automation) {
   // default starts at a third of the machine's memory (at most 3 GB), so never
   // here. These thresholds give the process a budget of its own: above 128 MB
   // (most of a day with the dashboard shown) it collects and frees its caches
-  // every poll, above 208 MB it does so hard (code discarded, every free page
-  // handed back); it is never killed.
+  // every poll (each minute), above 208 MB it does so hard (code discarded,
+  // every free page handed back); it is never killed.
   WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(pressure, kWebProcessMemoryLimitMb);
   webkit_memory_pressure_settings_set_conservative_threshold(pressure, 0.4);
   webkit_memory_pressure_settings_set_strict_threshold(pressure, 0.65);
   webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
+  webkit_memory_pressure_settings_set_poll_interval(pressure, kWebProcessMemoryPollSeconds);
   auto* context =
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
   webkit_memory_pressure_settings_free(pressure);

@@ -65,7 +65,22 @@ export interface FocusSessionNow {
 let focusNow: FocusSessionNow | null = null;
 const focusListeners = new Set<() => void>();
 
+/**
+ * When the running phase next needs the session's clock: its countdown and the entry's second it
+ * was read at, and whether a finished phase waits for its automatic next step (taken a second or
+ * a few after it ends). Kept without waking anyone: a hidden tracker window reads it to know
+ * which second it must render at.
+ */
+export interface FocusDue {
+  countdown: number | null;
+  clockSeconds: number;
+  completed: boolean;
+}
+
+let focusDue: FocusDue | null = null;
+
 export function noteFocusSession(s: FocusSession): void {
+  focusDue = s.data.sessionState === 'idle' ? null : { countdown: countdown(s), clockSeconds: s.clockSeconds, completed: s.completedAt !== null };
   const next = { sessionState: s.data.sessionState, countdown: countdown(s), entryId: s.entryId };
   if (focusNow && focusNow.sessionState === next.sessionState && focusNow.countdown === next.countdown && focusNow.entryId === next.entryId) return;
   focusNow = next;
@@ -73,6 +88,8 @@ export function noteFocusSession(s: FocusSession): void {
 }
 
 export const currentFocusSession = () => focusNow;
+
+export const currentFocusDue = () => focusDue;
 
 export function subscribeFocusSession(listener: () => void): () => void {
   focusListeners.add(listener);

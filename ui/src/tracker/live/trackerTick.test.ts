@@ -1,7 +1,7 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LiveBaseline } from './liveCounters';
-import { faceAt, type FaceInputs } from '../provider/providerValue';
+import { faceAt, hiddenFaceAt, type FaceInputs, type HiddenFaceInputs } from '../provider/providerValue';
 import { useTrackerTick } from './useTrackerTick';
 
 // A session started at 09:00:00.600 local time, anchored at 09:00:00.300, the user last active at 09:00:00.900.
@@ -27,6 +27,37 @@ describe('what the clock moves in a window', () => {
     const stopped = { ...f, isTracking: false, entryActive: false };
     expect(faceAt(stopped, day + 5_000)).toBe(faceAt(stopped, day + 50_000));
     expect(faceAt(stopped, new Date(2026, 11, 19, 0, 0, 1).getTime())).not.toBe(faceAt(stopped, day));
+  });
+});
+
+describe("what a hidden tracker window's own work reads of the clock", () => {
+  // Anchored at 09:00:00.300 (productive) and started at 09:00:00.600 (session); a goal of 8 h.
+  const h: HiddenFaceInputs = { ...f, dailyGoalHours: 8, focus: null, focusSpeed: 1, followed: false };
+  const at = (s: number) => day + 600 + s * 1000;
+  // A work block read at the entry's second 100 with 150 s left.
+  const block = { countdown: 150, clockSeconds: 100, completed: false };
+  it.each([
+    ['seconds within the same minute of every counter', h, at(61), at(118), true],
+    ['the session minute turns', h, at(119), at(120), false],
+    ['the productive minute turns (anchored .300 earlier)', h, day + 60_250, day + 60_350, false],
+    ['a goal mark inside a minute (a goal of 36 s: its half at 18 s)', { ...h, dailyGoalHours: 0.01 }, day + 17_350, day + 18_350, false],
+    ['the 36 s goal reached, not yet at its 45 s excess', { ...h, dailyGoalHours: 0.01 }, day + 36_350, day + 44_350, true],
+    ['the focus phase, between its last minutes (left 130 s and 121 s)', { ...h, focus: block }, at(120), at(129), true],
+    ['the focus phase, two minutes left (the coach speaks then)', { ...h, focus: block }, at(129), at(130), false],
+    ['the focus phase ends (left 1 s, then none)', { ...h, focus: block }, at(249), at(250), false],
+    ['the focus phase at a faster developer speed (left 3 s, then none)', { ...h, focus: block, focusSpeed: 3 }, at(149), at(150), false],
+    ['a finished phase waits for its next step: every second', { ...h, focus: { ...block, countdown: 0, completed: true } }, at(130), at(131), false],
+    ['a phase of no set length', { ...h, focus: { ...block, countdown: null } }, at(61), at(118), true],
+    ['the microphone hold runs out', { ...h, micHeldAt: at(61) - 500 }, at(62), at(68), false],
+    ['another window follows the live snapshot: every second', { ...h, followed: true }, at(61), at(62), false],
+  ])('%s', (_name, inputs, a, b, equal) => {
+    expect(hiddenFaceAt(inputs, a) === hiddenFaceAt(inputs, b)).toBe(equal);
+  });
+
+  it('changes when the day turns, and not at all while nothing runs', () => {
+    const stopped = { ...h, isTracking: false, entryActive: false };
+    expect(hiddenFaceAt(stopped, day + 5_000)).toBe(hiddenFaceAt(stopped, day + 3_000_000));
+    expect(hiddenFaceAt(stopped, new Date(2026, 11, 19, 0, 0, 1).getTime())).not.toBe(hiddenFaceAt(stopped, day));
   });
 });
 
@@ -67,5 +98,27 @@ describe("the tracking provider's tick", () => {
     held = true;
     act(() => void vi.advanceTimersByTime(250));
     expect(result.current).toBe(day + 1_250);
+  });
+
+  it("hidden, renders only when what the window's own work reads changes, and at once with the true time when shown", () => {
+    const visibility = vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
+    const shown = (ms: number) => String(Math.floor(ms / 1000));
+    const work = (ms: number) => String(Math.floor(ms / 60_000));
+    let renders = 0;
+    const { result } = renderHook(() => {
+      renders += 1;
+      return useTrackerTick(true, () => false, 'main', shown, undefined, work);
+    });
+    const first = renders;
+    // Two minutes hidden: a render at each minute's turn only.
+    for (let i = 0; i < 120; i++) act(() => void vi.advanceTimersByTime(1_000));
+    expect(renders - first).toBe(2);
+    expect(result.current).toBe(day + 120_000);
+    act(() => void vi.advanceTimersByTime(30_500));
+    expect(result.current).toBe(day + 120_000);
+    visibility.mockReturnValue('visible');
+    act(() => void document.dispatchEvent(new Event('visibilitychange')));
+    expect(result.current).toBe(day + 150_500);
+    visibility.mockRestore();
   });
 });

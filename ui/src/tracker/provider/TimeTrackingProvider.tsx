@@ -34,9 +34,12 @@ import { useTrackerSignals } from '../live/useTrackerSignals';
 import { useAuxiliaryMirror } from '../mirror/useAuxiliaryMirror';
 import { useAutoStart } from '../autostart/useAutoStart';
 import { useTotalsCacheWriter } from './providerPersistence';
-import { addManualSeconds, buildLiveSnapshot, faceAt, idleCountdownAt, liveFigures, micHoldAt, trackingState, withManual, type FaceInputs, type SnapshotInputs } from './providerValue';
+import { addManualSeconds, buildLiveSnapshot, faceAt, hiddenFaceAt, idleCountdownAt, liveFigures, micHoldAt, trackingState, withManual, type FaceInputs, type SnapshotInputs } from './providerValue';
 import { useActivityBuffer } from '../live/activityBuffer';
 import { useTrackerTick } from '../live/useTrackerTick';
+import { noteProviderRender } from '../live/renderCount';
+import { currentFocusDue } from '../focus/focusLifecycle';
+import { snapshotFollowed } from '../requests/snapshotFanout';
 import { useGuardedMutation } from './guardedMutation';
 import { useProjectList } from '../projects/useProjectList';
 import { useProfileRestore } from './useProfileRestore';
@@ -134,6 +137,13 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   // What the clock moves in this window, read by the tick between renders.
   const face = useRef<FaceInputs | null>(null);
   const shownFaceAt = useCallback((ms: number) => (face.current ? faceAt(face.current, ms) : ''), []);
+  // And what the tracker window's own work reads of it while the window is hidden.
+  const hiddenInputs = useRef({ dailyGoalHours: DEFAULT_GOAL_HOURS, focusSpeed: 1 });
+  const workFaceAt = useCallback(
+    (ms: number) =>
+      face.current ? hiddenFaceAt({ ...face.current, ...hiddenInputs.current, focus: currentFocusDue(), followed: snapshotFollowed(Date.now()) }, ms) : '',
+    [],
+  );
   // The dashboard follows the tracker window's snapshot, one a second: each one moves its face
   // (one render a second), and its own steps wait while they come (else the counters would flip
   // on their own phases too, a second render and repaint each second).
@@ -148,7 +158,8 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     },
     [flushActivity],
   );
-  const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, followsSnapshots ? snapshotAt : undefined);
+  const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, followsSnapshots ? snapshotAt : undefined, isMain ? workFaceAt : undefined);
+  noteProviderRender();
   const tick = Math.max(stepTick, snapshotTick);
 
   const parsedStart = currentEntry ? Date.parse(currentEntry.start_time) : NaN;
@@ -432,6 +443,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const micHoldActive = isMain ? micHoldAt(micHeldAt, isTracking, tick) : micHeldAt > 0;
   const anchor = isMain ? Math.max(lastActivityTime, micHeldAt) : idleAnchorAt;
   face.current = { baseline, entryStartMs, entryActive: Boolean(currentEntry?.is_active), isTracking, anchor, idleThresholdSeconds, micHeldAt: isMain ? micHeldAt : null };
+  hiddenInputs.current = { dailyGoalHours, focusSpeed: debug.timerSpeed };
 
   // The live state for the other windows, computed from the anchors at call time.
   // The tracker window's focus session is the one its popup writes into the developer controls' session slot,

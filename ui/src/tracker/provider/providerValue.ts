@@ -7,6 +7,7 @@ import { liveCounters, type LiveBaseline, type LiveStatus } from '../live/liveCo
 import type { Project } from '../../kit/data/records';
 import type { LiveCounters } from '../live/liveCounters';
 import type { Totals } from '../totals/totals';
+import type { FocusDue } from '../focus/focusLifecycle';
 import type { LiveTrackingSnapshot, ManualTime, RecentActivityEvent, TrackingState } from '../trackingContext';
 
 export interface ContextSwitchFigures {
@@ -133,6 +134,45 @@ export function faceAt(f: FaceInputs, ms: number): string {
   const c = liveCounters(f.baseline, ms, f.entryStartMs, f.entryActive);
   const mic = f.micHeldAt === null ? '' : micHoldAt(f.micHeldAt, f.isTracking, ms) ? 'm' : '-';
   return `${c.session}|${c.productive}|${c.idle}|${c.breakTime}|${idleCountdownAt(f, ms)}|${mic}|${todayKey(ms)}`;
+}
+
+export interface HiddenFaceInputs extends FaceInputs {
+  dailyGoalHours: number;
+  /** The focus session's next moment, as its last render left it; null when none runs. */
+  focus: FocusDue | null;
+  /** The developer timer speed the focus session runs at. */
+  focusSpeed: number;
+  /** Whether another window follows the live snapshot, which carries what renders leave. */
+  followed: boolean;
+}
+
+/**
+ * What the tracker window's own work reads of the clock while the window is hidden, at `ms`:
+ * equal keys, nothing of it due. Nothing is drawn then; what still runs on the value (check-ins,
+ * the break interval, the goal's milestones, the coach, the focus session, the day's store) takes
+ * its steps on whole minutes of the counters, at the goal's marks, on the focus phase's last
+ * minutes and its end, and every second while a finished phase waits for its next step, or while
+ * another window follows the live snapshot (the focus session's figures in it come from renders).
+ * So a hidden window with nothing following it renders about once a minute rather than every
+ * second, each render at the second the step falls due.
+ */
+export function hiddenFaceAt(h: HiddenFaceInputs, ms: number): string {
+  const c = liveCounters(h.baseline, ms, h.entryStartMs, h.entryActive);
+  const minute = (s: number) => Math.floor(s / 60);
+  const target = Math.round(h.dailyGoalHours * 3600);
+  const marks = target > 0 ? [target / 2, target, 1.25 * target].filter((m) => c.total >= m).length : 0;
+  const mic = h.micHeldAt === null ? '' : micHoldAt(h.micHeldAt, h.isTracking, ms) ? 'm' : '-';
+  const followed = h.followed ? Math.floor(ms / 1000) : '';
+  return `${minute(c.session)}|${minute(c.productive)}|${minute(c.idle)}|${minute(c.breakTime)}|${marks}|${mic}|${focusDueKey(h.focus, c.session, h.focusSpeed)}|${followed}|${todayKey(ms)}`;
+}
+
+function focusDueKey(f: FocusDue | null, sessionSeconds: number, speed: number): string {
+  if (!f) return '';
+  // A finished phase steps on after a second or a few: each second counts then.
+  if (f.completed) return `s${sessionSeconds}`;
+  if (f.countdown === null) return '';
+  const left = Math.max(0, f.countdown - (sessionSeconds - f.clockSeconds) * Math.max(1, speed));
+  return String(Math.ceil(left / 60));
 }
 
 /** The value's live counters, drawn at the tick `tickMs`. */
