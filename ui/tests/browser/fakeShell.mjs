@@ -92,7 +92,7 @@ export function fakeShellKit() {
     // The order of the range's apps as the store folds it (get_app_visits_local): runs of one name in
     // one context per local day, outside break sessions.
     const appVisits = async (a) => {
-      const entries = await listOf('get_time_entries_range_local', a);
+      const entries = await listOf('get_time_entries_range_local', { ...a, startDate: a.sessionsFrom ?? a.startDate });
       const breaks = new Set(entries.filter((e) => e.entry_type === 'break').map((e) => e.id));
       const projectOf = new Map(entries.filter((e) => e.project_id).map((e) => [e.id, e.project_id]));
       const texts = [];

@@ -110,8 +110,7 @@ export function useWeekRecords(range: RangeInput) {
 
 /**
  * A report range's records for its totals and applications, and its active hours per day (see
- * `reportLoader`: the records of the days before yesterday lay their strips from their totals);
- * polled like `useRecords`.
+ * `reportLoader`: the records lay their strips from their totals); polled like `useRecords`.
  */
 export function useReportRecords(range: RangeInput) {
   const q = useTrackedRangeQuery('report', range, loadReport);

@@ -360,9 +360,12 @@ export const localData = {
     const reply = await invoke('get_range_summary_local', { userId, startDate: q.startDate, endDate: q.endDate, nowMs: q.nowMs });
     return { entries: reply.entries.map(toTimeEntry), apps: toSessionAppFolds(reply.apps), hours: hoursOfDays(reply.hours) };
   },
-  /** The order of the apps of the days' sessions, folded into visits (`AppVisits`), in one read. */
-  async getAppVisits(q: { startDate: string; endDate: string }): Promise<AppVisits> {
-    return toAppVisits(await invoke('get_app_visits_local', { userId, startDate: q.startDate, endDate: q.endDate }));
+  /**
+   * The order of the apps of the days' sessions, folded into visits (`AppVisits`), in one read;
+   * `sessionsFrom`: the first day of the sessions the segments belong to, when these days end a wider range.
+   */
+  async getAppVisits(q: { startDate: string; endDate: string; sessionsFrom?: string }): Promise<AppVisits> {
+    return toAppVisits(await invoke('get_app_visits_local', { userId, startDate: q.startDate, endDate: q.endDate, sessionsFrom: q.sessionsFrom ?? null }));
   },
   async getAppProjectAffinity(q: AffinityQuery): Promise<AppProjectAffinity> {
     const reply = asRow(
