@@ -175,9 +175,9 @@ export function weekLoader(start: string, end: string, live: () => LiveEntrySnap
 
 /**
  * A report range's records and active hours (see `WeekRecords`), from the store's summary of its
- * days: their sessions, each session's applications folded from its segments, and their active
- * hours; not every usage segment. The records carry their totals and applications; their strips
- * are laid from their totals, so a page that draws a day's strips reads that day's full records.
+ * days: their sessions, each session's applications folded from its segments and its strip, and
+ * their active hours; not every usage segment. The records are those `recordsLoader` makes of the
+ * raw rows; a page that draws a day's application rows (its timeline) reads those rows itself.
  * The days before yesterday are one cached read that only a change announcement invalidates;
  * yesterday and today are a read of their own, made again on a poll.
  */
@@ -186,7 +186,7 @@ export type ReportRecords = Omit<WeekRecords, 'todayRows'>;
 async function summaryRecords(start: string, end: string, live: LiveEntrySnapshot | null): Promise<ReportRecords> {
   const nowMs = Date.now();
   const [summary] = await Promise.all([localData.getRangeSummary({ startDate: start, endDate: end, nowMs }), primeViewCaches()]);
-  const records = entriesToSessions(summary.entries, [], { live, nowMs, projectName: (id) => projectById(id).name, appFolds: summary.apps });
+  const records = entriesToSessions(summary.entries, [], { live, nowMs, projectName: (id) => projectById(id).name, appFolds: summary.apps, strips: summary.strips });
   // The running session when the store holds none of it for these days (not written yet, or begun
   // on a day before them): its hours are its record's, as the live snapshot makes it.
   const liveStart = live?.startTime ? Date.parse(live.startTime) : Number.NaN;

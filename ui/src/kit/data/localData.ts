@@ -13,6 +13,7 @@ import {
   toAppRule,
   toUsageRows,
   toSessionAppFolds,
+  toSessionStrips,
   toAppVisits,
   hoursOfDays,
   toClient,
@@ -35,6 +36,7 @@ import type {
   TrayProject,
   UsageRow,
 } from './records';
+import type { SessionSegment } from './sessionRecord';
 
 /** The active local profile; the backend's user-id guard resolves null to it. */
 export const LOCAL_USER_ID = null;
@@ -78,6 +80,8 @@ export interface RangeSummary {
   entries: TimeEntry[];
   /** Each session's applications, by session id. */
   apps: Map<string, SessionAppFold[]>;
+  /** Each session's strip, by session id: as the session's raw rows lay it out. */
+  strips: Map<string, SessionSegment[]>;
   hours: Record<string, number[]>;
 }
 
@@ -358,7 +362,7 @@ export const localData = {
    */
   async getRangeSummary(q: { startDate: string; endDate: string; nowMs: number }): Promise<RangeSummary> {
     const reply = await invoke('get_range_summary_local', { userId, startDate: q.startDate, endDate: q.endDate, nowMs: q.nowMs });
-    return { entries: reply.entries.map(toTimeEntry), apps: toSessionAppFolds(reply.apps), hours: hoursOfDays(reply.hours) };
+    return { entries: reply.entries.map(toTimeEntry), apps: toSessionAppFolds(reply.apps), strips: toSessionStrips(reply.apps), hours: hoursOfDays(reply.hours) };
   },
   /**
    * The order of the apps of the days' sessions, folded into visits (`AppVisits`), in one read;

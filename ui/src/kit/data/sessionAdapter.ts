@@ -21,6 +21,11 @@ export interface SessionOptions {
    * records take their applications from these instead of from rows, and their strips from their totals.
    */
   appFolds?: ReadonlyMap<string, readonly SessionAppFold[]>;
+  /**
+   * With `appFolds`: each session's strip as the store laid it from the session's rows (a range
+   * summary), by session id; a session without one lays its strip from its totals.
+   */
+  strips?: ReadonlyMap<string, readonly SessionSegment[]>;
 }
 
 export interface SessionTotals {
@@ -172,6 +177,8 @@ function sessionSegments(date: string, startMs: number, totals: SessionTotals, r
   return mergeAdjacentSegments(placed);
 }
 
+const stripOf = (options: SessionOptions, id: string) => (options.appFolds ? options.strips?.get(id)?.map((s) => ({ ...s })) : undefined);
+
 export function entryToSession(entry: TimeEntry, appRows: readonly UsageRow[], options: SessionOptions = {}): SessionRecord {
   const nowMs = options.nowMs ?? Date.now();
   const live = !entry.end_time;
@@ -207,7 +214,7 @@ export function entryToSession(entry: TimeEntry, appRows: readonly UsageRow[], o
     idle: totals.idle / 60,
     break: totals.breakTime / 60,
     apps,
-    segments: sessionSegments(date, startMs, totals, own, options.minutesOfDay ?? clockMinutesOfDay),
+    segments: stripOf(options, entry.id) ?? sessionSegments(date, startMs, totals, own, options.minutesOfDay ?? clockMinutesOfDay),
     entryType: entry.entry_type,
     isLive: live,
   };

@@ -1,12 +1,13 @@
-// The Time reports and Focus pages' reads of a range against their former
-// reads, in the real backend (vantory-host) in Europe/Berlin: the report's
-// yesterday and today come from the store's range summary instead of every
-// usage row of those days, and the Focus page's app visits of the days
-// before yesterday from a read of their own kept between polls. The figures
-// the pages show are the same: totals, days, projects, applications, active
-// hours and the Focus facts, over sessions across midnight (into yesterday,
-// into today), a session open now, a day with no rows and the clocks
-// changing yesterday.
+// The report pages' reads of a range against their former reads, in the real
+// backend (vantory-host) in Europe/Berlin: the report's yesterday and today
+// come from the store's range summary instead of every usage row of those
+// days, and the Focus page's app visits of the days before yesterday from a
+// read of their own kept between polls. The figures the pages show are the
+// same: totals, days, projects, applications, active hours and the Focus
+// facts; and the records are those made of every raw row, strips included
+// (the rhythm page's and the report's day timeline's), over sessions across
+// midnight (into yesterday, into today), a session open now, a day with no
+// rows and the clocks changing yesterday.
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { HOST_PATH, hostAvailable, startHost, type HostRun } from '../../../../tests/host/hostBridge.mjs';
 import { localData } from '../../../kit/data/localData';
@@ -147,6 +148,17 @@ describe.skipIf(!runs)('the report and Focus reads against vantory-host', () => 
       spy.mockRestore();
       expect(asked, what).not.toContain('get_usage_rows_local');
       expect(figures(now.records, now.hours, range), `${what}, ${start} to ${end}`).toEqual(figures(was.records, was.hours, range));
+    }
+  });
+
+  it.each(RANGES)('%s: the records of every raw row, their strips too, and their active hours', async (_name, start, end) => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(NOW);
+    for (const [what, live] of lives) {
+      const full = await recordsLoader(start, end, live)();
+      const now = await reportLoader(start, end, live)();
+      expect(now.records, `${what}, ${start} to ${end}`).toEqual(full);
+      expect(now.hours, `${what}, ${start} to ${end}`).toEqual(hourlyActivity(full));
     }
   });
 
