@@ -18,7 +18,8 @@ export interface SessionOptions {
   minutesOfDay?: (ms: number, key: string) => number;
   /**
    * Each session's applications as the store folded them (a range summary), by session id: the
-   * records take their applications from these instead of from rows, and their strips from their totals.
+   * records take their applications from these instead of from rows, and their strips from
+   * `strips`, else from their totals.
    */
   appFolds?: ReadonlyMap<string, readonly SessionAppFold[]>;
   /**
