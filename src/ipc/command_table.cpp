@@ -97,7 +97,8 @@ constexpr ArgSpec a_get_active_hours_local[] = {
     {"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}, {"nowMs", K::OptNumber}};
 constexpr ArgSpec a_get_range_summary_local[] = {
     {"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}, {"nowMs", K::OptNumber}};
-constexpr ArgSpec a_get_app_visits_local[] = {{"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}};
+constexpr ArgSpec a_get_app_visits_local[] = {
+    {"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}, {"sessionsFrom", K::OptText}};
 constexpr ArgSpec a_get_app_entries_summary_local[] = {
     {"userId", K::OptText},    {"projectId", K::OptText}, {"scope", K::Text},         {"groupByWindow", K::Bool},
     {"startDate", K::OptText}, {"endDate", K::OptText},   {"templateId", K::OptText}, {"templateIsNull", K::OptBool}};

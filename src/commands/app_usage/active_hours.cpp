@@ -190,13 +190,8 @@ Totals session_totals(const Entry& e, double now_ms) {
   return {std::max(duration, productive + idle + unexplained + breaks), productive, idle + unexplained, breaks};
 }
 
-enum class Kind { Active, Idle, Break };
-
-struct Piece {
-  double start;
-  double minutes;
-  Kind kind;
-};
+using Kind = StripPiece::Kind;
+using Piece = StripPiece;
 
 struct Segment {
   double at;  // start, NaN when unreadable
@@ -267,7 +262,8 @@ std::string add_days_to_key(const std::string& key, int days) {
   return base ? day_key(*base + days) : key;
 }
 
-std::vector<DayHours> active_hours(const json& entries, const std::vector<SegmentTimes>& segments, double now_ms) {
+std::vector<SessionStrip> session_strips(const json& entries, const std::vector<SegmentTimes>& segments,
+                                         double now_ms) {
   std::unordered_map<std::string, std::vector<Segment>> by_entry;
   for (const SegmentTimes& s : segments) {
     auto ms = store::parse_rfc3339_ms(s.start_time);
@@ -283,6 +279,21 @@ std::vector<DayHours> active_hours(const json& entries, const std::vector<Segmen
   std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.start_ms < b.start_ms; });
 
   QuarterClock clock;
+  static const std::vector<Segment> kNone;
+  std::vector<SessionStrip> out;
+  out.reserve(list.size());
+  for (const Entry& e : list) {
+    Totals totals = session_totals(e, now_ms);
+    std::string date = e.date.empty() ? key_of(local_tm(e.start_ms)) : e.date;
+    auto own = by_entry.find(e.id);
+    const std::vector<Segment>& own_segments = e.type == "break" || own == by_entry.end() ? kNone : own->second;
+    std::vector<Piece> pieces = session_strip(date, e.start_ms, totals, own_segments, clock);
+    out.push_back({e.id, std::move(date), std::move(pieces)});
+  }
+  return out;
+}
+
+std::vector<DayHours> hours_of_strips(const std::vector<SessionStrip>& strips) {
   std::vector<DayHours> out;
   std::unordered_map<std::string, size_t> index;
   auto day = [&](const std::string& key) -> std::array<double, 24>& {
@@ -292,13 +303,8 @@ std::vector<DayHours> active_hours(const json& entries, const std::vector<Segmen
     out.push_back({key, {}});
     return out.back().hours;
   };
-  static const std::vector<Segment> kNone;
-  for (const Entry& e : list) {
-    Totals totals = session_totals(e, now_ms);
-    std::string date = e.date.empty() ? key_of(local_tm(e.start_ms)) : e.date;
-    auto own = by_entry.find(e.id);
-    const std::vector<Segment>& segments = e.type == "break" || own == by_entry.end() ? kNone : own->second;
-    for (const Piece& p : session_strip(date, e.start_ms, totals, segments, clock)) {
+  for (const SessionStrip& strip : strips) {
+    for (const Piece& p : strip.pieces) {
       if (p.kind != Kind::Active) continue;
       double pos = std::max(0.0, p.start);
       double left = p.minutes;
@@ -307,13 +313,17 @@ std::vector<DayHours> active_hours(const json& entries, const std::vector<Segmen
         double minute_of_day = pos - offset * kDayMinutes;
         int hour = static_cast<int>(std::min(23.0, std::floor(minute_of_day / 60)));
         double take = std::min(left, (hour + 1) * 60 - minute_of_day);
-        day(offset != 0 ? add_days_to_key(date, static_cast<int>(offset)) : date)[hour] += take;
+        day(offset != 0 ? add_days_to_key(strip.date, static_cast<int>(offset)) : strip.date)[hour] += take;
         pos += take;
         left -= take;
       }
     }
   }
   return out;
+}
+
+std::vector<DayHours> active_hours(const json& entries, const std::vector<SegmentTimes>& segments, double now_ms) {
+  return hours_of_strips(session_strips(entries, segments, now_ms));
 }
 
 }  // namespace vantory::commands::app_usage

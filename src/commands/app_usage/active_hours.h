@@ -40,12 +40,36 @@ struct DayHours {
   std::array<double, 24> hours;  // active minutes in each hour of that local day
 };
 
+// One piece of a session's strip: from clock minute `start` of the session's
+// day, `minutes` long, of one kind.
+struct StripPiece {
+  enum class Kind { Active, Idle, Break };
+  double start;
+  double minutes;
+  Kind kind;
+};
+
+// A session's strip (see above), as the dashboard lays it out from the raw rows.
+struct SessionStrip {
+  std::string id;
+  std::string date;  // the session's day: its date_local, else the local day of its start
+  std::vector<StripPiece> pieces;
+};
+
 // `entries` are TimeEntry records (as the time-entry reads answer them) and
 // `segments` those of their segments, oldest start first; `now_ms`
 // is the moment an entry without an end runs to. Days appear in the order a
 // session first reaches them, each with all 24 hours.
 std::vector<DayHours> active_hours(const nlohmann::json& entries, const std::vector<SegmentTimes>& segments,
                                    double now_ms);
+
+// The strips of those sessions, oldest start first (a break session's laid
+// from its totals alone); an entry without a readable start has none.
+std::vector<SessionStrip> session_strips(const nlohmann::json& entries, const std::vector<SegmentTimes>& segments,
+                                         double now_ms);
+
+// The active minutes per local day and hour of strips (what active_hours answers of their sessions).
+std::vector<DayHours> hours_of_strips(const std::vector<SessionStrip>& strips);
 
 // "YYYY-MM-DD" moved by `days` on the calendar.
 std::string add_days_to_key(const std::string& key, int days);

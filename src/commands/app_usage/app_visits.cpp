@@ -45,11 +45,12 @@ std::string text_or_else(const json& text, const std::string& otherwise) {
 }  // namespace
 
 json read_app_visits(db::Connection& conn, const std::string& owner, const std::string& start_date,
-                     const std::string& end_date) {
+                     const std::string& end_date, const std::string& sessions_from) {
   // The sessions of the days: which are breaks, and each one's project.
   std::unordered_set<std::string> breaks;
   std::unordered_map<std::string, std::string> project_of;
-  for (const json& e : time_entries_between(conn, owner, start_date, end_date)) {
+  const std::string& first = sessions_from.empty() ? start_date : sessions_from;
+  for (const json& e : time_entries_between(conn, owner, first, end_date)) {
     std::string id = e.at("id").get<std::string>();
     if (e.value("entry_type", json()).is_string() && e.at("entry_type").get<std::string>() == "break")
       breaks.insert(id);

@@ -28,8 +28,11 @@ namespace vantory::commands::app_usage {
 // the texts by their index; a visit's icon is its first segment's (-1 when
 // that has none), its minute the local clock minute of its start, rounded. The days and
 // sessions are those of get_app_entries_range_local and
-// get_time_entries_range_local for the same range.
+// get_time_entries_range_local for the same range; `sessions_from`, when not
+// empty, is the first day of the sessions instead (the start of a wider range
+// whose last days these are, so that a segment of a session begun before them
+// has the context and the break it has in the wider range's read).
 nlohmann::json read_app_visits(db::Connection& conn, const std::string& owner, const std::string& start_date,
-                               const std::string& end_date);
+                               const std::string& end_date, const std::string& sessions_from = "");
 
 }  // namespace vantory::commands::app_usage

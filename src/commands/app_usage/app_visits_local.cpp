@@ -19,8 +19,10 @@ json get_app_visits_local(ipc::Call& call) {
   std::string owner = store::require_active_user_id(a.opt_text("userId"));
   std::string start_date = a.text("startDate");
   std::string end_date = a.text("endDate");
-  return with_profile_bare_errors(
-      [&](db::Connection& conn) { return app_usage::read_app_visits(conn, owner, start_date, end_date); });
+  std::string sessions_from = a.opt_text("sessionsFrom").value_or("");
+  return with_profile_bare_errors([&](db::Connection& conn) {
+    return app_usage::read_app_visits(conn, owner, start_date, end_date, sessions_from);
+  });
 }
 
 }  // namespace

@@ -69,12 +69,18 @@ json read_range_summary(db::Connection& conn, const std::string& owner, const st
 
   json rows = json::array();
   for (const AppFold& f : folds) rows.push_back(json::array({f.session, f.app, f.icon, f.minutes, f.tracked}));
+  const std::vector<SessionStrip> strips = session_strips(entries, segments, now_ms);
+  json pieces = json::array();
+  for (const SessionStrip& strip : strips) {
+    const int64_t session_at = texts.index(strip.id);
+    for (const StripPiece& p : strip.pieces)
+      pieces.push_back(json::array({session_at, p.start, p.minutes, static_cast<int>(p.kind)}));
+  }
   json hours = json::array();
-  for (const auto& day : active_hours(entries, segments, now_ms))
-    hours.push_back({{"date", day.date}, {"hours", day.hours}});
+  for (const auto& day : hours_of_strips(strips)) hours.push_back({{"date", day.date}, {"hours", day.hours}});
   json out = json::object();
   out["entries"] = std::move(entries);
-  out["apps"] = {{"texts", texts.take()}, {"rows", std::move(rows)}};
+  out["apps"] = {{"texts", texts.take()}, {"rows", std::move(rows)}, {"strips", std::move(pieces)}};
   out["hours"] = std::move(hours);
   return out;
 }

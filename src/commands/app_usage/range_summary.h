@@ -21,6 +21,10 @@ namespace vantory::commands::app_usage {
 // segment, oldest first, as the dashboard adds up a session's rows (active
 // seconds / 60; tracked: active, idle and break seconds / 60, or the duration
 // when they are all 0), and the icon is the first segment's that has one.
+// "apps" also holds "strips": each piece of each session's strip
+// (active_hours.h), [session, start, minutes, kind: 0 active, 1 idle,
+// 2 break], the sessions oldest start first, so that records made of the
+// summary lay their strips as records made of the raw rows do.
 nlohmann::json read_range_summary(db::Connection& conn, const std::string& owner, const std::string& start_date,
                                   const std::string& end_date, double now_ms);
 

@@ -52,8 +52,10 @@ class AppVisitsHost : public ::testing::Test {
     }
     return id;
   }
-  json visits(const std::string& start, const std::string& end) {
-    return host_.ok("get_app_visits_local", {{"startDate", start}, {"endDate", end}});
+  json visits(const std::string& start, const std::string& end, const std::string& sessions_from = "") {
+    json args = {{"startDate", start}, {"endDate", end}};
+    if (!sessions_from.empty()) args["sessionsFrom"] = sessions_from;
+    return host_.ok("get_app_visits_local", args);
   }
 
   AppUsageHost host_;
@@ -107,6 +109,32 @@ TEST_F(AppVisitsHost, ClockMinutesAcrossTheChangeToSummerTime) {
   const json got = readable(visits("2026-03-29", "2026-03-29"));
   EXPECT_EQ(got.at("latest").at("visits"),
             json::parse(R"([["Code", null, "unassigned", 90], ["Slack", null, "unassigned", 210]])"));
+}
+
+// The last days of a wider range read on their own (the Focus page reads the
+// days before yesterday once and the last two again on each poll): with the
+// wider range's first day as the sessions' first day, a segment of a session
+// begun the day before keeps that session's project, and a break stays a break.
+TEST_F(AppVisitsHost, TheLastDaysOfAWiderRange) {
+  const std::string a = project("Alpha");
+  // 23:40 CET on the 12th into the 13th, in Alpha; a break from 23:50 on the 12th into the 13th.
+  session("2026-03-12T22:40:00.000Z", {{"projectId", a}},
+          {{"Code", "2026-03-12T22:40:00.000Z", "", ""}, {"Terminal", "2026-03-12T23:10:00.000Z", "", ""}});
+  session("2026-03-12T22:50:00.000Z", {{"entryType", "break"}}, {{"Slack", "2026-03-12T23:15:00.000Z", "", ""}});
+  session("2026-03-13T09:00:00.000Z", json::object(),
+          {{"Code", "2026-03-13T09:00:00.000Z", "", ""}, {"Slack", "2026-03-13T09:10:00.000Z", "", ""}});
+
+  const json whole = readable(visits("2026-03-12", "2026-03-13"));
+  const json last = readable(visits("2026-03-13", "2026-03-13", "2026-03-12"));
+  EXPECT_EQ(last.at("latest"), whole.at("latest"));
+  EXPECT_EQ(last.at("latest").at("visits"),
+            json::parse(R"([["Terminal", null, ")" + a + R"(", 10], ["Code", null, "unassigned", 600],
+                          ["Slack", null, "unassigned", 610]])"));
+  EXPECT_EQ(last.at("contextChanges"), 1);
+  EXPECT_EQ(last.at("handoffs"), json::parse(R"([["Code", "Slack", 1, null, null]])"));
+  // Read alone, the 13th knows neither session of the 12th.
+  EXPECT_EQ(readable(visits("2026-03-13", "2026-03-13")).at("latest").at("visits")[0],
+            json::parse(R"(["Terminal", null, "unassigned", 10])"));
 }
 
 TEST_F(AppVisitsHost, NothingInTheRange) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "support/app_usage_host.h"
 
@@ -87,9 +88,27 @@ TEST(RangeSummaryHost, SessionsHoursAndEachSessionsApplications) {
                     texts[row[1].get<size_t>()].get<std::string>());
   EXPECT_EQ(order, (std::vector<std::string>{early + "/Editor", early + "/Terminal", noon + "/Editor"}));
 
+  // Each session's strip, oldest session first, on the clock minutes of its day: the early one
+  // from 00:30 (its segment of the 11th adds on at its start, Terminal's idle follows the
+  // Editor's, the last segment's start lies behind them, then what the segments leave of its
+  // totals); the noon one from 12:00, its segment's break between two stretches of active time.
+  const std::vector<std::tuple<std::string, double, double, int>> strips = {
+      {early, 30, 1, 0}, {early, 31, 1.25, 1}, {early, 32.25, 49, 0}, {early, 81.25, 8.75, 1},
+      {noon, 720, 1, 0}, {noon, 721, 0.5, 2},  {noon, 721.5, 49, 0},  {noon, 770.5, 10, 1},
+  };
+  const json& pieces = reply.at("apps").at("strips");
+  ASSERT_EQ(pieces.size(), strips.size());
+  for (size_t i = 0; i < strips.size(); ++i) {
+    const auto& [session, start, minutes, kind] = strips[i];
+    EXPECT_EQ(texts[pieces[i][0].get<size_t>()], session) << i;
+    EXPECT_NEAR(pieces[i][1].get<double>(), start, 1e-9) << i;
+    EXPECT_NEAR(pieces[i][2].get<double>(), minutes, 1e-9) << i;
+    EXPECT_EQ(pieces[i][3], kind) << i;
+  }
+
   json empty = host.ok("get_range_summary_local", {{"startDate", "2026-04-01"}, {"endDate", "2026-04-02"}});
   EXPECT_EQ(empty, (json{{"entries", json::array()},
-                         {"apps", {{"texts", json::array()}, {"rows", json::array()}}},
+                         {"apps", {{"texts", json::array()}, {"rows", json::array()}, {"strips", json::array()}}},
                          {"hours", json::array()}}));
 }
 

@@ -30,8 +30,9 @@
 // same rows, in the store's form. The range summary (get_range_summary_local)
 // is answered from what the suite answers: the sessions of
 // get_time_entries_range_local, the rows of the days and one either side
-// folded per session and application as the store folds them, and the days
-// of get_active_hours_local (none of each where the suite answers none). The
+// folded per session and application as the store folds them (and no strips:
+// the records lay theirs from their totals), and the days of
+// get_active_hours_local (none of each where the suite answers none). The
 // app visits (get_app_visits_local) are folded from the same sessions and rows.
 
 /** The init script that defines `window.__fakeShell` in the page. */
@@ -87,12 +88,13 @@ export function fakeShellKit() {
         fold[4] += (sum > 0 ? sum : nonNegative(duration)) / 60;
         if (fold[2] < 0 && icon >= 0 && texts[icon]) fold[2] = icon;
       }
-      return { entries, apps: { texts, rows: apps }, hours: await listOf('get_active_hours_local', a) };
+      // No strips: the records of the summary lay theirs from their totals.
+      return { entries, apps: { texts, rows: apps, strips: [] }, hours: await listOf('get_active_hours_local', a) };
     };
     // The order of the range's apps as the store folds it (get_app_visits_local): runs of one name in
     // one context per local day, outside break sessions.
     const appVisits = async (a) => {
-      const entries = await listOf('get_time_entries_range_local', a);
+      const entries = await listOf('get_time_entries_range_local', { ...a, startDate: a.sessionsFrom ?? a.startDate });
       const breaks = new Set(entries.filter((e) => e.entry_type === 'break').map((e) => e.id));
       const projectOf = new Map(entries.filter((e) => e.project_id).map((e) => [e.id, e.project_id]));
       const texts = [];

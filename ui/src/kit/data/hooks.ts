@@ -109,9 +109,8 @@ export function useWeekRecords(range: RangeInput) {
 }
 
 /**
- * A report range's records for its totals and applications, and its active hours per day (see
- * `reportLoader`: the records of the days before yesterday lay their strips from their totals);
- * polled like `useRecords`.
+ * A report range's records, as `useRecords` gives them, and its active hours per day, from the
+ * store's summaries of its days (see `reportLoader`); polled like `useRecords`.
  */
 export function useReportRecords(range: RangeInput) {
   const q = useTrackedRangeQuery('report', range, loadReport);

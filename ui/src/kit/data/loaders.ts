@@ -174,34 +174,61 @@ export function weekLoader(start: string, end: string, live: () => LiveEntrySnap
 }
 
 /**
- * A report range's records and active hours (see `WeekRecords`), the days before yesterday from
- * the store's summary of them in one read: their sessions, each session's applications folded
- * from its segments, and their active hours; not every usage segment. The records of those days
- * carry their totals and applications; their strips are laid from their totals, so a page that
- * draws a day's strips reads that day's full records. Yesterday and today are full records, read
- * again on a poll as `recordsLoader` reads them.
+ * A report range's records and active hours (see `WeekRecords`), from the store's summary of its
+ * days: their sessions, each session's applications folded from its segments and its strip, and
+ * their active hours; not every usage segment. The records are those `recordsLoader` makes of the
+ * raw rows; a page that draws a day's application rows (its timeline) reads those rows itself.
+ * The days before yesterday are one cached read that only a change announcement invalidates;
+ * yesterday and today are a read of their own, made again on a poll.
  */
 export type ReportRecords = Omit<WeekRecords, 'todayRows'>;
 
-async function closedReport(start: string, end: string): Promise<ReportRecords> {
+async function summaryRecords(start: string, end: string, live: LiveEntrySnapshot | null): Promise<ReportRecords> {
   const nowMs = Date.now();
   const [summary] = await Promise.all([localData.getRangeSummary({ startDate: start, endDate: end, nowMs }), primeViewCaches()]);
-  const records = entriesToSessions(summary.entries, [], { live: null, nowMs, projectName: (id) => projectById(id).name, appFolds: summary.apps });
-  return { records, hours: summary.hours };
+  const records = entriesToSessions(summary.entries, [], { live, nowMs, projectName: (id) => projectById(id).name, appFolds: summary.apps, strips: summary.strips });
+  // The running session when the store holds none of it for these days (not written yet, or begun
+  // on a day before them): its hours are its record's, as the live snapshot makes it.
+  const liveStart = live?.startTime ? Date.parse(live.startTime) : Number.NaN;
+  const unstored = live?.startTime && !summary.entries.some((e) => (live.id && e.id === live.id) || Date.parse(e.start_time) === liveStart);
+  return { records, hours: unstored ? hourlyActivity(records.filter((r) => r.isLive && r.startMs === liveStart), summary.hours) : summary.hours };
+}
+
+/** Adds the active minutes of `more` into `into`, day by day and hour by hour. */
+function addHours(into: Record<string, number[]>, more: Record<string, number[]>): Record<string, number[]> {
+  for (const [date, values] of Object.entries(more)) {
+    const day = into[date];
+    if (!day) into[date] = [...values];
+    else values.forEach((v, h) => (day[h] += v));
+  }
+  return into;
+}
+
+/**
+ * The days `start`..`end` cut where a poll begins to read again: the days before yesterday
+ * (`closed`, null when there are none) and yesterday and today (`open`, null when the range ends
+ * before them).
+ */
+export function splitAtYesterday(start: string, end: string, today = currentDayKey()) {
+  const closedEnd = end < addDaysToKey(today, -2) ? end : addDaysToKey(today, -2);
+  const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
+  return {
+    closed: start <= closedEnd ? { start, end: closedEnd } : null,
+    open: openStart <= end ? { start: openStart, end } : null,
+  };
 }
 
 export function reportLoader(start: string, end: string, live: () => LiveEntrySnapshot | null) {
   return async (): Promise<ReportRecords> => {
     const today = currentDayKey();
-    const closedEnd = end < addDaysToKey(today, -2) ? end : addDaysToKey(today, -2);
-    const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
+    const { closed: shut, open: running } = splitAtYesterday(start, end, today);
     const [closed, open] = await Promise.all([
-      start <= closedEnd ? prefetchQuery(`report-closed:${start}:${closedEnd}`, () => closedReport(start, closedEnd), KINDS.records) : null,
-      openStart <= end ? readRecords(openStart, end, start <= today && today <= end ? live() : null) : { records: [], rows: [] },
+      shut ? prefetchQuery(`report-closed:${shut.start}:${shut.end}`, () => summaryRecords(shut.start, shut.end, null), KINDS.records) : null,
+      running ? summaryRecords(running.start, running.end, start <= today && today <= end ? live() : null) : null,
     ]);
-    const hours: Record<string, number[]> = {};
-    for (const [date, values] of Object.entries(closed?.hours ?? {})) hours[date] = [...values];
-    return { records: [...(closed?.records ?? []), ...open.records], hours: hourlyActivity(open.records, hours) };
+    // The cached hours are copied before the open days add to them.
+    const hours = addHours(addHours({}, closed?.hours ?? {}), open?.hours ?? {});
+    return { records: [...(closed?.records ?? []), ...(open?.records ?? [])], hours };
   };
 }
 

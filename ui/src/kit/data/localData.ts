@@ -13,6 +13,7 @@ import {
   toAppRule,
   toUsageRows,
   toSessionAppFolds,
+  toSessionStrips,
   toAppVisits,
   hoursOfDays,
   toClient,
@@ -35,6 +36,7 @@ import type {
   TrayProject,
   UsageRow,
 } from './records';
+import type { SessionSegment } from './sessionRecord';
 
 /** The active local profile; the backend's user-id guard resolves null to it. */
 export const LOCAL_USER_ID = null;
@@ -78,6 +80,8 @@ export interface RangeSummary {
   entries: TimeEntry[];
   /** Each session's applications, by session id. */
   apps: Map<string, SessionAppFold[]>;
+  /** Each session's strip, by session id: as the session's raw rows lay it out. */
+  strips: Map<string, SessionSegment[]>;
   hours: Record<string, number[]>;
 }
 
@@ -358,11 +362,14 @@ export const localData = {
    */
   async getRangeSummary(q: { startDate: string; endDate: string; nowMs: number }): Promise<RangeSummary> {
     const reply = await invoke('get_range_summary_local', { userId, startDate: q.startDate, endDate: q.endDate, nowMs: q.nowMs });
-    return { entries: reply.entries.map(toTimeEntry), apps: toSessionAppFolds(reply.apps), hours: hoursOfDays(reply.hours) };
+    return { entries: reply.entries.map(toTimeEntry), apps: toSessionAppFolds(reply.apps), strips: toSessionStrips(reply.apps), hours: hoursOfDays(reply.hours) };
   },
-  /** The order of the apps of the days' sessions, folded into visits (`AppVisits`), in one read. */
-  async getAppVisits(q: { startDate: string; endDate: string }): Promise<AppVisits> {
-    return toAppVisits(await invoke('get_app_visits_local', { userId, startDate: q.startDate, endDate: q.endDate }));
+  /**
+   * The order of the apps of the days' sessions, folded into visits (`AppVisits`), in one read;
+   * `sessionsFrom`: the first day of the sessions the segments belong to, when these days end a wider range.
+   */
+  async getAppVisits(q: { startDate: string; endDate: string; sessionsFrom?: string }): Promise<AppVisits> {
+    return toAppVisits(await invoke('get_app_visits_local', { userId, startDate: q.startDate, endDate: q.endDate, sessionsFrom: q.sessionsFrom ?? null }));
   },
   async getAppProjectAffinity(q: AffinityQuery): Promise<AppProjectAffinity> {
     const reply = asRow(

@@ -1,6 +1,7 @@
 // Row mappers from backend rows to the interface's records.
 import type { AppFoldsReply, AppVisitsReply, DayHoursReply, UsageRowsReply } from '../shell';
 import type { AppEntry, AppEntrySummaryRow, AppRule, AppVisits, Client, Project, ProjectEntry, Row, SessionAppFold, TimeEntry, UsageRow } from './records';
+import type { SegmentType, SessionSegment } from './sessionRecord';
 
 /**
  * A copy without the keys whose value is undefined, so "absent" really is
@@ -177,6 +178,20 @@ export function toSessionAppFolds(reply: AppFoldsReply): Map<string, SessionAppF
     const folds = out.get(texts[entry]);
     if (folds) folds.push(fold);
     else out.set(texts[entry], [fold]);
+  }
+  return out;
+}
+
+const STRIP_KINDS: readonly SegmentType[] = ['active', 'idle', 'break'];
+
+/** A range summary's strip of each session (get_range_summary_local), by session id. */
+export function toSessionStrips(reply: AppFoldsReply): Map<string, SessionSegment[]> {
+  const out = new Map<string, SessionSegment[]>();
+  for (const [entry, start, minutes, kind] of reply.strips) {
+    const piece: SessionSegment = { start, minutes, type: STRIP_KINDS[kind] };
+    const strip = out.get(reply.texts[entry]);
+    if (strip) strip.push(piece);
+    else out.set(reply.texts[entry], [piece]);
   }
   return out;
 }

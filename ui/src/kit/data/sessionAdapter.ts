@@ -18,9 +18,15 @@ export interface SessionOptions {
   minutesOfDay?: (ms: number, key: string) => number;
   /**
    * Each session's applications as the store folded them (a range summary), by session id: the
-   * records take their applications from these instead of from rows, and their strips from their totals.
+   * records take their applications from these instead of from rows, and their strips from
+   * `strips`, else from their totals.
    */
   appFolds?: ReadonlyMap<string, readonly SessionAppFold[]>;
+  /**
+   * With `appFolds`: each session's strip as the store laid it from the session's rows (a range
+   * summary), by session id; a session without one lays its strip from its totals.
+   */
+  strips?: ReadonlyMap<string, readonly SessionSegment[]>;
 }
 
 export interface SessionTotals {
@@ -172,6 +178,8 @@ function sessionSegments(date: string, startMs: number, totals: SessionTotals, r
   return mergeAdjacentSegments(placed);
 }
 
+const stripOf = (options: SessionOptions, id: string) => (options.appFolds ? options.strips?.get(id)?.map((s) => ({ ...s })) : undefined);
+
 export function entryToSession(entry: TimeEntry, appRows: readonly UsageRow[], options: SessionOptions = {}): SessionRecord {
   const nowMs = options.nowMs ?? Date.now();
   const live = !entry.end_time;
@@ -207,7 +215,7 @@ export function entryToSession(entry: TimeEntry, appRows: readonly UsageRow[], o
     idle: totals.idle / 60,
     break: totals.breakTime / 60,
     apps,
-    segments: sessionSegments(date, startMs, totals, own, options.minutesOfDay ?? clockMinutesOfDay),
+    segments: stripOf(options, entry.id) ?? sessionSegments(date, startMs, totals, own, options.minutesOfDay ?? clockMinutesOfDay),
     entryType: entry.entry_type,
     isLive: live,
   };

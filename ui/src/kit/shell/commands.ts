@@ -270,6 +270,7 @@ export interface Commands {
       userId?: string | null;
       startDate: string;
       endDate: string;
+      sessionsFrom?: string | null;
     };
     result: AppVisitsReply;
   };

@@ -7,6 +7,27 @@ import type { AppVisits } from '../../../kit/data/records';
 import { appDisplayName } from '../../../kit/services/knownApps';
 import { appIdOf } from '../../../kit/data/sessionAdapter';
 
+/**
+ * The visits of two runs of days, `later` all after `earlier`, as one read of them all answers
+ * them: visits never run from one day into the next, so the counts add up, each pair of names
+ * keeps the place and the icons of its first handoff, and the latest day is the later run's when
+ * it has one.
+ */
+export function joinVisits(earlier: AppVisits, later: AppVisits): AppVisits {
+  const handoffs = earlier.handoffs.map((h) => ({ ...h }));
+  const at = new Map(handoffs.map((h, i) => [`${h.from}\n${h.to}`, i]));
+  for (const h of later.handoffs) {
+    const i = at.get(`${h.from}\n${h.to}`);
+    if (i === undefined) handoffs.push({ ...h });
+    else handoffs[i].count += h.count;
+  }
+  return {
+    contextChanges: earlier.contextChanges + later.contextChanges,
+    handoffs,
+    latest: later.latest.date ? later.latest : earlier.latest,
+  };
+}
+
 export type VisitKind = 'start' | 'context' | 'supporting';
 
 export interface Visit {

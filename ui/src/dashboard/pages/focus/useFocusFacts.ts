@@ -1,22 +1,40 @@
 // The Focus & productivity facts of a range key. While another range loads,
 // the last ready result comes back marked stale, so the page never blanks.
 import { useMemo, useRef } from 'react';
-import { useCachedQuery } from '../../../kit/data/cache';
+import { prefetchQuery, useCachedQuery } from '../../../kit/data/cache';
 import { useIsTracking, useViewer } from '../../../kit/data/hooks';
-import { KINDS, LIVE_POLL_MS } from '../../../kit/data/loaders';
+import { KINDS, LIVE_POLL_MS, splitAtYesterday } from '../../../kit/data/loaders';
 import { localData } from '../../../kit/data/localData';
 import { currentDayKey, resolveRange } from '../../../kit/data/ranges';
 import type { AppVisits } from '../../../kit/data/records';
 import { dateKeysBetween } from '../../../kit/services/timeFormat';
 import { useHeldReport } from '../shared/heldRecords';
 import { goalMinutesOf } from '../shared/productivity';
+import { joinVisits } from './appVisits';
 import { focusPeriodFacts, type FocusFacts } from './focusFacts';
 
-/** The app visits of a range, in one read of the store's fold: null while loading or disabled, none after an error. */
+/**
+ * The app visits of a range from the store's fold: the days before yesterday in a read kept until
+ * a change announcement, yesterday and today in one made again on a poll.
+ */
+export function visitsLoader(start: string, end: string) {
+  return async (): Promise<AppVisits> => {
+    const { closed, open } = splitAtYesterday(start, end);
+    // The last days' segments belong to sessions of the whole range: one begun the day before yesterday keeps its project.
+    const read = (days: { start: string; end: string }) => localData.getAppVisits({ startDate: days.start, endDate: days.end, sessionsFrom: start });
+    const [before, recent] = await Promise.all([
+      closed ? prefetchQuery(`app-visits-closed:${closed.start}:${closed.end}`, () => read(closed), KINDS.apps) : NO_VISITS,
+      open ? read(open) : NO_VISITS,
+    ]);
+    return joinVisits(before, recent);
+  };
+}
+
+/** The app visits of a range (`visitsLoader`): null while loading or disabled, none after an error. */
 function useRangeVisits(range: { start: string; end: string }, enabled: boolean): AppVisits | null {
   const tracking = useIsTracking();
   const { start, end } = range;
-  const loader = useMemo(() => () => localData.getAppVisits({ startDate: start, endDate: end }).catch(() => NO_VISITS), [start, end]);
+  const loader = useMemo(() => () => visitsLoader(start, end)().catch(() => NO_VISITS), [start, end]);
   const live = end >= currentDayKey();
   const q = useCachedQuery(`nl-analytics:app-visits:${start}:${end}`, loader, {
     kinds: KINDS.apps,

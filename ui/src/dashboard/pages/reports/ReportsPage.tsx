@@ -4,7 +4,7 @@ import { useMemo, useState } from 'react';
 import type { PageProps } from '../../../kit/nav/drawerRequest';
 import { RangePicker } from '../../../kit/controls/RangePicker';
 import { formatMoney, monthDay } from '../../../kit/data/dashboardFormat';
-import { useNotes, useProjects, useRecords, useViewer } from '../../../kit/data/hooks';
+import { useNotes, useProjects, useViewer } from '../../../kit/data/hooks';
 import { currentDayKey, formatMinutesShort, resolveRange } from '../../../kit/data/ranges';
 import { exportCsv } from '../../../kit/export/sessionsCsv';
 import { attachNotesToSessions } from '../../../kit/timeline/noteSpans';
@@ -51,14 +51,12 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
   const summary = useMemo(() => reportSummary(records, held.range, goalMinutes), [records, held.range, goalMinutes]);
   const day = timelineDay(selected, held.range, records);
   const dayRange = useMemo(() => ({ start: day ?? today, end: day ?? today }), [day, today]);
-  // The day's timeline draws its sessions' strips: that day's full records, not the range's summary.
-  const dayFull = useRecords(dayRange);
-  const dayRecords = useMemo(() => dayFull.records.filter((r) => r.date === day), [dayFull.records, day]);
-  const ready = held.ready && !held.stale && !(day && dayFull.loading && dayFull.records.length === 0);
+  // The range's records carry their strips; the day's timeline lays its application rows out too.
+  const dayRecords = useMemo(() => records.filter((r) => r.date === day), [records, day]);
   const { notes } = useNotes(dayRange);
-  // Asked while the records load too, when the day is not known yet: it is most often today, whose
-  // rows then come from the records' read of them rather than a read of their own.
+  // Asked while the records load too, when the day is not known yet: it is most often today.
   const dayRows = useRangeAppRows(dayRange, !!day || !held.ready);
+  const ready = held.ready && !held.stale && !(day && dayRows === null);
   const spans = useMemo(() => attachNotesToSessions(notes, dayRecords, { checkInIntervalMin: viewer.user?.project_check_in_interval_minutes }), [notes, dayRecords, viewer.user?.project_check_in_interval_minutes]);
   const runExport = async () => {
     const result = await exportCsv(records, `vantory-${range.start}-${range.end}.csv`);

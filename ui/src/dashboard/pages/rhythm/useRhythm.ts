@@ -5,7 +5,7 @@ import { useMemo } from 'react';
 import { loadOnboardingProgress } from '../../../onboarding/persistence';
 import { addDaysToKey } from '../../../kit/services/timeFormat';
 import { useCachedQuery } from '../../../kit/data/cache';
-import { useNotes, useProjects, useRecords } from '../../../kit/data/hooks';
+import { useNotes, useProjects, useReportRecords } from '../../../kit/data/hooks';
 import { currentDayKey } from '../../../kit/data/ranges';
 import { projectById } from '../../../kit/data/viewModels';
 import { useReadyOnce } from '../shared/readyOnce';
@@ -23,8 +23,9 @@ export function useRhythm() {
   const today = currentDayKey();
   const start = addDaysToKey(today, -(WINDOW_DAYS - 1));
   const yesterday = addDaysToKey(today, -1);
-  const past = useRecords({ start, end: yesterday });
-  const now = useRecords('today');
+  // From the store's summaries of the days (sessions, applications, strips), not every usage row.
+  const past = useReportRecords({ start, end: yesterday });
+  const now = useReportRecords('today');
   const { notes } = useNotes({ start, end: today });
   const projects = useProjects();
   const plan = useCachedQuery('nl-analytics:onboarding-guess', loadPlan);

@@ -47,9 +47,8 @@ export function useHeldRecords(range: { start: string; end: string }): HeldRecor
 }
 
 /**
- * A report range's records from the store's summary of it, and its active hours: totals and
- * applications as `useHeldRecords` gives them, without every usage segment of the range (the
- * records' strips are laid from their totals: a day's strips come from `useRecords` of that day).
+ * A report range's records from the store's summary of it, and its active hours: the records
+ * `useHeldRecords` gives, without every usage segment of the range.
  */
 export function useHeldReport(range: { start: string; end: string }): HeldReport {
   return useHeld(range, useReportRecords(range));

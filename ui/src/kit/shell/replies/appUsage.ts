@@ -13,6 +13,8 @@ type TextAtOrNone = number;
 export type UsageRowTuple = [TextAt, TextAt, TextAtOrNone, string, string | null, number, number, number, number];
 /** [session, application, icon, active minutes, tracked minutes]. */
 export type AppFoldTuple = [TextAt, TextAt, TextAtOrNone, number, number];
+/** [session, clock minute of the session's day it starts at, minutes, kind: 0 active, 1 idle, 2 break]. */
+export type StripTuple = [TextAt, number, number, number];
 /** [from application, to application, count, from icon, to icon]. */
 export type HandoffTuple = [TextAt, TextAt, number, TextAtOrNone, TextAtOrNone];
 /** [application, icon, context, clock minute of its start]. */
@@ -24,10 +26,11 @@ export interface UsageRowsReply {
   rows: UsageRowTuple[];
 }
 
-/** Each session's applications, in the order their first segments start. */
+/** Each session's applications, in the order their first segments start, and the pieces of each session's strip. */
 export interface AppFoldsReply {
   texts: string[];
   rows: AppFoldTuple[];
+  strips: StripTuple[];
 }
 
 /** Active minutes in each of the 24 hours of one local day. */
@@ -85,9 +88,20 @@ const usageRows: Read<UsageRowsReply> = (v, p) => {
   return out;
 };
 
+const stripKind: Read<number> = (v, p) => {
+  const n = integer(v, p);
+  if (n < 0 || n > 2) throw new ShapeError(p, v, '0, 1 or 2');
+  return n;
+};
+
 const appFolds: Read<AppFoldsReply> = (v, p) => {
-  const out = record<AppFoldsReply>({ texts: listOf(text), rows: listOf(tuple<AppFoldTuple>(integer, integer, integer, number, number)) })(v, p);
+  const out = record<AppFoldsReply>({
+    texts: listOf(text),
+    rows: listOf(tuple<AppFoldTuple>(integer, integer, integer, number, number)),
+    strips: listOf(tuple<StripTuple>(integer, number, number, stripKind)),
+  })(v, p);
   indexesInto(out.texts, out.rows, p ? `${p}.rows` : 'rows', [[0, false], [1, false], [2, true]]);
+  indexesInto(out.texts, out.strips, p ? `${p}.strips` : 'strips', [[0, false]]);
   return out;
 };
 

@@ -23,7 +23,7 @@ const PULL = { productUserId: 'p1', auth_user_id: 'acct', generated_at: '2026-03
 const APPLIED = { entity_type: 'project', applied_count: 3, skipped_count: 0, deleted_count: 1, cursor_updated_at: '2026-03-02T09:00:00Z', cursor_id: 'p9' };
 const USAGE = { texts: ['e1', 'Editor', 'ed01'], rows: [[0, 1, 2, '2026-03-01T09:00:00Z', null, 60, 50, 10, 0], [0, 1, -1, '2026-03-01T09:01:00Z', '2026-03-01T09:02:00Z', 60, 60, 0, 0]] };
 const DAY = { date: '2026-03-01', hours: Array.from({ length: 24 }, (_, h) => (h === 9 ? 1.5 : 0)) };
-const SUMMARY = { entries: [{ id: 'e1', start_time: '2026-03-01T09:00:00Z' }], apps: { texts: ['e1', 'Editor'], rows: [[0, 1, -1, 1.5, 2]] }, hours: [DAY] };
+const SUMMARY = { entries: [{ id: 'e1', start_time: '2026-03-01T09:00:00Z' }], apps: { texts: ['e1', 'Editor'], rows: [[0, 1, -1, 1.5, 2]], strips: [[0, 540, 1.5, 0], [0, 541.5, 0.5, 1]] }, hours: [DAY] };
 const VISITS = {
   texts: ['Editor', 'p1', 'Browser', 'ed01'],
   contextChanges: 1,
@@ -122,7 +122,9 @@ describe('a declared record reply', () => {
     ['get_usage_rows_local', { ...USAGE, rows: [[-1, 1, 2, '2026-03-01T09:00:00Z', null, 60, 50, 10, 0]] }, 'whose rows[0][0] is a number, not an index into the 3 texts'],
     ['get_usage_rows_local', { ...USAGE, rows: [[0.5, 1, 2, '2026-03-01T09:00:00Z', null, 60, 50, 10, 0]] }, 'whose rows[0][0] is a number, not a whole number'],
     ['get_active_hours_local', [{ ...DAY, hours: [1, 2] }], 'get_active_hours_local answered a list whose [0].hours is a list, not a list of 24'],
-    ['get_range_summary_local', { ...SUMMARY, apps: { texts: ['e1'], rows: [[0, 1, -1, 1.5, 2]] } }, 'whose apps.rows[0][1] is a number, not an index into the 1 texts'],
+    ['get_range_summary_local', { ...SUMMARY, apps: { texts: ['e1'], rows: [[0, 1, -1, 1.5, 2]], strips: [] } }, 'whose apps.rows[0][1] is a number, not an index into the 1 texts'],
+    ['get_range_summary_local', { ...SUMMARY, apps: { ...SUMMARY.apps, strips: [[2, 540, 1, 0]] } }, 'whose apps.strips[0][0] is a number, not an index into the 2 texts'],
+    ['get_range_summary_local', { ...SUMMARY, apps: { ...SUMMARY.apps, strips: [[0, 540, 1, 3]] } }, 'whose apps.strips[0][3] is a number, not 0, 1 or 2'],
     ['get_range_summary_local', { ...SUMMARY, entries: ['e1'] }, 'whose entries[0] is a string, not a record'],
     ['get_app_visits_local', { ...VISITS, handoffs: [[0, 2, 3, 4, -1]] }, 'whose handoffs[0][3] is a number, not an index into the 4 texts'],
     ['get_app_visits_local', { ...VISITS, latest: { date: '2026-03-01', visits: [[0, 3, -1, 540]] } }, 'whose latest.visits[0][2] is a number, not an index into the 4 texts'],
