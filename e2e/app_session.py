@@ -115,7 +115,7 @@ const __describe = (el) => {
 };
 """
 # Scrolls the element into view and answers a visible point of it whose hit test is the element or
-# inside it: {x, y, rect, width (the page's innerWidth), element}; or {missing: true}; or
+# inside it: {x, y, rect, width and height (the page's innerWidth and innerHeight), element}; or {missing: true}; or
 # {covered: what lies on top at its middle, at: [x, y]}.
 PRESS_POINT = FIND + r"""
 const [target, text, anyState, middleOnly] = arguments;
@@ -135,7 +135,7 @@ for (const r of el.getClientRects()) {
   middle = middle || points[0];
   for (const [x, y] of middleOnly ? points.slice(0, 1) : points) {
     if (inside(x, y)) {
-      return {x, y, width: W, element: el, rect: [r.left, r.top, r.width, r.height].map(Math.round)};
+      return {x, y, width: W, height: H, element: el, rect: [r.left, r.top, r.width, r.height].map(Math.round)};
     }
   }
 }
@@ -144,9 +144,12 @@ return {covered: __describe(document.elementFromPoint(middle[0], middle[1])), at
         element: el, what: __describe(el)};
 """
 # What the hit test finds at (arguments[1], arguments[2]): null when it is the element arguments[0]
-# or inside it, else a description of what lies there.
+# or inside it, else a description of what lies there. With arguments[3], the window's height in
+# the page's pixels, the point is the window's of a page drawn from its window's bottom (the
+# widget's: its view may have left out more or fewer of the window's rows since).
 HIT_AT = FIND + r"""
-const [el, x, y] = arguments;
+const [el, x, wy, windowHeight] = arguments;
+const y = windowHeight ? wy - (windowHeight - innerHeight) : wy;
 const hit = document.elementFromPoint(x, y);
 return hit && (hit === el || el.contains(hit)) ? null : __describe(hit);
 """
@@ -417,7 +420,11 @@ class AppSession:
             geometry = self.desktop.origin(wid)
             left, top, width, height = geometry
             ratio = width / point["width"] if point["width"] else 1.0
-            sx, sy = left + round(point["x"] * ratio), top + round(point["y"] * ratio)
+            # The widget's page is drawn from the bottom of its window, and its view may leave out
+            # the window's rows above what it draws: its client points lie that much lower.
+            unmanaged = self.desktop.override_redirect(wid)
+            below = height - round(point["height"] * ratio) if unmanaged else 0
+            sx, sy = left + round(point["x"] * ratio), top + below + round(point["y"] * ratio)
             inside = left <= sx < left + width and top <= sy < top + height
             if inside and self.desktop.origin(wid) == geometry:
                 break
@@ -428,10 +435,8 @@ class AppSession:
         self.desktop.run("xdotool", "mousemove", str(sx), str(sy))
         seen = {}
 
-        # An override-redirect window (the widget) has no client for xdotool to name under the pointer:
-        # for it, the root's child there (XQueryPointer, through its input shape) is read instead.
-        unmanaged = self.desktop.override_redirect(wid)
-
+        # An override-redirect window (the widget, `unmanaged`) has no client for xdotool to name under
+        # the pointer: for it, the root's child there (XQueryPointer, through its input shape) is read instead.
         def on_top():
             # A window being raised or put away is on top for a moment: the check waits for it.
             seen["at"] = self.desktop.pointer()
@@ -449,7 +454,10 @@ class AppSession:
                 raise AssertionError(f"the X pointer went to ({px}, {py}), not to ({sx}, {sy}) for {what}") from None
             raise AssertionError(f"at ({sx}, {sy}), where {what} is shown, the X window on top is "
                                  f"{self.desktop.window_name(under)}, not the app's {self.desktop.window_name(wid)}") from None
-        covered = self.driver.execute(HIT_AT, point["element"], point["x"], point["y"])
+        if unmanaged:
+            covered = self.driver.execute(HIT_AT, point["element"], point["x"], point["y"] + below / ratio, height / ratio)
+        else:
+            covered = self.driver.execute(HIT_AT, point["element"], point["x"], point["y"])
         if covered:
             raise AssertionError(f"with the pointer on {what} at {point['x']:.0f}, {point['y']:.0f} the page's hit test "
                                  f"finds {covered} on top of it")

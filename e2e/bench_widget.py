@@ -127,6 +127,11 @@ def main():
         d.invoke("plugin:window|close", {"label": "main"})
         time.sleep(3)
         period("lit (tracking)")
+        d.switch_to(handles["mini"])
+        view = d.execute("return [innerWidth, innerHeight];")
+        d.switch_to(main_handle)
+        # Each fresh copy of the widget paints its view: the window's rows above the candle left out or not.
+        print(f"  the widget's view while lit: {view[0]} x {view[1]} of its window's 400 x 556")
         total = 0
         for p in process_tree(pid):
             pss, rss = memory_kib(p)

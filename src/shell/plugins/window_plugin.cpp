@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -346,16 +347,22 @@ void add_setters(PluginTable& t) {
   // see-through page over its own copy of the view instead of replacing it:
   // a card that went stays readable under the next, a ticking figure's box
   // grows darker. A view of another size starts a fresh copy, painted whole:
-  // the view's top margin steps through 0, 1 and 2 pixels (a page drawn from the
-  // bottom, as the widget's is, stays where it is) while the window keeps its
-  // size (WindowRegistry::set_resizable). False when the views paint
+  // the view's top margin steps through three sizes in turn (a page drawn from
+  // the bottom, as the widget's is, stays where it is) while the window keeps
+  // its size (WindowRegistry::set_resizable). "top" (optional, logical pixels):
+  // the window's rows above what the page draws, left out of the view so that
+  // each fresh copy paints only the rest. False when the views paint
   // composited, where every frame starts cleared.
-  on_window(t, "repaint_whole", [](auto&, ShellWindow& w, auto&) {
+  on_window(t, "repaint_whole", [](auto&, ShellWindow& w, const PluginCall& c) {
     if (!views_paint_without_compositing()) return json(false);
-    // Three sizes in turn: two requests WebKit takes as one still end on a size
-    // other than its copy's.
+    int top = 0;
+    if (auto it = c.args.find("top"); it != c.args.end() && it->is_number())
+      top = std::clamp(static_cast<int>(it->get<double>()), 0, std::max(0, w.options.height - 1));
+    // Three sizes in turn above `top`: two requests WebKit takes as one still end on a size other
+    // than its copy's. (Never the margin it had: from any margin, the step lands elsewhere.)
     GtkWidget* view = GTK_WIDGET(w.view);
-    gtk_widget_set_margin_top(view, (gtk_widget_get_margin_top(view) + 1) % 3);
+    const int step = ((gtk_widget_get_margin_top(view) - top + 1) % 3 + 3) % 3;
+    gtk_widget_set_margin_top(view, top + step);
     return json(true);
   });
   on_window(t, "set_shadow", [](auto&, ShellWindow& w, const PluginCall& c) {

@@ -21,7 +21,7 @@ export interface Region extends Rect {
 
 const GROW = 8;
 
-/** Client rects (logical pixels) to window regions in physical pixels, grown by 8 logical pixels a side. */
+/** Rects of the window in logical pixels to its regions in physical pixels, grown by 8 logical pixels a side. */
 export function scaleRegions(rects: { name: RegionName; rect: Rect | null }[], dpr: number): Region[] {
   const s = Number.isFinite(dpr) && dpr > 0 ? dpr : 1;
   const out: Region[] = [];

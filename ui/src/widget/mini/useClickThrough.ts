@@ -11,6 +11,7 @@ import { WIDGET_EVENTS } from '../../kit/notices/widgetMessages';
 import { shellTransport } from '../protocol/transport';
 import { FAST_POLL_MS, nextPollDelay, RESTING_READINGS } from './pollPace';
 import { bridgeRect, initialTracker, scaleRegions, trackerStep, type RegionName, type Rect, type Region } from './regions';
+import { viewTop } from './wholeRepaint';
 
 /** The window moves only by a side move (which holds the regions) or a monitor change. */
 const POSITION_REFRESH_MS = 5_000;
@@ -24,14 +25,15 @@ export interface ClickThroughDeps {
   onRegions: (regions: Region[]) => void;
 }
 
+/** Where the element lies in the window (logical pixels): the view may start below the window's top. */
 function rectOf(root: HTMLElement, selector: string): Rect | null {
   const el = root.querySelector(selector);
   if (!el) return null;
   const r = el.getBoundingClientRect();
-  return { x: r.left, y: r.top, width: r.width, height: r.height };
+  return { x: r.left, y: r.top + viewTop(), width: r.width, height: r.height };
 }
 
-/** The widget's shapes in client pixels: candle, pill bar, the top-most open layer and the bridge to it. */
+/** The widget's shapes in the window's logical pixels: candle, pill bar, the top-most open layer and the bridge to it. */
 export function measureShapes(root: HTMLElement): { name: RegionName; rect: Rect | null }[] {
   const capsule = rectOf(root, '[data-region="capsule"]');
   const layers: RegionName[] = ['note', 'menu', 'popover'];

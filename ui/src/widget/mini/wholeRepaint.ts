@@ -6,8 +6,16 @@
 // fresh copy, painted whole (`repaint_whole`; nothing to do where it composites).
 // There the surfaces are drawn opaque too (`mini-flat` on the document): inside
 // a card's box, an opaque surface is all that hides what was under it.
+//
+// A fresh copy costs what the view covers: while the candle and the pill are
+// all there is (the lit flame asks for one each step), the view leaves out the
+// window's rows above them (`top`), and takes them back before a card, a chip or
+// the menu is drawn in the slot above. The page is drawn from the bottom, so
+// nothing moves on the screen; its client points lie `viewTop()` rows below the
+// window's.
 import { invoke } from '../../kit/shell';
 import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
+import { WIDGET_SIZE } from '../host/placement';
 
 // WebKit may take two new sizes asked close together as one: once the page
 // has been still for this long it asks once more. Longer than a step of the
@@ -16,22 +24,54 @@ import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
 // flame to rest; a whole repaint costs the page and the shell a fresh copy of
 // the window each time.
 export const SETTLED_MS = FLAME_STEP_MS + 50;
+/** Rows kept above the column's top (its slot's margin already holds the lit flame's rise). */
+export const ROOM_ABOVE = 12;
 
-export function repaintWholeOnChange(root: HTMLElement, ask: () => Promise<unknown> = () => invoke('plugin:window|repaint_whole')): () => void {
+/** How far the view's top lies below the window's (logical pixels): the page is drawn from the bottom. */
+export function viewTop(): number {
+  return Math.max(0, WIDGET_SIZE.height - window.innerHeight);
+}
+
+/**
+ * The window's rows the view may leave out: none while the slot above the candle shows
+ * anything, else those above the column, less some room.
+ */
+export function rowsAbove(root: HTMLElement): number {
+  const column = root.querySelector('.mini__column');
+  const slot = root.querySelector('.mini__slot');
+  if (!column || !slot || slot.childElementCount > 0) return 0;
+  const top = viewTop() + column.getBoundingClientRect().top - ROOM_ABOVE;
+  return Number.isFinite(top) ? Math.max(0, Math.floor(top)) : 0;
+}
+
+export function repaintWholeOnChange(
+  root: HTMLElement,
+  ask: (top: number) => Promise<unknown> = (top) => invoke('plugin:window|repaint_whole', { top }),
+): () => void {
   let queued = false;
   let needed = true;
+  // Whether the shell has answered (and `needed` says what it paints), and whether the page has
+  // changed since it loaded: until then nothing was laid over the first copy, and the surfaces
+  // keep their see-through look.
+  let answered = false;
+  let changed = false;
   let settle: ReturnType<typeof setTimeout> | null = null;
   const repaint = () => {
+    // Only where the shell paints without compositing does a smaller view save anything.
+    const top = answered && needed ? rowsAbove(root) : 0;
     // A shell that composites answers false: the page stops asking.
-    void ask().then(
+    void ask(top).then(
       (done) => {
+        answered = true;
         needed = done !== false;
-        document.documentElement.classList.toggle('mini-flat', needed);
+        if (changed || !needed) document.documentElement.classList.toggle('mini-flat', needed);
+        // The first answer tells what the shell paints: the next ask may leave rows out.
+        if (needed && top === 0 && rowsAbove(root) > 0) schedule();
       },
       () => undefined,
     );
   };
-  const observer = new MutationObserver(() => {
+  const schedule = () => {
     if (!needed) return;
     if (settle) clearTimeout(settle);
     settle = setTimeout(() => {
@@ -44,8 +84,15 @@ export function repaintWholeOnChange(root: HTMLElement, ask: () => Promise<unkno
       queued = false;
       repaint();
     });
+  };
+  const observer = new MutationObserver(() => {
+    changed = true;
+    schedule();
   });
   observer.observe(root, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['class', 'style'] });
+  // Asked once at the start too: the view takes its smaller size before a person reaches for the
+  // widget, not under the press that first changes the page.
+  schedule();
   return () => {
     observer.disconnect();
     if (settle) clearTimeout(settle);
