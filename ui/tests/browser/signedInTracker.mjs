@@ -18,15 +18,19 @@ export const SIGNED_IN_ACCOUNT = '7b1e2a3c-0000-4000-8000-00000000000a';
  */
 export function signedInTrackerShell({ origin, profileAccount, publishableKey, timed = false, noCompositor = false }) {
   const started = performance.now();
+  let profile = { id: 'profile-1', auth_user_id: profileAccount, display_name: 'Dana', onboarding_completed: 1, time_format: '24h' };
   const answers = {
     session_load: () => 'stored-refresh-token',
-    get_current_user: () => ({ id: 'profile-1', auth_user_id: profileAccount, display_name: 'Dana', onboarding_completed: 1, time_format: '24h' }),
+    get_current_user: () => profile,
+    // A profile write answers the profile as stored, as the backend does.
+    update_user: (a) => (profile = { ...profile, ...a.request }),
     load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'profile-2-1', response_value: null, answered_at: '2026-01-01T09:00:00Z' }] }),
     device_has_linked_account: () => true,
     has_privacy_consent: () => true,
     get_projects_local: () => [],
     get_today_time_entries_local: () => [],
     get_active_time_entry_local: () => null,
+    get_app_rules_local: () => [],
     'plugin:window|get_all_windows': () => ['main'],
     'plugin:autostart|is_enabled': () => false,
   };
