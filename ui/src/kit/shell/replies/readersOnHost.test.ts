@@ -1,24 +1,11 @@
 // Each reader on what the backend really answers: a vantory-host with a
 // profile of its own, each command called through invoke as the interface
 // calls it, so a reader that disagrees with its C++ body fails here.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { HOST_PATH, hostAvailable, startHost, type HostRun } from '../../../../tests/host/hostBridge.mjs';
+import { describe, expect, it } from 'vitest';
+import { hostWindow } from '../../../testing/hostWindow';
 import { invoke } from '../bridge';
 
-const runs = hostAvailable();
-if (!runs) console.warn(`vantory-host not built at ${HOST_PATH}; the readers' run against it is skipped`);
-
-let host: HostRun;
-beforeAll(async () => {
-  if (!runs) return;
-  host = await startHost();
-  window.__vantory = host.bridge;
-}, 60_000);
-afterAll(async () => {
-  if (!runs) return;
-  delete window.__vantory;
-  expect(await host.close()).toBe(0);
-});
+const runs = hostWindow("the readers' run against it");
 
 const DAY = '2026-03-02';
 const at = (clock: string) => new Date(`${DAY}T${clock}:00`).toISOString();
