@@ -242,10 +242,7 @@ class Calendar(DeviceCase):
         self.app.keys("Return")
         wait_until(lambda: self.app.driver.execute("return document.activeElement?.textContent?.trim() === 'Add a task';"), 10,
                    "the focus on \"Add a task\" once the empty field closes")
-        if os.environ.get("VANTORY_SHOTS"):
-            for theme in ("dark", "light"):
-                self.theme(theme)
-                self.shoot(f"board-long-{theme}")
+        self.app.shoot_light_and_dark("board-long")
 
     def test_3_a_workbook_note_and_the_timesheet_export(self):
         yesterday = date.today() - timedelta(days=1)
