@@ -35,10 +35,18 @@ import subprocess
 import tempfile
 import urllib.request
 import uuid
+from datetime import datetime, timezone
 
 from app_session import AppSession, profile_env
 
 CONSENT_VERSION = "2026-10-01-v4"
+
+
+def afternoon_zone():
+    """A fixed-offset zone where it is about 13:00 now (Etc/GMT-N is N hours east): a device there has
+    the morning of today behind it, whatever the hour of the run."""
+    offset = 13 - datetime.now(timezone.utc).hour
+    return "Etc/GMT" if offset == 0 else f"Etc/GMT{-offset:+d}"
 DEFAULT_KEY = "vantory-local-publishable-key"
 TOKEN_FILE = os.path.join("data", "Vantory", "Auth", "supabase-refresh-token.beta.dpapi")
 ANSWERS = {

@@ -12,12 +12,13 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/test_calendar.py --app build/rel/v
 """
 import os
 import sys
+import time
 from datetime import date, datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import NAVIGATE, download_folder, wait_until  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
-from signed_in_device import host_calls  # noqa: E402
+from signed_in_device import afternoon_zone, host_calls  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -53,16 +54,28 @@ def utc(moment):
 
 
 class Calendar(DeviceCase):
+    """Each road's device, app and this test's own clock are in a zone where it is early afternoon,
+    so the seeded morning sessions are today's and behind now whatever the hour of the run."""
+
     def setUp(self):
         super().setUp()
-        env = self.device.env(DESKTOP)
+        self.zone = afternoon_zone()
+        os.environ["TZ"] = self.zone
+        time.tzset()
+        self.addCleanup(time.tzset)
+        self.addCleanup(os.environ.pop, "TZ", None)
+        env = self.host_env()
         (project,) = host_calls(HOST, env, [("create_project_local", {"name": "Alpha", "color": "#e9a45a"})])
         self.alpha = project["id"]
         self.downloads = download_folder(self.device.root)
 
     # --- helpers ---------------------------------------------------------------------
+    def host_env(self):
+        """The device's environment for vantory-host calls, in the road's zone."""
+        return self.device.env(DESKTOP, {"TZ": self.zone})
+
     def open_dashboard(self, route, tracking=False):
-        self.app = self.device.launch(DESKTOP, APP)
+        self.app = self.device.launch(DESKTOP, APP, env={"TZ": self.zone})
         self.wait_text("Not tracking")
         if tracking:
             self.app.press("button.tracker-popup__core", text="Start tracking")
@@ -179,7 +192,7 @@ class Calendar(DeviceCase):
         self.wait_tasks(lambda r: r[0]["title"] == "Write the brief", "the task's new name")
 
     def test_2_the_board_drags_a_card_with_the_x_pointer_ticks_it_and_adds_one(self):
-        (task,) = host_calls(HOST, self.device.env(DESKTOP), [("create_task_local", {"title": "Ship the release", "projectId": self.alpha})])
+        (task,) = host_calls(HOST, self.host_env(), [("create_task_local", {"title": "Ship the release", "projectId": self.alpha})])
         self.open_dashboard("board")
         self.wait_text("To do", "In progress", "Done")
         self.assertEqual((task["title"], task["status"], task["project_id"], task["planned_date"]), ("Ship the release", "todo", self.alpha, None))
@@ -246,7 +259,7 @@ class Calendar(DeviceCase):
 
     def test_3_a_workbook_note_and_the_timesheet_export(self):
         yesterday = date.today() - timedelta(days=1)
-        env = self.device.env(DESKTOP)
+        env = self.host_env()
         (budget,) = host_calls(HOST, env, [("create_project_local", {"name": "=SUM(A1)", "color": "#60bb98"})])
         host_calls(HOST, env, [("create_workbook_note_local", {"body": "Budget, first pass", "noteTime": utc_text(yesterday, 11, 0),
                                                                "source": "manual", "projectId": budget["id"]})])
@@ -286,7 +299,7 @@ class Calendar(DeviceCase):
     def seed_session(self):
         """Today's finished session of 95 minutes in four applications, with a check-in and a
         manual note linked to it, and a quiet session after it; made by the product's commands."""
-        env = self.device.env(DESKTOP)
+        env = self.host_env()
         now = datetime.now().astimezone().replace(second=0, microsecond=0)
         midnight = now.replace(hour=0, minute=0)
         start = max(midnight + timedelta(minutes=5), now - timedelta(minutes=170))
@@ -377,7 +390,7 @@ class Calendar(DeviceCase):
         95-minute session in four applications with a check-in and a manual note linked to it, a quiet
         session with none, and on weekdays an afternoon of fourteen four-minute sessions nine minutes
         apart (one group block tall enough for its member log). Answers the entries by day."""
-        env = self.device.env(DESKTOP)
+        env = self.host_env()
         (beta,) = host_calls(HOST, env, [("create_project_local", {"name": "Beta", "color": "#809de0"})])
         today = date.today()
         plan = []  # (day, start, minutes, project, kind)

@@ -34,7 +34,7 @@ from app_session import NAVIGATE, download_folder, fixture_write, wait_until  # 
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
-from signed_in_device import host_calls  # noqa: E402
+from signed_in_device import afternoon_zone, host_calls  # noqa: E402
 
 APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
@@ -78,12 +78,6 @@ def page_text(app):
 
 def utc(t):
     return t.astimezone(timezone.utc).isoformat().replace("+00:00", "Z")
-
-
-def afternoon_zone():
-    """A fixed-offset zone where it is about 13:00 now (Etc/GMT-N is N hours east)."""
-    offset = 13 - datetime.now(timezone.utc).hour
-    return "Etc/GMT" if offset == 0 else f"Etc/GMT{-offset:+d}"
 
 
 def tiny_png(width, height, rgb=(220, 60, 60)):
