@@ -12,7 +12,10 @@ beforeEach(() => {
 afterEach(() => fake.uninstall());
 
 const announced = () => fake.emitted.filter((e) => e.event === DATA_CHANGED_EVENT).map((e) => (e.payload as { kind: string }).kind);
-const clientRow = { id: 'c1', user_id: 'u', name: 'Acme', status: 'active' };
+const clientRow = {
+  id: 'c1', user_id: 'u', name: 'Acme', contact_name: null, email: null, notes: null, default_rate: null, status: 'active', archived_at: null,
+  created_at: '2026-03-01T09:00:00Z', updated_at: '2026-03-01T09:00:00Z', synced: 0, sync_version: 1,
+};
 
 describe('announcements', () => {
   it('deleting a project announces five kinds, projects first, and answers the sessions it moved', async () => {

@@ -17,7 +17,7 @@ import type { RetentionCleanup, TableExport } from './replies/dataTools';
 import type { NotificationOutcome } from './replies/notifications';
 import type { OnboardingProgress } from './replies/onboarding';
 import type { PlanBlockRow, TaskRow, WorkbookNoteRow } from './replies/planning';
-import type { DeletedClient, DeletedProject, TrayProjectRow } from './replies/projects';
+import type { ClientRow, DeletedClient, DeletedProject, TrayProjectRow } from './replies/projects';
 import type { KeyedRow } from './replies/read';
 import type { GlobalShortcutStatus, MicActivityStatus } from './replies/services';
 import type { ActivityMetrics, ForegroundApp } from './replies/tracking';
@@ -131,7 +131,7 @@ export interface Commands {
     };
     result: null;
   };
-  archive_client_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: KeyedRow };
+  archive_client_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: ClientRow };
   archive_project_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: null };
   complete_project_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: null };
   create_client_local: {
@@ -144,7 +144,7 @@ export interface Commands {
       notes?: string | null;
       defaultRate?: number | null;
     };
-    result: KeyedRow;
+    result: ClientRow;
   };
   create_project_local: {
     mode: 'sync';
@@ -162,7 +162,7 @@ export interface Commands {
   };
   delete_client_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: DeletedClient };
   delete_project_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: DeletedProject };
-  get_clients_local: { mode: 'blocking'; args: { userId?: string | null }; result: KeyedRow[] };
+  get_clients_local: { mode: 'blocking'; args: { userId?: string | null }; result: ClientRow[] };
   get_project_entries_local: { mode: 'sync'; args: { userId?: string | null }; result: KeyedRow[] };
   get_projects_local: { mode: 'blocking'; args: { userId?: string | null }; result: KeyedRow[] };
   get_tray_projects_local: {
@@ -173,7 +173,7 @@ export interface Commands {
     };
     result: TrayProjectRow[];
   };
-  restore_client_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: KeyedRow };
+  restore_client_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: ClientRow };
   restore_project_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: null };
   set_client_notes_local: {
     mode: 'sync';
@@ -182,7 +182,7 @@ export interface Commands {
       id: string;
       notes?: string | null;
     };
-    result: KeyedRow;
+    result: ClientRow;
   };
   set_project_client_local: {
     mode: 'sync';
@@ -204,7 +204,7 @@ export interface Commands {
       notes?: string | null;
       defaultRate?: number | null;
     };
-    result: KeyedRow;
+    result: ClientRow;
   };
   update_project_local: {
     mode: 'sync';

@@ -7,7 +7,7 @@ import { activeHoursReply, appProjectAffinity, appSummaryRows, appVisitsReply, r
 import { retentionCleanup, tableExport } from './dataTools';
 import { notificationOutcome } from './notifications';
 import { onboardingProgress } from './onboarding';
-import { deletedClient, deletedProject, trayProjects } from './projects';
+import { clientRow, clientRows, deletedClient, deletedProject, trayProjects } from './projects';
 import { globalShortcutStatus, micActivityStatus } from './services';
 import { planBlockRow, planBlockRows, taskRow, taskRows, workbookNoteRow, workbookNoteRows } from './planning';
 import { storedRow, storedRowOrNone, storedRows } from './storedRows';
@@ -75,12 +75,12 @@ export const REPLY_READERS: { [K in CommandName]?: Reader<K> } = {
   create_project_local: storedRow,
   get_projects_local: storedRows,
   get_project_entries_local: storedRows,
-  create_client_local: storedRow,
-  update_client_local: storedRow,
-  set_client_notes_local: storedRow,
-  archive_client_local: storedRow,
-  restore_client_local: storedRow,
-  get_clients_local: storedRows,
+  create_client_local: clientRow,
+  update_client_local: clientRow,
+  set_client_notes_local: clientRow,
+  archive_client_local: clientRow,
+  restore_client_local: clientRow,
+  get_clients_local: clientRows,
   get_app_entries_range_local: storedRows,
   get_app_rules_local: storedRows,
   upsert_app_rule_local: storedRow,
