@@ -16,6 +16,7 @@ const clientRow = {
   id: 'c1', user_id: 'u', name: 'Acme', contact_name: null, email: null, notes: null, default_rate: null, status: 'active', archived_at: null,
   created_at: '2026-03-01T09:00:00Z', updated_at: '2026-03-01T09:00:00Z', synced: 0, sync_version: 1,
 };
+const ruleRow = { id: 'r1', user_id: 'u', app_name: 'Slack', exe_path: null, trigger_enabled: true, created_at: '', updated_at: '', project_id: null };
 
 describe('announcements', () => {
   it('deleting a project announces five kinds, projects first, and answers the sessions it moved', async () => {
@@ -33,7 +34,7 @@ describe('announcements', () => {
     ['deleteClient', () => localData.deleteClient('c1'), 'delete_client_local', { detached_projects: 1 }, ['clients', 'projects']],
     ['setClientNotes', () => localData.setClientNotes('c1', 'n'), 'set_client_notes_local', clientRow, ['clients']],
     ['archiveProject', () => localData.archiveProject('p1'), 'archive_project_local', null, ['projects']],
-    ['upsertAppRule', () => localData.upsertAppRule({ app_name: 'Slack' }), 'upsert_app_rule_local', { id: 'r1', app_name: 'Slack' }, ['app-rules']],
+    ['upsertAppRule', () => localData.upsertAppRule({ app_name: 'Slack' }), 'upsert_app_rule_local', ruleRow, ['app-rules']],
     ['deleteAppRule', () => localData.deleteAppRule('r1'), 'delete_app_rule_local', null, ['app-rules']],
   ] as const)('%s announces %j after success', async (_name, call, cmd, reply, kinds) => {
     fake.handlers.set(cmd, () => reply);

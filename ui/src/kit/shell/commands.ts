@@ -12,7 +12,7 @@
 // columns' names by the mapper of the module that asks. A command this build
 // always refuses (the developer tools compiled out, a second profile) has the
 // result `never`.
-import type { AppProjectAffinityReply, AppSummaryRow, AppVisitsReply, DayHoursReply, RangeSummaryReply, UsageRowsReply } from './replies/appUsage';
+import type { AppProjectAffinityReply, AppRuleRow, AppSummaryRow, AppVisitsReply, DayHoursReply, RangeSummaryReply, UsageRowsReply } from './replies/appUsage';
 import type { RetentionCleanup, TableExport } from './replies/dataTools';
 import type { NotificationOutcome } from './replies/notifications';
 import type { OnboardingProgress } from './replies/onboarding';
@@ -307,7 +307,7 @@ export interface Commands {
     };
     result: AppProjectAffinityReply;
   };
-  get_app_rules_local: { mode: 'blocking'; args: { userId?: string | null }; result: KeyedRow[] };
+  get_app_rules_local: { mode: 'blocking'; args: { userId?: string | null }; result: AppRuleRow[] };
   insert_app_entry_local: {
     mode: 'sync';
     args: {
@@ -355,7 +355,7 @@ export interface Commands {
       exePath?: string | null;
       triggerEnabled: boolean;
     };
-    result: KeyedRow;
+    result: AppRuleRow;
   };
   create_plan_block_local: {
     mode: 'blocking';

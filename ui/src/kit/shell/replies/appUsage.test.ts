@@ -26,6 +26,7 @@ const SUMMARY_ROW = {
   avg_intensity: null,
   peak_intensity: 0.8,
 };
+const RULE = { id: 'r1', user_id: 'u1', app_name: 'Editor', exe_path: null, trigger_enabled: true, created_at: '2026-03-01T09:00:00Z', updated_at: '2026-03-01T09:00:00Z', project_id: null };
 const AFFINITY = { app_seconds_by_project: [{ project_id: null, seconds: 120 }, { project_id: 'p1', seconds: 3600 }], current_project_seconds: 3600, lookback_days: 14 };
 
 describe('the application-usage folds', () => {
@@ -42,6 +43,8 @@ describe('the application-usage folds', () => {
       ['get_app_entries_summary_local', [], []],
       ['get_app_project_affinity_local', AFFINITY, AFFINITY],
       ['get_app_project_affinity_local', { ...AFFINITY, app_seconds_by_project: [] }, { ...AFFINITY, app_seconds_by_project: [] }],
+      ['get_app_rules_local', [RULE, { ...RULE, id: 'r2', exe_path: '/usr/bin/editor', project_id: 'p1' }], [RULE, { ...RULE, id: 'r2', exe_path: '/usr/bin/editor', project_id: 'p1' }]],
+      ['upsert_app_rule_local', RULE, RULE],
     ],
     [
       // Folded replies: each row whole, each index into the texts (an icon may be -1, none).
@@ -63,6 +66,9 @@ describe('the application-usage folds', () => {
       ['get_app_project_affinity_local', { ...AFFINITY, lookback_days: undefined }, 'get_app_project_affinity_local answered a record whose lookback_days is missing, not a number'],
       ['get_app_project_affinity_local', { ...AFFINITY, app_seconds_by_project: [{ project_id: null, seconds: 'x' }] }, 'whose app_seconds_by_project[0].seconds is a string, not a number'],
       ['get_app_project_affinity_local', { ...AFFINITY, app_seconds_by_project: [{ seconds: 5 }] }, 'whose app_seconds_by_project[0].project_id is missing, not a string'],
+      ['get_app_rules_local', [{ app_name: 'Editor' }], 'get_app_rules_local answered a list whose [0].id is missing, not a string'],
+      ['upsert_app_rule_local', { ...RULE, trigger_enabled: 1 }, 'upsert_app_rule_local answered a record whose trigger_enabled is a number, not a boolean'],
+      ['upsert_app_rule_local', { ...RULE, exe_path: undefined }, 'upsert_app_rule_local answered a record whose exe_path is missing, not a string'],
     ],
   );
 });

@@ -2,7 +2,7 @@
 // that name each text (a session id, an application name, an icon key, a
 // context) by its index into the reply's `texts`. The readers check every
 // index points into them, so a mapper can look the texts up without guessing.
-import { integer, listOf, nullable, number, record, reply, row, rowWith, ShapeError, text, tuple, type Read } from './read';
+import { boolean, integer, listOf, nullable, number, record, reply, row, rowWith, ShapeError, text, tuple, type Read } from './read';
 
 /** An index into the reply's texts. */
 type TextAt = number;
@@ -121,3 +121,30 @@ export const appProjectAffinity = reply(
     lookback_days: integer,
   }),
 );
+
+/** An application's auto-start rule (map_autostart_rule_row in app_rules_local.cpp). */
+export type AppRuleRow = {
+  id: string;
+  user_id: string;
+  app_name: string;
+  exe_path: string | null;
+  trigger_enabled: boolean;
+  created_at: string;
+  updated_at: string;
+  /** The project the rule starts; none for the last one tracked. */
+  project_id: string | null;
+};
+
+const appRule = record<AppRuleRow>({
+  id: text,
+  user_id: text,
+  app_name: text,
+  exe_path: nullable(text),
+  trigger_enabled: boolean,
+  created_at: text,
+  updated_at: text,
+  project_id: nullable(text),
+});
+
+export const appRuleRow = reply(appRule);
+export const appRuleRows = reply(listOf(appRule));

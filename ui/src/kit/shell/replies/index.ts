@@ -3,7 +3,7 @@
 // reply of another shape fails the call with the command and the key named,
 // instead of a cast that holds something else than its type says.
 import type { CommandName, CommandResult } from '../commands';
-import { activeHoursReply, appProjectAffinity, appSummaryRows, appVisitsReply, rangeSummaryReply, usageRowsReply } from './appUsage';
+import { activeHoursReply, appProjectAffinity, appRuleRow, appRuleRows, appSummaryRows, appVisitsReply, rangeSummaryReply, usageRowsReply } from './appUsage';
 import { retentionCleanup, tableExport } from './dataTools';
 import { notificationOutcome } from './notifications';
 import { onboardingProgress } from './onboarding';
@@ -82,8 +82,8 @@ export const REPLY_READERS: { [K in CommandName]?: Reader<K> } = {
   restore_client_local: clientRow,
   get_clients_local: clientRows,
   get_app_entries_range_local: storedRows,
-  get_app_rules_local: storedRows,
-  upsert_app_rule_local: storedRow,
+  get_app_rules_local: appRuleRows,
+  upsert_app_rule_local: appRuleRow,
   create_task_local: taskRow,
   update_task_local: taskRow,
   schedule_task_local: taskRow,

@@ -36,7 +36,6 @@ describe('a stored row', () => {
       // No open session.
       ['get_active_time_entry_local', null, null],
       ['get_app_entries_range_local', [{ id: 's1', app_name: 'Editor', window_title: null }], [{ id: 's1', app_name: 'Editor', window_title: null }]],
-      ['upsert_app_rule_local', { id: 'r1', app_name: 'Editor', exe_path: null, trigger_enabled: true }, { id: 'r1', app_name: 'Editor', exe_path: null, trigger_enabled: true }],
       ['get_current_user', PROFILE, PROFILE],
       ['get_all_users', [PROFILE], [PROFILE]],
       ['update_onboarding_step', { ...PROFILE, onboarding_step: 'goals' }, { ...PROFILE, onboarding_step: 'goals' }],
@@ -48,7 +47,6 @@ describe('a stored row', () => {
       ['create_project_local', { ...PROJECT, id: 7 }, 'create_project_local answered a record whose id is a number, not a string'],
       ['get_today_time_entries_local', { rows: [ENTRY] }, 'get_today_time_entries_local answered a record, not a list'],
       ['get_active_time_entry_local', [ENTRY], 'get_active_time_entry_local answered a list, not a record'],
-      ['get_app_rules_local', [{ app_name: 'Editor' }], 'get_app_rules_local answered a list whose [0].id is missing, not a string'],
       ['get_current_user', null, 'get_current_user answered null, not a record'],
       ['complete_onboarding', { display_name: 'Ann' }, 'complete_onboarding answered a record whose id is missing, not a string'],
     ],

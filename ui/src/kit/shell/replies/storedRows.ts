@@ -1,5 +1,5 @@
 // Replies that are stored rows as the store selects them: a project, a
-// session, a segment, a rule, the profile. The interface's mappers
+// session, a segment, the profile. The interface's mappers
 // (kit/data/mappers.ts, the profile's modules) read their columns by name, so
 // a reader checks each is a row known by its id and takes it whole.
 import { keyedRow, listOf, nullable, reply } from './read';
