@@ -19,6 +19,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from processes import stop  # noqa: E402
 from runner import bench_stage  # noqa: E402
 
 LOADED = re.compile(r"\[shell\] window main loaded (\d+) ms after start")
@@ -81,15 +82,6 @@ def timed_start(app_path, env, wait_backup=False):
     reader = threading.Thread(target=drain, daemon=True)
     reader.start()
     return app, loaded_ms, wall_ms, backup
-
-
-def stop(app):
-    app.terminate()
-    try:
-        app.wait(10)
-    except subprocess.TimeoutExpired:
-        app.kill()
-        app.wait()
 
 
 def process_tree(root_pid):

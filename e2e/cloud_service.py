@@ -32,6 +32,11 @@ SCRIPT = os.path.join(HERE, "..", "scripts", "cloud-service.sh")
 KEY = "vantory-local-publishable-key"
 
 
+def given(**members):
+    """The members whose value is not None: a request body leaves the others out."""
+    return {k: v for k, v in members.items() if v is not None}
+
+
 class CloudService:
     def __init__(self, binary=None):
         binary = binary or os.environ.get("VANTORY_CLOUD_BIN") or os.path.join(HERE, "..", "build", "test",
@@ -72,13 +77,8 @@ class CloudService:
 
     def create_user(self, email, password="password123", display_name=None, user_metadata=None,
                     created_at=None, confirmed=True, session=False):
-        body = {"email": email, "password": password, "confirmed": confirmed, "session": session}
-        if display_name is not None:
-            body["display_name"] = display_name
-        if user_metadata is not None:
-            body["user_metadata"] = user_metadata
-        if created_at is not None:
-            body["created_at"] = created_at
+        body = {"email": email, "password": password, "confirmed": confirmed, "session": session,
+                **given(display_name=display_name, user_metadata=user_metadata, created_at=created_at)}
         return self._call("POST", "/test/v1/users", body)
 
     def mailbox(self, email=None):
@@ -110,13 +110,7 @@ class CloudService:
         return self._call("POST", "/test/v1/google/next", answer)
 
     def fault(self, path, kind, method=None, delay_ms=None, times=None):
-        body = {"path": path, "kind": kind}
-        if method:
-            body["method"] = method
-        if delay_ms is not None:
-            body["delay_ms"] = delay_ms
-        if times is not None:
-            body["times"] = times
+        body = {"path": path, "kind": kind, **given(method=method or None, delay_ms=delay_ms, times=times)}
         return self._call("POST", "/test/v1/faults", body)
 
     def clear_faults(self):

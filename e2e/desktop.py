@@ -12,6 +12,8 @@ import subprocess
 import threading
 import time
 
+from processes import stop
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SYSTEM_PYTHON = "/usr/bin/python3"
 REQUIRED = ["Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "WebKitWebDriver", "dbus-run-session"]
@@ -192,16 +194,10 @@ class Desktop:
         return int(found.group(1)) if found else None
 
     def close(self):
-        for p in reversed(self.procs):
-            p.terminate()
-        for p in reversed(self.procs):
-            try:
-                p.wait(5)
-                if p.stdout:
-                    p.stdout.close()
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
+        stop(*reversed(self.procs), grace=5)
+        for p in self.procs:
+            if p.stdout:
+                p.stdout.close()
 
     # --- X11 probes -------------------------------------------------------------
     def run(self, *argv, check=True):

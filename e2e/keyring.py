@@ -6,6 +6,8 @@ import shutil
 import subprocess
 import tempfile
 
+from processes import stop
+
 DAEMON = "/usr/bin/gnome-keyring-daemon"
 
 
@@ -42,10 +44,5 @@ class Keyring:
         return False
 
     def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        stop(self.proc, grace=5)
         shutil.rmtree(self.dir, ignore_errors=True)

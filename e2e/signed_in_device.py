@@ -39,6 +39,7 @@ import uuid
 from app_session import AppSession, profile_env
 
 CONSENT_VERSION = "2026-10-01-v4"
+
 DEFAULT_KEY = "vantory-local-publishable-key"
 TOKEN_FILE = os.path.join("data", "Vantory", "Auth", "supabase-refresh-token.beta.dpapi")
 ANSWERS = {

@@ -53,14 +53,21 @@ def utc(moment):
 
 
 class Calendar(DeviceCase):
+    """The seeded morning sessions are today's and behind now whatever the hour of the run: the
+    run's zone is one where it is early afternoon (the harness's)."""
+
     def setUp(self):
         super().setUp()
-        env = self.device.env(DESKTOP)
+        env = self.host_env()
         (project,) = host_calls(HOST, env, [("create_project_local", {"name": "Alpha", "color": "#e9a45a"})])
         self.alpha = project["id"]
         self.downloads = download_folder(self.device.root)
 
     # --- helpers ---------------------------------------------------------------------
+    def host_env(self):
+        """The device's environment for vantory-host calls."""
+        return self.device.env(DESKTOP)
+
     def open_dashboard(self, route, tracking=False):
         self.app = self.device.launch(DESKTOP, APP)
         self.wait_text("Not tracking")
@@ -195,7 +202,7 @@ class Calendar(DeviceCase):
         self.assertTrue(self.app.driver.execute("return document.activeElement.matches(':focus-visible');"), "drawn as keyboard focus")
 
     def test_2_the_board_drags_a_card_with_the_x_pointer_ticks_it_and_adds_one(self):
-        (task,) = host_calls(HOST, self.device.env(DESKTOP), [("create_task_local", {"title": "Ship the release", "projectId": self.alpha})])
+        (task,) = host_calls(HOST, self.host_env(), [("create_task_local", {"title": "Ship the release", "projectId": self.alpha})])
         self.open_dashboard("board")
         self.wait_text("To do", "In progress", "Done")
         self.assertEqual((task["title"], task["status"], task["project_id"], task["planned_date"]), ("Ship the release", "todo", self.alpha, None))
@@ -258,14 +265,11 @@ class Calendar(DeviceCase):
         self.app.keys("Return")
         wait_until(lambda: self.app.driver.execute("return document.activeElement?.textContent?.trim() === 'Add a task';"), 10,
                    "the focus on \"Add a task\" once the empty field closes")
-        if os.environ.get("VANTORY_SHOTS"):
-            for theme in ("dark", "light"):
-                self.theme(theme)
-                self.shoot(f"board-long-{theme}")
+        self.app.shoot_light_and_dark("board-long")
 
     def test_3_a_workbook_note_and_the_timesheet_export(self):
         yesterday = date.today() - timedelta(days=1)
-        env = self.device.env(DESKTOP)
+        env = self.host_env()
         (budget,) = host_calls(HOST, env, [("create_project_local", {"name": "=SUM(A1)", "color": "#60bb98"})])
         host_calls(HOST, env, [("create_workbook_note_local", {"body": "Budget, first pass", "noteTime": utc_text(yesterday, 11, 0),
                                                                "source": "manual", "projectId": budget["id"]})])
@@ -305,7 +309,7 @@ class Calendar(DeviceCase):
     def seed_session(self):
         """Today's finished session of 95 minutes in four applications, with a check-in and a
         manual note linked to it, and a quiet session after it; made by the product's commands."""
-        env = self.device.env(DESKTOP)
+        env = self.host_env()
         now = datetime.now().astimezone().replace(second=0, microsecond=0)
         midnight = now.replace(hour=0, minute=0)
         start = max(midnight + timedelta(minutes=5), now - timedelta(minutes=170))
@@ -396,7 +400,7 @@ class Calendar(DeviceCase):
         95-minute session in four applications with a check-in and a manual note linked to it, a quiet
         session with none, and on weekdays an afternoon of fourteen four-minute sessions nine minutes
         apart (one group block tall enough for its member log). Answers the entries by day."""
-        env = self.device.env(DESKTOP)
+        env = self.host_env()
         (beta,) = host_calls(HOST, env, [("create_project_local", {"name": "Beta", "color": "#809de0"})])
         today = date.today()
         plan = []  # (day, start, minutes, project, kind)

@@ -416,7 +416,7 @@ class OnboardingRoad(unittest.TestCase):
         if chosen[0] != "Other":
             self.assertIn(f"at {chosen[0]} an hour", page.text())
         if SHOTS:
-            page.shoot_light_and_dark("onboarding-savings")
+            page.app.shoot_light_and_dark("onboarding-savings")
         self.assertEqual(self.app.driver.execute("return document.querySelectorAll('.onb-bars__slip').length;"), 5)
 
     def check_the_stored_journey(self, entry):

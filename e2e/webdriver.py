@@ -7,6 +7,8 @@ import time
 import urllib.error
 import urllib.request
 
+from processes import stop
+
 
 def free_port():
     with socket.socket() as s:
@@ -143,11 +145,6 @@ class Driver:
         except Exception:
             pass
         if self.proc is not None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+            stop(self.proc, grace=10)
         if self._log:
             self._log.close()

@@ -2,6 +2,7 @@
 // locally under a format version, mirrored into the user profile.
 
 import { DEFAULT_CANDLE_TUNING, type CandleTuning } from '../kit/candle/candleArt';
+import { readStored, writeStored } from '../kit/services/webStorage';
 
 export { DEFAULT_CANDLE_TUNING, type CandleTuning };
 
@@ -29,26 +30,10 @@ export const normalizeTuning = (value: unknown) => normalizeWith(value, DEFAULT_
 
 const allZero = (t: CandleTuning) => t.combinedOffset === 0 && t.wickOffset === 0 && t.flameOffset === 0;
 
-function read(key: string): string | null {
-  try {
-    return window.localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-
-function write(key: string, value: string): void {
-  try {
-    window.localStorage.setItem(key, value);
-  } catch {
-    // Ignored: tuning then lasts for this document.
-  }
-}
-
 /** Discards tuning of another format version; true when it was current. */
 function versionIsCurrent(): boolean {
-  if (read(CANDLE_TUNING_VERSION_KEY) === CANDLE_TUNING_VERSION) return true;
-  write(CANDLE_TUNING_VERSION_KEY, CANDLE_TUNING_VERSION);
+  if (readStored(CANDLE_TUNING_VERSION_KEY) === CANDLE_TUNING_VERSION) return true;
+  writeStored(CANDLE_TUNING_VERSION_KEY, CANDLE_TUNING_VERSION);
   try {
     window.localStorage.removeItem(CANDLE_TUNING_KEY);
     window.localStorage.removeItem(CANDLE_TUNING_GLOBAL_KEY);
@@ -86,17 +71,17 @@ export function parseStageTuning(raw: string | null): StageTuningMap {
 }
 
 export function loadGlobalTuning(): CandleTuning {
-  return versionIsCurrent() ? parseGlobalTuning(read(CANDLE_TUNING_GLOBAL_KEY)) : { ...DEFAULT_CANDLE_TUNING };
+  return versionIsCurrent() ? parseGlobalTuning(readStored(CANDLE_TUNING_GLOBAL_KEY)) : { ...DEFAULT_CANDLE_TUNING };
 }
 
 export function loadStageTuning(): StageTuningMap {
-  return versionIsCurrent() ? parseStageTuning(read(CANDLE_TUNING_KEY)) : {};
+  return versionIsCurrent() ? parseStageTuning(readStored(CANDLE_TUNING_KEY)) : {};
 }
 
 function save(key: string, value: unknown): void {
-  write(CANDLE_TUNING_VERSION_KEY, CANDLE_TUNING_VERSION);
+  writeStored(CANDLE_TUNING_VERSION_KEY, CANDLE_TUNING_VERSION);
   const text = JSON.stringify(value);
-  if (read(key) !== text) write(key, text);
+  if (readStored(key) !== text) writeStored(key, text);
 }
 
 export const saveGlobalTuning = (t: CandleTuning) => save(CANDLE_TUNING_GLOBAL_KEY, t);

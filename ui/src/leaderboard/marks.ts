@@ -1,4 +1,6 @@
 // Local marks of the leaderboard per account, in web storage: joined and the last submission.
+import { readStored, writeStored } from '../kit/services/webStorage';
+
 export const SUBMIT_EVERY_MS = 3_600_000;
 export const CHECK_EVERY_MS = 60_000;
 
@@ -16,32 +18,16 @@ export function subscribeMarks(listener: () => void): () => void {
   return () => listeners.delete(listener);
 }
 
-function read(k: string): string | null {
-  try {
-    return window.localStorage.getItem(k);
-  } catch {
-    return null;
-  }
-}
-function write(k: string, value: string | null): void {
-  try {
-    if (value === null) window.localStorage.removeItem(k);
-    else window.localStorage.setItem(k, value);
-  } catch {
-    // Unwritable storage: the page still reads the server's answer.
-  }
-}
-
-export const isJoinedMark = (userId: string) => read(key(userId, 'joined')) === '1';
+export const isJoinedMark = (userId: string) => readStored(key(userId, 'joined')) === '1';
 export function setJoinedMark(userId: string, joined: boolean): void {
   if (isJoinedMark(userId) === joined) return;
-  write(key(userId, 'joined'), joined ? '1' : null);
+  writeStored(key(userId, 'joined'), joined ? '1' : null);
   bump();
 }
-export const submittedAt = (userId: string) => read(key(userId, 'submitted-at'));
-export const setSubmittedAt = (userId: string, at: number) => write(key(userId, 'submitted-at'), String(at));
+export const submittedAt = (userId: string) => readStored(key(userId, 'submitted-at'));
+export const setSubmittedAt = (userId: string, at: number) => writeStored(key(userId, 'submitted-at'), String(at));
 export function clearMarks(userId: string): void {
-  write(key(userId, 'submitted-at'), null);
+  writeStored(key(userId, 'submitted-at'), null);
   setJoinedMark(userId, false);
 }
 

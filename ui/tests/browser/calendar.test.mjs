@@ -14,7 +14,7 @@ import { decodePng } from './png.mjs';
 const TODAY = new Date().toISOString().slice(0, 10);
 const at = (clock) => `${TODAY}T${clock}:00.000Z`;
 const task = (id, title, from, to, over = {}) => ({
-  id, user_id: 'u', title, project_id: 'p1', done_at: null, estimate_minutes: null, created_at: '', updated_at: '',
+  id, user_id: 'u', title, project_id: 'p1', done_at: null, estimate_minutes: null, archived_at: null, created_at: '', updated_at: '',
   planned_date: from ? TODAY : null, start_time: from ? at(from) : null, end_time: to ? at(to) : null, status: 'todo', position: 0, ...over,
 });
 

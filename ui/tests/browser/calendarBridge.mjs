@@ -30,7 +30,7 @@ export function calendarBridge(seed) {
     get_plan_blocks_range_local: () => state.blocks ?? [],
     get_tasks_local: () => state.tasks.map((t) => ({ ...t })),
     create_task_local: (a) => {
-      const t = { id: `t${++n}`, user_id: 'u', title: a.title, project_id: a.projectId, done_at: null, estimate_minutes: null, created_at: '', updated_at: '', planned_date: null, start_time: null, end_time: null, status: 'todo', position: 0 };
+      const t = { id: `t${++n}`, user_id: 'u', title: a.title, project_id: a.projectId, done_at: null, estimate_minutes: null, archived_at: null, created_at: '', updated_at: '', planned_date: null, start_time: null, end_time: null, status: 'todo', position: 0 };
       state.tasks.push(t);
       return { ...t };
     },

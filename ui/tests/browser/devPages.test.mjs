@@ -241,7 +241,7 @@ function legacyBridge() {
     get_app_entries_summary_local: () => segments.map((s) => ({ ...s, open_count: 1 })),
     get_app_icons_dir_local: () => null,
     get_app_rules_local: () => [],
-    upsert_app_rule_local: (a) => ({ id: 'rule1', app_name: a.appName, exe_path: a.exePath, trigger_enabled: a.triggerEnabled, project_id: null }),
+    upsert_app_rule_local: (a) => ({ id: 'rule1', user_id: 'u', app_name: a.appName, exe_path: a.exePath ?? null, trigger_enabled: a.triggerEnabled, created_at: '', updated_at: '', project_id: null }),
     get_text_scale_factor: () => 1,
   };
   const { calls } = window.__fakeShell({ label: 'dashboard', answers, echo: false });

@@ -29,7 +29,10 @@ function projectsBridge({ cloud } = {}) {
       return { moved_entries: 0, moved_seconds: 0 };
     },
     create_client_local: (a) => {
-      const row = { id: `c${clients.length + 1}`, user_id: 'u', name: a.name, default_rate: a.defaultRate, status: 'active' };
+      const row = {
+        id: `c${clients.length + 1}`, user_id: 'u', name: a.name, contact_name: a.contactName ?? null, email: a.email ?? null, notes: a.notes ?? null,
+        default_rate: a.defaultRate ?? null, status: 'active', archived_at: null, created_at: '', updated_at: '', synced: 0, sync_version: 1,
+      };
       clients.push(row);
       return row;
     },

@@ -370,7 +370,7 @@ describe('the week and the autopilot rules', () => {
       const a = window.__test.answers;
       const profile = a.get_current_user;
       a.get_current_user = () => ({ ...profile(), app_tracking_allowed: 1 });
-      const rule = (id, app_name, exe_path) => ({ id, user_id: 'u', app_name, exe_path, trigger_enabled: 1, created_at: '', updated_at: '', project_id: null });
+      const rule = (id, app_name, exe_path) => ({ id, user_id: 'u', app_name, exe_path, trigger_enabled: true, created_at: '', updated_at: '', project_id: null });
       a.get_app_rules_local = () => [rule('r1', 'Slack.exe', null), rule('r2', 'focus-writer', '/opt/tools/bin/focus-writer')];
       const usage = (app_name, seconds) => ({ app_name, productive_time: seconds, idle_time: 0, break_time: 0, duration: seconds, open_count: 1, category: 'Work' });
       a.get_app_entries_summary_local = () => [usage('slack', 600), usage('Code', 300)];

@@ -31,6 +31,7 @@ export function signedInTrackerShell({ origin, profileAccount, publishableKey, t
     get_projects_local: () => [],
     get_today_time_entries_local: () => [],
     get_active_time_entry_local: () => null,
+    get_app_rules_local: () => [],
     'plugin:window|get_all_windows': () => ['main'],
     'plugin:autostart|is_enabled': () => false,
   };

@@ -123,8 +123,11 @@ describe('window roles', () => {
 
 // A minimal bridge for a dashboard whose saved onboarding is complete.
 function onboardedBridge() {
+  let profile = { id: 'p1', auth_user_id: null, onboarding_completed: 0 };
   const answers = {
-    get_current_user: () => ({ id: 'p1', auth_user_id: null, onboarding_completed: 0 }),
+    get_current_user: () => profile,
+    // The saved onboarding's end is written to the profile, which answers itself as stored.
+    update_user: (a) => (profile = { ...profile, ...a.request }),
     load_onboarding_progress: () => ({ current_screen: 'tracking', completed: true, responses: [{ question_key: 'q', response_value: null, answered_at: '2026-01-01T09:00:00Z' }] }),
     get_text_scale_factor: () => 1,
     // Lists the dashboard reads at start (the tracking context's entries of today) are empty.
@@ -137,8 +140,10 @@ function onboardedBridge() {
 
 // The same window on a profile whose onboarding is not finished.
 function newProfileBridge() {
+  let profile = { id: 'p1', auth_user_id: null, onboarding_completed: 0 };
   const answers = {
-    get_current_user: () => ({ id: 'p1', auth_user_id: null, onboarding_completed: 0 }),
+    get_current_user: () => profile,
+    update_user: (a) => (profile = { ...profile, ...a.request }),
     load_onboarding_progress: () => ({ current_screen: 'welcome', completed: false, responses: [] }),
     get_text_scale_factor: () => 1,
     get_today_time_entries_local: () => [],

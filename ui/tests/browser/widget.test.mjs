@@ -33,7 +33,8 @@ function widgetBridge() {
     'plugin:window|cursor_position': () => state.cursor,
     'plugin:window|outer_position': () => state.position,
     create_workbook_note_local: (a) => {
-      const row = { id: `n${notes.length + 1}`, body: a.body, note_time: a.noteTime, source: a.source, time_entry_id: a.timeEntryId ?? null, project_id: a.projectId ?? null };
+      const noteTime = a.noteTime ?? new Date().toISOString();
+      const row = { id: `n${notes.length + 1}`, user_id: 'u', note_time: noteTime, date_local: noteTime.slice(0, 10), body: a.body, source: a.source, time_entry_id: a.timeEntryId ?? null, project_id: a.projectId ?? null, created_at: noteTime, updated_at: noteTime };
       notes.push(row);
       return row;
     },

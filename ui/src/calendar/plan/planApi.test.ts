@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, test } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
+import { taskRow } from '../../testing/plannedRows';
 import { planWrites } from './planApi';
 import { newTaskProject, tickStatus } from '../tasks/taskBoard';
 import { coverFacts, fillShare } from './planCovers';
@@ -10,7 +11,7 @@ afterEach(() => {
   fake = null;
 });
 
-const task = { id: 't1', title: 'New task', status: 'todo', project_id: 'p1' };
+const task = taskRow({ id: 't1', title: 'New task', status: 'todo', project_id: 'p1' });
 
 describe('creating a block at a time', () => {
   test('is a create and a schedule with the default project', async () => {

@@ -99,8 +99,7 @@ export const usageRowsOfDays = (start: string, end: string): Promise<UsageRow[]>
  * waits for that read.
  */
 export function readWeekRows(start: string, end: string): void {
-  const today = currentDayKey();
-  const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
+  const { openStart } = cutAtYesterday(start, end);
   if (openStart <= end) appRows(addDaysToKey(openStart, -1), addDaysToKey(end, 1)).catch(() => {});
 }
 
@@ -116,11 +115,28 @@ async function readRecords(start: string, end: string, live: LiveEntrySnapshot |
 
 const buildRecords = async (start: string, end: string, live: LiveEntrySnapshot | null) => (await readRecords(start, end, live)).records;
 
+/**
+ * The range cut where its days stop changing: the closed days end the day
+ * before yesterday (read once, then cached), the open ones start yesterday
+ * (read again on a poll). A part whose first day is after its last is empty.
+ *   range   [start ........................ end]
+ *   closed  [start ... today-2]
+ *   open                      [today-1 ... end]
+ */
+function yesterdayCut(start: string, end: string, today: string) {
+  const closedEnd = end < addDaysToKey(today, -2) ? end : addDaysToKey(today, -2);
+  const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
+  return { closedEnd, openStart };
+}
+
+function cutAtYesterday(start: string, end: string) {
+  const today = currentDayKey();
+  return { today, ...yesterdayCut(start, end, today) };
+}
+
 export function recordsLoader(start: string, end: string, live: () => LiveEntrySnapshot | null) {
   return async (): Promise<SessionRecord[]> => {
-    const today = currentDayKey();
-    const closedEnd = end < addDaysToKey(today, -2) ? end : addDaysToKey(today, -2);
-    const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
+    const { today, closedEnd, openStart } = cutAtYesterday(start, end);
     const parts: Promise<SessionRecord[]>[] = [];
     if (start <= closedEnd) {
       parts.push(prefetchQuery(`records-closed:${start}:${closedEnd}`, () => buildRecords(start, closedEnd, null), KINDS.records));
@@ -155,21 +171,31 @@ async function closedWeek(start: string, end: string): Promise<Omit<WeekRecords,
   return { records: entriesToSessions(entries, [], { live: null, nowMs, projectName: (id) => projectById(id).name }), hours };
 }
 
+/** The closed days' records and hours as `readClosed` answers them (cached as `name`), then the open days' full records added. */
+async function closedThenOpen(
+  name: string,
+  start: string,
+  end: string,
+  live: () => LiveEntrySnapshot | null,
+  readClosed: (start: string, end: string) => Promise<Omit<WeekRecords, 'todayRows'>>,
+) {
+  const { today, closedEnd, openStart } = cutAtYesterday(start, end);
+  const [closed, open] = await Promise.all([
+    start <= closedEnd ? prefetchQuery(`${name}-closed:${start}:${closedEnd}`, () => readClosed(start, closedEnd), KINDS.records) : null,
+    openStart <= end ? readRecords(openStart, end, start <= today && today <= end ? live() : null) : { records: [], rows: [] },
+  ]);
+  // The cached hours are copied before the open days add to them.
+  const hours: Record<string, number[]> = {};
+  for (const [date, values] of Object.entries(closed?.hours ?? {})) hours[date] = [...values];
+  return { today, openStart, openRows: open.rows, records: [...(closed?.records ?? []), ...open.records], hours: hourlyActivity(open.records, hours) };
+}
+
 export function weekLoader(start: string, end: string, live: () => LiveEntrySnapshot | null) {
   return async (): Promise<WeekRecords> => {
-    const today = currentDayKey();
-    const closedEnd = end < addDaysToKey(today, -2) ? end : addDaysToKey(today, -2);
-    const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
-    const [closed, open] = await Promise.all([
-      start <= closedEnd ? prefetchQuery(`week-closed:${start}:${closedEnd}`, () => closedWeek(start, closedEnd), KINDS.records) : null,
-      openStart <= end ? readRecords(openStart, end, start <= today && today <= end ? live() : null) : { records: [], rows: [] },
-    ]);
-    // The cached hours are copied before the open days add to them.
-    const hours: Record<string, number[]> = {};
-    for (const [date, values] of Object.entries(closed?.hours ?? {})) hours[date] = [...values];
+    const { today, openStart, openRows, records, hours } = await closedThenOpen('week', start, end, live, closedWeek);
     // The rows come oldest start first; those that start on today's local day are today's read.
-    const todayRows = end === today && openStart <= today ? open.rows.filter((r) => formatDateKey(Date.parse(r.start_time)) === today) : null;
-    return { records: [...(closed?.records ?? []), ...open.records], hours: hourlyActivity(open.records, hours), todayRows };
+    const todayRows = end === today && openStart <= today ? openRows.filter((r) => formatDateKey(Date.parse(r.start_time)) === today) : null;
+    return { records, hours, todayRows };
   };
 }
 
@@ -210,8 +236,7 @@ function addHours(into: Record<string, number[]>, more: Record<string, number[]>
  * before them).
  */
 export function splitAtYesterday(start: string, end: string, today = currentDayKey()) {
-  const closedEnd = end < addDaysToKey(today, -2) ? end : addDaysToKey(today, -2);
-  const openStart = start > addDaysToKey(today, -1) ? start : addDaysToKey(today, -1);
+  const { closedEnd, openStart } = yesterdayCut(start, end, today);
   return {
     closed: start <= closedEnd ? { start, end: closedEnd } : null,
     open: openStart <= end ? { start: openStart, end } : null,

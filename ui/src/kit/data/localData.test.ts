@@ -12,28 +12,32 @@ beforeEach(() => {
 afterEach(() => fake.uninstall());
 
 const announced = () => fake.emitted.filter((e) => e.event === DATA_CHANGED_EVENT).map((e) => (e.payload as { kind: string }).kind);
-const clientRow = { id: 'c1', user_id: 'u', name: 'Acme', status: 'active' };
+const clientRow = {
+  id: 'c1', user_id: 'u', name: 'Acme', contact_name: null, email: null, notes: null, default_rate: null, status: 'active', archived_at: null,
+  created_at: '2026-03-01T09:00:00Z', updated_at: '2026-03-01T09:00:00Z', synced: 0, sync_version: 1,
+};
+const ruleRow = { id: 'r1', user_id: 'u', app_name: 'Slack', exe_path: null, trigger_enabled: true, created_at: '', updated_at: '', project_id: null };
 
 describe('announcements', () => {
-  it('deleting a project announces five kinds, projects first, and zeros for missing counts', async () => {
-    fake.handlers.set('delete_project_local', () => ({}));
-    await expect(localData.deleteProject('p1')).resolves.toEqual({ moved_entries: 0, moved_seconds: 0 });
+  it('deleting a project announces five kinds, projects first, and answers the sessions it moved', async () => {
+    fake.handlers.set('delete_project_local', () => ({ moved_entries: 2, moved_seconds: 5400 }));
+    await expect(localData.deleteProject('p1')).resolves.toEqual({ moved_entries: 2, moved_seconds: 5400 });
     expect(announced()).toEqual(['projects', 'time-entries', 'app-rules', 'plan', 'workbook-notes']);
     expect(fake.calls[0]).toEqual({ cmd: 'delete_project_local', args: { id: 'p1' } });
   });
 
   it.each([
-    ['createClient', () => localData.createClient({ name: 'Acme' }), 'create_client_local', ['clients']],
-    ['updateClient', () => localData.updateClient('c1', { name: 'Acme' }), 'update_client_local', ['clients', 'projects']],
-    ['archiveClient', () => localData.archiveClient('c1'), 'archive_client_local', ['clients', 'projects']],
-    ['restoreClient', () => localData.restoreClient('c1'), 'restore_client_local', ['clients', 'projects']],
-    ['deleteClient', () => localData.deleteClient('c1'), 'delete_client_local', ['clients', 'projects']],
-    ['setClientNotes', () => localData.setClientNotes('c1', 'n'), 'set_client_notes_local', ['clients']],
-    ['archiveProject', () => localData.archiveProject('p1'), 'archive_project_local', ['projects']],
-    ['upsertAppRule', () => localData.upsertAppRule({ app_name: 'Slack' }), 'upsert_app_rule_local', ['app-rules']],
-    ['deleteAppRule', () => localData.deleteAppRule('r1'), 'delete_app_rule_local', ['app-rules']],
-  ] as const)('%s announces %j after success', async (_name, call, cmd, kinds) => {
-    fake.handlers.set(cmd, () => clientRow);
+    ['createClient', () => localData.createClient({ name: 'Acme' }), 'create_client_local', clientRow, ['clients']],
+    ['updateClient', () => localData.updateClient('c1', { name: 'Acme' }), 'update_client_local', clientRow, ['clients', 'projects']],
+    ['archiveClient', () => localData.archiveClient('c1'), 'archive_client_local', clientRow, ['clients', 'projects']],
+    ['restoreClient', () => localData.restoreClient('c1'), 'restore_client_local', clientRow, ['clients', 'projects']],
+    ['deleteClient', () => localData.deleteClient('c1'), 'delete_client_local', { detached_projects: 1 }, ['clients', 'projects']],
+    ['setClientNotes', () => localData.setClientNotes('c1', 'n'), 'set_client_notes_local', clientRow, ['clients']],
+    ['archiveProject', () => localData.archiveProject('p1'), 'archive_project_local', null, ['projects']],
+    ['upsertAppRule', () => localData.upsertAppRule({ app_name: 'Slack' }), 'upsert_app_rule_local', ruleRow, ['app-rules']],
+    ['deleteAppRule', () => localData.deleteAppRule('r1'), 'delete_app_rule_local', null, ['app-rules']],
+  ] as const)('%s announces %j after success', async (_name, call, cmd, reply, kinds) => {
+    fake.handlers.set(cmd, () => reply);
     await call();
     expect(announced()).toEqual(kinds);
   });
@@ -79,19 +83,17 @@ describe('argument objects', () => {
 });
 
 describe('readers', () => {
-  it('getTrayProjects drops items without an id and answers [] for a non-list', async () => {
-    fake.handlers.set('get_tray_projects_local', () => [{ id: 'a', name: 'A' }, { id: '', name: 'B' }, { name: 'C' }, { id: 'd', name: 5 }]);
-    await expect(localData.getTrayProjects()).resolves.toEqual([{ id: 'a', name: 'A' }, { id: 'd', name: '' }]);
+  it('getTrayProjects drops items with an empty id', async () => {
+    fake.handlers.set('get_tray_projects_local', () => [{ id: 'a', name: 'A' }, { id: '', name: 'B' }]);
+    await expect(localData.getTrayProjects()).resolves.toEqual([{ id: 'a', name: 'A' }]);
     expect(fake.calls[0].args).toEqual({ userId: null, limit: 6 });
-    fake.handlers.set('get_tray_projects_local', () => ({ nope: true }));
-    await expect(localData.getTrayProjects()).resolves.toEqual([]);
   });
 
-  it('list readers take null as none, except the time-entry lists', async () => {
+  it('list readers fail on a reply that is not a list, naming the command', async () => {
     fake.handlers.set('get_projects_local', () => null);
-    fake.handlers.set('get_today_time_entries_local', () => null);
-    await expect(localData.getProjects()).resolves.toEqual([]);
-    await expect(localData.getTodayTimeEntries()).rejects.toThrow();
+    fake.handlers.set('get_today_time_entries_local', () => ({ rows: [] }));
+    await expect(localData.getProjects()).rejects.toThrow('get_projects_local answered null, not a list');
+    await expect(localData.getTodayTimeEntries()).rejects.toThrow('get_today_time_entries_local answered a record, not a list');
   });
 
   it.each(['getActivityMetrics', 'getActiveAppWindow', 'getAppIconsDir'] as const)('%s resolves null on failure', async (name) => {
@@ -105,11 +107,15 @@ describe('readers', () => {
     warn.mockRestore();
   });
 
-  it('affinity takes numbers or zero and falls back to the requested look-back', async () => {
-    fake.handlers.set('get_app_project_affinity_local', () => ({ app_seconds_by_project: [{ project_id: null, seconds: 'x' }, { project_id: 'p', seconds: 30 }] }));
+  it('affinity answers the store\'s spread by project, the look-back it used', async () => {
+    fake.handlers.set('get_app_project_affinity_local', () => ({
+      app_seconds_by_project: [{ project_id: null, seconds: 12 }, { project_id: 'p', seconds: 30 }],
+      current_project_seconds: 30,
+      lookback_days: 14,
+    }));
     await expect(localData.getAppProjectAffinity({ appName: 'Slack', lookbackDays: 14 })).resolves.toEqual({
-      appSecondsByProject: [{ projectId: null, seconds: 0 }, { projectId: 'p', seconds: 30 }],
-      currentProjectSeconds: 0,
+      appSecondsByProject: [{ projectId: null, seconds: 12 }, { projectId: 'p', seconds: 30 }],
+      currentProjectSeconds: 30,
       lookbackDays: 14,
     });
   });

@@ -6,8 +6,6 @@ import { broadcastDataChanged, type DataKind } from '../services/dataChanged';
 import { summarizeContextSwitches } from './contextSwitches';
 import {
   compact,
-  numberField,
-  rows,
   toAppEntry,
   toAppEntrySummary,
   toAppRule,
@@ -29,7 +27,6 @@ import type {
   Client,
   ClientDraft,
   Project,
-  Row,
   SessionAppFold,
   AppVisits,
   TimeEntry,
@@ -68,12 +65,6 @@ export interface MockSeedResult {
   inserted_time_entries: number;
   inserted_app_entries: number;
   inserted_activity_entries: number;
-}
-const asRow = (reply: unknown): Row => (reply && typeof reply === 'object' ? (reply as Row) : {});
-
-function expectList(cmd: string, reply: unknown): Row[] {
-  if (!Array.isArray(reply)) throw new Error(`${cmd} did not answer a list`);
-  return reply as Row[];
 }
 
 export interface RangeSummary {
@@ -172,7 +163,7 @@ const userId = LOCAL_USER_ID;
 export const localData = {
   // Projects
   async getProjects(): Promise<Project[]> {
-    return rows(await invoke('get_projects_local', { userId })).map(toProject);
+    return (await invoke('get_projects_local', { userId })).map(toProject);
   },
   createProject(p: NewProject): Promise<Project> {
     return write(
@@ -188,7 +179,7 @@ export const localData = {
         clientId: p.client_id || null,
       },
       ['projects'],
-      (r) => toProject(asRow(r)),
+      toProject,
     );
   },
   updateProject(id: string, p: Partial<NewProject>): Promise<void> {
@@ -203,37 +194,30 @@ export const localData = {
   restoreProject: (id: string) => write('restore_project_local', { id }, ['projects'], nothing),
   completeProject: (id: string) => write('complete_project_local', { id }, ['projects'], nothing),
   deleteProject(id: string): Promise<{ moved_entries: number; moved_seconds: number }> {
-    return write('delete_project_local', { id }, ['projects', 'time-entries', 'app-rules', 'plan', 'workbook-notes'], (r) => ({
-      moved_entries: numberField(r, 'moved_entries'),
-      moved_seconds: numberField(r, 'moved_seconds'),
-    }));
+    return write('delete_project_local', { id }, ['projects', 'time-entries', 'app-rules', 'plan', 'workbook-notes'], (r) => r);
   },
   setProjectClient: (projectId: string, clientId: string | null) =>
     write('set_project_client_local', { projectId, clientId }, ['projects'], nothing),
   async getTrayProjects(limit = 6): Promise<TrayProject[]> {
-    const reply = await invoke('get_tray_projects_local', { userId, limit });
-    if (!Array.isArray(reply)) return [];
-    return (reply as Row[])
-      .filter((item) => item && typeof item.id === 'string' && item.id !== '')
-      .map((item) => ({ id: item.id as string, name: typeof item.name === 'string' ? item.name : '' }));
+    return (await invoke('get_tray_projects_local', { userId, limit })).filter((item) => item.id !== '');
   },
   async getProjectEntries() {
-    return rows(await invoke('get_project_entries_local', { userId })).map(toProjectEntry);
+    return (await invoke('get_project_entries_local', { userId })).map(toProjectEntry);
   },
 
   // Clients
   async getClients(): Promise<Client[]> {
-    return rows(await invoke('get_clients_local', { userId })).map(toClient);
+    return (await invoke('get_clients_local', { userId })).map(toClient);
   },
-  createClient: (c: ClientDraft) => write('create_client_local', { userId, ...clientInput(c) }, ['clients'], (r) => toClient(asRow(r))),
+  createClient: (c: ClientDraft) => write('create_client_local', { userId, ...clientInput(c) }, ['clients'], toClient),
   updateClient: (id: string, c: ClientDraft) =>
-    write('update_client_local', { userId, id, ...clientInput(c) }, ['clients', 'projects'], (r) => toClient(asRow(r))),
+    write('update_client_local', { userId, id, ...clientInput(c) }, ['clients', 'projects'], toClient),
   setClientNotes: (id: string, notes: string | null) =>
-    write('set_client_notes_local', { userId, id, notes }, ['clients'], (r) => toClient(asRow(r))),
-  archiveClient: (id: string) => write('archive_client_local', { userId, id }, ['clients', 'projects'], (r) => toClient(asRow(r))),
-  restoreClient: (id: string) => write('restore_client_local', { userId, id }, ['clients', 'projects'], (r) => toClient(asRow(r))),
+    write('set_client_notes_local', { userId, id, notes }, ['clients'], toClient),
+  archiveClient: (id: string) => write('archive_client_local', { userId, id }, ['clients', 'projects'], toClient),
+  restoreClient: (id: string) => write('restore_client_local', { userId, id }, ['clients', 'projects'], toClient),
   deleteClient: (id: string) =>
-    write('delete_client_local', { userId, id }, ['clients', 'projects'], (r) => ({ detached_projects: numberField(r, 'detached_projects') })),
+    write('delete_client_local', { userId, id }, ['clients', 'projects'], (r) => r),
 
   // Time entries and tracking: the tracking controller announces these itself.
   async createTimeEntry(e: NewTimeEntry): Promise<TimeEntry> {
@@ -244,7 +228,7 @@ export const localData = {
       startTime: e.start_time,
       templateId: e.template_id || null,
     });
-    return toTimeEntry(asRow(reply));
+    return toTimeEntry(reply);
   },
   async checkpointTracking(id: string, e: CheckpointEntry, metrics?: ActivityMetricsRecord): Promise<void> {
     const args: CommandArgs<'checkpoint_tracking_local'> = {
@@ -273,16 +257,14 @@ export const localData = {
     await invoke('checkpoint_tracking_local', compact(args));
   },
   async getTodayTimeEntries(): Promise<TimeEntry[]> {
-    const cmd = 'get_today_time_entries_local';
-    return expectList(cmd, await invoke(cmd, { userId })).map(toTimeEntry);
+    return (await invoke('get_today_time_entries_local', { userId })).map(toTimeEntry);
   },
   async getTimeEntriesRange(startDate: string, endDate: string): Promise<TimeEntry[]> {
-    const cmd = 'get_time_entries_range_local';
-    return expectList(cmd, await invoke(cmd, { userId, startDate, endDate })).map(toTimeEntry);
+    return (await invoke('get_time_entries_range_local', { userId, startDate, endDate })).map(toTimeEntry);
   },
   async getActiveTimeEntry(): Promise<TimeEntry | null> {
     const reply = await invoke('get_active_time_entry_local', { userId });
-    return reply == null ? null : toTimeEntry(asRow(reply));
+    return reply == null ? null : toTimeEntry(reply);
   },
   async startActivityMetrics(): Promise<void> {
     try {
@@ -335,7 +317,7 @@ export const localData = {
       templateId: q.templateId || null,
       templateIsNull: q.templateIsNull ?? false,
     });
-    return rows(reply).map(toAppEntrySummary);
+    return reply.map(toAppEntrySummary);
   },
   async getAppEntriesRange(q: AppRangeQuery): Promise<AppEntry[]> {
     const reply = await invoke('get_app_entries_range_local', {
@@ -346,7 +328,7 @@ export const localData = {
       templateId: q.templateId || null,
       templateIsNull: q.templateIsNull ?? false,
     });
-    return rows(reply).map(toAppEntry);
+    return reply.map(toAppEntry);
   },
   /** The rows `getAppEntriesRange` answers for the days (all projects), with the columns the dashboard's sessions use. */
   async getUsageRows(q: { startDate: string; endDate: string }): Promise<UsageRow[]> {
@@ -372,25 +354,17 @@ export const localData = {
     return toAppVisits(await invoke('get_app_visits_local', { userId, startDate: q.startDate, endDate: q.endDate, sessionsFrom: q.sessionsFrom ?? null }));
   },
   async getAppProjectAffinity(q: AffinityQuery): Promise<AppProjectAffinity> {
-    const reply = asRow(
-      await invoke('get_app_project_affinity_local', {
-        userId,
-        appName: q.appName,
-        currentProjectId: q.currentProjectId,
-        excludeTimeEntryId: q.excludeTimeEntryId,
-        lookbackDays: q.lookbackDays,
-      }),
-    );
-    const list = rows(reply.app_seconds_by_project ?? reply.appSecondsByProject);
-    const current = reply.current_project_seconds ?? reply.currentProjectSeconds;
-    const days = reply.lookback_days ?? reply.lookbackDays;
+    const reply = await invoke('get_app_project_affinity_local', {
+      userId,
+      appName: q.appName,
+      currentProjectId: q.currentProjectId,
+      excludeTimeEntryId: q.excludeTimeEntryId,
+      lookbackDays: q.lookbackDays,
+    });
     return {
-      appSecondsByProject: list.map((item) => ({
-        projectId: (item.project_id ?? item.projectId ?? null) as string | null,
-        seconds: typeof item.seconds === 'number' ? item.seconds : 0,
-      })),
-      currentProjectSeconds: typeof current === 'number' ? current : 0,
-      lookbackDays: typeof days === 'number' ? days : (q.lookbackDays ?? 0),
+      appSecondsByProject: reply.app_seconds_by_project.map((item) => ({ projectId: item.project_id, seconds: item.seconds })),
+      currentProjectSeconds: reply.current_project_seconds,
+      lookbackDays: reply.lookback_days,
     };
   },
   async getContextSwitchSummary(q: AppRangeQuery) {
@@ -398,14 +372,14 @@ export const localData = {
     return summarizeContextSwitches(entries, q.startDate, q.endDate);
   },
   async getAppRules(): Promise<AppRule[]> {
-    return rows(await invoke('get_app_rules_local', { userId })).map(toAppRule);
+    return (await invoke('get_app_rules_local', { userId })).map(toAppRule);
   },
   upsertAppRule: (r: AppRuleDraft) =>
     write(
       'upsert_app_rule_local',
       { userId, id: r.id || null, appName: r.app_name, exePath: r.exe_path || null, triggerEnabled: r.trigger_enabled ?? true },
       ['app-rules'],
-      (reply) => toAppRule(asRow(reply)),
+      toAppRule,
     ),
   deleteAppRule: (id: string) => write('delete_app_rule_local', { userId, id }, ['app-rules'], nothing),
   setAppRuleProject: (id: string, projectId: string | null) =>

@@ -224,14 +224,3 @@ export function toAppRule(row: Row): AppRule {
     project_id: row.project_id == null ? null : String(row.project_id),
   });
 }
-
-/** The reply's list, a null reply taken as none. */
-export function rows(reply: unknown): Row[] {
-  return Array.isArray(reply) ? (reply as Row[]) : [];
-}
-
-/** The reply's field as a number, else 0. */
-export function numberField(reply: unknown, key: string): number {
-  const v = reply && typeof reply === 'object' ? (reply as Row)[key] : undefined;
-  return typeof v === 'number' && Number.isFinite(v) ? v : 0;
-}

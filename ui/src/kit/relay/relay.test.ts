@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
+import { noteRow } from '../../testing/plannedRows';
 import { setProjectsCache, projectById } from '../data/viewModels';
 import { addNote, say, start, stop, switchProject, toggleBreak, toggleTracking, pushNotification, markAllRead } from '../data/dashboardActions';
 import { dashboardState, resetDashboardStores } from '../data/dashboardStores';
@@ -16,7 +17,7 @@ beforeEach(() => {
   setProjectsCache(PROJECTS);
   resetDashboardStores();
   fake = installFakeBridge('dashboard');
-  fake.handlers.set('create_workbook_note_local', (a) => ({ id: 'n1', body: a.body, note_time: '2026-03-04T09:00:00.000Z', source: a.source }));
+  fake.handlers.set('create_workbook_note_local', (a) => noteRow({ id: 'n1', body: String(a.body), note_time: '2026-03-04T09:00:00.000Z', source: String(a.source) }));
 });
 afterEach(() => {
   fake.uninstall();

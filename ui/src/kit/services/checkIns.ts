@@ -2,6 +2,7 @@
 // work seconds, the question, the record of asks per day, and matching answers
 // to their prompt.
 import { formatMinutes, type TimeFormat } from './timeFormat';
+import { readStored, writeStored } from './webStorage';
 
 export const DEFAULT_CHECKIN_INTERVAL_MINUTES = 15;
 export const MIN_CHECKIN_INTERVAL_MINUTES = 5;
@@ -27,25 +28,9 @@ export function clampCheckinInterval(value: unknown): number {
 export const CHECKIN_SUPPRESS_KEY = 'candle:project-checkin-suppress';
 export const checkinChoiceKey = (userId: string) => `vantory:checkin-choice:${userId}`;
 
-function read(key: string): string | null {
-  try {
-    return window.localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-function write(key: string, value: string | null): void {
-  try {
-    if (value === null) window.localStorage.removeItem(key);
-    else window.localStorage.setItem(key, value);
-  } catch {
-    // Storage failures are ignored.
-  }
-}
-
 export function readCheckinSuppressions(): Record<string, boolean> {
   try {
-    const v = JSON.parse(read(CHECKIN_SUPPRESS_KEY) ?? '{}');
+    const v = JSON.parse(readStored(CHECKIN_SUPPRESS_KEY) ?? '{}');
     return v && typeof v === 'object' && !Array.isArray(v) ? (v as Record<string, boolean>) : {};
   } catch {
     return {};
@@ -54,11 +39,11 @@ export function readCheckinSuppressions(): Record<string, boolean> {
 
 /** Switches check-ins off for one project (a desktop notification's "project-suppress"). */
 export function suppressCheckinsFor(projectId: string): void {
-  write(CHECKIN_SUPPRESS_KEY, JSON.stringify({ ...readCheckinSuppressions(), [projectId]: true }));
+  writeStored(CHECKIN_SUPPRESS_KEY, JSON.stringify({ ...readCheckinSuppressions(), [projectId]: true }));
 }
 
-export const hasCheckinChoice = (userId: string) => read(checkinChoiceKey(userId)) !== null;
-export const setCheckinChoice = (userId: string, on: boolean) => write(checkinChoiceKey(userId), on ? '1' : '0');
+export const hasCheckinChoice = (userId: string) => readStored(checkinChoiceKey(userId)) !== null;
+export const setCheckinChoice = (userId: string, on: boolean) => writeStored(checkinChoiceKey(userId), on ? '1' : '0');
 
 export function resolveCheckinConfig(
   profile: Record<string, unknown> | null | undefined,

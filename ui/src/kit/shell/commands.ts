@@ -8,18 +8,21 @@
 // which the backend reads alike. Results are the shapes the bodies answer. A
 // result declared by its shape (the types of replies/) is checked as it
 // arrives: its reader there turns a reply of another shape into a failed
-// call. A record left as `ReplyRecord` is read by the mapper of the module
-// that asks.
-import type { AppVisitsReply, DayHoursReply, RangeSummaryReply, UsageRowsReply } from './replies/appUsage';
-import type { TableExport } from './replies/dataTools';
+// call. A stored row (`KeyedRow`) is checked for its id and read by its
+// columns' names by the mapper of the module that asks. A command this build
+// always refuses (the developer tools compiled out, a second profile) has the
+// result `never`.
+import type { AppProjectAffinityReply, AppRuleRow, AppSummaryRow, AppVisitsReply, DayHoursReply, RangeSummaryReply, UsageRowsReply } from './replies/appUsage';
+import type { RetentionCleanup, TableExport } from './replies/dataTools';
 import type { NotificationOutcome } from './replies/notifications';
 import type { OnboardingProgress } from './replies/onboarding';
+import type { PlanBlockRow, TaskRow, WorkbookNoteRow } from './replies/planning';
+import type { ClientRow, DeletedClient, DeletedProject, TrayProjectRow } from './replies/projects';
+import type { KeyedRow } from './replies/read';
 import type { GlobalShortcutStatus, MicActivityStatus } from './replies/services';
 import type { ActivityMetrics, ForegroundApp } from './replies/tracking';
 import type { CloudPullState, CloudSyncApplyResult, SyncOutboxEvent, SyncOutboxStats, SyncSnapshot } from './replies/sync';
-
-/** A record answered by a command: the module that asks narrows it to its own type. */
-export type ReplyRecord = object;
+import type { WidgetZorderReport, WindowAnchor } from './replies/widgetWindows';
 
 /** The argument object of a command that reads none. */
 export type NoArgs = Record<string, never>;
@@ -38,21 +41,21 @@ export type NotificationConfig = object;
  * task of the worker pool, "blocking" on the blocking pool.
  */
 export interface Commands {
-  get_table_rows: { mode: 'sync'; args: { table: string; limit?: number | null }; result: ReplyRecord[] };
+  get_table_rows: { mode: 'sync'; args: { table: string; limit?: number | null }; result: never };
   get_text_scale_factor: { mode: 'sync'; args: NoArgs; result: number };
   list_tables: { mode: 'sync'; args: NoArgs; result: string[] };
   restart_app: { mode: 'sync'; args: NoArgs; result: null };
   screen_capture_status: { mode: 'sync'; args: NoArgs; result: string };
   widget_pointer_report: { mode: 'sync'; args: { inside: boolean; pressed?: boolean | null }; result: null };
   get_profile_storage_dir: { mode: 'sync'; args: { kind?: string | null }; result: string };
-  complete_onboarding: { mode: 'async'; args: { id: string; step: string }; result: ReplyRecord };
-  create_user: { mode: 'async'; args: { request: CreateUserRequest }; result: ReplyRecord };
+  complete_onboarding: { mode: 'async'; args: { id: string; step: string }; result: KeyedRow };
+  create_user: { mode: 'async'; args: { request: CreateUserRequest }; result: never };
   delete_user: { mode: 'async'; args: { id: string }; result: null };
-  get_all_users: { mode: 'async'; args: NoArgs; result: ReplyRecord[] };
-  get_current_user: { mode: 'blocking'; args: NoArgs; result: ReplyRecord };
-  get_user: { mode: 'async'; args: { id: string }; result: ReplyRecord };
-  update_onboarding_step: { mode: 'async'; args: { id: string; step: string }; result: ReplyRecord };
-  update_user: { mode: 'async'; args: { id: string; request: UpdateUserRequest }; result: ReplyRecord };
+  get_all_users: { mode: 'async'; args: NoArgs; result: KeyedRow[] };
+  get_current_user: { mode: 'blocking'; args: NoArgs; result: KeyedRow };
+  get_user: { mode: 'async'; args: { id: string }; result: KeyedRow };
+  update_onboarding_step: { mode: 'async'; args: { id: string; step: string }; result: KeyedRow };
+  update_user: { mode: 'async'; args: { id: string; request: UpdateUserRequest }; result: KeyedRow };
   checkpoint_tracking_local: {
     mode: 'sync';
     args: {
@@ -85,9 +88,9 @@ export interface Commands {
       startTime?: string | null;
       templateId?: string | null;
     };
-    result: ReplyRecord;
+    result: KeyedRow;
   };
-  get_active_time_entry_local: { mode: 'blocking'; args: { userId?: string | null }; result: ReplyRecord | null };
+  get_active_time_entry_local: { mode: 'blocking'; args: { userId?: string | null }; result: KeyedRow | null };
   get_activity_entry_local: { mode: 'sync'; args: { timeEntryId: string }; result: string | null };
   get_activity_metrics: { mode: 'sync'; args: NoArgs; result: ActivityMetrics };
   get_last_activity_time: { mode: 'sync'; args: NoArgs; result: number };
@@ -99,9 +102,9 @@ export interface Commands {
       startDate: string;
       endDate: string;
     };
-    result: ReplyRecord[];
+    result: KeyedRow[];
   };
-  get_today_time_entries_local: { mode: 'blocking'; args: { userId?: string | null }; result: ReplyRecord[] };
+  get_today_time_entries_local: { mode: 'blocking'; args: { userId?: string | null }; result: KeyedRow[] };
   reset_activity_metrics: { mode: 'sync'; args: NoArgs; result: null };
   set_mic_activity_enabled: { mode: 'sync'; args: { enabled: boolean }; result: MicActivityStatus };
   set_mic_probe_boundary: { mode: 'sync'; args: { boundarySeconds: number }; result: null };
@@ -128,7 +131,7 @@ export interface Commands {
     };
     result: null;
   };
-  archive_client_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: ReplyRecord };
+  archive_client_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: ClientRow };
   archive_project_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: null };
   complete_project_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: null };
   create_client_local: {
@@ -141,7 +144,7 @@ export interface Commands {
       notes?: string | null;
       defaultRate?: number | null;
     };
-    result: ReplyRecord;
+    result: ClientRow;
   };
   create_project_local: {
     mode: 'sync';
@@ -155,22 +158,22 @@ export interface Commands {
       rate?: number | null;
       clientId?: string | null;
     };
-    result: ReplyRecord;
+    result: KeyedRow;
   };
-  delete_client_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: ReplyRecord };
-  delete_project_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: ReplyRecord };
-  get_clients_local: { mode: 'blocking'; args: { userId?: string | null }; result: ReplyRecord[] };
-  get_project_entries_local: { mode: 'sync'; args: { userId?: string | null }; result: ReplyRecord[] };
-  get_projects_local: { mode: 'blocking'; args: { userId?: string | null }; result: ReplyRecord[] };
+  delete_client_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: DeletedClient };
+  delete_project_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: DeletedProject };
+  get_clients_local: { mode: 'blocking'; args: { userId?: string | null }; result: ClientRow[] };
+  get_project_entries_local: { mode: 'sync'; args: { userId?: string | null }; result: KeyedRow[] };
+  get_projects_local: { mode: 'blocking'; args: { userId?: string | null }; result: KeyedRow[] };
   get_tray_projects_local: {
     mode: 'blocking';
     args: {
       userId?: string | null;
       limit?: number | null;
     };
-    result: ReplyRecord[];
+    result: TrayProjectRow[];
   };
-  restore_client_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: ReplyRecord };
+  restore_client_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: ClientRow };
   restore_project_local: { mode: 'sync'; args: { userId?: string | null; id: string }; result: null };
   set_client_notes_local: {
     mode: 'sync';
@@ -179,7 +182,7 @@ export interface Commands {
       id: string;
       notes?: string | null;
     };
-    result: ReplyRecord;
+    result: ClientRow;
   };
   set_project_client_local: {
     mode: 'sync';
@@ -201,7 +204,7 @@ export interface Commands {
       notes?: string | null;
       defaultRate?: number | null;
     };
-    result: ReplyRecord;
+    result: ClientRow;
   };
   update_project_local: {
     mode: 'sync';
@@ -229,7 +232,7 @@ export interface Commands {
       templateId?: string | null;
       templateIsNull?: boolean | null;
     };
-    result: ReplyRecord[];
+    result: KeyedRow[];
   };
   get_app_entries_summary_local: {
     mode: 'sync';
@@ -243,7 +246,7 @@ export interface Commands {
       templateId?: string | null;
       templateIsNull?: boolean | null;
     };
-    result: ReplyRecord[];
+    result: AppSummaryRow[];
   };
   get_active_hours_local: {
     mode: 'blocking';
@@ -303,9 +306,9 @@ export interface Commands {
       excludeTimeEntryId?: string | null;
       lookbackDays?: number | null;
     };
-    result: ReplyRecord;
+    result: AppProjectAffinityReply;
   };
-  get_app_rules_local: { mode: 'blocking'; args: { userId?: string | null }; result: ReplyRecord[] };
+  get_app_rules_local: { mode: 'blocking'; args: { userId?: string | null }; result: AppRuleRow[] };
   insert_app_entry_local: {
     mode: 'sync';
     args: {
@@ -353,7 +356,7 @@ export interface Commands {
       exePath?: string | null;
       triggerEnabled: boolean;
     };
-    result: ReplyRecord;
+    result: AppRuleRow;
   };
   create_plan_block_local: {
     mode: 'blocking';
@@ -364,7 +367,7 @@ export interface Commands {
       startTime: string;
       endTime: string;
     };
-    result: ReplyRecord;
+    result: PlanBlockRow;
   };
   create_task_local: {
     mode: 'blocking';
@@ -375,7 +378,7 @@ export interface Commands {
       blockId?: string | null;
       estimateMinutes?: number | null;
     };
-    result: ReplyRecord;
+    result: TaskRow;
   };
   create_workbook_note_local: {
     mode: 'blocking';
@@ -387,12 +390,12 @@ export interface Commands {
       timeEntryId?: string | null;
       projectId?: string | null;
     };
-    result: ReplyRecord;
+    result: WorkbookNoteRow;
   };
   delete_plan_block_local: { mode: 'blocking'; args: { userId?: string | null; id: string }; result: boolean };
   delete_task_local: { mode: 'blocking'; args: { userId?: string | null; id: string }; result: boolean };
   delete_workbook_note_local: { mode: 'blocking'; args: { userId?: string | null; id: string }; result: boolean };
-  get_open_tasks_local: { mode: 'blocking'; args: { userId?: string | null }; result: ReplyRecord[] };
+  get_open_tasks_local: { mode: 'blocking'; args: { userId?: string | null }; result: TaskRow[] };
   get_plan_blocks_range_local: {
     mode: 'blocking';
     args: {
@@ -400,9 +403,9 @@ export interface Commands {
       startDate: string;
       endDate: string;
     };
-    result: ReplyRecord[];
+    result: PlanBlockRow[];
   };
-  get_tasks_local: { mode: 'blocking'; args: { userId?: string | null }; result: ReplyRecord[] };
+  get_tasks_local: { mode: 'blocking'; args: { userId?: string | null }; result: TaskRow[] };
   get_workbook_notes_range_local: {
     mode: 'blocking';
     args: {
@@ -410,7 +413,7 @@ export interface Commands {
       startDate: string;
       endDate: string;
     };
-    result: ReplyRecord[];
+    result: WorkbookNoteRow[];
   };
   schedule_task_local: {
     mode: 'blocking';
@@ -422,7 +425,7 @@ export interface Commands {
       endTime?: string | null;
       status: string;
     };
-    result: ReplyRecord;
+    result: TaskRow;
   };
   set_plan_block_tasks_local: {
     mode: 'blocking';
@@ -431,7 +434,7 @@ export interface Commands {
       blockId: string;
       taskIds: readonly string[];
     };
-    result: ReplyRecord;
+    result: PlanBlockRow;
   };
   update_plan_block_local: {
     mode: 'blocking';
@@ -443,7 +446,7 @@ export interface Commands {
       startTime: string;
       endTime: string;
     };
-    result: ReplyRecord;
+    result: PlanBlockRow;
   };
   update_task_local: {
     mode: 'blocking';
@@ -455,7 +458,7 @@ export interface Commands {
       done: boolean;
       estimateMinutes?: number | null;
     };
-    result: ReplyRecord;
+    result: TaskRow;
   };
   update_workbook_note_local: {
     mode: 'blocking';
@@ -467,7 +470,7 @@ export interface Commands {
       timeEntryId?: string | null;
       projectId?: string | null;
     };
-    result: ReplyRecord;
+    result: WorkbookNoteRow;
   };
   append_interface_log: { mode: 'sync'; args: { level: string; line: string }; result: null };
   append_widget_log: { mode: 'sync'; args: { line: string }; result: null };
@@ -475,7 +478,7 @@ export interface Commands {
   dismiss_notification: { mode: 'async'; args: { notificationId: string }; result: NotificationOutcome };
   get_active_app_window: { mode: 'sync'; args: NoArgs; result: ForegroundApp | null };
   get_active_notifications: { mode: 'async'; args: NoArgs; result: unknown[] };
-  get_foreground_window_anchor: { mode: 'sync'; args: NoArgs; result: ReplyRecord | null };
+  get_foreground_window_anchor: { mode: 'sync'; args: NoArgs; result: WindowAnchor | null };
   get_global_shortcut_status: { mode: 'sync'; args: NoArgs; result: GlobalShortcutStatus };
   open_screen_capture_settings: { mode: 'async'; args: NoArgs; result: boolean };
   raise_widget_window: { mode: 'sync'; args: NoArgs; result: null };
@@ -501,7 +504,7 @@ export interface Commands {
     };
     result: NotificationOutcome;
   };
-  widget_zorder_report: { mode: 'sync'; args: NoArgs; result: ReplyRecord };
+  widget_zorder_report: { mode: 'sync'; args: NoArgs; result: WidgetZorderReport };
   apply_cloud_sync_batch: {
     mode: 'blocking';
     args: {
@@ -560,9 +563,9 @@ export interface Commands {
       userId?: string | null;
       retentionDays: number;
     };
-    result: ReplyRecord;
+    result: RetentionCleanup;
   };
-  clear_mock_data_local: { mode: 'sync'; args: NoArgs; result: ReplyRecord };
+  clear_mock_data_local: { mode: 'sync'; args: NoArgs; result: never };
   export_table_local: {
     mode: 'blocking';
     args: {
@@ -573,7 +576,7 @@ export interface Commands {
     };
     result: TableExport;
   };
-  seed_mock_data_local: { mode: 'sync'; args: { days?: number | null }; result: ReplyRecord };
+  seed_mock_data_local: { mode: 'sync'; args: { days?: number | null }; result: never };
   write_export_file: { mode: 'sync'; args: { filePath: string; contents: string }; result: string };
 }
 

@@ -64,15 +64,12 @@ export const shellWidgetOps: WidgetWindowOps = {
   setPosition: async (p) => void (await win('set_position', { value: { type: 'Physical', data: p } })),
   outerPosition: async () => (await win('outer_position')) as { x: number; y: number },
   setIgnoreCursor: async (ignore) => void (await win('set_ignore_cursor_events', { value: ignore })),
-  foregroundAnchor: async () => {
-    const a = await invoke('get_foreground_window_anchor');
-    return Array.isArray(a) && a.length === 2 ? [Number(a[0]), Number(a[1])] : null;
-  },
+  foregroundAnchor: () => invoke('get_foreground_window_anchor'),
   cursorPosition: async () => (await invoke('plugin:window|cursor_position')) as { x: number; y: number },
   monitorAt: async (p) => monitorOf(await invoke('plugin:window|monitor_from_point', p)),
   currentMonitor: async () => monitorOf(await invoke('plugin:window|current_monitor', { label: 'main' })),
   primaryMonitor: async () => monitorOf(await invoke('plugin:window|primary_monitor')),
-  zorderReport: async () => (await (invoke('widget_zorder_report') as Promise<ZorderReport | null>)) ?? null,
+  zorderReport: () => invoke('widget_zorder_report'),
   raise: async () => void (await invoke('raise_widget_window')),
   transparencyProblem: async () => {
     try {

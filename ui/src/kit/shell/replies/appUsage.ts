@@ -2,7 +2,7 @@
 // that name each text (a session id, an application name, an icon key, a
 // context) by its index into the reply's `texts`. The readers check every
 // index points into them, so a mapper can look the texts up without guessing.
-import { listOf, nullable, number, record, reply, row, ShapeError, text, tuple, type Read } from './read';
+import { boolean, integer, listOf, nullable, number, record, reply, row, rowWith, ShapeError, text, tuple, type Read } from './read';
 
 /** An index into the reply's texts. */
 type TextAt = number;
@@ -52,12 +52,6 @@ export interface AppVisitsReply {
   handoffs: HandoffTuple[];
   latest: { date: string | null; visits: VisitTuple[] };
 }
-
-const integer: Read<number> = (v, p) => {
-  const n = number(v, p);
-  if (!Number.isInteger(n)) throw new ShapeError(p, v, 'a whole number');
-  return n;
-};
 
 /** Fails unless each of `columns` of each row is an index into `texts` (-1 too where `orNone`). */
 function indexesInto(texts: string[], rows: readonly unknown[][], path: string, columns: readonly [number, boolean][]) {
@@ -121,3 +115,50 @@ export const usageRowsReply = reply(usageRows);
 export const activeHoursReply = reply(listOf(dayHours));
 export const rangeSummaryReply = reply(record<RangeSummaryReply>({ entries: listOf(row), apps: appFolds, hours: listOf(dayHours) }));
 export const appVisitsReply = reply(appVisits);
+
+/** get_app_entries_summary_local: one row a group of segments, read by its column names; each names its application. */
+export type AppSummaryRow = Record<string, unknown> & { app_name: string };
+
+/** How an application's recent productive seconds spread over projects (app_usage::query_app_project_affinity). */
+export interface AppProjectAffinityReply {
+  /** Each project's seconds; project_id null for the segments of no project. */
+  app_seconds_by_project: { project_id: string | null; seconds: number }[];
+  current_project_seconds: number;
+  lookback_days: number;
+}
+
+export const appSummaryRows = reply(listOf(rowWith<{ app_name: string }>({ app_name: text })));
+export const appProjectAffinity = reply(
+  record<AppProjectAffinityReply>({
+    app_seconds_by_project: listOf(record<AppProjectAffinityReply['app_seconds_by_project'][number]>({ project_id: nullable(text), seconds: integer })),
+    current_project_seconds: integer,
+    lookback_days: integer,
+  }),
+);
+
+/** An application's auto-start rule (map_autostart_rule_row in app_rules_local.cpp). */
+export type AppRuleRow = {
+  id: string;
+  user_id: string;
+  app_name: string;
+  exe_path: string | null;
+  trigger_enabled: boolean;
+  created_at: string;
+  updated_at: string;
+  /** The project the rule starts; none for the last one tracked. */
+  project_id: string | null;
+};
+
+const appRule = record<AppRuleRow>({
+  id: text,
+  user_id: text,
+  app_name: text,
+  exe_path: nullable(text),
+  trigger_enabled: boolean,
+  created_at: text,
+  updated_at: text,
+  project_id: nullable(text),
+});
+
+export const appRuleRow = reply(appRule);
+export const appRuleRows = reply(listOf(appRule));

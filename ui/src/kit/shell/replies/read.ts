@@ -34,6 +34,7 @@ const isRecord = (v: unknown): v is Record<string, unknown> => typeof v === 'obj
 export const boolean: Read<boolean> = (v, p) => (typeof v === 'boolean' ? v : fail(p, v, 'a boolean'));
 export const text: Read<string> = (v, p) => (typeof v === 'string' ? v : fail(p, v, 'a string'));
 export const number: Read<number> = (v, p) => (typeof v === 'number' && Number.isFinite(v) ? v : fail(p, v, 'a number'));
+export const integer: Read<number> = (v, p) => (Number.isInteger(number(v, p)) ? (v as number) : fail(p, v, 'a whole number'));
 /** Any JSON value that is there (an answer the person gave, a stored setting). */
 export const json: Read<unknown> = (v, p) => (v === undefined ? fail(p, v, 'a value') : v);
 
@@ -74,6 +75,23 @@ export function record<T extends object>(keys: { [P in keyof T]-?: Read<T[P]> })
 
 /** A table's row: any record, taken whole (its readers go by the column names). */
 export const row: Read<Record<string, unknown>> = (v, p) => (isRecord(v) ? v : fail(p, v, 'a record'));
+
+/**
+ * A table's row whose named columns are checked by their readers, taken whole:
+ * the row read is the one that came (a month's segments are tens of thousands
+ * of rows, not copied), its other columns read by their names by the mapper.
+ */
+export function rowWith<T extends object>(columns: { [P in keyof T]-?: Read<T[P]> }): Read<Record<string, unknown> & T> {
+  const check = record<T>(columns);
+  return (v, p) => {
+    check(v, p);
+    return v as Record<string, unknown> & T;
+  };
+}
+
+/** A stored row, known by its id. */
+export type KeyedRow = Record<string, unknown> & { id: string };
+export const keyedRow: Read<KeyedRow> = rowWith<{ id: string }>({ id: text });
 
 /** The reader of a whole reply to `cmd`: a reply of another shape fails the call naming what differs. */
 export function reply<T>(read: Read<T>) {
