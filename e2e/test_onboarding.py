@@ -368,6 +368,7 @@ class OnboardingRoad(unittest.TestCase):
         self.recap_shows_the_practice(page, entry)
         page.press("Open my day")
         page.wait_tracker()
+        self.the_popup_takes_keys_and_presses(page)
         self.check_the_stored_journey(entry)
 
         # Relaunch: straight to the tracker; the background restore pulls the account's newest
@@ -416,8 +417,54 @@ class OnboardingRoad(unittest.TestCase):
         if chosen[0] != "Other":
             self.assertIn(f"at {chosen[0]} an hour", page.text())
         if SHOTS:
-            page.app.shoot_light_and_dark("onboarding-savings")
+            self.app.shoot_light_and_dark("onboarding-savings")
         self.assertEqual(self.app.driver.execute("return document.querySelectorAll('.onb-bars__slip').length;"), 5)
+
+    def popup_focus(self):
+        """Where the page's keys go: whether the document has the focus and the focused element."""
+        return self.app.driver.execute(
+            "const a = document.activeElement;"
+            "return {page: document.hasFocus(), inPopup: !!a?.closest('.tracker-popup:not(.onb .tracker-popup)') && a.matches('button, [role]'),"
+            " active: a ? (a.getAttribute('aria-label') || a.innerText || a.tagName).trim().slice(0, 40) : null};")
+
+    def tab_reaches_a_popup_control(self, what):
+        """One Tab by X keys moves the page's focus onto a control of the popup other than the one it was on."""
+        before = self.popup_focus()
+        self.app.driver.execute("document.activeElement.dataset.e2eBeforeTab = '1';")
+        self.app.keys("Tab")
+        got = {}
+
+        def moved():
+            got.update(self.popup_focus())
+            left = self.app.driver.execute("return document.activeElement?.dataset.e2eBeforeTab !== '1';")
+            return got["page"] and got["inPopup"] and left
+        try:
+            wait_until(moved, 10, f"the focus on a control of the popup after {what}")
+        except AssertionError:
+            wid = self.app.x_window()
+            raise AssertionError(f"after {what} a Tab left the page's focus at {got} (it was at {before}); the X input "
+                                 f"focus is on {DESKTOP.window_name(DESKTOP.input_focus())}, the popup at "
+                                 f"{DESKTOP.origin(wid)}") from None
+        finally:
+            self.app.driver.execute("document.querySelectorAll('[data-e2e-before-tab]').forEach((e) => delete e.dataset.e2eBeforeTab);")
+
+    def the_popup_takes_keys_and_presses(self, page):
+        """The popup "Open my day" leaves takes keys at once; a press on its plain card (a person making
+        sure the window is theirs) leaves it where it is and ready: Tab still reaches its controls
+        and the next press on the project picker opens it."""
+        page.wait_for("return document.documentElement.dataset.windowMode === 'popup';")
+        self.app.shoot_light_and_dark("tracker-after-onboarding")
+        window = self.app.x_window()
+        placed = DESKTOP.origin(window)
+        self.tab_reaches_a_popup_control("the popup came")
+        self.app.press(".tracker-popup__label", "Total hours today")
+        self.tab_reaches_a_popup_control("a press on the card")
+        self.app.press(".tracker-popup__pill")
+        page.wait_for("return !!document.querySelector('.tracker-popup [role=menu][aria-label=\"Switch project\"]');", 10)
+        self.assertEqual(DESKTOP.origin(window), placed, "the popup moved under the presses")
+        self.app.shoot_light_and_dark("tracker-after-onboarding-picker")
+        self.app.keys("Escape")
+        page.wait_for("return !document.querySelector('.tracker-popup [role=menu]');", 10)
 
     def check_the_stored_journey(self, entry):
         [consent] = self.device.query("SELECT policy_version, consent_text_hash FROM privacy_consents_local")

@@ -270,9 +270,20 @@ void add_actions(PluginTable& t) {
     if (auto error = release_keyboard_focus(w.window)) fail(*error);
     return json(nullptr);
   });
+  // Asked for by the page on a press of the primary button. The request comes after the press,
+  // and a click's release may have come before it (at once from a quick hand, on a busy
+  // machine or from xdotool): a move begun then waits for a release that never comes. The window
+  // manager holds the pointer and the keyboard meanwhile: the window follows the pointer, its page
+  // loses the focus and no key reaches it, and the next press only ends the move. So the move
+  // begins only while the button is still down (the X server's state now, not the last event
+  // read). A release after that reaches this window and GTK cancels the move with it.
   on_window(t, "start_dragging", [](auto&, ShellWindow& w, auto&) {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
     GdkDevice* pointer = gdk_seat_get_pointer(seat);
+    GdkModifierType buttons{};
+    gdk_device_get_state(pointer, gdk_screen_get_root_window(gtk_widget_get_screen(GTK_WIDGET(w.window))), nullptr,
+                         &buttons);
+    if ((buttons & GDK_BUTTON1_MASK) == 0) return json(nullptr);
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
     gtk_window_begin_move_drag(w.window, 1, x, y, GDK_CURRENT_TIME);
