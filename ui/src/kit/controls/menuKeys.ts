@@ -1,12 +1,19 @@
-// Where a key moves in a column of menu items (the popup's project picker, the widget's menu).
+// Where a key moves in a column of menu items (the popup's project picker, the widget's menu)
+// or a row of choices (the popup's presets).
 
-/** The item `key` moves to from `index` among `count` items (−1: none focused), or null for another key. */
-export function menuKeyTarget(key: string, index: number, count: number): number | null {
+const STEPS = { column: ['ArrowDown', 'ArrowUp'], row: ['ArrowRight', 'ArrowLeft'] } as const;
+
+/**
+ * The item `key` moves to from `index` among `count` items laid `along` a column or a row
+ * (−1: none focused), or null for another key. The arrows wrap; Home and End go to the ends.
+ */
+export function listKeyTarget(key: string, index: number, count: number, along: keyof typeof STEPS): number | null {
   if (count <= 0) return null;
+  const [forward, back] = STEPS[along];
   switch (key) {
-    case 'ArrowDown':
+    case forward:
       return index < 0 ? 0 : (index + 1) % count;
-    case 'ArrowUp':
+    case back:
       return index < 0 ? count - 1 : (index - 1 + count) % count;
     case 'Home':
       return 0;
@@ -16,3 +23,6 @@ export function menuKeyTarget(key: string, index: number, count: number): number
       return null;
   }
 }
+
+/** The item `key` moves to in a column of menu items. */
+export const menuKeyTarget = (key: string, index: number, count: number) => listKeyTarget(key, index, count, 'column');

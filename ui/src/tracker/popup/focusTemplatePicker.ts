@@ -1,5 +1,6 @@
 // The focus controls' template button and its row of presets: which preset the
 // durations in force are, and where the arrow keys move in the row.
+import { listKeyTarget } from '../../kit/controls/menuKeys';
 import { FOCUS_TEMPLATES, type FocusTemplate } from '../focus/templates';
 
 /** The offered preset whose focus and break minutes are these, or none. */
@@ -10,22 +11,8 @@ export function presetMatching(d: { workDuration: number | null; breakDuration: 
 /** The template button's text: the matching preset's name, else "Presets". */
 export const templateButtonText = (d: { workDuration: number | null; breakDuration: number | null }) => presetMatching(d)?.name ?? 'Presets';
 
-/** The item the key moves to in a row of `count` items, or null for another key. */
-export function rowKeyTarget(key: string, index: number, count: number): number | null {
-  if (count <= 0) return null;
-  switch (key) {
-    case 'ArrowRight':
-      return (index + 1) % count;
-    case 'ArrowLeft':
-      return (index - 1 + count) % count;
-    case 'Home':
-      return 0;
-    case 'End':
-      return count - 1;
-    default:
-      return null;
-  }
-}
+/** The item the key moves to in the row of `count` presets, or null for another key. */
+export const rowKeyTarget = (key: string, index: number, count: number) => listKeyTarget(key, index, count, 'row');
 
 /** A preset's accessible label: its name and its focus and break minutes. */
 export const presetLabel = (p: FocusTemplate) => `${p.name}, ${p.workDuration} minutes focus, ${p.breakDuration} minutes break`;

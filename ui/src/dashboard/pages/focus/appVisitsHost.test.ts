@@ -2,8 +2,8 @@
 // against the page's former computation over every raw row of the range
 // (get_app_entries_range_local), on two weeks of sessions in the real
 // backend: the same counts, the same top handoff and the same latest day.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { HOST_PATH, hostAvailable, startHost, type HostRun } from '../../../../tests/host/hostBridge.mjs';
+import { describe, expect, it } from 'vitest';
+import { hostWindow } from '../../../testing/hostWindow';
 import { localData } from '../../../kit/data/localData';
 import type { AppEntry, TimeEntry } from '../../../kit/data/records';
 import { appIdOf } from '../../../kit/data/sessionAdapter';
@@ -14,8 +14,7 @@ import { invoke } from '../../../kit/shell';
 import { UNASSIGNED_ID } from '../../../kit/data/viewModels';
 import { visitFacts, type Visit } from './appVisits';
 
-const runs = hostAvailable();
-if (!runs) console.warn(`vantory-host not built at ${HOST_PATH}; the app visits run is skipped`);
+const runs = hostWindow('the app visits run');
 
 // The page's former computation, from the raw rows and the range's sessions.
 function formerFacts(rows: readonly AppEntry[], range: { start: string; end: string }, entries: readonly TimeEntry[]) {
@@ -69,18 +68,6 @@ function formerFacts(rows: readonly AppEntry[], range: { start: string; end: str
 }
 
 const shown = (trace: readonly Visit[]) => trace.map((v) => [v.app, v.name, v.iconKey, v.context, v.minute, v.date, v.kind]);
-
-let host: HostRun;
-beforeAll(async () => {
-  if (!runs) return;
-  host = await startHost();
-  window.__vantory = host.bridge;
-}, 60_000);
-afterAll(async () => {
-  if (!runs) return;
-  delete window.__vantory;
-  expect(await host.close()).toBe(0);
-});
 
 const FIRST = '2026-03-16';
 const DAYS = 14; // over the change to summer time on the 29th
