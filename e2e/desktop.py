@@ -37,12 +37,15 @@ def start_xvfb(width, height, env, timeout=15):
     (a number picked here from the lock files and handed over later could be taken meanwhile).
     -noreset: without it the server resets whenever its last client leaves (the first probe's
     connection, say), and a client connecting during the reset is refused.
+    -ardelay 65535: a key xdotool presses is released at once, but on a loaded machine its release can
+    reach the server later than the usual 660 ms repeat delay, and the field took a repeated letter
+    (2,002 typed of 2,001); a held key repeats here only after 65 s.
     Answers the process and its display (":N")."""
     import select
     read_end, write_end = os.pipe()
     try:
         proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-                                 "-nolisten", "tcp", "-noreset"], env=env, pass_fds=(write_end,),
+                                 "-nolisten", "tcp", "-noreset", "-ardelay", "65535"], env=env, pass_fds=(write_end,),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     finally:
         os.close(write_end)
