@@ -15,7 +15,7 @@ const selectGoal = (s: { goalSeconds: number }) => s.goalSeconds;
 export function TodayHero({ openProjects }: { openProjects: () => void }) {
   const status = useDashboardSelector(selectStatus);
   const goalSeconds = useDashboardSelector(selectGoal);
-  // Drawn a moment after the rail's session clock, which the same snapshot moves (see drawnCounters.ts).
+  // Drawn a frame after the rail's session clock, which the same snapshot moves (see drawnCounters.ts).
   const live = useAllDrawnCounters();
   const count = activeProjectCount(live.projectTotals);
   const goalMin = goalSeconds / 60;
