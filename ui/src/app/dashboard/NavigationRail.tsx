@@ -10,6 +10,7 @@ import { useDashboardLive } from '../../kit/data/useDashboard';
 import { formatClock24 } from '../../kit/services/timeFormat';
 import type { SessionRecord } from '../../kit/data/sessionRecord';
 import { useBreakClock } from './railBreak';
+import { useDrawnLater } from './laterFrame';
 import { candleStage, longClock, miniClock, techniqueLong, techniqueShort, timeLeftText } from './railTexts';
 
 const MAIN = [
@@ -27,7 +28,8 @@ export function RailSessionWidget({ expanded, openSession }: { expanded: boolean
   const shown = live.onBreak ? brk.elapsed : live.sessionSeconds;
   const stage = candleStage(live.totalSeconds, live.goalSeconds);
   const lit = live.tracking && !live.onBreak;
-  const pct = live.tracking ? live.blockPct : live.goalPct;
+  // The bar, drawn in a frame after the clock's (see laterFrame.ts).
+  const pct = useDrawnLater(live.tracking ? live.blockPct : live.goalPct);
   const state = live.onBreak ? 'On a break' : live.tracking ? 'Active session' : 'Not tracking';
   const title = live.tracking ? `${state}, ${longClock(shown)}. ${techniqueLong(live.technique)}` : 'Start tracking';
   const kind = live.onBreak ? 'break' : live.tracking ? 'block' : 'goal';

@@ -18,12 +18,14 @@ import { RecentSessions } from './RecentSessions';
 import { TodayApps } from './TodayApps';
 import { TodayBreakdown, TodayHero } from './TodayHero';
 import { TodayProjectDonut } from './TodayProjectDonut';
+import { useFollowDrawnCounters } from './drawnCounters';
 import '../pages.css';
 
 const selectClock = (c: { clock: string }) => c.clock;
 const NO_ROWS: UsageRow[] = [];
 
 export function HomePage({ navigate, openDrawer }: PageProps) {
+  useFollowDrawnCounters();
   const clock = useLiveSelector(selectClock);
   // Read again on every live tick, so the page rolls over at local midnight.
   const today = useMemo(() => currentDayKey(), [clock]); // eslint-disable-line react-hooks/exhaustive-deps -- the clock text is the tick

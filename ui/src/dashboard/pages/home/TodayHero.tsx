@@ -1,49 +1,22 @@
 // Today's total against the goal, and the active, idle and break split.
-import { useEffect, useState } from 'react';
-import { getLiveCounters, useDashboardSelector, useLiveSelector } from '../../../kit/data/useDashboard';
-import { liveCounters, type LiveCounters } from '../../../kit/data/dashboardStores';
+import { useDashboardSelector } from '../../../kit/data/useDashboard';
+import type { LiveCounters } from '../../../kit/data/dashboardStores';
 import { formatMinutesShort } from '../../../kit/data/ranges';
 import type { SessionRecord } from '../../../kit/data/sessionRecord';
 import { activeProjectCount, focusSessions, heroClock, shareCaption } from './homeModel';
 import { goalText } from '../../../kit/services/words';
 import { countedValue, countProgress, useCountUp } from '../shared/useCountUp';
 import { MetricsRow, type MetricTile } from '../shared/analyticsKit';
-import { afterNextFrame } from '../shared/frameAfter';
+import { useAllDrawnCounters, useDrawnCounters } from './drawnCounters';
 
 const selectStatus = (s: { tracking: boolean; onBreak: boolean; goalSeconds: number }) => (s.onBreak ? 'On a break' : s.tracking ? 'Tracking' : 'Not tracking');
 const selectGoal = (s: { goalSeconds: number }) => s.goalSeconds;
 
-/**
- * The live counters, each change shown in the frame after the snapshot that brought it (the first
- * value at once): the hero renders when it shows them, not once as they come and again a frame on.
- */
-function useCountersAfterFrame(): LiveCounters {
-  const [shown, setShown] = useState(getLiveCounters);
-  useEffect(() => {
-    let cancel: (() => void) | null = null;
-    // One frame asked for at a time; it shows the latest counters when it comes.
-    const later = () => {
-      if (cancel) return;
-      cancel = afterNextFrame(() => {
-        cancel = null;
-        setShown(getLiveCounters());
-      });
-    };
-    const off = liveCounters.subscribe(later);
-    later();
-    return () => {
-      off();
-      cancel?.();
-    };
-  }, []);
-  return shown;
-}
-
 export function TodayHero({ openProjects }: { openProjects: () => void }) {
   const status = useDashboardSelector(selectStatus);
   const goalSeconds = useDashboardSelector(selectGoal);
-  // Drawn a frame after the rail's session clock, which the same snapshot moves (see frameAfter.ts).
-  const live = useCountersAfterFrame();
+  // Drawn a frame after the rail's session clock, which the same snapshot moves (see drawnCounters.ts).
+  const live = useAllDrawnCounters();
   const count = activeProjectCount(live.projectTotals);
   const goalMin = goalSeconds / 60;
   const leftMin = Math.max(0, Math.ceil((goalSeconds - live.totalSeconds) / 60));
@@ -93,12 +66,12 @@ const breakShare = (c: LiveCounters) => shareCaption(c.breakToday, c.totalSecond
 
 export function TodayBreakdown({ today, trends }: { today: readonly SessionRecord[]; trends: { active: number[]; idle: number[]; break: number[] } }) {
   const focus = focusSessions(today);
-  const active = useLiveSelector(activeMinutes);
-  const idle = useLiveSelector(idleMinutes);
-  const brk = useLiveSelector(breakMinutes);
-  const activeShareText = useLiveSelector(activeShare);
-  const idleShareText = useLiveSelector(idleShare);
-  const breakShareText = useLiveSelector(breakShare);
+  const active = useDrawnCounters(activeMinutes);
+  const idle = useDrawnCounters(idleMinutes);
+  const brk = useDrawnCounters(breakMinutes);
+  const activeShareText = useDrawnCounters(activeShare);
+  const idleShareText = useDrawnCounters(idleShare);
+  const breakShareText = useDrawnCounters(breakShare);
   const shownActive = useCountUp(active);
   const shownIdle = useCountUp(idle);
   const shownBreak = useCountUp(brk);

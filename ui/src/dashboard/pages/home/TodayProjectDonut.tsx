@@ -1,10 +1,10 @@
 // Today's time by project as a ring, from the live project totals.
 import { useMemo, useState } from 'react';
 import type { LiveCounters } from '../../../kit/data/dashboardStores';
-import { useLiveSelector } from '../../../kit/data/useDashboard';
 import { formatMinutesShort } from '../../../kit/data/ranges';
 import { isRealProject } from '../../../kit/data/viewModels';
 import { durationInWords } from '../../../kit/services/words';
+import { useDrawnCounters } from './drawnCounters';
 import { DONUT_CIRCUMFERENCE, donutArcs, donutSlices, type DonutSlice } from './homeModel';
 
 // The ring shows whole minutes: it reads its slices as text, the same from one second to the next,
@@ -13,7 +13,7 @@ import { DONUT_CIRCUMFERENCE, donutArcs, donutSlices, type DonutSlice } from './
 const selectSlices = (c: LiveCounters) => JSON.stringify(donutSlices(c.projectTotals));
 
 export function TodayProjectDonut({ openProject }: { openProject: (slice: DonutSlice) => void }) {
-  const slices = useLiveSelector(selectSlices);
+  const slices = useDrawnCounters(selectSlices);
   const [hover, setHover] = useState<string | null>(null);
   const arcs = useMemo(() => donutArcs(JSON.parse(slices) as DonutSlice[]), [slices]);
   const real = arcs.filter((a) => !a.other && isRealProject(a.id)).length;
