@@ -335,13 +335,26 @@ class AppSession:
             return int(f.read().strip())
 
     def wait_loaded(self, timeout=60):
+        # While the first page is still being set up, WebKit can answer a script with an "unknown
+        # error" and no message (seen on a loaded two-core machine): that is the page on its way,
+        # so ask again. Any other error, and a page that never loads, fail with the app's log.
         deadline = time.monotonic() + timeout
+        last = None
         while time.monotonic() < deadline:
-            state = self.driver.execute("return [document.readyState, typeof window.__vantory];")
+            try:
+                state = self.driver.execute("return [document.readyState, typeof window.__vantory];")
+            except WebDriverError as e:
+                if '"unknown error"' not in str(e):
+                    raise AssertionError(self._not_loaded(e)) from e
+                last, state = e, None
             if state == ["complete", "object"]:
                 return
             time.sleep(0.2)
-        raise AssertionError("the interface did not load")
+        raise AssertionError(self._not_loaded(last or state))
+
+    def _not_loaded(self, last):
+        return (f"the interface did not load (last: {last}; the app's exit code: "
+                f"{self.exit_code(timeout=0)})\n--- log:\n{self.app_log()[-3000:]}")
 
     def listen(self, *names):
         self.driver.execute(LISTEN, list(names))
