@@ -3,7 +3,7 @@
 // engines of the interface wired to it and to a client signed in as that
 // account (as the tracker window wires them to its bridge and client).
 import type { SupabaseClient } from '@supabase/supabase-js';
-import { afterAll, beforeAll, beforeEach } from 'vitest';
+import { beforeEach } from 'vitest';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
@@ -19,7 +19,7 @@ import type { DataKind } from '../../src/kit/services/dataChanged';
 import type { CommandResult } from '../../src/kit/shell';
 import { readReply } from '../../src/kit/shell/replies';
 import { signedIn } from './client';
-import { startCloudService, type CloudService } from './service';
+import { fileService, type CloudService } from './service';
 
 export interface Device {
   name: string;
@@ -62,26 +62,11 @@ export interface CloudAccount {
 export function cloudAccount(what: string, email: string): CloudAccount {
   const runs = existsSync(hostPath());
   if (!runs) console.warn(`vantory-host not built at ${hostPath()}; ${what} are skipped`);
-  let service: CloudService | undefined;
-  beforeAll(async () => {
-    if (runs) service = await startCloudService();
-  });
-  afterAll(async () => {
-    await service?.stop();
-  });
+  const cloud = fileService(runs);
   beforeEach(async () => {
-    if (!service) return;
-    await service.test('POST', '/reset');
-    await service.test('DELETE', '/faults');
-    await service.createUser({ email, password: 'password123' });
+    if (runs) await cloud().createUser({ email, password: 'password123' });
   });
-  return {
-    runs,
-    cloud: () => {
-      if (!service) throw new Error(`no cloud service is running for ${what}`);
-      return service;
-    },
-  };
+  return { runs, cloud };
 }
 
 export interface DeviceOptions {
