@@ -42,8 +42,7 @@ class ForegroundOnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
     env_ = {{"DISPLAY", x_.display()}, {"GDK_BACKEND", "x11"}};
-    wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, env_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    wm_ = std::make_unique<WindowManager>(env_);
     for (const char* title : {"vantory-front-a", "vantory-front-b"}) {
       probes_.push_back(std::make_unique<ProbeWindow>(env_, title, 300, 200));
       ASSERT_FALSE(probes_.back()->pid().empty()) << title << " did not map";
@@ -63,7 +62,7 @@ class ForegroundOnX11 : public ::testing::Test {
 
   XvfbServer x_;
   std::map<std::string, std::string> env_;
-  std::unique_ptr<ChildProcess> wm_;
+  std::unique_ptr<WindowManager> wm_;
   std::vector<std::unique_ptr<ProbeWindow>> probes_;
   std::vector<std::string> ids_;
 };
