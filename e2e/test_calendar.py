@@ -58,16 +58,12 @@ class Calendar(DeviceCase):
 
     def setUp(self):
         super().setUp()
-        env = self.host_env()
+        env = self.device.env(DESKTOP)
         (project,) = host_calls(HOST, env, [("create_project_local", {"name": "Alpha", "color": "#e9a45a"})])
         self.alpha = project["id"]
         self.downloads = download_folder(self.device.root)
 
     # --- helpers ---------------------------------------------------------------------
-    def host_env(self):
-        """The device's environment for vantory-host calls."""
-        return self.device.env(DESKTOP)
-
     def open_dashboard(self, route, tracking=False):
         self.app = self.device.launch(DESKTOP, APP)
         self.wait_text("Not tracking")
@@ -202,7 +198,7 @@ class Calendar(DeviceCase):
         self.assertTrue(self.app.driver.execute("return document.activeElement.matches(':focus-visible');"), "drawn as keyboard focus")
 
     def test_2_the_board_drags_a_card_with_the_x_pointer_ticks_it_and_adds_one(self):
-        (task,) = host_calls(HOST, self.host_env(), [("create_task_local", {"title": "Ship the release", "projectId": self.alpha})])
+        (task,) = host_calls(HOST, self.device.env(DESKTOP), [("create_task_local", {"title": "Ship the release", "projectId": self.alpha})])
         self.open_dashboard("board")
         self.wait_text("To do", "In progress", "Done")
         self.assertEqual((task["title"], task["status"], task["project_id"], task["planned_date"]), ("Ship the release", "todo", self.alpha, None))
@@ -269,7 +265,7 @@ class Calendar(DeviceCase):
 
     def test_3_a_workbook_note_and_the_timesheet_export(self):
         yesterday = date.today() - timedelta(days=1)
-        env = self.host_env()
+        env = self.device.env(DESKTOP)
         (budget,) = host_calls(HOST, env, [("create_project_local", {"name": "=SUM(A1)", "color": "#60bb98"})])
         host_calls(HOST, env, [("create_workbook_note_local", {"body": "Budget, first pass", "noteTime": utc_text(yesterday, 11, 0),
                                                                "source": "manual", "projectId": budget["id"]})])
@@ -309,7 +305,7 @@ class Calendar(DeviceCase):
     def seed_session(self):
         """Today's finished session of 95 minutes in four applications, with a check-in and a
         manual note linked to it, and a quiet session after it; made by the product's commands."""
-        env = self.host_env()
+        env = self.device.env(DESKTOP)
         now = datetime.now().astimezone().replace(second=0, microsecond=0)
         midnight = now.replace(hour=0, minute=0)
         start = max(midnight + timedelta(minutes=5), now - timedelta(minutes=170))
@@ -400,7 +396,7 @@ class Calendar(DeviceCase):
         95-minute session in four applications with a check-in and a manual note linked to it, a quiet
         session with none, and on weekdays an afternoon of fourteen four-minute sessions nine minutes
         apart (one group block tall enough for its member log). Answers the entries by day."""
-        env = self.host_env()
+        env = self.device.env(DESKTOP)
         (beta,) = host_calls(HOST, env, [("create_project_local", {"name": "Beta", "color": "#809de0"})])
         today = date.today()
         plan = []  # (day, start, minutes, project, kind)

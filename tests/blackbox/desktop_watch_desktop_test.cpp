@@ -35,7 +35,7 @@ class DesktopWatchOnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
     env_ = {{"DISPLAY", x_.display()}, {"GDK_BACKEND", "x11"}};
-    wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, env_);
+    wm_ = std::make_unique<WindowManager>(env_);
     setenv("DISPLAY", x_.display().c_str(), 1);
     std::string why;
     watch_ = platform::x11_desktop_watch(why);
@@ -46,7 +46,7 @@ class DesktopWatchOnX11 : public ::testing::Test {
 
   XvfbServer x_;
   std::map<std::string, std::string> env_;
-  std::unique_ptr<ChildProcess> wm_;
+  std::unique_ptr<WindowManager> wm_;
   std::unique_ptr<platform::DesktopWatch> watch_;
 };
 

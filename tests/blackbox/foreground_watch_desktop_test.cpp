@@ -18,26 +18,12 @@
 #include "platform/desktop_windows.h"
 #include "support/desktop_services.h"
 #include "support/host_process.h"
+#include "support/probe_window.h"
 
 namespace vantory::test {
 namespace {
 
 using nlohmann::json;
-
-// A GTK window of another process titled argv[1]; writes its pid to fd 3 once it is mapped.
-constexpr const char* kTitledProbe = R"PY(
-import os, sys, gi
-gi.require_version("Gtk", "3.0")
-from gi.repository import Gtk, GLib
-w = Gtk.Window(title=sys.argv[1])
-w.set_default_size(300, 200)
-def mapped(*_):
-    os.write(3, f"{os.getpid()}\n".encode()); os.close(3)
-w.connect("map-event", mapped)
-w.show_all()
-GLib.timeout_add(60000, Gtk.main_quit)
-Gtk.main()
-)PY";
 
 // Whether the watch told of a change within `ms`.
 bool told_within(platform::ForegroundWatch& watch, int ms) {
@@ -56,12 +42,10 @@ class ForegroundOnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
     env_ = {{"DISPLAY", x_.display()}, {"GDK_BACKEND", "x11"}};
-    wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, env_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    wm_ = std::make_unique<WindowManager>(env_);
     for (const char* title : {"vantory-front-a", "vantory-front-b"}) {
-      probes_.push_back(std::make_unique<ChildProcess>(
-          std::vector<std::string>{"/usr/bin/python3", "-c", kTitledProbe, title}, env_, true, 20000));
-      ASSERT_FALSE(probes_.back()->first_line().empty()) << title << " did not map";
+      probes_.push_back(std::make_unique<ProbeWindow>(env_, title, 300, 200));
+      ASSERT_FALSE(probes_.back()->pid().empty()) << title << " did not map";
       std::string ids;
       ASSERT_EQ(run_command({"xdotool", "search", "--name", title}, env_, &ids), 0) << title;
       std::istringstream first(ids);
@@ -78,8 +62,8 @@ class ForegroundOnX11 : public ::testing::Test {
 
   XvfbServer x_;
   std::map<std::string, std::string> env_;
-  std::unique_ptr<ChildProcess> wm_;
-  std::vector<std::unique_ptr<ChildProcess>> probes_;
+  std::unique_ptr<WindowManager> wm_;
+  std::vector<std::unique_ptr<ProbeWindow>> probes_;
   std::vector<std::string> ids_;
 };
 

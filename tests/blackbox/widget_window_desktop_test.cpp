@@ -29,8 +29,7 @@ std::optional<json> wait_value(HostProcess& host, const std::string& cmd, bool w
 TEST(WidgetWindowOnX11, TheActiveWindowGivesItsApplicationAndAnchor) {
   XvfbServer x;
   std::map<std::string, std::string> env{{"DISPLAY", x.display()}, {"GDK_BACKEND", "x11"}};
-  ChildProcess wm({"openbox"}, env);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  WindowManager wm(env);
   ProbeWindow probe(env, "vantory-probe", 400, 300);
   ASSERT_FALSE(probe.pid().empty()) << "the probe window did not map";
   std::string pid = probe.pid();

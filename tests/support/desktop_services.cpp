@@ -124,6 +124,18 @@ bool XvfbServer::xdotool(std::vector<std::string> args) {
   return run_command(std::move(args), {{"DISPLAY", display_}}) == 0;
 }
 
+WindowManager::WindowManager(const std::map<std::string, std::string>& env) : process_({"openbox"}, env) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string out;
+    if (run_command({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env, &out) == 0 &&
+        out.find("window id") != std::string::npos)
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  throw std::runtime_error("openbox did not take the screen");
+}
+
 PrivateSystemBus::PrivateSystemBus(const fs::path& dir) {
   std::string socket = "unix:path=" + (dir / "system_bus_socket").string();
   daemon_ = std::make_unique<ChildProcess>(

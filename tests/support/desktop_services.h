@@ -47,6 +47,16 @@ class XvfbServer {
   std::string display_;
 };
 
+// openbox on the X server in DISPLAY of `env`, returned once it manages the screen (it has set
+// the root window's _NET_SUPPORTING_WM_CHECK); ended when the object goes.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::map<std::string, std::string>& env);
+
+ private:
+  ChildProcess process_;
+};
+
 class PrivateSystemBus {
  public:
   explicit PrivateSystemBus(const std::filesystem::path& dir);

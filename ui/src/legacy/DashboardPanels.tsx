@@ -10,6 +10,7 @@ import { localVersionStore, whatsNewAtLaunch } from '../user/whatsNew';
 import { notificationRows, type WeekAllocation } from './dashboardFigures';
 import { legacyDuration } from './legacyFigures';
 import { RELEASE_NOTES_URL } from './links';
+import { barSeconds, StackedColumns } from './StackedColumns';
 import type { DonutPart } from './reportFigures';
 import { clockOf, useLegacyTimeFormat } from './timeFormat';
 
@@ -133,9 +134,7 @@ export function ReleaseNotesPanel() {
 }
 
 export function WeekAllocationCard({ week }: { week: WeekAllocation }) {
-  const totals = week.bars.map((b) => b.parts.reduce((s, p) => s + p.seconds, 0));
-  const most = Math.max(1, ...totals);
-  const empty = totals.every((t) => t <= 0);
+  const empty = week.bars.every((b) => barSeconds(b) <= 0);
   return (
     <section className="legacy-card" aria-label="Daily Allocation">
       <div className="legacy-card-head">
@@ -149,18 +148,7 @@ export function WeekAllocationCard({ week }: { week: WeekAllocation }) {
         <p className="legacy-muted">No allocation data in this range.</p>
       ) : (
         <>
-          <div className="legacy-columns">
-            {week.bars.map((b, i) => (
-              <div key={`${b.label}-${i}`} className="legacy-column" data-day={b.label} data-seconds={totals[i]}>
-                <span className="legacy-stack" style={{ height: `${(totals[i] / most) * 100}%` }}>
-                  {b.parts.map((p) => (
-                    <span key={p.name} title={`${p.name}: ${legacyDuration(p.seconds)}`} style={{ flex: p.seconds, background: p.color }} />
-                  ))}
-                </span>
-                <small>{b.label}</small>
-              </div>
-            ))}
-          </div>
+          <StackedColumns bars={week.bars} />
           <ul className="legacy-legend legacy-legend-row">
             {week.legend.map((p) => (
               <li key={p.name}>

@@ -2,6 +2,7 @@
 import type { ContextSwitchSummary, TimeEntry } from '../kit/data/records';
 import { legacyDuration } from './legacyFigures';
 import { energyTrend, hourText, peakFocusWindow, type AllocationBar } from './analyticsTrends';
+import { StackedColumns } from './StackedColumns';
 import { useLegacyTimeFormat } from './timeFormat';
 
 function HourBars({ counts, label }: { counts: readonly number[]; label: string }) {
@@ -17,22 +18,10 @@ function HourBars({ counts, label }: { counts: readonly number[]; label: string 
 }
 
 export function AllocationCard({ bars }: { bars: readonly AllocationBar[] }) {
-  const most = Math.max(1, ...bars.map((b) => b.parts.reduce((s, p) => s + p.seconds, 0)));
   return (
     <section className="legacy-card" aria-label="Daily Allocation">
       <h3>Daily Allocation</h3>
-      <div className="legacy-columns">
-        {bars.map((b, i) => (
-          <div key={`${b.label}-${i}`} className="legacy-column">
-            <span className="legacy-stack" style={{ height: `${(b.parts.reduce((s, p) => s + p.seconds, 0) / most) * 100}%` }}>
-              {b.parts.map((p) => (
-                <span key={p.name} title={`${p.name}: ${legacyDuration(p.seconds)}`} style={{ flex: p.seconds, background: p.color }} />
-              ))}
-            </span>
-            <small>{b.label}</small>
-          </div>
-        ))}
-      </div>
+      <StackedColumns bars={bars} />
     </section>
   );
 }

@@ -3,19 +3,14 @@
 // names the door's controls read out (Chromium's own accessible-name computation).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
-import react from '@vitejs/plugin-react';
+import { rmSync } from 'node:fs';
 import { chromium } from 'playwright-core';
+import { buildPages } from './harnessPages.mjs';
 import { closeBuiltInterface, openBuiltInterface, serveDist } from './server.mjs';
 import { withFakeShell } from './fakeShell.mjs';
 import { eventually, until } from './eventually.mjs';
 import { SIGNED_IN_ACCOUNT, signedInTrackerShell, standInHostedBackend } from './signedInTracker.mjs';
 
-const UI = fileURLToPath(new URL('../..', import.meta.url));
 const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
 
 let out;
@@ -23,15 +18,7 @@ let server;
 let browser;
 
 before(async () => {
-  out = mkdtempSync(join(tmpdir(), 'vantory-door-screens-'));
-  await build({
-    root: UI,
-    configFile: false,
-    logLevel: 'error',
-    plugins: [react()],
-    define: { __APP_VERSION__: '"test"' },
-    build: { outDir: out, emptyOutDir: true, rollupOptions: { input: { harness: join(UI, 'tests/browser/door/harness.html') } } },
-  });
+  out = await buildPages('door-screens', { harness: 'tests/browser/door/harness.html' });
   server = await serveDist(out);
   browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
 });

@@ -4,18 +4,13 @@
 // showcase.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
-import react from '@vitejs/plugin-react';
+import { rmSync } from 'node:fs';
 import { chromium } from 'playwright-core';
+import { buildPages } from './harnessPages.mjs';
 import { serveDist } from './server.mjs';
 import { eventually } from './eventually.mjs';
 import { colourCounts, decodePng } from './png.mjs';
 
-const UI = fileURLToPath(new URL('../..', import.meta.url));
 const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
 
 let out;
@@ -24,19 +19,7 @@ let other;
 let browser;
 
 before(async () => {
-  out = mkdtempSync(join(tmpdir(), 'vantory-onboarding-screens-'));
-  await build({
-    root: UI,
-    configFile: false,
-    logLevel: 'error',
-    plugins: [react()],
-    define: { __APP_VERSION__: '"test"' },
-    build: {
-      outDir: out,
-      emptyOutDir: true,
-      rollupOptions: { input: { harness: join(UI, 'tests/browser/onboarding/harness.html'), timeline: join(UI, 'src/onboarding-timeline.html') } },
-    },
-  });
+  out = await buildPages('onboarding-screens', { harness: 'tests/browser/onboarding/harness.html', timeline: 'src/onboarding-timeline.html' });
   server = await serveDist(out);
   other = await serveDist(out);
   browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });

@@ -3,7 +3,9 @@
 // engines of the interface wired to it and to a client signed in as that
 // account (as the tracker window wires them to its bridge and client).
 import type { SupabaseClient } from '@supabase/supabase-js';
+import { beforeEach } from 'vitest';
 import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { createSyncCloud, type SyncCloud } from '../../src/sync/cloudRows';
@@ -17,7 +19,7 @@ import type { DataKind } from '../../src/kit/services/dataChanged';
 import type { CommandResult } from '../../src/kit/shell';
 import { readReply } from '../../src/kit/shell/replies';
 import { signedIn } from './client';
-import type { CloudService } from './service';
+import { fileService, type CloudService } from './service';
 
 export interface Device {
   name: string;
@@ -45,6 +47,27 @@ export interface Device {
 }
 
 export const hostPath = () => process.env.VANTORY_HOST || HOST_PATH;
+
+export interface CloudAccount {
+  readonly runs: boolean;
+  /** The service the file's tests run against; only inside a test of a file where it runs. */
+  cloud(): CloudService;
+}
+
+/**
+ * The local cloud service for one file's sync tests: reset before each test (its faults cleared)
+ * and the account of `email` made anew. Where no host is built the file's tests are skipped, with
+ * a warning naming `what`.
+ */
+export function cloudAccount(what: string, email: string): CloudAccount {
+  const runs = existsSync(hostPath());
+  if (!runs) console.warn(`vantory-host not built at ${hostPath()}; ${what} are skipped`);
+  const cloud = fileService(runs);
+  beforeEach(async () => {
+    if (runs) await cloud().createUser({ email, password: 'password123' });
+  });
+  return { runs, cloud };
+}
 
 export interface DeviceOptions {
   /** Wraps the cloud the engines use (to count or fail requests). */

@@ -2,12 +2,12 @@
 // local service: join and rename (once a day), the weekly submission and its caps, the ranking with
 // ties, the own entry, reports hiding a name, leaving, and the errors the interface reads.
 import type { SupabaseClient } from '@supabase/supabase-js';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 
 import { cloudClient, signedIn } from './client';
-import { startCloudService, type CloudService } from './service';
+import { fileService } from './service';
 
-let cloud: CloudService;
+const cloud = fileService();
 type Account = { client: SupabaseClient; userId: string };
 let ann: Account;
 let bob: Account;
@@ -22,20 +22,13 @@ function thisMonday(): string {
 }
 const week = thisMonday();
 
-beforeAll(async () => {
-  cloud = await startCloudService();
-});
-afterAll(async () => {
-  await cloud?.stop();
-});
 beforeEach(async () => {
-  await cloud.test('POST', '/reset');
   for (const email of ['ann@example.com', 'bob@example.com', 'cat@example.com']) {
-    await cloud.createUser({ email, password: 'password123' });
+    await cloud().createUser({ email, password: 'password123' });
   }
-  ann = await signedIn(cloud, 'ann@example.com');
-  bob = await signedIn(cloud, 'bob@example.com');
-  cat = await signedIn(cloud, 'cat@example.com');
+  ann = await signedIn(cloud(), 'ann@example.com');
+  bob = await signedIn(cloud(), 'bob@example.com');
+  cat = await signedIn(cloud(), 'cat@example.com');
 });
 
 const rpc = (who: Account, fn: string, args: Record<string, unknown> = {}) => who.client.rpc(fn, args);
@@ -105,7 +98,7 @@ describe('leaderboard procedures', () => {
     }
     expect((await rpc(bob, 'leaderboard_join', { p_name: 'Bob', p_country: 'germany' })).error?.code).toBe('23514');
 
-    const anon = cloudClient(cloud);
+    const anon = cloudClient(cloud());
     for (const [fn, args] of [['leaderboard_join', { p_name: 'Anon', p_country: null }], ['leaderboard_me', { p_week: week }]] as const) {
       const { error } = await anon.rpc(fn, args);
       expect(error?.code, fn).toBe('42501');
@@ -114,8 +107,8 @@ describe('leaderboard procedures', () => {
 
   it('hides a name three people reported, counts each reporter once and fails a stale key', async () => {
     const dan = await (async () => {
-      await cloud.createUser({ email: 'dan@example.com', password: 'password123' });
-      return signedIn(cloud, 'dan@example.com');
+      await cloud().createUser({ email: 'dan@example.com', password: 'password123' });
+      return signedIn(cloud(), 'dan@example.com');
     })();
     await joinAll();
     expect((await rpc(dan, 'leaderboard_join', { p_name: 'Dan', p_country: null })).data).toBe(true);
@@ -145,7 +138,7 @@ describe('leaderboard procedures', () => {
   it('keeps a hidden name hidden and the rename limit in force across leaving and joining again', async () => {
     await joinAll();
     // Hidden by a moderator.
-    await cloud.sql(`UPDATE leaderboard_members SET hidden_by_moderator = true WHERE user_id = '${bob.userId}'`);
+    await cloud().sql(`UPDATE leaderboard_members SET hidden_by_moderator = true WHERE user_id = '${bob.userId}'`);
     expect((await rpc(bob, 'leaderboard_leave')).data).toBe(true);
     expect((await rpc(bob, 'leaderboard_join', { p_name: 'Bob', p_country: null })).data).toBe(true);
     const bobMe = (await rpc(bob, 'leaderboard_me', { p_week: week })).data as Record<string, unknown>;
@@ -154,8 +147,8 @@ describe('leaderboard procedures', () => {
 
     // Hidden by three reports.
     const dan = await (async () => {
-      await cloud.createUser({ email: 'dan@example.com', password: 'password123' });
-      return signedIn(cloud, 'dan@example.com');
+      await cloud().createUser({ email: 'dan@example.com', password: 'password123' });
+      return signedIn(cloud(), 'dan@example.com');
     })();
     expect((await rpc(dan, 'leaderboard_join', { p_name: 'Dan', p_country: null })).data).toBe(true);
     expect((await rpc(cat, 'leaderboard_submit', { p_week: week, p_minutes: 60, p_days: 1 })).data).toBe(true);
@@ -180,8 +173,8 @@ describe('leaderboard procedures', () => {
     await joinAll();
     await rpc(bob, 'leaderboard_submit', { p_week: week, p_minutes: 60, p_days: 1 });
     expect((await rpc(bob, 'leaderboard_leave')).data).toBe(true);
-    expect(await cloud.sql("SELECT count(*) FROM leaderboard_members WHERE display_name = 'Bob'")).toEqual([['0']]);
-    expect(await cloud.sql('SELECT count(*) FROM leaderboard_weeks')).toEqual([['0']]);
+    expect(await cloud().sql("SELECT count(*) FROM leaderboard_members WHERE display_name = 'Bob'")).toEqual([['0']]);
+    expect(await cloud().sql('SELECT count(*) FROM leaderboard_weeks')).toEqual([['0']]);
     const me = (await rpc(bob, 'leaderboard_me', { p_week: week })).data as Record<string, unknown>;
     expect([me.joined, me.rank, me.display_name]).toEqual([false, null, '']);
 

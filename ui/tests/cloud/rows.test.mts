@@ -1,30 +1,23 @@
 // The row calls of the desktop (pull pages, profile read and upsert, table upserts, delete
 // markers, the clients probe), through the pinned client, against the local service.
 import type { SupabaseClient } from '@supabase/supabase-js';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 
 import { cloudClient, signedIn } from './client';
-import { startCloudService, type CloudService } from './service';
+import { fileService } from './service';
 
-let cloud: CloudService;
+const cloud = fileService();
 let ann: { client: SupabaseClient; userId: string };
 let bob: { client: SupabaseClient; userId: string };
 
-beforeAll(async () => {
-  cloud = await startCloudService();
-});
-afterAll(async () => {
-  await cloud?.stop();
-});
 beforeEach(async () => {
-  await cloud.test('POST', '/reset');
-  await cloud.createUser({ email: 'ann@example.com', password: 'password123' });
-  await cloud.createUser({ email: 'bob@example.com', password: 'password123' });
-  ann = await signedIn(cloud, 'ann@example.com');
-  bob = await signedIn(cloud, 'bob@example.com');
+  await cloud().createUser({ email: 'ann@example.com', password: 'password123' });
+  await cloud().createUser({ email: 'bob@example.com', password: 'password123' });
+  ann = await signedIn(cloud(), 'ann@example.com');
+  bob = await signedIn(cloud(), 'bob@example.com');
 });
 
-const count = async (sql: string) => Number((await cloud.sql(sql))[0][0]);
+const count = async (sql: string) => Number((await cloud().sql(sql))[0][0]);
 
 function project(userId: string, id: string, extra: Record<string, unknown> = {}) {
   return { id, user_id: userId, name: `Project ${id}`, color: '#C77D4C', created_at: '2026-01-01T00:00:00.000Z', updated_at: '2026-01-01T00:00:00.000Z', deleted: false, ...extra };
@@ -52,7 +45,7 @@ describe('upsert and pull', () => {
     const rows = Array.from({ length: 7 }, (_, i) => project(ann.userId, `p${i}`));
     const { error } = await ann.client.from('projects').upsert(rows, { onConflict: 'id' });
     expect(error).toBeNull();
-    const stamps = await cloud.sql("SELECT updated_at > now() - interval '1 hour' FROM projects");
+    const stamps = await cloud().sql("SELECT updated_at > now() - interval '1 hour' FROM projects");
     expect(stamps.every(([fresh]) => fresh === 't')).toBe(true);
 
     // The same ids again merge instead of duplicating.
@@ -68,7 +61,7 @@ describe('upsert and pull', () => {
   it('leaves a stored row as it is when an upload sends it again unchanged, so a pull does not read it twice', async () => {
     const rows = [project(ann.userId, 'u1'), project(ann.userId, 'u2', { updated_at: '2026-01-01T10:00:00.000Z' })];
     const up = (batch: Record<string, unknown>[]) => ann.client.from('projects').upsert(batch, { onConflict: 'id' });
-    const stored = () => cloud.sql('SELECT id, updated_at, xmin, color, extract(epoch FROM client_updated_at)::bigint FROM projects ORDER BY id');
+    const stored = () => cloud().sql('SELECT id, updated_at, xmin, color, extract(epoch FROM client_updated_at)::bigint FROM projects ORDER BY id');
     expect((await up(rows)).error).toBeNull();
     const first = await stored();
     const newest = String((await pullAll(ann.client, 'projects', ann.userId, 10)).at(-1)!.updated_at);
@@ -104,7 +97,7 @@ describe('upsert and pull', () => {
   });
 
   it('pages through rows that share one updated_at (the stamp switched off) without losing any', async () => {
-    await cloud.test('POST', '/stamp', { enabled: false });
+    await cloud().test('POST', '/stamp', { enabled: false });
     const rows = Array.from({ length: 10 }, (_, i) => project(ann.userId, `same-${String(i).padStart(2, '0')}`, { updated_at: '2026-02-01T10:00:00.000Z' }));
     expect((await ann.client.from('projects').upsert(rows, { onConflict: 'id' })).error).toBeNull();
     const pulled = await pullAll(ann.client, 'projects', ann.userId, 4);
@@ -117,7 +110,7 @@ describe('upsert and pull', () => {
     expect((await ann.client.from('activity_entries').upsert([entry], { onConflict: 'user_id,time_entry_id' })).error).toBeNull();
     const other = { ...entry, id: 'other-device-id', keystrokes: 9 };
     expect((await ann.client.from('activity_entries').upsert([other], { onConflict: 'user_id,time_entry_id' })).error).toBeNull();
-    expect(await cloud.sql('SELECT id, keystrokes FROM activity_entries')).toEqual([['other-device-id', '9']]);
+    expect(await cloud().sql('SELECT id, keystrokes FROM activity_entries')).toEqual([['other-device-id', '9']]);
 
     const icons = [{ id: 'i1', user_id: ann.userId, app_name: 'Code', icon_key: 'k1' }];
     expect((await ann.client.from('app_icons').upsert(icons, { onConflict: 'user_id,app_name' })).error).toBeNull();
@@ -148,14 +141,14 @@ describe('upsert and pull', () => {
     const marker = await ann.client.from('app_icons').update({ deleted: true, updated_at: '2026-03-01T00:00:00Z' }).eq('user_id', ann.userId).eq('app_name', 'Code');
     expect(marker.error).toBeNull();
     expect(marker.status).toBe(204);
-    expect(await cloud.sql('SELECT deleted FROM app_icons')).toEqual([['t']]);
+    expect(await cloud().sql('SELECT deleted FROM app_icons')).toEqual([['t']]);
     const nothing = await ann.client.from('app_icons').update({ deleted: true, updated_at: '2026-03-01T00:00:00Z' }).eq('user_id', ann.userId).eq('id', 'missing');
     expect(nothing.error).toBeNull();
   });
 });
 
 describe('the newer row stays', () => {
-  const name = async (id: string) => (await cloud.sql(`SELECT name, deleted, extract(epoch FROM client_updated_at)::bigint FROM projects WHERE id = '${id}'`))[0];
+  const name = async (id: string) => (await cloud().sql(`SELECT name, deleted, extract(epoch FROM client_updated_at)::bigint FROM projects WHERE id = '${id}'`))[0];
   const up = async (rows: Record<string, unknown>[]) => (await ann.client.from('projects').upsert(rows, { onConflict: 'id' })).error;
 
   it('by the writer stamp, in the upsert itself: older is dropped, equal and newer replace, a batch mixes them', async () => {
@@ -215,13 +208,13 @@ describe('counts, ranges and write answers', () => {
     expect(past.status).toBe(416);
 
     // The offset shows in Content-Range, with or without a count.
-    const plain = await fetch(`${cloud.url}/rest/v1/projects?select=id&order=id&offset=2&limit=3`, {
-      headers: { apikey: cloud.key, Authorization: `Bearer ${(await ann.client.auth.getSession()).data.session!.access_token}` },
+    const plain = await fetch(`${cloud().url}/rest/v1/projects?select=id&order=id&offset=2&limit=3`, {
+      headers: { apikey: cloud().key, Authorization: `Bearer ${(await ann.client.auth.getSession()).data.session!.access_token}` },
     });
     expect(plain.status).toBe(200);
     expect(plain.headers.get('content-range')).toBe('2-4/*');
-    const counted = await fetch(`${cloud.url}/rest/v1/projects?select=id&order=id&offset=2&limit=3`, {
-      headers: { apikey: cloud.key, Prefer: 'count=exact', Authorization: `Bearer ${(await ann.client.auth.getSession()).data.session!.access_token}` },
+    const counted = await fetch(`${cloud().url}/rest/v1/projects?select=id&order=id&offset=2&limit=3`, {
+      headers: { apikey: cloud().key, Prefer: 'count=exact', Authorization: `Bearer ${(await ann.client.auth.getSession()).data.session!.access_token}` },
     });
     expect(counted.status).toBe(206);
     expect(counted.headers.get('content-range')).toBe('2-4/5');
@@ -303,7 +296,7 @@ describe('counts, ranges and write answers', () => {
     ];
     const filled = await ann.client.from('clients').upsert(rows, { onConflict: 'id', defaultToNull: false });
     expect(filled.error).toBeNull();
-    expect(await cloud.sql("SELECT id, status, deleted FROM clients ORDER BY id")).toEqual([['m1', 'active', 't'], ['m2', 'active', 'f']]);
+    expect(await cloud().sql("SELECT id, status, deleted FROM clients ORDER BY id")).toEqual([['m1', 'active', 't'], ['m2', 'active', 'f']]);
     // Without it, the absent columns are null, which the NOT NULL columns refuse.
     const nulls = await ann.client.from('clients').upsert([rows[0], { ...rows[1], id: 'm3' }], { onConflict: 'id' });
     expect(nulls.error?.code).toBe('23502');
@@ -317,8 +310,8 @@ describe('filter values', () => {
     expect(empty.error).toBeNull();
     expect(empty.data).toEqual([]);
     const token = (await ann.client.auth.getSession()).data.session!.access_token;
-    const read = (filter: string) => fetch(`${cloud.url}/rest/v1/projects?select=id&name=${encodeURIComponent(filter)}`, {
-      headers: { apikey: cloud.key, Authorization: `Bearer ${token}` },
+    const read = (filter: string) => fetch(`${cloud().url}/rest/v1/projects?select=id&name=${encodeURIComponent(filter)}`, {
+      headers: { apikey: cloud().key, Authorization: `Bearer ${token}` },
     });
     const emptyString = await read('in.("")');
     expect(emptyString.status).toBe(200);
@@ -351,17 +344,17 @@ describe('row-level security', () => {
 
     const update = await bob.client.from('projects').update({ name: 'vandal' }).eq('user_id', ann.userId).eq('id', 'a1');
     expect(update.error).toBeNull();
-    expect(await cloud.sql('SELECT id, user_id, name FROM projects')).toEqual([['a1', ann.userId, 'Project a1']]);
+    expect(await cloud().sql('SELECT id, user_id, name FROM projects')).toEqual([['a1', ann.userId, 'Project a1']]);
 
-    const anonymous = cloudClient(cloud);
+    const anonymous = cloudClient(cloud());
     const anon = await anonymous.from('projects').select('*');
     expect(anon.error?.code).toBe('42501');
     expect(anon.status).toBe(401);
   });
 
   it('refuses a forged or expired token', async () => {
-    const forged = await fetch(`${cloud.url}/rest/v1/projects?select=*`, {
-      headers: { apikey: cloud.key, Authorization: 'Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ4Iiwicm9sZSI6ImF1dGhlbnRpY2F0ZWQiLCJleHAiOjk5OTk5OTk5OTl9.AAAA' },
+    const forged = await fetch(`${cloud().url}/rest/v1/projects?select=*`, {
+      headers: { apikey: cloud().key, Authorization: 'Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ4Iiwicm9sZSI6ImF1dGhlbnRpY2F0ZWQiLCJleHAiOjk5OTk5OTk5OTl9.AAAA' },
     });
     expect(forged.status).toBe(401);
     expect((await forged.json()).code).toBe('PGRST301');
@@ -371,12 +364,12 @@ describe('row-level security', () => {
 describe('the missing clients table and database refusals', () => {
   it('answers PGRST205 (or 42P01 behind the switch) once clients is dropped', async () => {
     expect((await ann.client.from('clients').select('id').limit(1)).error).toBeNull();
-    await cloud.test('POST', '/drop-table', { table: 'clients' });
+    await cloud().test('POST', '/drop-table', { table: 'clients' });
     const probe = await ann.client.from('clients').select('id').limit(1);
     expect(probe.error?.code).toBe('PGRST205');
     expect(probe.error?.message).toBe("Could not find the table 'public.clients' in the schema cache");
     expect(probe.status).toBe(404);
-    await cloud.test('POST', '/missing-table-code', { code: '42P01' });
+    await cloud().test('POST', '/missing-table-code', { code: '42P01' });
     expect((await ann.client.from('clients').select('id').limit(1)).error?.code).toBe('42P01');
   });
 
@@ -387,10 +380,10 @@ describe('the missing clients table and database refusals', () => {
     expect(refused.status).toBe(400);
     expect(await count('SELECT count(*) FROM time_entries')).toBe(0);
 
-    await cloud.test('POST', '/check', { table: 'projects', column: 'name', value: 'reject me', enabled: true });
+    await cloud().test('POST', '/check', { table: 'projects', column: 'name', value: 'reject me', enabled: true });
     const checked = await ann.client.from('projects').upsert([project(ann.userId, 'ok'), project(ann.userId, 'bad', { name: 'reject me' })], { onConflict: 'id' });
     expect(checked.error?.code).toBe('23514');
-    await cloud.test('POST', '/check', { table: 'projects', enabled: false });
+    await cloud().test('POST', '/check', { table: 'projects', enabled: false });
     expect((await ann.client.from('projects').upsert([project(ann.userId, 'bad', { name: 'reject me' })], { onConflict: 'id' })).error).toBeNull();
     const wrongType = await ann.client.from('time_entries').upsert([{ ...entry('t3', 0), duration_ms: 'lots' }], { onConflict: 'id' });
     expect(wrongType.error?.code).toBe('22P02');
@@ -399,9 +392,9 @@ describe('the missing clients table and database refusals', () => {
 
 describe('bad input', () => {
   const post = (path: string, body: string, token: string, headers: Record<string, string> = {}) =>
-    fetch(`${cloud.url}/rest/v1/${path}`, {
+    fetch(`${cloud().url}/rest/v1/${path}`, {
       method: 'POST',
-      headers: { apikey: cloud.key, Authorization: `Bearer ${token}`, 'Content-Type': 'application/json', Prefer: 'resolution=merge-duplicates', ...headers },
+      headers: { apikey: cloud().key, Authorization: `Bearer ${token}`, 'Content-Type': 'application/json', Prefer: 'resolution=merge-duplicates', ...headers },
       body,
     });
 
@@ -442,10 +435,10 @@ describe('bad input', () => {
 
 describe('the request log', () => {
   it('records method, path, query, Prefer and the row count of each row call', async () => {
-    await cloud.test('DELETE', '/requests');
+    await cloud().test('DELETE', '/requests');
     await ann.client.from('projects').upsert([project(ann.userId, 'l1'), project(ann.userId, 'l2')], { onConflict: 'id' });
     await ann.client.from('projects').select('*').eq('user_id', ann.userId).order('updated_at').limit(200);
-    const log = (await cloud.requests()).filter((r) => r.path === '/rest/v1/projects');
+    const log = (await cloud().requests()).filter((r) => r.path === '/rest/v1/projects');
     expect(log).toHaveLength(2);
     expect(log[0]).toMatchObject({ method: 'POST', rows: 2, status: 201 });
     expect(log[0].prefer).toContain('resolution=merge-duplicates');

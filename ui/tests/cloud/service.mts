@@ -8,6 +8,7 @@
 //   const code = await cloud.lastCode('a@example.com');
 //   await cloud.stop();
 import { execFile } from 'node:child_process';
+import { afterAll, beforeAll, beforeEach } from 'vitest';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -124,5 +125,27 @@ export async function startCloudService(): Promise<CloudService> {
       await run(script, ['stop', dir]).catch(() => undefined);
       rmSync(dir, { recursive: true, force: true });
     },
+  };
+}
+
+/**
+ * The service for one file's tests (when `start`): started before them and stopped after, reset
+ * before each test with its faults cleared. Answers the running service, to be read inside a test.
+ */
+export function fileService(start = true): () => CloudService {
+  let service: CloudService | undefined;
+  beforeAll(async () => {
+    if (start) service = await startCloudService();
+  });
+  afterAll(async () => {
+    await service?.stop();
+  });
+  beforeEach(async () => {
+    await service?.test('POST', '/reset');
+    await service?.test('DELETE', '/faults');
+  });
+  return () => {
+    if (!service) throw new Error('no cloud service is running for this file');
+    return service;
   };
 }

@@ -4,32 +4,19 @@
 // under their own ids ending with one id, a row that reaches the cloud after
 // the other device's cursor passed its local time, and equal snapshots after
 // a round.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { existsSync } from 'node:fs';
-import { hostPath, startDevice, syncedState, type Device } from './devices';
-import { startCloudService, type CloudService } from './service';
+import { cloudAccount, startDevice, syncedState, type Device } from './devices';
 
-const runs = existsSync(hostPath());
-if (!runs) console.warn(`vantory-host not built at ${hostPath()}; the two-device sync tests are skipped`);
-
-let cloud: CloudService;
 let a: Device;
 let b: Device;
 const EMAIL = 'dana@example.com';
+const { runs, cloud } = cloudAccount('the two-device sync tests', EMAIL);
 
-beforeAll(async () => {
-  if (runs) cloud = await startCloudService();
-});
-afterAll(async () => {
-  await cloud?.stop();
-});
 beforeEach(async () => {
   if (!runs) return;
-  await cloud.test('POST', '/reset');
-  await cloud.createUser({ email: EMAIL, password: 'password123' });
-  a = await startDevice(cloud, 'A', EMAIL);
-  b = await startDevice(cloud, 'B', EMAIL);
+  a = await startDevice(cloud(), 'A', EMAIL);
+  b = await startDevice(cloud(), 'B', EMAIL);
 });
 afterEach(async () => {
   await a?.close();
@@ -63,8 +50,8 @@ describe.skipIf(!runs)('two devices of one account', () => {
     const pushed = await a.push.run('test', { force: true });
     expect(pushed.passes).toEqual([expect.objectContaining({ failure: null, parked: 0 })]);
     expect(a.sql(`SELECT status FROM sync_outbox WHERE entity_id IN ('${project.id}', '${entryId}')`)).toEqual([{ status: 'synced' }, { status: 'synced' }]);
-    expect(await cloud.sql(`SELECT name, deleted FROM projects WHERE id = '${project.id}'`)).toEqual([['Orchard', 'f']]);
-    expect(await cloud.sql(`SELECT project_id, duration FROM time_entries WHERE id = '${entryId}'`)).toEqual([[project.id, '1800']]);
+    expect(await cloud().sql(`SELECT name, deleted FROM projects WHERE id = '${project.id}'`)).toEqual([['Orchard', 'f']]);
+    expect(await cloud().sql(`SELECT project_id, duration FROM time_entries WHERE id = '${entryId}'`)).toEqual([[project.id, '1800']]);
     // Pulling its own rows back replaces them with the cloud's copy and leaves nothing to upload.
     await a.pull.runCloudPull('test');
     expect(a.sql(`SELECT count(*) AS n FROM sync_outbox WHERE status <> 'synced'`)).toEqual([{ n: 0 }]);
@@ -84,7 +71,7 @@ describe.skipIf(!runs)('two devices of one account', () => {
     await a.call('delete_project_local', { id: project.id });
     await round(a);
     expect(a.sql(`SELECT synced FROM sync_tombstones WHERE entity_id = '${project.id}'`)).toEqual([{ synced: 1 }]);
-    expect(await cloud.sql(`SELECT deleted FROM projects WHERE id = '${project.id}'`)).toEqual([['t']]);
+    expect(await cloud().sql(`SELECT deleted FROM projects WHERE id = '${project.id}'`)).toEqual([['t']]);
     await round(b);
     expect(await projectNames(b)).not.toContain('Orchard Lane');
     expect(b.sql(`SELECT synced FROM sync_tombstones WHERE entity_id = '${project.id}'`)).toEqual([{ synced: 1 }]);
@@ -103,7 +90,7 @@ describe.skipIf(!runs)('two devices of one account', () => {
     await round(b); // B's upsert meets A's cloud row on (user_id, app_name) and takes it over
     await round(a);
     await round(b);
-    const cloudRows = await cloud.sql("SELECT id, category FROM app_category_map WHERE app_name = 'Code'");
+    const cloudRows = await cloud().sql("SELECT id, category FROM app_category_map WHERE app_name = 'Code'");
     expect(cloudRows).toHaveLength(1);
     expect(idOf(a)).toEqual([{ id: cloudRows[0][0], category: cloudRows[0][1] }]);
     expect(idOf(b)).toEqual([{ id: cloudRows[0][0], category: cloudRows[0][1] }]);
@@ -148,11 +135,11 @@ describe.skipIf(!runs)('a row that reaches the cloud late', () => {
   });
 
   it('is never pulled there when rows keep the device stamp (the stamp switched off)', async () => {
-    await cloud.test('POST', '/stamp', { enabled: false });
+    await cloud().test('POST', '/stamp', { enabled: false });
     try {
       expect(await lateRowReachesB()).toBe(false);
     } finally {
-      await cloud.test('POST', '/stamp', { enabled: true });
+      await cloud().test('POST', '/stamp', { enabled: true });
     }
   });
 });

@@ -4,50 +4,34 @@
 // counting an attempt; a backlog larger than one claim drains in one run;
 // pages of 200 keyed on (updated_at, id) with many rows sharing one stamp; a
 // full last page asks once more; a cloud without `clients`.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 
-import { existsSync } from 'node:fs';
 import { createSyncCloud } from '../../src/sync/cloudRows';
 import { CLIENTS_NOT_IN_CLOUD } from '../../src/sync/syncPush';
 import { syncQueueLine } from '../../src/settings/help/feedback';
 import { cloudClient } from './client';
-import { hostPath, seedFinishedEntries, startDevice, type Device, type DeviceOptions } from './devices';
-import { startCloudService, type CloudService, type LoggedRequest } from './service';
+import { cloudAccount, seedFinishedEntries, startDevice, type Device, type DeviceOptions } from './devices';
+import type { LoggedRequest } from './service';
 
-const runs = existsSync(hostPath());
-if (!runs) console.warn(`vantory-host not built at ${hostPath()}; the sync examples are skipped`);
-
-let cloud: CloudService;
 let device: Device | undefined;
 const EMAIL = 'sam@example.com';
+const { runs, cloud } = cloudAccount('the sync examples', EMAIL);
 
-beforeAll(async () => {
-  if (runs) cloud = await startCloudService();
-});
-afterAll(async () => {
-  await cloud?.stop();
-});
-beforeEach(async () => {
-  if (!runs) return;
-  await cloud.test('POST', '/reset');
-  await cloud.test('DELETE', '/faults');
-  await cloud.createUser({ email: EMAIL, password: 'password123' });
-});
 afterEach(async () => {
   await device?.close();
   device = undefined;
 });
 
 async function open(options: DeviceOptions = {}) {
-  device = await startDevice(cloud, 'device', EMAIL, options);
+  device = await startDevice(cloud(), 'device', EMAIL, options);
   // The link's own events (the profile) go first, so each case starts with an empty outbox.
   await device.push.run('setup', { force: true });
-  await cloud.test('DELETE', '/requests');
+  await cloud().test('DELETE', '/requests');
   return device;
 }
 
 const rowCalls = async (method: string, table: string) =>
-  (await cloud.requests()).filter((r: LoggedRequest) => r.method === method && r.path === `/rest/v1/${table}`);
+  (await cloud().requests()).filter((r: LoggedRequest) => r.method === method && r.path === `/rest/v1/${table}`);
 
 const outbox = (d: Device, where = '1') =>
   d.sql<{ status: string; attempt_count: number; last_error: string | null }>(
@@ -60,15 +44,15 @@ describe.skipIf(!runs)('the push', () => {
     const project = await d.call<{ id: string }>('create_project_local', { name: 'Split' });
     await d.push.run('setup', { force: true });
     seedFinishedEntries(d, project.id, 120, 'refused (entry-00000)');
-    await cloud.test('POST', '/check', { table: 'time_entries', column: 'note', value: 'refused (entry-00000)', enabled: true });
-    await cloud.test('DELETE', '/requests');
+    await cloud().test('POST', '/check', { table: 'time_entries', column: 'note', value: 'refused (entry-00000)', enabled: true });
+    await cloud().test('DELETE', '/requests');
 
     const run = await d.push.run('test', { force: true });
     expect(run.passes).toEqual([{ claimed: 120, synced: 119, parked: 1, deferred: 0, failure: null }]);
     const calls = await rowCalls('POST', 'time_entries');
     expect(calls.filter((c) => c.status >= 400).map((c) => c.rows)).toEqual([120, 60, 30, 15, 8, 4, 2, 1]);
     expect(calls.filter((c) => c.status < 400).map((c) => c.rows)).toEqual([1, 2, 4, 7, 15, 30, 60]);
-    expect(Number((await cloud.sql('SELECT count(*) FROM time_entries'))[0][0])).toBe(119);
+    expect(Number((await cloud().sql('SELECT count(*) FROM time_entries'))[0][0])).toBe(119);
 
     const events = outbox(d, "entity_type = 'time_entry'");
     expect(events.filter((e) => e.status === 'synced')).toHaveLength(119);
@@ -89,7 +73,7 @@ describe.skipIf(!runs)('the push', () => {
     seedFinishedEntries(d, project.id, 450);
     const run = await d.push.run('test', { force: true });
     expect(run.passes.map((p) => [p.claimed, p.synced])).toEqual([[200, 200], [200, 200], [50, 50]]);
-    expect(Number((await cloud.sql('SELECT count(*) FROM time_entries'))[0][0])).toBe(450);
+    expect(Number((await cloud().sql('SELECT count(*) FROM time_entries'))[0][0])).toBe(450);
     expect(d.sql("SELECT count(*) AS n FROM sync_outbox WHERE status <> 'synced'")).toEqual([{ n: 0 }]);
     // Each claim read only the rows it claimed.
     expect((await rowCalls('POST', 'time_entries')).map((c) => c.rows)).toEqual([200, 200, 50]);
@@ -101,7 +85,7 @@ describe.skipIf(!runs)('the push', () => {
   ])('releases the whole claim without counting an attempt on %s', async (_name, fault) => {
     const d = await open();
     const project = await d.call<{ id: string }>('create_project_local', { name: 'Refused' });
-    await cloud.test('POST', '/faults', { path: '/rest/v1/projects', method: 'POST', ...fault });
+    await cloud().test('POST', '/faults', { path: '/rest/v1/projects', method: 'POST', ...fault });
     const run = await d.push.run('test', { force: true });
     expect(run.passes).toHaveLength(1);
     expect(run.passes[0].failure).toMatch(/^projects upsert failed: /);
@@ -110,7 +94,7 @@ describe.skipIf(!runs)('the push', () => {
   });
 
   it('counts nothing while the service is down, and uploads the same events once it is back', async () => {
-    const dead = createSyncCloud(cloudClient({ ...cloud, url: 'http://127.0.0.1:9' }));
+    const dead = createSyncCloud(cloudClient({ ...cloud(), url: 'http://127.0.0.1:9' }));
     let down = true;
     const d = await open({
       wrapCloud: (live) => ({
@@ -137,18 +121,18 @@ describe.skipIf(!runs)('the push', () => {
     d.sql(`UPDATE sync_outbox SET last_attempt_at = NULL WHERE entity_id = '${project.id}'`);
     const again = await d.push.run('test', { force: true });
     expect(again.passes[0]).toEqual(expect.objectContaining({ synced: 1, failure: null }));
-    expect(await cloud.sql(`SELECT name FROM projects WHERE id = '${project.id}'`)).toEqual([['Offline']]);
+    expect(await cloud().sql(`SELECT name FROM projects WHERE id = '${project.id}'`)).toEqual([['Offline']]);
   });
 
   it('holds clients back while the cloud has no clients table, and sends their projects without a client', async () => {
     const d = await open();
-    await cloud.test('POST', '/drop-table', { table: 'clients' });
+    await cloud().test('POST', '/drop-table', { table: 'clients' });
     const client = await d.call<{ id: string }>('create_client_local', { name: 'Acme' });
     const project = await d.call<{ id: string }>('create_project_local', { name: 'Acme site', clientId: client.id });
     const run = await d.push.run('test', { force: true });
     expect(run.passes[0]).toEqual(expect.objectContaining({ deferred: 1, failure: null }));
     expect(outbox(d, `entity_id = '${client.id}'`)).toEqual([{ status: 'failed', attempt_count: 0, last_error: CLIENTS_NOT_IN_CLOUD }]);
-    expect(await cloud.sql(`SELECT name, client_id IS NULL FROM projects WHERE id = '${project.id}'`)).toEqual([['Acme site', 't']]);
+    expect(await cloud().sql(`SELECT name, client_id IS NULL FROM projects WHERE id = '${project.id}'`)).toEqual([['Acme site', 't']]);
     const [upsert] = await rowCalls('POST', 'projects');
     expect(decodeURIComponent(upsert.query)).not.toContain('client_id');
 
@@ -164,14 +148,14 @@ describe.skipIf(!runs)('the push', () => {
 describe.skipIf(!runs)('the pull', () => {
   /** `count` projects of the account in the cloud, the first `shared` with one updated_at. */
   async function cloudProjects(d: Device, count: number, shared = 0) {
-    await cloud.test('POST', '/stamp', { enabled: false });
-    await cloud.sql(`
+    await cloud().test('POST', '/stamp', { enabled: false });
+    await cloud().sql(`
       INSERT INTO projects (id, user_id, name, created_at, updated_at)
       SELECT 'cp-' || lpad(i::text, 4, '0'), '${d.userId}', 'Cloud ' || i, '2026-10-01T00:00:00Z',
              CASE WHEN i <= ${shared} THEN timestamptz '2026-10-02T09:00:00.123456Z'
                   ELSE timestamptz '2026-10-02T09:00:00.123456Z' + (i || ' seconds')::interval END
       FROM generate_series(1, ${count}) AS i`);
-    await cloud.test('POST', '/stamp', { enabled: true });
+    await cloud().test('POST', '/stamp', { enabled: true });
   }
   const projectPages = async () => (await rowCalls('GET', 'projects')).map((c) => c.rows);
   const cursorOf = (d: Device, type: string) =>
@@ -184,13 +168,13 @@ describe.skipIf(!runs)('the pull', () => {
     expect(await projectPages()).toEqual([200, 200, 50]);
     const batch = summary!.batches.find((b) => b.entity_type === 'project')!;
     expect(batch.applied_count).toBe(450);
-    const [last] = await cloud.sql("SELECT id, to_json(updated_at)#>>'{}' FROM projects ORDER BY updated_at DESC, id DESC LIMIT 1");
+    const [last] = await cloud().sql("SELECT id, to_json(updated_at)#>>'{}' FROM projects ORDER BY updated_at DESC, id DESC LIMIT 1");
     expect(batch.cursor_id).toBe(last[0]);
     expect(cursorOf(d, 'project')).toEqual({ last_pulled_at: last[1], last_pulled_id: last[0] });
     expect(d.sql("SELECT count(*) AS n FROM projects WHERE id LIKE 'cp-%'")).toEqual([{ n: 450 }]);
 
     // The next pull starts after the stored cursor and finds nothing new.
-    await cloud.test('DELETE', '/requests');
+    await cloud().test('DELETE', '/requests');
     const again = await d.pull.runCloudPull('test');
     expect(await projectPages()).toEqual([0]);
     expect(again!.batches.map((b) => b.entity_type)).not.toContain('project');

@@ -3,35 +3,22 @@
 // of A's work are stored. Device B holds the entry back for a bounded number of pulls (the project
 // may still come), then stores it without a project and lets its cursor move on; every other row of
 // those pulls is there from the first one. Once the project does come, B's entry takes it.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { existsSync } from 'node:fs';
-import { hostPath, startDevice, type Device } from './devices';
-import { startCloudService, type CloudService } from './service';
-
-const runs = existsSync(hostPath());
-if (!runs) console.warn(`vantory-host not built at ${hostPath()}; the missing-parent tests are skipped`);
+import { cloudAccount, startDevice, type Device } from './devices';
 
 // As many pulls as an upload has tries (src/commands/sync/pull_waits.h).
 const PULLS_BEFORE_SETTLING = 10;
 
-let cloud: CloudService;
 let a: Device;
 let b: Device;
 const EMAIL = 'mira@example.com';
+const { runs, cloud } = cloudAccount('the missing-parent tests', EMAIL);
 
-beforeAll(async () => {
-  if (runs) cloud = await startCloudService();
-});
-afterAll(async () => {
-  await cloud?.stop();
-});
 beforeEach(async () => {
   if (!runs) return;
-  await cloud.test('POST', '/reset');
-  await cloud.createUser({ email: EMAIL, password: 'password123' });
-  a = await startDevice(cloud, 'A', EMAIL);
-  b = await startDevice(cloud, 'B', EMAIL);
+  a = await startDevice(cloud(), 'A', EMAIL);
+  b = await startDevice(cloud(), 'B', EMAIL);
   for (const d of [a, b, a]) {
     await d.push.run('setup', { force: true });
     await d.pull.runCloudPull('setup');
@@ -40,7 +27,7 @@ beforeEach(async () => {
 afterEach(async () => {
   await a?.close();
   await b?.close();
-  await cloud?.test('POST', '/check', { table: 'projects', enabled: false }).catch(() => undefined);
+  if (runs) await cloud().test('POST', '/check', { table: 'projects', enabled: false }).catch(() => undefined);
 });
 
 async function finishedEntry(device: Device, projectId: string, start: string, minutes: number) {
@@ -63,11 +50,11 @@ describe.skipIf(!runs)('a pulled row whose parent never arrives', () => {
     const kept = await a.call<{ id: string }>('create_project_local', { name: 'Kept' });
     const orphan = await finishedEntry(a, refused.id, '2026-12-15T09:00:00.000Z', 25);
     const before = await finishedEntry(a, kept.id, '2026-12-15T08:00:00.000Z', 10);
-    await cloud.test('POST', '/check', { table: 'projects', column: 'name', value: 'Refused for good', enabled: true });
+    await cloud().test('POST', '/check', { table: 'projects', column: 'name', value: 'Refused for good', enabled: true });
 
     await a.push.run('test', { force: true });
-    expect(await cloud.sql(`SELECT id FROM projects WHERE id = '${refused.id}'`)).toEqual([]);
-    expect(await cloud.sql(`SELECT project_id FROM time_entries WHERE id = '${orphan}'`)).toEqual([[refused.id]]);
+    expect(await cloud().sql(`SELECT id FROM projects WHERE id = '${refused.id}'`)).toEqual([]);
+    expect(await cloud().sql(`SELECT project_id FROM time_entries WHERE id = '${orphan}'`)).toEqual([[refused.id]]);
     // A entry after the orphan in the pull's order (a later write) is stored too.
     const after = await finishedEntry(a, kept.id, '2026-12-15T10:00:00.000Z', 5);
     await a.push.run('test', { force: true });
@@ -95,13 +82,13 @@ describe.skipIf(!runs)('a pulled row whose parent never arrives', () => {
     expect(b.sql(`SELECT count(*) AS n FROM sync_outbox WHERE entity_id = '${orphan}' AND status <> 'synced'`)).toEqual([{ n: 0 }]);
     const quiet = await b.pull.runCloudPull('test');
     expect(quiet!.batches.find((x) => x.entity_type === 'time_entry')).toBeUndefined();
-    expect(await cloud.sql(`SELECT project_id FROM time_entries WHERE id = '${orphan}'`)).toEqual([[refused.id]]);
+    expect(await cloud().sql(`SELECT project_id FROM time_entries WHERE id = '${orphan}'`)).toEqual([[refused.id]]);
 
     // The project comes after all (the refusal lifted, A's retry): B's entry takes it on the next pull.
-    await cloud.test('POST', '/check', { table: 'projects', enabled: false });
+    await cloud().test('POST', '/check', { table: 'projects', enabled: false });
     backOffOver(a);
     await a.push.run('test', { force: true });
-    expect(await cloud.sql(`SELECT name FROM projects WHERE id = '${refused.id}'`)).toEqual([['Refused for good']]);
+    expect(await cloud().sql(`SELECT name FROM projects WHERE id = '${refused.id}'`)).toEqual([['Refused for good']]);
     await b.pull.runCloudPull('test');
     expect(entryOn(b, orphan)).toEqual({ project_id: refused.id, duration: 1500 });
     expect(b.sql(`SELECT duration FROM project_entries WHERE project_id = '${refused.id}'`)).toEqual([{ duration: 1500 }]);

@@ -4,21 +4,16 @@
 // whose answer was lost, retried after the other device stored a newer edit;
 // rows both devices edited, the earlier edit uploaded last; what a pull stores
 // announced to the open windows; the pull's keyset read through an index.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { existsSync } from 'node:fs';
 import type { PageQuery, SyncCloud } from '../../src/sync/cloudRows';
 import { CLOUD_PULL_TABLES } from '../../src/sync/syncPull';
-import { hostPath, startDevice, syncedState, type Device } from './devices';
-import { startCloudService, type CloudService } from './service';
+import { cloudAccount, startDevice, syncedState, type Device } from './devices';
 
-const runs = existsSync(hostPath());
-if (!runs) console.warn(`vantory-host not built at ${hostPath()}; the sync ordering tests are skipped`);
-
-let cloud: CloudService;
 let a: Device;
 let b: Device;
 const EMAIL = 'noor@example.com';
+const { runs, cloud } = cloudAccount('the sync ordering tests', EMAIL);
 
 /** What the tests do to one device's cloud: run something before a page read, lose an upsert's answer. */
 interface Hooks {
@@ -49,20 +44,12 @@ function hooked(name: string) {
   });
 }
 
-beforeAll(async () => {
-  if (runs) cloud = await startCloudService();
-});
-afterAll(async () => {
-  await cloud?.stop();
-});
 beforeEach(async () => {
   if (!runs) return;
-  await cloud.test('POST', '/reset');
-  await cloud.createUser({ email: EMAIL, password: 'password123' });
   hooks.A = {};
   hooks.B = {};
-  a = await startDevice(cloud, 'A', EMAIL, { wrapCloud: hooked('A') });
-  b = await startDevice(cloud, 'B', EMAIL, { wrapCloud: hooked('B') });
+  a = await startDevice(cloud(), 'A', EMAIL, { wrapCloud: hooked('A') });
+  b = await startDevice(cloud(), 'B', EMAIL, { wrapCloud: hooked('B') });
   // Both profiles up and back, so each case starts with empty outboxes.
   for (const d of [a, b, a]) await round(d);
 });
@@ -98,7 +85,7 @@ const setDuration = (device: Device, id: string, seconds: number) =>
 
 /** One entry as the cloud and each device hold it: [project, duration]. */
 async function entryEverywhere(id: string) {
-  const [[project, duration] = []] = await cloud.sql(`SELECT project_id, duration FROM time_entries WHERE id = '${id}'`);
+  const [[project, duration] = []] = await cloud().sql(`SELECT project_id, duration FROM time_entries WHERE id = '${id}'`);
   const local = (d: Device) => d.sql<{ project_id: string | null; duration: number }>(`SELECT project_id, duration FROM time_entries WHERE id = '${id}'`)[0];
   return { cloud: { project_id: project ?? null, duration: Number(duration) }, a: local(a), b: local(b) };
 }
@@ -122,7 +109,7 @@ describe.skipIf(!runs)('orderings between two devices', () => {
     };
     await pull(b);
     expect(pushedBetween).toBe(true);
-    expect(await cloud.sql(`SELECT project_id FROM time_entries WHERE id = '${entryId}'`)).toEqual([[project.id]]);
+    expect(await cloud().sql(`SELECT project_id FROM time_entries WHERE id = '${entryId}'`)).toEqual([[project.id]]);
     // B never stores the entry without its project.
     expect(b.sql(`SELECT project_id FROM time_entries WHERE id = '${entryId}' AND project_id IS NULL`)).toEqual([]);
 
@@ -153,18 +140,18 @@ describe.skipIf(!runs)('orderings between two devices', () => {
     hooks.A.loseAnswerOf = 'time_entries';
     const lost = await push(a);
     expect(lost.passes[0].failure).toMatch(/fetch failed/);
-    expect(await cloud.sql(`SELECT duration FROM time_entries WHERE id = '${entryId}'`)).toEqual([['600']]);
+    expect(await cloud().sql(`SELECT duration FROM time_entries WHERE id = '${entryId}'`)).toEqual([['600']]);
 
     await pull(b);
     await setDuration(b, entryId, 900);
     await round(b);
-    expect(await cloud.sql(`SELECT duration FROM time_entries WHERE id = '${entryId}'`)).toEqual([['900']]);
+    expect(await cloud().sql(`SELECT duration FROM time_entries WHERE id = '${entryId}'`)).toEqual([['900']]);
 
     // Minutes later A retries the 600 it still holds; the cloud keeps B's newer 900.
     backOffOver(a);
     const retry = await push(a);
     expect(retry.passes[0].failure).toBeNull();
-    expect(await cloud.sql(`SELECT duration FROM time_entries WHERE id = '${entryId}'`)).toEqual([['900']]);
+    expect(await cloud().sql(`SELECT duration FROM time_entries WHERE id = '${entryId}'`)).toEqual([['900']]);
     await pull(a);
     await pull(b);
     expect(await entryEverywhere(entryId)).toEqual({
@@ -204,12 +191,12 @@ describe.skipIf(!runs)('orderings between two devices', () => {
     expect(b.sql(`SELECT name FROM projects WHERE id = '${project.id}'`)).toEqual([{ name: 'Gone for good' }]);
     await b.call('delete_project_local', { id: project.id });
     await round(b);
-    expect(await cloud.sql(`SELECT deleted FROM projects WHERE id = '${project.id}'`)).toEqual([['t']]);
+    expect(await cloud().sql(`SELECT deleted FROM projects WHERE id = '${project.id}'`)).toEqual([['t']]);
 
     // A's retry sends the row as it was before the deletion: the cloud keeps it deleted.
     backOffOver(a);
     expect((await push(a)).passes[0].failure).toBeNull();
-    expect(await cloud.sql(`SELECT name, deleted FROM projects WHERE id = '${project.id}'`)).toEqual([['Gone for good', 't']]);
+    expect(await cloud().sql(`SELECT name, deleted FROM projects WHERE id = '${project.id}'`)).toEqual([['Gone for good', 't']]);
     await pull(a);
     await pull(b);
     for (const d of [a, b]) expect(d.sql(`SELECT id FROM projects WHERE id = '${project.id}'`)).toEqual([]);
@@ -258,7 +245,7 @@ describe.skipIf(!runs)("the pull's keyset in the cloud", () => {
     for (const { table } of paged) {
       // 40 accounts of 500 rows each; the plan is read as the signed-in account under row-level security.
       const [columns, values] = REQUIRED[table];
-      await cloud.sql(`
+      await cloud().sql(`
         SET vantory.stamp_updated_at = 'off';
         INSERT INTO public.${table} (id, user_id, updated_at, ${columns})
         SELECT 'r' || g, 'u' || (g % 40), timestamptz '2026-01-01' + g * interval '1 second', ${values}
@@ -271,7 +258,7 @@ describe.skipIf(!runs)("the pull's keyset in the cloud", () => {
         `AND (_t.updated_at > '${cursor}' OR (_t.updated_at = '${cursor}' AND _t.id > 'r19807'))`,
       ];
       for (const after of reads) {
-        const plan = await cloud.sql(`
+        const plan = await cloud().sql(`
           BEGIN;
           SET LOCAL ROLE authenticated;
           SELECT set_config('request.jwt.claims', '{"sub":"u7"}', true);

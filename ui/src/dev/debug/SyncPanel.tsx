@@ -6,6 +6,7 @@ import { borrowsSession } from '../../cloud/cloudClient';
 import { getNotificationManager } from '../../kit/notices/notificationManager';
 import { emitTo, isInsideShell, listenFrom } from '../../kit/shell';
 import { getSyncDiagnostics, syncNow, type SyncDiagnostics } from '../../sync';
+import { Facts } from './Facts';
 import { relayedSyncAccess, type SyncAccess } from './syncRelay';
 import { canRunSync, SYNC_REASON, syncCycleMessage, syncModeText, syncStatusRows } from './syncStatus';
 
@@ -91,14 +92,7 @@ export function SyncPanel({ everyMs, access: given }: { everyMs: number | null; 
         </button>
       </div>
       <h4>Sync Status</h4>
-      <dl className="dev-facts" aria-label="Sync Status">
-        {syncStatusRows(diag).map(([label, value]) => (
-          <div key={label} className="dev-fact">
-            <dt>{label}</dt>
-            <dd>{value}</dd>
-          </div>
-        ))}
-      </dl>
+      <Facts label="Sync Status" items={syncStatusRows(diag)} />
     </div>
   );
 }

@@ -6,6 +6,7 @@ import { useCallback, useEffect, useState } from 'react';
 import type { AppRule, TimeEntry } from '../../kit/data/records';
 import { localData } from '../../kit/data/localData';
 import { useTimeTracking } from '../../tracker/trackingContext';
+import { Facts } from './Facts';
 import { Pills } from './Pills';
 import { activityEventRows, ageText, clockAt, cooldownLeft, hms, unitDuration } from './debuggerFigures';
 import { ActivityStream } from './ActivityStream';
@@ -96,23 +97,16 @@ export function TrackingDebuggerTab() {
           <section className="dev-card" aria-labelledby="dev-time-matrix">
             <h3 id="dev-time-matrix">Time matrix</h3>
             {t.currentEntry && <span className="dev-tag">Started {clockAt(Date.parse(t.currentEntry.start_time))}</span>}
-            <dl className="dev-facts">
-              {(
-                [
-                  ['Session', hms(t.liveSessionSeconds)],
-                  ['Today total', hms(t.liveTotalSeconds)],
-                  ['Productive', hms(t.liveProductiveSeconds)],
-                  ['Idle', hms(t.liveIdleSeconds)],
-                  ['Break', hms(t.liveBreakSeconds)],
-                  ['Idle threshold', `${threshold}s · Away ${AWAY_AFTER_IDLE_S}s after idle`],
-                ] as const
-              ).map(([k, v]) => (
-                <div key={k} className="dev-fact">
-                  <dt>{k}</dt>
-                  <dd>{v}</dd>
-                </div>
-              ))}
-            </dl>
+            <Facts
+              items={[
+                ['Session', hms(t.liveSessionSeconds)],
+                ['Today total', hms(t.liveTotalSeconds)],
+                ['Productive', hms(t.liveProductiveSeconds)],
+                ['Idle', hms(t.liveIdleSeconds)],
+                ['Break', hms(t.liveBreakSeconds)],
+                ['Idle threshold', `${threshold}s · Away ${AWAY_AFTER_IDLE_S}s after idle`],
+              ]}
+            />
           </section>
           <ActivityStream />
           <section className="dev-card" aria-labelledby="dev-activity-events">
@@ -136,23 +130,16 @@ export function TrackingDebuggerTab() {
           </section>
           <section className="dev-card" aria-labelledby="dev-app-switching">
             <h3 id="dev-app-switching">App switching</h3>
-            <dl className="dev-facts">
-              {(
-                [
-                  ['Raw switches', String(t.contextSwitchesRaw)],
-                  ['Effective switches', String(t.contextSwitchesEffective)],
-                  ['Cooldown', `${cooldown}s left of ${SWITCH_COOLDOWN_S}s`],
-                  ['Last switch', `${clockAt(t.lastContextSwitchAt)} · ${ageText(t.lastContextSwitchAt, now)}`],
-                  ['Last app', t.lastContextSwitchApp ?? '--'],
-                  ['Min app segment', `${MIN_SEGMENT_S}s`],
-                ] as const
-              ).map(([k, v]) => (
-                <div key={k} className="dev-fact">
-                  <dt>{k}</dt>
-                  <dd>{v}</dd>
-                </div>
-              ))}
-            </dl>
+            <Facts
+              items={[
+                ['Raw switches', String(t.contextSwitchesRaw)],
+                ['Effective switches', String(t.contextSwitchesEffective)],
+                ['Cooldown', `${cooldown}s left of ${SWITCH_COOLDOWN_S}s`],
+                ['Last switch', `${clockAt(t.lastContextSwitchAt)} · ${ageText(t.lastContextSwitchAt, now)}`],
+                ['Last app', t.lastContextSwitchApp ?? '--'],
+                ['Min app segment', `${MIN_SEGMENT_S}s`],
+              ]}
+            />
           </section>
           <section className="dev-card" aria-labelledby="dev-today-entries">
             <h3 id="dev-today-entries">

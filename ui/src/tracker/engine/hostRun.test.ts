@@ -1,35 +1,20 @@
 // End to end against the real backend: the engine under a scripted clock,
 // writing through the local data adapter to vantory-host. Ten simulated minutes
 // with an idle stretch must leave in the store exactly what the engine reported.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { HOST_PATH, hostAvailable, startHost, type HostRun } from '../../../tests/host/hostBridge.mjs';
+import { describe, expect, it } from 'vitest';
 import { localData } from '../../kit/data/localData';
 import { FakeClock } from '../../testing/fakeClock';
+import { hostWindow } from '../../testing/hostWindow';
 import { silentLog } from '../../testing/fakeTrackerData';
 import { toDateKey } from '../../kit/services/dateRange';
 import { TimeTracker } from './timeTracker';
 import { localTrackerData } from '../../kit/data/trackerData';
 
-// `make test` builds the host before the interface tests run.
-const runs = hostAvailable();
-if (!runs) console.warn(`vantory-host not built at ${HOST_PATH}; the end-to-end run is skipped`);
-
-let host: HostRun;
-// The host runs the whole store start-up (migrations included) before its
-// first answer: several seconds under the sanitizers on a busy machine.
-beforeAll(async () => {
-  if (!runs) return;
-  host = await startHost();
-  window.__vantory = host.bridge;
-}, 60_000);
-afterAll(async () => {
-  if (!runs) return;
-  delete window.__vantory;
-  expect(await host.close()).toBe(0);
-});
+const { runs, host: runningHost } = hostWindow('the end-to-end run');
 
 describe.skipIf(!runs)('tracker engine against vantory-host', () => {
   it('10 simulated minutes with an idle stretch store the totals the engine reported', async () => {
+    const host = runningHost();
     const clock = new FakeClock(Math.floor(Date.now() / 1000) * 1000 - 15 * 60_000);
     const tracker = new TimeTracker({ idleThresholdSeconds: 60 }, { clock, data: localTrackerData, log: silentLog });
     const reported: { productive: number; idle: number } = { productive: 0, idle: 0 };

@@ -21,16 +21,11 @@ export interface PopupLook {
   blockDone: boolean;
 }
 
-export interface RealLook {
+/** The real session: its focus session's figures as the look shows them, and what the status is read from. */
+export interface RealLook extends Omit<PopupLook, 'live' | 'statusKind' | 'status'> {
   isTracking: boolean;
   activityStatus: string;
   templateBreakActive: boolean;
-  onBreak: boolean;
-  sessionActive: boolean;
-  countdown: number | null;
-  focusProgress: number;
-  breakProgress: number;
-  blockDone: boolean;
 }
 
 const STATUS_TEXT: Record<StatusKind, string> = { idle: 'Not tracking', break: 'On a break', live: 'Live session', away: 'Away' };

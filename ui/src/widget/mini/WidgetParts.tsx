@@ -1,10 +1,11 @@
 // The widget's drawn parts, shared by the live widget and the widget page's
 // still pictures: the project menu, the note card, the pill and its controls.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef } from 'react';
 import type { Project } from '../../kit/data/records';
 import { Icon } from '../../kit/components/icons';
 import { menuKeyTarget } from '../../kit/controls/menuKeys';
 import { cutText } from '../../kit/candle/momentText';
+import { focusShown } from '../../kit/services/inputModality';
 
 export const DEFAULT_COLOUR = '#c77d4c';
 
@@ -28,23 +29,20 @@ const menuItems = (box: HTMLElement | null) => [...(box?.querySelectorAll<HTMLEl
 export function ProjectMenu({ projects, tracking, onBreak, activeId, onPick, onNote, onAll, checkin, takeFocus }: ProjectMenuProps) {
   const note = tracking && onNote;
   const box = useRef<HTMLDivElement>(null);
-  // Moved through by keys: the focused item shows its ring (WebKit keeps a focus moved by script
-  // unmarked when the menu was opened by a click).
-  const [keyed, setKeyed] = useState(false);
   useEffect(() => {
     if (takeFocus) menuItems(box.current)[0]?.focus();
   }, [takeFocus]);
-  // Arrow keys, Home and End move between the items (Escape is the widget's: it closes the menu).
+  // Arrow keys, Home and End move between the items, the one moved to showing its ring (Escape is
+  // the widget's: it closes the menu).
   const onKeyDown = (e: React.KeyboardEvent<HTMLDivElement>) => {
     const all = menuItems(box.current);
     const next = menuKeyTarget(e.key, all.indexOf(document.activeElement as HTMLElement), all.length);
     if (next === null) return;
     e.preventDefault();
-    setKeyed(true);
-    all[next]?.focus();
+    focusShown(all[next]);
   };
   return (
-    <div ref={box} className={keyed ? 'mini-menu mini-menu--keys' : 'mini-menu'} role="menu" data-region="menu" aria-label={tracking || onBreak ? 'Switch project' : 'Start on a project'} onKeyDown={onKeyDown}>
+    <div ref={box} className="mini-menu" role="menu" data-region="menu" aria-label={tracking || onBreak ? 'Switch project' : 'Start on a project'} onKeyDown={onKeyDown}>
       {checkin ? (
         <>
           <button type="button" role="menuitemcheckbox" aria-checked={checkin.on} className="mini-menu__item mini-menu__switch" onClick={checkin.onToggle}>

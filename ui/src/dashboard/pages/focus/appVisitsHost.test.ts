@@ -14,7 +14,7 @@ import { invoke } from '../../../kit/shell';
 import { UNASSIGNED_ID } from '../../../kit/data/viewModels';
 import { visitFacts, type Visit } from './appVisits';
 
-const runs = hostWindow('the app visits run');
+const { runs } = hostWindow('the app visits run');
 
 // The page's former computation, from the raw rows and the range's sessions.
 function formerFacts(rows: readonly AppEntry[], range: { start: string; end: string }, entries: readonly TimeEntry[]) {

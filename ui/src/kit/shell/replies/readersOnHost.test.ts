@@ -5,7 +5,7 @@ import { describe, expect, it } from 'vitest';
 import { hostWindow } from '../../../testing/hostWindow';
 import { invoke } from '../bridge';
 
-const runs = hostWindow("the readers' run against it");
+const { runs } = hostWindow("the readers' run against it");
 
 const DAY = '2026-03-02';
 const at = (clock: string) => new Date(`${DAY}T${clock}:00`).toISOString();
