@@ -266,6 +266,19 @@ def set_widget(app, desktop, enabled):
     time.sleep(2)  # the widget's window settles (drawn, or its web process idle)
 
 
+RENDERS = "return (window.__vantoryRenders || {provider: 0}).provider;"
+
+
+def provider_renders(app, windows):
+    """How many times each window's tracking provider has rendered so far, by name; the driver
+    is left on the last window named."""
+    counts = {}
+    for name, handle in windows.items():
+        app.driver.switch_to(handle)
+        counts[name] = app.driver.execute(RENDERS)
+    return counts
+
+
 def print_cpu(label, seconds, share, each):
     parts = ", ".join(f"{name} {pct:.1f}" for name, pct in sorted(each.items()))
     print(f"CPU with the dashboard shown, {label}, {seconds} s: {share:.1f} % of one core ({parts})")
@@ -349,7 +362,12 @@ def run(label, desktop, cloud, host, build, app_bin, seed, cpu_seconds):
             "return (document.body.textContent || '').includes('Active session');"), 30, "tracking in the rail")
         time.sleep(3)  # the start's own reads and redraws settle
         set_widget(app, desktop, False)  # checked again: the start must not have brought it back
+        windows = {"the tracker window": main, "the dashboard": dash}
+        before = provider_renders(app, windows)
         print_cpu("tracking, widget off", cpu_seconds, *cpu_share(app, cpu_seconds))
+        after = provider_renders(app, windows)
+        print("  tracking providers' renders a second over that figure: " +
+              ", ".join(f"{name} {(after[name] - before[name]) / cpu_seconds:.2f}" for name in windows))
         set_widget(app, desktop, True)
         print_cpu("tracking, widget on (lit)", cpu_seconds, *cpu_share(app, cpu_seconds))
     finally:

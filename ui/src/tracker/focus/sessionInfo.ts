@@ -1,6 +1,6 @@
 // The focus session as the other windows see it: the summary the tracker
-// window writes into the developer controls' session slot, which its live
-// snapshot carries to the dashboard and the widget.
+// window's live snapshot carries to the dashboard and the widget, made from the
+// session its popup writes into the developer controls' session slot.
 import { FOCUS_TEMPLATES, type FocusTemplate } from './templates';
 import { countdown, sessionInBreak, type FocusSession, type SessionState } from './focusSession';
 

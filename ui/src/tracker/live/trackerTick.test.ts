@@ -32,7 +32,7 @@ describe('what the clock moves in a window', () => {
 
 describe("what a hidden tracker window's own work reads of the clock", () => {
   // Anchored at 09:00:00.300 (productive) and started at 09:00:00.600 (session); a goal of 8 h.
-  const h: HiddenFaceInputs = { ...f, dailyGoalHours: 8, focus: null, focusSpeed: 1, followed: false };
+  const h: HiddenFaceInputs = { ...f, dailyGoalHours: 8, focus: null, focusSpeed: 1 };
   const at = (s: number) => day + 600 + s * 1000;
   // A work block read at the entry's second 100 with 150 s left.
   const block = { countdown: 150, clockSeconds: 100, completed: false };
@@ -49,7 +49,6 @@ describe("what a hidden tracker window's own work reads of the clock", () => {
     ['a finished phase waits for its next step: every second', { ...h, focus: { ...block, countdown: 0, completed: true } }, at(130), at(131), false],
     ['a phase of no set length', { ...h, focus: { ...block, countdown: null } }, at(61), at(118), true],
     ['the microphone hold runs out', { ...h, micHeldAt: at(61) - 500 }, at(62), at(68), false],
-    ['another window follows the live snapshot: every second', { ...h, followed: true }, at(61), at(62), false],
   ])('%s', (_name, inputs, a, b, equal) => {
     expect(hiddenFaceAt(inputs, a) === hiddenFaceAt(inputs, b)).toBe(equal);
   });

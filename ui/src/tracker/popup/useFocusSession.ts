@@ -7,7 +7,8 @@ import { countdown, focusSessionReducer, freshSession, requiresConfirmation, ses
 import { FOCUS_SESSION_ACTION_EVENT, type TimeTrackingValue } from '../trackingContext';
 import { dispatchFocusLifecycle, focusLifecycle, noteFocusSession } from '../focus/focusLifecycle';
 import { useTrackerPorts } from '../framePorts';
-import { focusSessionInfoOf, sameSessionInfo, templateNameFor, type FocusSessionInfo } from '../focus/sessionInfo';
+import { templateNameFor } from '../focus/sessionInfo';
+import type { PublishedFocus } from '../provider/providerValue';
 import { choiceFromProfile, choiceOfDurations, choiceTemplateId, INITIAL_CHOICE, profileFieldsOf, templateOfChoice, type FocusDurations, type TemplateChoice } from '../focus/templateChoice';
 import { useUser } from '../../user/UserProvider';
 
@@ -106,7 +107,7 @@ export type FocusSessionView = ReturnType<typeof useFocusSession> & {
 
 /** The focus session on the tracker's live clock, with the popup's own durations over the preset's. */
 // Without developer controls (an embedded panel) the session is not published anywhere.
-const ignoreSessionInfo = (_info: FocusSessionInfo | null) => {};
+const ignoreSessionInfo = (_info: PublishedFocus | null) => {};
 
 export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { publish?: boolean } = {}): FocusSessionView {
   // The developer timer speed runs the blocks and breaks faster, as it does the engine's seconds.
@@ -163,22 +164,15 @@ export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { pub
   const { session } = focus;
   const wouldEndPhase = useCallback((d: FocusDurations) => requiresConfirmation(session, d), [session]);
 
-  // The session as the other windows see it, through the live snapshot.
+  // The session as the other windows see it, through the live snapshot: it is stepped on to
+  // each snapshot's second as the snapshot is made.
   const updateSessionInfo = ports.dev?.updateSessionInfo ?? ignoreSessionInfo;
-  const published = useRef<FocusSessionInfo | null>(null);
-  const totalSeconds = t.liveTotalSeconds;
   useEffect(() => {
-    if (!publish) return;
-    const info = focusSessionInfoOf(session, template, totalSeconds);
-    if (sameSessionInfo(published.current, info)) return;
-    published.current = info;
-    updateSessionInfo(info);
-  }, [publish, session, template, totalSeconds, updateSessionInfo]);
+    if (publish) updateSessionInfo({ session, template } satisfies PublishedFocus);
+  }, [publish, session, template, updateSessionInfo]);
   useEffect(
     () => () => {
-      if (!publish) return;
-      published.current = null;
-      updateSessionInfo(null);
+      if (publish) updateSessionInfo(null);
     },
     [publish, updateSessionInfo],
   );

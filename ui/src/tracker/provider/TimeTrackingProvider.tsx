@@ -34,12 +34,11 @@ import { useTrackerSignals } from '../live/useTrackerSignals';
 import { useAuxiliaryMirror } from '../mirror/useAuxiliaryMirror';
 import { useAutoStart } from '../autostart/useAutoStart';
 import { useTotalsCacheWriter } from './providerPersistence';
-import { addManualSeconds, buildLiveSnapshot, faceAt, hiddenFaceAt, idleCountdownAt, liveFigures, micHoldAt, trackingState, withManual, type FaceInputs, type SnapshotInputs } from './providerValue';
+import { addManualSeconds, buildLiveSnapshot, faceAt, hiddenFaceAt, idleCountdownAt, liveFigures, micHoldAt, trackingState, withManual, type FaceInputs, type PublishedFocus, type SnapshotInputs } from './providerValue';
 import { useActivityBuffer } from '../live/activityBuffer';
 import { useTrackerTick } from '../live/useTrackerTick';
 import { noteProviderRender } from '../live/renderCount';
 import { currentFocusDue } from '../focus/focusLifecycle';
-import { snapshotFollowed } from '../requests/snapshotFanout';
 import { useGuardedMutation } from './guardedMutation';
 import { useProjectList } from '../projects/useProjectList';
 import { useProfileRestore } from './useProfileRestore';
@@ -141,7 +140,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const hiddenInputs = useRef({ dailyGoalHours: DEFAULT_GOAL_HOURS, focusSpeed: 1 });
   const workFaceAt = useCallback(
     (ms: number) =>
-      face.current ? hiddenFaceAt({ ...face.current, ...hiddenInputs.current, focus: currentFocusDue(), followed: snapshotFollowed(Date.now()) }, ms) : '',
+      face.current ? hiddenFaceAt({ ...face.current, ...hiddenInputs.current, focus: currentFocusDue() }, ms) : '',
     [],
   );
   // The dashboard follows the tracker window's snapshot, one a second: each one moves its face
@@ -447,14 +446,16 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
 
   // The live state for the other windows, computed from the anchors at call time.
   // The tracker window's focus session is the one its popup writes into the developer controls' session slot,
-  // read as the snapshot is made.
+  // read and stepped on to the snapshot's second as the snapshot is made.
   const inputs: SnapshotInputs = { baseline, currentEntry, isTracking, activityStatus, templateBreakActive, micHoldActive, anchor, lastActivityTime, dailyGoalHours, switches, recentActivityEvents, focusSessionInfo };
   const snapshotInputs = useRef(inputs);
   snapshotInputs.current = inputs;
   const readSessionInfo = debug.readSessionInfo;
+  const timerSpeedRef = useRef(debug.timerSpeed);
+  timerSpeedRef.current = debug.timerSpeed;
   const liveSnapshot = useCallback(
     (): LiveTrackingSnapshot =>
-      buildLiveSnapshot(isMain ? { ...snapshotInputs.current, focusSessionInfo: readSessionInfo() ?? null } : snapshotInputs.current, Date.now()),
+      buildLiveSnapshot(isMain ? { ...snapshotInputs.current, focus: { published: (readSessionInfo() ?? null) as PublishedFocus | null, speed: Math.max(1, timerSpeedRef.current) } } : snapshotInputs.current, Date.now()),
     [isMain, readSessionInfo],
   );
 

@@ -8,6 +8,9 @@ import type { Project } from '../../kit/data/records';
 import type { LiveCounters } from '../live/liveCounters';
 import type { Totals } from '../totals/totals';
 import type { FocusDue } from '../focus/focusLifecycle';
+import { tick, type FocusSession } from '../focus/focusSession';
+import { focusSessionInfoOf } from '../focus/sessionInfo';
+import type { FocusTemplate } from '../focus/templates';
 import type { LiveTrackingSnapshot, ManualTime, RecentActivityEvent, TrackingState } from '../trackingContext';
 
 export interface ContextSwitchFigures {
@@ -30,6 +33,34 @@ export interface SnapshotInputs {
   switches: ContextSwitchFigures;
   recentActivityEvents: RecentActivityEvent[];
   focusSessionInfo: unknown;
+  /** In the tracker window: its focus session as the popup last left it, moved on to the snapshot's second. */
+  focus?: { published: PublishedFocus | null; speed: number };
+}
+
+/** The tracker window's focus session and its template, as the popup publishes them for the snapshot. */
+export interface PublishedFocus {
+  session: FocusSession;
+  template: FocusTemplate;
+}
+
+const isPublishedFocus = (v: unknown): v is PublishedFocus =>
+  typeof v === 'object' && v !== null && 'session' in v && 'template' in v;
+
+/**
+ * The focus session's figures at the entry's second `sessionSeconds`: the session the popup last
+ * rendered, stepped on to that second as a render then would (a hidden tracker window renders
+ * only when one of its steps falls due, not on every snapshot).
+ */
+export function focusInfoAt(published: unknown, clock: { sessionSeconds: number; entryId: string | null; tracking: boolean; speed: number; nowMs: number }, totalSeconds: number) {
+  if (!isPublishedFocus(published)) return null;
+  const session = tick(published.session, {
+    seconds: clock.sessionSeconds,
+    entryId: clock.entryId,
+    tracking: clock.tracking,
+    speed: clock.speed,
+    now: new Date(clock.nowMs).toISOString(),
+  });
+  return focusSessionInfoOf(session, published.template, totalSeconds);
 }
 
 export function buildLiveSnapshot(s: SnapshotInputs, nowMs: number): LiveTrackingSnapshot {
@@ -60,7 +91,9 @@ export function buildLiveSnapshot(s: SnapshotInputs, nowMs: number): LiveTrackin
     lastContextSwitchAt: s.switches.at,
     lastContextSwitchApp: s.switches.app,
     recentActivityEvents: s.recentActivityEvents,
-    focusSessionInfo: s.focusSessionInfo,
+    focusSessionInfo: s.focus
+      ? focusInfoAt(s.focus.published, { sessionSeconds: c.session, entryId: e?.id ?? null, tracking: s.isTracking, speed: s.focus.speed, nowMs }, c.total)
+      : s.focusSessionInfo,
   };
 }
 
@@ -142,8 +175,6 @@ export interface HiddenFaceInputs extends FaceInputs {
   focus: FocusDue | null;
   /** The developer timer speed the focus session runs at. */
   focusSpeed: number;
-  /** Whether another window follows the live snapshot, which carries what renders leave. */
-  followed: boolean;
 }
 
 /**
@@ -151,10 +182,11 @@ export interface HiddenFaceInputs extends FaceInputs {
  * equal keys, nothing of it due. Nothing is drawn then; what still runs on the value (check-ins,
  * the break interval, the goal's milestones, the coach, the focus session, the day's store) takes
  * its steps on whole minutes of the counters, at the goal's marks, on the focus phase's last
- * minutes and its end, and every second while a finished phase waits for its next step, or while
- * another window follows the live snapshot (the focus session's figures in it come from renders).
- * So a hidden window with nothing following it renders about once a minute rather than every
- * second, each render at the second the step falls due.
+ * minutes and its end, and every second while a finished phase waits for its next step. The live
+ * snapshot for the other windows is made when it is sent, its counters from the anchors and its
+ * focus figures from the session stepped on to that second, so a window that follows it adds no
+ * render. A hidden window renders about once a minute rather than every second, each render at the
+ * second the step falls due.
  */
 export function hiddenFaceAt(h: HiddenFaceInputs, ms: number): string {
   const c = liveCounters(h.baseline, ms, h.entryStartMs, h.entryActive);
@@ -162,8 +194,7 @@ export function hiddenFaceAt(h: HiddenFaceInputs, ms: number): string {
   const target = Math.round(h.dailyGoalHours * 3600);
   const marks = target > 0 ? [target / 2, target, 1.25 * target].filter((m) => c.total >= m).length : 0;
   const mic = h.micHeldAt === null ? '' : micHoldAt(h.micHeldAt, h.isTracking, ms) ? 'm' : '-';
-  const followed = h.followed ? Math.floor(ms / 1000) : '';
-  return `${minute(c.session)}|${minute(c.productive)}|${minute(c.idle)}|${minute(c.breakTime)}|${marks}|${mic}|${focusDueKey(h.focus, c.session, h.focusSpeed)}|${followed}|${todayKey(ms)}`;
+  return `${minute(c.session)}|${minute(c.productive)}|${minute(c.idle)}|${minute(c.breakTime)}|${marks}|${mic}|${focusDueKey(h.focus, c.session, h.focusSpeed)}|${todayKey(ms)}`;
 }
 
 function focusDueKey(f: FocusDue | null, sessionSeconds: number, speed: number): string {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { FakeClock, settle } from '../../testing/fakeClock';
-import { createSnapshotFanout, LIVE_SNAPSHOT_MS, noteSnapshotSent, snapshotFollowed, trackingStateKey } from './snapshotFanout';
+import { createSnapshotFanout, LIVE_SNAPSHOT_MS, trackingStateKey } from './snapshotFanout';
 
 const state = (p: Partial<Parameters<typeof trackingStateKey>[0]> = {}) =>
   trackingStateKey({ isTracking: false, entryId: null, entryType: null, projectId: null, templateBreakActive: false, activityStatus: 'away', ...p });
@@ -81,15 +81,5 @@ describe('live snapshot fan-out', () => {
     fanout.trackingState(state({ isTracking: true }));
     await clock.advance(3000);
     expect(sent).toEqual([0]);
-  });
-});
-
-describe('whether a window follows the live snapshot', () => {
-  it('holds for a few seconds after a snapshot went out, through a second skipped, and not after', () => {
-    const t = 1_000_000;
-    expect(snapshotFollowed(t)).toBe(false);
-    noteSnapshotSent(t);
-    expect([t, t + 1_000, t + 2_000].map(snapshotFollowed)).toEqual([true, true, true]);
-    expect(snapshotFollowed(t + 3_000)).toBe(false);
   });
 });

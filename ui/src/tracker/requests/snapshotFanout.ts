@@ -5,19 +5,6 @@ import type { LiveTrackingSnapshot } from '../trackingContext';
 
 export const LIVE_SNAPSHOT_MS = 1_000;
 
-// When the snapshot last went out. A snapshot carries what the tracker window's
-// renders leave (the focus session's figures among them): while one goes out
-// each second, a hidden tracker window renders each second too.
-const FOLLOWED_FOR_MS = 2_500;
-let sentAt = Number.NEGATIVE_INFINITY;
-
-export function noteSnapshotSent(atMs: number): void {
-  sentAt = atMs;
-}
-
-/** Whether a window took the live snapshot within the last seconds. */
-export const snapshotFollowed = (atMs: number) => atMs - sentAt < FOLLOWED_FOR_MS;
-
 export interface FanoutClock {
   setInterval: (fn: () => void, ms: number) => unknown;
   clearInterval: (handle: unknown) => void;

@@ -8,7 +8,7 @@ import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, WIDGET_WIN
 import { LIVE_SNAPSHOT_EVENT, SNAPSHOT_QUIET_MS, SNAPSHOT_REQUEST_EVENT } from '../mirror/useAuxiliaryMirror';
 import { useSteadyTracking } from '../trackingContext';
 import { breakStep, guardTrackingAction, toggleGuardAction } from './guard';
-import { createRepeatGate, createSnapshotFanout, noteSnapshotSent, trackingStateKey } from './snapshotFanout';
+import { createRepeatGate, createSnapshotFanout, trackingStateKey } from './snapshotFanout';
 import { createWindowPresence } from './windowPresence';
 import { DASHBOARD_READY_EVENT } from '../../cloud/dashboardReady';
 import { systemClock } from '../engine/clock';
@@ -160,7 +160,6 @@ export function useTrackingRequests(enabled: boolean) {
       clock: systemClock,
       listeners: () => windows.listeners(),
       send: (labels) => {
-        noteSnapshotSent(Date.now());
         const snapshot = live.current.liveSnapshot();
         const text = JSON.stringify(snapshot);
         for (const label of labels) {
