@@ -36,6 +36,13 @@ export class CheckpointLoop {
     this.lastAtMs = 0;
   }
 
+  /** When the next checkpoint falls due on the tick; none before the first. */
+  nextDueAt(): number | null {
+    const interval = this.intervalMinutes() * 60_000;
+    if (!this.isTracking() || this.lastAtMs === 0 || !Number.isFinite(interval) || interval <= 0) return null;
+    return this.lastAtMs + interval;
+  }
+
   /** On the tick: checkpoints when the interval has passed since the last one. */
   maybe(): void {
     if (!this.isTracking()) return;
