@@ -11,12 +11,22 @@ export const LIVE_SNAPSHOT_MS = 1_000;
 const FOLLOWED_FOR_MS = 2_500;
 let sentAt = Number.NEGATIVE_INFINITY;
 
+const followWatchers = new Set<() => void>();
+
 export function noteSnapshotSent(atMs: number): void {
+  const followed = snapshotFollowed(atMs);
   sentAt = atMs;
+  if (!followed) for (const fn of [...followWatchers]) fn();
 }
 
 /** Whether a window took the live snapshot within the last seconds. */
 export const snapshotFollowed = (atMs: number) => atMs - sentAt < FOLLOWED_FOR_MS;
+
+/** Calls `started` when a snapshot goes out after none for a while; answers the release. */
+export function watchSnapshotFollowed(started: () => void): () => void {
+  followWatchers.add(started);
+  return () => void followWatchers.delete(started);
+}
 
 export interface FanoutClock {
   setInterval: (fn: () => void, ms: number) => unknown;
