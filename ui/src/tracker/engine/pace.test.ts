@@ -10,15 +10,15 @@ const player = { app_name: 'vlc', window_title: 'Song one - VLC', exe_path: '/us
 // A window the test hides and shows; `null`: an engine without a pace, a step every second.
 function pace(hidden: boolean) {
   const watchers = new Set<() => void>();
-  const p = {
-    hidden,
-    source: { hidden: () => p.hidden, watch: (fn: () => void) => (watchers.add(fn), () => void watchers.delete(fn)) } as TrackerPace,
+  let now = hidden;
+  const source: TrackerPace = { hidden: () => now, watch: (fn) => (watchers.add(fn), () => void watchers.delete(fn)) };
+  return {
+    source,
     set(next: boolean) {
-      p.hidden = next;
+      now = next;
       watchers.forEach((fn) => fn());
     },
   };
-  return p;
 }
 
 const engines: TimeTracker[] = [];
