@@ -36,11 +36,11 @@ export class CheckpointLoop {
     this.lastAtMs = 0;
   }
 
-  /** When the next checkpoint falls due on the tick; none before the first. */
+  /** When the next checkpoint falls due on the tick (before the first, on the next one); none while nothing runs. */
   nextDueAt(): number | null {
     const interval = this.intervalMinutes() * 60_000;
-    if (!this.isTracking() || this.lastAtMs === 0 || !Number.isFinite(interval) || interval <= 0) return null;
-    return this.lastAtMs + interval;
+    if (!this.isTracking() || !Number.isFinite(interval) || interval <= 0) return null;
+    return this.lastAtMs === 0 ? 0 : this.lastAtMs + interval;
   }
 
   /** On the tick: checkpoints when the interval has passed since the last one. */

@@ -34,6 +34,7 @@ async function tracking(window: ReturnType<typeof pace> | null) {
   const start = clock.now();
   engine.onActivity((status) => reports.push(`${status} ${(clock.now() - start) / 1000}s`));
   await engine.startTracking('p1');
+  await settle();
   return { clock, data, engine, reports, start };
 }
 
@@ -76,20 +77,20 @@ async function afternoon(t: Awaited<ReturnType<typeof tracking>>) {
   };
 }
 
-describe('the engine paced while no one looks and no input comes', () => {
+describe('the engine paced while no one looks', () => {
   it('tells the same status changes, writes the same checkpoints and segments as a step every second', async () => {
     const everySecond = await tracking(null);
     const seconds = await afternoon(everySecond);
     const paced = await tracking(pace(true));
     const planned = await afternoon(paced);
     // A segment starts where the shell told of the window; a step each second saw it on the next second.
-    expect(planned.starts).toEqual([1, 125, 365, 489]);
-    expect(seconds.starts).toEqual([1, 126, 366, 490]);
+    expect(planned.starts).toEqual([0, 125, 365, 489]);
+    expect(seconds.starts).toEqual([0, 126, 366, 490]);
     expect({ ...planned, starts: [] }).toEqual({ ...seconds, starts: [] });
     expect(seconds.reports).toEqual(['idle 39s', 'away 99s', 'active 466s', 'idle 476s', 'active 489s', 'idle 558s']);
     expect(seconds.segments.map((s) => s[0])).toEqual(['main.ts', 'Song one - VLC', 'Song two - VLC', 'general']);
     // Each step asks for the window in front (the shell's word says when to ask again); the
-    // paced engine took a step about each 8 s while idle or away, the other one each second.
+    // paced engine took a step about each 8 s, the other one each second.
     expect(everySecond.data.foregroundReads).toBeGreaterThanOrEqual(579);
     expect(paced.data.foregroundReads).toBeLessThan(200);
   });
@@ -110,19 +111,19 @@ describe('the engine paced while no one looks and no input comes', () => {
     expect(engine.getIdleTime() + engine.getProductiveTime()).toBe(190);
   });
 
-  it('is not paced while input counts as recent, and never after a stop', async () => {
-    const window = pace(true);
-    const { clock, engine } = await tracking(window);
-    expect(engine.isPaced()).toBe(false);
-    await clock.advance(11_000);
+  it('is paced from a start while hidden, takes input without a step, and never runs after a stop', async () => {
+    const { clock, data, engine } = await tracking(pace(true));
     expect(engine.isPaced()).toBe(true);
-    engine.registerActivity(clock.now());
-    expect(engine.isPaced()).toBe(false);
-    await clock.advance(5_000);
-    expect([engine.getProductiveTime(), engine.getIdleTime()]).toEqual([14, 2]);
+    const reads = data.foregroundReads;
+    for (let i = 0; i < 30; i++) {
+      engine.registerActivity(clock.now());
+      await clock.advance(1_000);
+    }
+    expect(data.foregroundReads - reads).toBeLessThanOrEqual(5);
     await engine.stopTracking();
+    expect(engine.getProductiveTime()).toBe(30);
     expect(engine.isPaced()).toBe(false);
     await clock.advance(60_000);
-    expect(engine.getProductiveTime() + engine.getIdleTime()).toBe(16);
+    expect(engine.getProductiveTime() + engine.getIdleTime()).toBe(30);
   });
 });

@@ -19,9 +19,8 @@ import { isPageHidden, watchPageVisibility } from '../pageVisibility';
 const TAG = '[TIME_TRACKER]';
 
 /**
- * Whether anyone looks at the window's figures. While no one does and no input
- * comes (the status is idle or away), the engine takes its step only when
- * something falls due rather than every second.
+ * Whether anyone looks at the window's figures. While no one does, the engine
+ * takes its step only when something falls due rather than every second.
  */
 export interface TrackerPace {
   hidden(): boolean;
@@ -335,6 +334,7 @@ export class TimeTracker {
   startActivityMonitoring(): void {
     this.stopActivityMonitoring();
     this.monitoring = true;
+    this.stepPhaseMs = this.clock.now();
     const pace = this.pace?.watch(() => this.armActivityCheck());
     const foreground = this.data.watchForeground?.(() => this.foregroundChanged());
     this.releaseMonitors = [pace, foreground].filter((r): r is () => void => r !== undefined);
@@ -348,24 +348,26 @@ export class TimeTracker {
     this.releaseMonitors = [];
   }
 
-  /** Whether the engine steps only when something falls due: hidden, and no input counts as recent. */
+  /** Whether the engine steps only when something falls due: tracking while no one looks. */
   isPaced(): boolean {
-    return Boolean(this.pace?.hidden()) && this.isTracking() && this.lastStatus !== 'active' && this.tick.acceleration === 1;
+    return Boolean(this.pace?.hidden()) && this.isTracking() && this.tick.acceleration === 1;
   }
 
   /**
    * When a paced engine takes its next step: the status it would report differs now (a
-   * microphone hold), the idle turns to away, the heartbeat checkpoint is due, or
+   * microphone hold), the last input is old enough for idle (input since moves it later: that
+   * step finds nothing and plans again), the idle turns to away, the heartbeat checkpoint is due, or
    * `PACED_STEP_MAX_MS` after now, whichever comes first; on the first of the interval's
-   * seconds at or after it, where the step every second would have seen it.
+   * seconds after now and at or after it, where the step every second would have seen it.
    */
   nextPacedStepAt(now: number): number {
     const due = [now + PACED_STEP_MAX_MS];
     if (this.getActivityStatus() !== this.lastStatus) due.push(now);
+    if (this.lastStatus === 'active') due.push(this.getIdleAnchorMs() + this.config.idleThresholdSeconds * 1000);
     if (this.lastStatus === 'idle') due.push(this.getIdleAnchorMs() + this.awayThresholdSeconds() * 1000);
     const checkpoint = this.checkpoints.nextDueAt();
     if (checkpoint !== null) due.push(checkpoint);
-    const at = Math.max(now, Math.min(...due));
+    const at = Math.max(now + 1, Math.min(...due));
     const second = this.config.activityCheckIntervalMs;
     return this.stepPhaseMs + Math.ceil((at - this.stepPhaseMs) / second) * second;
   }
