@@ -95,7 +95,7 @@ describe('the engine paced while no one looks', () => {
     expect(paced.data.foregroundReads).toBeLessThan(200);
   });
 
-  it('steps every second while shown, and once more each second as soon as it is shown', async () => {
+  it('steps each second again as soon as it is shown', async () => {
     const window = pace(true);
     const { clock, data, engine } = await tracking(window);
     await clock.advance(120_000);
