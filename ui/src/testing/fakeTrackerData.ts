@@ -27,6 +27,9 @@ export class FakeTrackerData implements TrackerData {
   /** Each call pops one: an error to throw, or 'hang' for a write that never answers. */
   checkpointFailures: (Error | 'hang')[] = [];
   createFailures: Error[] = [];
+  /** How often the foreground window was asked for. */
+  foregroundReads = 0;
+  private readonly foregroundWatchers = new Set<() => void>();
   private nextId = 1;
 
   async createTimeEntry(e: NewTimeEntry): Promise<TimeEntry> {
@@ -73,7 +76,17 @@ export class FakeTrackerData implements TrackerData {
     return { ...this.metrics };
   }
   async getActiveAppWindow(): Promise<ActiveAppWindow | null> {
+    this.foregroundReads += 1;
     return this.window;
+  }
+  watchForeground(changed: () => void): () => void {
+    this.foregroundWatchers.add(changed);
+    return () => void this.foregroundWatchers.delete(changed);
+  }
+  /** Another window comes in front, and the shell tells of it. */
+  bringToFront(window: ActiveAppWindow | null): void {
+    this.window = window;
+    for (const fn of [...this.foregroundWatchers]) fn();
   }
   async getAppIconKey(): Promise<string | null> {
     return null;

@@ -47,6 +47,7 @@ export function WidgetHost({ active, trayAsk, takeTrayAsk }: { active: boolean; 
         // The tray's "Show widget" on a desktop that cannot show it: a notice says why.
         cannotShow: () => void sayWhyNoWidget(),
         canShow: takeBackWhyNoWidget,
+        every: onEverySecond,
       }),
     [],
   );
@@ -81,7 +82,7 @@ export function WidgetHost({ active, trayAsk, takeTrayAsk }: { active: boolean; 
       .then(() => watchDesktopChanges())
       .then((watched) => !left && host.setDesktopWatched(watched))
       .catch(() => undefined);
-    const leaveBeat = onEverySecond(() => void host.beat());
+    host.startBeat();
     const again = () => void host.openMiniWindow();
     window.addEventListener('focus', again);
     window.addEventListener('resize', again);
@@ -89,7 +90,7 @@ export function WidgetHost({ active, trayAsk, takeTrayAsk }: { active: boolean; 
       void host.compositorChanged((p as { composited?: unknown } | null)?.composited === true));
     return () => {
       left = true;
-      leaveBeat();
+      host.stopBeat();
       void changes.then((u) => u());
       window.removeEventListener('focus', again);
       window.removeEventListener('resize', again);
@@ -120,6 +121,7 @@ export function WidgetHost({ active, trayAsk, takeTrayAsk }: { active: boolean; 
         if (sideTimer) clearTimeout(sideTimer);
         sideTimer = setTimeout(() => void host.replaceForSide(), 1_500);
       }
+      host.keepBeat();
       last = prefs;
     }, shellTransport);
     return () => {

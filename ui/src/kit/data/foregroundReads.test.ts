@@ -31,6 +31,7 @@ function shell({ listens = true }: { listens?: boolean } = {}) {
     },
   });
   const name = async (fresh = false) => (await foreground(fresh))?.app_name ?? null;
+  const watch = foreground.watch;
   /** The first read starts the watch; then the shell listens. */
   const listening = async () => {
     await name();
@@ -38,7 +39,7 @@ function shell({ listens = true }: { listens?: boolean } = {}) {
     await new Promise((r) => setTimeout(r, 0));
     s.reads = 0;
   };
-  return { s, name, listening };
+  return { s, name, listening, watch };
 }
 
 describe('the foreground as the engine reads it', () => {
@@ -90,6 +91,22 @@ describe('the foreground as the engine reads it', () => {
     s.answer = 'term';
     expect(await name()).toBe('term');
     expect(s.reads).toBe(4);
+  });
+
+  it('tells a watcher of each word, and a read it makes then asks the shell', async () => {
+    const { s, name, listening, watch } = shell();
+    await listening();
+    const seen: (string | null)[] = [];
+    const release = watch(() => void name().then((n) => seen.push(n)));
+    s.answer = 'chat';
+    s.word();
+    await new Promise((r) => setTimeout(r, 0));
+    expect(seen).toEqual(['chat']);
+    release();
+    s.word();
+    await new Promise((r) => setTimeout(r, 0));
+    expect(seen).toEqual(['chat']);
+    expect(s.reads).toBe(1);
   });
 
   it('keeps a null answer (nothing in front) like any other', async () => {

@@ -16,6 +16,7 @@ export interface ForegroundReadDeps<T> {
 
 export function createForegroundReads<T>({ read, now, watch }: ForegroundReadDeps<T>) {
   let changes = 0;
+  const watchers = new Set<() => void>();
   let listening = false;
   let started = false;
   let kept: { value: T | null; at: number; changes: number } | null = null;
@@ -24,6 +25,7 @@ export function createForegroundReads<T>({ read, now, watch }: ForegroundReadDep
     started = true;
     const ready = watch(() => {
       changes += 1;
+      for (const fn of [...watchers]) fn();
     });
     if (ready)
       ready.then(
@@ -35,7 +37,7 @@ export function createForegroundReads<T>({ read, now, watch }: ForegroundReadDep
   };
 
   /** The foreground window; `fresh` asks the shell whatever it said last. */
-  return async function foreground(fresh = false): Promise<T | null> {
+  async function foreground(fresh = false): Promise<T | null> {
     if (!started) start();
     const t = now();
     if (!fresh && listening && kept && kept.changes === changes && t - kept.at < FOREGROUND_TRUST_MS) return kept.value;
@@ -44,5 +46,14 @@ export function createForegroundReads<T>({ read, now, watch }: ForegroundReadDep
     const value = await read();
     kept = { value, at: t, changes: asked };
     return value;
-  };
+  }
+
+  /** Calls `changed` on each of the shell's words, after which a read asks again; answers the release. */
+  function watchChanges(changed: () => void): () => void {
+    if (!started) start();
+    watchers.add(changed);
+    return () => void watchers.delete(changed);
+  }
+
+  return Object.assign(foreground, { watch: watchChanges });
 }

@@ -22,6 +22,8 @@ export interface TrackerData {
   getActivityMetrics(): Promise<ActivityMetricsSnapshot | null>;
   /** `fresh`: asked of the shell even when it told of no change since the last answer. */
   getActiveAppWindow(fresh?: boolean): Promise<ActiveAppWindow | null>;
+  /** Calls `changed` when the shell tells of another window in front (none: it is only read); answers the release. */
+  watchForeground?(changed: () => void): () => void;
   getAppIconKey(q: { appName: string; exePath?: string | null }): Promise<string | null>;
   insertAppEntry(e: NewAppEntry): Promise<void>;
 }
@@ -42,6 +44,7 @@ export const localTrackerData: TrackerData = {
   stopActivityMetrics: async () => (await adapter()).stopActivityMetrics(),
   getActivityMetrics: async () => (await adapter()).getActivityMetrics(),
   getActiveAppWindow: (fresh) => foreground(fresh),
+  watchForeground: (changed) => foreground.watch(changed),
   getAppIconKey: async (q) => (await adapter()).getAppIconKey(q),
   insertAppEntry: async (e) => (await adapter()).insertAppEntry(e),
 };

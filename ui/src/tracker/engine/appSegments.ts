@@ -102,7 +102,8 @@ export class AppSegments {
     }
   }
 
-  private givePendingTotals(): void {
+  /** Gives the seconds credited since the last flush to the open segment. */
+  givePendingTotals(): void {
     const seg = this.appSegment;
     const p = this.pendingAppTotals;
     if (!seg || (p.productive === 0 && p.idle === 0 && p.breakTime === 0)) return;

@@ -36,6 +36,13 @@ export class CheckpointLoop {
     this.lastAtMs = 0;
   }
 
+  /** When the next checkpoint falls due on the tick (before the first, on the next one); none while nothing runs. */
+  nextDueAt(): number | null {
+    const interval = this.intervalMinutes() * 60_000;
+    if (!this.isTracking() || !Number.isFinite(interval) || interval <= 0) return null;
+    return this.lastAtMs === 0 ? 0 : this.lastAtMs + interval;
+  }
+
   /** On the tick: checkpoints when the interval has passed since the last one. */
   maybe(): void {
     if (!this.isTracking()) return;

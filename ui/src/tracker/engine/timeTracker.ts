@@ -14,14 +14,38 @@ import { DEFAULT_TRACKER_CONFIG, MAX_TICK_GAP_MS, STOP_WAIT_FOR_SYNC_MS, STOP_WA
 import { localTrackerData, type TrackerData } from '../../kit/data/trackerData';
 import { createStore, nestedEqual, type Store } from '../../kit/data/store';
 import { consoleLog, type TrackerLog } from './trackerLog';
+import { isPageHidden, watchPageVisibility } from '../pageVisibility';
 
 const TAG = '[TIME_TRACKER]';
+
+/**
+ * Whether anyone looks at the window's figures. While no one does, the engine
+ * takes its step only when something falls due rather than every second.
+ */
+export interface TrackerPace {
+  hidden(): boolean;
+  /** Calls `changed` when `hidden` may answer otherwise; answers the release. */
+  watch(changed: () => void): () => void;
+}
 
 export interface TrackerDeps {
   clock: TrackerClock;
   data: TrackerData;
   log: TrackerLog;
+  /** None: a step every second, always. */
+  pace: TrackerPace;
 }
+
+/** The window's own visibility as the engine's pace. */
+export const pagePace: TrackerPace = { hidden: isPageHidden, watch: (changed) => watchPageVisibility(() => changed()) };
+
+/**
+ * The longest a paced engine goes without a step: the foreground window is
+ * trusted this long (`FOREGROUND_TRUST_MS`), and a suspend that the shell did
+ * not announce is found on the step after it, ending the session at the step
+ * before.
+ */
+export const PACED_STEP_MAX_MS = 10_000;
 
 export type { StopOptions } from './entryRecords';
 
@@ -69,7 +93,13 @@ export class TimeTracker {
   private readonly published: Store<TrackerSnapshot>;
   /** The engine's state as it changes, for `useSyncExternalStore`. */
   readonly snapshots: TrackerSnapshots;
-  private activityCheckInterval: TimerHandle | null = null;
+  /** The next step: the second's interval, or while paced a timer for the next moment something falls due. */
+  private activityCheck: { handle: TimerHandle; paced: boolean } | null = null;
+  private monitoring = false;
+  /** A moment of the second's interval: paced steps fall on its seconds too. */
+  private stepPhaseMs = 0;
+  private readonly pace: TrackerPace | null;
+  private releaseMonitors: (() => void)[] = [];
   private readonly syncLock: SyncLock;
   private readonly counts: CheckpointCounts;
   private readonly checkpoints: CheckpointLoop;
@@ -89,6 +119,7 @@ export class TimeTracker {
     this.clock = deps.clock ?? systemClock;
     this.data = deps.data ?? localTrackerData;
     this.log = deps.log ?? consoleLog;
+    this.pace = deps.pace ?? null;
     this.lastActivityTime = this.clock.now();
     this.segments = new AppSegments(this.data, this.clock, this.log, () => this.currentEntry);
     this.syncLock = new SyncLock(this.clock, this.log);
@@ -175,6 +206,7 @@ export class TimeTracker {
     this.shownStatus = status;
     this.publish();
     this.onActivityChange?.(status);
+    this.armActivityCheck();
   }
 
   // --- inputs ---------------------------------------------------------------
@@ -197,6 +229,8 @@ export class TimeTracker {
     const now = this.clock.now();
     const at = validTime(atMs) ? Math.min(atMs, now) : now;
     this.micHeldAtMs = Math.max(this.micHeldAtMs, at);
+    // A hold while idle makes the session active again on the next step: paced, that is at once.
+    if (this.activityCheck?.paced) this.armActivityCheck();
   }
 
   pauseTracking(): void {
@@ -299,18 +333,98 @@ export class TimeTracker {
 
   startActivityMonitoring(): void {
     this.stopActivityMonitoring();
-    this.activityCheckInterval = this.clock.setInterval(() => this.checkActivity(), this.config.activityCheckIntervalMs);
+    this.monitoring = true;
+    this.stepPhaseMs = this.clock.now();
+    const pace = this.pace?.watch(() => this.armActivityCheck());
+    const foreground = this.data.watchForeground?.(() => this.foregroundChanged());
+    this.releaseMonitors = [pace, foreground].filter((r): r is () => void => r !== undefined);
+    this.armActivityCheck();
   }
 
   stopActivityMonitoring(): void {
-    if (this.activityCheckInterval !== null) this.clock.clearInterval(this.activityCheckInterval);
-    this.activityCheckInterval = null;
+    this.monitoring = false;
+    this.disarmActivityCheck();
+    for (const release of this.releaseMonitors) release();
+    this.releaseMonitors = [];
   }
 
-  checkActivity(): void {
+  /** Whether the engine steps only when something falls due: tracking while no one looks. */
+  isPaced(): boolean {
+    return Boolean(this.pace?.hidden()) && this.isTracking() && this.tick.acceleration === 1;
+  }
+
+  /**
+   * When a paced engine takes its next step: the status it would report differs now (a
+   * microphone hold), the last input is old enough for idle (input since moves it later: that
+   * step finds nothing and plans again), the idle turns to away, the heartbeat checkpoint is due, or
+   * `PACED_STEP_MAX_MS` after now, whichever comes first; on the first of the interval's
+   * seconds after now and at or after it, where the step every second would have seen it.
+   */
+  nextPacedStepAt(now: number): number {
+    const due = [now + PACED_STEP_MAX_MS];
+    if (this.getActivityStatus() !== this.lastStatus) due.push(now);
+    if (this.lastStatus === 'active') due.push(this.getIdleAnchorMs() + this.config.idleThresholdSeconds * 1000);
+    if (this.lastStatus === 'idle') due.push(this.getIdleAnchorMs() + this.awayThresholdSeconds() * 1000);
+    const checkpoint = this.checkpoints.nextDueAt();
+    if (checkpoint !== null) due.push(checkpoint);
+    const at = Math.max(now + 1, Math.min(...due));
+    const second = this.config.activityCheckIntervalMs;
+    return this.stepPhaseMs + Math.ceil((at - this.stepPhaseMs) / second) * second;
+  }
+
+  private disarmActivityCheck(): void {
+    const a = this.activityCheck;
+    this.activityCheck = null;
+    if (!a) return;
+    if (a.paced) this.clock.clearTimeout(a.handle);
+    else this.clock.clearInterval(a.handle);
+  }
+
+  /** Sets the next step for the pace that holds now; the second's interval runs on unchanged. */
+  private armActivityCheck(): void {
+    if (!this.monitoring) return;
+    const paced = this.isPaced();
+    if (!paced && this.activityCheck && !this.activityCheck.paced) return;
+    this.disarmActivityCheck();
+    if (!paced) {
+      this.stepPhaseMs = this.clock.now();
+      this.activityCheck = { paced, handle: this.clock.setInterval(this.onActivityCheck, this.config.activityCheckIntervalMs) };
+      return;
+    }
+    const now = this.clock.now();
+    this.activityCheck = { paced, handle: this.clock.setTimeout(this.onActivityCheck, this.nextPacedStepAt(now) - now) };
+  }
+
+  private readonly onActivityCheck = () => {
+    const paced = this.activityCheck?.paced === true;
+    if (paced) this.activityCheck = null;
+    this.checkActivity(paced);
+    this.armActivityCheck();
+  };
+
+  /**
+   * The shell told of another window in front. Each second's step reads it; paced, the
+   * seconds since the last step were spent in the window in front until now, and the
+   * next segment starts at once.
+   */
+  private foregroundChanged(): void {
+    if (!this.activityCheck?.paced) return;
+    if (this.creditUpToNow() !== null) return;
+    this.segments.givePendingTotals();
+    void this.segments.flushAppSegment(false);
+  }
+
+  checkActivity(paced = false): void {
     const now = this.clock.now();
     if (this.tick.gapSince(now) > MAX_TICK_GAP_MS) {
       if (this.creditUpToNow() !== null) return;
+    }
+    // A paced step comes after several seconds: all but the last count as the status they had,
+    // as they would on a step each second.
+    const second = this.config.activityCheckIntervalMs;
+    if (paced && this.tick.gapSince(now) > second) {
+      const mono = this.clock.monotonic();
+      this.updateAccumulatedTime(now - second, mono === undefined ? undefined : mono - second);
     }
     const status = this.getActivityStatus();
     const previous = this.isTracking() ? this.lastStatus : 'away';
@@ -353,10 +467,9 @@ export class TimeTracker {
    * Answers the previous step's time when the gap was a suspend (nothing is
    * credited then), else null.
    */
-  updateAccumulatedTime(): number | null {
+  updateAccumulatedTime(now = this.clock.now(), monotonic = this.clock.monotonic()): number | null {
     if (!this.isTracking()) return null;
-    const now = this.clock.now();
-    const step = this.tick.step(now, this.clock.monotonic());
+    const step = this.tick.step(now, monotonic);
     if (step.kind === 'suspend') return step.at;
     if (step.kind === 'none') return null;
     const credited = step.seconds;
@@ -681,6 +794,6 @@ let instance: TimeTracker | null = null;
 
 /** The window's single engine, created with the given settings on the first call. */
 export function getTimeTracker(config?: Partial<TrackerConfig>): TimeTracker {
-  instance ??= new TimeTracker(config);
+  instance ??= new TimeTracker(config, { pace: pagePace });
   return instance;
 }

@@ -78,9 +78,15 @@ export interface FocusDue {
 }
 
 let focusDue: FocusDue | null = null;
+const dueWatchers = new Set<() => void>();
+const sameDue = (a: FocusDue | null, b: FocusDue | null) =>
+  a === b || (a !== null && b !== null && a.countdown === b.countdown && a.clockSeconds === b.clockSeconds && a.completed === b.completed);
 
 export function noteFocusSession(s: FocusSession): void {
-  focusDue = s.data.sessionState === 'idle' ? null : { countdown: countdown(s), clockSeconds: s.clockSeconds, completed: s.completedAt !== null };
+  const due = s.data.sessionState === 'idle' ? null : { countdown: countdown(s), clockSeconds: s.clockSeconds, completed: s.completedAt !== null };
+  const moved = !sameDue(due, focusDue);
+  focusDue = due;
+  if (moved) for (const l of [...dueWatchers]) l();
   const next = { sessionState: s.data.sessionState, countdown: countdown(s), entryId: s.entryId };
   if (focusNow && focusNow.sessionState === next.sessionState && focusNow.countdown === next.countdown && focusNow.entryId === next.entryId) return;
   focusNow = next;
@@ -90,6 +96,12 @@ export function noteFocusSession(s: FocusSession): void {
 export const currentFocusSession = () => focusNow;
 
 export const currentFocusDue = () => focusDue;
+
+/** Calls `changed` when the focus session's next moment moves; answers the release. */
+export function watchFocusDue(changed: () => void): () => void {
+  dueWatchers.add(changed);
+  return () => void dueWatchers.delete(changed);
+}
 
 export function subscribeFocusSession(listener: () => void): () => void {
   focusListeners.add(listener);

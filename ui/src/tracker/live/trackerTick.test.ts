@@ -2,7 +2,7 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LiveBaseline } from './liveCounters';
 import { faceAt, hiddenFaceAt, type FaceInputs, type HiddenFaceInputs } from '../provider/providerValue';
-import { useTrackerTick } from './useTrackerTick';
+import { nextFaceChange, useTrackerTick } from './useTrackerTick';
 
 // A session started at 09:00:00.600 local time, anchored at 09:00:00.300, the user last active at 09:00:00.900.
 const day = new Date(2026, 11, 18, 9, 0, 0).getTime();
@@ -104,14 +104,17 @@ describe("the tracking provider's tick", () => {
     const shown = (ms: number) => String(Math.floor(ms / 1000));
     const work = (ms: number) => String(Math.floor(ms / 60_000));
     let renders = 0;
+    const flush = vi.fn(() => false);
     const { result } = renderHook(() => {
       renders += 1;
-      return useTrackerTick(true, () => false, 'main', shown, undefined, work);
+      return useTrackerTick(true, flush, 'main', shown, undefined, work);
     });
     const first = renders;
-    // Two minutes hidden: a render at each minute's turn only.
+    const looks = flush.mock.calls.length;
+    // Two minutes hidden: a render at each minute's turn only, and no step between.
     for (let i = 0; i < 120; i++) act(() => void vi.advanceTimersByTime(1_000));
     expect(renders - first).toBe(2);
+    expect(flush.mock.calls.length - looks).toBe(2);
     expect(result.current).toBe(day + 120_000);
     act(() => void vi.advanceTimersByTime(30_500));
     expect(result.current).toBe(day + 120_000);
@@ -119,5 +122,18 @@ describe("the tracking provider's tick", () => {
     act(() => void document.dispatchEvent(new Event('visibilitychange')));
     expect(result.current).toBe(day + 150_500);
     visibility.mockRestore();
+  });
+
+});
+
+describe('the moment a face changes', () => {
+  const minutes = (ms: number) => String(Math.floor(ms / 60_000));
+  it.each([
+    ['already changed', day + 5_000, minutes(day - 60_000), day + 5_000],
+    ['at the next minute, to the millisecond', day + 5_250, minutes(day), day + 60_000],
+    ['nothing within the look ahead: it looks again then', day + 5_000, 'never', day + 66_000],
+  ])('%s', (_name, from, drawn, at) => {
+    const face = drawn === 'never' ? () => 'never' : minutes;
+    expect(nextFaceChange(face, drawn, from)).toBe(at);
   });
 });

@@ -2,14 +2,18 @@
 // are drawn at, with the held input shown on each step.
 import { useEffect, useRef, useState, type MutableRefObject } from 'react';
 import { onEverySecond } from '../engine/secondBeat';
+import { watchFocusDue } from '../focus/focusLifecycle';
 import { isPageHidden, watchPageVisibility } from '../pageVisibility';
 
 const VISIBLE_TICK_MS = 250;
-// Hidden, the tick rides the window's beat, and renders only when what runs on
-// while no one looks (focus sessions, check-ins, goal milestones) would read
-// something new of the clock (`hiddenFaceAt`: about once a minute); the popup's
-// view is held still (FrozenWhileHidden) and the snapshot for the other windows
-// is computed from the anchors, not from renders.
+// Hidden, the tick renders only when what runs on while no one looks (focus
+// sessions, check-ins, goal milestones) would read something new of the clock
+// (`hiddenFaceAt`: about once a minute), and sets one timer for that moment
+// rather than looking each second; the popup's view is held still
+// (FrozenWhileHidden) and the snapshot for the other windows is computed from
+// the anchors, not from renders. Input held meanwhile is shown with that render,
+// or at once when the window is shown. Without `hiddenFaceAt` the hidden tick
+// rides the window's beat.
 // The widget shows minutes and takes the tracker window's snapshot every second; hidden, it
 // has no tick.
 const WIDGET_TICK_MS = 5_000;
@@ -20,6 +24,33 @@ const WIDGET_TICK_MS = 5_000;
  * move once a second, each on its own phase, so most steps change nothing).
  */
 export type FaceAt = (ms: number) => string;
+
+/** How far ahead a hidden tick looks for the moment its face changes; none by then, it looks again. */
+export const HIDDEN_LOOK_AHEAD_MS = 61_000;
+
+/**
+ * The first moment at or after `from` when `face` reads otherwise than `drawn`: looked for second
+ * by second up to `limit`, then to the millisecond. `from + limit` when it reads the same until then.
+ */
+export function nextFaceChange(face: FaceAt, drawn: string, from: number, limit = HIDDEN_LOOK_AHEAD_MS): number {
+  if (face(from) !== drawn) return from;
+  let same = from;
+  let changed: number | null = null;
+  for (let t = from + 1_000; t <= from + limit; t += 1_000) {
+    if (face(t) !== drawn) {
+      changed = t;
+      break;
+    }
+    same = t;
+  }
+  if (changed === null) return from + limit;
+  while (changed - same > 1) {
+    const mid = Math.floor((same + changed) / 2);
+    if (face(mid) !== drawn) changed = mid;
+    else same = mid;
+  }
+  return changed;
+}
 
 /** How long after a snapshot from the tracker window a window led by them takes no step of its own. */
 export const SNAPSHOT_LEADS_MS = 1_500;
@@ -42,6 +73,8 @@ export function useTrackerTick(
   const [tick, setTick] = useState(() => Date.now());
   const drawn = useRef(tick);
   drawn.current = tick;
+  // While hidden with a face of its own: plans the next step again (what the face reads moved).
+  const replan = useRef<(() => void) | null>(null);
   useEffect(() => {
     if (!isTracking) {
       flushActivity();
@@ -49,32 +82,56 @@ export function useTrackerTick(
       return;
     }
     let timer: ReturnType<typeof setInterval> | undefined;
+    let planned: ReturnType<typeof setTimeout> | undefined;
     let leaveBeat: (() => void) | undefined;
+    let watches: (() => void)[] = [];
     let face = faceAt;
+    const draw = (now: number) => {
+      drawn.current = now;
+      setTick(now);
+    };
     const step = (always: boolean) => {
       // Input shown with the step is drawn at the step's time, so the countdown it restarts reads from now.
       const held = flushActivity();
       const now = Date.now();
       if (!always && ledBy && now - ledBy.current < SNAPSHOT_LEADS_MS) {
-        if (held) setTick(now);
+        if (held) draw(now);
         return;
       }
-      if (always || held || face(now) !== face(drawn.current)) setTick(now);
+      if (always || held || face(now) !== face(drawn.current)) draw(now);
     };
     const onStep = () => step(false);
+    const plan = () => {
+      if (planned !== undefined) clearTimeout(planned);
+      const now = Date.now();
+      const at = nextFaceChange(face, face(drawn.current), now);
+      planned = setTimeout(() => {
+        planned = undefined;
+        step(false);
+        plan();
+      }, at - now);
+    };
     const disarm = () => {
       if (timer) clearInterval(timer);
+      if (planned !== undefined) clearTimeout(planned);
       leaveBeat?.();
-      timer = leaveBeat = undefined;
+      watches.forEach((release) => release());
+      timer = planned = leaveBeat = undefined;
+      watches = [];
+      replan.current = null;
     };
     const arm = () => {
       disarm();
       const hidden = isPageHidden();
       // A hidden widget (switched off) draws nothing and runs nothing on the tick: it rests until shown.
       if (hidden && role === 'mini') return;
-      // Hidden, the tick rides the window's beat with the engine's second: one wake-up, and a render only when due.
       face = hidden ? (hiddenFaceAt ?? faceAt) : faceAt;
-      if (hidden) leaveBeat = onEverySecond(onStep);
+      if (hidden && hiddenFaceAt) {
+        // One timer for the moment the face changes, planned again when what it reads moves.
+        watches = [watchFocusDue(plan)];
+        replan.current = plan;
+        plan();
+      } else if (hidden) leaveBeat = onEverySecond(onStep);
       else timer = setInterval(onStep, role === 'mini' ? WIDGET_TICK_MS : VISIBLE_TICK_MS);
       // Shown again, the view renders at once with the true time.
       if (!hidden) step(true);
@@ -86,5 +143,7 @@ export function useTrackerTick(
       release();
     };
   }, [isTracking, flushActivity, role, faceAt, ledBy, hiddenFaceAt]);
+  // A render moves what the face reads (the anchors, the goal, the focus session's figures).
+  useEffect(() => replan.current?.());
   return tick;
 }

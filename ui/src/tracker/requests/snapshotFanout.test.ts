@@ -8,8 +8,17 @@ const state = (p: Partial<Parameters<typeof trackingStateKey>[0]> = {}) =>
 function setup(listening = true) {
   const clock = new FakeClock();
   const sent: number[] = [];
-  const fanout = createSnapshotFanout({ clock, listeners: async () => (listening ? ['dashboard'] : []), send: (labels) => sent.push(labels.length === 1 ? clock.monotonic() : -1) });
-  return { clock, sent, fanout };
+  const looked: number[] = [];
+  const followers = { listening };
+  const fanout = createSnapshotFanout({
+    clock,
+    listeners: async () => {
+      looked.push(clock.monotonic());
+      return followers.listening ? ['dashboard'] : [];
+    },
+    send: (labels) => sent.push(labels.length === 1 ? clock.monotonic() : -1),
+  });
+  return { clock, sent, fanout, looked, followers };
 }
 
 describe('live snapshot fan-out', () => {
@@ -56,6 +65,28 @@ describe('live snapshot fan-out', () => {
     alone.fanout.trackingState(state({ isTracking: true }));
     await alone.clock.advance(2000);
     expect(alone.sent).toEqual([]);
+  });
+
+  it('looks for followers only every 5 s while none is shown, and sends each second again once one is', async () => {
+    const { clock, sent, fanout, looked, followers } = setup(false);
+    fanout.start();
+    await settle();
+    await clock.advance(12_000);
+    expect(looked).toEqual([0, 5000, 10000]);
+    followers.listening = true;
+    await clock.advance(3_000);
+    expect(sent).toEqual([15000]);
+    await clock.advance(2_000);
+    expect(sent).toEqual([15000, 16000, 17000]);
+    // A follower that reports in while none was shown gets its snapshot at once, then each second.
+    followers.listening = false;
+    await clock.advance(1_000);
+    followers.listening = true;
+    await clock.advance(500);
+    fanout.sendNow();
+    await settle();
+    await clock.advance(1_000);
+    expect(sent).toEqual([15000, 16000, 17000, 18500, 19500]);
   });
 
   it('sends now when a follower reports in, but not once stopped', async () => {

@@ -2,6 +2,7 @@
 // once when tracking changes (a start, a stop, a switch, a break), so that a
 // tray click shows in the dashboard without waiting for the next second.
 import type { LiveTrackingSnapshot } from '../trackingContext';
+import { WINDOW_LIST_TRUST_MS } from './windowPresence';
 
 export const LIVE_SNAPSHOT_MS = 1_000;
 
@@ -16,6 +17,8 @@ export interface SnapshotFanoutDeps {
   listeners: () => Promise<string[]>;
   /** Sends one snapshot to each of these windows. */
   send: (labels: string[]) => void;
+  /** How often the followers are looked for while none is shown. */
+  restMs?: number;
 }
 
 type StateFields = Pick<LiveTrackingSnapshot, 'isTracking' | 'entryId' | 'entryType' | 'projectId' | 'templateBreakActive' | 'activityStatus'>;
@@ -25,17 +28,24 @@ export function trackingStateKey(s: StateFields): string {
   return JSON.stringify([s.isTracking, s.entryId, s.entryType, s.projectId, s.templateBreakActive, s.activityStatus]);
 }
 
-export function createSnapshotFanout({ clock, listeners, send }: SnapshotFanoutDeps) {
+export function createSnapshotFanout({ clock, listeners, send, restMs = WINDOW_LIST_TRUST_MS }: SnapshotFanoutDeps) {
   let timer: unknown;
   let key: string | null = null;
   let running = false;
+  // No window follows: the list is looked at only as often as it is read again.
+  let resting = false;
   const sendIfFollowed = async () => {
     const labels = await listeners();
     if (labels.length > 0) send(labels);
+    const rest = labels.length === 0;
+    if (running && rest !== resting) {
+      resting = rest;
+      arm();
+    }
   };
   const arm = () => {
     if (timer !== undefined) clock.clearInterval(timer);
-    timer = clock.setInterval(() => void sendIfFollowed(), LIVE_SNAPSHOT_MS);
+    timer = clock.setInterval(() => void sendIfFollowed(), resting ? restMs : LIVE_SNAPSHOT_MS);
   };
   return {
     start() {

@@ -46,7 +46,13 @@ async function shownWidget(watched: boolean) {
   } as unknown as WidgetBridge;
   const transport = { emitTo: async () => undefined, listen: async () => () => undefined } as unknown as WidgetTransport;
   const prefs = { enabled: true, side: 'right' } as WidgetPrefs;
-  const host = createWidgetHost({ clock, transport, bridge, ops, prefs: () => prefs, log: () => {}, warn: () => {} });
+  // The window's beat: who is on it.
+  const beat = { members: 0 };
+  const every = () => {
+    beat.members += 1;
+    return () => void (beat.members -= 1);
+  };
+  const host = createWidgetHost({ clock, transport, bridge, ops, prefs: () => prefs, log: () => {}, warn: () => {}, every });
   await host.upkeep();
   host.setDesktopWatched(watched);
   await host.beat();
@@ -57,7 +63,7 @@ async function shownWidget(watched: boolean) {
       await host.beat();
     }
   };
-  return { host, asked, desk, beats };
+  return { host, asked, desk, beats, prefs, beat };
 }
 
 describe('the second beat of the widget upkeep', () => {
@@ -122,5 +128,28 @@ describe('the second beat of the widget upkeep', () => {
     w.desk.stale = true;
     await w.beats(1);
     expect(w.asked).toContain('destroy');
+  });
+
+  it('is on the window\'s beat only while the widget is switched on, asked for from the tray, or up', async () => {
+    const w = await shownWidget(true);
+    w.host.startBeat();
+    expect(w.beat.members).toBe(1);
+    w.prefs.enabled = false;
+    w.host.keepBeat();
+    // Still up: the beat stays until it is closed.
+    expect(w.beat.members).toBe(1);
+    await w.host.closeMiniWindow();
+    expect(w.beat.members).toBe(0);
+    await w.beats(3);
+    expect(w.asked.filter((a) => a !== 'hide' && a !== 'setIgnoreCursor')).toEqual([]);
+    await w.host.showWidgetFromTray();
+    expect(w.beat.members).toBe(1);
+    await w.host.closeMiniWindow();
+    expect(w.beat.members).toBe(0);
+    w.prefs.enabled = true;
+    w.host.keepBeat();
+    expect(w.beat.members).toBe(1);
+    w.host.stopBeat();
+    expect(w.beat.members).toBe(0);
   });
 });

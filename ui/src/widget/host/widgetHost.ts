@@ -24,11 +24,13 @@ export interface WidgetHostDeps {
   cannotShow?: (why: 'no-compositor') => void;
   /** A compositing manager runs (again): what cannotShow said no longer holds. */
   canShow?: () => void;
+  /** Joins the window's once-a-second beat; answers the release. */
+  every?: (fn: () => void) => () => void;
 }
 
 const REBUILD_EVERY_MS = 60_000;
 
-export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, warn, cannotShow, canShow }: WidgetHostDeps) {
+export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, warn, cannotShow, canShow, every }: WidgetHostDeps) {
   const s = {
     opening: false,
     // A close that came while an open was still in flight: the open's show would undo it.
@@ -59,6 +61,19 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
   let era = 0;
 
   const moving = () => clock.now() < s.movingUntil;
+
+  // The beat runs while the widget is switched on, asked for from the tray, or up: switched
+  // off and closed, nothing on it falls due, and the window is not woken each second for it.
+  let beating = false;
+  let leaveBeat: (() => void) | null = null;
+  const wantsBeat = () => s.opening || s.visible || s.shownFromTray || prefs().enabled;
+  function keepBeat(): void {
+    if (beating && wantsBeat()) leaveBeat ??= every?.(() => void beat()) ?? null;
+    else if (leaveBeat) {
+      leaveBeat();
+      leaveBeat = null;
+    }
+  }
 
   async function chooseMonitor(): Promise<MonitorInfo | null> {
     const anchor = await ops.foregroundAnchor().catch(() => null);
@@ -158,6 +173,7 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
       s.closeAfterOpen = false;
       if (!(prefs().enabled || s.shownFromTray)) await closeMiniWindow();
     }
+    keepBeat();
   }
 
   async function destroyWidget(): Promise<void> {
@@ -182,11 +198,13 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
     s.shownFromTray = false;
     s.pointerInside = false;
     bridge.setWidgetPresent(false);
+    keepBeat();
     if (s.exists) await ops.setIgnoreCursor(true).catch(() => undefined);
   }
 
   async function showWidgetFromTray(): Promise<void> {
     s.shownFromTray = true;
+    keepBeat();
     if (!(await compositorReady())) {
       log('tray: show widget requested; not shown: no compositing manager');
       cannotShow?.('no-compositor');
@@ -246,6 +264,7 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
     const now = clock.now();
     const silent = bridge.isWidgetStale(now) && now - s.lastRecreateAt > REBUILD_EVERY_MS;
     if (!s.watched || s.desktopChanged || s.lookAgain || silent) await upkeep();
+    keepBeat();
   }
 
   /** A side change: re-place the visible widget when it is more than 2 physical pixels off. */
@@ -302,6 +321,17 @@ export function createWidgetHost({ clock, transport, bridge, ops, prefs, log, wa
     showWidgetFromTray,
     upkeep,
     beat,
+    /** Joins the beat (`every`) while it is wanted, until `stopBeat`. */
+    startBeat() {
+      beating = true;
+      keepBeat();
+    },
+    stopBeat() {
+      beating = false;
+      keepBeat();
+    },
+    /** Whether the beat is wanted changed (the preferences): joins or leaves it. */
+    keepBeat,
     replaceForSide,
     /** Whether the shell tells of the desktop's changes ("desktop:changed"). */
     setDesktopWatched(watched: boolean) {
