@@ -2,6 +2,7 @@
 import { memo, useEffect, useRef } from 'react';
 import { candleGeometry, type CandleTuning } from './candleArt';
 import { useCandleTuning } from './candleTuningContext';
+import { useCandleStepPainter, type CandleStepPainter } from './candleStep';
 import { FLAME_STEP_MS, flamePose } from './flameSteps';
 import './candle.css';
 
@@ -37,8 +38,12 @@ function rasterise(img: HTMLImageElement): string | null {
   }
 }
 
+/** The pose's custom properties on the candle's box: one element's style written per step. */
+const FLAME_POSE = '--candle-flame-pose';
+const WICK_POSE = '--candle-wick-pose';
+
 /** Sways the flame and the wick a step at a time while lit and shown, without rendering. */
-function useSway(animate: boolean, box: React.RefObject<HTMLSpanElement | null>, shape: string) {
+function useSway(animate: boolean, box: React.RefObject<HTMLSpanElement | null>, shape: string, paintStep: CandleStepPainter) {
   useEffect(() => {
     const el = box.current;
     if (!animate || !el || reducedMotion()) return;
@@ -57,8 +62,10 @@ function useSway(animate: boolean, box: React.RefObject<HTMLSpanElement | null>,
         }
       }
       const p = flamePose(step++);
-      if (flame) flame.style.transform = p.flame;
-      for (const w of wicks) w.style.transform = p.wick;
+      paintStep(el, () => {
+        el.style.setProperty(FLAME_POSE, p.flame);
+        el.style.setProperty(WICK_POSE, p.wick);
+      });
     };
     // A hidden page (the widget switched off, the popup put away) keeps its flame still.
     let timer: ReturnType<typeof setInterval> | null = null;
@@ -77,13 +84,14 @@ function useSway(animate: boolean, box: React.RefObject<HTMLSpanElement | null>,
     return () => {
       sway(false);
       document.removeEventListener('visibilitychange', shown);
+      el.style.removeProperty(FLAME_POSE);
+      el.style.removeProperty(WICK_POSE);
       moving.forEach((img, i) => {
-        img.style.transform = '';
         const src = sources[i];
         if (src) img.setAttribute('src', src);
       });
     };
-  }, [animate, box, shape]);
+  }, [animate, box, shape, paintStep]);
 }
 
 export const Candle = memo(function Candle({ size = 52, lit = true, stage = 8, animate = true, tuning, className }: CandleProps) {
@@ -91,8 +99,9 @@ export const Candle = memo(function Candle({ size = 52, lit = true, stage = 8, a
   const g = candleGeometry(size, stage, tuning ?? windowTuning);
   const box = useRef<HTMLSpanElement>(null);
   const swaying = animate && lit;
+  const paintStep = useCandleStepPainter();
   // A new stage or size draws the pictures again at their new size.
-  useSway(swaying, box, `${size}:${g.stage}:${g.flame.width}x${g.flame.height}`);
+  useSway(swaying, box, `${size}:${g.stage}:${g.flame.width}x${g.flame.height}`, paintStep);
   const left = (w: number) => (size - w) / 2;
   const classes = ['candle', lit ? 'candle--lit' : 'candle--out', swaying ? 'candle--animate' : '', className ?? ''].filter(Boolean).join(' ');
   return (

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { repaintWholeOnChange, ROOM_ABOVE, rowsAbove, SETTLED_MS, viewTop } from './wholeRepaint';
+import { repaintWholeOnChange, ROOM_ABOVE, rowsAbove, SETTLED_MS, STEP_FALLBACK_MS, viewTop } from './wholeRepaint';
 import { WIDGET_SIZE } from '../host/placement';
 
 beforeEach(() => void vi.useFakeTimers());
@@ -46,7 +46,7 @@ describe('repaintWholeOnChange', () => {
     document.body.append(root);
     const answers = [true, true, true, true, false];
     let asked = 0;
-    const stop = repaintWholeOnChange(root, async () => answers[asked++]);
+    const { stop } = repaintWholeOnChange(root, async () => answers[asked++]);
     await flush();
     expect(asked).toBe(1);
     await vi.advanceTimersByTimeAsync(SETTLED_MS);
@@ -75,7 +75,7 @@ describe('repaintWholeOnChange', () => {
   it('leaves the rows above the candle out once the surfaces are flat, and takes them back for a card', async () => {
     const root = widgetPage(360, WIDGET_SIZE.height);
     const tops: number[] = [];
-    const stop = repaintWholeOnChange(root, async (top) => void tops.push(top));
+    const { stop } = repaintWholeOnChange(root, async (top) => void tops.push(top));
     await flush();
     // The first ask, at the start, is the whole window (the shell has not said what it paints); the next leaves the rows out.
     expect(tops).toEqual([0, 360 - ROOM_ABOVE]);
@@ -86,5 +86,97 @@ describe('repaintWholeOnChange', () => {
     await flush();
     expect(tops.at(-1)).toBe(0);
     stop();
+  });
+});
+
+describe('a step of the flame', () => {
+  afterEach(() => vi.restoreAllMocks());
+  /** A candle box in the widget's page; the shell answers each ask with `answer` and counts them. */
+  async function started(answer: boolean) {
+    const root = widgetPage(360, WIDGET_SIZE.height);
+    const box = document.createElement('span');
+    root.querySelector('.mini__candle')!.append(box);
+    let asked = 0;
+    const repaint = repaintWholeOnChange(root, async () => {
+      asked++;
+      return answer;
+    });
+    // The start's asks and their settling.
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
+    const before = asked;
+    const step = (pose: string) => repaint.step(box, () => box.style.setProperty('--pose', pose));
+    return { root, box, repaint, step, asks: () => asked - before };
+  }
+  const pose = (box: HTMLElement) => box.style.getPropertyValue('--pose');
+
+  it('is asked for first and written when the fresh copy comes, its own write asking nothing more', async () => {
+    const { box, repaint, step, asks } = await started(true);
+    step('a');
+    await flush();
+    expect([asks(), pose(box)]).toEqual([1, '']);
+    // A second step before the copy comes replaces the first and asks nothing more.
+    step('b');
+    await flush();
+    window.dispatchEvent(new Event('resize'));
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
+    expect([asks(), pose(box)]).toEqual([1, 'b']);
+    expect(document.documentElement.classList.contains('mini-flat')).toBe(true);
+    repaint.stop();
+  });
+
+  it('written at the fresh copy beside another change, asks once more for that change', async () => {
+    const { root, box, repaint, step, asks } = await started(true);
+    step('a');
+    await flush();
+    root.querySelector('.mini__slot')!.append(document.createElement('div'));
+    window.dispatchEvent(new Event('resize'));
+    await flush();
+    expect([asks(), pose(box)]).toEqual([2, 'a']);
+    repaint.stop();
+  });
+
+  it('is written all the same when no fresh copy comes, and then asks as any change does', async () => {
+    const { box, repaint, step, asks } = await started(true);
+    step('a');
+    await vi.advanceTimersByTimeAsync(STEP_FALLBACK_MS - 1);
+    expect(pose(box)).toBe('');
+    await vi.advanceTimersByTimeAsync(1);
+    expect([asks(), pose(box)]).toEqual([2, 'a']);
+    // A late copy finds nothing left to write.
+    window.dispatchEvent(new Event('resize'));
+    await flush();
+    expect(asks()).toBe(2);
+    repaint.stop();
+  });
+
+  it('is written all the same when the shell never answers the ask', async () => {
+    const root = widgetPage(360, WIDGET_SIZE.height);
+    const box = document.createElement('span');
+    root.append(box);
+    let asked = 0;
+    const repaint = repaintWholeOnChange(root, () => (asked++ < 2 ? Promise.resolve(true) : new Promise(() => undefined)));
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
+    repaint.step(box, () => box.style.setProperty('--pose', 'a'));
+    await vi.advanceTimersByTimeAsync(STEP_FALLBACK_MS);
+    expect(pose(box)).toBe('a');
+    repaint.stop();
+  });
+
+  it('is written at once where the shell composites, asking nothing', async () => {
+    const { box, repaint, step, asks } = await started(false);
+    step('a');
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
+    expect([asks(), pose(box)]).toEqual([0, 'a']);
+    repaint.stop();
+  });
+
+  it('stopped, writes nothing more', async () => {
+    const { box, repaint, step } = await started(true);
+    step('a');
+    await flush();
+    repaint.stop();
+    window.dispatchEvent(new Event('resize'));
+    await vi.advanceTimersByTimeAsync(STEP_FALLBACK_MS);
+    expect(pose(box)).toBe('');
   });
 });

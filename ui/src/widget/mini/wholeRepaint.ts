@@ -13,6 +13,10 @@
 // the menu is drawn in the slot above. The page is drawn from the bottom, so
 // nothing moves on the screen; its client points lie `viewTop()` rows below the
 // window's.
+//
+// A step of the flame is asked for first and written when the fresh copy comes
+// (the view's `resize`, which WebKit runs just before it paints the new size):
+// one drawing of the view per step, and never the step laid over the last one.
 import { invoke } from '../../kit/shell';
 import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
 import { WIDGET_SIZE } from '../host/placement';
@@ -26,6 +30,18 @@ import { WIDGET_SIZE } from '../host/placement';
 export const SETTLED_MS = FLAME_STEP_MS + 50;
 /** Rows kept above the column's top (its slot's margin already holds the lit flame's rise). */
 export const ROOM_ABOVE = 12;
+/**
+ * A step whose fresh copy has not come this long after it was asked for is written as any change
+ * is (and asks again): a step is never lost, whatever the shell does with the ask. Shorter than
+ * a step of the flame.
+ */
+export const STEP_FALLBACK_MS = 300;
+
+export interface WholeRepaint {
+  /** Writes a change of `target`'s style (a step of the flame) so that a fresh copy draws it. */
+  step(target: Element, write: () => void): void;
+  stop(): void;
+}
 
 /** How far the view's top lies below the window's (logical pixels): the page is drawn from the bottom. */
 export function viewTop(): number {
@@ -47,7 +63,7 @@ export function rowsAbove(root: HTMLElement): number {
 export function repaintWholeOnChange(
   root: HTMLElement,
   ask: (top: number) => Promise<unknown> = (top) => invoke('plugin:window|repaint_whole', { top }),
-): () => void {
+): WholeRepaint {
   let queued = false;
   let needed = true;
   // Whether the shell has answered (and `needed` says what it paints), and whether the page has
@@ -56,11 +72,14 @@ export function repaintWholeOnChange(
   let answered = false;
   let changed = false;
   let settle: ReturnType<typeof setTimeout> | null = null;
+  // A step asked for and not yet written: the next fresh copy writes it.
+  let pending: { target: Element; write: () => void } | null = null;
+  let fallback: ReturnType<typeof setTimeout> | null = null;
   const repaint = () => {
     // Only where the shell paints without compositing does a smaller view save anything.
     const top = answered && needed ? rowsAbove(root) : 0;
     // A shell that composites answers false: the page stops asking.
-    void ask(top).then(
+    return ask(top).then(
       (done) => {
         answered = true;
         needed = done !== false;
@@ -82,7 +101,7 @@ export function repaintWholeOnChange(
     queued = true;
     queueMicrotask(() => {
       queued = false;
-      repaint();
+      void repaint();
     });
   };
   const observer = new MutationObserver(() => {
@@ -90,11 +109,50 @@ export function repaintWholeOnChange(
     schedule();
   });
   observer.observe(root, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['class', 'style'] });
+  const writePending = () => {
+    const step = pending;
+    pending = null;
+    if (fallback) clearTimeout(fallback);
+    fallback = null;
+    step?.write();
+    return step;
+  };
+  // The fresh copy is being drawn: the step goes into it. Its own style write asks for nothing;
+  // any other change met on the way is asked for as before.
+  const drawn = () => {
+    const step = writePending();
+    if (!step) return;
+    const others = observer.takeRecords().filter((r) => !(r.target === step.target && r.attributeName === 'style'));
+    if (others.length) {
+      changed = true;
+      schedule();
+    }
+  };
+  window.addEventListener('resize', drawn);
   // Asked once at the start too: the view takes its smaller size before a person reaches for the
   // widget, not under the press that first changes the page.
   schedule();
-  return () => {
-    observer.disconnect();
-    if (settle) clearTimeout(settle);
+  return {
+    step(target, write) {
+      // Until the shell has said it paints without compositing, and where it composites, a step
+      // is written at once (and asks as any change does where it must).
+      if (!answered || !needed) return write();
+      const waiting = pending !== null;
+      pending = { target, write };
+      if (waiting) return;
+      changed = true;
+      fallback = setTimeout(() => {
+        fallback = null;
+        writePending();
+      }, STEP_FALLBACK_MS);
+      void repaint();
+    },
+    stop() {
+      observer.disconnect();
+      window.removeEventListener('resize', drawn);
+      if (settle) clearTimeout(settle);
+      if (fallback) clearTimeout(fallback);
+      pending = null;
+    },
   };
 }
