@@ -1,13 +1,18 @@
-// How a swaying candle's step reaches the screen. By default the step is written at once; a
-// window that must draw each step in a fresh copy of its view (the widget, painted without
-// compositing) provides a painter that writes it when that copy is drawn.
+// What moves a swaying candle from step to step. By default a timer of its own; a window that
+// must draw each step in a fresh copy of its view (the widget, painted without compositing)
+// provides a beat of its own that writes each step as that copy is drawn.
 import { createContext, useContext } from 'react';
+import { FLAME_STEP_MS } from './flameSteps';
 
-/** Writes one step of the candle `box` (the `write` callback), now or with the next fresh copy. */
-export type CandleStepPainter = (box: HTMLElement, write: () => void) => void;
+/** Calls `step` (which writes one step of the candle `box`) at once and on each step; returns the stop. */
+export type CandleStepClock = (box: HTMLElement, step: () => void) => () => void;
 
-export const writeStepNow: CandleStepPainter = (_box, write) => write();
+export const ownTimer: CandleStepClock = (_box, step) => {
+  step();
+  const timer = setInterval(step, FLAME_STEP_MS);
+  return () => clearInterval(timer);
+};
 
-export const CandleStepContext = createContext<CandleStepPainter>(writeStepNow);
+export const CandleStepContext = createContext<CandleStepClock>(ownTimer);
 
-export const useCandleStepPainter = () => useContext(CandleStepContext);
+export const useCandleStepClock = () => useContext(CandleStepContext);

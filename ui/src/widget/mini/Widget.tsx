@@ -1,14 +1,14 @@
 // The candle widget: the candle, the pill with the project and today's total,
 // the tracking controls on hover, one message at a time, the project menu and
 // the note cards. Every tracking change goes to the tracker window as a request.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { emitTo, FROM_TRACKER_WINDOW, invoke, isInsideShell } from '../../kit/shell';
 import { systemClock } from '../../tracker/trackerClock';
 import { useLiveFigure, useSteadyTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { formatMinutes } from '../../kit/services/timeFormat';
 import { Candle } from '../../kit/candle/Candle';
-import { CandleStepContext, type CandleStepPainter } from '../../kit/candle/candleStep';
+import { CandleStepContext, ownTimer, type CandleStepClock } from '../../kit/candle/candleStep';
 import { cutText } from '../../kit/candle/momentText';
 import { WIDGET_EVENTS, type WidgetMessage } from '../../kit/notices/widgetMessages';
 import { readWidgetPrefs, subscribeWidgetPrefs, updateWidgetPrefs } from '../protocol/prefs';
@@ -60,7 +60,9 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
   const format = String(currentUser?.time_format ?? '12h');
   const root = useRef<HTMLDivElement>(null);
   const wholeRepaint = useRef<WholeRepaint | null>(null);
-  useEffect(() => {
+  // Made before the candle's own effects run (layout effects come first): a candle lit at the
+  // start finds its beat.
+  useLayoutEffect(() => {
     if (!root.current || !isInsideShell()) return;
     const repaint = repaintWholeOnChange(root.current);
     wholeRepaint.current = repaint;
@@ -69,8 +71,8 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
       repaint.stop();
     };
   }, []);
-  // Each step of the candle's flame is drawn in a fresh copy of the view.
-  const paintCandleStep = useCallback<CandleStepPainter>((box, write) => (wholeRepaint.current ? wholeRepaint.current.step(box, write) : write()), []);
+  // Each step of the candle's flame is drawn in a fresh copy of the view, on the shell's beat.
+  const candleClock = useCallback<CandleStepClock>((box, step) => (wholeRepaint.current ? wholeRepaint.current.beat(box, step) : ownTimer(box, step)), []);
   const [slot, setSlot] = useState<Slot>(null);
   const [surface, setSurface] = useState<null | 'menu' | 'note'>(null);
   const [chip, setChip] = useState<Chip | null>(null);
@@ -484,7 +486,7 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
         </div>
         <button type="button" className="mini__candle" aria-label="Open Vantory" data-region="candle" onClick={onCandleClick}
           onPointerEnter={() => setHover(true)} {...gestureHandlers}>
-          <CandleStepContext.Provider value={paintCandleStep}>
+          <CandleStepContext.Provider value={candleClock}>
             <Candle size={52} stage={stage} lit={lit} />
           </CandleStepContext.Provider>
         </button>

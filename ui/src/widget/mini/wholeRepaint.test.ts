@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { repaintWholeOnChange, ROOM_ABOVE, rowsAbove, SETTLED_MS, STEP_FALLBACK_MS, viewTop } from './wholeRepaint';
+import { repaintWholeOnChange, ROOM_ABOVE, rowsAbove, SETTLED_MS, viewTop } from './wholeRepaint';
+import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
 import { WIDGET_SIZE } from '../host/placement';
 
 beforeEach(() => void vi.useFakeTimers());
@@ -89,94 +90,101 @@ describe('repaintWholeOnChange', () => {
   });
 });
 
-describe('a step of the flame', () => {
+describe('the candle on the shell\'s beat', () => {
   afterEach(() => vi.restoreAllMocks());
-  /** A candle box in the widget's page; the shell answers each ask with `answer` and counts them. */
-  async function started(answer: boolean) {
+  /** A candle box in the widget's page; the shell answers each ask with `answer` and notes it. */
+  async function started(answer: boolean | (() => Promise<unknown>)) {
     const root = widgetPage(360, WIDGET_SIZE.height);
     const box = document.createElement('span');
     root.querySelector('.mini__candle')!.append(box);
-    let asked = 0;
-    const repaint = repaintWholeOnChange(root, async () => {
-      asked++;
-      return answer;
+    const asks: (number | undefined)[] = [];
+    const repaint = repaintWholeOnChange(root, (_top, every) => {
+      asks.push(every);
+      return typeof answer === 'function' ? answer() : Promise.resolve(answer);
     });
-    // The start's asks and their settling.
-    await vi.advanceTimersByTimeAsync(SETTLED_MS);
-    const before = asked;
-    const step = (pose: string) => repaint.step(box, () => box.style.setProperty('--pose', pose));
-    return { root, box, repaint, step, asks: () => asked - before };
+    let steps = 0;
+    const step = () => box.style.setProperty('--pose', String(++steps));
+    return { root, box, repaint, step, asks, steps: () => steps };
   }
-  const pose = (box: HTMLElement) => box.style.getPropertyValue('--pose');
+  const resize = () => window.dispatchEvent(new Event('resize'));
 
-  it('is asked for first and written when the fresh copy comes, its own write asking nothing more', async () => {
-    const { box, repaint, step, asks } = await started(true);
-    step('a');
-    await flush();
-    expect([asks(), pose(box)]).toEqual([1, '']);
-    // A second step before the copy comes replaces the first and asks nothing more.
-    step('b');
-    await flush();
-    window.dispatchEvent(new Event('resize'));
+  it('takes its steps in the shell\'s fresh copies: no ask and no timer a step, its own write asking nothing', async () => {
+    const { box, repaint, step, asks, steps } = await started(true);
     await vi.advanceTimersByTimeAsync(SETTLED_MS);
-    expect([asks(), pose(box)]).toEqual([1, 'b']);
+    const stop = repaint.beat(box, step);
+    await flush();
+    // The first step at once, then the shell is asked for its beat.
+    expect([steps(), asks.at(-1)]).toEqual([1, FLAME_STEP_MS]);
+    const asked = asks.length;
+    // The copy the ask itself makes comes at once: no second step for it.
+    resize();
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS * 3);
+    expect(steps()).toBe(1);
+    for (let i = 0; i < 3; i++) {
+      resize();
+      await vi.advanceTimersByTimeAsync(FLAME_STEP_MS);
+    }
+    expect([steps(), asks.length]).toEqual([4, asked]);
+    // A fresh copy asked for a change of the page, soon after a step: no step in it.
+    resize();
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS / 4);
+    resize();
+    await flush();
+    expect(steps()).toBe(5);
     expect(document.documentElement.classList.contains('mini-flat')).toBe(true);
+    stop();
+    await flush();
+    expect(asks.at(-1)).toBe(0);
+    resize();
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS);
+    expect(steps()).toBe(5);
     repaint.stop();
   });
 
-  it('written at the fresh copy beside another change, asks once more for that change', async () => {
+  it('a change of the page met at a step is asked for as before', async () => {
     const { root, box, repaint, step, asks } = await started(true);
-    step('a');
-    await flush();
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
+    repaint.beat(box, step);
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS);
+    const asked = asks.length;
     root.querySelector('.mini__slot')!.append(document.createElement('div'));
-    window.dispatchEvent(new Event('resize'));
+    resize();
     await flush();
-    expect([asks(), pose(box)]).toEqual([2, 'a']);
+    expect(asks.length).toBe(asked + 1);
+    expect(asks.at(-1)).toBeUndefined();
     repaint.stop();
   });
 
-  it('is written all the same when no fresh copy comes, and then asks as any change does', async () => {
-    const { box, repaint, step, asks } = await started(true);
-    step('a');
-    await vi.advanceTimersByTimeAsync(STEP_FALLBACK_MS - 1);
-    expect(pose(box)).toBe('');
-    await vi.advanceTimersByTimeAsync(1);
-    expect([asks(), pose(box)]).toEqual([2, 'a']);
-    // A late copy finds nothing left to write.
-    window.dispatchEvent(new Event('resize'));
-    await flush();
-    expect(asks()).toBe(2);
-    repaint.stop();
-  });
-
-  it('is written all the same when the shell never answers the ask', async () => {
-    const root = widgetPage(360, WIDGET_SIZE.height);
-    const box = document.createElement('span');
-    root.append(box);
-    let asked = 0;
-    const repaint = repaintWholeOnChange(root, () => (asked++ < 2 ? Promise.resolve(true) : new Promise(() => undefined)));
+  it.each([
+    // [what, the shell's answers]
+    ['where the shell composites', () => Promise.resolve(false)],
+    ['where the shell refuses the ask', () => Promise.reject(new Error('no'))],
+  ])('keeps a timer of its own %s', async (_, answer) => {
+    const { box, repaint, step, steps } = await started(answer);
     await vi.advanceTimersByTimeAsync(SETTLED_MS);
-    repaint.step(box, () => box.style.setProperty('--pose', 'a'));
-    await vi.advanceTimersByTimeAsync(STEP_FALLBACK_MS);
-    expect(pose(box)).toBe('a');
+    const stop = repaint.beat(box, step);
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS * 3);
+    expect(steps()).toBe(4);
+    stop();
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS * 3);
+    expect(steps()).toBe(4);
     repaint.stop();
   });
 
-  it('is written at once where the shell composites, asking nothing', async () => {
-    const { box, repaint, step, asks } = await started(false);
-    step('a');
-    await vi.advanceTimersByTimeAsync(SETTLED_MS);
-    expect([asks(), pose(box)]).toEqual([0, 'a']);
-    repaint.stop();
-  });
-
-  it('stopped, writes nothing more', async () => {
-    const { box, repaint, step } = await started(true);
-    step('a');
+  it('begun before the shell has answered, goes from its own timer to the shell\'s beat', async () => {
+    let answer: (v: boolean) => void = () => undefined;
+    const { box, repaint, step, asks, steps } = await started(() => new Promise((r) => (answer = r)));
+    const stop = repaint.beat(box, step);
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS);
+    expect(steps()).toBe(2);
+    answer(true);
     await flush();
+    expect(asks).toContain(FLAME_STEP_MS);
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS * 3);
+    expect(steps()).toBe(2);
+    resize();
+    expect(steps()).toBe(3);
+    stop();
     repaint.stop();
-    window.dispatchEvent(new Event('resize'));
-    await vi.advanceTimersByTimeAsync(STEP_FALLBACK_MS);
-    expect(pose(box)).toBe('');
   });
 });

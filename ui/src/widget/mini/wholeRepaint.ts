@@ -14,11 +14,13 @@
 // nothing moves on the screen; its client points lie `viewTop()` rows below the
 // window's.
 //
-// A step of the flame is asked for first and written when the fresh copy comes
-// (the view's `resize`, which WebKit runs just before it paints the new size):
-// one drawing of the view per step, and never the step laid over the last one.
+// The lit flame's steps come on the shell's beat: it renews the view every step
+// (`every`), and the page writes the step in the view's `resize`, which WebKit
+// runs just before it paints the new size: one drawing of the view a step, no
+// call and no timer of the page's a step, never one pose laid over the last.
 import { invoke } from '../../kit/shell';
 import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
+import { ownTimer } from '../../kit/candle/candleStep';
 import { WIDGET_SIZE } from '../host/placement';
 
 // WebKit may take two new sizes asked close together as one: once the page
@@ -30,16 +32,13 @@ import { WIDGET_SIZE } from '../host/placement';
 export const SETTLED_MS = FLAME_STEP_MS + 50;
 /** Rows kept above the column's top (its slot's margin already holds the lit flame's rise). */
 export const ROOM_ABOVE = 12;
-/**
- * A step whose fresh copy has not come this long after it was asked for is written as any change
- * is (and asks again): a step is never lost, whatever the shell does with the ask. Shorter than
- * a step of the flame.
- */
-export const STEP_FALLBACK_MS = 300;
-
 export interface WholeRepaint {
-  /** Writes a change of `target`'s style (a step of the flame) so that a fresh copy draws it. */
-  step(target: Element, write: () => void): void;
+  /**
+   * The candle's steps (`step` writes one of `box`'s style) on the shell's beat, each drawn in the
+   * fresh copy it makes; until the shell has said it paints without compositing, and where it
+   * composites, on a timer of their own. Returns the stop.
+   */
+  beat(box: HTMLElement, step: () => void): () => void;
   stop(): void;
 }
 
@@ -62,7 +61,8 @@ export function rowsAbove(root: HTMLElement): number {
 
 export function repaintWholeOnChange(
   root: HTMLElement,
-  ask: (top: number) => Promise<unknown> = (top) => invoke('plugin:window|repaint_whole', { top }),
+  ask: (top: number, every?: number) => Promise<unknown> = (top, every) =>
+    invoke('plugin:window|repaint_whole', every === undefined ? { top } : { top, every }),
 ): WholeRepaint {
   let queued = false;
   let needed = true;
@@ -72,22 +72,22 @@ export function repaintWholeOnChange(
   let answered = false;
   let changed = false;
   let settle: ReturnType<typeof setTimeout> | null = null;
-  // A step asked for and not yet written: the next fresh copy writes it.
-  let pending: { target: Element; write: () => void } | null = null;
-  let fallback: ReturnType<typeof setTimeout> | null = null;
-  const repaint = () => {
+  const told: (() => void)[] = [];
+  const repaint = (every?: number) => {
     // Only where the shell paints without compositing does a smaller view save anything.
     const top = answered && needed ? rowsAbove(root) : 0;
     // A shell that composites answers false: the page stops asking.
-    return ask(top).then(
+    return ask(top, every).then(
       (done) => {
         answered = true;
         needed = done !== false;
         if (changed || !needed) document.documentElement.classList.toggle('mini-flat', needed);
+        told.splice(0).forEach((f) => f());
         // The first answer tells what the shell paints: the next ask may leave rows out.
         if (needed && top === 0 && rowsAbove(root) > 0) schedule();
+        return needed;
       },
-      () => undefined,
+      () => false,
     );
   };
   const schedule = () => {
@@ -95,7 +95,7 @@ export function repaintWholeOnChange(
     if (settle) clearTimeout(settle);
     settle = setTimeout(() => {
       settle = null;
-      if (needed) repaint();
+      if (needed) void repaint();
     }, SETTLED_MS);
     if (queued) return;
     queued = true;
@@ -109,50 +109,75 @@ export function repaintWholeOnChange(
     schedule();
   });
   observer.observe(root, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['class', 'style'] });
-  const writePending = () => {
-    const step = pending;
-    pending = null;
-    if (fallback) clearTimeout(fallback);
-    fallback = null;
-    step?.write();
-    return step;
-  };
-  // The fresh copy is being drawn: the step goes into it. Its own style write asks for nothing;
-  // any other change met on the way is asked for as before.
-  const drawn = () => {
-    const step = writePending();
-    if (!step) return;
-    const others = observer.takeRecords().filter((r) => !(r.target === step.target && r.attributeName === 'style'));
+  // The candle on the shell's beat, and when it last stepped.
+  let beating: { box: HTMLElement; step: () => void } | null = null;
+  let steppedAt = Number.NEGATIVE_INFINITY;
+  // A fresh copy is being drawn: the candle's step goes into it (other fresh copies, asked for a
+  // change of the page, come between the beat's: at most one step in half a beat). Its own style
+  // write asks for nothing; any other change met on the way is asked for as before.
+  const stepOwn = (box: HTMLElement, step: () => void) => {
+    step();
+    const others = observer.takeRecords().filter((r) => !(r.target === box && r.attributeName === 'style'));
     if (others.length) {
       changed = true;
       schedule();
     }
+  };
+  const drawn = () => {
+    const b = beating;
+    const now = Date.now();
+    if (!b || now - steppedAt < FLAME_STEP_MS / 2) return;
+    steppedAt = now;
+    stepOwn(b.box, b.step);
   };
   window.addEventListener('resize', drawn);
   // Asked once at the start too: the view takes its smaller size before a person reaches for the
   // widget, not under the press that first changes the page.
   schedule();
   return {
-    step(target, write) {
-      // Until the shell has said it paints without compositing, and where it composites, a step
-      // is written at once (and asks as any change does where it must).
-      if (!answered || !needed) return write();
-      const waiting = pending !== null;
-      pending = { target, write };
-      if (waiting) return;
-      changed = true;
-      fallback = setTimeout(() => {
-        fallback = null;
-        writePending();
-      }, STEP_FALLBACK_MS);
-      void repaint();
+    beat(box, step) {
+      let stopped = false;
+      let own: (() => void) | null = null;
+      let driven = false;
+      const onShellBeat = () => {
+        if (stopped || !needed) return;
+        own?.();
+        own = null;
+        driven = true;
+        changed = true;
+        beating = { box, step };
+        steppedAt = Date.now();
+        // Anything but the shell taking the beat: the candle keeps its own timer.
+        void repaint(FLAME_STEP_MS).then((took) => {
+          if (took || stopped || beating?.step !== step) return;
+          beating = null;
+          driven = false;
+          own = ownTimer(box, step);
+        });
+      };
+      if (answered && needed) {
+        // The ask for the beat makes a fresh copy at once: that draws the first step.
+        stepOwn(box, step);
+        onShellBeat();
+      } else {
+        own = ownTimer(box, step);
+        if (!answered) told.push(onShellBeat);
+      }
+      return () => {
+        stopped = true;
+        own?.();
+        own = null;
+        if (!driven) return;
+        if (beating?.step === step) beating = null;
+        void repaint(0);
+      };
     },
     stop() {
       observer.disconnect();
       window.removeEventListener('resize', drawn);
       if (settle) clearTimeout(settle);
-      if (fallback) clearTimeout(fallback);
-      pending = null;
+      if (beating) void ask(0, 0).catch(() => undefined);
+      beating = null;
     },
   };
 }
