@@ -1,5 +1,7 @@
 #include "shell/fresh_copy.h"
 
+#include <webkit2/webkit2.h>
+
 namespace vantory::shell {
 namespace {
 
@@ -35,12 +37,18 @@ void renew_view_copy_every(GtkWidget* view, int top, int every_ms) {
   set_renew_top(view, top);
   stop_beat(view);
   if (every_ms <= 0) return;
-  // The beat ends with the view, never reaching a view that has gone.
+  // The beat ends with the view, never reaching a view that has gone, and with the page that
+  // asked for it: a page loaded anew asks for its own.
   if (!g_object_get_data(G_OBJECT(view), kWatched)) {
     g_object_set_data(G_OBJECT(view), kWatched, GINT_TO_POINTER(1));
     g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget* w, gpointer) { stop_beat(w); }), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
+                       if (event == WEBKIT_LOAD_STARTED) stop_beat(GTK_WIDGET(v));
+                     }),
+                     nullptr);
   }
-  g_object_set_data(G_OBJECT(view), kTimer, GUINT_TO_POINTER(g_timeout_add(static_cast<guint>(every_ms), on_beat, view)));
+  g_object_set_data(G_OBJECT(view), kTimer,
+                    GUINT_TO_POINTER(g_timeout_add(static_cast<guint>(every_ms), on_beat, view)));
 }
 
 }  // namespace vantory::shell
