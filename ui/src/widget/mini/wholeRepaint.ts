@@ -8,7 +8,7 @@
 // a card's box, an opaque surface is all that hides what was under it.
 //
 // A fresh copy costs what the view covers: while the candle and the pill are
-// all there is (the lit flame asks for one each step), the view leaves out the
+// all there is (the lit flame has one each step), the view leaves out the
 // window's rows above them (`top`), and takes them back before a card, a chip or
 // the menu is drawn in the slot above. The page is drawn from the bottom, so
 // nothing moves on the screen; its client points lie `viewTop()` rows below the
@@ -25,13 +25,14 @@ import { WIDGET_SIZE } from '../host/placement';
 
 // WebKit may take two new sizes asked close together as one: once the page
 // has been still for this long it asks once more. Longer than a step of the
-// lit candle's flame: while it sways, each step asks once (the next step's ask
-// comes after this one has been taken), and the settling ask waits for the
-// flame to rest; a whole repaint costs the page and the shell a fresh copy of
-// the window each time.
+// lit candle's flame: a flame on its own timer (where the shell has not taken
+// the beat) asks once a step, and the settling ask waits for it to rest; a
+// whole repaint costs the page and the shell a fresh copy of the window each
+// time.
 export const SETTLED_MS = FLAME_STEP_MS + 50;
 /** Rows kept above the column's top (its slot's margin already holds the lit flame's rise). */
 export const ROOM_ABOVE = 12;
+
 export interface WholeRepaint {
   /**
    * The candle's steps (`step` writes one of `box`'s style) on the shell's beat, each drawn in the
