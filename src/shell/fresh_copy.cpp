@@ -37,11 +37,13 @@ void renew_view_copy_every(GtkWidget* view, int top, int every_ms) {
   set_renew_top(view, top);
   stop_beat(view);
   if (every_ms <= 0) return;
-  // The beat ends with the view, never reaching a view that has gone, and with the page that
-  // asked for it: a page loaded anew asks for its own.
+  // The beat ends with the view, never reaching a view that has gone, when the view is hidden
+  // (a page shown again asks anew), and with the page that asked for it: a page loaded anew asks
+  // for its own.
   if (!g_object_get_data(G_OBJECT(view), kWatched)) {
     g_object_set_data(G_OBJECT(view), kWatched, GINT_TO_POINTER(1));
     g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget* w, gpointer) { stop_beat(w); }), nullptr);
+    g_signal_connect(view, "unmap", G_CALLBACK(+[](GtkWidget* w, gpointer) { stop_beat(w); }), nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
                        if (event == WEBKIT_LOAD_STARTED) stop_beat(GTK_WIDGET(v));
                      }),
