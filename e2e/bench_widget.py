@@ -6,8 +6,9 @@ second of each window, the CPU of each thread, the memory of each process, and t
 calls of one upkeep tick of the tracker window.
 
 With --breakdown, two more lit minutes tell the lit widget's share apart: one with the
-widget's whole repaints left out (WebKit then draws only the flame's box, and the picture
-keeps the flame's earlier poses: the figure is what the fresh copies cost), and one with the
+widget's whole repaints left out (the shell's beat of fresh copies stopped, the flame stepped by
+a timer of the page's: WebKit then draws only the flame's box, and the picture keeps the flame's
+earlier poses: the figure is what the fresh copies cost), and one with the
 flame held still as well (its steps still run and draw nothing: the rest is what the flame's
 drawing costs). Both are set up by the page's bridge and styles, so they come after the lit
 figure and before the widget is switched off.
@@ -27,14 +28,19 @@ from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
 UPKEEP = ("plugin:window|", "get_foreground_window_anchor", "widget_zorder_report", "raise_widget_window")
 
-# In the widget's page: its asks for a whole repaint go no further than the page.
+# In the widget's page: the shell's beat of fresh copies stopped, and the page's asks for a whole
+# repaint go no further than the page; the candle's steps, which came with the beat's copies, come
+# from a timer of the page's (as a candle's own timer would step them).
 NO_WHOLE_REPAINTS = """
-const proto = Object.getPrototypeOf(window.webkit.messageHandlers.vantory);
+const handler = window.webkit.messageHandlers.vantory;
+const proto = Object.getPrototypeOf(handler);
 const post = proto.postMessage;
+post.call(handler, JSON.stringify({cmd: 'plugin:window|repaint_whole', args: {top: 556 - innerHeight, every: 0}}));
 proto.postMessage = function (text) {
   if (String(text).includes('"cmd":"plugin:window|repaint_whole"')) return undefined;
   return post.call(this, text);
 };
+setInterval(() => window.dispatchEvent(new Event('resize')), 400);
 """
 # In the widget's page: the flame and the wick keep their pose whatever their steps set.
 FLAME_STILL = """

@@ -10,6 +10,7 @@
 
 #include "app/log.h"
 #include "shell/desktop_watcher.h"
+#include "shell/fresh_copy.h"
 #include "shell/keyboard_focus.h"
 #include "shell/maximized_reveal.h"
 #include "shell/pixel_units.h"
@@ -357,23 +358,29 @@ void add_setters(PluginTable& t) {
   // Painted without compositing, WebKitGTK lays each changed box of a
   // see-through page over its own copy of the view instead of replacing it:
   // a card that went stays readable under the next, a ticking figure's box
-  // grows darker. A view of another size starts a fresh copy, painted whole:
-  // the view's top margin steps through three sizes in turn (a page drawn from
-  // the bottom, as the widget's is, stays where it is) while the window keeps
-  // its size (WindowRegistry::set_resizable). "top" (optional, logical pixels):
-  // the window's rows above what the page draws, left out of the view so that
-  // each fresh copy paints only the rest. False when the views paint
-  // composited, where every frame starts cleared.
+  // grows darker. A view of another size starts a fresh copy, painted whole
+  // (renew_view_copy: a page drawn from the bottom, as the widget's is, stays
+  // where it is) while the window keeps its size (WindowRegistry::set_resizable).
+  // "top" (optional, logical pixels): the window's rows above what the page
+  // draws, left out of the view so that each fresh copy paints only the rest.
+  // "every" (optional, ms): a fresh copy on that beat from now on, 0 to stop
+  // (the page draws its own beat's change in each: no call each time); a call
+  // without it leaves the beat as it is, at the new "top". False when the views
+  // paint composited, where every frame starts cleared.
   on_window(t, "repaint_whole", [](auto&, ShellWindow& w, const PluginCall& c) {
     if (!views_paint_without_compositing()) return json(false);
     int top = 0;
     if (auto it = c.args.find("top"); it != c.args.end() && it->is_number())
       top = std::clamp(static_cast<int>(it->get<double>()), 0, std::max(0, w.options.height - 1));
-    // Three sizes in turn above `top`: two requests WebKit takes as one still end on a size other
-    // than its copy's. (Never the margin it had: from any margin, the step lands elsewhere.)
     GtkWidget* view = GTK_WIDGET(w.view);
-    const int step = ((gtk_widget_get_margin_top(view) - top + 1) % 3 + 3) % 3;
-    gtk_widget_set_margin_top(view, top + step);
+    if (auto it = c.args.find("every"); it != c.args.end() && it->is_number()) {
+      // At most some twenty a second: a beat is a page's slow change, never its frames.
+      const double every = it->get<double>();
+      renew_view_copy_every(view, top, every > 0 ? static_cast<int>(std::clamp(every, 50.0, 60000.0)) : 0);
+    } else {
+      set_renew_top(view, top);
+    }
+    renew_view_copy(view, top);
     return json(true);
   });
   on_window(t, "set_shadow", [](auto&, ShellWindow& w, const PluginCall& c) {

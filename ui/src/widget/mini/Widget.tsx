@@ -1,13 +1,14 @@
 // The candle widget: the candle, the pill with the project and today's total,
 // the tracking controls on hover, one message at a time, the project menu and
 // the note cards. Every tracking change goes to the tracker window as a request.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { emitTo, FROM_TRACKER_WINDOW, invoke, isInsideShell } from '../../kit/shell';
 import { systemClock } from '../../tracker/trackerClock';
 import { useLiveFigure, useSteadyTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
 import { formatMinutes } from '../../kit/services/timeFormat';
 import { Candle } from '../../kit/candle/Candle';
+import { CandleStepContext, ownTimer, type CandleStepClock } from '../../kit/candle/candleStep';
 import { cutText } from '../../kit/candle/momentText';
 import { WIDGET_EVENTS, type WidgetMessage } from '../../kit/notices/widgetMessages';
 import { readWidgetPrefs, subscribeWidgetPrefs, updateWidgetPrefs } from '../protocol/prefs';
@@ -29,7 +30,7 @@ import { ControlsRoom, DEFAULT_COLOUR, NoteCard, PillStack, ProjectMenu } from '
 import { pinNote, previousCheckinNote, readDayNotes } from './widgetNotes';
 import { CHECKIN_DRAFT_IDLE_MS, loadNoteDraft, MENU_CLOSE_MS, noteCloseDelay, noteDraftKey, saveNoteDraft } from './surfaceRules';
 import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, setCheckinChoice } from '../../kit/services/checkIns';
-import { repaintWholeOnChange } from './wholeRepaint';
+import { repaintWholeOnChange, type WholeRepaint } from './wholeRepaint';
 import '../mini.css';
 
 const clockText = (ms: number, format: string) => {
@@ -58,7 +59,20 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
   const { currentUser, updateUserData } = useUser();
   const format = String(currentUser?.time_format ?? '12h');
   const root = useRef<HTMLDivElement>(null);
-  useEffect(() => (root.current && isInsideShell() ? repaintWholeOnChange(root.current) : undefined), []);
+  const wholeRepaint = useRef<WholeRepaint | null>(null);
+  // Made before the candle's own effects run (layout effects come first): a candle lit at the
+  // start finds its beat.
+  useLayoutEffect(() => {
+    if (!root.current || !isInsideShell()) return;
+    const repaint = repaintWholeOnChange(root.current);
+    wholeRepaint.current = repaint;
+    return () => {
+      wholeRepaint.current = null;
+      repaint.stop();
+    };
+  }, []);
+  // Each step of the candle's flame is drawn in a fresh copy of the view, on the shell's beat.
+  const candleClock = useCallback<CandleStepClock>((box, step) => (wholeRepaint.current ? wholeRepaint.current.beat(box, step) : ownTimer(box, step)), []);
   const [slot, setSlot] = useState<Slot>(null);
   const [surface, setSurface] = useState<null | 'menu' | 'note'>(null);
   const [chip, setChip] = useState<Chip | null>(null);
@@ -472,7 +486,9 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
         </div>
         <button type="button" className="mini__candle" aria-label="Open Vantory" data-region="candle" onClick={onCandleClick}
           onPointerEnter={() => setHover(true)} {...gestureHandlers}>
-          <Candle size={52} stage={stage} lit={lit} />
+          <CandleStepContext.Provider value={candleClock}>
+            <Candle size={52} stage={stage} lit={lit} />
+          </CandleStepContext.Provider>
         </button>
         <PillStack name={pillName} time={pillTimeText} dotColour={dotColour} tracking={t.isTracking} onBreak={Boolean(onBreak)} expanded={expanded}
           onOpenMenu={() => openSurface('menu')} onToggle={() => controlPressed('tracking:request-toggle')} onBreakToggle={() => controlPressed('tracking:request-break')}

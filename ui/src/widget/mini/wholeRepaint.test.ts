@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { repaintWholeOnChange, ROOM_ABOVE, rowsAbove, SETTLED_MS, viewTop } from './wholeRepaint';
+import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
 import { WIDGET_SIZE } from '../host/placement';
 
 beforeEach(() => void vi.useFakeTimers());
@@ -46,7 +47,7 @@ describe('repaintWholeOnChange', () => {
     document.body.append(root);
     const answers = [true, true, true, true, false];
     let asked = 0;
-    const stop = repaintWholeOnChange(root, async () => answers[asked++]);
+    const { stop } = repaintWholeOnChange(root, async () => answers[asked++]);
     await flush();
     expect(asked).toBe(1);
     await vi.advanceTimersByTimeAsync(SETTLED_MS);
@@ -75,7 +76,7 @@ describe('repaintWholeOnChange', () => {
   it('leaves the rows above the candle out once the surfaces are flat, and takes them back for a card', async () => {
     const root = widgetPage(360, WIDGET_SIZE.height);
     const tops: number[] = [];
-    const stop = repaintWholeOnChange(root, async (top) => void tops.push(top));
+    const { stop } = repaintWholeOnChange(root, async (top) => void tops.push(top));
     await flush();
     // The first ask, at the start, is the whole window (the shell has not said what it paints); the next leaves the rows out.
     expect(tops).toEqual([0, 360 - ROOM_ABOVE]);
@@ -86,5 +87,104 @@ describe('repaintWholeOnChange', () => {
     await flush();
     expect(tops.at(-1)).toBe(0);
     stop();
+  });
+});
+
+describe('the candle on the shell\'s beat', () => {
+  afterEach(() => vi.restoreAllMocks());
+  /** A candle box in the widget's page; the shell answers each ask with `answer` and notes it. */
+  async function started(answer: boolean | (() => Promise<unknown>)) {
+    const root = widgetPage(360, WIDGET_SIZE.height);
+    const box = document.createElement('span');
+    root.querySelector('.mini__candle')!.append(box);
+    const asks: (number | undefined)[] = [];
+    const repaint = repaintWholeOnChange(root, (_top, every) => {
+      asks.push(every);
+      return typeof answer === 'function' ? answer() : Promise.resolve(answer);
+    });
+    let steps = 0;
+    const step = () => box.style.setProperty('--pose', String(++steps));
+    return { root, box, repaint, step, asks, steps: () => steps };
+  }
+  const resize = () => window.dispatchEvent(new Event('resize'));
+
+  it('takes its steps in the shell\'s fresh copies: no ask and no timer a step, its own write asking nothing', async () => {
+    const { box, repaint, step, asks, steps } = await started(true);
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
+    const stop = repaint.beat(box, step);
+    await flush();
+    // The first step at once, then the shell is asked for its beat.
+    expect([steps(), asks.at(-1)]).toEqual([1, FLAME_STEP_MS]);
+    const asked = asks.length;
+    // The copy the ask itself makes comes at once: no second step for it.
+    resize();
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS * 3);
+    expect(steps()).toBe(1);
+    for (let i = 0; i < 3; i++) {
+      resize();
+      await vi.advanceTimersByTimeAsync(FLAME_STEP_MS);
+    }
+    expect([steps(), asks.length]).toEqual([4, asked]);
+    // A fresh copy asked for a change of the page, soon after a step: no step in it.
+    resize();
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS / 4);
+    resize();
+    await flush();
+    expect(steps()).toBe(5);
+    expect(document.documentElement.classList.contains('mini-flat')).toBe(true);
+    stop();
+    await flush();
+    expect(asks.at(-1)).toBe(0);
+    resize();
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS);
+    expect(steps()).toBe(5);
+    repaint.stop();
+  });
+
+  it('a change of the page met at a step is asked for as before', async () => {
+    const { root, box, repaint, step, asks } = await started(true);
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
+    repaint.beat(box, step);
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS);
+    const asked = asks.length;
+    root.querySelector('.mini__slot')!.append(document.createElement('div'));
+    resize();
+    await flush();
+    expect(asks.length).toBe(asked + 1);
+    expect(asks.at(-1)).toBeUndefined();
+    repaint.stop();
+  });
+
+  it.each([
+    // [what, the shell's answers]
+    ['where the shell composites', () => Promise.resolve(false)],
+    ['where the shell refuses the ask', () => Promise.reject(new Error('no'))],
+  ])('keeps a timer of its own %s', async (_, answer) => {
+    const { box, repaint, step, steps } = await started(answer);
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
+    const stop = repaint.beat(box, step);
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS * 3);
+    expect(steps()).toBe(4);
+    stop();
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS * 3);
+    expect(steps()).toBe(4);
+    repaint.stop();
+  });
+
+  it('begun before the shell has answered, goes from its own timer to the shell\'s beat', async () => {
+    let answer: (v: boolean) => void = () => undefined;
+    const { box, repaint, step, asks, steps } = await started(() => new Promise((r) => (answer = r)));
+    const stop = repaint.beat(box, step);
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS);
+    expect(steps()).toBe(2);
+    answer(true);
+    await flush();
+    expect(asks).toContain(FLAME_STEP_MS);
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS * 3);
+    expect(steps()).toBe(2);
+    resize();
+    expect(steps()).toBe(3);
+    stop();
+    repaint.stop();
   });
 });

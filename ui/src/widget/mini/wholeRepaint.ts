@@ -8,24 +8,40 @@
 // a card's box, an opaque surface is all that hides what was under it.
 //
 // A fresh copy costs what the view covers: while the candle and the pill are
-// all there is (the lit flame asks for one each step), the view leaves out the
+// all there is (the lit flame has one each step), the view leaves out the
 // window's rows above them (`top`), and takes them back before a card, a chip or
 // the menu is drawn in the slot above. The page is drawn from the bottom, so
 // nothing moves on the screen; its client points lie `viewTop()` rows below the
 // window's.
+//
+// The lit flame's steps come on the shell's beat: it renews the view every step
+// (`every`), and the page writes the step in the view's `resize`, which WebKit
+// runs just before it paints the new size: one drawing of the view a step, no
+// call and no timer of the page's a step, never one pose laid over the last.
 import { invoke } from '../../kit/shell';
 import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
+import { ownTimer } from '../../kit/candle/candleStep';
 import { WIDGET_SIZE } from '../host/placement';
 
 // WebKit may take two new sizes asked close together as one: once the page
 // has been still for this long it asks once more. Longer than a step of the
-// lit candle's flame: while it sways, each step asks once (the next step's ask
-// comes after this one has been taken), and the settling ask waits for the
-// flame to rest; a whole repaint costs the page and the shell a fresh copy of
-// the window each time.
+// lit candle's flame: a flame on its own timer (where the shell has not taken
+// the beat) asks once a step, and the settling ask waits for it to rest; a
+// whole repaint costs the page and the shell a fresh copy of the window each
+// time.
 export const SETTLED_MS = FLAME_STEP_MS + 50;
 /** Rows kept above the column's top (its slot's margin already holds the lit flame's rise). */
 export const ROOM_ABOVE = 12;
+
+export interface WholeRepaint {
+  /**
+   * The candle's steps (`step` writes one of `box`'s style) on the shell's beat, each drawn in the
+   * fresh copy it makes; until the shell has said it paints without compositing, and where it
+   * composites, on a timer of their own. Returns the stop.
+   */
+  beat(box: HTMLElement, step: () => void): () => void;
+  stop(): void;
+}
 
 /** How far the view's top lies below the window's (logical pixels): the page is drawn from the bottom. */
 export function viewTop(): number {
@@ -46,8 +62,9 @@ export function rowsAbove(root: HTMLElement): number {
 
 export function repaintWholeOnChange(
   root: HTMLElement,
-  ask: (top: number) => Promise<unknown> = (top) => invoke('plugin:window|repaint_whole', { top }),
-): () => void {
+  ask: (top: number, every?: number) => Promise<unknown> = (top, every) =>
+    invoke('plugin:window|repaint_whole', every === undefined ? { top } : { top, every }),
+): WholeRepaint {
   let queued = false;
   let needed = true;
   // Whether the shell has answered (and `needed` says what it paints), and whether the page has
@@ -56,19 +73,22 @@ export function repaintWholeOnChange(
   let answered = false;
   let changed = false;
   let settle: ReturnType<typeof setTimeout> | null = null;
-  const repaint = () => {
+  const told: (() => void)[] = [];
+  const repaint = (every?: number) => {
     // Only where the shell paints without compositing does a smaller view save anything.
     const top = answered && needed ? rowsAbove(root) : 0;
     // A shell that composites answers false: the page stops asking.
-    void ask(top).then(
+    return ask(top, every).then(
       (done) => {
         answered = true;
         needed = done !== false;
         if (changed || !needed) document.documentElement.classList.toggle('mini-flat', needed);
+        told.splice(0).forEach((f) => f());
         // The first answer tells what the shell paints: the next ask may leave rows out.
         if (needed && top === 0 && rowsAbove(root) > 0) schedule();
+        return needed;
       },
-      () => undefined,
+      () => false,
     );
   };
   const schedule = () => {
@@ -76,13 +96,13 @@ export function repaintWholeOnChange(
     if (settle) clearTimeout(settle);
     settle = setTimeout(() => {
       settle = null;
-      if (needed) repaint();
+      if (needed) void repaint();
     }, SETTLED_MS);
     if (queued) return;
     queued = true;
     queueMicrotask(() => {
       queued = false;
-      repaint();
+      void repaint();
     });
   };
   const observer = new MutationObserver(() => {
@@ -90,11 +110,75 @@ export function repaintWholeOnChange(
     schedule();
   });
   observer.observe(root, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['class', 'style'] });
+  // The candle on the shell's beat, and when it last stepped.
+  let beating: { box: HTMLElement; step: () => void } | null = null;
+  let steppedAt = Number.NEGATIVE_INFINITY;
+  // A fresh copy is being drawn: the candle's step goes into it (other fresh copies, asked for a
+  // change of the page, come between the beat's: at most one step in half a beat). Its own style
+  // write asks for nothing; any other change met on the way is asked for as before.
+  const stepOwn = (box: HTMLElement, step: () => void) => {
+    step();
+    const others = observer.takeRecords().filter((r) => !(r.target === box && r.attributeName === 'style'));
+    if (others.length) {
+      changed = true;
+      schedule();
+    }
+  };
+  const drawn = () => {
+    const b = beating;
+    const now = Date.now();
+    if (!b || now - steppedAt < FLAME_STEP_MS / 2) return;
+    steppedAt = now;
+    stepOwn(b.box, b.step);
+  };
+  window.addEventListener('resize', drawn);
   // Asked once at the start too: the view takes its smaller size before a person reaches for the
   // widget, not under the press that first changes the page.
   schedule();
-  return () => {
-    observer.disconnect();
-    if (settle) clearTimeout(settle);
+  return {
+    beat(box, step) {
+      let stopped = false;
+      let own: (() => void) | null = null;
+      let driven = false;
+      const onShellBeat = () => {
+        if (stopped || !needed) return;
+        own?.();
+        own = null;
+        driven = true;
+        changed = true;
+        beating = { box, step };
+        steppedAt = Date.now();
+        // Anything but the shell taking the beat: the candle keeps its own timer.
+        void repaint(FLAME_STEP_MS).then((took) => {
+          if (took || stopped || beating?.step !== step) return;
+          beating = null;
+          driven = false;
+          own = ownTimer(box, step);
+        });
+      };
+      if (answered && needed) {
+        // The ask for the beat makes a fresh copy at once: that draws the first step.
+        stepOwn(box, step);
+        onShellBeat();
+      } else {
+        own = ownTimer(box, step);
+        if (!answered) told.push(onShellBeat);
+      }
+      return () => {
+        stopped = true;
+        own?.();
+        own = null;
+        if (!driven) return;
+        if (beating?.step === step) beating = null;
+        void repaint(0);
+      };
+    },
+    stop() {
+      observer.disconnect();
+      window.removeEventListener('resize', drawn);
+      if (settle) clearTimeout(settle);
+      if (beating) void ask(0, 0).catch(() => undefined);
+      beating = null;
+    },
   };
 }
