@@ -42,8 +42,8 @@ export const PAGES: Readonly<Record<string, ComponentType<PageProps>>> = {
   analytics: page(async () => (await import('../../dashboard/pages/focus/FocusPage')).FocusPage),
   rhythm: page(async () => (await import('../../dashboard/pages/rhythm/RhythmPage')).RhythmPage),
   calendar: CalendarPage,
-  projects: lazy(() => import('../../projects/ProjectsRoute')),
-  leaderboard: lazy(() => import('../../leaderboard/LeaderboardPage')),
+  projects: page(async () => (await import('../../projects/ProjectsRoute')).default),
+  leaderboard: page(async () => (await import('../../leaderboard/LeaderboardPage')).default),
   board: BoardPage,
   widget: page(async () => (await import('../../widget/page/WidgetPage')).WidgetPage),
 };
