@@ -12,7 +12,9 @@ launch ("first"), then again with its reads cached ("again"). --rounds launches 
 --baseline another build's app runs on the same device (the history seeded once), its launches
 interleaved with this build's (the order turning each round), for a before and after under the same
 load, and each page's text as the last pass shows it is compared between the builds (the figures on
-screen). --texts FILE writes those texts (JSON, by page) for another run to compare.
+screen). --texts FILE writes those texts (JSON, by page) for another run to compare. --calls prints
+each press's calls to the backend after it: the command, its arguments, when it was asked and
+answered after the press, and the size of the answer's JSON.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_pages.py --app build/release/vantory \
          --host build/release/vantory-host --cloud build/release/vantory-cloud [--days 365] [--rounds 3] \
@@ -43,7 +45,7 @@ PAGES = [("Calendar", ".nl-rail-item", "Calendar"), ("Time reports", ".nl-rail-i
 # ("38m" to "5h 18m"), or the size held by the box the numbers count in (width, height and contain
 # in its style, and nothing else of it changed).
 WATCH = """
-window.__pressAt = null; window.__lastChange = null; window.__lastFigure = null;
+window.__pressAt = null; window.__lastChange = null; window.__lastFigure = null; window.__lastFigureWhat = null;
 addEventListener('pointerdown', () => { window.__pressAt = performance.now(); }, {capture: true, once: true});
 if (!window.__changes) {
   const number = (t) => /^[\\d\\s.,:%hms]*\\d[\\d\\s.,:%hms]*$/.test(t || '');
@@ -58,12 +60,51 @@ if (!window.__changes) {
     const now = m.target.getAttribute('style');
     return m.attributeName === 'style' && /contain/.test((m.oldValue || '') + (now || '')) && rest(m.oldValue) === rest(now);
   };
+  const what = (m) => {
+    const node = m.target.nodeType === Node.ELEMENT_NODE ? m.target : m.target.parentElement;
+    const name = node ? node.tagName.toLowerCase() + (node.className && typeof node.className === 'string' ? '.' + node.className.split(' ')[0] : '') : '?';
+    return `${m.type} ${m.attributeName || ''} in ${name}: ${(node && node.textContent || '').slice(0, 60)}`;
+  };
   window.__changes = new MutationObserver((records) => {
     window.__lastChange = performance.now();
-    if (!records.every(step)) window.__lastFigure = window.__lastChange;
+    const figures = records.filter((m) => !step(m));
+    if (figures.length) {
+      window.__lastFigure = window.__lastChange;
+      window.__lastFigureWhat = what(figures[figures.length - 1]);
+    }
   });
   window.__changes.observe(document.body, {subtree: true, childList: true, attributes: true, characterData: true,
                                           characterDataOldValue: true, attributeOldValue: true});
+}
+"""
+# Notes each message the page posts to the shell: [command, arguments, asked at, answered at, JSON
+# characters of the answer] (the prototype's method: the bridge itself is frozen).
+CALLS = """
+if (!window.__calls) {
+  window.__calls = [];
+  const handler = window.webkit.messageHandlers.vantory;
+  const proto = Object.getPrototypeOf(handler);
+  const post = proto.postMessage;
+  proto.postMessage = function (text) {
+    const asked = performance.now();
+    const message = JSON.parse(text);
+    const args = JSON.stringify(message.args || {}).slice(0, 120);
+    const answer = post.call(this, text);
+    answer.then((raw) => window.__calls.push([message.cmd, args, asked, performance.now(), String(raw).length]),
+                () => window.__calls.push([message.cmd, args, asked, performance.now(), -1]));
+    return answer;
+  };
+}
+window.__calls.length = 0;
+// The main thread's stalls: a timer asked for each 10 ms, and each time it came more than 50 ms late.
+window.__stalls = [];
+if (!window.__stallTimer) {
+  let last = performance.now();
+  window.__stallTimer = setInterval(() => {
+    const now = performance.now();
+    if (now - last > 60) window.__stalls.push([last, now]);
+    last = now;
+  }, 10);
 }
 """
 # [pressed at, last change at, last figure change at, now, busy]: busy while anything in the page says
@@ -80,9 +121,11 @@ return [window.__pressAt, window.__lastChange, window.__lastFigure, performance.
 PAGE_TEXT = "return (document.querySelector('.nl-page-content') || document.body).innerText;"
 
 
-def time_page(app, selector, text):
+def time_page(app, selector, text, calls=False):
     """(press to figures in, press to settled) in ms."""
     app.driver.execute(WATCH)
+    if calls:
+        app.driver.execute(CALLS)
     app.press(selector, text)
 
     def shown():
@@ -112,20 +155,38 @@ def compare_page_texts(mine, theirs):
             print(f"  {name}: the text differs between the builds:\n    " + "\n    ".join(list(diff)[:40]))
 
 
-def pass_pages(app, build, run, figures, texts, load_at):
+def print_calls(app):
+    """The calls to the backend since the press, by the page's clock from the press."""
+    pressed, made, stalls, what = app.driver.execute(
+        "return [window.__pressAt, window.__calls.slice(), window.__stalls.slice(), window.__lastFigureWhat];")
+    print(f"      the last change to the figures: {what}")
+    if stalls:
+        print("      the main thread held: " + ", ".join(f"{a - pressed:.0f} → {b - pressed:.0f} ms" for a, b in stalls))
+    for cmd, args, asked, answered, size in sorted(made, key=lambda c: c[2]):
+        if cmd.startswith("plugin:"):
+            continue
+        print(f"      {asked - pressed:7.0f} → {answered - pressed:7.0f} ms  {answered - asked:5.0f} ms "
+              f"{size:>9,} ch  {cmd} {args}")
+
+
+def pass_pages(app, build, run, figures, texts, load_at, calls=False, only=None):
     for name, selector, text in PAGES:
+        if only and name not in only and text not in only:
+            continue
         if selector == ".nl-rail-subitem":
             # A sub-page's link shows while its section is open.
             wait_until(lambda: app.driver.execute(
                 "return [...document.querySelectorAll('.nl-rail-subitem')].length > 0;"), 30, "the sub-pages")
-        figure, settled = time_page(app, selector, text)
+        figure, settled = time_page(app, selector, text, calls)
         figures.setdefault((build, run, name), []).append((figure, settled))
         texts[(build, name)] = app.driver.execute(PAGE_TEXT)  # the last pass's: every read done
         print(f"  {build}, {run}, load {load_at():.1f}: press on {text!r} to {name}: figures in {figure:.0f} ms, "
               f"settled {settled:.0f} ms", flush=True)
+        if calls:
+            print_calls(app)
 
 
-def run(builds, desktop, cloud, host, days, rounds, figures, texts):
+def run(builds, desktop, cloud, host, days, rounds, figures, texts, calls=False, only=None):
     device = signed_in_device(cloud, host, desktop.env)
     try:
         env = dict(device.env(desktop), TZ=os.environ["TZ"])
@@ -141,7 +202,7 @@ def run(builds, desktop, cloud, host, days, rounds, figures, texts):
                     open_from_tray(desktop, app, set(app.driver.window_handles()))
                     print(f"== round {round_ + 1}, {build} ({app_bin}), load {os.getloadavg()[0]:.1f} ==", flush=True)
                     for pass_ in ("first", "again"):
-                        pass_pages(app, build, pass_, figures, texts, lambda: os.getloadavg()[0])
+                        pass_pages(app, build, pass_, figures, texts, lambda: os.getloadavg()[0], calls, only)
                 finally:
                     app.close()
     finally:
@@ -157,6 +218,9 @@ def main():
     parser.add_argument("--days", type=int, default=365, help="days of the heavy history")
     parser.add_argument("--rounds", type=int, default=3, help="launches of each build, each pressing every page twice")
     parser.add_argument("--texts", help="a file for each page's text as this build shows it (JSON)")
+    parser.add_argument("--calls", action="store_true", help="print each press's calls to the backend")
+    parser.add_argument("--pages", help="only these pages, by figure or rail name, comma-separated (the sub-pages' "
+                        "section opened by its page before them)")
     args = parser.parse_args()
     stage = bench_stage("the dashboard pages' figures", __file__, args.cloud)
     if stage is None:
@@ -168,7 +232,8 @@ def main():
     texts = {}
     with stage:
         print(f"load average at the start: {load_average()}")
-        run(builds, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures, texts)
+        run(builds, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures, texts, args.calls,
+            set(args.pages.split(",")) if args.pages else None)
         print(f"load average at the end: {load_average()}")
     print("press to figures in | press to settled, ms (min / median / max):")
     order = [name for name, _, _ in PAGES]

@@ -3,7 +3,7 @@
 import '../projects/projects.css';
 import './leaderboard.css';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { useReportRecords, useTimeFormat } from '../kit/data/hooks';
+import { readReportRecords, useReportRecords, useTimeFormat } from '../kit/data/hooks';
 import { currentDayKey } from '../kit/data/ranges';
 import type { PageProps } from '../kit/nav/drawerRequest';
 import { formatTime } from '../kit/services/timeFormat';
@@ -35,8 +35,9 @@ export default function LeaderboardPage({ say }: Pick<PageProps, 'say'>) {
   const week = weeks.find((w) => w.key === weekKey) ?? weeks[0];
   const board = useLeaderboardBoard(week.start);
   const timeFormat = useTimeFormat();
-  // The weeks' numbers need each day's active total alone: the store's summary of the two weeks.
-  const { records, loading: recordsLoading } = useReportRecords({ start: weeks[1].start, end: weeks[0].end });
+  // The weeks' numbers need each day's active total alone: the store's summary of the two weeks,
+  // read only to be sent, so while joined (joining reads them at the press).
+  const twoWeeks = { start: weeks[1].start, end: weeks[0].end };
   const [busy, setBusy] = useState(false);
   const [editing, setEditing] = useState(false);
   const [serverProblem, setServerProblem] = useState<string | null>(null);
@@ -48,6 +49,7 @@ export default function LeaderboardPage({ say }: Pick<PageProps, 'say'>) {
   const { reload, forget } = board;
   const me = board.board?.me;
   const today = weeks[0].end;
+  const { records, loading: recordsLoading } = useReportRecords(twoWeeks, { enabled: !!me?.joined });
 
   // Once per signed-in user while joined: send both weeks, then show the board afresh.
   useEffect(() => {
@@ -136,9 +138,12 @@ export default function LeaderboardPage({ say }: Pick<PageProps, 'say'>) {
       else say(result.reason === 'offline' ? 'Couldn’t join. Check your connection and try again.' : result.reason === 'signed-out' ? 'Sign in to Vantory to join the leaderboard.' : 'Couldn’t join the leaderboard. Try again in a moment.');
       return;
     }
-    if (!renaming && !recordsLoading) {
-      submittedFor.current = board.userId;
-      await submitLeaderboardWeeks(weeklySubmissions(records, today));
+    if (!renaming) {
+      const read = await readReportRecords(twoWeeks).catch(() => null);
+      if (read) {
+        submittedFor.current = board.userId;
+        await submitLeaderboardWeeks(weeklySubmissions(read, today));
+      }
     }
     await afterChange();
     setBusy(false);

@@ -42,10 +42,11 @@ export const PAGES: Readonly<Record<string, ComponentType<PageProps>>> = {
   analytics: page(async () => (await import('../../dashboard/pages/focus/FocusPage')).FocusPage),
   rhythm: page(async () => (await import('../../dashboard/pages/rhythm/RhythmPage')).RhythmPage),
   calendar: CalendarPage,
-  projects: lazy(() => import('../../projects/ProjectsRoute')),
-  leaderboard: lazy(() => import('../../leaderboard/LeaderboardPage')),
   board: BoardPage,
   widget: page(async () => (await import('../../widget/page/WidgetPage')).WidgetPage),
+  // Last in the background chain: the pages before them come in as early as before these two joined it.
+  projects: page(async () => (await import('../../projects/ProjectsRoute')).default),
+  leaderboard: page(async () => (await import('../../leaderboard/LeaderboardPage')).default),
 };
 
 export const pageFor = (root: string): ComponentType<PageProps> => PAGES[root] ?? PagePlaceholder;

@@ -74,12 +74,12 @@ const trackingAtPrefetch = new Map<string, boolean>();
  * A range's query through the cache, polled while tracking when the range reaches today and read
  * again when tracking starts or stops. `load` must be the same function every render.
  */
-function useTrackedRangeQuery<T>(name: string, range: RangeInput, load: (start: string, end: string) => Loader<T>) {
+function useTrackedRangeQuery<T>(name: string, range: RangeInput, load: (start: string, end: string) => Loader<T>, enabled = true) {
   const { start, end, live } = useRangeKeys(range);
   const tracking = useIsTracking();
   const loader = useMemo(() => load(start, end), [load, start, end]);
   const key = `${name}:${start}:${end}`;
-  const q = useCachedQuery(key, loader, { kinds: KINDS.records, pollMs: tracking && live ? LIVE_POLL_MS : undefined });
+  const q = useCachedQuery(key, loader, { kinds: KINDS.records, pollMs: tracking && live ? LIVE_POLL_MS : undefined, enabled });
   const seen = useRef(trackingAtPrefetch.get(key) ?? tracking);
   const { refresh } = q;
   useEffect(() => {
@@ -112,9 +112,15 @@ export function useWeekRecords(range: RangeInput) {
  * A report range's records, as `useRecords` gives them, and its active hours per day, from the
  * store's summaries of its days (see `reportLoader`); polled like `useRecords`.
  */
-export function useReportRecords(range: RangeInput) {
-  const q = useTrackedRangeQuery('report', range, loadReport);
+export function useReportRecords(range: RangeInput, { enabled = true } = {}) {
+  const q = useTrackedRangeQuery('report', range, loadReport, enabled);
   return { records: q.data?.records ?? NO_RECORDS, hours: q.data?.hours ?? NO_HOURS, loading: q.loading, error: q.error, refresh: q.refresh };
+}
+
+/** A report range's records as `useReportRecords` reads them, once, through the same cache entry. */
+export async function readReportRecords(range: RangeInput): Promise<SessionRecord[]> {
+  const { start, end } = rangeKeys(range);
+  return (await prefetchQuery(`report:${start}:${end}`, loadReport(start, end), KINDS.records)).records;
 }
 
 /**

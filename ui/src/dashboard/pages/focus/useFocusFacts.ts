@@ -7,7 +7,7 @@ import { KINDS, LIVE_POLL_MS, splitAtYesterday } from '../../../kit/data/loaders
 import { localData } from '../../../kit/data/localData';
 import { currentDayKey, resolveRange } from '../../../kit/data/ranges';
 import type { AppVisits } from '../../../kit/data/records';
-import { dateKeysBetween } from '../../../kit/services/timeFormat';
+import { addDaysToKey, dateKeysBetween } from '../../../kit/services/timeFormat';
 import { useHeldReport } from '../shared/heldRecords';
 import { goalMinutesOf } from '../shared/productivity';
 import { joinVisits } from './appVisits';
@@ -20,8 +20,11 @@ import { focusPeriodFacts, type FocusFacts } from './focusFacts';
 export function visitsLoader(start: string, end: string) {
   return async (): Promise<AppVisits> => {
     const { closed, open } = splitAtYesterday(start, end);
-    // The last days' segments belong to sessions of the whole range: one begun the day before yesterday keeps its project.
-    const read = (days: { start: string; end: string }) => localData.getAppVisits({ startDate: days.start, endDate: days.end, sessionsFrom: start });
+    // The days' segments belong to the sessions of the whole range and of the day before it: one begun
+    // the day before yesterday keeps its project on the last days, one begun the evening before the
+    // range keeps its project after midnight on the range's first day.
+    const sessionsFrom = addDaysToKey(start, -1);
+    const read = (days: { start: string; end: string }) => localData.getAppVisits({ startDate: days.start, endDate: days.end, sessionsFrom });
     const [before, recent] = await Promise.all([
       closed ? prefetchQuery(`app-visits-closed:${closed.start}:${closed.end}`, () => read(closed), KINDS.apps) : NO_VISITS,
       open ? read(open) : NO_VISITS,

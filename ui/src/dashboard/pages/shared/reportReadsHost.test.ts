@@ -18,7 +18,7 @@ import { appTotals, dailyBreakdown, hourlyActivity, weekdayHourMatrix } from '..
 import { projectById } from '../../../kit/data/viewModels';
 import { invoke } from '../../../kit/shell';
 import { instantAtClockMinutes } from '../../../kit/services/clockMinutes';
-import { dateKeysBetween } from '../../../kit/services/timeFormat';
+import { addDaysToKey, dateKeysBetween } from '../../../kit/services/timeFormat';
 import { focusPeriodFacts } from '../focus/focusFacts';
 import { visitsLoader } from '../focus/useFocusFacts';
 import { reportSummary } from '../reports/reportSummary';
@@ -67,11 +67,13 @@ function figures(records: readonly SessionRecord[], hours: Record<string, number
 
 let host: HostRun;
 let openId = '';
+let alphaId = '';
 beforeAll(async () => {
   if (!runs) return;
   host = await startHost();
   window.__vantory = host.bridge;
   const alpha = ((await invoke('create_project_local', { name: 'Alpha', color: '#3B82F6' })) as { id: string }).id;
+  alphaId = alpha;
   // A session from `start` (day, clock minutes) of `segments` [clock offset in minutes, app, active s, idle s]; finished unless `open`.
   const session = async (day: string, clock: number, segments: [number, string, number, number][], opts: { project?: string | null; type?: string; open?: boolean } = {}) => {
     const entry = await localData.createTimeEntry({ project_id: opts.project ?? null, entry_type: opts.type ?? 'work', start_time: at(day, clock) });
@@ -182,7 +184,16 @@ describe.skipIf(!runs)('the report and Focus reads against vantory-host', () => 
   it.each(RANGES)('%s: the same app visits as one read of the range', async (_name, start, end) => {
     vi.useFakeTimers({ toFake: ['Date'] });
     vi.setSystemTime(NOW);
-    const whole = await localData.getAppVisits({ startDate: start, endDate: end });
+    const whole = await localData.getAppVisits({ startDate: start, endDate: end, sessionsFrom: addDaysToKey(start, -1) });
     expect(await visitsLoader(start, end)()).toEqual(whole);
+  });
+
+  it('a session begun the evening before the range keeps its project after midnight', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(NOW);
+    // Alpha's session of the 28th at 23:40 has its Terminal segment at 00:00 on the 29th.
+    const { latest } = await visitsLoader('2026-03-29', '2026-03-29')();
+    expect(latest.date).toBe('2026-03-29');
+    expect(latest.visits[0]).toMatchObject({ app: 'Terminal', minute: 0, context: alphaId });
   });
 });
