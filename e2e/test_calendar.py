@@ -4,8 +4,9 @@ harness): drawing, naming and moving a task on the Day view; dragging a board
 card and ticking it; a workbook note and the timesheet export through the GTK
 save dialog; and the session cards over a seeded day: a block named by the note
 written in it, a Week block's hover card with its split legend, application
-chips and notes, and a List row's hover card. Every road reads the stored rows
-back.
+chips and notes, and a List row's hover card; the Week view with a long task
+name, a block dragged sideways and the date picker's month before. Every road
+reads the stored rows back.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_calendar.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
