@@ -4,8 +4,9 @@ harness): drawing, naming and moving a task on the Day view; dragging a board
 card and ticking it; a workbook note and the timesheet export through the GTK
 save dialog; and the session cards over a seeded day: a block named by the note
 written in it, a Week block's hover card with its split legend, application
-chips and notes, and a List row's hover card. Every road reads the stored rows
-back.
+chips and notes, and a List row's hover card; the Week view with a long task
+name, a block dragged sideways and the date picker's month before. Every road
+reads the stored rows back.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_calendar.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
@@ -15,7 +16,7 @@ import sys
 from datetime import date, datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import NAVIGATE, download_folder, wait_until  # noqa: E402
+from app_session import COUNT_RELEASES, NAVIGATE, download_folder, wait_until  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 
@@ -566,6 +567,71 @@ class Calendar(DeviceCase):
             self.app.driver.execute(NAVIGATE, "dashboard")
             self.wait_text("of tracked time")
             self.app.shoot_light_and_dark("home-breakdown-running")
+
+    def test_7_week_view_a_long_name_a_sideways_drag_and_the_month_before(self):
+        today = date.today()
+        key = today.isoformat()
+        # Another day of the same week (weeks run Monday to Sunday).
+        other = (today - timedelta(days=1) if today.weekday() > 0 else today + timedelta(days=1)).isoformat()
+        self.open_dashboard("calendar")
+        self.app.press(".cal-views button", "Week")
+        layer = f'.plan-layer[data-date="{key}"]'
+        wait_until(lambda: self.app.driver.execute(f"return !!document.querySelector('.plan-layer[data-date=\"{other}\"]');"), 15, "the week's lanes")
+        self.settled(LAYER_POINT, key, 12 * 60)
+        ratio = self.ratio()
+        _, _, ppm, _, _ = self.app.driver.execute(LAYER_POINT, key, 12 * 60)
+        self.app.drag(layer, 0, round(50 * ppm * ratio), steps=6)
+        task = self.wait_tasks(lambda r: len(r) == 1 and r[0]["start_time"], "the drawn task")[0]
+
+        # The drawn task's editor holds its name; a long name typed by X keys and Return keep the
+        # keyboard in the editor.
+        name = "Draft the spring catalogue copy for the glazed tiles, the mugs and the big serving bowls, then send it to Sam"
+        self.app.type_into(".plan-editor-name", name)
+        self.app.keys("Return")
+        self.wait_tasks(lambda r: r[0]["title"] == name, "the long name stored")
+        wait_until(lambda: self.app.driver.execute("return !!document.activeElement?.matches('.plan-editor-body:focus-visible');"),
+                   10, "the keyboard in the editor after Return")
+        self.app.keys("Escape")
+        wait_until(lambda: self.app.driver.execute("return !document.querySelector('.plan-editor');"), 10, "the editor put away")
+
+        # The name is cut inside its narrow Week block, whole in its tooltip.
+        item = f'[data-plan-id="{task["id"]}"]'
+        fits = f"""const b = document.querySelector('{item}'); const n = b?.querySelector('.plan-title > span');
+                   if (!n) return null; const r = b.getBoundingClientRect(), m = n.getBoundingClientRect();
+                   return [m.right <= r.right + 0.5 && m.bottom <= r.bottom + 0.5, n.title];"""
+        self.assertEqual(self.settled(fits), [True, name])
+        self.app.shoot_light_and_dark("calendar-week-long-name")
+
+        # Dragged sideways by the X pointer onto another day at the same height: no editor, no write.
+        stored = self.tasks()
+        self.settled(CENTRE, item)
+        here = self.app.driver.execute(CENTRE, item)
+        there = self.app.driver.execute(CENTRE, f'.plan-layer[data-date="{other}"]')
+        self.app.driver.execute(COUNT_RELEASES)
+        self.app.drag(item, round((there[0] - here[0]) * ratio), 0, steps=12)
+        wait_until(lambda: self.app.driver.execute("return window.__harnessReleases;") > 0, 10, "the page hearing the release")
+        self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
+        self.assertFalse(self.app.driver.execute("return !!document.querySelector('.plan-editor');"), "no editor after a drag")
+        self.assertEqual(self.tasks(), stored)
+
+        # The date picker's month lies inside the page: "Previous month" is pressed where it shows.
+        self.app.press(".cal-toolbar .date-trigger")
+        month = "return document.querySelector('[role=dialog][aria-label=\"Calendar date\"] .date-month')?.textContent || null;"
+        shown = wait_until(lambda: self.app.driver.execute(month), 10, "the month shown")
+        self.app.shoot_light_and_dark("calendar-date-picker")
+        self.app.press('[role=dialog][aria-label="Calendar date"] button[aria-label="Previous month"]')
+        wait_until(lambda: self.app.driver.execute(month) not in (None, shown), 10, "the month before")
+        first = self.app.driver.execute("return document.querySelector('[role=dialog] .date-day:not(.date-outside)').getAttribute('aria-label');")
+        self.app.press(f'[role=dialog] .date-day[aria-label="{first}"]')
+        # The Week now holds that day: its button reads the week's Monday and Sunday.
+        begun = date(today.year, today.month, 1) - timedelta(days=1)
+        begun = date(begun.year, begun.month, 1)
+        monday = begun - timedelta(days=begun.weekday())
+        trigger = "return document.querySelector('.cal-toolbar .date-trigger')?.textContent.trim();"
+        wait_until(lambda: (self.app.driver.execute(trigger) or "").startswith(f"{monday.day} "), 15,
+                   f"the week from Monday {monday.isoformat()}")
+        sunday = monday + timedelta(days=6)
+        self.assertIn(f"\u2013 {sunday.day} ", self.app.driver.execute(trigger))
 
 
 if __name__ == "__main__":

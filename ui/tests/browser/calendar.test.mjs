@@ -237,6 +237,106 @@ describe('plan on the grid', () => {
   });
 });
 
+describe('the plan in the Week view', () => {
+  test('a block dragged sideways onto another day keeps its day and time and opens no editor', async () => {
+    const { context, page, errors } = await open('calendar', { tasks: [task('a', 'Alpha', '10:00', '11:00')] });
+    try {
+      await page.getByRole('button', { name: 'Week', exact: true }).click();
+      await page.locator(`.plan-layer[data-date="${TODAY}"] [data-plan-id="a"]`).waitFor();
+      const other = await page.evaluate((day) => [...document.querySelectorAll('.plan-layer')].map((l) => l.dataset.date).find((d) => d !== day), TODAY);
+      const a = await centre(page, 'a');
+      const to = await page.locator(`.plan-layer[data-date="${other}"]`).boundingBox();
+      const writes = () => page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'schedule_task_local').length);
+      const before = await writes();
+      await page.mouse.move(a.x, a.y);
+      await page.mouse.down();
+      await page.mouse.move((a.x + to.x + to.width / 2) / 2, a.y, { steps: 4 });
+      await page.mouse.move(to.x + to.width / 2, a.y, { steps: 4 });
+      await page.mouse.up();
+      await handled(page);
+      await handled(page);
+      assert.equal(await page.locator('.plan-editor').count(), 0, 'no editor after a drag');
+      assert.equal(await writes(), before, 'a drag that changes no time writes nothing');
+      assert.deepEqual((await tasks(page)).map((t) => [t.start, t.end]), [[at('10:00'), at('11:00')]]);
+      // A press that stays put still opens the editor.
+      const again = await centre(page, 'a');
+      await page.mouse.click(again.x, again.y);
+      await page.getByRole('dialog', { name: 'Edit Alpha' }).waitFor();
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  const LONG = `Draft the spring catalogue copy for the glazed tiles, the mugs and the big serving bowls, then send it to Sam for the print proof ${'and check every price '.repeat(3)}`.slice(0, 199).trimEnd();
+  for (const view of ['Day', 'Week']) {
+    test(`a long task name is cut inside its block in the ${view} view, whole in its label and tooltip`, async () => {
+      const { context, page, errors } = await open('calendar', { tasks: [task('long', LONG, '10:00', '10:30'), task('short', 'Call', '12:00', '12:15')] });
+      try {
+        await page.getByRole('button', { name: view, exact: true }).click();
+        await page.locator('[data-plan-id="long"] .plan-title > span').waitFor();
+        await handled(page);
+        for (const id of ['long', 'short']) {
+          const fit = await page.evaluate((id) => {
+            const block = document.querySelector(`[data-plan-id="${id}"]`);
+            const name = block.querySelector('.plan-title > span');
+            const b = block.getBoundingClientRect();
+            const n = name.getBoundingClientRect();
+            return { inside: n.left >= b.left - 0.5 && n.right <= b.right + 0.5 && n.bottom <= b.bottom + 0.5, cut: name.scrollHeight > name.clientHeight + 1, tip: name.title, label: block.getAttribute('aria-label') };
+          }, id);
+          assert.ok(fit.inside, `the name of ${id} lies inside its block`);
+          assert.equal(fit.cut, id === 'long', `only the long name is cut (${id})`);
+          assert.equal(fit.tip, id === 'long' ? LONG : 'Call');
+          assert.ok(fit.label.startsWith(`${id === 'long' ? LONG : 'Call'}, `), fit.label);
+        }
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+describe('the calendar\'s date picker', () => {
+  for (const [width, height, view] of [[1920, 1080, 'Day'], [1920, 1080, 'Week'], [900, 700, 'Day'], [900, 700, 'Week']]) {
+    test(`at ${width}×${height} in the ${view} view its month opens inside the page with every control pressable`, async () => {
+      const { context, page, errors } = await open('calendar', { tasks: [] });
+      try {
+        await page.setViewportSize({ width, height });
+        await page.getByRole('button', { name: view, exact: true }).click();
+        await page.locator('.cal-toolbar .date-trigger').click();
+        const picker = page.getByRole('dialog', { name: 'Calendar date' });
+        await picker.waitFor();
+        await handled(page);
+        // Every button and weekday of the month is what the page finds at its middle, and the
+        // panel lies inside the page card, clear of the navigation rail.
+        const covered = await page.evaluate(() => {
+          const pop = document.querySelector('.date-popover');
+          const card = document.querySelector('.nl-page-card') ?? document.querySelector('main');
+          const p = pop.getBoundingClientRect();
+          const c = card.getBoundingClientRect();
+          const out = p.left < c.left || p.right > c.right || p.right > window.innerWidth ? ['the panel'] : [];
+          for (const el of pop.querySelectorAll('button, .date-weekday, .date-month')) {
+            const r = el.getBoundingClientRect();
+            const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+            if (!hit || !el.contains(hit)) out.push(el.getAttribute('aria-label') || el.textContent.trim());
+          }
+          return out;
+        });
+        assert.deepEqual(covered, []);
+        const month = () => picker.locator('.date-month').textContent();
+        const shown = await month();
+        const prev = await picker.getByRole('button', { name: 'Previous month' }).boundingBox();
+        await page.mouse.click(prev.x + prev.width / 2, prev.y + prev.height / 2);
+        await until(async () => (await month()) !== shown, 'the month before');
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
 describe('the calendar\'s modes', () => {
   test('"Edit entries" lands the keyboard on "Back to calendar", and going back lands it on "Edit entries"', async () => {
     const { context, page, errors } = await open('calendar', { tasks: [] });

@@ -24,6 +24,10 @@ export interface PlanBlockCardProps {
   onOpen: () => void;
 }
 
+// The block's padding with its project tab, and one line of its name (calendar.css).
+const TAB_PX = 20;
+const TITLE_LINE_PX = 15;
+
 export function planItemName(item: PlanItem, plan: Pick<PlanApi, 'projectOf'>): string {
   return item.title.trim() || plan.projectOf(item.projectId).name;
 }
@@ -61,14 +65,19 @@ export function PlanBlockCard({ item, range, box, lane, lanes, plan, facts, acti
   };
   const lines = Math.max(0, Math.floor((box.height - 50) / 20));
   const shown = item.tasks.length > lines ? item.tasks.slice(0, Math.max(0, lines - 1)) : item.tasks;
-  const style = { ...tone.style, top: box.top, height: box.height, left: `calc(${(lane / lanes) * 100}% + 2px)`, width: `calc(${100 / lanes}% - 4px)` } as CSSProperties;
+  // Lines of name the block has room for under its project tab (a calendar block keeps one, its
+  // time line and checklist go below); at most four, as on the board.
+  const titleLines = locked ? 1 : Math.min(4, Math.max(1, Math.floor((box.height - TAB_PX) / TITLE_LINE_PX)));
+  // A block too low for the tab and a line of name (a quarter of an hour) shows the name alone.
+  const compact = box.height < TAB_PX + TITLE_LINE_PX;
+  const style = { ...tone.style, '--plan-title-lines': titleLines, top: box.top, height: box.height, left: `calc(${(lane / lanes) * 100}% + 2px)`, width: `calc(${100 / lanes}% - 4px)` } as CSSProperties;
   return (
     <div
       role="button"
       tabIndex={0}
       aria-label={label}
       data-plan-id={item.id}
-      className={['plan-block', tone.className, active ? 'is-active' : '', locked ? 'is-locked' : '', facts.covered ? 'is-covered' : '', facts.missed ? 'is-missed' : '', done ? 'is-done' : '', item.task ? 'is-task' : ''].filter(Boolean).join(' ')}
+      className={['plan-block', tone.className, active ? 'is-active' : '', locked ? 'is-locked' : '', facts.covered ? 'is-covered' : '', facts.missed ? 'is-missed' : '', done ? 'is-done' : '', item.task ? 'is-task' : '', compact ? 'is-compact' : ''].filter(Boolean).join(' ')}
       style={style}
       onKeyDown={onKey}
     >
@@ -78,13 +87,13 @@ export function PlanBlockCard({ item, range, box, lane, lanes, plan, facts, acti
       {item.task ? (
         <span className="plan-title">
           <input type="checkbox" checked={done} aria-label={`${done ? 'Reopen' : 'Finish'} ${item.title}`} onChange={() => void toggle()} />
-          <span>{item.task.title}</span>
+          <span title={item.task.title}>{item.task.title}</span>
         </span>
       ) : (
         <>
           <span className="plan-title">
             <DashIcon name="calendar" size={14} />
-            <span>{item.title || name}</span>
+            <span title={item.title || name}>{item.title || name}</span>
           </span>
           <span className="plan-line">
             {facts.covered ? `${formatMinutesShort(facts.trackedMinutes)} of ${formatMinutesShort(facts.plannedMinutes)}` : facts.missed ? 'Missed' : time}

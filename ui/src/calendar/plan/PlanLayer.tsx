@@ -17,7 +17,7 @@ export const TASK_DRAG_TYPE = 'application/x-vantory-task';
 
 type Drag =
   | { kind: 'create'; pointerId: number; fromY: number; toY: number }
-  | { kind: Exclude<FitKind, 'create'>; pointerId: number; fromY: number; blockId: string; origin: Range; range: Range; moved: boolean; locked: boolean };
+  | { kind: Exclude<FitKind, 'create'>; pointerId: number; fromX: number; fromY: number; blockId: string; origin: Range; range: Range; moved: boolean; locked: boolean };
 
 interface Pending {
   range: Range;
@@ -86,7 +86,7 @@ export function PlanLayer({ date, frame, plan, covers }: PlanLayerProps) {
     const handle = (e.target as Element).closest<HTMLElement>('[data-handle]')?.dataset.handle;
     const kind = locked ? 'move' : handle === 'start' ? 'resize-start' : handle === 'end' ? 'resize-end' : 'move';
     const origin = pending.get(entry.item.id)?.range ?? entry.range;
-    setDrag({ kind, pointerId: e.pointerId, fromY: e.clientY, blockId: entry.item.id, origin, range: origin, moved: false, locked });
+    setDrag({ kind, pointerId: e.pointerId, fromX: e.clientX, fromY: e.clientY, blockId: entry.item.id, origin, range: origin, moved: false, locked });
   };
 
   const onPointerMove = (e: PointerEvent<HTMLDivElement>) => {
@@ -95,7 +95,9 @@ export function PlanLayer({ date, frame, plan, covers }: PlanLayerProps) {
       setDrag({ ...drag, toY: e.clientY });
       return;
     }
-    const moved = drag.moved || Math.abs(e.clientY - drag.fromY) >= DRAG_THRESHOLD_PX;
+    // Moved once the pointer went the threshold from the press in any direction: a drag sideways
+    // (onto another day of the week) is a drag, not a click, and ends where its height puts it.
+    const moved = drag.moved || Math.hypot(e.clientX - drag.fromX, e.clientY - drag.fromY) >= DRAG_THRESHOLD_PX;
     if (!moved || drag.locked) {
       if (moved !== drag.moved) setDrag({ ...drag, moved });
       return;
