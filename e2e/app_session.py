@@ -67,6 +67,7 @@ import sys
 import tempfile
 import time
 
+import timing
 from desktop import DBusMenu
 from webdriver import Driver, WebDriverError
 
@@ -318,10 +319,13 @@ class AppSession:
         # A launch that fails half-way ends the app it started: left running, it
         # would take every later launch of the suite as its second instance.
         try:
-            self.driver = Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"])
-            self.wait_loaded()
+            with timing.step("app launch: driver, session"):
+                self.driver = Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"])
+            with timing.step("app launch: page loaded"):
+                self.wait_loaded()
             if tray:
-                item = desktop.next_tray_item(pid=self.pid())
+                with timing.step("app launch: tray item"):
+                    item = desktop.next_tray_item(pid=self.pid())
                 if item is None:
                     raise AssertionError(f"the app registered no tray item\n--- log:\n{self.app_log()[-3000:]}")
                 self.tray = DBusMenu(desktop, item)
@@ -694,6 +698,10 @@ class AppSession:
             return ""
 
     def close(self):
+        with timing.step("app close"):
+            self._close()
+
+    def _close(self):
         # An app that failed before it was closed (a crash, a kill) is told with its code and log:
         # the driver's commands then only answer "invalid session id".
         code = self.exit_code(timeout=0)
@@ -701,21 +709,23 @@ class AppSession:
             print(f"the app had ended with exit code {code} before it was closed; its log:\n"
                   f"{self.app_log()[-4000:]}", file=sys.stderr)
         if self.driver:
-            self.driver.close()
+            with timing.step("app close: driver"):
+                self.driver.close()
         # The app outlives a closed session (closing only hides its window):
         # end it by its pid so the next test's launch is not a second instance.
-        if self.exit_code(timeout=3) is None:
-            try:
-                with open(self.exit_file + ".pid") as f:
-                    pid = int(f.read().strip())
-                os.kill(pid, signal.SIGTERM)
-                deadline = time.monotonic() + 10
-                while time.monotonic() < deadline and os.path.exists(f"/proc/{pid}"):
-                    time.sleep(0.1)
-                if os.path.exists(f"/proc/{pid}"):
-                    os.kill(pid, signal.SIGKILL)
-            except (OSError, ValueError):
-                pass
+        if self.exit_code(timeout=0) is None:
+            with timing.step("app close: terminate"):
+                try:
+                    with open(self.exit_file + ".pid") as f:
+                        pid = int(f.read().strip())
+                    os.kill(pid, signal.SIGTERM)
+                    deadline = time.monotonic() + 10
+                    while time.monotonic() < deadline and os.path.exists(f"/proc/{pid}"):
+                        time.sleep(0.1)
+                    if os.path.exists(f"/proc/{pid}"):
+                        os.kill(pid, signal.SIGKILL)
+                except (OSError, ValueError):
+                    pass
         if os.environ.get("VANTORY_E2E_SHOW_LOG"):
             print(self.app_log(), file=sys.stderr)
         for name in (self.exit_file, self.exit_file + ".pid"):
