@@ -298,6 +298,26 @@ def fixture_write(path, sql, params=()):
         db.execute(sql, params)
 
 
+# Apps asked to end (SIGTERM) whose processes may still be going, with the time after which they are
+# killed: a process lingers while its threads finish what they were doing.
+ENDING = []
+
+
+def ended_apps_gone():
+    """Waits until every app asked to end is gone (killing one still there at its deadline)."""
+    with timing.step("app close: gone"):
+        while ENDING:
+            pid, deadline = ENDING[0]
+            if not os.path.exists(f"/proc/{pid}"):
+                ENDING.pop(0)
+            elif time.monotonic() >= deadline:
+                with contextlib.suppress(OSError):
+                    os.kill(pid, signal.SIGKILL)
+                ENDING[0] = (pid, float("inf"))
+            else:
+                time.sleep(0.02)
+
+
 class AppSession:
     """One app instance started by WebKitWebDriver, with its tray item."""
 
@@ -319,6 +339,7 @@ class AppSession:
         # A launch that fails half-way ends the app it started: left running, it
         # would take every later launch of the suite as its second instance.
         try:
+            ended_apps_gone()
             with timing.step("app launch: driver, session"):
                 self.driver = Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"])
             with timing.step("app launch: page loaded"):
@@ -697,11 +718,15 @@ class AppSession:
         except OSError:
             return ""
 
-    def close(self):
+    def close(self, wait=True):
+        """Ends the app. With `wait` False (a road's tear-down, whose data folder goes next) the
+        process is asked to end and left to finish going while the next road makes its device: the
+        next launch waits for it (ended_apps_gone), as the session bus's instance name is free only
+        once it is gone."""
         with timing.step("app close"):
-            self._close()
+            self._close(wait)
 
-    def _close(self):
+    def _close(self, wait):
         # An app that failed before it was closed (a crash, a kill) is told with its code and log:
         # the driver's commands then only answer "invalid session id".
         code = self.exit_code(timeout=0)
@@ -714,18 +739,14 @@ class AppSession:
         # The app outlives a closed session (closing only hides its window):
         # end it by its pid so the next test's launch is not a second instance.
         if self.exit_code(timeout=0) is None:
-            with timing.step("app close: terminate"):
-                try:
-                    with open(self.exit_file + ".pid") as f:
-                        pid = int(f.read().strip())
-                    os.kill(pid, signal.SIGTERM)
-                    deadline = time.monotonic() + 10
-                    while time.monotonic() < deadline and os.path.exists(f"/proc/{pid}"):
-                        time.sleep(0.1)
-                    if os.path.exists(f"/proc/{pid}"):
-                        os.kill(pid, signal.SIGKILL)
-                except (OSError, ValueError):
-                    pass
+            try:
+                pid = self.pid()
+                os.kill(pid, signal.SIGTERM)
+                ENDING.append((pid, time.monotonic() + 10))
+            except (OSError, ValueError):
+                pass
+            if wait:
+                ended_apps_gone()
         if os.environ.get("VANTORY_E2E_SHOW_LOG"):
             print(self.app_log(), file=sys.stderr)
         for name in (self.exit_file, self.exit_file + ".pid"):

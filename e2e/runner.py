@@ -25,6 +25,7 @@ A benchmark (`baseline`: also runs another build's app in turn, bench_builds):
         ... stage.desktop, stage.cloud ...
 """
 import argparse
+import concurrent.futures
 import os
 import sys
 import time
@@ -62,23 +63,33 @@ def private_bus(script):
 
 class Stage:
     """The desktop, with the keyring on the session bus and the local cloud service on a fresh cluster
-    when asked for (`cloud_bin`); what started is stopped again if a later part fails to start."""
+    when asked for (`cloud_bin`); what started is stopped again if a later part fails to start. The
+    cloud service starts beside the desktop and keyring (it needs neither)."""
 
     def __init__(self, cloud_bin=None, keyring=True):
-        with timing.step("stage: desktop"):
-            self.desktop = Desktop()
-        self.keyring = self.cloud = None
-        try:
-            if keyring:
-                with timing.step("stage: keyring"):
-                    self.keyring = Keyring(self.desktop.env)
-            if cloud_bin:
-                from cloud_service import CloudService
-                with timing.step("stage: cloud service"):
-                    self.cloud = CloudService(os.path.abspath(cloud_bin))
-        except BaseException:
-            self.close()
-            raise
+        self.desktop = self.keyring = self.cloud = None
+        with concurrent.futures.ThreadPoolExecutor(1) as beside:
+            cloud = beside.submit(self._start_cloud, os.path.abspath(cloud_bin)) if cloud_bin else None
+            try:
+                with timing.step("stage: desktop"):
+                    self.desktop = Desktop()
+                if keyring:
+                    with timing.step("stage: keyring"):
+                        self.keyring = Keyring(self.desktop.env)
+                if cloud:
+                    self.cloud = cloud.result()
+            except BaseException:
+                # A service still on its way up is waited for, and stopped with the rest.
+                if cloud and not self.cloud and cloud.exception() is None:
+                    self.cloud = cloud.result()
+                self.close()
+                raise
+
+    @staticmethod
+    def _start_cloud(binary):
+        from cloud_service import CloudService
+        with timing.step("stage: cloud service"):
+            return CloudService(binary)
 
     def close(self):
         with timing.step("stage: close"):
@@ -86,7 +97,8 @@ class Stage:
                 self.cloud.stop()
             if self.keyring:
                 self.keyring.close()
-            self.desktop.close()
+            if self.desktop:
+                self.desktop.close()
 
     def __enter__(self):
         return self
@@ -135,7 +147,7 @@ class DeviceCase(unittest.TestCase):
 
     def tearDown(self):
         if self.app:
-            self.app.close()
+            self.app.close(wait=False)
         self.device.remove()
 
     def wait_text(self, *needles, timeout=30):
