@@ -68,7 +68,7 @@ import tempfile
 import time
 
 import timing
-from desktop import DBusMenu
+from desktop import DBusMenu, bus_name_pid
 from webdriver import Driver, WebDriverError
 
 # How long a field may take to hold what was typed into it (see type_into).
@@ -298,24 +298,80 @@ def fixture_write(path, sql, params=()):
         db.execute(sql, params)
 
 
-# Apps asked to end (SIGTERM) whose processes may still be going, with the time after which they are
-# killed: a process lingers while its threads finish what they were doing.
+# The session bus name the app holds while it runs: a launch while an ending app still holds it
+# would hand itself to that one as a second instance.
+APP_BUS_NAME = "app.vantory.desktop"
+
+
+def running(pid):
+    """Whether the process runs: not ended, nor ended and not yet reaped (where nothing reaps an
+    orphan, it stays a zombie)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+def wrapper_of(pid):
+    """The app_wrapper.sh process that started the app `pid`, while it still runs (None once the
+    driver's end took it)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        with open(f"/proc/{parent}/cmdline", "rb") as f:
+            return parent if b"app_wrapper.sh" in f.read() else None
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+class Ending:
+    """An app asked to end (SIGTERM) that may still be going: a process lingers while its threads
+    finish what they were doing, its wrapper (when the driver's end left it running) then records
+    the exit, and the session bus lets go of the app's name once it has seen the connection close."""
+
+    def __init__(self, pid, env, exit_file):
+        self.pid, self.env, self.exit_file = pid, env, exit_file
+        self.wrapper = wrapper_of(pid)
+        self.kill_at = time.monotonic() + 10
+        self.give_up_at = self.kill_at + 10
+
+    def gone(self):
+        if any(p and running(p) for p in (self.pid, self.wrapper)):
+            return False
+        return bus_name_pid(self.env, APP_BUS_NAME) != self.pid
+
+    def forget(self):
+        remove_exit_files(self.exit_file)
+
+
+def remove_exit_files(exit_file):
+    """The exit code and pid the wrapper wrote for a launch, removed so the next launch in the same
+    folder reads only its own."""
+    for name in (exit_file, exit_file + ".pid"):
+        with contextlib.suppress(OSError):
+            os.remove(name)
+
+
 ENDING = []
 
 
 def ended_apps_gone():
-    """Waits until every app asked to end is gone (killing one still there at its deadline)."""
+    """Waits until every app asked to end is gone (killing one still there after 10 s; one whose
+    exit is still not told 10 s later is let go)."""
     with timing.step("app close: gone"):
         while ENDING:
-            pid, deadline = ENDING[0]
-            if not os.path.exists(f"/proc/{pid}"):
+            ending = ENDING[0]
+            now = time.monotonic()
+            if ending.gone() or now >= ending.give_up_at:
+                ending.forget()
                 ENDING.pop(0)
-            elif time.monotonic() >= deadline:
+                continue
+            if now >= ending.kill_at and running(ending.pid):
                 with contextlib.suppress(OSError):
-                    os.kill(pid, signal.SIGKILL)
-                ENDING[0] = (pid, float("inf"))
-            else:
-                time.sleep(0.02)
+                    os.kill(ending.pid, signal.SIGKILL)
+                ending.kill_at = float("inf")
+            time.sleep(0.02)
 
 
 class AppSession:
@@ -738,22 +794,20 @@ class AppSession:
                 self.driver.close()
         # The app outlives a closed session (closing only hides its window):
         # end it by its pid so the next test's launch is not a second instance.
+        ending = None
         if self.exit_code(timeout=0) is None:
             try:
-                pid = self.pid()
-                os.kill(pid, signal.SIGTERM)
-                ENDING.append((pid, time.monotonic() + 10))
+                ending = Ending(self.pid(), self.env, self.exit_file)
+                os.kill(ending.pid, signal.SIGTERM)
+                ENDING.append(ending)
             except (OSError, ValueError):
-                pass
-            if wait:
-                ended_apps_gone()
+                ending = None
+        if ending is None:
+            remove_exit_files(self.exit_file)
+        elif wait:
+            ended_apps_gone()
         if os.environ.get("VANTORY_E2E_SHOW_LOG"):
             print(self.app_log(), file=sys.stderr)
-        for name in (self.exit_file, self.exit_file + ".pid"):
-            try:
-                os.remove(name)
-            except OSError:
-                pass
         if not self.keep_root:
             shutil.rmtree(self.root, ignore_errors=True)
 
