@@ -794,14 +794,15 @@ class AppSession:
                 self.driver.close()
         # The app outlives a closed session (closing only hides its window):
         # end it by its pid so the next test's launch is not a second instance.
-        ending = None
-        if self.exit_code(timeout=0) is None:
-            try:
-                ending = Ending(self.pid(), self.env, self.exit_file)
+        # An app that quit by itself is waited for too: the session bus may still name it.
+        ended = self.exit_code(timeout=0) is not None
+        try:
+            ending = Ending(self.pid(), self.env, self.exit_file)
+            if not ended:
                 os.kill(ending.pid, signal.SIGTERM)
-                ENDING.append(ending)
-            except (OSError, ValueError):
-                ending = None
+            ENDING.append(ending)
+        except (OSError, ValueError):
+            ending = None
         if ending is None:
             remove_exit_files(self.exit_file)
         elif wait:
