@@ -59,14 +59,14 @@ backend-test: backend-release
 # reads) and how many "cpu" slots there are. Every unit suite and desktop suite holds one cpu slot;
 # the roads labelled "away" (minutes of leaving the desktop alone) hold none, and CTest may start
 # that many tests beyond the cpu slots so they run beside the rest. No test gets a second try.
-# Desktop suites: one per two processors, at least two. They mostly wait on the app and keep about
-# half a processor busy each, so from four processors there are JOBS + DESKTOP_SLOTS / 2 cpu slots
-# (a desktop suite counted as half a processor) and the unit suites still run beside them.
-# More at once is faster (DESKTOP_SLOTS=6 or 8 on eight processors: ctest 630 and 604 s against
-# about 750), but the more desktops share a busy machine, the more often roads that give the app
-# a moment fail (the widget's acknowledgement of a message within its 2,000 ms, typed text read
-# back at once).
-DESKTOP_SLOTS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -ge 2 ] && echo $$n || echo 2)
+# Desktop suites: from eight processors three per four, else one per two, at least two. They mostly
+# wait on the app and keep about half a processor busy each, so from four processors there are
+# JOBS + DESKTOP_SLOTS / 2 cpu slots (a desktop suite counted as half a processor) and the unit
+# suites still run beside them. Six on eight processors: the desktop work is then about the four
+# "away" roads' six minutes (each desktop file's log ends with where its time went: `e2e timing:`
+# lines); more were seen failing the roads that give the app a moment on a busy machine (the
+# widget's acknowledgement of a message within its 2,000 ms).
+DESKTOP_SLOTS ?= $(shell j=$(JOBS); n=$$(( j >= 8 ? j * 3 / 4 : j / 2 )); [ $$n -ge 2 ] && echo $$n || echo 2)
 CPU_SLOTS     ?= $(shell [ $(JOBS) -ge 4 ] && echo $$(( $(JOBS) + $(DESKTOP_SLOTS) / 2 )) || echo $(JOBS))
 
 test-cpp:

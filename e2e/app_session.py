@@ -67,7 +67,8 @@ import sys
 import tempfile
 import time
 
-from desktop import DBusMenu
+import timing
+from desktop import DBusMenu, bus_name_pid
 from webdriver import Driver, WebDriverError
 
 # How long a field may take to hold what was typed into it (see type_into).
@@ -297,6 +298,82 @@ def fixture_write(path, sql, params=()):
         db.execute(sql, params)
 
 
+# The session bus name the app holds while it runs: a launch while an ending app still holds it
+# would hand itself to that one as a second instance.
+APP_BUS_NAME = "app.vantory.desktop"
+
+
+def running(pid):
+    """Whether the process runs: not ended, nor ended and not yet reaped (where nothing reaps an
+    orphan, it stays a zombie)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+def wrapper_of(pid):
+    """The app_wrapper.sh process that started the app `pid`, while it still runs (None once the
+    driver's end took it)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        with open(f"/proc/{parent}/cmdline", "rb") as f:
+            return parent if b"app_wrapper.sh" in f.read() else None
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+class Ending:
+    """An app asked to end (SIGTERM) that may still be going: a process lingers while its threads
+    finish what they were doing, its wrapper (when the driver's end left it running) then records
+    the exit, and the session bus lets go of the app's name once it has seen the connection close."""
+
+    def __init__(self, pid, env, exit_file):
+        self.pid, self.env, self.exit_file = pid, env, exit_file
+        self.wrapper = wrapper_of(pid)
+        self.kill_at = time.monotonic() + 10
+        self.give_up_at = self.kill_at + 10
+
+    def gone(self):
+        if any(p and running(p) for p in (self.pid, self.wrapper)):
+            return False
+        return bus_name_pid(self.env, APP_BUS_NAME) != self.pid
+
+    def forget(self):
+        remove_exit_files(self.exit_file)
+
+
+def remove_exit_files(exit_file):
+    """The exit code and pid the wrapper wrote for a launch, removed so the next launch in the same
+    folder reads only its own."""
+    for name in (exit_file, exit_file + ".pid"):
+        with contextlib.suppress(OSError):
+            os.remove(name)
+
+
+ENDING = []
+
+
+def ended_apps_gone():
+    """Waits until every app asked to end is gone (killing one still there after 10 s; one whose
+    exit is still not told 10 s later is let go)."""
+    with timing.step("app close: gone"):
+        while ENDING:
+            ending = ENDING[0]
+            now = time.monotonic()
+            if ending.gone() or now >= ending.give_up_at:
+                ending.forget()
+                ENDING.pop(0)
+                continue
+            if now >= ending.kill_at and running(ending.pid):
+                with contextlib.suppress(OSError):
+                    os.kill(ending.pid, signal.SIGKILL)
+                ending.kill_at = float("inf")
+            time.sleep(0.02)
+
+
 class AppSession:
     """One app instance started by WebKitWebDriver, with its tray item."""
 
@@ -318,10 +395,14 @@ class AppSession:
         # A launch that fails half-way ends the app it started: left running, it
         # would take every later launch of the suite as its second instance.
         try:
-            self.driver = Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"])
-            self.wait_loaded()
+            ended_apps_gone()
+            with timing.step("app launch: driver, session"):
+                self.driver = Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"])
+            with timing.step("app launch: page loaded"):
+                self.wait_loaded()
             if tray:
-                item = desktop.next_tray_item(pid=self.pid())
+                with timing.step("app launch: tray item"):
+                    item = desktop.next_tray_item(pid=self.pid())
                 if item is None:
                     raise AssertionError(f"the app registered no tray item\n--- log:\n{self.app_log()[-3000:]}")
                 self.tray = DBusMenu(desktop, item)
@@ -706,7 +787,15 @@ class AppSession:
         except OSError:
             return ""
 
-    def close(self):
+    def close(self, wait=True):
+        """Ends the app. With `wait` False (a road's tear-down, whose data folder goes next) the
+        process is asked to end and left to finish going while the next road makes its device: the
+        next launch waits for it (ended_apps_gone), as the session bus's instance name is free only
+        once it is gone."""
+        with timing.step("app close"):
+            self._close(wait)
+
+    def _close(self, wait):
         # An app that failed before it was closed (a crash, a kill) is told with its code and log:
         # the driver's commands then only answer "invalid session id".
         code = self.exit_code(timeout=0)
@@ -714,28 +803,25 @@ class AppSession:
             print(f"the app had ended with exit code {code} before it was closed; its log:\n"
                   f"{self.app_log()[-4000:]}", file=sys.stderr)
         if self.driver:
-            self.driver.close()
+            with timing.step("app close: driver"):
+                self.driver.close()
         # The app outlives a closed session (closing only hides its window):
         # end it by its pid so the next test's launch is not a second instance.
-        if self.exit_code(timeout=3) is None:
-            try:
-                with open(self.exit_file + ".pid") as f:
-                    pid = int(f.read().strip())
-                os.kill(pid, signal.SIGTERM)
-                deadline = time.monotonic() + 10
-                while time.monotonic() < deadline and os.path.exists(f"/proc/{pid}"):
-                    time.sleep(0.1)
-                if os.path.exists(f"/proc/{pid}"):
-                    os.kill(pid, signal.SIGKILL)
-            except (OSError, ValueError):
-                pass
+        # An app that quit by itself is waited for too: the session bus may still name it.
+        ended = self.exit_code(timeout=0) is not None
+        try:
+            ending = Ending(self.pid(), self.env, self.exit_file)
+            if not ended:
+                os.kill(ending.pid, signal.SIGTERM)
+            ENDING.append(ending)
+        except (OSError, ValueError):
+            ending = None
+        if ending is None:
+            remove_exit_files(self.exit_file)
+        elif wait:
+            ended_apps_gone()
         if os.environ.get("VANTORY_E2E_SHOW_LOG"):
             print(self.app_log(), file=sys.stderr)
-        for name in (self.exit_file, self.exit_file + ".pid"):
-            try:
-                os.remove(name)
-            except OSError:
-                pass
         if not self.keep_root:
             shutil.rmtree(self.root, ignore_errors=True)
 

@@ -14,9 +14,14 @@ vantory-cloud on a free port with its test routes on (through scripts/cloud-serv
     cloud.stop_service(); cloud.start_service()  # the service away and back on the same address
     cloud.stop()                              # stops the service and the cluster, removes the folder
 
+Each service starts on a copy of a cluster made once for its binary (template_cluster): initdb, the
+database and the service's schema cost seconds, a copy a fraction of one.
+
 Also: reset(), token_lifetime(s), next_google(email=..., full_name=...) or next_google(error=...),
 drop_table("clients"), check(table, column, value, enabled), missing_table_code(code), stamp(enabled).
 """
+import fcntl
+import hashlib
 import json
 import os
 import re
@@ -32,6 +37,40 @@ SCRIPT = os.path.join(HERE, "..", "scripts", "cloud-service.sh")
 KEY = "vantory-local-publishable-key"
 
 
+def template_cluster(binary):
+    """The folder (its pg/ the cluster) of a stopped cluster that the service `binary` has started on once: its
+    database made and its schema laid. Made once for each binary (keyed by its bytes and the PostgreSQL
+    version), beside it in e2e-clusters/, under a lock, so that the files of a run starting at once make
+    it once; a template of another binary there is removed when a new one is made."""
+    version = subprocess.run(["pg_config", "--version"], capture_output=True, text=True).stdout
+    with open(binary, "rb") as f:
+        key = hashlib.sha256(f.read() + version.encode()).hexdigest()[:16]
+    home = os.path.join(os.path.dirname(binary), "e2e-clusters")
+    folder = os.path.join(home, key)
+    if os.path.isdir(folder):  # put in place whole, by a rename
+        return folder
+    os.makedirs(home, exist_ok=True)
+    with open(os.path.join(home, "lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if os.path.isdir(folder):
+            return folder
+        making = tempfile.mkdtemp(prefix="making-", dir=home)
+        try:
+            out = subprocess.run([SCRIPT, "start", making, "--port", "0", "--fast", "--binary", binary, "--key", KEY],
+                                 capture_output=True, text=True)
+            stopped = subprocess.run([SCRIPT, "stop", making], capture_output=True, text=True)
+            if out.returncode != 0 or stopped.returncode != 0:
+                raise RuntimeError(f"the template cluster was not made: {out.stdout}{out.stderr}{stopped.stderr}")
+            os.rename(making, folder)
+        except BaseException:
+            shutil.rmtree(making, ignore_errors=True)
+            raise
+        for name in os.listdir(home):
+            if name not in (key, "lock") and not name.startswith("making-"):
+                shutil.rmtree(os.path.join(home, name), ignore_errors=True)
+    return folder
+
+
 def given(**members):
     """The members whose value is not None: a request body leaves the others out."""
     return {k: v for k, v in members.items() if v is not None}
@@ -45,6 +84,13 @@ class CloudService:
         self.dir = tempfile.mkdtemp(prefix="vantory-cloud-")
         self.key = KEY
         self.url = None
+        try:
+            # cp -a keeps the files' owner (the postgres user, when the run is root's) and modes.
+            subprocess.run(["cp", "-a", os.path.join(template_cluster(self.binary), "pg"), self.dir],
+                           capture_output=True, check=True)
+        except BaseException:
+            shutil.rmtree(self.dir, ignore_errors=True)
+            raise
         self.start_service()
 
     def start_service(self, port=None):

@@ -31,6 +31,15 @@ def missing_tools():
     return missing
 
 
+def bus_name_pid(env, name):
+    """The process that owns a name on the session bus of `env`, or None when nobody does."""
+    r = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                        "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                        name], env=env, capture_output=True, text=True)
+    found = re.search(r"uint32 (\d+)", r.stdout) if r.returncode == 0 else None
+    return int(found.group(1)) if found else None
+
+
 def start_xvfb(width, height, env, timeout=15):
     """Xvfb on a display number it chooses itself (-displayfd): it takes the first number whose lock
     it can make, so desktops started at the same moment by parallel suites never share a display
@@ -190,11 +199,7 @@ class Desktop:
 
     def bus_name_pid(self, name):
         """The process that owns a name on the session bus, or None when nobody does."""
-        r = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
-                            "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                            name], env=self.env, capture_output=True, text=True)
-        found = re.search(r"uint32 (\d+)", r.stdout) if r.returncode == 0 else None
-        return int(found.group(1)) if found else None
+        return bus_name_pid(self.env, name)
 
     def close(self):
         stop(*reversed(self.procs), grace=5)

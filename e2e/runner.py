@@ -25,12 +25,14 @@ A benchmark (`baseline`: also runs another build's app in turn, bench_builds):
         ... stage.desktop, stage.cloud ...
 """
 import argparse
+import concurrent.futures
 import os
 import sys
 import time
 import unittest
 from datetime import datetime, timezone
 
+import timing
 from desktop import Desktop, SYSTEM_PYTHON, missing_tools
 from keyring import DAEMON as KEYRING_DAEMON, Keyring
 from signed_in_device import signed_in_device
@@ -61,27 +63,42 @@ def private_bus(script):
 
 class Stage:
     """The desktop, with the keyring on the session bus and the local cloud service on a fresh cluster
-    when asked for (`cloud_bin`); what started is stopped again if a later part fails to start."""
+    when asked for (`cloud_bin`); what started is stopped again if a later part fails to start. The
+    cloud service starts beside the desktop and keyring (it needs neither)."""
 
     def __init__(self, cloud_bin=None, keyring=True):
-        self.desktop = Desktop()
-        self.keyring = self.cloud = None
-        try:
-            if keyring:
-                self.keyring = Keyring(self.desktop.env)
-            if cloud_bin:
-                from cloud_service import CloudService
-                self.cloud = CloudService(os.path.abspath(cloud_bin))
-        except BaseException:
-            self.close()
-            raise
+        self.desktop = self.keyring = self.cloud = None
+        with concurrent.futures.ThreadPoolExecutor(1) as beside:
+            cloud = beside.submit(self._start_cloud, os.path.abspath(cloud_bin)) if cloud_bin else None
+            try:
+                with timing.step("stage: desktop"):
+                    self.desktop = Desktop()
+                if keyring:
+                    with timing.step("stage: keyring"):
+                        self.keyring = Keyring(self.desktop.env)
+                if cloud:
+                    self.cloud = cloud.result()
+            except BaseException:
+                # A service still on its way up is waited for, and stopped with the rest.
+                if cloud and not self.cloud and cloud.exception() is None:
+                    self.cloud = cloud.result()
+                self.close()
+                raise
+
+    @staticmethod
+    def _start_cloud(binary):
+        from cloud_service import CloudService
+        with timing.step("stage: cloud service"):
+            return CloudService(binary)
 
     def close(self):
-        if self.cloud:
-            self.cloud.stop()
-        if self.keyring:
-            self.keyring.close()
-        self.desktop.close()
+        with timing.step("stage: close"):
+            if self.cloud:
+                self.cloud.stop()
+            if self.keyring:
+                self.keyring.close()
+            if self.desktop:
+                self.desktop.close()
 
     def __enter__(self):
         return self
@@ -117,10 +134,11 @@ def desktop_module(*names):
 class DeviceCase(unittest.TestCase):
     """Roads on a signed-in device of their own (self.device, made on this run's cloud service
     before each road) and the app launched on it (self.app, None until then): both go when the
-    road ends. `one_host_per_call`: the device's set-up commands each through a host of its own."""
+    road ends. `one_host_per_call`: the device's set-up commands each through a host of its own
+    (else all through one, each sent once the one before it answered)."""
 
     app = None
-    one_host_per_call = True
+    one_host_per_call = False
 
     def setUp(self):
         self.device = signed_in_device(STAGE.cloud, ARGUMENTS["host"], STAGE.desktop.env,
@@ -129,11 +147,28 @@ class DeviceCase(unittest.TestCase):
 
     def tearDown(self):
         if self.app:
-            self.app.close()
+            self.app.close(wait=False)
         self.device.remove()
 
     def wait_text(self, *needles, timeout=30):
         return self.app.wait_text(*needles, timeout=timeout)
+
+
+class TimedResult(unittest.TextTestResult):
+    """The runner's result, adding each road's whole time (its set-up and tear-down too) to the
+    timing log."""
+
+    def startTest(self, test):
+        self._road_started = time.monotonic()
+        super().startTest(test)
+
+    def stopTest(self, test):
+        super().stopTest(test)
+        timing.add("roads (whole)", time.monotonic() - self._road_started)
+
+
+def test_runner():
+    return unittest.TextTestRunner(verbosity=2, resultclass=TimedResult)
 
 
 def shard_argument(text):
@@ -170,7 +205,7 @@ def run_shard(k, n, names):
         print(f"e2e: part {k} of {n} holds no test")
         return None
     print(f"e2e: part {k} of {n}: " + ", ".join(test.id().split(".", 1)[1] for test in picked), flush=True)
-    return unittest.TextTestRunner(verbosity=2).run(unittest.TestSuite(picked))
+    return test_runner().run(unittest.TestSuite(picked))
 
 
 def main(what, cloud=True, default=()):
@@ -196,16 +231,19 @@ def main(what, cloud=True, default=()):
     if not os.environ.get("TZ"):
         os.environ["TZ"] = afternoon_zone()
         time.tzset()
+    os.environ.setdefault("VANTORY_E2E_STARTED", repr(time.time()))
     private_bus(sys.modules["__main__"].__file__)
     if args.shard:
         result = run_shard(*args.shard, rest or default)
         if result is None:
             return 1
     else:
-        result = unittest.main(module="__main__", argv=[sys.argv[0], "-v", *(rest or default)], exit=False).result
+        result = unittest.main(module="__main__", argv=[sys.argv[0], "-v", *(rest or default)], exit=False,
+                               testRunner=test_runner()).result
     failed = len(result.failures) + len(result.errors)
     print(f"e2e: {result.testsRun - failed - len(result.skipped)} passed, {failed} failed, "
           f"{len(result.skipped)} skipped")
+    timing.summary()
     return 0 if result.wasSuccessful() else 1
 
 

@@ -36,6 +36,7 @@ import tempfile
 import urllib.request
 import uuid
 
+import timing
 from app_session import AppSession, profile_env
 
 CONSENT_VERSION = "2026-10-01-v4"
@@ -100,7 +101,8 @@ def host_calls_on_one_host(host, env, calls):
             out.append(msg["ok"])
     finally:
         proc.stdin.close()
-        proc.wait(60)
+        with timing.step("device: host exit"):
+            proc.wait(60)
         proc.stdout.close()
         proc.stderr.close()
     return out
@@ -149,7 +151,13 @@ class SignedInDevice:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
-def signed_in_device(cloud, host, desktop_env=None, email=None, password="correct horse battery",
+def signed_in_device(*args, **kwargs):
+    """Makes a new signed-in device (see make_device), its time in the timing log."""
+    with timing.step("device made"):
+        return make_device(*args, **kwargs)
+
+
+def make_device(cloud, host, desktop_env=None, email=None, password="correct horse battery",
                      one_host_per_call=False, existing_account=False):
     """Makes a new signed-in device (see the top of this file); with `one_host_per_call`,
     through one_call_at_a_time; with `existing_account`, a further device of the account
@@ -179,7 +187,8 @@ def signed_in_device(cloud, host, desktop_env=None, email=None, password="correc
     calls += [("mark_onboarding_complete", {}),
               ("save_privacy_consent", {"version": CONSENT_VERSION,
                                         "textHash": "5f3c1e0b9a2d4c6e8f7a1b3c5d7e9f0a2b4c6d8e0f1a3b5c7d9e1f2a4b6c8d0e"})]
-    (one_call_at_a_time if one_host_per_call else host_calls)(host, env, calls)
+    with timing.step("device: host commands"):
+        (one_call_at_a_time if one_host_per_call else host_calls)(host, env, calls)
     if not os.path.exists(os.path.join(root, TOKEN_FILE)):
         raise RuntimeError("the session was not stored: is the keyring running on this bus?")
     # The account's cloud profile, as completing onboarding writes it.

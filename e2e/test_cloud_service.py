@@ -9,7 +9,7 @@ import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cloud_service import CloudService  # noqa: E402
+from cloud_service import CloudService, template_cluster  # noqa: E402
 
 
 def call(cloud, method, path, body=None, token=None):
@@ -102,6 +102,18 @@ def main():
         assert status == 400 and refused["code"] == "refresh_token_not_found", refused
 
         assert cloud.sql("SELECT count(*) FROM auth.users") == [["2"]]
+        # A second service starts on a copy of the binary's template cluster of its own, which holds
+        # the schema and none of the first one's rows, and stays a stopped cluster.
+        other = CloudService(binary=args.binary)
+        try:
+            assert other.sql("SELECT count(*) FROM auth.users") == [["0"]]
+            assert other.create_user("helper@example.com", "password123")["user"]["email_confirmed_at"]
+        finally:
+            other.stop()
+        assert cloud.sql("SELECT count(*) FROM auth.users") == [["2"]]
+        template = template_cluster(os.path.abspath(args.binary))
+        assert os.path.exists(os.path.join(template, "pg", "PG_VERSION")), template
+        assert not os.path.exists(os.path.join(template, "pg", "postmaster.pid")), template
         assert any(r["path"] == "/auth/v1/token" and r["status"] == 503 for r in cloud.requests())
         url = cloud.url
         cloud.stop_service()

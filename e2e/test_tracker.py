@@ -56,8 +56,6 @@ def parse_time(text):
 class TrackerRoads(DeviceCase):
     """One signed-in device with two projects; each test launches the app on it."""
 
-    one_host_per_call = False
-
     def setUp(self):
         super().setUp()
         env = self.device.env(DESKTOP)

@@ -57,7 +57,7 @@ class WidgetRoads(unittest.TestCase):
             p.wait(5)
             p.stdout.close()
         if self.app:
-            self.app.close()
+            self.app.close(wait=False)
         self.device.remove()
 
     # --- helpers ---------------------------------------------------------------------

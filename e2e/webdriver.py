@@ -7,6 +7,7 @@ import time
 import urllib.error
 import urllib.request
 
+import timing
 from processes import stop
 
 
@@ -67,7 +68,8 @@ class Driver:
         self.proc = None
         self.session = None
         try:
-            self._start(env)
+            with timing.step("driver: start"):
+                self._start(env)
             caps = {"capabilities": {"alwaysMatch": {
                 "webkitgtk:browserOptions": {"binary": binary, "args": list(args)}}}}
             value = self._call("POST", "/session", caps, timeout=120)
@@ -141,10 +143,12 @@ class Driver:
     def close(self):
         try:
             if getattr(self, "session", None):
-                self.cmd("DELETE", "", timeout=20)
+                with timing.step("driver: session delete"):
+                    self.cmd("DELETE", "", timeout=20)
         except Exception:
             pass
         if self.proc is not None:
-            stop(self.proc, grace=10)
+            with timing.step("driver: stop"):
+                stop(self.proc, grace=10)
         if self._log:
             self._log.close()
