@@ -33,6 +33,13 @@ SWITCH = '[role=switch][aria-label="{}"]'
 # field holds the whole text; this is only where it gives up.
 TYPING = 45
 CHECKED = "return document.querySelector(arguments[0])?.getAttribute('aria-checked') ?? null;"
+OVERHANGS = """return [...document.querySelectorAll('.st-still-stage')].flatMap((stage) => {
+  const box = stage.getBoundingClientRect();
+  return [...stage.querySelectorAll('.mini-card, .mini__stack, .mini-menu')].filter((el) => {
+    const r = el.getBoundingClientRect();
+    return r.left < box.left || r.right > box.right;
+  }).map((el) => `${stage.closest('figure').dataset.still} ${el.className}`);
+});"""
 FOCUSED = "const a = document.activeElement; return a ? a.getAttribute('aria-label') || a.textContent.trim() : null;"
 
 
@@ -366,6 +373,9 @@ class Settings(DeviceCase):
         line = "return document.querySelector('.st-row:has([data-moment=\"week\"]) q.st-moment-line')?.textContent ?? null;"
         wait_until(lambda: self.driver.execute(line) == want, 20, f"the week line {want!r}")
         self.app.shoot_light_and_dark("settings-widget-week", scroll_to='.st-row:has([data-moment="week"])')
+        # How it looks: in the app's own window every card, pill and menu lies inside its dark still.
+        self.assertEqual(self.driver.execute(OVERHANGS), [])
+        self.app.shoot_light_and_dark("settings-widget-stills", scroll_to='[data-still="note"]')
 
 
 if __name__ == "__main__":
