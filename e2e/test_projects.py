@@ -24,6 +24,12 @@ APP = HOST = CLOUD_BIN = None
 DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 # The controls a road presses by their label: buttons, menu items and options.
+ROW_TIMES = """return [...document.querySelectorAll('.lb-rows .lb-row .lb-value')].map((v) => {
+  const r = document.createRange(); r.selectNodeContents(v);
+  return [v.innerText, new Set([...r.getClientRects()].map((c) => Math.round(c.top))).size];
+});"""
+CHIP_ROOM = """const c = document.querySelector('.lb-entry > .pr-chip'); const r = document.createRange(); r.selectNodeContents(c);
+return [c.textContent, Math.round(c.getBoundingClientRect().width - r.getBoundingClientRect().width)];"""
 CONTROL = ":is(button, [role=menuitem], [role=option], [role=switch], [role=tab])"
 SELECT = """
 const [selector, text] = arguments;
@@ -208,6 +214,10 @@ class Pages(DashboardCase):
         # A new project with client Acme starts Hourly at the client's rate.
         self.go("projects", expect='[data-page="projects"]')
         self.click("New project")
+        # Created without a name: the dialog stays and the keyboard goes back to the field that says why.
+        self.click("Create project", "dialog[open]")
+        self.wait_text("Give the project a name.")
+        self.wait_for("return document.activeElement === document.querySelector(\"dialog[open] input[placeholder='e.g. Brand refresh']\");")
         self.type_into("dialog[open] input[placeholder='e.g. Brand refresh']", "Website")
         self.choose("dialog[open] select", "Acme")
         rate = self.wait_for("const i = document.querySelector('dialog[open] input[inputmode=decimal]');"
@@ -456,6 +466,10 @@ class Leaderboard(DashboardCase):
 
         # Signed in here too: the board of two, and the join card.
         self.wait_text("Join the leaderboard", "The podium fills once three people have joined.", "2 of 3 this week.")
+        # Each row's time reads on one line at the row's end.
+        self.assertEqual(self.app.driver.execute(ROW_TIMES), [["15h 00m", 1], ["30m", 1]])
+        for theme in ("dark", "light"):
+            self.shoot_in(theme, "leaderboard-thin")
         self.type_into("input[placeholder='A name or a pseudonym']", "Dana D")
         # The country picker: its search takes the focus, typing narrows the list, Enter picks the first.
         self.click("Don't show")
@@ -469,6 +483,12 @@ class Leaderboard(DashboardCase):
         self.click("Join the leaderboard")
         self.wait_text("You\u2019re on the leaderboard as Dana D.", "You're on the leaderboard")
         self.assertEqual(self.member(), [["Dana D", "DE", "f"]])
+        # The entry card's chip is as wide as its word, not the card.
+        chip, room = self.app.driver.execute(CHIP_ROOM)
+        self.assertEqual(chip, "Joined")
+        self.assertLessEqual(room, 20, "the chip's width beyond its text")
+        for theme in ("dark", "light"):
+            self.shoot_in(theme, "leaderboard-joined")
         self.assertEqual(CLOUD.sql(f"SELECT active_minutes, days_counted FROM leaderboard_weeks WHERE user_id = "
                                    f"'{self.device.user_id}' AND week = '{local_monday()}'"), [["60", "1"]])
         # Ranked by active minutes, the podium full.

@@ -33,6 +33,14 @@ SWITCH = '[role=switch][aria-label="{}"]'
 # field holds the whole text; this is only where it gives up.
 TYPING = 45
 CHECKED = "return document.querySelector(arguments[0])?.getAttribute('aria-checked') ?? null;"
+OVERHANGS = """return [...document.querySelectorAll('.st-still-stage')].flatMap((stage) => {
+  const box = stage.getBoundingClientRect();
+  return [...stage.querySelectorAll('.mini-card, .mini__stack, .mini-menu')].filter((el) => {
+    const r = el.getBoundingClientRect();
+    return r.left < box.left || r.right > box.right;
+  }).map((el) => `${stage.closest('figure').dataset.still} ${el.className}`);
+});"""
+FOCUSED = "const a = document.activeElement; return a ? a.getAttribute('aria-label') || a.textContent.trim() : null;"
 
 
 class Settings(DeviceCase):
@@ -209,11 +217,14 @@ class Settings(DeviceCase):
         self.app.press("button", "Add app")
         rules = wait_until(lambda: self.rules() or None, 15, "a stored rule")
         self.assertEqual(rules, [{"app_name": "focus-writer", "exe_path": "/opt/tools/bin/focus-writer", "trigger_enabled": 1}])
+        # The panel closed under the keyboard: it goes on to the new rule's project.
+        wait_until(lambda: self.driver.execute(FOCUSED) == "Project for focus-writer", 10, "the focus on the new rule")
         wait_until(lambda: "bin › focus-writer" in self.driver.execute(TEXT), 10, "the rule's shown path")
         self.assertEqual(self.flip("focus-writer starts tracking"), "true")
         wait_until(lambda: self.rules() and self.rules()[0]["trigger_enabled"] == 0, 15, "the trigger off")
         self.app.press('button[aria-label="Remove focus-writer"]')
         wait_until(lambda: self.rules() == [], 15, "the rule removed")
+        wait_until(lambda: self.driver.execute(FOCUSED) == "Add an app", 10, "the focus on the add button")
 
     def test_6_check_ins_on_by_default_then_try_it_speaks_on_the_real_widget(self):
         self.open_settings("widget")
@@ -362,6 +373,9 @@ class Settings(DeviceCase):
         line = "return document.querySelector('.st-row:has([data-moment=\"week\"]) q.st-moment-line')?.textContent ?? null;"
         wait_until(lambda: self.driver.execute(line) == want, 20, f"the week line {want!r}")
         self.app.shoot_light_and_dark("settings-widget-week", scroll_to='.st-row:has([data-moment="week"])')
+        # How it looks: in the app's own window every card, pill and menu lies inside its dark still.
+        self.assertEqual(self.driver.execute(OVERHANGS), [])
+        self.app.shoot_light_and_dark("settings-widget-stills", scroll_to='[data-still="note"]')
 
 
 if __name__ == "__main__":

@@ -279,6 +279,16 @@ describe('the candle and the shortcut', () => {
       await looks.getByText(/^VS Code usually means Your project\. Switch\?$/).waitFor();
       assert.equal(await looks.locator('.mini-pill__name').first().textContent(), 'Your project');
       assert.equal(await looks.locator('.st-still-stage').first().evaluate((el) => el.inert), true, 'stills take no clicks');
+      // Every card, pill and menu lies inside its dark still, as on the widget itself.
+      const overhangs = await looks.locator('.st-still-stage').evaluateAll((stages) =>
+        stages.flatMap((stage) => {
+          const box = stage.getBoundingClientRect();
+          return [...stage.querySelectorAll('.mini-card, .mini__stack, .mini-menu')]
+            .map((el) => [el.className.split(' ')[0], el.getBoundingClientRect()])
+            .filter(([, r]) => r.left < box.left || r.right > box.right)
+            .map(([name, r]) => `${stage.closest('figure').dataset.still} ${name} ${Math.round(r.left - box.left)}..${Math.round(r.right - box.right)}`);
+        }));
+      assert.deepEqual(overhangs, [], 'nothing overhangs its still');
       // The menu's check-in switch reads as the tab's: a longer interval shows in the still at once.
       const ask = looks.locator('.mini-menu__switch');
       await eventually(() => ask.textContent(), 'Ask me every 15 minutes', 'the default interval');

@@ -1,7 +1,7 @@
 // "New project" / "Edit project": name, colour, client, billing and amount, checked here before the
 // backend's own checks.
 import { projectNameLengthProblem } from '../../kit/services/projectName';
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import type { ClientView, ProjectView } from '../../kit/data/viewModels';
 import { localData } from '../../kit/data/localData';
 import { currencySymbol, moneyDigits } from '../kit/money';
@@ -39,6 +39,9 @@ export function ProjectEditor({ project, projects, clients, currency, defaultRat
   const [submitted, setSubmitted] = useState(false);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  // A refused save puts the keyboard on the field that says why.
+  const nameField = useRef<HTMLInputElement>(null);
+  const amountField = useRef<HTMLInputElement>(null);
 
   const duplicate = isDuplicateName(name, projects, project?.id);
   const problem = nameProblem(name, duplicate, submitted);
@@ -59,7 +62,15 @@ export function ProjectEditor({ project, projects, clients, currency, defaultRat
 
   const save = async (close: () => void) => {
     setSubmitted(true);
-    if (!name.trim() || duplicate || projectNameLengthProblem(name) || billingIssue || saving) return;
+    if (saving) return;
+    if (!name.trim() || duplicate || projectNameLengthProblem(name)) {
+      nameField.current?.focus();
+      return;
+    }
+    if (billingIssue) {
+      amountField.current?.focus();
+      return;
+    }
     setSaving(true);
     setError(null);
     const trimmed = name.trim();
@@ -91,7 +102,7 @@ export function ProjectEditor({ project, projects, clients, currency, defaultRat
     >
       <label className="pr-field">
         <span>Name</span>
-        <input data-autofocus value={name} placeholder="e.g. Brand refresh" onChange={(e) => setName(e.target.value)} aria-invalid={!!problem} />
+        <input ref={nameField} data-autofocus value={name} placeholder="e.g. Brand refresh" onChange={(e) => setName(e.target.value)} aria-invalid={!!problem} />
         <small className={problem ? 'is-problem' : ''}>{problem ?? 'Shown in every picker, the Calendar and reports.'}</small>
       </label>
       <div className="pr-field">
@@ -140,6 +151,7 @@ export function ProjectEditor({ project, projects, clients, currency, defaultRat
           <span className="pr-amount">
             <span>{symbol}</span>
             <input
+              ref={amountField}
               inputMode="decimal"
               placeholder="4,800.00"
               value={fee}
@@ -158,6 +170,7 @@ export function ProjectEditor({ project, projects, clients, currency, defaultRat
           <span className="pr-amount">
             <span>{symbol}</span>
             <input
+              ref={amountField}
               inputMode="decimal"
               placeholder={billing === 'none' ? 'No rate' : undefined}
               disabled={billing !== 'hourly'}

@@ -1,5 +1,5 @@
 // The rules that light the candle when a program comes to the front.
-import { useEffect, useState, type CSSProperties } from 'react';
+import { useEffect, useRef, useState, type CSSProperties } from 'react';
 import { FolderOpen, Trash2 } from 'lucide-react';
 import { Icon } from '../../kit/components/icons';
 import { localData } from '../../kit/data/localData';
@@ -28,6 +28,17 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
   const [saving, setSaving] = useState(false);
   const projects = useDashboardSelector(selectProjects);
   const usage = useAppUsage('today');
+  // Where the keyboard goes once the list changes under it: a new rule's project pick, or the add
+  // button once the focused rule is gone, never the page's body.
+  const [focusTo, setFocusTo] = useState<{ rule: string } | 'add' | null>(null);
+  const list = useRef<HTMLUListElement>(null);
+  const addButton = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    if (!focusTo) return;
+    const target = focusTo === 'add' ? addButton.current : list.current?.querySelector<HTMLElement>(`li[data-rule-id="${CSS.escape(focusTo.rule)}"] select`);
+    target?.focus();
+    setFocusTo(null);
+  }, [focusTo, rules]);
 
   useEffect(() => {
     let live = true;
@@ -56,6 +67,7 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
     try {
       const rule = await localData.upsertAppRule({ app_name: n, exe_path: exePath, trigger_enabled: true });
       setRules((list) => [rule, ...list]);
+      setFocusTo({ rule: rule.id });
       setAdding(false);
       setCustom(false);
       setPath('');
@@ -108,6 +120,7 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
     try {
       await localData.deleteAppRule(rule.id);
       setRules((list) => list.filter((r) => r.id !== rule.id));
+      setFocusTo('add');
     } catch (err) {
       console.error('[SETTINGS] Failed to delete app rule', err);
       setError('Unable to delete rule.');
@@ -125,6 +138,7 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
         <button
           type="button"
           className="st-button"
+          ref={addButton}
           onClick={() => {
             setAdding((a) => !a);
             setCustom(false);
@@ -192,14 +206,14 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
           </span>
         </form>
       ) : null}
-      <ul className="st-rules">
+      <ul className="st-rules" ref={list}>
         {rules.map((r) => {
           const on = r.trigger_enabled ?? true;
           const known = projects.some((p) => p.id === r.project_id);
           const project = known ? r.project_id! : '';
           const mark = ruleMark(r.app_name, usage.apps);
           return (
-            <li key={r.id} className={['st-rule', on ? '' : 'is-off'].filter(Boolean).join(' ')} data-rule={r.app_name}>
+            <li key={r.id} className={['st-rule', on ? '' : 'is-off'].filter(Boolean).join(' ')} data-rule={r.app_name} data-rule-id={r.id}>
               <span className="st-mark" aria-hidden>
                 {mark.kind === 'icon' ? (
                   <AppIcon name={r.app_name} iconKey={mark.iconKey} iconsDir={usage.iconsDir} size={26} />
