@@ -313,6 +313,16 @@ def running(pid):
         return False
 
 
+def start_of(pid):
+    """When the process `pid` started (clock ticks since boot), or None when there is none: with the
+    pid, it names one process, where a pid alone may since have been given to another."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return int(f.read().rsplit(")", 1)[1].split()[19])
+    except (OSError, ValueError, IndexError):
+        return None
+
+
 def wrapper_of(pid):
     """The app_wrapper.sh process that started the app `pid`, while it still runs (None once the
     driver's end took it)."""
@@ -333,11 +343,18 @@ class Ending:
     def __init__(self, pid, env, exit_file):
         self.pid, self.env, self.exit_file = pid, env, exit_file
         self.wrapper = wrapper_of(pid)
+        # A busy machine hands out its pids again within minutes: the app and its wrapper are
+        # known by pid and start together, so a later process given the same pid is never waited
+        # for nor killed.
+        self.starts = {p: start_of(p) for p in (pid, self.wrapper) if p}
         self.kill_at = time.monotonic() + 10
         self.give_up_at = self.kill_at + 10
 
+    def alive(self, pid):
+        return bool(pid) and self.starts.get(pid) is not None and start_of(pid) == self.starts[pid] and running(pid)
+
     def gone(self):
-        if any(p and running(p) for p in (self.pid, self.wrapper)):
+        if any(self.alive(p) for p in (self.pid, self.wrapper)):
             return False
         return bus_name_pid(self.env, APP_BUS_NAME) != self.pid
 
@@ -367,7 +384,7 @@ def ended_apps_gone():
                 ending.forget()
                 ENDING.pop(0)
                 continue
-            if now >= ending.kill_at and running(ending.pid):
+            if now >= ending.kill_at and ending.alive(ending.pid):
                 with contextlib.suppress(OSError):
                     os.kill(ending.pid, signal.SIGKILL)
                 ending.kill_at = float("inf")
@@ -409,6 +426,13 @@ class AppSession:
         except BaseException:
             self.close()
             raise
+
+    def is_app(self, pid):
+        """Whether `pid` runs this session's app binary (and not another process given its pid)."""
+        try:
+            return os.path.realpath(f"/proc/{pid}/exe") == os.path.realpath(self.env["VANTORY_E2E_APP"])
+        except OSError:
+            return False
 
     def pid(self):
         """The app's process (the wrapper records it as it starts the app)."""
@@ -811,7 +835,7 @@ class AppSession:
         ended = self.exit_code(timeout=0) is not None
         try:
             ending = Ending(self.pid(), self.env, self.exit_file)
-            if not ended:
+            if not ended and self.is_app(ending.pid):
                 os.kill(ending.pid, signal.SIGTERM)
             ENDING.append(ending)
         except (OSError, ValueError):
