@@ -92,7 +92,11 @@ class Calendar(DeviceCase):
         return self.stored(TASKS)
 
     def wait_tasks(self, pred, what, timeout=15):
-        return wait_until(lambda: (lambda r: r if pred(r) else None)(self.tasks()), timeout, what)
+        try:
+            return wait_until(lambda: (lambda r: r if pred(r) else None)(self.tasks()), timeout, what)
+        except AssertionError as e:
+            # The rows as they stand tell a move stored elsewhere from one never stored.
+            raise AssertionError(f"{e}\nthe stored tasks: {self.tasks()!r}") from None
 
     def ratio(self):
         """Device pixels per CSS pixel of the dashboard window."""
