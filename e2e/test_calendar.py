@@ -281,15 +281,12 @@ class Calendar(DeviceCase):
         self.app.shoot_light_and_dark("edit-entries")
         self.app.press("button", "Note")
         wait_until(lambda: self.app.driver.execute("return !!document.querySelector('input[aria-label=\"Note time\"]');"), 10, "the note composer")
-        # The note's clock time is set up by script (a time field's segments are not what this road checks),
-        # into the field the composer shows once it is there: a busy page may still lay the composer out
-        # again after it first appears, and a value set into the field it replaced is lost.
-        wait_until(lambda: self.app.driver.execute("""
-          const input = document.querySelector('input[aria-label="Note time"]');
-          if (input.value === '10:15') return true;
-          Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, '10:15');
-          input.dispatchEvent(new Event('input', {bubbles: true}));
-          return false;"""), 10, "the composer's note time at 10:15")
+        # The note's clock time typed as a person does: a press on the field, its hour segment by the
+        # arrow keys, the hour, the next segment, the minutes.
+        field = self.app.press('input[aria-label="Note time"]')
+        self.app.keys("Left", "Left", "1", "0", "Right", "1", "5")
+        wait_until(lambda: self.app.driver.execute("return arguments[0].value === '10:15';", field), 15,
+                   "the composer's note time at 10:15")
         self.app.type_into("textarea[aria-label='Note']", "Wrote the plan")
         self.app.keys("Return")
         sql = "SELECT body, note_time, source, date_local, project_id FROM workbook_notes ORDER BY note_time"
