@@ -274,12 +274,12 @@ class TrayCloseSecondLaunchQuit(unittest.TestCase):
         app.keys("alt+F4")
         DESKTOP.wait_window("Vantory", visible=False)
         app.wait_seen("app:hidden")
-        time.sleep(0.5)
-        self.assertEqual(len([e for e in app.seen() if e["name"] == "app:hidden"]), 1)
         self.assertIsNone(app.exit_code(timeout=0.1), "closing must not end the process")
 
         app.tray.click("Open Vantory")
         DESKTOP.wait_window("Vantory")
+        # Shown again after the close: every word the close gave came before it.
+        self.assertEqual(len([e for e in app.seen() if e["name"] == "app:hidden"]), 1, "one app:hidden for one close")
 
         # A second launch hands over, exits 0, and the first window shows.
         self.assertEqual(app.driver.invoke("plugin:window|hide"), {"ok": None})
