@@ -40,6 +40,13 @@ return [r.left + r.width / 2, r.top + r.height / 2];
 """
 # The group blocks whose label is cut short by its block.
 CUT_LABELS = "return [...document.querySelectorAll('.cal-group .cal-block-label')].filter(l => l.scrollWidth > l.clientWidth).map(l => l.textContent);"
+# What the page heard of the pointer from here on (read when a drag is not stored as it should be).
+POINTER_LOG = """
+if (window.__pointerLog) return;
+window.__pointerLog = [];
+for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'lostpointercapture'])
+  document.addEventListener(type, (e) => window.__pointerLog.push(`${type} ${Math.round(e.clientX)},${Math.round(e.clientY)} ${e.buttons}`), true);
+"""
 TASKS = "SELECT id, title, project_id, planned_date, start_time, end_time, status, done_at, updated_at FROM tasks"
 
 
@@ -95,8 +102,10 @@ class Calendar(DeviceCase):
         try:
             return wait_until(lambda: (lambda r: r if pred(r) else None)(self.tasks()), timeout, what)
         except AssertionError as e:
-            # The rows as they stand tell a move stored elsewhere from one never stored.
-            raise AssertionError(f"{e}\nthe stored tasks: {self.tasks()!r}") from None
+            # The rows as they stand tell a move stored elsewhere from one never stored; the pointer's
+            # events, a drop the page never heard from one it heard and lost.
+            heard = self.app.driver.execute("return window.__pointerLog || null;")
+            raise AssertionError(f"{e}\nthe stored tasks: {self.tasks()!r}\nthe page heard: {heard!r}") from None
 
     def ratio(self):
         """Device pixels per CSS pixel of the dashboard window."""
@@ -143,6 +152,7 @@ class Calendar(DeviceCase):
         self.wait_text("Drag down on the day to plan a block")
         layer = f'.plan-layer[data-date="{key}"]'
         self.settled(LAYER_POINT, key, 12 * 60)
+        self.app.driver.execute(POINTER_LOG)
         ratio = self.ratio()
         _, _, ppm, frame_start, layer_top = self.app.driver.execute(LAYER_POINT, key, 12 * 60)
         # Drawn down five minutes from where the pointer presses the day.

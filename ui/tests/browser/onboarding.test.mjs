@@ -108,7 +108,7 @@ describe('error targets', () => {
       assert.equal(await page.evaluate(() => document.activeElement.selectionStart), 0);
       // The hint is back once nothing billable is chosen.
       await page.getByRole('radio', { name: /Non-billable/ }).click();
-      assert.equal(await page.locator('#onb-amount').count(), 0);
+      await page.locator('#onb-amount').waitFor({ state: 'detached' });
       assert.match(await page.getByRole('radio', { name: /Hourly rate/ }).innerText(), /Earnings follow billable hours\./);
       assert.deepEqual(errors, []);
     } finally {

@@ -168,7 +168,7 @@ describe('project dialogs', () => {
       await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
       await page.keyboard.press('Escape');
       await page.keyboard.press('Escape');
-      assert.equal(await dialog.getAttribute('class').then((c) => c.includes('is-closing')), true);
+      await eventually(() => dialog.getAttribute('class').then((c) => c.includes('is-closing')), true, 'the closing look');
       await page.clock.runFor(400);
       await dialog.waitFor({ state: 'detached' });
       assert.equal(await page.getByRole('tab', { name: /Clients/ }).getAttribute('aria-selected'), 'true');
