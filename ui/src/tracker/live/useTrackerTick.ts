@@ -5,7 +5,10 @@ import { onEverySecond } from '../engine/secondBeat';
 import { watchFocusDue } from '../focus/focusLifecycle';
 import { isPageHidden, watchPageVisibility } from '../pageVisibility';
 
-const VISIBLE_TICK_MS = 250;
+// Shown, the tick sets one timer for the moment what the window draws next changes (a counter's
+// second turning), not a timer on a fixed beat: a step that would render nothing is never taken.
+// Input held while tracking is shown this soon, when the clock moves nothing sooner.
+export const HELD_INPUT_MS = 250;
 // Hidden, the tick renders only when what runs on while no one looks (focus
 // sessions, check-ins, goal milestones) would read something new of the clock
 // (`hiddenFaceAt`: about once a minute), and sets one timer for that moment
@@ -57,10 +60,13 @@ export const SNAPSHOT_LEADS_MS = 1_500;
 
 /**
  * `ledBy`: for a window whose face the tracker window's snapshots move, the time of the last
- * one drawn; while they come (one a second) its own steps only show held input.
+ * one drawn; while they come (one a second) its own steps only show held input, and its next
+ * step of its own waits for the snapshots to stop.
  * `hiddenFaceAt`: what the window's own work reads of the clock while it is hidden; a hidden
  * step renders only when it changes (or held input is shown). Without it, hidden steps follow
  * `faceAt`.
+ * `watchHeld`: tells the tick when input starts being held (see activityBuffer.ts), so a shown
+ * window shows it within `HELD_INPUT_MS`.
  */
 export function useTrackerTick(
   isTracking: boolean,
@@ -69,11 +75,12 @@ export function useTrackerTick(
   faceAt: FaceAt,
   ledBy?: MutableRefObject<number>,
   hiddenFaceAt?: FaceAt,
+  watchHeld?: (wake: () => void) => () => void,
 ): number {
   const [tick, setTick] = useState(() => Date.now());
   const drawn = useRef(tick);
   drawn.current = tick;
-  // While hidden with a face of its own: plans the next step again (what the face reads moved).
+  // Plans the next step again (a render moved what the face reads, or a snapshot came).
   const replan = useRef<(() => void) | null>(null);
   useEffect(() => {
     if (!isTracking) {
@@ -83,6 +90,7 @@ export function useTrackerTick(
     }
     let timer: ReturnType<typeof setInterval> | undefined;
     let planned: ReturnType<typeof setTimeout> | undefined;
+    let plannedAt = Infinity;
     let leaveBeat: (() => void) | undefined;
     let watches: (() => void)[] = [];
     let face = faceAt;
@@ -90,26 +98,42 @@ export function useTrackerTick(
       drawn.current = now;
       setTick(now);
     };
+    const leads = (now: number) => ledBy !== undefined && now - ledBy.current < SNAPSHOT_LEADS_MS;
     const step = (always: boolean) => {
       // Input shown with the step is drawn at the step's time, so the countdown it restarts reads from now.
       const held = flushActivity();
       const now = Date.now();
-      if (!always && ledBy && now - ledBy.current < SNAPSHOT_LEADS_MS) {
+      if (!always && leads(now)) {
         if (held) draw(now);
         return;
       }
       if (always || held || face(now) !== face(drawn.current)) draw(now);
     };
     const onStep = () => step(false);
-    const plan = () => {
+    const stepAt = (at: number, now: number, next: () => void) => {
       if (planned !== undefined) clearTimeout(planned);
-      const now = Date.now();
-      const at = nextFaceChange(face, face(drawn.current), now);
+      plannedAt = at;
       planned = setTimeout(() => {
         planned = undefined;
+        plannedAt = Infinity;
         step(false);
-        plan();
+        next();
       }, at - now);
+    };
+    // Hidden: the moment the work's face changes.
+    const plan = () => {
+      const now = Date.now();
+      stepAt(nextFaceChange(face, face(drawn.current), now), now, plan);
+    };
+    // Shown: the moment the drawn face changes; led by snapshots, the moment they would have stopped.
+    const planShown = () => {
+      const now = Date.now();
+      const lapse = ledBy ? ledBy.current + SNAPSHOT_LEADS_MS : 0;
+      stepAt(lapse > now ? lapse : nextFaceChange(face, face(drawn.current), now), now, planShown);
+    };
+    const wake = () => {
+      const now = Date.now();
+      if (plannedAt > now + HELD_INPUT_MS) stepAt(now + HELD_INPUT_MS, now, planShown);
     };
     const disarm = () => {
       if (timer) clearInterval(timer);
@@ -117,6 +141,7 @@ export function useTrackerTick(
       leaveBeat?.();
       watches.forEach((release) => release());
       timer = planned = leaveBeat = undefined;
+      plannedAt = Infinity;
       watches = [];
       replan.current = null;
     };
@@ -130,11 +155,15 @@ export function useTrackerTick(
         // One timer for the moment the face changes, planned again when what it reads moves.
         watches = [watchFocusDue(plan)];
         replan.current = plan;
-        plan();
       } else if (hidden) leaveBeat = onEverySecond(onStep);
-      else timer = setInterval(onStep, role === 'mini' ? WIDGET_TICK_MS : VISIBLE_TICK_MS);
+      else if (role === 'mini') timer = setInterval(onStep, WIDGET_TICK_MS);
+      else {
+        if (watchHeld) watches = [watchHeld(wake)];
+        replan.current = planShown;
+      }
       // Shown again, the view renders at once with the true time.
       if (!hidden) step(true);
+      replan.current?.();
     };
     arm();
     const release = watchPageVisibility(arm);
@@ -142,8 +171,8 @@ export function useTrackerTick(
       disarm();
       release();
     };
-  }, [isTracking, flushActivity, role, faceAt, ledBy, hiddenFaceAt]);
-  // A render moves what the face reads (the anchors, the goal, the focus session's figures).
+  }, [isTracking, flushActivity, role, faceAt, ledBy, hiddenFaceAt, watchHeld]);
+  // A render moves what the face reads (the anchors, the goal, the focus session's figures, a snapshot).
   useEffect(() => replan.current?.());
   return tick;
 }

@@ -117,7 +117,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const addManualTime = useCallback((seconds: Partial<ManualTime>) => setManualSeconds(addManualSeconds(manualSecondsRef.current, seconds)), [setManualSeconds]);
 
   // --- activity, taken in at the next tick while tracking -------------------------
-  const { lastActivityTime, recentActivityEvents, flushActivity, setLastActivity, noteActivity, setRecentEvents } = useActivityBuffer(trackingRef);
+  const { lastActivityTime, recentActivityEvents, flushActivity, setLastActivity, noteActivity, setRecentEvents, watchHeld } = useActivityBuffer(trackingRef);
 
   // --- live counters -----------------------------------------------------------
   // The baseline is re-anchored in the render that sees the change, not in an
@@ -157,7 +157,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     },
     [flushActivity],
   );
-  const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, followsSnapshots ? snapshotAt : undefined, isMain ? workFaceAt : undefined);
+  const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, followsSnapshots ? snapshotAt : undefined, isMain ? workFaceAt : undefined, watchHeld);
   noteProviderRender();
   const tick = Math.max(stepTick, snapshotTick);
 
