@@ -34,7 +34,7 @@ import { useTrackerSignals } from '../live/useTrackerSignals';
 import { useAuxiliaryMirror } from '../mirror/useAuxiliaryMirror';
 import { useAutoStart } from '../autostart/useAutoStart';
 import { useTotalsCacheWriter } from './providerPersistence';
-import { addManualSeconds, buildLiveSnapshot, faceAt, hiddenFaceAt, idleCountdownAt, liveFigures, micHoldAt, trackingState, withManual, type FaceInputs, type PublishedFocus, type SnapshotInputs } from './providerValue';
+import { addManualSeconds, buildLiveSnapshot, faceAt, snapshotTime, hiddenFaceAt, idleCountdownAt, liveFigures, micHoldAt, trackingState, withManual, type FaceInputs, type PublishedFocus, type SnapshotInputs } from './providerValue';
 import { useActivityBuffer } from '../live/activityBuffer';
 import { useTrackerTick } from '../live/useTrackerTick';
 import { noteProviderRender } from '../live/renderCount';
@@ -153,7 +153,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     (atMs: number) => {
       snapshotAt.current = atMs;
       flushActivity();
-      setSnapshotTick(atMs);
+      setSnapshotTick((drawnAt) => snapshotTime(drawnAt, atMs, trackingRef.current));
     },
     [flushActivity],
   );
