@@ -104,14 +104,17 @@ describe("the tracking provider's tick", () => {
       wake = w;
       return () => void (wake = null);
     };
-    const { result } = renderHook(() => useTrackerTick(true, flush, 'main', face, undefined, undefined, watchHeld));
+    const { result, rerender } = renderHook(() => useTrackerTick(true, flush, 'main', face, undefined, undefined, watchHeld));
     const looks = flush.mock.calls.length;
     act(() => void vi.advanceTimersByTime(1_000));
     expect(flush.mock.calls.length).toBe(looks);
     expect(result.current).toBe(day);
     held = true;
     act(() => wake!());
-    act(() => void vi.advanceTimersByTime(HELD_INPUT_MS - 1));
+    // A render meanwhile (which plans the next step again) does not put it off.
+    act(() => void vi.advanceTimersByTime(100));
+    rerender();
+    act(() => void vi.advanceTimersByTime(HELD_INPUT_MS - 101));
     expect(result.current).toBe(day);
     act(() => void vi.advanceTimersByTime(1));
     expect(result.current).toBe(day + 1_000 + HELD_INPUT_MS);

@@ -91,6 +91,8 @@ export function useTrackerTick(
     let timer: ReturnType<typeof setInterval> | undefined;
     let planned: ReturnType<typeof setTimeout> | undefined;
     let plannedAt = Infinity;
+    // When held input is due to be shown (Infinity: none held).
+    let heldDue = Infinity;
     let leaveBeat: (() => void) | undefined;
     let watches: (() => void)[] = [];
     let face = faceAt;
@@ -102,6 +104,7 @@ export function useTrackerTick(
     const step = (always: boolean) => {
       // Input shown with the step is drawn at the step's time, so the countdown it restarts reads from now.
       const held = flushActivity();
+      heldDue = Infinity;
       const now = Date.now();
       if (!always && leads(now)) {
         if (held) draw(now);
@@ -129,11 +132,12 @@ export function useTrackerTick(
     const planShown = () => {
       const now = Date.now();
       const lapse = ledBy ? ledBy.current + SNAPSHOT_LEADS_MS : 0;
-      stepAt(lapse > now ? lapse : nextFaceChange(face, face(drawn.current), now), now, planShown);
+      const at = lapse > now ? lapse : nextFaceChange(face, face(drawn.current), now);
+      stepAt(Math.min(at, heldDue), now, planShown);
     };
     const wake = () => {
-      const now = Date.now();
-      if (plannedAt > now + HELD_INPUT_MS) stepAt(now + HELD_INPUT_MS, now, planShown);
+      heldDue = Math.min(heldDue, Date.now() + HELD_INPUT_MS);
+      if (plannedAt > heldDue) planShown();
     };
     const disarm = () => {
       if (timer) clearInterval(timer);
@@ -141,7 +145,7 @@ export function useTrackerTick(
       leaveBeat?.();
       watches.forEach((release) => release());
       timer = planned = leaveBeat = undefined;
-      plannedAt = Infinity;
+      plannedAt = heldDue = Infinity;
       watches = [];
       replan.current = null;
     };
