@@ -142,6 +142,21 @@ describe("the tracking provider's tick", () => {
     expect(result.current).toBe(day + 12_000);
   });
 
+  it('a hidden window led by snapshots takes no step, and renders at once with the true time when shown', () => {
+    const visibility = vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
+    const face = (ms: number) => String(Math.floor(ms / 1000));
+    const flush = vi.fn(() => false);
+    const { result } = renderHook(() => useTrackerTick(true, flush, 'dashboard', face, { current: 0 }));
+    const looks = flush.mock.calls.length;
+    act(() => void vi.advanceTimersByTime(60_000));
+    expect(flush.mock.calls.length).toBe(looks);
+    expect(result.current).toBe(day);
+    visibility.mockReturnValue('visible');
+    act(() => void document.dispatchEvent(new Event('visibilitychange')));
+    expect(result.current).toBe(day + 60_000);
+    visibility.mockRestore();
+  });
+
   it("hidden, renders only when what the window's own work reads changes, and at once with the true time when shown", () => {
     const visibility = vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
     const shown = (ms: number) => String(Math.floor(ms / 1000));

@@ -153,7 +153,9 @@ export function useTrackerTick(
       disarm();
       const hidden = isPageHidden();
       // A hidden widget (switched off) draws nothing and runs nothing on the tick: it rests until shown.
-      if (hidden && role === 'mini') return;
+      // So does a hidden window led by snapshots (the dashboard): it holds the last one and takes it
+      // in when shown, and nothing of it reads the clock meanwhile.
+      if (hidden && (role === 'mini' || ledBy)) return;
       face = hidden ? (hiddenFaceAt ?? faceAt) : faceAt;
       if (hidden && hiddenFaceAt) {
         // One timer for the moment the face changes, planned again when what it reads moves.
