@@ -68,9 +68,10 @@ describe("the tracking provider's tick", () => {
   afterEach(() => vi.useRealTimers());
 
   it.each([
-    ['one counter turning on whole seconds', [0], 10],
-    ['counters on three phases (.000, .300, .600)', [0, 300, 600], 30],
-  ])('shown, steps only at the moments what is drawn changes: %s', (_name, phases, steps) => {
+    ['one counter turning on whole seconds', [0], 10, [0], 10_000],
+    ['counters on three phases (.000, .300, .600)', [0, 300, 600], 30, [0, 300, 600], 10_000],
+    ['counters on three phases within a quarter second (.000, .100, .200): one step at the last', [0, 100, 200], 10, [200], 9_200],
+  ])('shown, steps only at the moments what is drawn changes: %s', (_name, phases, steps, drawnPhases, last) => {
     const face = (ms: number) => phases.map((p) => Math.floor((ms - p) / 1000)).join('|');
     const flush = vi.fn(() => false);
     let renders = 0;
@@ -87,8 +88,8 @@ describe("the tracking provider's tick", () => {
     // Each step renders, and on the millisecond its counter turns.
     expect(flush.mock.calls.length - looks).toBe(steps);
     expect(renders - first).toBe(steps);
-    expect(new Set(drawnAt.slice(first).map((t) => (t - day) % 1000))).toEqual(new Set(phases));
-    expect(result.current).toBe(day + 10_000);
+    expect(new Set(drawnAt.slice(first).map((t) => (t - day) % 1000))).toEqual(new Set(drawnPhases));
+    expect(result.current).toBe(day + last);
   });
 
   it('shows held input within a quarter second of its arrival, and takes no step without it', () => {

@@ -7,8 +7,29 @@ import { isPageHidden, watchPageVisibility } from '../pageVisibility';
 
 // Shown, the tick sets one timer for the moment what the window draws next changes (a counter's
 // second turning), not a timer on a fixed beat: a step that would render nothing is never taken.
-// Input held while tracking is shown this soon, when the clock moves nothing sooner.
+// What changes is shown within this long: counters turning this close together are drawn in one
+// step, and input held while tracking is shown this soon when the clock moves nothing sooner.
 export const HELD_INPUT_MS = 250;
+
+/**
+ * When a shown window steps next, from `from`: at the face's next change, or at the last of the
+ * changes that follow it within `HELD_INPUT_MS`, so that they are drawn in one render.
+ */
+export function nextShownStep(face: FaceAt, drawn: string, from: number): number {
+  const first = nextFaceChange(face, drawn, from);
+  const end = first + HELD_INPUT_MS - 1;
+  const last = face(end);
+  if (face(first) === last) return first;
+  // The counters only move on: the earliest moment the face reads as it will at the window's end.
+  let before = first;
+  let at = end;
+  while (at - before > 1) {
+    const mid = Math.floor((before + at) / 2);
+    if (face(mid) === last) at = mid;
+    else before = mid;
+  }
+  return at;
+}
 // Hidden, the tick renders only when what runs on while no one looks (focus
 // sessions, check-ins, goal milestones) would read something new of the clock
 // (`hiddenFaceAt`: about once a minute), and sets one timer for that moment
@@ -132,7 +153,7 @@ export function useTrackerTick(
     const planShown = () => {
       const now = Date.now();
       const lapse = ledBy ? ledBy.current + SNAPSHOT_LEADS_MS : 0;
-      const at = lapse > now ? lapse : nextFaceChange(face, face(drawn.current), now);
+      const at = lapse > now ? lapse : nextShownStep(face, face(drawn.current), now);
       stepAt(Math.min(at, heldDue), now, planShown);
     };
     const wake = () => {
