@@ -132,7 +132,9 @@ bool XvfbServer::mark() {
 
 WindowManager::WindowManager(const std::map<std::string, std::string>& env)
     : process_({"openbox", "--startup", "xprop -root -f VANTORY_WM_STARTED 8s -set VANTORY_WM_STARTED yes"}, env) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // A bound for a window manager that never starts, not a measure: on a loaded two-processor
+  // machine openbox was seen to take over ten seconds to take the screen.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
     std::string out;
     if (run_command({"xprop", "-root", "VANTORY_WM_STARTED"}, env, &out) == 0 &&
