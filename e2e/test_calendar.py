@@ -649,5 +649,25 @@ class Calendar(DeviceCase):
         self.assertIn(f"\u2013 {sunday.day} ", self.app.driver.execute(trigger))
 
 
+    def test_8_tab_from_a_typed_block_name_saves_it_and_walks_on_through_the_editor(self):
+        self.open_dashboard("calendar")
+        self.wait_text("Drag down on the day to plan a block")
+        self.app.press('button[aria-label="Add a block"]')
+        self.wait_tasks(lambda r: len(r) == 1 and r[0]["start_time"], "the added block")
+        wait_until(lambda: self.app.driver.execute("return !!document.activeElement?.matches('.plan-editor-name');"), 10,
+                   "the keyboard in the new block's name")
+        self.app.type_into(".plan-editor-name", "Glaze test")
+        # Tab leaves the name, which saves it, and the keyboard goes on through the editor's controls.
+        focus = "const a = document.activeElement; return a && a !== document.body ? (a.getAttribute('aria-label') || a.textContent.trim()) : 'the page body';"
+        for stop in ("Project: ", "Starts", "Ends", "To do", "Doing", "Done", "Delete task"):
+            self.app.keys("Tab")
+            try:
+                wait_until(lambda: self.app.driver.execute(focus).startswith(stop), 10, f"Tab on to {stop}")
+            except AssertionError as e:
+                raise AssertionError(f"{e}: the focus is on {self.app.driver.execute(focus)}") from None
+        self.wait_tasks(lambda r: r[0]["title"] == "Glaze test", "the name saved on leaving it")
+        self.assertEqual(self.tasks()[0]["status"], "todo", "walking past the status buttons changed nothing")
+        self.app.shoot_light_and_dark("plan-editor-tab-walk")
+
 if __name__ == "__main__":
     sys.exit(main("calendar end-to-end tests"))

@@ -196,7 +196,7 @@ describe('plan on the grid', () => {
       // and Tab walks its controls from the top (the name, then the project).
       await page.getByRole('dialog', { name: 'Edit Call the printer' }).waitFor();
       await until(() => page.evaluate(() => document.activeElement?.classList.contains('plan-editor-body') && document.activeElement.matches(':focus-visible')), 'the focus on the editor, drawn');
-      await until(() => page.evaluate(() => !document.querySelector('.plan-editor button[aria-haspopup]')?.disabled), 'the name saved');
+      await until(() => page.evaluate(() => document.querySelector('.plan-editor button[aria-haspopup]')?.getAttribute('aria-disabled') !== 'true'), 'the name saved');
       await page.keyboard.press('Tab');
       await until(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label') === 'Task'), 'Tab to the name');
       await page.keyboard.press('Tab');

@@ -78,7 +78,7 @@ export function TimeBar({ range, format, color, disabled, onCommit }: TimeBarPro
     return (
       <span
         role="slider"
-        tabIndex={disabled ? -1 : 0}
+        tabIndex={0}
         aria-label={edge === 'start' ? 'Starts' : 'Ends'}
         aria-valuemin={bar.start}
         aria-valuemax={bar.end}
