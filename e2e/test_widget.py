@@ -768,9 +768,17 @@ class WidgetHands(NudgeHelpers):
         wait_until(lambda: self.widget_js("return !document.querySelector('.mini__stack:hover, .mini__candle:hover');"), 10, "the pointer off the widget")
         wait_until(lambda: not self.expanded(), 10, "the widget folded back with the keyboard in another window")
         self.shot("widget-folded-after-note")
-        # Coming back by the pointer still unfolds it.
+        # Coming back by the pointer still unfolds it; its Stop puts the candle out.
         self.on_widget(lambda: self.app.hover(".mini-pill"))
         wait_until(self.expanded, 10, "the widget expanded under the pointer")
+        self.shot("widget-lit-hover")
+        self.in_widget(lambda: self.app.press('[aria-label="Stop tracking"]'))
+        wait_until(lambda: not [r for r in self.entries() if r["status"] == "RUNNING"], 15, "the entry stopped from the widget")
+        wait_until(lambda: self.widget_js("return !!document.querySelector('.candle--out');"), 10, "the candle out")
+        self.shot("widget-unlit-hover")
+        DESKTOP.run("xdotool", "mousemove", "1200", "300")
+        wait_until(lambda: not self.expanded(), 10, "the widget folded with the pointer gone")
+        self.shot("widget-unlit")
 
 
 class CheckinNotification(NudgeHelpers):
