@@ -169,6 +169,26 @@ describe('calendar cards', () => {
     }
   });
 
+  test('Day: the empty plan\'s hint lies where no session is, never over a block', async () => {
+    const { context, page, errors } = await open('Day');
+    try {
+      const hint = page.locator('.cal-plan-hint');
+      await hint.waitFor();
+      await page.locator('.cal-block[data-session-id="e1"]').waitFor();
+      const over = await page.evaluate(() => {
+        const h = document.querySelector('.cal-plan-hint').getBoundingClientRect();
+        return [...document.querySelectorAll('.cal-block')]
+          .map((b) => ({ label: b.getAttribute('aria-label'), r: b.getBoundingClientRect() }))
+          .filter(({ r }) => r.top < h.bottom && r.bottom > h.top && r.left < h.right && r.right > h.left)
+          .map(({ label }) => label);
+      });
+      assert.deepEqual(over, [], 'the hint is drawn over no session');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('List: a row shows the hover card, a group row its applications and project dots', async () => {
     const { context, page, errors } = await open('List');
     try {

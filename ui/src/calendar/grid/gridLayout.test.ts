@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { sessionRecord as makeRecord } from '../../testing/sessionRecords';
-import { gridFrame, layoutSessions, noteLines, sizeClass, squeezeLane } from './gridLayout';
+import { gridFrame, hintTop, layoutSessions, noteLines, sizeClass, squeezeLane } from './gridLayout';
 import { blockIconSize, fitLines } from './SessionBlocks';
 import { workWindowForDay } from '../../kit/services/workWindow';
 
@@ -122,6 +122,17 @@ test('squeezeLane moves the next block down where the room above is taken, and k
     [48, 10],
     [62, 28],
   ]);
+});
+
+test.each([
+  ['an empty day: at the top', [], 608, 8],
+  ['a session well below the top leaves the top free', [{ top: 200, height: 40 }], 608, 8],
+  ['a session at the top: below it', [{ top: 0, height: 107 }], 608, 115],
+  ['sessions one under another at the top, too close for the hint between: below the run', [{ top: 0, height: 28 }, { top: 40, height: 28 }, { top: 100, height: 28 }], 608, 136],
+  ['room between two sessions at the top: there', [{ top: 0, height: 28 }, { top: 90, height: 28 }], 608, 36],
+  ['sessions over the whole day: none', [{ top: 0, height: 600 }], 608, null],
+])('the plan hint, %s', (_name, blocks, height, want) => {
+  expect(hintTop(blocks, height)).toBe(want);
 });
 
 describe('workWindowForDay', () => {

@@ -104,6 +104,22 @@ export function squeezeLane<T extends { lane: number; lanes: number; top: number
 /** A block squeezed below the least height has no room for a line of text: it shows its colour alone. */
 export const isThin = (height: number) => height < MIN_BLOCK_PX;
 
+const HINT_PX = 20;
+const HINT_MARGIN_PX = 8;
+
+/**
+ * Where the empty plan's hint goes in a day column: the first stretch from the top that no block
+ * covers, or null when the blocks leave none (the hint is never drawn over a session).
+ */
+export function hintTop(blocks: readonly { top: number; height: number }[], height: number): number | null {
+  let y = HINT_MARGIN_PX;
+  for (const b of [...blocks].sort((a, c) => a.top - c.top)) {
+    if (b.top >= y + HINT_PX + HINT_MARGIN_PX) break;
+    y = Math.max(y, b.top + b.height + HINT_MARGIN_PX);
+  }
+  return y + HINT_PX <= height ? y : null;
+}
+
 export function layoutSessions(sessions: readonly SessionRecord[], frame: Frame, date: string, week: boolean): Positioned[] {
   const gap = minGapMs(frame);
   const longestShort = week ? Math.max(SHORT_SESSION_MS, gap) : SHORT_SESSION_MS;
