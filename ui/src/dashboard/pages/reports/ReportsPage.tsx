@@ -105,7 +105,19 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
             />
           </Tooltip>
           {sectionsOpen ? (
-            <div className="nl-popover" role="dialog" aria-label="Sections on this page">
+            <div
+              className="nl-popover"
+              role="dialog"
+              aria-label="Sections on this page"
+              onKeyDown={(e) => {
+                // Escape puts the sections away and gives the keyboard back to the button that opened them.
+                if (e.key !== 'Escape') return;
+                e.preventDefault();
+                e.stopPropagation();
+                setSectionsOpen(false);
+                e.currentTarget.parentElement?.querySelector<HTMLElement>('button[aria-label="Choose the sections on this page"]')?.focus();
+              }}
+            >
               <strong>On this page</strong>
               <p>Show or hide sections.</p>
               {SECTIONS.map(([id, label]) => (
