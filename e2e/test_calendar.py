@@ -669,5 +669,62 @@ class Calendar(DeviceCase):
         self.assertEqual(self.tasks()[0]["status"], "todo", "walking past the status buttons changed nothing")
         self.app.shoot_light_and_dark("plan-editor-tab-walk")
 
+    def test_9_a_run_of_short_sessions_one_after_another_each_seen_none_over_another_nor_under_the_hint(self):
+        # Four sessions of six or seven minutes one after another, each named by its check-in, an
+        # hour before now: each too short for a block's least height.
+        env = self.device.env(DESKTOP)
+        now = datetime.now().astimezone().replace(second=0, microsecond=0)
+        first = max(now.replace(hour=0, minute=5), now - timedelta(minutes=60))
+        run = ((0, 7, "Trimmed the bowls"), (8, 7, "Toast note: Loaded kiln Cone 6 glaze"), (15, 6, "Waxed the feet"), (22, 21, "kiln check"))
+        ids = []
+        for offset, minutes, note in run:
+            begin = first + timedelta(minutes=offset)
+            row = host_calls(HOST, env, [("create_time_entry_local", {"projectId": self.alpha, "startTime": utc(begin)})])[0]
+            seconds = minutes * 60
+            host_calls(HOST, env, [
+                ("update_time_entry_local", {"id": row["id"], "endTime": utc(begin + timedelta(seconds=seconds)), "duration": seconds,
+                                             "productiveTime": seconds, "idleTime": 0, "breakTime": 0, "status": "FINALIZED", "isActive": False}),
+                ("create_workbook_note_local", {"body": note, "noteTime": utc(begin + timedelta(minutes=minutes - 1)), "source": "check_in",
+                                                "timeEntryId": row["id"], "projectId": self.alpha})])
+            ids.append(row["id"])
+        # And one at the top of the day's hours, where the empty plan's hint would go.
+        morning = now.replace(hour=9, minute=2)
+        if morning + timedelta(minutes=18) < first:
+            row = host_calls(HOST, env, [("create_time_entry_local", {"projectId": self.alpha, "startTime": utc(morning)})])[0]
+            host_calls(HOST, env, [("update_time_entry_local", {"id": row["id"], "endTime": utc(morning + timedelta(minutes=18)), "duration": 1080,
+                                                                "productiveTime": 1080, "idleTime": 0, "breakTime": 0, "status": "FINALIZED", "isActive": False})])
+        self.open_dashboard("calendar")
+        drawn = """
+          const els = arguments[0].map((id) => document.querySelector(`.cal-block[data-session-id="${id}"]`));
+          if (!els.every(Boolean)) return null;
+          els[1].scrollIntoView({block: 'center'});
+          return els.map((el) => {
+            const r = el.getBoundingClientRect();
+            const shown = [...el.querySelectorAll('.cal-block-label, .cal-block-time, .cal-block-tab')].filter((t) => t.getClientRects().length);
+            const cut = shown.filter((t) => { const q = t.getBoundingClientRect(); return q.top < r.top - 0.5 || q.bottom > r.bottom + 0.5; });
+            return {top: Math.round(r.top), bottom: Math.round(r.bottom), texts: shown.map((t) => t.textContent), cut: cut.map((t) => t.textContent)};
+          });"""
+        # The labels come with the notes, read beside the sessions: the blocks as drawn once settled.
+        blocks = wait_until(lambda: (lambda b: b if b and b[3]["texts"] and "kiln check" in b[3]["texts"] else None)(
+            self.settled(drawn, ids)), 30, "the four blocks drawn with their labels")
+        for i, b in enumerate(blocks):
+            self.assertEqual(b["cut"], [], f"block {i} shows text cut by its edges: {blocks}")
+            if i:
+                self.assertGreaterEqual(b["top"], blocks[i - 1]["bottom"], f"block {i} is drawn over block {i - 1}: {blocks}")
+        # The empty plan's hint is drawn over no session.
+        over = self.app.driver.execute("""
+          const h = document.querySelector('.cal-plan-hint')?.getBoundingClientRect();
+          if (!h) return [];
+          return [...document.querySelectorAll('.cal-block')].map((b) => [b.getAttribute('aria-label'), b.getBoundingClientRect()])
+            .filter(([, r]) => r.top < h.bottom && r.bottom > h.top && r.left < h.right && r.right > h.left).map(([label]) => label);""")
+        self.assertEqual(over, [], "the plan's hint over a session")
+        # Each block is where the X pointer finds it (the harness's hit test), and shows its card.
+        for (offset, minutes, note), sid in zip(run, ids):
+            self.app.hover(f'.cal-block[data-session-id="{sid}"]')
+            wait_until(lambda: (self.card_texts() or {}).get("title") == note, 10, f"the card of {note!r} under the pointer")
+        self.app.hover(".cal-legend")
+        wait_until(lambda: self.card_texts() is None, 10, "the hover card gone with the pointer")
+        self.app.shoot_light_and_dark("calendar-day-short-run", scroll_to=f'.cal-block[data-session-id="{ids[1]}"]')
+
 if __name__ == "__main__":
     sys.exit(main("calendar end-to-end tests"))

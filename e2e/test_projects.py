@@ -461,6 +461,27 @@ class Leaderboard(DashboardCase):
         CLOUD.token_lifetime(3600)
         super().tearDown()
 
+    def fits_a_small_window(self):
+        """The dashboard made 800 x 600 (the window's size is the fixture, set through the shell as the
+        window manager would): the page fits its card's width, nothing cut at its right edge; then
+        maximised again."""
+        for cmd, args in (("plugin:window|unmaximize", {}), ("plugin:window|set_size", {"value": {"type": "Logical", "data": {"width": 800, "height": 600}}})):
+            self.assertEqual(self.app.driver.invoke(cmd, {"label": "dashboard", **args}), {"ok": None}, cmd)
+        wait_until(lambda: self.app.driver.execute("return window.innerWidth <= 800;"), 10, "the dashboard 800 px wide")
+        cut = """
+          const card = document.querySelector('.lb-page').closest('main') || document.querySelector('.lb-page').parentElement;
+          const edge = card.getBoundingClientRect().right;
+          const wide = [...document.querySelectorAll('.lb-page *')].filter((el) => el.getClientRects().length && el.getBoundingClientRect().right > edge + 0.5);
+          return {scroll: card.scrollWidth - card.clientWidth, wide: wide.slice(0, 5).map((el) => el.tagName.toLowerCase() + '.' + el.className)};"""
+        # Read once the page has laid itself out at that width (two frames after the resize reached it).
+        self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
+        got = self.app.driver.execute(cut)
+        for theme in ("dark", "light"):
+            self.shoot_in(theme, "leaderboard-800")
+        self.assertEqual(got, {"scroll": 0, "wide": []}, "the leaderboard in an 800 x 600 window")
+        self.assertEqual(self.app.driver.invoke("plugin:window|maximize", {"label": "dashboard"}), {"ok": None})
+        wait_until(lambda: self.app.driver.execute("return window.innerWidth > 1000;"), 10, "the dashboard maximised again")
+
     def test_join_rank_rename_leave_offline_and_sign_out(self):
         tag = self.device.user_id[:8]
         self.other_account(f"ann-{tag}@example.com", "Ann Lee", "DE", 900, 2)
@@ -479,6 +500,7 @@ class Leaderboard(DashboardCase):
         self.assertEqual(self.app.driver.execute(ROW_TIMES), [["15h 00m", 1], ["30m", 1]])
         for theme in ("dark", "light"):
             self.shoot_in(theme, "leaderboard-thin")
+        self.fits_a_small_window()
         self.type_into("input[placeholder='A name or a pseudonym']", "Dana D")
         # The country picker: its search takes the focus, typing narrows the list, Enter picks the first.
         self.click("Don't show")

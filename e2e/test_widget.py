@@ -745,6 +745,41 @@ class WidgetHands(NudgeHelpers):
         # Its shape went with it: the pointer falls through where it was.
         wait_until(lambda: self.lets_pointer_through(self.widget_xid()), 10, "the widget letting the pointer through")
 
+    def test_13_after_escape_from_the_note_card_the_widget_folds_once_another_window_has_the_keyboard(self):
+        self.launch()
+        self.start_alpha()
+        self.hide_tracker()
+        self.widget_xid()
+        dashboard = self.open_dashboard()
+        note = lambda: self.widget_js("return !!document.querySelector('.mini-card--note');")
+        # The note card from the menu, a few words typed by X keys, then Escape: the card goes and
+        # the focus is back on the pill, the controls out for the keyboard that came in.
+        self.press_widget(".mini-pill")
+        self.press_widget(".mini-menu__item", "Add a note")
+        self.on_widget(lambda: self.app.type_into(".mini-card--note textarea", "Half a thought"))
+        self.in_widget(lambda: self.app.keys("Escape"))
+        wait_until(lambda: not note(), 10, "the note card closed by Escape")
+        self.assertEqual(self.widget_js("return document.activeElement && document.activeElement.className;"), "mini-pill")
+        # The pointer goes to the dashboard and presses there: the keyboard is that window's now, and
+        # the widget, with neither the pointer nor the keyboard on it, folds back.
+        self.app.driver.switch_to(dashboard)
+        self.app.press("main.nl-page-card")
+        self.app.driver.switch_to(self.main)
+        wait_until(lambda: self.widget_js("return !document.querySelector('.mini__stack:hover, .mini__candle:hover');"), 10, "the pointer off the widget")
+        wait_until(lambda: not self.expanded(), 10, "the widget folded back with the keyboard in another window")
+        self.shot("widget-folded-after-note")
+        # Coming back by the pointer still unfolds it; its Stop puts the candle out.
+        self.on_widget(lambda: self.app.hover(".mini-pill"))
+        wait_until(self.expanded, 10, "the widget expanded under the pointer")
+        self.shot("widget-lit-hover")
+        self.in_widget(lambda: self.app.press('[aria-label="Stop tracking"]'))
+        wait_until(lambda: not [r for r in self.entries() if r["status"] == "RUNNING"], 15, "the entry stopped from the widget")
+        wait_until(lambda: self.widget_js("return !!document.querySelector('.candle--out');"), 10, "the candle out")
+        self.shot("widget-unlit-hover")
+        DESKTOP.run("xdotool", "mousemove", "1200", "300")
+        wait_until(lambda: not self.expanded(), 10, "the widget folded with the pointer gone")
+        self.shot("widget-unlit")
+
 
 class CheckinNotification(NudgeHelpers):
     """With the widget switched off, the check-in goes to the desktop's notification service."""

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 import { calendarBridge } from './calendarBridge.mjs';
 import { withFakeShell } from './fakeShell.mjs';
-import { PAGE_NOW, trackedDay } from './calendarFixture.mjs';
+import { DAY, PAGE_NOW, trackedDay } from './calendarFixture.mjs';
 
 let server;
 let browser;
@@ -16,13 +16,13 @@ let browser;
 before(async () => ({ server, browser } = await openBuiltInterface()));
 after(() => closeBuiltInterface({ server, browser }));
 
-async function open(view, viewport = { width: 1280, height: 1000 }) {
+async function open(view, viewport = { width: 1280, height: 1000 }, day = trackedDay()) {
   const context = await browser.newContext({ viewport, timezoneId: 'UTC' });
   await context.clock.install({ time: PAGE_NOW });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await withFakeShell(page, calendarBridge, trackedDay());
+  await withFakeShell(page, calendarBridge, day);
   await page.goto(`${server.url}/?view=dashboard&page=calendar`, { waitUntil: 'networkidle' });
   await page.locator('.cal-block').first().waitFor();
   if (view !== 'Day') await page.getByRole('group', { name: 'Calendar view' }).getByRole('button', { name: view, exact: true }).click();
@@ -113,6 +113,77 @@ describe('calendar cards', () => {
       assert.equal(long, width > 190, `at ${width}px the long form shows: ${long}`);
       assert.equal(short, !long);
       assert.equal(cut, false, `the label fits its block at ${width}px`);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('Day: sessions of six or seven minutes one after another are each seen, none drawn over another, each label whole or left out', async () => {
+    const base = trackedDay();
+    const run = [
+      ['r1', '15:57', 7, 'Trimmed the bowls'],
+      ['r2', '16:05', 7, 'Toast note: Loaded kiln Cone 6 glaze'],
+      ['r3', '16:12', 6, 'Waxed the feet'],
+      ['r4', '16:19', 21, 'kiln check'],
+    ];
+    const seconds = (m) => m * 60;
+    const entries = run.map(([id, from, minutes]) => ({ ...base.entries[0], id, start_time: `${DAY}T${from}:00.000Z`, end_time: new Date(Date.parse(`${DAY}T${from}:00.000Z`) + minutes * 60_000).toISOString(), duration: seconds(minutes), productive_time: seconds(minutes), idle_time: 0 }));
+    const notes = run.map(([id, from, , text]) => ({ ...base.notes[0], id: `note-${id}`, time_entry_id: id, note_time: `${DAY}T${from}:30.000Z`, body: text }));
+    const { context, page, errors } = await open('Day', { width: 1280, height: 1000 }, { ...base, entries: [...base.entries, ...entries], notes: [...base.notes, ...notes] });
+    try {
+      const blocks = run.map(([id]) => page.locator(`.cal-block[data-session-id="${id}"]`));
+      await blocks[3].waitFor();
+      for (const b of blocks) await b.scrollIntoViewIfNeeded();
+      const drawn = await page.evaluate((ids) =>
+        ids.map((id) => {
+          const el = document.querySelector(`.cal-block[data-session-id="${id}"]`);
+          const r = el.getBoundingClientRect();
+          const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+          // Every piece of text the block shows, and whether it lies whole inside the block.
+          const shown = [...el.querySelectorAll('.cal-block-label, .cal-block-time, .cal-block-tab')].filter((t) => t.getClientRects().length && getComputedStyle(t).visibility !== 'hidden');
+          const cut = shown.filter((t) => {
+            const q = t.getBoundingClientRect();
+            return q.height > 0 && (q.top < r.top || q.bottom > r.bottom);
+          });
+          return { id, top: r.top, bottom: r.bottom, seen: el.contains(hit), texts: shown.map((t) => t.textContent), cut: cut.map((t) => t.textContent) };
+        }),
+      run.map(([id]) => id));
+      for (const [i, b] of drawn.entries()) {
+        assert.ok(b.seen, `${b.id} is seen at its middle: ${JSON.stringify(drawn)}`);
+        assert.deepEqual(b.cut, [], `${b.id} shows no text cut by its edges: ${JSON.stringify(b)}`);
+        if (i > 0) assert.ok(b.top >= drawn[i - 1].bottom, `${b.id} starts below ${drawn[i - 1].id}: ${JSON.stringify(drawn)}`);
+      }
+      assert.ok(drawn.some((b) => b.texts.length), 'the blocks that have room keep their labels');
+      // A block with no room for its label is still named and still shows its card.
+      const thin = drawn.find((b) => !b.texts.length);
+      if (thin) {
+        const el = page.locator(`.cal-block[data-session-id="${thin.id}"]`);
+        assert.match(await el.getAttribute('aria-label'), new RegExp(`^${run.find(([id]) => id === thin.id)[3]}, `));
+        await el.hover();
+        await card(page).waitFor();
+        assert.equal(await card(page).locator('.nl-facts-title').textContent(), run.find(([id]) => id === thin.id)[3]);
+      }
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('Day: the empty plan\'s hint lies where no session is, never over a block', async () => {
+    const { context, page, errors } = await open('Day');
+    try {
+      const hint = page.locator('.cal-plan-hint');
+      await hint.waitFor();
+      await page.locator('.cal-block[data-session-id="e1"]').waitFor();
+      const over = await page.evaluate(() => {
+        const h = document.querySelector('.cal-plan-hint').getBoundingClientRect();
+        return [...document.querySelectorAll('.cal-block')]
+          .map((b) => ({ label: b.getAttribute('aria-label'), r: b.getBoundingClientRect() }))
+          .filter(({ r }) => r.top < h.bottom && r.bottom > h.top && r.left < h.right && r.right > h.left)
+          .map(({ label }) => label);
+      });
+      assert.deepEqual(over, [], 'the hint is drawn over no session');
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }

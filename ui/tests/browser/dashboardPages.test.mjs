@@ -163,6 +163,30 @@ describe('time reports', () => {
     }
   });
 
+  test('Escape puts the sections popover away and gives the keyboard back to its button; a press outside puts it away', async () => {
+    const { context, page, errors } = await openPage('reports');
+    try {
+      await page.waitForFunction(() => document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'false');
+      const button = page.getByRole('button', { name: 'Choose the sections on this page' });
+      await button.click();
+      const popover = page.getByRole('dialog', { name: 'Sections on this page' });
+      await popover.getByRole('switch').first().click();
+      await page.keyboard.press('Escape');
+      await popover.waitFor({ state: 'detached' });
+      assert.equal(await button.getAttribute('aria-expanded'), 'false');
+      await eventually(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Choose the sections on this page', 'the keyboard back on the button');
+      // Opened again, a press on the page beside it puts it away too; a press inside keeps it.
+      await button.click();
+      await popover.getByText('Show or hide sections.').click();
+      assert.equal(await popover.count(), 1, 'a press inside keeps it');
+      await page.locator('h1', { hasText: 'Time reports' }).click();
+      await popover.waitFor({ state: 'detached' });
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('the session log searches, sorts newest, oldest and longest first, and opens one row at a time', async () => {
     const { context, page } = await openPage('reports');
     try {

@@ -14,8 +14,8 @@ let browser;
 before(async () => ({ server, browser } = await openBuiltInterface()));
 after(() => closeBuiltInterface({ server, browser }));
 
-function projectsBridge({ cloud } = {}) {
-  const clients = [];
+function projectsBridge({ cloud, clients: seeded } = {}) {
+  const clients = [...(seeded ?? [])];
   const projects = [{ id: 'p1', user_id: 'u', name: 'Website', color: '#e9a45a', billing_method: 'hourly', rate: 80, status: 'active', created_at: '2026-01-01T00:00:00Z' }];
   const answers = {
     get_current_user: () => ({ id: 'u', auth_user_id: null, onboarding_completed: 1, time_format: '24h', display_name: 'Ada', currency: 'USD' }),
@@ -42,7 +42,7 @@ function projectsBridge({ cloud } = {}) {
   window.__test = { calls };
 }
 
-async function open(page, { reducedMotion = true, clock = false, cloud, shown = '.nl-shell' } = {}) {
+async function open(page, { reducedMotion = true, clock = false, cloud, shown = '.nl-shell', clients } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, reducedMotion: reducedMotion ? 'reduce' : 'no-preference' });
   if (clock) await context.clock.install();
   const tab = await context.newPage();
@@ -50,7 +50,7 @@ async function open(page, { reducedMotion = true, clock = false, cloud, shown = 
   const requests = [];
   tab.on('pageerror', (e) => errors.push(String(e)));
   tab.on('request', (r) => requests.push(r.url()));
-  await withFakeShell(tab, projectsBridge, { cloud });
+  await withFakeShell(tab, projectsBridge, { cloud, clients });
   await tab.goto(`${server.url}/?view=dashboard&page=${encodeURIComponent(page)}`, { waitUntil: 'networkidle' });
   await tab.locator(shown).waitFor();
   return { context, page: tab, errors, requests };
@@ -191,6 +191,34 @@ describe('project dialogs', () => {
       await dialog.getByRole('button', { name: 'Create project' }).click();
       await dialog.getByText('Give the project a rate above zero.').waitFor();
       assert.equal((await calls(page, 'create_project_local')).length, 0);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('clients list', () => {
+  test('each row\'s initials sit centred in a whole square, whatever the length of the name', async () => {
+    const long = { id: 'c1', user_id: 'u', name: 'Studio Ceramica GmbH & Co. KG Internationale', contact_name: null, email: null, notes: null, default_rate: 1250.5, status: 'active', archived_at: null, created_at: '', updated_at: '', synced: 0, sync_version: 1 };
+    const { context, page, errors } = await open('projects/clients', { clients: [long] });
+    try {
+      await page.getByRole('button', { name: `Open ${long.name}` }).waitFor();
+      await page.getByText('Projects without a client').waitFor();
+      const marks = await page.locator('.pr-row .pr-monogram').evaluateAll((els) =>
+        els.map((el) => {
+          const box = el.getBoundingClientRect();
+          const range = document.createRange();
+          range.selectNodeContents(el);
+          const text = range.getBoundingClientRect();
+          return { text: el.textContent, size: [Math.round(box.width), Math.round(box.height)], off: [Math.round(text.left + text.width / 2 - box.left - box.width / 2), Math.round(text.top + text.height / 2 - box.top - box.height / 2)] };
+        }),
+      );
+      assert.equal(marks.length, 2, JSON.stringify(marks));
+      for (const m of marks) {
+        assert.deepEqual(m.size, [30, 30], `the square of ${m.text}: ${JSON.stringify(m)}`);
+        assert.ok(Math.abs(m.off[0]) <= 1 && Math.abs(m.off[1]) <= 1, `${m.text} centred in its square: ${JSON.stringify(m)}`);
+      }
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }

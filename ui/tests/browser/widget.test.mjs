@@ -1,12 +1,13 @@
 // The widget window in headless Chromium with a fake shell bridge: the click-
 // through calls at device pixel ratios 1 and 2, a message and its action, the
 // project menu that makes the widget busy, the check-in card that pins a note,
-// and the candle's pictures.
+// the candle's pictures, and the pill and the unlit wick over a dark window.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withFakeShell } from './fakeShell.mjs';
 import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 import { eventually } from './eventually.mjs';
+import { decodePng } from './png.mjs';
 
 let server;
 let browser;
@@ -136,6 +137,49 @@ describe('the widget window', () => {
       assert.deepEqual(await sent(page, 'widget:action'), [{ messageId: 'c1', actionId: 'checkin-noted', source: 'widget' }]);
       const focus = await page.evaluate(() => window.__test.calls.filter((c) => c.cmd.endsWith('keyboard_focus')).map((c) => c.cmd));
       assert.ok(focus.includes('plugin:window|release_keyboard_focus'), 'the keyboard is given back after the pin');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('in the dark theme the pill keeps an edge and the unlit wick shows over a dark window behind', async () => {
+    const { context, page } = await openWidget();
+    try {
+      // The dashboard's dark page behind the see-through window.
+      await page.addStyleTag({ content: 'html.is-mini, html.is-mini body { background: #1f1a17 !important; }' });
+      await page.evaluate(() => window.__test.deliver('theme:changed', { preference: 'dark', origin: 'test' }, 'main'));
+      await page.waitForFunction(() => document.documentElement.dataset.theme === 'dark');
+      await page.locator('.candle--out .candle__wick').first().evaluate((i) => i.decode());
+      // The theme's colours glide in: the picture is taken once they are there.
+      await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getTiming().iterations === Infinity));
+      const shot = decodePng(await page.screenshot());
+      const at = (x, y) => {
+        const o = (Math.round(y) * shot.width + Math.round(x)) * 4;
+        return [shot.pixels[o], shot.pixels[o + 1], shot.pixels[o + 2]];
+      };
+      const lum = ([r, g, b]) => [r, g, b].map((c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4)).reduce((s, c, i) => s + c * [0.2126, 0.7152, 0.0722][i], 0);
+      const contrast = (a, b) => (Math.max(lum(a), lum(b)) + 0.05) / (Math.min(lum(a), lum(b)) + 0.05);
+      const behind = [0x1f, 0x1a, 0x17];
+      const pill = await page.locator('.mini__stack').boundingBox();
+      // Its outline, a pixel or two either side of each side's middle: the most visible one.
+      const [midX, midY] = [pill.x + pill.width / 2, pill.y + pill.height / 2];
+      const near = [-2, -1, 0, 1];
+      const sides = {
+        left: near.map((d) => at(pill.x + d, midY)),
+        right: near.map((d) => at(pill.x + pill.width + d, midY)),
+        top: near.map((d) => at(midX, pill.y + d)),
+        bottom: near.map((d) => at(midX, pill.y + pill.height + d)),
+      };
+      for (const [side, pixels] of Object.entries(sides)) {
+        const seen = Math.max(...pixels.map((px) => contrast(px, behind)));
+        assert.ok(seen >= 1.5, `the pill's ${side} edge ${JSON.stringify(pixels)} stands out from the window behind (${seen.toFixed(2)} : 1)`);
+      }
+      // The wick above the candle's body: its most visible pixel.
+      const wick = await page.locator('.candle__wick').first().boundingBox();
+      const body = await page.locator('.candle__body').boundingBox();
+      let best = 1;
+      for (let y = wick.y; y < body.y - 1; y++) for (let x = wick.x; x < wick.x + wick.width; x++) best = Math.max(best, contrast(at(x, y), behind));
+      assert.ok(best >= 3, `the unlit wick shows over the dark window (${best.toFixed(2)} : 1)`);
     } finally {
       await context.close();
     }

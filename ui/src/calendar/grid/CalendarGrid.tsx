@@ -15,7 +15,7 @@ import { PlanLaneHead } from '../plan/PlanLaneHead';
 import type { PlanApi } from '../plan/planApi';
 import { itemsOfDay } from '../plan/planRange';
 import type { Cover } from '../plan/planCovers';
-import { layoutSessions, type Frame, type Positioned } from './gridLayout';
+import { hintTop, layoutSessions, type Frame, type Positioned } from './gridLayout';
 import { GroupBlock, SessionBlock, sessionTimeText } from './SessionBlocks';
 
 export interface DayLane {
@@ -125,7 +125,7 @@ export function CalendarGrid({ lanes, loading = false, window: frame, date, toda
         {shownLanes.map(({ lane, blocks }) => (
           <div key={lane.key} className="cal-lane" data-date={lane.date}>
             {showPlan && plan ? <PlanLayer date={lane.date} frame={frame} plan={plan} covers={coversOf(lane)} variant="overlay" /> : null}
-            {!week && showPlan && plan && !loading && itemsOfDay(plan.blocks, lane.date).length === 0 ? <p className="cal-plan-hint">Drag down on the day to plan a block</p> : null}
+            {!week && showPlan && plan && !loading && itemsOfDay(plan.blocks, lane.date).length === 0 ? <PlanHint blocks={blocks} height={frame.height} /> : null}
             {blocks.map((b) => (
               <Fragment key={b.key}>
                 {b.kind === 'group' ? (
@@ -255,5 +255,15 @@ function GroupPanel({ group, el, anchor: first, keyboard, format, close, open }:
         </button>
       ))}
     </Float>
+  );
+}
+
+/** The empty plan's hint, in the first stretch of the day no session covers (none when there is none). */
+function PlanHint({ blocks, height }: { blocks: readonly Positioned[]; height: number }) {
+  const top = hintTop(blocks, height);
+  return top === null ? null : (
+    <p className="cal-plan-hint" style={{ top }}>
+      Drag down on the day to plan a block
+    </p>
   );
 }

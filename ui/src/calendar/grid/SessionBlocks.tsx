@@ -11,7 +11,7 @@ import { SplitBar } from '../../kit/timeline/SessionFacts';
 import type { SessionGroup } from '../../kit/timeline/geometry';
 import { formatClockRange, formatTime, type TimeFormat } from '../../kit/services/timeFormat';
 import { hoverHandlers } from '../hoverHandlers';
-import { noteLines, sizeClass, type Positioned, type SizeClass } from './gridLayout';
+import { isThin, noteLines, sizeClass, type Positioned, type SizeClass } from './gridLayout';
 
 export const sessionTimeText = (s: Pick<CalendarSession, 'isLive' | 'startMs' | 'start' | 'end'>, format: TimeFormat) =>
   s.isLive ? `${formatTime(s.startMs, format)} – now` : formatClockRange(s.start, s.end, format);
@@ -59,10 +59,11 @@ export function SessionBlock({ block, week, format, inTask, onOpen, onHover }: B
   const tallDay = size === 'tall' && !week;
   const extra = tallDay ? otherApps.slice(0, 3) : [];
   const extraMore = tallDay ? otherApps.length - extra.length : 0;
+  const thin = isThin(block.height);
   return (
     <button
       type="button"
-      className={['cal-block', `is-${size}`, tone.className, s.active < 0.5 ? 'is-away' : '', inTask ? 'is-in-task' : '', label.noted ? '' : 'is-unnoted', week && size === 'tall' && !log.shown.length ? 'is-wrapping' : ''].filter(Boolean).join(' ')}
+      className={['cal-block', `is-${size}`, tone.className, s.active < 0.5 ? 'is-away' : '', inTask ? 'is-in-task' : '', label.noted ? '' : 'is-unnoted', week && size === 'tall' && !log.shown.length ? 'is-wrapping' : '', thin ? 'is-thin' : ''].filter(Boolean).join(' ')}
       style={{ ...tone.style, ...place(block) } as CSSProperties}
       aria-label={aria}
       data-session-id={s.id}
@@ -121,10 +122,11 @@ export function GroupBlock({ block, week, format, inTask, onOpen, onHover, expan
   const minutes = Math.round(g.minutes);
   const split = g.members.reduce((acc, m) => ({ active: acc.active + m.active, idle: acc.idle + m.idle, break: acc.break + m.break }), { active: 0, idle: 0, break: 0 });
   const log = fitLines(g.members as CalendarSession[], noteLines(block.height, week));
+  const thin = isThin(block.height);
   return (
     <button
       type="button"
-      className={['cal-block', 'cal-group', `is-${size}`, tone.className, expanded ? 'is-expanded' : '', inTask ? 'is-in-task' : ''].filter(Boolean).join(' ')}
+      className={['cal-block', 'cal-group', `is-${size}`, tone.className, expanded ? 'is-expanded' : '', inTask ? 'is-in-task' : '', thin ? 'is-thin' : ''].filter(Boolean).join(' ')}
       style={{ ...tone.style, ...place(block) } as CSSProperties}
       aria-label={`${g.count} short sessions, ${range}, ${minutes}m tracked, ${projects.join(', ')}. Show them.`}
       aria-haspopup="dialog"

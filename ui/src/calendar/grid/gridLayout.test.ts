@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { sessionRecord as makeRecord } from '../../testing/sessionRecords';
-import { gridFrame, layoutSessions, noteLines, sizeClass, squeezeLane } from './gridLayout';
+import { gridFrame, hintTop, layoutSessions, noteLines, sizeClass, squeezeLane } from './gridLayout';
 import { blockIconSize, fitLines } from './SessionBlocks';
 import { workWindowForDay } from '../../kit/services/workWindow';
 
@@ -63,6 +63,24 @@ describe('layoutSessions', () => {
       ['c', 0, 1],
     ]);
   });
+  // A run of sessions a few minutes long, each too short for its 28 px, one
+  // after another: no block may be drawn over another, each at least 10 px.
+  test.each([
+    ['four in a row near the top of the day', ['09:02', '09:09'], ['09:10', '09:17'], ['09:17', '09:23'], ['09:24', '09:45']],
+    ['four in a row in the afternoon', ['15:57', '16:04'], ['16:05', '16:12'], ['16:12', '16:18'], ['16:19', '16:40']],
+    ['four in a row at the foot of the frame', ['17:32', '17:39'], ['17:40', '17:47'], ['17:47', '17:53'], ['17:54', '18:00']],
+    ['six of six minutes back to back', ['11:00', '11:06'], ['11:06', '11:12'], ['11:12', '11:18'], ['11:18', '11:24'], ['11:24', '11:30'], ['11:30', '11:36']],
+  ])('%s: every block seen, none over another', (_name, ...spans) => {
+    const blocks = layoutSessions(spans.map(([from, to], i) => session(`s${i}`, from, to)), frame, day, false);
+    expect(blocks.map((b) => b.key)).toEqual(spans.map((_s, i) => `s${i}`));
+    const drawn = [...blocks].sort((a, b) => a.top - b.top);
+    for (const [i, b] of drawn.entries()) {
+      expect(b.height).toBeGreaterThanOrEqual(10);
+      expect(b.top).toBeGreaterThanOrEqual(0);
+      expect(b.top + b.height).toBeLessThanOrEqual(frame.height);
+      if (i > 0) expect(b.top).toBeGreaterThanOrEqual(drawn[i - 1].top + drawn[i - 1].height + 4);
+    }
+  });
   test('blocks are placed on the clock minutes of their day', () => {
     const [b] = layoutSessions([session('a', '10:00', '11:00')], frame, day, false);
     expect(b.top).toBeCloseTo((60 * 608) / 540, 5);
@@ -78,6 +96,43 @@ test('squeezeLane pushes a block up and squeezes it above the next one', () => {
     [76, 40],
     [120, 28],
   ]);
+});
+
+test('squeezeLane moves the next block down where the room above is taken, and keeps the run inside its limit', () => {
+  const out = squeezeLane([
+    { key: 'a', lane: 0, lanes: 1, top: 0, height: 28 },
+    { key: 'b', lane: 0, lanes: 1, top: 9, height: 28 },
+    { key: 'c', lane: 0, lanes: 1, top: 17, height: 28 },
+  ]);
+  expect(out.map((b) => [b.top, b.height])).toEqual([
+    [0, 10],
+    [14, 10],
+    [28, 28],
+  ]);
+  const held = squeezeLane(
+    [
+      { key: 'a', lane: 0, lanes: 1, top: 50, height: 28 },
+      { key: 'b', lane: 0, lanes: 1, top: 56, height: 28 },
+      { key: 'c', lane: 0, lanes: 1, top: 62, height: 28 },
+    ],
+    90,
+  );
+  expect(held.map((b) => [b.top, b.height])).toEqual([
+    [16, 28],
+    [48, 10],
+    [62, 28],
+  ]);
+});
+
+test.each([
+  ['an empty day: at the top', [], 608, 8],
+  ['a session well below the top leaves the top free', [{ top: 200, height: 40 }], 608, 8],
+  ['a session at the top: below it', [{ top: 0, height: 107 }], 608, 115],
+  ['sessions one under another at the top, too close for the hint between: below the run', [{ top: 0, height: 28 }, { top: 40, height: 28 }, { top: 100, height: 28 }], 608, 136],
+  ['room between two sessions at the top: there', [{ top: 0, height: 28 }, { top: 90, height: 28 }], 608, 36],
+  ['sessions over the whole day: none', [{ top: 0, height: 600 }], 608, null],
+])('the plan hint, %s', (_name, blocks, height, want) => {
+  expect(hintTop(blocks, height)).toBe(want);
 });
 
 describe('workWindowForDay', () => {

@@ -67,8 +67,14 @@ export function placeSpan(startMs: number, endMs: number, frame: Frame, date: st
   return { top: Math.max(0, Math.min(y(startMs), frame.height - height)), height };
 }
 
-/** Blocks stacked in one column that would overlap are pushed up and squeezed. */
-export function squeezeLane<T extends { lane: number; lanes: number; top: number; height: number }>(blocks: readonly T[]): T[] {
+/**
+ * Blocks stacked in one column that would overlap are pushed up and squeezed.
+ * Where the room above is already taken (a run of short sessions close
+ * together) the squeezed block keeps its least height and the next one moves
+ * down below it, so no block is drawn over another; `limit` (the frame's
+ * height) then pulls the run back up from the foot when it reaches past it.
+ */
+export function squeezeLane<T extends { lane: number; lanes: number; top: number; height: number }>(blocks: readonly T[], limit = Infinity): T[] {
   const out = blocks.map((b) => ({ ...b }));
   const groups = new Map<string, T[]>();
   for (const b of out) {
@@ -84,9 +90,34 @@ export function squeezeLane<T extends { lane: number; lanes: number; top: number
       const before = i > 0 ? group[i - 1].top + group[i - 1].height + BLOCK_GAP_PX : 0;
       b.top = Math.max(before, next.top - BLOCK_GAP_PX - b.height);
       b.height = Math.max(MIN_SQUEEZED_PX, next.top - BLOCK_GAP_PX - b.top);
+      next.top = Math.max(next.top, b.top + b.height + BLOCK_GAP_PX);
+    }
+    let foot = limit;
+    for (let i = group.length - 1; i >= 0 && group[i].top + group[i].height > foot; i--) {
+      group[i].top = Math.max(0, foot - group[i].height);
+      foot = group[i].top - BLOCK_GAP_PX;
     }
   }
   return out;
+}
+
+/** A block squeezed below the least height has no room for a line of text: it shows its colour alone. */
+export const isThin = (height: number) => height < MIN_BLOCK_PX;
+
+const HINT_PX = 20;
+const HINT_MARGIN_PX = 8;
+
+/**
+ * Where the empty plan's hint goes in a day column: the first stretch from the top that no block
+ * covers, or null when the blocks leave none (the hint is never drawn over a session).
+ */
+export function hintTop(blocks: readonly { top: number; height: number }[], height: number): number | null {
+  let y = HINT_MARGIN_PX;
+  for (const b of [...blocks].sort((a, c) => a.top - c.top)) {
+    if (b.top >= y + HINT_PX + HINT_MARGIN_PX) break;
+    y = Math.max(y, b.top + b.height + HINT_MARGIN_PX);
+  }
+  return y + HINT_PX <= height ? y : null;
 }
 
 export function layoutSessions(sessions: readonly SessionRecord[], frame: Frame, date: string, week: boolean): Positioned[] {
@@ -95,5 +126,8 @@ export function layoutSessions(sessions: readonly SessionRecord[], frame: Frame,
   const { visible } = splitVisibleSessions(sessions);
   const items = clusterShortSessions(visible, { maxEachMs: longestShort, maxGapMs: gap });
   const laned = assignLanes(items);
-  return squeezeLane(laned.map((item) => ({ ...item, ...placeSpan(item.startMs, item.endMs, frame, date) })));
+  return squeezeLane(
+    laned.map((item) => ({ ...item, ...placeSpan(item.startMs, item.endMs, frame, date) })),
+    frame.height,
+  );
 }

@@ -369,14 +369,27 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
     request(WIDGET_EVENTS.request, { kind: 'open-popup', toggle: true });
   };
 
+  // The keyboard is inside only while this window holds it: once another window has it (the card
+  // gave it back, or a press elsewhere took it) and the pointer is away too, the controls fold.
+  const pointerInsideNow = useRef(false);
+  useEffect(() => {
+    const keyboardGone = () => {
+      if (!pointerInsideNow.current) setKeyboardInside(false);
+    };
+    window.addEventListener('blur', keyboardGone);
+    return () => window.removeEventListener('blur', keyboardGone);
+  }, []);
+
   useClickThrough({
     root,
     holdRegions: () => moving.current || Date.now() - dragAt.current < 2_000,
     onInside: (inside) => {
+      pointerInsideNow.current = inside;
       setPointerInside(inside);
       if (!inside) {
         setHover(false);
         setOpenLatch(false);
+        if (!document.hasFocus()) setKeyboardInside(false);
       }
     },
     onRegions: () => undefined,

@@ -14,7 +14,17 @@ describe('message looks', () => {
     const got = orderedButtons([{ id: 'checkin-skip', label: 'Skip' }, { id: 'checkin-switch', label: 'Switch' }, { id: 'checkin-note', label: 'Pin note', tone: 'primary' }]);
     expect(got.map((b) => [b.label, b.primary])).toEqual([['Skip', false], ['Switch', false], ['Note', true]]);
   });
-  it.each([['Client website', 'Switch'], ['Design', 'Switch to Design'], ['Designin…', 'Switch']])('a suggestion for %s reads %s', (project, label) => {
+  it.each([
+    ['Client website', 'Switch'],
+    ['Design', 'Switch to Design'],
+    ['Designin…', 'Switch'],
+    ['Ceramics9', 'Switch to Ceramics9'],
+    ['Ceramics10', 'Switch'],
+    ['🔥🏺🎨🧪🔥🏺🎨🧪🔥', 'Switch to 🔥🏺🎨🧪🔥🏺🎨🧪🔥'],
+    ['🔥🏺🎨🧪🔥🏺🎨🧪🔥🏺', 'Switch'],
+    ['陶芸𠮷スタジオ', 'Switch to 陶芸𠮷スタジオ'],
+    ['👩‍👩‍👧 Home', 'Switch to 👩‍👩‍👧 Home'],
+  ])('a suggestion for %s reads %s', (project, label) => {
     expect(orderedButtons([{ id: 'suggest-switch', label: 'Switch', tone: 'primary' }], project)[0].label).toBe(label);
   });
   it('writes the not-tracking line with the project', () => {

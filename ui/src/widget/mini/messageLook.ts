@@ -1,7 +1,7 @@
 // How a widget message looks: a status chip or a card, with its icon, tone,
 // badge, second line and button order.
 import type { WidgetAction, WidgetMessage, WidgetMoment } from '../../kit/notices/widgetMessages';
-import { parseDiscardAway, parseSuggestion } from '../../kit/candle/momentText';
+import { cutText, parseDiscardAway, parseSuggestion } from '../../kit/candle/momentText';
 
 export type Tone = 'focus' | 'idle' | 'accent' | 'break' | 'productive';
 
@@ -99,7 +99,8 @@ export function orderedButtons(actions: WidgetAction[], suggestedProject?: strin
     if (a.id === 'checkin-note') return 'Note';
     if (a.id === 'idle-discard') return 'Drop it';
     if (a.id === 'idle-start-break') return 'Take a break';
-    if (a.id === 'suggest-switch' && suggestedProject && suggestedProject.length <= 9 && !suggestedProject.endsWith('…')) return `Switch to ${suggestedProject}`;
+    // At most 9 characters as a reader counts them (an emoji is one), as every cut of the widget's texts.
+    if (a.id === 'suggest-switch' && suggestedProject && cutText(suggestedProject, 9) === suggestedProject.trim() && !suggestedProject.endsWith('…')) return `Switch to ${suggestedProject}`;
     return a.label;
   };
   const list = actions.map((a, i) => ({ ...a, label: label(a), primary: i === primaryIndex, iconOnly: a.id === 'suggest-mute' }));

@@ -1,6 +1,6 @@
 // Time reports: totals of the chosen range, its panels and the CSV export.
 import { Download, SlidersHorizontal } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import type { PageProps } from '../../../kit/nav/drawerRequest';
 import { RangePicker } from '../../../kit/controls/RangePicker';
 import { formatMoney, monthDay } from '../../../kit/data/dashboardFormat';
@@ -82,6 +82,19 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
       : []),
   ];
   const anyVisible = SECTIONS.some(([id]) => visible[id]);
+  // A press outside the sections popover and its button puts it away.
+  const sectionsBox = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (!sectionsOpen) return;
+    const away = (e: PointerEvent) => {
+      const at = e.target as Element | null;
+      if (sectionsBox.current?.contains(at) || at?.closest?.('button[aria-label="Choose the sections on this page"]')) return;
+      setSectionsOpen(false);
+    };
+    document.addEventListener('pointerdown', away, true);
+    return () => document.removeEventListener('pointerdown', away, true);
+  }, [sectionsOpen]);
+
   return (
     <div className="nl-page nl-reports" aria-busy={!ready}>
       <header className="nl-page-head">
@@ -105,7 +118,20 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
             />
           </Tooltip>
           {sectionsOpen ? (
-            <div className="nl-popover" role="dialog" aria-label="Sections on this page">
+            <div
+              ref={sectionsBox}
+              className="nl-popover"
+              role="dialog"
+              aria-label="Sections on this page"
+              onKeyDown={(e) => {
+                // Escape puts the sections away and gives the keyboard back to the button that opened them.
+                if (e.key !== 'Escape') return;
+                e.preventDefault();
+                e.stopPropagation();
+                setSectionsOpen(false);
+                e.currentTarget.parentElement?.querySelector<HTMLElement>('button[aria-label="Choose the sections on this page"]')?.focus();
+              }}
+            >
               <strong>On this page</strong>
               <p>Show or hide sections.</p>
               {SECTIONS.map(([id, label]) => (
