@@ -371,11 +371,11 @@ class Ending:
     def alive(self, pid):
         return bool(pid) and self.starts.get(pid) is not None and start_of(pid) == self.starts[pid] and running(pid)
 
-    def kill(self):
-        """SIGKILL to the app, only while its pid still names it and it runs the app's binary."""
+    def signal(self, sig):
+        """`sig` to the app, only while its pid still names it and it runs the app's binary."""
         if self.alive(self.pid) and runs_binary(self.pid, self.app_binary):
             with contextlib.suppress(OSError):
-                os.kill(self.pid, signal.SIGKILL)
+                os.kill(self.pid, sig)
 
     def gone(self):
         if any(self.alive(p) for p in (self.pid, self.wrapper)):
@@ -409,7 +409,7 @@ def ended_apps_gone():
                 ENDING.pop(0)
                 continue
             if now >= ending.kill_at:
-                ending.kill()
+                ending.signal(signal.SIGKILL)
                 ending.kill_at = float("inf")
             time.sleep(0.02)
 
@@ -451,10 +451,6 @@ class AppSession:
         except BaseException:
             self.close()
             raise
-
-    def is_app(self, pid):
-        """Whether `pid` runs this session's app binary (and not another process given its pid)."""
-        return runs_binary(pid, self.env["VANTORY_E2E_APP"])
 
     def known(self):
         """The app as launched (Known), read once the page has loaded: a pid read later may name
@@ -878,8 +874,8 @@ class AppSession:
         ended = self.exit_code(timeout=0) is not None
         try:
             ending = Ending(self.known(), self.env, self.exit_file, self.env["VANTORY_E2E_APP"])
-            if not ended and ending.alive(ending.pid) and self.is_app(ending.pid):
-                os.kill(ending.pid, signal.SIGTERM)
+            if not ended:
+                ending.signal(signal.SIGTERM)
             ENDING.append(ending)
         except (OSError, ValueError):
             ending = None
