@@ -43,6 +43,9 @@ The harness (methods of AppSession, on the window the driver is switched to):
                                 where a road sets up its fixture, never for the act it checks.
   shoot(name)                   with $VANTORY_SHOTS set, the screen as NAME.png for a person to
                                 look at, once the page's animations are over.
+  painted()                     waits until the page the driver is on has ended its animations
+                                and drawn two frames since (before a picture taken otherwise);
+                                drawn() only for the two frames (a page whose animations go on).
   themes()                      puts the page in the light theme, then the dark one, yielding
                                 each's name while it shows; the light theme after.
   shoot_light_and_dark(name, scroll_to=None)  with $VANTORY_SHOTS set, the screen as NAME-light.png
@@ -67,6 +70,7 @@ import sys
 import tempfile
 import time
 
+import signal_watch
 import timing
 from desktop import DBusMenu, bus_name_pid
 from webdriver import Driver, WebDriverError
@@ -386,6 +390,21 @@ class Ending:
         remove_exit_files(self.exit_file)
 
 
+def how_ended(code, pid=None):
+    """The wrapper's exit code told for a person: the signal that ended the app (the shell's 128 + N)
+    and, for a SIGKILL to `pid`, who sent it when the run keeps the kernel's word (signal_watch);
+    or "still running"."""
+    if code is None:
+        return "still running"
+    if code > 128:
+        with contextlib.suppress(ValueError):
+            told = f"{code} (ended by {signal.Signals(code - 128).name})"
+            if code == 128 + signal.SIGKILL:
+                told += "".join(f"\n  sent: {line}" for line in signal_watch.sent_to(pid))
+            return told
+    return str(code)
+
+
 def remove_exit_files(exit_file):
     """The exit code and pid the wrapper wrote for a launch, removed so the next launch in the same
     folder reads only its own."""
@@ -459,6 +478,14 @@ class AppSession:
             self._known = Known(self.pid(), self.env["VANTORY_E2E_APP"])
         return self._known
 
+    def _launched_pid(self):
+        """The pid the wrapper wrote for this launch (None when it wrote none), to look up what the
+        kernel told of it: not to signal, as it may name another process by now."""
+        try:
+            return self.pid()
+        except (OSError, ValueError):
+            return None
+
     def pid(self):
         """The app's process (the wrapper records it as it starts the app)."""
         with open(self.exit_file + ".pid") as f:
@@ -483,8 +510,10 @@ class AppSession:
         raise AssertionError(self._not_loaded(last or state))
 
     def _not_loaded(self, last):
+        # The driver answers "invalid session id" ("page crash or hang") once the app's process or its
+        # connection to the driver is gone, whatever ended it; the exit code tells how.
         return (f"the interface did not load (last: {last}; the app's exit code: "
-                f"{self.exit_code(timeout=0)})\n--- log:\n{self.app_log()[-3000:]}")
+                f"{how_ended(self.exit_code(timeout=0), self._launched_pid())})\n--- log:\n{self.app_log()[-3000:]}")
 
     def listen(self, *names):
         self.driver.execute(LISTEN, list(names))
@@ -749,9 +778,17 @@ class AppSession:
         page's animations are over (a theme's colours glide in, a panel slides in), two frames after."""
         if not os.environ.get("VANTORY_SHOTS"):
             return
-        wait_until(lambda: self.driver.execute(ANIMATIONS_OVER), 15, "the page's animations over")
-        self.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
+        self.painted()
         self.desktop.shoot(name)
+
+    def painted(self):
+        """Once the page the driver is on has ended its animations and drawn two frames since."""
+        wait_until(lambda: self.driver.execute(ANIMATIONS_OVER), 15, "the page's animations over")
+        self.drawn()
+
+    def drawn(self):
+        """Once the page the driver is on has drawn two frames (what it changed before is on them)."""
+        self.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
 
     def themes(self):
         """Puts the page in the light theme, then the dark one, yielding each's name while it shows;
@@ -861,7 +898,7 @@ class AppSession:
         # the driver's commands then only answer "invalid session id".
         code = self.exit_code(timeout=0)
         if code not in (None, 0) and self.driver:
-            print(f"the app had ended with exit code {code} before it was closed; its log:\n"
+            print(f"the app had ended with exit code {how_ended(code, self._launched_pid())} before it was closed; its log:\n"
                   f"{self.app_log()[-4000:]}", file=sys.stderr)
         if self.driver:
             with timing.step("app close: driver"):
