@@ -641,10 +641,15 @@ class AppSession:
                 raise AssertionError(f"the X pointer went to ({px}, {py}), not to ({sx}, {sy}) for {what}") from None
             raise AssertionError(f"at ({sx}, {sy}), where {what} is shown, the X window on top is "
                                  f"{self.desktop.window_name(under)}, not the app's {self.desktop.window_name(wid)}") from None
-        if unmanaged:
-            covered = self.driver.execute(HIT_AT, point["element"], point["x"], point["y"] + below / ratio, height / ratio)
-        else:
-            covered = self.driver.execute(HIT_AT, point["element"], point["x"], point["y"])
+        args = (point["x"], point["y"] + below / ratio, height / ratio) if unmanaged else (point["x"], point["y"])
+        try:
+            covered = self.driver.execute(HIT_AT, point["element"], *args)
+        except WebDriverError as e:
+            # The page drew the control anew (a re-render) after it was found: a control named by its
+            # selector is found again, as a person's eye finds it again; an element given is gone.
+            if "stale element reference" not in str(e) or not isinstance(target, str):
+                raise
+            covered = "a new copy of it (the page drew it anew since it was found)"
         return dict(point, what=what), (sx, sy), covered
 
     def press(self, target, text=None, timeout=10, clicks=1, middle=False, gap_ms=0):
