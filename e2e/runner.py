@@ -157,9 +157,34 @@ class DeviceCase(unittest.TestCase):
         return self.app.wait_text(*needles, timeout=timeout)
 
 
+# A failed road prints the last lines of its app's log (start-up's migrations left out): a
+# warning the interface wrote there (a sync pass that failed, a refused command) is often the
+# reason, and the log goes with the road's data folder.
+FAILED_ROAD_LOG_LINES = 60
+
+
+def print_app_log(test):
+    app = getattr(test, "app", None)
+    if app is None or not hasattr(app, "app_log"):
+        return
+    lines = [line for line in app.app_log().splitlines() if not line.startswith("Migration ")]
+    if lines:
+        print("--- the app's log, its last lines (migrations left out):\n"
+              + "\n".join(lines[-FAILED_ROAD_LOG_LINES:]), file=sys.stderr, flush=True)
+
+
 class TimedResult(unittest.TextTestResult):
     """The runner's result, adding each road's whole time (its set-up and tear-down too) to the
-    timing log."""
+    timing log, and printing a failed road's app log (its failure is told before its tear-down
+    closes the app)."""
+
+    def addFailure(self, test, err):
+        print_app_log(test)
+        super().addFailure(test, err)
+
+    def addError(self, test, err):
+        print_app_log(test)
+        super().addError(test, err)
 
     def startTest(self, test):
         self._road_started = time.monotonic()

@@ -69,10 +69,14 @@ class Sync(DeviceCase):
         print(f"\nthe seeded entry reached the cloud {(datetime.now() - shown).total_seconds():.1f} s after the "
               "tracker showed", flush=True)
         self.assertEqual(stored, [[project["id"], "1500", "2026-12-01T09:25:00.000Z", "f"]])
-        wait_until(lambda: self.local("SELECT 1 FROM sync_outbox WHERE entity_id = ? AND status = 'synced'", entry["id"]),
-                   30, "the entry's outbox event marked synced")
-        self.assertEqual(self.local("SELECT count(*) AS n FROM sync_outbox WHERE entity_id = ? AND status <> 'synced'",
-                                    entry["id"]), [{"n": 0}])
+        # The push marks the entry's event synced; or, when the launch's pull runs beside the push
+        # and brings the pushed row back before the push reports, the pull drops the event as
+        # applied from the cloud. Either way nothing of the entry is left to send and its row is
+        # marked synced.
+        settled = ("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM sync_outbox WHERE entity_id = ?1 AND status <> 'synced') "
+                   "AND (SELECT synced FROM time_entries WHERE id = ?1) = 1")
+        wait_until(lambda: self.local(settled, entry["id"]), 30,
+                   "no outbox event of the entry left open and its row marked synced")
         self.assertEqual(CLOUD.sql(f"SELECT name FROM projects WHERE id = '{project['id']}'"), [["Seeded"]])
 
         # The pull after the push brings the other device's project in.
