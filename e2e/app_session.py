@@ -43,6 +43,9 @@ The harness (methods of AppSession, on the window the driver is switched to):
                                 where a road sets up its fixture, never for the act it checks.
   shoot(name)                   with $VANTORY_SHOTS set, the screen as NAME.png for a person to
                                 look at, once the page's animations are over.
+  painted()                     waits until the page the driver is on has ended its animations
+                                and drawn two frames since (before a picture taken otherwise);
+                                drawn() only for the two frames (a page whose animations go on).
   themes()                      puts the page in the light theme, then the dark one, yielding
                                 each's name while it shows; the light theme after.
   shoot_light_and_dark(name, scroll_to=None)  with $VANTORY_SHOTS set, the screen as NAME-light.png
@@ -67,6 +70,7 @@ import sys
 import tempfile
 import time
 
+import signal_watch
 import timing
 from desktop import DBusMenu, bus_name_pid
 from webdriver import Driver, WebDriverError
@@ -371,11 +375,11 @@ class Ending:
     def alive(self, pid):
         return bool(pid) and self.starts.get(pid) is not None and start_of(pid) == self.starts[pid] and running(pid)
 
-    def kill(self):
-        """SIGKILL to the app, only while its pid still names it and it runs the app's binary."""
+    def signal(self, sig):
+        """`sig` to the app, only while its pid still names it and it runs the app's binary."""
         if self.alive(self.pid) and runs_binary(self.pid, self.app_binary):
             with contextlib.suppress(OSError):
-                os.kill(self.pid, signal.SIGKILL)
+                os.kill(self.pid, sig)
 
     def gone(self):
         if any(self.alive(p) for p in (self.pid, self.wrapper)):
@@ -384,6 +388,21 @@ class Ending:
 
     def forget(self):
         remove_exit_files(self.exit_file)
+
+
+def how_ended(code, pid=None):
+    """The wrapper's exit code told for a person: the signal that ended the app (the shell's 128 + N)
+    and, for a SIGKILL to `pid`, who sent it when the run keeps the kernel's word (signal_watch);
+    or "still running"."""
+    if code is None:
+        return "still running"
+    if code > 128:
+        with contextlib.suppress(ValueError):
+            told = f"{code} (ended by {signal.Signals(code - 128).name})"
+            if code == 128 + signal.SIGKILL:
+                told += "".join(f"\n  sent: {line}" for line in signal_watch.sent_to(pid))
+            return told
+    return str(code)
 
 
 def remove_exit_files(exit_file):
@@ -409,7 +428,7 @@ def ended_apps_gone():
                 ENDING.pop(0)
                 continue
             if now >= ending.kill_at:
-                ending.kill()
+                ending.signal(signal.SIGKILL)
                 ending.kill_at = float("inf")
             time.sleep(0.02)
 
@@ -452,16 +471,20 @@ class AppSession:
             self.close()
             raise
 
-    def is_app(self, pid):
-        """Whether `pid` runs this session's app binary (and not another process given its pid)."""
-        return runs_binary(pid, self.env["VANTORY_E2E_APP"])
-
     def known(self):
         """The app as launched (Known), read once the page has loaded: a pid read later may name
         another process."""
         if self._known is None:
             self._known = Known(self.pid(), self.env["VANTORY_E2E_APP"])
         return self._known
+
+    def _launched_pid(self):
+        """The pid the wrapper wrote for this launch (None when it wrote none), to look up what the
+        kernel told of it: not to signal, as it may name another process by now."""
+        try:
+            return self.pid()
+        except (OSError, ValueError):
+            return None
 
     def pid(self):
         """The app's process (the wrapper records it as it starts the app)."""
@@ -487,8 +510,10 @@ class AppSession:
         raise AssertionError(self._not_loaded(last or state))
 
     def _not_loaded(self, last):
+        # The driver answers "invalid session id" ("page crash or hang") once the app's process or its
+        # connection to the driver is gone, whatever ended it; the exit code tells how.
         return (f"the interface did not load (last: {last}; the app's exit code: "
-                f"{self.exit_code(timeout=0)})\n--- log:\n{self.app_log()[-3000:]}")
+                f"{how_ended(self.exit_code(timeout=0), self._launched_pid())})\n--- log:\n{self.app_log()[-3000:]}")
 
     def listen(self, *names):
         self.driver.execute(LISTEN, list(names))
@@ -616,10 +641,15 @@ class AppSession:
                 raise AssertionError(f"the X pointer went to ({px}, {py}), not to ({sx}, {sy}) for {what}") from None
             raise AssertionError(f"at ({sx}, {sy}), where {what} is shown, the X window on top is "
                                  f"{self.desktop.window_name(under)}, not the app's {self.desktop.window_name(wid)}") from None
-        if unmanaged:
-            covered = self.driver.execute(HIT_AT, point["element"], point["x"], point["y"] + below / ratio, height / ratio)
-        else:
-            covered = self.driver.execute(HIT_AT, point["element"], point["x"], point["y"])
+        args = (point["x"], point["y"] + below / ratio, height / ratio) if unmanaged else (point["x"], point["y"])
+        try:
+            covered = self.driver.execute(HIT_AT, point["element"], *args)
+        except WebDriverError as e:
+            # The page drew the control anew (a re-render) after it was found: a control named by its
+            # selector is found again, as a person's eye finds it again; an element given is gone.
+            if "stale element reference" not in str(e) or not isinstance(target, str):
+                raise
+            covered = "a new copy of it (the page drew it anew since it was found)"
         return dict(point, what=what), (sx, sy), covered
 
     def press(self, target, text=None, timeout=10, clicks=1, middle=False, gap_ms=0):
@@ -753,9 +783,17 @@ class AppSession:
         page's animations are over (a theme's colours glide in, a panel slides in), two frames after."""
         if not os.environ.get("VANTORY_SHOTS"):
             return
-        wait_until(lambda: self.driver.execute(ANIMATIONS_OVER), 15, "the page's animations over")
-        self.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
+        self.painted()
         self.desktop.shoot(name)
+
+    def painted(self):
+        """Once the page the driver is on has ended its animations and drawn two frames since."""
+        wait_until(lambda: self.driver.execute(ANIMATIONS_OVER), 15, "the page's animations over")
+        self.drawn()
+
+    def drawn(self):
+        """Once the page the driver is on has drawn two frames (what it changed before is on them)."""
+        self.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
 
     def themes(self):
         """Puts the page in the light theme, then the dark one, yielding each's name while it shows;
@@ -865,7 +903,7 @@ class AppSession:
         # the driver's commands then only answer "invalid session id".
         code = self.exit_code(timeout=0)
         if code not in (None, 0) and self.driver:
-            print(f"the app had ended with exit code {code} before it was closed; its log:\n"
+            print(f"the app had ended with exit code {how_ended(code, self._launched_pid())} before it was closed; its log:\n"
                   f"{self.app_log()[-4000:]}", file=sys.stderr)
         if self.driver:
             with timing.step("app close: driver"):
@@ -878,8 +916,8 @@ class AppSession:
         ended = self.exit_code(timeout=0) is not None
         try:
             ending = Ending(self.known(), self.env, self.exit_file, self.env["VANTORY_E2E_APP"])
-            if not ended and ending.alive(ending.pid) and self.is_app(ending.pid):
-                os.kill(ending.pid, signal.SIGTERM)
+            if not ended:
+                ending.signal(signal.SIGTERM)
             ENDING.append(ending)
         except (OSError, ValueError):
             ending = None

@@ -338,6 +338,29 @@ class Desktop:
             x11.XCloseDisplay(display)
         return chain
 
+    def stacked_above(self, upper, lower):
+        """Whether the window `upper` lies above `lower` (each taken up to its child of the root, a
+        frame for a managed window), in the root's stacking order (XQueryTree, bottom first)."""
+        tops = [self.ancestors(upper)[-1], self.ancestors(lower)[-1]]
+        x11 = _xlib()
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise RuntimeError(f"cannot open display {self.display}")
+        try:
+            root, parent, children, count = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p(), ctypes.c_uint()
+            if not x11.XQueryTree(display, x11.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(parent),
+                                  ctypes.byref(children), ctypes.byref(count)):
+                return False
+            listed = ctypes.cast(children, ctypes.POINTER(ctypes.c_ulong))
+            order = [listed[i] for i in range(count.value)]
+            if children.value:
+                x11.XFree(children)
+        finally:
+            x11.XCloseDisplay(display)
+        if not all(t in order for t in tops):
+            return False
+        return order.index(tops[0]) > order.index(tops[1])
+
     def frame_extents(self, wid):
         out = self.run("xprop", "-id", str(wid), "_NET_FRAME_EXTENTS", check=False)
         nums = re.findall(r"\d+", out.split("=", 1)[1]) if "=" in out else []

@@ -32,6 +32,7 @@ import time
 import unittest
 from datetime import datetime, timezone
 
+import signal_watch
 import timing
 from desktop import Desktop, SYSTEM_PYTHON, missing_tools
 from keyring import DAEMON as KEYRING_DAEMON, Keyring
@@ -68,6 +69,7 @@ class Stage:
 
     def __init__(self, cloud_bin=None, keyring=True):
         self.desktop = self.keyring = self.cloud = None
+        signal_watch.start()
         with concurrent.futures.ThreadPoolExecutor(1) as beside:
             cloud = beside.submit(self._start_cloud, os.path.abspath(cloud_bin)) if cloud_bin else None
             try:
@@ -99,6 +101,7 @@ class Stage:
                 self.keyring.close()
             if self.desktop:
                 self.desktop.close()
+        signal_watch.stop()
 
     def __enter__(self):
         return self

@@ -488,7 +488,7 @@ class QuickActions(OneApp):
         press_chords(DESKTOP.display, ["Control_L", "Alt_L", "Shift_L", "l"], 2, 100)
         self.app.wait_seen("tracking:request-toggle", count=2)
         # A press after a pause: its toggle comes after every one the two presses gave.
-        time.sleep(0.8)
+        time.sleep(0.8)  # past the debounce
         DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
         self.app.wait_seen("tracking:request-toggle", count=3)
         self.assertEqual(count(), 3, "two presses 100 ms apart give one toggle")
@@ -497,7 +497,7 @@ class QuickActions(OneApp):
         DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
         # Registered again, a press (after a pause) is heard: the one before it, unregistered, was not.
         self.assertTrue(self.app.driver.invoke("set_global_shortcut_enabled", {"enabled": True})["ok"]["registered"])
-        time.sleep(0.8)
+        time.sleep(0.8)  # past the debounce
         DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
         self.app.wait_seen("tracking:request-toggle", count=4)
         self.assertEqual(count(), 4, "an unregistered shortcut does nothing")

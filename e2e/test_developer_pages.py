@@ -444,7 +444,7 @@ class DeveloperPages(DeviceCase):
 
     def set_theme(self, theme):
         self.app.driver.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", theme)
-        time.sleep(0.3)  # one paint before the picture; the picture only, no assertion waits on it
+        self.app.painted()
 
     def shot(self, name):
         DESKTOP.shoot(name, "Vantory Dashboard")
@@ -464,6 +464,10 @@ class DeveloperPages(DeviceCase):
         chooser = DESKTOP.wait_window("Save", timeout=20)
         DESKTOP.run("xdotool", "windowactivate", "--sync", str(chooser), check=False)
         DESKTOP.run("xdotool", "windowfocus", "--sync", str(chooser), check=False)
+        self.app._wait_focus(chooser, "the save dialog")
+        # The GTK dialog's own fields are no page's and tell the harness nothing: its name field is
+        # given a moment to take the keyboard, and the typed path to reach it, before Return. (Read
+        # through the accessibility bus, the field was not found in time on a loaded machine.)
         time.sleep(0.5)
         DESKTOP.run("xdotool", "key", "--clearmodifiers", "ctrl+a")
         DESKTOP.run("xdotool", "type", "--delay", "20", target)

@@ -21,7 +21,7 @@ import unittest
 from datetime import datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import OPEN_DASHBOARD, rows, wait_until  # noqa: E402
+from app_session import OPEN_DASHBOARD, rows, start_of, wait_until  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from keyring import Keyring  # noqa: E402
@@ -240,7 +240,10 @@ class TwoDevices(unittest.TestCase):
         out = subprocess.run(["dbus-daemon", "--session", "--fork", "--nopidfile", "--print-address=1",
                               "--print-pid=1"], capture_output=True, text=True, check=True).stdout.split()
         bus, pid = out[0], int(out[1])
-        self.cleanups.append(lambda: os.kill(pid, 15))
+        # The bus forked away from this process: it is ended by its pid only while that pid still
+        # names it (the same start), as a pid is soon handed to another process once it is free.
+        started = start_of(pid)
+        self.cleanups.append(lambda: started is not None and start_of(pid) == started and os.kill(pid, 15))
         self.bus_env = dict(DESKTOP.env, DBUS_SESSION_BUS_ADDRESS=bus)
         keyring = Keyring(self.bus_env)
         self.cleanups.append(keyring.close)

@@ -176,7 +176,7 @@ class Tracker(TrackerRoads):
         self.assertEqual(running["template_id"], "pomodoro")
         # The brand strip's small candle is lit while the session is live.
         self.assertEqual(self.brand_mark(), {"stage": "4", "lit": "true", "name": "Vantory"})
-        time.sleep(3)
+        time.sleep(3)  # a session of some seconds: its stored duration is checked below
         # The candle stops it.
         self.app.press("button.tracker-popup__core", text="Stop tracking", middle=True)
         self.wait_text("Not tracking")
@@ -196,7 +196,7 @@ class Tracker(TrackerRoads):
         self.launch()
         self.press("Start tracking")
         first = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
-        time.sleep(2)
+        time.sleep(2)  # some time on the first project before the switch
         other = "Beta" if first["project_id"] == self.alpha else "Alpha"
         self.pick(other)
         rows = self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "RUNNING")
@@ -218,13 +218,20 @@ class Tracker(TrackerRoads):
         rows = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "FINALIZED")
         self.assert_finalized(rows[0])
         self.wait_tray(f"Start tracking \u00b7 {other}")
+        self.app.listen("tracking:request-toggle")
+        toggles = lambda: len([e for e in self.app.seen() if e["name"] == "tracking:request-toggle"])  # noqa: E731
         DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
         self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "RUNNING")
+        time.sleep(1.5)  # a hand's pause, past the shortcut's debounce, before the next press
+        DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
+        self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "FINALIZED")
+        # A third press after a pause: once its toggle is heard, every toggle the first two gave has come.
         time.sleep(1.5)
         DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
-        rows = self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "FINALIZED")
-        time.sleep(1.5)
-        self.assertEqual(len(self.rows()), 2, "one toggle per press")
+        self.app.wait_seen("tracking:request-toggle", count=3)
+        self.assertEqual(toggles(), 3, "one toggle per press")
+        rows = self.wait_rows(lambda r: len(r) == 3 and r[2]["status"] == "RUNNING")
+        self.assertEqual([r["status"] for r in rows], ["FINALIZED", "FINALIZED", "RUNNING"], "one toggle per press")
 
     def test_5_open_dashboard_twice_gives_one_window_shown_on_its_ready_signal(self):
         self.launch()
@@ -266,8 +273,13 @@ class Tracker(TrackerRoads):
         # The dashboard lies over the popup now: the tray brings the popup forward, and its button
         # opens no second window.
         self.app.tray.click("Open Vantory")
+        popup = self.app.x_window()
+        self.app._wait_focus(popup, "the popup brought forward")
         self.app.press("button[aria-label='Open dashboard']")
-        time.sleep(2)
+        dashboard = wait_until(lambda: next(iter(DESKTOP.windows_named("Vantory Dashboard")), None), 15,
+                               "the dashboard's X window")
+        # The open dashboard is reused: it takes the X input focus (a second window would be made hidden).
+        self.app._wait_focus(dashboard, "the dashboard brought forward")
         self.assertEqual(self.app.driver.invoke("plugin:window|get_all_windows")["ok"].count("dashboard"), 1)
         self.a_tray_start_reaches_the_open_dashboard_at_once(before)
 
@@ -360,7 +372,7 @@ class Tracker(TrackerRoads):
         self.assertEqual(first["template_id"], "sprint")
         wait_until(lambda: "tracker-popup__core" in self.active_control(), 10,
                    f"the candle holding the keyboard, not {self.active_control()!r}")
-        time.sleep(2)
+        time.sleep(2)  # some tracked time before Space stops it
         self.app.keys("space")
         rows = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "FINALIZED")
         self.assert_finalized(rows[0])
@@ -391,7 +403,7 @@ class Tracker(TrackerRoads):
         self.launch()
         self.press("Start tracking")
         self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
-        time.sleep(2)
+        time.sleep(2)  # some tracked time before the quit ends the row
         quit_at = datetime.now(timezone.utc)
         started = time.monotonic()
         self.app.tray.click("Quit Vantory")
@@ -419,7 +431,7 @@ class Tracker(TrackerRoads):
             self.press("Stop tracking")
             self.wait_rows(lambda r: r[0]["status"] == "FINALIZED")
             DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid))
-            time.sleep(40)
+            time.sleep(40)  # longer than the rule's 30 s in front: a start it should not make would come by then
             self.assertEqual(len(self.rows()), 1, "no start again after a manual stop")
 
     def app_entries(self):
@@ -624,7 +636,7 @@ class Tracker(TrackerRoads):
         self.wait_for("return document.querySelector('.tracker-popup__project-name')?.textContent === 'Alpha';")
         self.press("Start tracking")
         self.assertEqual(self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]["project_id"], self.alpha)
-        time.sleep(1.5)
+        time.sleep(1.5)  # some tracked time on Alpha before the stop
         self.press("Stop tracking")
         self.wait_rows(lambda r: r[0]["status"] == "FINALIZED")
         self.app.tray.click("Quit Vantory")
@@ -644,13 +656,14 @@ class Tracker(TrackerRoads):
         notes = subprocess.Popen([SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon"],
                                  env=DESKTOP.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            time.sleep(2)
+            for name in ("org.freedesktop.login1", "org.freedesktop.Notifications"):
+                wait_until(lambda name=name: DESKTOP.bus_name_pid(name), 20, f"{name} on the bus")
             # logind lives on the system bus; the app is pointed at the private bus where the mock runs.
             self.extra_env = {"DBUS_SYSTEM_BUS_ADDRESS": DESKTOP.env["DBUS_SESSION_BUS_ADDRESS"]}
             self.launch()
             self.press("Start tracking")
             self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
-            time.sleep(2)
+            time.sleep(2)  # some tracked time before the suspend ends the row
             suspend_at = datetime.now(timezone.utc)
             DESKTOP.run("gdbus", "call", "--session", "-d", "org.freedesktop.login1", "-o", "/org/freedesktop/login1",
                         "-m", "org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.login1.Manager",

@@ -70,7 +70,10 @@ w.set_keep_below(True)
 w.set_accept_focus(False)
 w.move(0, 0)
 w.set_default_size(int(__import__("sys").argv[1]), int(__import__("sys").argv[2]))
-w.connect("map-event", lambda *_: print("mapped", flush=True))
+def painted(clock):
+    clock.disconnect_by_func(painted)
+    print("painted", flush=True)
+w.connect("realize", lambda *_: w.get_frame_clock().connect("after-paint", painted))
 w.show_all()
 GLib.timeout_add(1800000, Gtk.main_quit)
 Gtk.main()
@@ -90,7 +93,6 @@ def paint_root(composited):
         proc.stdout.readline()
         DESKTOP.procs.append(proc)
         _backdrop.append(proc)
-        time.sleep(0.3)
     DESKTOP.run("xdotool", "mousemove", "2", "2")
 
 
@@ -147,14 +149,16 @@ class LookRoads(TrackerRoads):
     def shoot(self, name, box, margin, radius, main_button, pointer_away=True):
         """The whole-screen screenshot and the checks on it; the pointer is moved off the window first
         (unless `pointer_away` is false: a hover the picture shows)."""
-        # The frame after next has the change painted.
-        self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(1)));")
-        time.sleep(0.3)
         suffix = "composited" if self.composited else "opaque"
         path = os.path.join(SHOTS, f"{name}-{suffix}.png")
         if pointer_away:
             DESKTOP.run("xdotool", "mousemove", "2", "2")
-            time.sleep(0.2)
+            wait_until(lambda: self.app.driver.execute("return document.querySelector(':hover') === null;"), 10,
+                       "the page's hover gone with the pointer")
+        # The frame after next has the change painted.
+        self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(1)));")
+        # The compositor's pass over that frame, which it tells no one of.
+        time.sleep(0.3)
         DESKTOP.run("import", "-window", "root", path)
         # The root shows its colour beside the window: the check below can see it.
         self.assertEqual(root_colour_pixels(path, (0, 0, 4, 4), 0, 0), 16, f"{path}: the root is not painted")

@@ -68,7 +68,7 @@ class Unattended(test_tracker.TrackerRoads):
             if not heartbeats or heartbeats[-1] != (row["duration"], row["productive_time"], row["idle_time"]):
                 heartbeats.append((row["duration"], row["productive_time"], row["idle_time"]))
             self.assertEqual(row["status"], "RUNNING", "no suspend or stop while hidden")
-            time.sleep(2)
+            time.sleep(2)  # a look at the row every 2 s of the 90 s hidden
         snaps = app.driver.execute("return window.__snapshots;")
         app.driver.switch_to(main_handle)
         self.assertIn("ok", app.driver.invoke("plugin:window|show", {"label": "main"}))
@@ -94,7 +94,7 @@ class Unattended(test_tracker.TrackerRoads):
         """Nothing touches the input for six minutes; then the pointer moves and the offer shows."""
         time.sleep(360)
         DESKTOP.run("xdotool", "mousemove", "300", "300")
-        time.sleep(0.5)
+        time.sleep(0.5)  # a hand's move: two motions apart
         DESKTOP.run("xdotool", "mousemove", "320", "310")
         self.wait_text("keep this time?", timeout=30)
 

@@ -212,8 +212,10 @@ class WidgetWindow(WidgetRoads):
 
         # A transparent point of the widget: the click reaches the window below.
         probe = self.probe("popup", 0, y, 400, 300)
+        probe_wid = wait_until(lambda: next(iter(DESKTOP.windows_named("vantory-probe-popup")), None), 10,
+                               "the probe's X window")
         DESKTOP.run("xdotool", "windowraise", str(wid))
-        time.sleep(0.5)
+        wait_until(lambda: DESKTOP.stacked_above(wid, probe_wid), 10, "the widget over the probe")
         DESKTOP.run("xdotool", "mousemove", "300", str(y + 40), "click", "1")
         line = wait_until(lambda: probe.stdout.readline().strip(), 10, "a press on the probe")
         self.assertEqual(line, f"press 300 {y + 40}")
@@ -315,9 +317,9 @@ class NudgeHelpers(WidgetRoads):
             self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
             wait_until(lambda: self.in_widget(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;")) == theme,
                      10, f"the widget in the {theme} theme")
+            self.in_widget(self.app.drawn)  # its cards animate while they show
             self.hide_tracker()  # switching the driver to the widget presented the tracker window
             wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
-            time.sleep(0.5)  # the repaint, for the picture only
             DESKTOP.shoot(f"{name}-{theme}")
         self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
 
@@ -367,7 +369,7 @@ class WidgetNudges(NudgeHelpers):
             for theme in ("light", "dark"):
                 self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
                 wait_until(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;") == theme, 10, theme)
-                time.sleep(0.5)  # the repaint, for the picture only
+                self.app.painted()
                 DESKTOP.shoot(f"widget-page-stills-{theme}", "Vantory Dashboard")
             self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
         self.app.press('[data-moment="break-started"]')
@@ -442,7 +444,9 @@ class WidgetNudges(NudgeHelpers):
             # The card with the typed text over the dashboard; the theme changes by event, the focus stays.
             for theme in ("light", "dark"):
                 self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
-                time.sleep(0.6)  # the repaint, for the picture only
+                # For the picture only: the card's page is not asked whether it has drawn, as moving the
+                # driver to it would bring the tracker window up over the card and take the keyboard.
+                time.sleep(0.6)
                 DESKTOP.shoot(f"widget-checkin-typed-{theme}")
             self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
         DESKTOP.run("xdotool", "key", "Return")
@@ -884,7 +888,7 @@ class Chime(NudgeHelpers):
                 wait_until(self.streams, 30, "the app's sound stream opened")
                 wait_until(lambda: not self.streams(playing=True), 30, "the app's sound stream done")
             else:
-                time.sleep(4)
+                time.sleep(4)  # a while of the recording in which no chime may sound
             # parec writes what it has heard some time later (longer on a busy machine), and what it
             # holds when it is stopped is lost: stop it once the file has caught up to now.
             heard_until = time.monotonic() - 0.25
@@ -1022,7 +1026,7 @@ class WidgetFromTheTracker(WidgetRoads):
         """Nothing touches the input for six minutes; then the pointer moves."""
         time.sleep(360)
         DESKTOP.run("xdotool", "mousemove", "300", "300")
-        time.sleep(0.5)
+        time.sleep(0.5)  # a hand's move: two motions apart
         DESKTOP.run("xdotool", "mousemove", "320", "310")
 
     def idle_question(self):
@@ -1205,7 +1209,7 @@ class WidgetPainting(NudgeHelpers):
         stop_compositor()
         wait_until(lambda: not DESKTOP.windows_named("Vantory") or self.widget_gone(), 15, "the widget hidden")
         for after in (0.5, 1, 2):
-            time.sleep(0.5 if after == 0.5 else 0.5 * after)
+            time.sleep(0.5 if after == 0.5 else 0.5 * after)  # the picture's moment, not a wait for a state
             self.shoot_clean(f"widget-paint-no-compositor-{after}s", area, False)
         self.app.driver.switch_to(dashboard)
         got = self.app.driver.execute_async(TRY, "check-in", "try-paint-none", timeout=30)

@@ -77,6 +77,30 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
+// A page whose web process ended or stopped answering shows a blank or frozen
+// window: the log says which window and why, as WebKit told it.
+const char* termination_reason(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "exceeded its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "was ended by the shell";
+  }
+  return "ended";
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  log::error("[shell] the web process of window {} {}", *static_cast<std::string*>(data), termination_reason(reason));
+}
+
+void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+  const bool responsive = webkit_web_view_get_is_web_process_responsive(view);
+  log::info("[shell] the web process of window {} {}", *static_cast<std::string*>(data),
+            responsive ? "answers again" : "stopped answering");
+}
+
 // WebKit's own reading of its switch: set and not "0" turns compositing off.
 bool compositing_disabled(WebKitSettings* settings) {
   const char* env = g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
@@ -230,6 +254,10 @@ WebKitWebView* create_web_view(WebKitWebContext* context, std::string_view label
                         delete_boxed<Entry>, GConnectFlags(0));
   g_object_unref(manager);  // the view holds it
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                        new std::string(label), delete_boxed<std::string>, GConnectFlags(0));
+  g_signal_connect_data(view, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_changed),
+                        new std::string(label), delete_boxed<std::string>, GConnectFlags(0));
   return view;
 }
 

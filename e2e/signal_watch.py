@@ -1,0 +1,59 @@
+"""Who sent the SIGKILL that ended a process of the run: a SIGKILL cannot be caught, and the exit code
+only says that one came. The kernel tells each signal it sends (the signal_generate trace event, with
+the sending thread and its process); this run keeps those of SIGKILL in a trace instance of its own,
+made where the run may (root, with tracefs mounted), else nothing is kept and nothing is told.
+
+    start()          the instance made (once per process); stop() removes it
+    sent_to(pid)     the trace's lines of the SIGKILLs sent to `pid`: who sent each and when
+"""
+import contextlib
+import os
+
+TRACEFS = "/sys/kernel/tracing"
+_instance = []
+
+
+def _write(path, text):
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def start():
+    if _instance:
+        return
+    path = os.path.join(TRACEFS, "instances", f"vantory-e2e-{os.getpid()}")
+    try:
+        os.mkdir(path)
+    except OSError:
+        return
+    event = os.path.join(path, "events", "signal", "signal_generate")
+    try:
+        _write(os.path.join(event, "filter"), "sig == 9")
+        # The sender's process beside its thread (a thread's name alone, "gmain", says little).
+        with contextlib.suppress(OSError):
+            _write(os.path.join(path, "options", "record-tgid"), "1")
+        _write(os.path.join(event, "enable"), "1")
+    except OSError:
+        with contextlib.suppress(OSError):
+            os.rmdir(path)
+        return
+    _instance.append(path)
+
+
+def stop():
+    while _instance:
+        path = _instance.pop()
+        with contextlib.suppress(OSError):
+            _write(os.path.join(path, "events", "signal", "signal_generate", "enable"), "0")
+        with contextlib.suppress(OSError):
+            os.rmdir(path)
+
+
+def sent_to(pid):
+    if not _instance or not pid:
+        return []
+    try:
+        with open(os.path.join(_instance[0], "trace")) as f:
+            return [line.strip() for line in f if not line.startswith("#") and f" pid={pid} " in line]
+    except OSError:
+        return []
