@@ -71,6 +71,9 @@ void upsert_project(StatementCache& sql, const CloudUpsert& u) {
   }
 }
 
+// The cloud row carries the length and its parts; the copies the checkpoints
+// keep beside them (total, productive and idle seconds) are taken from those,
+// so a pulled entry reads in every figure as one tracked here does.
 void upsert_time_entry(StatementCache& sql, const CloudUpsert& u) {
   const nlohmann::json& r = u.row;
   std::optional<std::string> project = project_exists_for_user(sql, row_text_field(r, "project_id"), u.owner);
@@ -81,8 +84,9 @@ void upsert_time_entry(StatementCache& sql, const CloudUpsert& u) {
       "INSERT INTO time_entries (id, user_id, project_id, entry_type, date_local, start_time, end_time, start_at, "
       "end_at, duration, duration_ms, is_active, last_activity_at, productive_time, idle_time, break_time, "
       "productive_ms, idle_ms, break_ms, context_switches_count, template_id, note, tags, status, created_at, "
-      "updated_at, synced, sync_version) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
-      "?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, 1, 1) "
+      "updated_at, total_seconds, productive_seconds, idle_seconds, synced, sync_version) VALUES (?1, ?2, ?3, ?4, ?5, "
+      "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, "
+      "COALESCE(?10, 0), ?14, ?15, 1, 1) "
       "ON CONFLICT(id) DO UPDATE SET user_id = excluded.user_id, project_id = excluded.project_id, "
       "entry_type = excluded.entry_type, date_local = excluded.date_local, start_time = excluded.start_time, "
       "end_time = excluded.end_time, start_at = excluded.start_at, end_at = excluded.end_at, "
@@ -92,7 +96,8 @@ void upsert_time_entry(StatementCache& sql, const CloudUpsert& u) {
       "idle_ms = excluded.idle_ms, break_ms = excluded.break_ms, "
       "context_switches_count = excluded.context_switches_count, template_id = excluded.template_id, "
       "note = excluded.note, tags = excluded.tags, status = excluded.status, created_at = excluded.created_at, "
-      "updated_at = excluded.updated_at, synced = 1",
+      "updated_at = excluded.updated_at, total_seconds = excluded.total_seconds, "
+      "productive_seconds = excluded.productive_seconds, idle_seconds = excluded.idle_seconds, synced = 1",
       u.id, u.owner, project, entry_type, date_local, start_time, row_text_field(r, "end_time"),
       row_int_field(r, "start_at"), row_int_field(r, "end_at"), summed_duration(r), row_int_or_zero(r, "duration_ms"),
       flag(r, "is_active", false), row_text_field(r, "last_activity_at"), row_int_or_zero(r, "productive_time"),

@@ -3,6 +3,8 @@
 // natural-key re-keying; the running entry; the owner check; all-or-nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include "commands/sync/pull_host.h"
@@ -325,6 +327,63 @@ TEST_F(SyncPull, TimeEntriesRecalculateTheRollupsOfOldAndNewProject) {
   ASSERT_EQ(counts_of(applied("time_entry", {orphan})), counts(1, 0, 0));
   EXPECT_EQ(text("SELECT project_id FROM time_entries WHERE id = 'e2'"), "later");
   EXPECT_EQ(totals("later"), "60/null");
+}
+
+// The cloud row carries the parts and the length, not the copies the
+// checkpoints keep beside them: a pulled entry is stored with those copies
+// taken from what it has, so every reader of them (the entry records, the
+// table export) sees the figures an entry made here would carry.
+TEST_F(SyncPull, APulledEntryCarriesItsSecondsInTheCheckpointCopies) {
+  struct Case {
+    const char* id;
+    json fields;
+    const char* copies;  // total/productive/idle as stored
+  };
+  const Case cases[] = {
+      {"parts", {{"productive_time", 109}, {"idle_time", 41}, {"break_time", 0}, {"duration", 150}}, "150/109/41"},
+      {"breaks", {{"productive_time", 30}, {"idle_time", 0}, {"break_time", 20}, {"duration", 1}}, "50/30/0"},
+      {"length only", {{"duration", 300}}, "300/0/0"},
+      {"nothing", json::object(), "0/0/0"},
+  };
+  std::vector<json> rows;
+  for (const Case& c : cases) rows.push_back(with(kEntities[2].row(c.id, T1, "n"), c.fields));
+  ASSERT_EQ(counts_of(applied("time_entry", rows)), counts(4, 0, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(text(std::string("SELECT total_seconds || '/' || productive_seconds || '/' || idle_seconds FROM "
+                               "time_entries WHERE id = '") +
+                   c.id + "'"),
+              c.copies);
+  }
+
+  HostReply range = host.call("get_time_entries_range_local", {{"startDate", "2025-12-31"}, {"endDate", "2026-01-02"}});
+  ASSERT_TRUE(range.ok) << range.error;
+  auto record = [&](const char* id) {
+    for (const json& e : range.value)
+      if (e["id"] == id) return e;
+    return json();
+  };
+  EXPECT_EQ(record("parts")["total_seconds"], 150);
+  EXPECT_EQ(record("parts")["productive_seconds"], 109);
+  EXPECT_EQ(record("parts")["idle_seconds"], 41);
+
+  HostReply exported =
+      host.call("export_table_local", {{"table", "time_entries"}, {"format", "json"}, {"filePath", "e.json"}});
+  ASSERT_TRUE(exported.ok) << exported.error;
+  std::ifstream in(exported.value["file_path"].get<std::string>());
+  json file = json::parse(in);
+  auto exported_row = std::find_if(file.begin(), file.end(), [](const json& r) { return r["id"] == "parts"; });
+  ASSERT_NE(exported_row, file.end());
+  EXPECT_EQ((*exported_row)["total_seconds"], 150);
+  EXPECT_EQ((*exported_row)["idle_seconds"], 41);
+
+  // A newer copy of the same entry replaces the copies with its own figures.
+  ASSERT_EQ(counts_of(applied("time_entry", {with(kEntities[2].row("parts", T2, "n"),
+                                                  {{"productive_time", 200}, {"idle_time", 10}})})),
+            counts(1, 0, 0));
+  EXPECT_EQ(text("SELECT total_seconds || '/' || productive_seconds || '/' || idle_seconds FROM time_entries WHERE "
+                 "id = 'parts'"),
+            "210/200/10");
 }
 
 // The cloud stamps updated_at with its own clock when it stores a row and

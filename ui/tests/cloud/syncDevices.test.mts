@@ -6,6 +6,7 @@
 // a round.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
+import type { Row } from '../../src/sync/syncTypes';
 import { cloudAccount, startDevice, syncedState, type Device } from './devices';
 
 let a: Device;
@@ -76,6 +77,26 @@ describe.skipIf(!runs)('two devices of one account', () => {
     expect(await projectNames(b)).not.toContain('Orchard Lane');
     expect(b.sql(`SELECT synced FROM sync_tombstones WHERE entity_id = '${project.id}'`)).toEqual([{ synced: 1 }]);
     expect(b.sql(`SELECT count(*) AS n FROM sync_outbox WHERE entity_id = '${project.id}' AND status <> 'synced'`)).toEqual([{ n: 0 }]);
+  });
+
+  it('an entry pulled on B reads with the seconds A tracked, and edited on B it goes back with them', async () => {
+    const entry = await a.call<{ id: string }>('create_time_entry_local', { startTime: '2026-12-14T09:00:00.000Z' });
+    await a.call('checkpoint_tracking_local', { id: entry.id, duration: 150, productiveTime: 109, idleTime: 41, endTime: '2026-12-14T09:02:30.000Z', isActive: false });
+    const seconds = `SELECT duration, total_seconds, productive_seconds, idle_seconds FROM time_entries WHERE id = '${entry.id}'`;
+    expect(a.sql(seconds)).toEqual([{ duration: 150, total_seconds: 150, productive_seconds: 109, idle_seconds: 41 }]);
+    await round(a);
+    await round(b);
+    expect(b.sql(seconds)).toEqual(a.sql(seconds));
+    const [record] = (await b.call<Row[]>('get_time_entries_range_local', { startDate: '2026-12-14', endDate: '2026-12-14' })).filter((e) => e.id === entry.id);
+    expect(record).toEqual(expect.objectContaining({ total_seconds: 150, productive_seconds: 109, idle_seconds: 41 }));
+
+    b.sql(`UPDATE time_entries SET note = 'Glazed', updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE id = '${entry.id}'`);
+    await round(b);
+    expect(await cloud().sql(`SELECT note, duration, productive_time, idle_time FROM time_entries WHERE id = '${entry.id}'`)).toEqual([['Glazed', '150', '109', '41']]);
+    await round(a);
+    expect(a.sql(`SELECT note, duration, total_seconds, productive_seconds, idle_seconds FROM time_entries WHERE id = '${entry.id}'`)).toEqual([
+      { note: 'Glazed', duration: 150, total_seconds: 150, productive_seconds: 109, idle_seconds: 41 },
+    ]);
   });
 
   it('an app category made on both devices under their own ids ends with one id on both', async () => {
