@@ -1,2 +1,2 @@
 // How the tracker writes a duration.
-export { formatDurationCompact } from './popup/durationFormat';
+export { formatDuration, formatDurationCompact } from './popup/durationFormat';

@@ -8,7 +8,7 @@ import { todayAppsModel } from './home/TodayApps';
 import { weekInsights } from './home/HomeInsights';
 import { allocationMax, reportSummary, timelineDay } from './reports/reportSummary';
 import { filterSessions, noteLine } from './reports/sessionLogModel';
-import { exportedText } from './reports/ReportsPage';
+import { exportedText, periodMinuteTexts } from './reports/ReportsPage';
 import { panelProjectOrder } from './reports/DailyAllocation';
 import { windowText, rhythmWindow } from './rhythm/rhythmWindow';
 import { trackedDayKeys } from './rhythm/trackedDays';
@@ -117,6 +117,24 @@ describe('home', () => {
     expect(todayAppsModel([app('a', 30), app('b', 20), app('c', 10), app('d', 5)]).footer).toBe('+ d · 5m');
     expect(todayAppsModel([app('a', 30), app('b', 20), app('c', 10), app('d', 5), app('e', 5)]).footer).toBe('+ 2 more · 10m');
     expect(todayAppsModel([app('a', 30), app('b', 0.5)]).footer).toBe('1 application today');
+  });
+});
+
+// Seconds as the records' minutes.
+const sec = (s: number) => s / 60;
+
+describe('time reports: the parts of the tracked time never add up to more than it', () => {
+  const day = '2026-03-04';
+  it.each([
+    // 39 s, 5 s, 150 s of which 41 s idle, and 14 s: 208 s, 167 s active.
+    ['short sessions with a little idle', [rec(day, '09:00', sec(39)), rec(day, '09:05', sec(5)), rec(day, '09:10', sec(150), { active: sec(109) }), rec(day, '09:20', sec(14))], ['3m', '3m', '0m', '0m']],
+    ['active and idle halves of a minute each', [rec(day, '09:00', 3, { active: 1.5 })], ['3m', '2m', '1m', '0m']],
+    ['three parts a little over ten minutes', [rec(day, '09:00', 20.8, { active: 10.4 }), rec(day, '10:00', 10.4, { active: 0, idle: 0, break: 10.4, entryType: 'break' })], ['31m', '11m', '10m', '10m']],
+    ['whole minutes stay as they are', [rec(day, '09:00', 125), rec(day, '12:00', 30, { active: 20 })], ['2h 35m', '2h 25m', '10m', '0m']],
+    ['nothing tracked', [], ['0m', '0m', '0m', '0m']],
+  ])('%s', (_name, records, [total, active, idle, brk]) => {
+    const texts = periodMinuteTexts(reportSummary(records, { start: day, end: day }, null));
+    expect([texts.total, texts.active, texts.idle, texts.break]).toEqual([total, active, idle, brk]);
   });
 });
 

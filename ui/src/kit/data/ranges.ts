@@ -86,4 +86,33 @@ export function formatMinutesShort(minutes: number): string {
   return rest ? `${h}h ${rest}m` : `${h}h`;
 }
 
+/**
+ * Whole minutes for the parts of a whole, so that shown side by side they add up: the parts' sum
+ * rounded as formatMinutesShort rounds, never above the rounded whole, is shared out by the largest
+ * remainders (ties to the earlier part). Each part stays less than a minute from its own value.
+ */
+export function wholeMinuteParts(parts: readonly number[], whole: number): number[] {
+  const clean = parts.map((p) => (Number.isFinite(p) && p > 0 ? p : 0));
+  const sum = clean.reduce((a, b) => a + b, 0);
+  const target = Math.min(Math.round(sum), Math.round(Number.isFinite(whole) && whole > 0 ? whole : 0));
+  const shown = clean.map(Math.floor);
+  let spare = target - shown.reduce((a, b) => a + b, 0);
+  const byRemainder = clean.map((_, i) => i).sort((a, b) => clean[b] - shown[b] - (clean[a] - shown[a]) || a - b);
+  for (const i of byRemainder) {
+    if (spare <= 0) break;
+    shown[i] += 1;
+    spare -= 1;
+  }
+  // Parts larger than the whole give back from the smallest remainders first.
+  while (spare < 0) {
+    for (const i of [...byRemainder].reverse()) {
+      if (spare < 0 && shown[i] > 0) {
+        shown[i] -= 1;
+        spare += 1;
+      }
+    }
+  }
+  return shown;
+}
+
 export { parseDateKeyNoon };

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { activityTrend, dailyBreakdown, hourlyActivity, peakHours, summarizeRecords, hourTotals, weekdayHourMatrix, appTotals } from './summaries';
-import { formatDayLabel, formatMinutesShort, rangeOf, resolveRange } from './ranges';
+import { formatDayLabel, formatMinutesShort, rangeOf, resolveRange, wholeMinuteParts } from './ranges';
 import { setBillingPrefs, setProjectsCache, toClientView, initialsOf } from './viewModels';
 import { sessionRecord } from '../../testing/sessionRecords';
 import { viewerOf } from './hooks';
@@ -100,6 +100,23 @@ describe('ranges and labels', () => {
     [60, '1h'],
     [65, '1h 5m'],
   ])('formatMinutesShort(%d) = %s', (m, text) => expect(formatMinutesShort(m)).toBe(text));
+
+  it.each([
+    ['each rounded, when that adds up', [2.6, 0.2], 2.8, [3, 0]],
+    ['the spare minute to the largest remainder', [2.78, 0.68], 3.47, [3, 0]],
+    ['ties to the earlier part', [1.5, 1.5], 3, [2, 1]],
+    ['three halves share two minutes', [0.5, 0.5, 0.5], 1.5, [1, 1, 0]],
+    ['parts short of the whole keep their own rounded sum', [1.4, 1.4], 5, [2, 1]],
+    ['parts over the whole give back from the smallest remainder', [1.9, 1.2, 1.1], 2.2, [1, 1, 0]],
+    ['whole minutes unchanged', [120, 25, 0], 145, [120, 25, 0]],
+    ['nothing, negative or not a number counts as 0', [Number.NaN, -3, 0], Number.NaN, [0, 0, 0]],
+  ])('wholeMinuteParts: %s', (_name, parts, whole, shown) => {
+    const out = wholeMinuteParts(parts, whole);
+    expect(out).toEqual(shown);
+    expect(out.reduce((a, b) => a + b, 0)).toBeLessThanOrEqual(Math.max(0, Math.round(whole || 0)));
+    // Within the whole, every part stays less than a minute from its own value.
+    if (parts.reduce((a, b) => a + Math.max(0, b || 0), 0) <= whole) out.forEach((m, i) => expect(Math.abs(m - Math.max(0, parts[i]))).toBeLessThan(1));
+  });
 
   it('writes September as Sep', () => {
     expect(formatDayLabel('2026-09-14')).toBe('14 Sep');

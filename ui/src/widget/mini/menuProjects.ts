@@ -1,6 +1,7 @@
 // Which projects the widget's menu lists: the active ones in list order, at most
 // 5 when not tracking and 4 when tracking, the active project always among them.
 import type { Project } from '../../kit/data/records';
+import { formatDuration } from '../../tracker/durations';
 
 export function menuProjects(projects: Project[], tracking: boolean, activeId: string | null): Project[] {
   const active = projects.filter((p) => (p.status ?? 'active') === 'active');
@@ -13,11 +14,6 @@ export function menuProjects(projects: Project[], tracking: boolean, activeId: s
 }
 
 /** The pill's time: "2h 5m", or minutes alone under an hour. */
-export function pillTime(seconds: number): string {
-  const s = Math.max(0, Math.floor(seconds));
-  const h = Math.floor(s / 3600);
-  const m = Math.floor((s % 3600) / 60);
-  return h > 0 ? `${h}h ${m}m` : `${m}m`;
-}
+export const pillTime = (seconds: number) => formatDuration(seconds);
 
 export const breakLeft = (seconds: number) => `${Math.floor(seconds / 60)}:${String(Math.floor(seconds % 60)).padStart(2, '0')} left`;

@@ -41,3 +41,20 @@ describe('the menu', () => {
     expect(menuProjects([1, 2, 3, 4, 5, 6].map(p), false, null)).toHaveLength(5);
   });
 });
+
+// The pill writes today's total in whole minutes cut down, as the widget's clock does: 14m 59s is
+// still 14m there while the Projects page rounds the same minutes to 15m.
+describe("the pill's time", () => {
+  it.each([
+    [0, '0m'],
+    [59, '0m'],
+    [14 * 60 + 59, '14m'],
+    [3_600, '1h 0m'],
+    [2 * 3_600 + 5 * 60 + 30, '2h 5m'],
+    [-5, '0m'],
+    [Number.NaN, '0m'],
+  ])('%d s: %s', async (seconds, text) => {
+    const { pillTime } = await import('./menuProjects');
+    expect(pillTime(seconds)).toBe(text);
+  });
+});

@@ -5,7 +5,7 @@ import type { PageProps } from '../../../kit/nav/drawerRequest';
 import { RangePicker } from '../../../kit/controls/RangePicker';
 import { formatMoney, monthDay } from '../../../kit/data/dashboardFormat';
 import { useNotes, useProjects, useViewer } from '../../../kit/data/hooks';
-import { currentDayKey, formatMinutesShort, resolveRange } from '../../../kit/data/ranges';
+import { currentDayKey, formatMinutesShort, resolveRange, wholeMinuteParts } from '../../../kit/data/ranges';
 import { exportCsv } from '../../../kit/export/sessionsCsv';
 import { attachNotesToSessions } from '../../../kit/timeline/noteSpans';
 import { DayTimeline } from '../../../kit/timeline/DayTimeline';
@@ -34,6 +34,13 @@ type Section = (typeof SECTIONS)[number][0];
 
 export function exportedText(rows: number) {
   return `Exported ${rows} ${rows === 1 ? 'session' : 'sessions'}`;
+}
+
+/** The period's tracked time and its active, idle and break parts as minute texts; the parts, rounded
+ * together, add up to no more than the tracked time shown beside them. */
+export function periodMinuteTexts(s: { total: number; active: number; idle: number; break: number }) {
+  const [active, idle, brk] = wholeMinuteParts([s.active, s.idle, s.break], s.total);
+  return { total: formatMinutesShort(s.total), active: formatMinutesShort(active), idle: formatMinutesShort(idle), break: formatMinutesShort(brk) };
 }
 
 export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
@@ -66,10 +73,11 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
   const share = (m: number) => (summary.total > 0 ? `${Math.round((m / summary.total) * 100)}% of tracked time` : 'Nothing tracked in this period');
   const trendLabel = `Daily trend, ${range.label.toLowerCase()}`;
   const trendOf = (key: 'active' | 'idle' | 'break') => (ready && summary.trends.length > 1 ? summary.trends.map((d) => d[key]) : undefined);
+  const minutes = periodMinuteTexts(summary);
   const metrics: MetricTile[] = [
-    { title: 'Active', value: ready ? formatMinutesShort(summary.active) : '—', caption: ready ? share(summary.active) : '', icon: 'activity', type: 'productive', trend: trendOf('active'), trendLabel },
-    { title: 'Idle', value: ready ? formatMinutesShort(summary.idle) : '—', caption: ready ? share(summary.idle) : '', icon: 'gauge', type: 'idle', trend: trendOf('idle'), trendLabel },
-    { title: 'Break', value: ready ? formatMinutesShort(summary.break) : '—', caption: ready ? share(summary.break) : '', icon: 'coffee', type: 'break', trend: trendOf('break'), trendLabel },
+    { title: 'Active', value: ready ? minutes.active : '—', caption: ready ? share(summary.active) : '', icon: 'activity', type: 'productive', trend: trendOf('active'), trendLabel },
+    { title: 'Idle', value: ready ? minutes.idle : '—', caption: ready ? share(summary.idle) : '', icon: 'gauge', type: 'idle', trend: trendOf('idle'), trendLabel },
+    { title: 'Break', value: ready ? minutes.break : '—', caption: ready ? share(summary.break) : '', icon: 'coffee', type: 'break', trend: trendOf('break'), trendLabel },
     {
       title: 'Sessions',
       value: ready ? String(summary.sessions) : '—',
@@ -147,7 +155,7 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
         <p>
           {monthDay(held.range.start)} – {monthDay(held.range.end)} · Tracked time
         </p>
-        <strong>{ready ? formatMinutesShort(summary.total) : '—'}</strong>
+        <strong>{ready ? minutes.total : '—'}</strong>
         <div className="nl-split-bar">
           {(['active', 'idle', 'break'] as const).map((t) => (
             <span key={t} className={`is-${t === 'active' ? 'productive' : t}`} style={{ width: `${summary.total > 0 ? (summary[t] / summary.total) * 100 : 0}%` }} />
