@@ -1,0 +1,44 @@
+-- What a report range's read makes of one finished session's usage segments
+-- (its applications folded and its strip), kept so that a range of whole days
+-- reads one row a session instead of each segment. A row is only a copy: the
+-- read writes it from the segments and these triggers drop it in the same
+-- statement that changes anything it was made of (a segment written, edited,
+-- moved to another session or owner, or deleted; the session itself edited or
+-- deleted), whichever program writes. A table rebuild of app_entries or
+-- time_entries must create these triggers again.
+CREATE TABLE IF NOT EXISTS session_summaries (
+  time_entry_id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL,
+  zone TEXT NOT NULL,
+  body TEXT NOT NULL
+);
+
+CREATE TRIGGER IF NOT EXISTS session_summaries_segment_insert AFTER INSERT ON app_entries
+BEGIN
+  DELETE FROM session_summaries WHERE time_entry_id = NEW.time_entry_id;
+END;
+
+CREATE TRIGGER IF NOT EXISTS session_summaries_segment_update AFTER UPDATE ON app_entries
+BEGIN
+  DELETE FROM session_summaries WHERE time_entry_id IN (OLD.time_entry_id, NEW.time_entry_id);
+END;
+
+CREATE TRIGGER IF NOT EXISTS session_summaries_segment_delete AFTER DELETE ON app_entries
+BEGIN
+  DELETE FROM session_summaries WHERE time_entry_id = OLD.time_entry_id;
+END;
+
+CREATE TRIGGER IF NOT EXISTS session_summaries_session_insert AFTER INSERT ON time_entries
+BEGIN
+  DELETE FROM session_summaries WHERE time_entry_id = NEW.id;
+END;
+
+CREATE TRIGGER IF NOT EXISTS session_summaries_session_update AFTER UPDATE ON time_entries
+BEGIN
+  DELETE FROM session_summaries WHERE time_entry_id IN (OLD.id, NEW.id);
+END;
+
+CREATE TRIGGER IF NOT EXISTS session_summaries_session_delete AFTER DELETE ON time_entries
+BEGIN
+  DELETE FROM session_summaries WHERE time_entry_id = OLD.id;
+END;
