@@ -5,7 +5,8 @@
 // and tracked minutes added up oldest first, a segment with no seconds of any
 // kind counted by its duration, the first icon a segment has, a session's
 // segment on the day before the range still its own, and nothing of the
-// sessions outside the range.
+// sessions outside the range; read again from the sessions' kept parts, and
+// after another program edits a segment on the file.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -105,6 +106,21 @@ TEST(RangeSummaryHost, SessionsHoursAndEachSessionsApplications) {
     EXPECT_NEAR(pieces[i][2].get<double>(), minutes, 1e-9) << i;
     EXPECT_EQ(pieces[i][3], kind) << i;
   }
+
+  // Read again, from the sessions' kept parts: the same reply. A segment edited by another
+  // program on the file drops its session's part, and the next read follows the edit.
+  EXPECT_EQ(host.ok("get_range_summary_local", range), reply);
+  {
+    auto db = host.profile_db();
+    EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM session_summaries"), 2);
+    db.execute("UPDATE app_entries SET productive_time = 10, idle_time = 50 WHERE time_entry_id = ?1", noon);
+    EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM session_summaries WHERE time_entry_id = ?1", noon), 0);
+  }
+  json edited = host.ok("get_range_summary_local", range);
+  EXPECT_EQ(edited.at("hours"), host.ok("get_active_hours_local", range));
+  EXPECT_NE(edited.at("apps").at("strips"), reply.at("apps").at("strips"));
+  EXPECT_EQ(apps_of(edited.at("apps")).at(noon), (Apps::mapped_type{{"Editor", {"", 10.0 / 60, 90.0 / 60}}}));
+  EXPECT_EQ(apps_of(edited.at("apps")).at(early), expected.at(early));
 
   json empty = host.ok("get_range_summary_local", {{"startDate", "2026-04-01"}, {"endDate", "2026-04-02"}});
   EXPECT_EQ(empty, (json{{"entries", json::array()},
