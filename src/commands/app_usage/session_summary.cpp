@@ -94,7 +94,7 @@ constexpr const char* kSegmentsSql =
     " SELECT ae.app_name, ae.icon_key, ae.start_time, ae.duration, ae.productive_time, ae.idle_time,"
     " ae.break_time, COALESCE((SELECT date(d) IS d FROM day) AND date(ae.start_time, 'localtime')"
     " BETWEEN (SELECT date(d, '-1 day') FROM day) AND (SELECT date(d, '+1 day') FROM day), 0)"
-    " FROM app_entries ae WHERE ae.user_id = ?1 AND ae.time_entry_id = ?2 ORDER BY ae.start_time, ae.rowid";
+    " FROM app_entries ae WHERE +ae.user_id = ?1 AND ae.time_entry_id = ?2 ORDER BY ae.start_time, ae.rowid";
 
 std::optional<SessionPart> made_part(db::Connection& conn, const std::string& owner, const json& entry,
                                      const std::string& id, double now_ms) {
