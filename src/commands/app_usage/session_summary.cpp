@@ -65,7 +65,7 @@ json body_of(const SessionPart& part) {
   return out;
 }
 
-std::optional<SessionPart> part_of(const std::string& body) {
+std::optional<SessionPart> read_part(const std::string& body) {
   json j = json::parse(body, nullptr, false);
   if (!j.is_object() || !j.contains("apps")) return std::nullopt;
   SessionPart part;
@@ -85,6 +85,15 @@ std::optional<SessionPart> part_of(const std::string& body) {
     part.strip = std::move(strip);
   }
   return part;
+}
+
+// A kept copy that does not read as one is made again.
+std::optional<SessionPart> part_of(const std::string& body) {
+  try {
+    return read_part(body);
+  } catch (const json::exception&) {
+    return std::nullopt;
+  }
 }
 
 // The session's segments of the owner, oldest start first, each with whether

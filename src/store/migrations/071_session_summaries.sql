@@ -4,7 +4,9 @@
 -- read writes it from the segments and these triggers drop it in the same
 -- statement that changes anything it was made of (a segment written, edited,
 -- moved to another session or owner, or deleted; the session itself edited or
--- deleted), whichever program writes. A table rebuild of app_entries or
+-- deleted), whichever program writes; a change to other columns (the sync
+-- flags, a segment's project or window) leaves it. A column the copy comes to
+-- depend on joins the lists below; a table rebuild of app_entries or
 -- time_entries must create these triggers again.
 CREATE TABLE IF NOT EXISTS session_summaries (
   time_entry_id TEXT PRIMARY KEY,
@@ -18,7 +20,9 @@ BEGIN
   DELETE FROM session_summaries WHERE time_entry_id = NEW.time_entry_id;
 END;
 
-CREATE TRIGGER IF NOT EXISTS session_summaries_segment_update AFTER UPDATE ON app_entries
+CREATE TRIGGER IF NOT EXISTS session_summaries_segment_update
+AFTER UPDATE OF id, user_id, time_entry_id, app_name, icon_key, start_time, duration, productive_time, idle_time,
+  break_time ON app_entries
 BEGIN
   DELETE FROM session_summaries WHERE time_entry_id IN (OLD.time_entry_id, NEW.time_entry_id);
 END;
@@ -33,7 +37,9 @@ BEGIN
   DELETE FROM session_summaries WHERE time_entry_id = NEW.id;
 END;
 
-CREATE TRIGGER IF NOT EXISTS session_summaries_session_update AFTER UPDATE ON time_entries
+CREATE TRIGGER IF NOT EXISTS session_summaries_session_update
+AFTER UPDATE OF id, user_id, entry_type, date_local, start_time, end_time, duration, productive_time, idle_time,
+  break_time ON time_entries
 BEGIN
   DELETE FROM session_summaries WHERE time_entry_id IN (OLD.id, NEW.id);
 END;

@@ -5,8 +5,8 @@
 // segments stray days from it; every range of up to ten days over them;
 // and again after each kind of change to the rows (a segment written, edited,
 // moved to another session, deleted; a session edited or deleted; a session
-// and its segments moved to another owner), in another zone, and after the
-// file is opened again.
+// and its segments moved to another owner; but not the sync flags), in another
+// zone, and after the file is opened again.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -230,6 +230,8 @@ TEST_F(SessionSummaryTest, EachChangeDropsTheSessionsPartAndTheFiguresFollow) {
        " 'Editor', '2026-03-26T09:30:00Z', 120, 120, 'now', 'now')",
        {"day"}},
       {"a segment's seconds edited", "UPDATE app_entries SET productive_time = 100 WHERE id = 'seg-9'", {"spring"}},
+      {"segments marked synced and given a project", "UPDATE app_entries SET synced = 1, project_id = 'p'", {}},
+      {"sessions marked synced", "UPDATE time_entries SET synced = 1, note = 'n'", {}},
       {"a segment's icon edited", "UPDATE app_entries SET icon_key = 'other' WHERE id = 'seg-17'", {"autumn"}},
       {"a segment moved to another session",
        "UPDATE app_entries SET time_entry_id = 'pause' WHERE id = 'seg-12'",
