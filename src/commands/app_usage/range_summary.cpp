@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -44,11 +47,12 @@ double start_ms_of(const json& entry) {
 
 enum class Outcome { Done, Missing, Raw };
 
-// The summary from each session's part; Missing when a finished session has
-// no kept part and `keep` is off, Raw when a session's segments reach past
-// the days a part covers.
+// The summary from each session's part; Missing (with the finished sessions
+// that have no kept part) or Raw when an open session's segments reach past
+// the days its part covers.
 Outcome from_parts(db::Connection& conn, const std::string& owner, const std::string& start_date,
-                   const std::string& end_date, double now_ms, bool keep, json& out) {
+                   const std::string& end_date, double now_ms, json& out,
+                   std::unordered_set<std::string>& missing_ids) {
   json entries = time_entries_between(conn, owner, start_date, end_date);
   const std::string zone = zone_name();
   struct Held {
@@ -57,13 +61,20 @@ Outcome from_parts(db::Connection& conn, const std::string& owner, const std::st
   };
   std::vector<Held> held;
   held.reserve(entries.size());
+  bool raw = false;
   for (const json& entry : entries) {
     bool missing = false;
-    std::optional<SessionPart> part = session_part(conn, owner, entry, now_ms, zone, keep, missing);
-    if (missing && !keep) return Outcome::Missing;
-    if (!part) return Outcome::Raw;
-    held.push_back({start_ms_of(entry), std::move(*part)});
+    std::optional<SessionPart> part = session_part(conn, owner, entry, now_ms, zone, missing);
+    if (missing) {
+      missing_ids.insert(entry.value("id", json()).is_string() ? entry["id"].get<std::string>() : "");
+    } else if (!part) {
+      raw = true;
+    } else if (missing_ids.empty() && !raw) {
+      held.push_back({start_ms_of(entry), std::move(*part)});
+    }
   }
+  if (!missing_ids.empty()) return Outcome::Missing;
+  if (raw) return Outcome::Raw;
   // Oldest start first, as the strips are laid (entries come newest first).
   std::vector<size_t> order;
   for (size_t i = 0; i < held.size(); ++i)
@@ -93,27 +104,69 @@ Outcome from_parts(db::Connection& conn, const std::string& owner, const std::st
   return Outcome::Done;
 }
 
-// Rolls a read-only transaction back when it leaves its scope.
+// What the read of every segment gathers of each session to keep its part:
+// its applications, its strip and its segments' local days.
+struct Gathered {
+  SessionPart part;
+  std::unordered_map<std::string, size_t> app_at;
+  std::vector<std::string> days;
+};
+using GatheredSessions = std::unordered_map<std::string, Gathered>;
+
+// A read-only transaction, rolled back when it leaves its scope unless committed.
 class ReadSnapshot {
  public:
   explicit ReadSnapshot(db::Connection& conn) : conn_(conn) { conn_.exec("BEGIN"); }
   ReadSnapshot(const ReadSnapshot&) = delete;
   ReadSnapshot& operator=(const ReadSnapshot&) = delete;
   ~ReadSnapshot() {
+    if (done_) return;
     try {
       conn_.exec("ROLLBACK");
     } catch (...) {
     }
   }
+  void commit() {
+    conn_.exec("COMMIT");
+    done_ = true;
+  }
 
  private:
   db::Connection& conn_;
+  bool done_ = false;
 };
+
+json from_segments(db::Connection& conn, const std::string& owner, const std::string& start_date,
+                   const std::string& end_date, double now_ms, GatheredSessions* gather);
+
+// Keeps the finished sessions' parts gathered by the read of every segment,
+// in the read's own transaction, when the write lock is free at once and no
+// one wrote since the read began; else keeps none (the next read tries again).
+void keep_gathered(db::Connection& conn, const std::string& owner, const json& entries, GatheredSessions& gathered,
+                   const std::unordered_set<std::string>& missing_ids, ReadSnapshot& snapshot) {
+  const int64_t timeout = conn.query_int64("PRAGMA busy_timeout");
+  sqlite3_busy_timeout(conn.raw(), 0);
+  try {
+    const std::string zone = zone_name();
+    for (const json& entry : entries) {
+      if (!entry.value("id", json()).is_string() || !missing_ids.count(entry["id"].get<std::string>())) continue;
+      auto found = gathered.find(entry["id"].get<std::string>());
+      if (found == gathered.end() || !found->second.part.strip) continue;
+      keep_part(conn, owner, entry, zone, found->second.part, found->second.days);
+    }
+    snapshot.commit();
+  } catch (const std::exception&) {
+    // Another writer holds the lock or wrote since: nothing kept this time.
+  }
+  sqlite3_busy_timeout(conn.raw(), static_cast<int>(timeout));
+}
 
 }  // namespace
 
-json read_range_summary_from_segments(db::Connection& conn, const std::string& owner, const std::string& start_date,
-                                      const std::string& end_date, double now_ms) {
+namespace {
+
+json from_segments(db::Connection& conn, const std::string& owner, const std::string& start_date,
+                   const std::string& end_date, double now_ms, GatheredSessions* gather) {
   json entries = time_entries_between(conn, owner, start_date, end_date);
   SegmentFilter filter;
   filter.owner = owner;
@@ -121,7 +174,12 @@ json read_range_summary_from_segments(db::Connection& conn, const std::string& o
   filter.start_date = add_days_to_key(start_date, -1);
   filter.end_date = add_days_to_key(end_date, 1);
   SegmentWhere where(filter);
-  auto stmt = conn.prepare(usage_rows_sql(filter, where));
+  // Gathering, each segment's local day as SQLite reads it too.
+  auto stmt = conn.prepare(gather ? segments_sql("ae.time_entry_id, ae.app_name, ae.icon_key, ae.start_time,"
+                                                 " ae.end_time, ae.duration, ae.productive_time, ae.idle_time,"
+                                                 " ae.break_time, date(ae.start_time, 'localtime')",
+                                                 filter, where)
+                                  : usage_rows_sql(filter, where));
   where.bind(stmt);
 
   TextIndex texts;
@@ -147,6 +205,13 @@ json read_range_summary_from_segments(db::Connection& conn, const std::string& o
     auto [found, added] = fold_of.try_emplace({session_at, app_at}, folds.size());
     if (added) folds.push_back({session_at, {std::move(app)}});
     folds[found->second].totals.add(duration, productive, idle, breaks, text_or_null(stmt, 2));
+    if (gather) {
+      Gathered& g = (*gather)[session];
+      auto [at, fresh] = g.app_at.try_emplace(folds[found->second].totals.app, g.part.apps.size());
+      if (fresh) g.part.apps.push_back({folds[found->second].totals.app});
+      g.part.apps[at->second].add(duration, productive, idle, breaks, text_or_null(stmt, 2));
+      g.days.push_back(text_or_null(stmt, 9).is_string() ? stmt.get_text(9) : std::string());
+    }
   }
 
   json rows = json::array();
@@ -155,7 +220,16 @@ json read_range_summary_from_segments(db::Connection& conn, const std::string& o
         json::array({f.session, texts.index(f.totals.app), f.totals.icon ? texts.index(*f.totals.icon) : int64_t{-1},
                      f.totals.minutes, f.totals.tracked}));
   const std::vector<SessionStrip> strips = session_strips(entries, segments, now_ms);
+  if (gather)
+    for (const SessionStrip& strip : strips) (*gather)[strip.id].part.strip = strip;
   return summary_json(std::move(entries), texts, std::move(rows), strips);
+}
+
+}  // namespace
+
+json read_range_summary_from_segments(db::Connection& conn, const std::string& owner, const std::string& start_date,
+                                      const std::string& end_date, double now_ms) {
+  return from_segments(conn, owner, start_date, end_date, now_ms, nullptr);
 }
 
 json read_range_summary(db::Connection& conn, const std::string& owner, const std::string& start_date,
@@ -163,24 +237,18 @@ json read_range_summary(db::Connection& conn, const std::string& owner, const st
   json out;
   if (conn.in_transaction()) {
     // Inside another's transaction nothing is kept: the parts kept already, else every segment.
-    if (from_parts(conn, owner, start_date, end_date, now_ms, false, out) == Outcome::Done) return out;
-    return read_range_summary_from_segments(conn, owner, start_date, end_date, now_ms);
+    std::unordered_set<std::string> missing_ids;
+    if (from_parts(conn, owner, start_date, end_date, now_ms, out, missing_ids) == Outcome::Done) return out;
+    return from_segments(conn, owner, start_date, end_date, now_ms, nullptr);
   }
-  {
-    // The kept parts alone need no write: one snapshot of the sessions and their parts.
-    ReadSnapshot snapshot(conn);
-    switch (from_parts(conn, owner, start_date, end_date, now_ms, false, out)) {
-      case Outcome::Done: return out;
-      case Outcome::Raw: return read_range_summary_from_segments(conn, owner, start_date, end_date, now_ms);
-      case Outcome::Missing: break;
-    }
-  }
-  // Parts are made and kept under the write lock, so no writer comes between
-  // the segments read and their copy.
-  db::Transaction transaction(conn);
-  if (from_parts(conn, owner, start_date, end_date, now_ms, true, out) == Outcome::Raw)
-    out = read_range_summary_from_segments(conn, owner, start_date, end_date, now_ms);
-  transaction.commit();
+  // One snapshot of the sessions and their parts, or of every segment of the range.
+  ReadSnapshot snapshot(conn);
+  std::unordered_set<std::string> missing_ids;
+  const Outcome outcome = from_parts(conn, owner, start_date, end_date, now_ms, out, missing_ids);
+  if (outcome == Outcome::Done) return out;
+  GatheredSessions gathered;
+  out = from_segments(conn, owner, start_date, end_date, now_ms, outcome == Outcome::Missing ? &gathered : nullptr);
+  if (outcome == Outcome::Missing) keep_gathered(conn, owner, out["entries"], gathered, missing_ids, snapshot);
   return out;
 }
 

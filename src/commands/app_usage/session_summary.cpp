@@ -148,11 +148,10 @@ std::string zone_name() {
 }
 
 std::optional<SessionPart> session_part(db::Connection& conn, const std::string& owner, const json& entry,
-                                        double now_ms, const std::string& zone, bool keep, bool& missing) {
+                                        double now_ms, const std::string& zone, bool& missing) {
   const std::string id = entry.value("id", json()).is_string() ? entry["id"].get<std::string>() : "";
   // Finished: an end and readable times (an open session's strip runs to now).
-  const std::optional<std::string> kept_zone = session_zone(zone, entry);
-  if (kept_zone) {
+  if (const std::optional<std::string> kept_zone = session_zone(zone, entry)) {
     auto stmt =
         conn.prepare("SELECT body FROM session_summaries WHERE time_entry_id = ?1 AND user_id = ?2 AND zone = ?3");
     stmt.bind_all(id, owner, *kept_zone);
@@ -160,17 +159,42 @@ std::optional<SessionPart> session_part(db::Connection& conn, const std::string&
       if (auto part = part_of(stmt.get_text(0))) return part;
     }
     missing = true;
-    if (!keep) return std::nullopt;
+    return std::nullopt;
   }
-  std::optional<SessionPart> part = made_part(conn, owner, entry, id, now_ms);
-  if (part && kept_zone && all_finite(*part)) {
-    conn.execute(
-        "INSERT INTO session_summaries (time_entry_id, user_id, zone, body) VALUES (?1, ?2, ?3, ?4)"
-        " ON CONFLICT (time_entry_id) DO UPDATE SET user_id = excluded.user_id, zone = excluded.zone,"
-        " body = excluded.body",
-        id, owner, *kept_zone, body_of(*part).dump());
+  return made_part(conn, owner, entry, id, now_ms);
+}
+
+bool keep_part(db::Connection& conn, const std::string& owner, const json& entry, const std::string& zone,
+               const SessionPart& part, const std::vector<std::string>& segment_days) {
+  const std::optional<std::string> kept_zone = session_zone(zone, entry);
+  if (!kept_zone || !all_finite(part) || !entry.value("id", json()).is_string()) return false;
+  const std::string& id = entry["id"].get_ref<const std::string&>();
+  // The session's day and the days either side, as SQLite reads them.
+  auto day = conn.prepare(
+      "SELECT date(d) IS d, date(d, '-1 day'), date(d, '+1 day') FROM (SELECT COALESCE(date_local,"
+      " date(start_time, 'localtime')) AS d FROM time_entries WHERE id = ?1)");
+  day.bind_all(id);
+  if (!day.step() || day.get_int64(0) == 0) return false;
+  const std::string first = day.get_text(1);
+  const std::string last = day.get_text(2);
+  for (const std::string& d : segment_days)
+    if (d.empty() || d < first || d > last) return false;
+  // All of them: the session has no segment the read did not take (of any owner).
+  if (conn.query_int64("SELECT COUNT(*) FROM app_entries WHERE time_entry_id = ?1", id) !=
+      static_cast<int64_t>(segment_days.size()))
+    return false;
+  std::string body;
+  try {
+    body = body_of(part).dump();
+  } catch (const json::exception&) {
+    return false;  // a text that is not UTF-8: the reply carries it as it is, a copy could not
   }
-  return part;
+  conn.execute(
+      "INSERT INTO session_summaries (time_entry_id, user_id, zone, body) VALUES (?1, ?2, ?3, ?4)"
+      " ON CONFLICT (time_entry_id) DO UPDATE SET user_id = excluded.user_id, zone = excluded.zone,"
+      " body = excluded.body",
+      id, owner, *kept_zone, body);
+  return true;
 }
 
 }  // namespace vantory::commands::app_usage

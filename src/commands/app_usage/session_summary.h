@@ -37,14 +37,20 @@ struct SessionPart {
 std::string zone_name();
 
 // What a range read of days holding the session's day takes of the session
-// (`entry` a TimeEntry record as the time-entry reads answer it): its
-// segments of `owner`, oldest start first. None when one of them lies off the
-// session's day and the days either side of it (a range would take a part
-// of them only), or the session's day is not a plain date. A finished
-// session's part is read from its kept copy when that was made in the same
-// zone, else made and, with `keep`, kept. `missing` is set when a finished
-// session had no copy to read (and, without `keep`, none was made).
+// (`entry` a TimeEntry record as the time-entry reads answer it), for
+// `owner`. A finished session's is its kept copy when one was made in the
+// same zone, else none (`missing` set); an open session's is made from its
+// segments, and none when one of them lies off the session's day and the
+// days either side (a range would take a part of them only).
 std::optional<SessionPart> session_part(db::Connection& conn, const std::string& owner, const nlohmann::json& entry,
-                                        double now_ms, const std::string& zone, bool keep, bool& missing);
+                                        double now_ms, const std::string& zone, bool& missing);
+
+// A finished session's part as the read of every segment of a range made it
+// (`segment_days`: the local day, as SQLite reads it, of each of the
+// session's segments that read took; "" for none), kept when those are all of
+// the session's segments and lie on its day or the days either side. Runs in
+// the transaction that read them; false when nothing was kept.
+bool keep_part(db::Connection& conn, const std::string& owner, const nlohmann::json& entry, const std::string& zone,
+               const SessionPart& part, const std::vector<std::string>& segment_days);
 
 }  // namespace vantory::commands::app_usage

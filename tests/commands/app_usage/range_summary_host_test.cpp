@@ -46,6 +46,14 @@ Apps apps_of(const json& apps) {
   return out;
 }
 
+// Each strip piece with its session's id: [session, start, minutes, kind], in the reply's order.
+json strips_of(const json& apps) {
+  json out = json::array();
+  for (const json& p : apps.at("strips"))
+    out.push_back(json::array({apps.at("texts")[p[0].get<size_t>()], p[1], p[2], p[3]}));
+  return out;
+}
+
 TEST(RangeSummaryHost, SessionsHoursAndEachSessionsApplications) {
   AppUsageHost host;
   // 00:30 CET on the 12th: its first segment starts on the 11th (23:50 CET).
@@ -109,7 +117,11 @@ TEST(RangeSummaryHost, SessionsHoursAndEachSessionsApplications) {
 
   // Read again, from the sessions' kept parts: the same reply. A segment edited by another
   // program on the file drops its session's part, and the next read follows the edit.
-  EXPECT_EQ(host.ok("get_range_summary_local", range), reply);
+  json again = host.ok("get_range_summary_local", range);
+  EXPECT_EQ(again.at("entries"), reply.at("entries"));
+  EXPECT_EQ(again.at("hours"), reply.at("hours"));
+  EXPECT_EQ(apps_of(again.at("apps")), expected);
+  EXPECT_EQ(strips_of(again.at("apps")), strips_of(reply.at("apps")));
   {
     auto db = host.profile_db();
     EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM session_summaries"), 2);
@@ -118,7 +130,7 @@ TEST(RangeSummaryHost, SessionsHoursAndEachSessionsApplications) {
   }
   json edited = host.ok("get_range_summary_local", range);
   EXPECT_EQ(edited.at("hours"), host.ok("get_active_hours_local", range));
-  EXPECT_NE(edited.at("apps").at("strips"), reply.at("apps").at("strips"));
+  EXPECT_NE(strips_of(edited.at("apps")), strips_of(reply.at("apps")));
   EXPECT_EQ(apps_of(edited.at("apps")).at(noon), (Apps::mapped_type{{"Editor", {"", 10.0 / 60, 90.0 / 60}}}));
   EXPECT_EQ(apps_of(edited.at("apps")).at(early), expected.at(early));
 

@@ -6,7 +6,8 @@
 // and again after each kind of change to the rows (a segment written, edited,
 // moved to another session, deleted; a session edited or deleted; a session
 // and its segments moved to another owner; but not the sync flags), in another
-// zone, and after the file is opened again.
+// zone, after the file is opened again, and while another program holds the
+// write lock (answered at once, nothing kept).
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -266,6 +267,20 @@ TEST_F(SessionSummaryTest, EachChangeDropsTheSessionsPartAndTheFiguresFollow) {
     expect_same_figures(conn_, std::string("after ") + change.what);
   }
   EXPECT_EQ(kept("midnight"), 0) << "a session reaching two days off is not kept";
+}
+
+TEST_F(SessionSummaryTest, WhileAnotherProgramWritesTheReadAnswersAtOnceAndKeepsNothing) {
+  ZoneScope zone("Europe/Berlin");
+  conn_.exec("PRAGMA busy_timeout = 5000");
+  db::Connection writer = open();
+  writer.exec("BEGIN IMMEDIATE");
+  const json raw = figures(read_range_summary_from_segments(conn_, "u", "2026-03-25", "2026-04-03", kNowMs));
+  EXPECT_EQ(figures(read_range_summary(conn_, "u", "2026-03-25", "2026-04-03", kNowMs)), raw);
+  EXPECT_EQ(kept(), 0);
+  EXPECT_EQ(conn_.query_int64("PRAGMA busy_timeout"), 5000) << "the wait for the lock is put back";
+  writer.exec("ROLLBACK");
+  EXPECT_EQ(figures(read_range_summary(conn_, "u", "2026-03-25", "2026-04-03", kNowMs)), raw);
+  EXPECT_EQ(kept(), 5);  // the owner's finished sessions of those days but the straying one
 }
 
 TEST_F(SessionSummaryTest, PartsKeptInAnotherZoneAreMadeAgain) {
