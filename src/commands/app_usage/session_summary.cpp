@@ -3,11 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <unordered_map>
 #include <utility>
 
@@ -142,9 +140,12 @@ void AppTotals::add(int64_t duration, int64_t productive, int64_t idle, int64_t 
 
 std::string zone_name() {
   if (const char* tz = std::getenv("TZ")) return fmt::format("TZ={}", tz);
-  std::error_code error;
-  auto target = std::filesystem::canonical("/etc/localtime", error);
-  return error ? std::string("localtime") : fmt::format("localtime={}", target.string());
+  // The zone this process reads local times in (read once, as localtime_r and SQLite
+  // read it), not where /etc/localtime leads now: a change there reaches them only later.
+  std::time_t epoch = 0;
+  std::tm out{};
+  localtime_r(&epoch, &out);
+  return fmt::format("localtime={}/{}/{}", tzname[0], tzname[1], timezone);
 }
 
 std::optional<SessionPart> session_part(db::Connection& conn, const std::string& owner, const json& entry,

@@ -33,7 +33,7 @@ struct SessionPart {
   std::optional<SessionStrip> strip;  // none for an entry without a readable start
 };
 
-// The zone local times are read in: the TZ setting, or where /etc/localtime leads.
+// The zone local times are read in: the TZ setting, or the zone this process read at its start.
 std::string zone_name();
 
 // What a range read of days holding the session's day takes of the session
