@@ -105,11 +105,11 @@ Outcome from_parts(db::Connection& conn, const std::string& owner, const std::st
 }
 
 // What the read of every segment gathers of each session to keep its part:
-// its applications, its strip and its segments' local days.
+// its applications, its strip and its segments' start texts.
 struct Gathered {
   SessionPart part;
   std::unordered_map<std::string, size_t> app_at;
-  std::vector<std::string> days;
+  std::vector<std::string> starts;
 };
 using GatheredSessions = std::unordered_map<std::string, Gathered>;
 
@@ -152,7 +152,7 @@ void keep_gathered(db::Connection& conn, const std::string& owner, const json& e
       if (!entry.value("id", json()).is_string() || !missing_ids.count(entry["id"].get<std::string>())) continue;
       auto found = gathered.find(entry["id"].get<std::string>());
       if (found == gathered.end() || !found->second.part.strip) continue;
-      keep_part(conn, owner, entry, zone, found->second.part, found->second.days);
+      keep_part(conn, owner, entry, zone, found->second.part, found->second.starts);
     }
     snapshot.commit();
   } catch (const std::exception&) {
@@ -174,12 +174,7 @@ json from_segments(db::Connection& conn, const std::string& owner, const std::st
   filter.start_date = add_days_to_key(start_date, -1);
   filter.end_date = add_days_to_key(end_date, 1);
   SegmentWhere where(filter);
-  // Gathering, each segment's local day as SQLite reads it too.
-  auto stmt = conn.prepare(gather ? segments_sql("ae.time_entry_id, ae.app_name, ae.icon_key, ae.start_time,"
-                                                 " ae.end_time, ae.duration, ae.productive_time, ae.idle_time,"
-                                                 " ae.break_time, date(ae.start_time, 'localtime')",
-                                                 filter, where)
-                                  : usage_rows_sql(filter, where));
+  auto stmt = conn.prepare(usage_rows_sql(filter, where));
   where.bind(stmt);
 
   TextIndex texts;
@@ -210,7 +205,7 @@ json from_segments(db::Connection& conn, const std::string& owner, const std::st
       auto [at, fresh] = g.app_at.try_emplace(folds[found->second].totals.app, g.part.apps.size());
       if (fresh) g.part.apps.push_back({folds[found->second].totals.app});
       g.part.apps[at->second].add(duration, productive, idle, breaks, text_or_null(stmt, 2));
-      g.days.push_back(text_or_null(stmt, 9).is_string() ? stmt.get_text(9) : std::string());
+      g.starts.push_back(segments.back().start_time);
     }
   }
 

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <unordered_map>
 #include <utility>
 
+#include "commands/app_usage/local_day_prefilter.h"
 #include "commands/app_usage/row_values.h"
 #include "store/time_text.h"
 
@@ -166,23 +168,32 @@ std::optional<SessionPart> session_part(db::Connection& conn, const std::string&
 }
 
 bool keep_part(db::Connection& conn, const std::string& owner, const json& entry, const std::string& zone,
-               const SessionPart& part, const std::vector<std::string>& segment_days) {
+               const SessionPart& part, const std::vector<std::string>& segment_starts) {
   const std::optional<std::string> kept_zone = session_zone(zone, entry);
   if (!kept_zone || !all_finite(part) || !entry.value("id", json()).is_string()) return false;
   const std::string& id = entry["id"].get_ref<const std::string&>();
-  // The session's day and the days either side, as SQLite reads them.
-  auto day = conn.prepare(
-      "SELECT date(d) IS d, date(d, '-1 day'), date(d, '+1 day') FROM (SELECT COALESCE(date_local,"
-      " date(start_time, 'localtime')) AS d FROM time_entries WHERE id = ?1)");
-  day.bind_all(id);
-  if (!day.step() || day.get_int64(0) == 0) return false;
-  const std::string first = day.get_text(1);
-  const std::string last = day.get_text(2);
-  for (const std::string& d : segment_days)
-    if (d.empty() || d < first || d > last) return false;
+  // The first and last instant the segments start at; each a plain date and
+  // time, so that its local day lies between those of the two.
+  int64_t first = INT64_MAX;
+  int64_t last = INT64_MIN;
+  for (const std::string& text : segment_starts) {
+    std::optional<PlainDateTime> at = read_plain_date_time(text);
+    if (!at) return false;
+    first = std::min(first, at->unix_seconds);
+    last = std::max(last, at->unix_seconds + (at->fraction ? 1 : 0));
+  }
+  // Those days lie on the session's day or the days either side, as SQLite reads them.
+  if (!segment_starts.empty()) {
+    auto day = conn.prepare(
+        "SELECT date(d) IS d AND date(?2, 'unixepoch', 'localtime') >= date(d, '-1 day')"
+        " AND date(?3, 'unixepoch', 'localtime') <= date(d, '+1 day') FROM (SELECT COALESCE(date_local,"
+        " date(start_time, 'localtime')) AS d FROM time_entries WHERE id = ?1)");
+    day.bind_all(id, first, last);
+    if (!day.step() || day.get_int64(0) == 0) return false;
+  }
   // All of them: the session has no segment the read did not take (of any owner).
   if (conn.query_int64("SELECT COUNT(*) FROM app_entries WHERE time_entry_id = ?1", id) !=
-      static_cast<int64_t>(segment_days.size()))
+      static_cast<int64_t>(segment_starts.size()))
     return false;
   std::string body;
   try {

@@ -46,11 +46,11 @@ std::optional<SessionPart> session_part(db::Connection& conn, const std::string&
                                         double now_ms, const std::string& zone, bool& missing);
 
 // A finished session's part as the read of every segment of a range made it
-// (`segment_days`: the local day, as SQLite reads it, of each of the
-// session's segments that read took; "" for none), kept when those are all of
-// the session's segments and lie on its day or the days either side. Runs in
-// the transaction that read them; false when nothing was kept.
+// (`segment_starts`: the start texts of the session's segments that read
+// took), kept when those are all of the session's segments, each a plain date
+// and time (local_day_prefilter.h), and lie on its day or the days either
+// side. Runs in the transaction that read them; false when nothing was kept.
 bool keep_part(db::Connection& conn, const std::string& owner, const nlohmann::json& entry, const std::string& zone,
-               const SessionPart& part, const std::vector<std::string>& segment_days);
+               const SessionPart& part, const std::vector<std::string>& segment_starts);
 
 }  // namespace vantory::commands::app_usage

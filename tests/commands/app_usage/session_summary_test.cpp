@@ -2,7 +2,7 @@
 // the read of every segment answers, figure for figure, on a profile file in
 // Europe/Berlin: sessions within a day, across midnight, over both changes of
 // the clock in 2026, with no local date, a break, one still open, one whose
-// segments stray days from it; every range of up to ten days over them;
+// segments stray days from it, one with a start of another form; every range of up to ten days over them;
 // and again after each kind of change to the rows (a segment written, edited,
 // moved to another session, deleted; a session edited or deleted; a session
 // and its segments moved to another owner; but not the sync flags), in another
@@ -62,6 +62,7 @@ const Session kSessions[] = {
     {"open", "2026-04-01T09:00:00Z", nullptr, "2026-04-01"},
     {"autumn", "2026-10-25T00:00:00Z", "2026-10-25T02:30:00Z", "2026-10-25"},  // 02:00 CEST to 03:30 CET
     {"other-owner", "2026-03-26T11:00:00Z", "2026-03-26T12:00:00Z", "2026-03-26"},
+    {"odd", "2026-03-26T23:00:00Z", "2026-03-27T00:30:00Z", "2026-03-27"},
 };
 
 const Segment kSegments[] = {
@@ -86,6 +87,8 @@ const Segment kSegments[] = {
     {"autumn", "2026-10-25T01:40:00Z", "Terminal", 1800, 1800},
     {"other-owner", "2026-03-26T11:00:00Z", "Editor", 3600, 3600},
     {"orphan", "2026-03-27T10:00:00Z", "Editor", 60, 60},  // a session the file does not hold
+    {"odd", "2026-03-26T23:00:00Z", "Terminal", 300, 300},
+    {"odd", "2026-03-26T24:00:00Z", "Editor", 600, 600},  // SQLite reads the 27th's first hour
 };
 
 class SessionSummaryTest : public ::testing::Test {
@@ -202,10 +205,12 @@ TEST_F(SessionSummaryTest, KeptPartsGiveTheFiguresOfEverySegment) {
   ZoneScope zone("Europe/Berlin");
   EXPECT_EQ(kept(), 0);
   expect_same_figures(conn_, "first reads", std::size(kDays));
-  // Every finished session is kept but the one whose segments stray past the day after it.
+  // Every finished session is kept but the one whose segments stray past the day after it
+  // and the one with a start of another form.
   EXPECT_EQ(kept(), 7);
   EXPECT_EQ(kept("stray"), 0);
   EXPECT_EQ(kept("open"), 0);
+  EXPECT_EQ(kept("odd"), 0) << "a start that is not a plain date and time";
   // The day's figures, not only equal: its applications as the segments add them up.
   const json day = figures(read_range_summary(conn_, "u", "2026-03-26", "2026-03-26", kNowMs));
   EXPECT_EQ(day.at("apps").at("day"),
@@ -233,6 +238,10 @@ TEST_F(SessionSummaryTest, EachChangeDropsTheSessionsPartAndTheFiguresFollow) {
       {"a segment's seconds edited", "UPDATE app_entries SET productive_time = 100 WHERE id = 'seg-9'", {"spring"}},
       {"segments marked synced and given a project", "UPDATE app_entries SET synced = 1, project_id = 'p'", {}},
       {"sessions marked synced", "UPDATE time_entries SET synced = 1, note = 'n'", {}},
+      {"rows written again as they are",
+       "UPDATE time_entries SET start_time = start_time, productive_time = productive_time;"
+       " UPDATE app_entries SET start_time = start_time, icon_key = icon_key, app_name = app_name",
+       {}},
       {"a segment's icon edited", "UPDATE app_entries SET icon_key = 'other' WHERE id = 'seg-17'", {"autumn"}},
       {"a segment moved to another session",
        "UPDATE app_entries SET time_entry_id = 'pause' WHERE id = 'seg-12'",
