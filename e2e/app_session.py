@@ -323,6 +323,26 @@ def start_of(pid):
         return None
 
 
+def runs_binary(pid, binary):
+    """Whether the process `pid` runs the program file `binary`."""
+    try:
+        return os.path.realpath(f"/proc/{pid}/exe") == os.path.realpath(binary)
+    except OSError:
+        return False
+
+
+class Known:
+    """The app's process and its wrapper's, each known by pid and start: a busy machine hands its
+    pids out again within minutes (pid_max 32,768 and many suites spawning), so a pid read later
+    may name another process, which must never be waited for nor sent a signal. Read while the app
+    surely runs (its page loaded); `None` pids where it did not run the app's binary."""
+
+    def __init__(self, pid, binary):
+        self.pid = pid if pid and runs_binary(pid, binary) else None
+        self.wrapper = wrapper_of(self.pid) if self.pid else None
+        self.starts = {p: start_of(p) for p in (self.pid, self.wrapper) if p}
+
+
 def wrapper_of(pid):
     """The app_wrapper.sh process that started the app `pid`, while it still runs (None once the
     driver's end took it)."""
@@ -340,18 +360,22 @@ class Ending:
     finish what they were doing, its wrapper (when the driver's end left it running) then records
     the exit, and the session bus lets go of the app's name once it has seen the connection close."""
 
-    def __init__(self, pid, env, exit_file):
-        self.pid, self.env, self.exit_file = pid, env, exit_file
-        self.wrapper = wrapper_of(pid)
-        # A busy machine hands out its pids again within minutes: the app and its wrapper are
-        # known by pid and start together, so a later process given the same pid is never waited
-        # for nor killed.
-        self.starts = {p: start_of(p) for p in (pid, self.wrapper) if p}
+    def __init__(self, known, env, exit_file, app_binary):
+        """`known`: the app's and its wrapper's pids and starts, as read while the app surely ran."""
+        self.pid, self.wrapper = known.pid, known.wrapper
+        self.starts = known.starts
+        self.env, self.exit_file, self.app_binary = env, exit_file, app_binary
         self.kill_at = time.monotonic() + 10
         self.give_up_at = self.kill_at + 10
 
     def alive(self, pid):
         return bool(pid) and self.starts.get(pid) is not None and start_of(pid) == self.starts[pid] and running(pid)
+
+    def kill(self):
+        """SIGKILL to the app, only while its pid still names it and it runs the app's binary."""
+        if self.alive(self.pid) and runs_binary(self.pid, self.app_binary):
+            with contextlib.suppress(OSError):
+                os.kill(self.pid, signal.SIGKILL)
 
     def gone(self):
         if any(self.alive(p) for p in (self.pid, self.wrapper)):
@@ -384,9 +408,8 @@ def ended_apps_gone():
                 ending.forget()
                 ENDING.pop(0)
                 continue
-            if now >= ending.kill_at and ending.alive(ending.pid):
-                with contextlib.suppress(OSError):
-                    os.kill(ending.pid, signal.SIGKILL)
+            if now >= ending.kill_at:
+                ending.kill()
                 ending.kill_at = float("inf")
             time.sleep(0.02)
 
@@ -409,6 +432,7 @@ class AppSession:
         self.started = time.monotonic()
         self.driver = None
         self.tray = None
+        self._known = None
         # A launch that fails half-way ends the app it started: left running, it
         # would take every later launch of the suite as its second instance.
         try:
@@ -417,6 +441,7 @@ class AppSession:
                 self.driver = Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"])
             with timing.step("app launch: page loaded"):
                 self.wait_loaded()
+            self.known()
             if tray:
                 with timing.step("app launch: tray item"):
                     item = desktop.next_tray_item(pid=self.pid())
@@ -429,10 +454,14 @@ class AppSession:
 
     def is_app(self, pid):
         """Whether `pid` runs this session's app binary (and not another process given its pid)."""
-        try:
-            return os.path.realpath(f"/proc/{pid}/exe") == os.path.realpath(self.env["VANTORY_E2E_APP"])
-        except OSError:
-            return False
+        return runs_binary(pid, self.env["VANTORY_E2E_APP"])
+
+    def known(self):
+        """The app as launched (Known), read once the page has loaded: a pid read later may name
+        another process."""
+        if self._known is None:
+            self._known = Known(self.pid(), self.env["VANTORY_E2E_APP"])
+        return self._known
 
     def pid(self):
         """The app's process (the wrapper records it as it starts the app)."""
@@ -533,6 +562,21 @@ class AppSession:
         # only once it lies inside the window and the window's geometry reads the same twice.
         deadline = time.monotonic() + timeout
         while True:
+            point, screen, covered = self._pointer_on(target, text, deadline, middle)
+            if not covered:
+                return point, screen
+            # The page's layout can still move under a pointer just placed (the popup taking its
+            # size, a page still coming in): the hit test is asked again until the time is up, and
+            # only a control still covered then is told.
+            if time.monotonic() >= deadline:
+                raise AssertionError(f"with the pointer on {point['what']} at {point['x']:.0f}, {point['y']:.0f} the "
+                                     f"page's hit test finds {covered} on top of it")
+            time.sleep(0.1)
+
+    def _pointer_on(self, target, text, deadline, middle):
+        """One try of _pointer_to: the page's point, the screen's, and what the page's hit test finds
+        on top of the control there (None when the control itself)."""
+        while True:
             point, what = self._point(target, text, max(0.5, deadline - time.monotonic()), middle)
             wid = self.x_window()
             geometry = self.desktop.origin(wid)
@@ -565,7 +609,7 @@ class AppSession:
                 return under == wid
             return under == wid or wid in self.desktop.ancestors(under) or under in self.desktop.ancestors(wid)
         try:
-            wait_until(on_top, min(timeout, 5), "the app's window under the pointer")
+            wait_until(on_top, min(max(deadline - time.monotonic(), 0.5), 5), "the app's window under the pointer")
         except AssertionError:
             px, py, under = seen["at"]
             if (px, py) != (sx, sy):
@@ -576,10 +620,7 @@ class AppSession:
             covered = self.driver.execute(HIT_AT, point["element"], point["x"], point["y"] + below / ratio, height / ratio)
         else:
             covered = self.driver.execute(HIT_AT, point["element"], point["x"], point["y"])
-        if covered:
-            raise AssertionError(f"with the pointer on {what} at {point['x']:.0f}, {point['y']:.0f} the page's hit test "
-                                 f"finds {covered} on top of it")
-        return point, (sx, sy)
+        return dict(point, what=what), (sx, sy), covered
 
     def press(self, target, text=None, timeout=10, clicks=1, middle=False, gap_ms=0):
         """An X pointer click (primary button; `clicks` in a row, `gap_ms` apart) on the control
@@ -832,10 +873,12 @@ class AppSession:
         # The app outlives a closed session (closing only hides its window):
         # end it by its pid so the next test's launch is not a second instance.
         # An app that quit by itself is waited for too: the session bus may still name it.
+        # The app is known as it was launched: one that quit long ago may have left its pid to
+        # another process since.
         ended = self.exit_code(timeout=0) is not None
         try:
-            ending = Ending(self.pid(), self.env, self.exit_file)
-            if not ended and self.is_app(ending.pid):
+            ending = Ending(self.known(), self.env, self.exit_file, self.env["VANTORY_E2E_APP"])
+            if not ended and ending.alive(ending.pid) and self.is_app(ending.pid):
                 os.kill(ending.pid, signal.SIGTERM)
             ENDING.append(ending)
         except (OSError, ValueError):

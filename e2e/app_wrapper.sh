@@ -5,10 +5,18 @@
 pid=$!
 echo $pid >"$VANTORY_E2E_EXIT_FILE.pid"
 trap 'kill -TERM $pid 2>/dev/null' TERM INT
+# A trapped signal cuts the wait short (an answer above 128 while the app still
+# runs); the shell keeps an ended child's status, so waiting until two waits
+# agree gives the app's own end. A pid once reaped may be handed to another
+# process at once, so it is never probed nor signalled after that.
+wait $pid
+code=$?
 while :; do
   wait $pid
-  code=$?
-  kill -0 $pid 2>/dev/null || break
+  again=$?
+  [ $again -eq $code ] && break
+  code=$again
 done
+trap '' TERM INT
 echo $code >"$VANTORY_E2E_EXIT_FILE"
 exit $code

@@ -157,16 +157,19 @@ class AppCore(Pointer, DeviceCase):
 
     def test_3_a_custom_35_7_template_survives_a_restart(self):
         self.launch()
+        nudge = self.profile()["break_interval_minutes"]
         self.set_minutes("focus", 35)
         wait_until(lambda: self.capsules() == ["35m", "5m"], 10, "the focus capsule at 35m")
         self.set_minutes("break", 7)
         wait_until(lambda: self.capsules() == ["35m", "7m"], 10, "the capsules at 35m and 7m")
-        want = {"default_template_id": "custom", "focus_duration_minutes": 35, "break_interval_minutes": 7}
+        # The break typed in the popup is the session's: the break nudge interval stays as set.
+        want = {"default_template_id": "custom", "focus_duration_minutes": 35, "break_interval_minutes": nudge}
         wait_until(lambda: self.profile() == want, 15, f"the profile holding {want}")
 
-        # Restarted: the same durations, and the next entry is a custom one.
+        # Restarted: the custom focus length, the break read from the profile, and the next entry a custom one.
         self.launch()
-        wait_until(lambda: self.capsules() == ["35m", "7m"], 20, "the capsules at 35m and 7m after the restart")
+        again = f"{min(60, max(1, nudge))}m"
+        wait_until(lambda: self.capsules() == ["35m", again], 20, f"the capsules at 35m and {again} after the restart")
         DESKTOP.shoot("app-core-popup-custom-35-7")
         self.app.press(".tracker-popup__core")
         [entry] = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 20, "a running entry")

@@ -40,6 +40,13 @@ return [r.left + r.width / 2, r.top + r.height / 2];
 """
 # The group blocks whose label is cut short by its block.
 CUT_LABELS = "return [...document.querySelectorAll('.cal-group .cal-block-label')].filter(l => l.scrollWidth > l.clientWidth).map(l => l.textContent);"
+# What the page heard of the pointer from here on (read when a drag is not stored as it should be).
+POINTER_LOG = """
+if (window.__pointerLog) return;
+window.__pointerLog = [];
+for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'lostpointercapture'])
+  document.addEventListener(type, (e) => window.__pointerLog.push(`${type} ${Math.round(e.clientX)},${Math.round(e.clientY)} ${e.buttons}`), true);
+"""
 TASKS = "SELECT id, title, project_id, planned_date, start_time, end_time, status, done_at, updated_at FROM tasks"
 
 
@@ -95,8 +102,10 @@ class Calendar(DeviceCase):
         try:
             return wait_until(lambda: (lambda r: r if pred(r) else None)(self.tasks()), timeout, what)
         except AssertionError as e:
-            # The rows as they stand tell a move stored elsewhere from one never stored.
-            raise AssertionError(f"{e}\nthe stored tasks: {self.tasks()!r}") from None
+            # The rows as they stand tell a move stored elsewhere from one never stored; the pointer's
+            # events, a drop the page never heard from one it heard and lost.
+            heard = self.app.driver.execute("return window.__pointerLog || null;")
+            raise AssertionError(f"{e}\nthe stored tasks: {self.tasks()!r}\nthe page heard: {heard!r}") from None
 
     def ratio(self):
         """Device pixels per CSS pixel of the dashboard window."""
@@ -143,6 +152,7 @@ class Calendar(DeviceCase):
         self.wait_text("Drag down on the day to plan a block")
         layer = f'.plan-layer[data-date="{key}"]'
         self.settled(LAYER_POINT, key, 12 * 60)
+        self.app.driver.execute(POINTER_LOG)
         ratio = self.ratio()
         _, _, ppm, frame_start, layer_top = self.app.driver.execute(LAYER_POINT, key, 12 * 60)
         # Drawn down five minutes from where the pointer presses the day.
@@ -638,6 +648,26 @@ class Calendar(DeviceCase):
         sunday = monday + timedelta(days=6)
         self.assertIn(f"\u2013 {sunday.day} ", self.app.driver.execute(trigger))
 
+
+    def test_8_tab_from_a_typed_block_name_saves_it_and_walks_on_through_the_editor(self):
+        self.open_dashboard("calendar")
+        self.wait_text("Drag down on the day to plan a block")
+        self.app.press('button[aria-label="Add a block"]')
+        self.wait_tasks(lambda r: len(r) == 1 and r[0]["start_time"], "the added block")
+        wait_until(lambda: self.app.driver.execute("return !!document.activeElement?.matches('.plan-editor-name');"), 10,
+                   "the keyboard in the new block's name")
+        self.app.type_into(".plan-editor-name", "Glaze test")
+        # Tab leaves the name, which saves it, and the keyboard goes on through the editor's controls.
+        focus = "const a = document.activeElement; return a && a !== document.body ? (a.getAttribute('aria-label') || a.textContent.trim()) : 'the page body';"
+        for stop in ("Project: ", "Starts", "Ends", "To do", "Doing", "Done", "Delete task"):
+            self.app.keys("Tab")
+            try:
+                wait_until(lambda: self.app.driver.execute(focus).startswith(stop), 10, f"Tab on to {stop}")
+            except AssertionError as e:
+                raise AssertionError(f"{e}: the focus is on {self.app.driver.execute(focus)}") from None
+        self.wait_tasks(lambda r: r[0]["title"] == "Glaze test", "the name saved on leaving it")
+        self.assertEqual(self.tasks()[0]["status"], "todo", "walking past the status buttons changed nothing")
+        self.app.shoot_light_and_dark("plan-editor-tab-walk")
 
 if __name__ == "__main__":
     sys.exit(main("calendar end-to-end tests"))

@@ -274,12 +274,12 @@ class TrayCloseSecondLaunchQuit(unittest.TestCase):
         app.keys("alt+F4")
         DESKTOP.wait_window("Vantory", visible=False)
         app.wait_seen("app:hidden")
-        time.sleep(0.5)
-        self.assertEqual(len([e for e in app.seen() if e["name"] == "app:hidden"]), 1)
         self.assertIsNone(app.exit_code(timeout=0.1), "closing must not end the process")
 
         app.tray.click("Open Vantory")
         DESKTOP.wait_window("Vantory")
+        # Shown again after the close: every word the close gave came before it.
+        self.assertEqual(len([e for e in app.seen() if e["name"] == "app:hidden"]), 1, "one app:hidden for one close")
 
         # A second launch hands over, exits 0, and the first window shows.
         self.assertEqual(app.driver.invoke("plugin:window|hide"), {"ok": None})
@@ -483,17 +483,24 @@ class QuickActions(OneApp):
         DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
         got = self.app.wait_seen("tracking:request-toggle")
         self.assertEqual(got[0]["payload"], {"source": "shortcut"})
-        time.sleep(0.8)
+        time.sleep(0.8)  # a hand's pause, past the debounce, before the next press
         # Two presses 100 ms apart by the server's clock (the gap the debounce reads): one toggle.
         press_chords(DESKTOP.display, ["Control_L", "Alt_L", "Shift_L", "l"], 2, 100)
         self.app.wait_seen("tracking:request-toggle", count=2)
+        # A press after a pause: its toggle comes after every one the two presses gave.
         time.sleep(0.8)
-        self.assertEqual(count(), 2)
+        DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
+        self.app.wait_seen("tracking:request-toggle", count=3)
+        self.assertEqual(count(), 3, "two presses 100 ms apart give one toggle")
         status = self.app.driver.invoke("set_global_shortcut_enabled", {"enabled": False})
         self.assertFalse(status["ok"]["registered"])
         DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
+        # Registered again, a press (after a pause) is heard: the one before it, unregistered, was not.
+        self.assertTrue(self.app.driver.invoke("set_global_shortcut_enabled", {"enabled": True})["ok"]["registered"])
         time.sleep(0.8)
-        self.assertEqual(count(), 2, "an unregistered shortcut does nothing")
+        DESKTOP.run("xdotool", "key", "ctrl+alt+shift+l")
+        self.app.wait_seen("tracking:request-toggle", count=4)
+        self.assertEqual(count(), 4, "an unregistered shortcut does nothing")
 
 
 WIDGET_OPTIONS = {"label": "mini", "url": "index.html?view=mini", "title": "Vantory widget", "width": 400,

@@ -198,6 +198,15 @@ class Pages(DashboardCase):
         self.wait_text("No clients yet")
         self.click("New client", ".pr-empty")
         self.type_into("dialog[open] input[placeholder='e.g. Northwind Studio']", "Acme")
+        # A refused save puts the keyboard on the field that says why.
+        email = "dialog[open] input[placeholder='billing@northwind.example']"
+        self.type_into(email, "not-an-email")
+        self.app.press("dialog[open] button", "Create client")
+        self.wait_text("Enter an email address, like name@example.com.")
+        self.wait_for("return document.activeElement?.getAttribute('placeholder') === 'billing@northwind.example';")
+        for theme in ("light", "dark"):
+            self.shoot_in(theme, "client-refused-email")
+        self.type_into(email, "")
         self.type_into("dialog[open] input[placeholder='85.00']", "85,5")
         self.app.keys("Return")
         self.wait_text("Acme added. Pick it as the client when you create or edit a project.")

@@ -378,5 +378,27 @@ class Settings(DeviceCase):
         self.app.shoot_light_and_dark("settings-widget-stills", scroll_to='[data-still="note"]')
 
 
+    def test_10_the_check_in_interval_stepped_to_its_bound_by_keys_keeps_the_focus_and_check_ins_on(self):
+        self.open_settings("notifications")
+        self.assertIsNone(self.profile()["project_check_in_choice_at"], "never chosen")
+        self.assertEqual(self.driver.execute(CHECKED, SWITCH.format("Check-ins")), "true", "check-ins on by default")
+        decrease = 'button[aria-label="Decrease check-in interval"]'
+        shown = "return document.querySelector(arguments[0]).parentElement.querySelector('output').textContent;"
+        self.app.press(decrease)
+        while self.driver.execute(shown, decrease) != "5 min":
+            was = self.driver.execute(shown, decrease)
+            self.app.keys("space")
+            wait_until(lambda: self.driver.execute(shown, decrease) != was, 10, f"the interval stepped down from {was}")
+            self.assertEqual(self.driver.execute(FOCUSED), "Decrease check-in interval", "the focus stays on the stepper")
+        # More keys at the bound stay on the stepper; the next Tab goes on to its other button.
+        self.app.keys("space", "Return", "Tab")
+        wait_until(lambda: self.driver.execute(FOCUSED) == "Increase check-in interval", 10, "Tab on to Increase")
+        self.assertEqual(self.driver.execute(shown, decrease), "5 min")
+        # Choosing the interval is a choice: it is stored with check-ins on, as the switch shows.
+        row = self.wait_profile(lambda r: r["project_check_in_interval_minutes"] == 5 and r["project_check_in_choice_at"], "interval 5, chosen")
+        self.assertEqual(row["project_check_in_enabled"], 1)
+        self.assertEqual(self.driver.execute(CHECKED, SWITCH.format("Check-ins")), "true", "the switch still on")
+        self.app.shoot_light_and_dark("settings-interval-at-its-bound", scroll_to=decrease)
+
 if __name__ == "__main__":
     sys.exit(main("settings end-to-end tests"))

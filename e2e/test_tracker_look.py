@@ -255,10 +255,11 @@ class PopupLook(LookRoads):
         self.app.press(".tracker-popup__pill")
         self.wait_for("return document.activeElement?.getAttribute('role') === 'menuitemradio';")
         self.shoot("popup-dark-m-picker", box, POPUP_MARGIN, POPUP_RADIUS, ".tracker-popup__core")
+        # The keys reach the page after xdotool is done: the focus is read until it has moved.
         self.app.keys("End")
-        self.assertEqual(self.app.driver.execute("return document.activeElement.textContent;"), "Manage projects")
+        self.wait_for("return document.activeElement?.textContent === 'Manage projects';")
         self.app.keys("Home")
-        self.assertIn(self.app.driver.execute("return document.activeElement.textContent;")[:5], ("Alpha", "Beta0"))
+        self.wait_for("return ['Alpha', 'Beta0'].includes(document.activeElement?.textContent.slice(0, 5));")
         self.app.keys("Escape")
         self.wait_for("return !document.querySelector('[role=menu]') && document.activeElement?.classList.contains('tracker-popup__pill');")
 

@@ -85,7 +85,9 @@ struct MetricsThread {
       auto now = clock.steady_now();
       if (now < next) continue;
       try {
-        events.emit("activity-metrics", snapshot_activity_metrics(tracker, clock.unix_ms()));
+        // Only the developer's activity page shows these; the counters go on either way.
+        if (events.heard("activity-metrics"))
+          events.emit("activity-metrics", snapshot_activity_metrics(tracker, clock.unix_ms()));
       } catch (const std::exception& e) {
         log::error("[ACTIVITY_METRICS] ❌ Failed to emit metrics: {}", e.what());
       }

@@ -1,7 +1,7 @@
 #pragma once
 // Input metrics: while started, a thread of its own holds a system-wide input
 // hook, the hook adds to shared atomic counters, and the thread publishes the
-// running totals once a second as `activity-metrics`. Nothing is stored.
+// running totals once a second as `activity-metrics` while anyone hears it. Nothing is stored.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>

@@ -26,6 +26,20 @@ void GtkEventSink::emit_to(std::string_view label, std::string_view event, const
   deliver(std::string(event), payload, std::nullopt, std::string(label));
 }
 
+bool GtkEventSink::heard(std::string_view event) const {
+  std::lock_guard lock(heard_mutex_);
+  return heard_.contains(event);
+}
+
+void GtkEventSink::note_listening() {
+  std::set<std::string, std::less<>> now;
+  if (windows_) {
+    for (ShellWindow* w : windows_->all()) now.insert(w->listening.begin(), w->listening.end());
+  }
+  std::lock_guard lock(heard_mutex_);
+  heard_ = std::move(now);
+}
+
 void GtkEventSink::deliver(std::string event, nlohmann::json payload, std::optional<std::string> source,
                            std::optional<std::string> target) {
   auto* d = new Delivery{this, std::move(event), std::move(payload), std::move(source), std::move(target)};

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,10 @@ class GtkEventSink final : public ipc::EventSink {
 
   void emit(std::string_view event, const nlohmann::json& payload) override;
   void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override;
+  // Whether a window listens for it, as the last note_listening() found. Any thread.
+  bool heard(std::string_view event) const override;
+  // Main thread: a window began or stopped listening for an event; what windows hear is read again.
+  void note_listening();
 
   // An event sent by a window: `source` is its label, stamped by the shell.
   void deliver(std::string event, nlohmann::json payload, std::optional<std::string> source,
@@ -38,6 +44,8 @@ class GtkEventSink final : public ipc::EventSink {
 
   WindowRegistry* windows_ = nullptr;  // main thread only
   Observer observer_;
+  mutable std::mutex heard_mutex_;
+  std::set<std::string, std::less<>> heard_;
 };
 
 }  // namespace vantory::shell

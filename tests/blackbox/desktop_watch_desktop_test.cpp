@@ -1,13 +1,18 @@
 // The desktop watch on a real X server with a real window manager (Xvfb +
-// openbox): what it tells of windows and of the pointer, and that a desktop
-// at rest tells nothing.
+// openbox): what it tells of windows and of the pointer, and what it does not.
+// What the watch did not tell is read up to a mark on the root window made after
+// the act, so it has had every event the act gave.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/desktop_windows.h"
 #include "support/desktop_services.h"
@@ -16,32 +21,42 @@
 namespace vantory::test {
 namespace {
 
-// What the watch tells within `ms` (everything it read in that time).
-platform::DesktopWatch::Seen seen_within(platform::DesktopWatch& watch, int ms) {
-  platform::DesktopWatch::Seen all;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return all;
+using Seen = platform::DesktopWatch::Seen;
+
+void add(Seen& all, const Seen& s) {
+  all.windows = all.windows || s.windows;
+  all.pointer = all.pointer || s.pointer;
+}
+
+// What the watch tells until `enough` holds of it (or the deadline, a bound on a failure).
+Seen seen_until(platform::DesktopWatch& watch, const std::function<bool(const Seen&)>& enough) {
+  Seen all;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!enough(all) && std::chrono::steady_clock::now() < deadline) {
     pollfd p{watch.fd(), POLLIN, 0};
-    poll(&p, 1, static_cast<int>(left.count()));
-    auto s = watch.take();
-    all.windows = all.windows || s.windows;
-    all.pointer = all.pointer || s.pointer;
+    poll(&p, 1, 100);
+    add(all, watch.take());
   }
+  return all;
+}
+
+// What the watch tells of everything the server did before a mark made now.
+Seen seen_to_mark(XvfbServer& x, platform::DesktopWatch& watch) {
+  EXPECT_TRUE(x.mark());
+  pollfd p{watch.fd(), POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 15000), 1) << "the mark never reached the watch";
+  return watch.take();
 }
 
 class DesktopWatchOnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
     env_ = {{"DISPLAY", x_.display()}, {"GDK_BACKEND", "x11"}};
-    wm_ = std::make_unique<WindowManager>(env_);
+    wm_ = std::make_unique<WindowManager>(env_);  // its start-up done
     setenv("DISPLAY", x_.display().c_str(), 1);
     std::string why;
     watch_ = platform::x11_desktop_watch(why);
     ASSERT_TRUE(watch_) << why;
-    // The window manager's own start-up settles first.
-    seen_within(*watch_, 800);
   }
 
   XvfbServer x_;
@@ -50,15 +65,28 @@ class DesktopWatchOnX11 : public ::testing::Test {
   std::unique_ptr<platform::DesktopWatch> watch_;
 };
 
-TEST_F(DesktopWatchOnX11, WindowsMappedMovedRaisedAndFocusedAreToldAndARestingDesktopTellsNothing) {
+TEST_F(DesktopWatchOnX11, WindowsMappedMovedRaisedAndFocusedAreToldAndARootPropertyItDoesNotFollowIsNot) {
+  Seen quiet = seen_to_mark(x_, *watch_);
+  EXPECT_FALSE(quiet.windows) << "a desktop that only had its root window marked";
+  EXPECT_FALSE(quiet.pointer);
+
   ProbeWindow probe(env_, "vantory-watch-probe", 300, 200);
   ASSERT_FALSE(probe.pid().empty()) << "the probe window did not map";
-  EXPECT_TRUE(seen_within(*watch_, 2000).windows) << "a window mapped";
-  seen_within(*watch_, 500);
-
-  auto quiet = seen_within(*watch_, 1000);
-  EXPECT_FALSE(quiet.windows) << "nothing moved";
-  EXPECT_FALSE(quiet.pointer);
+  EXPECT_TRUE(seen_until(*watch_, [](const Seen& s) { return s.windows; }).windows) << "a window mapped";
+  // The window manager is done with the new window once it has made it the active one.
+  auto first_line = [&](std::vector<std::string> args) {
+    std::string out;
+    run_command(std::move(args), env_, &out);
+    return out.substr(0, out.find('\n'));
+  };
+  std::string id = first_line({"xdotool", "search", "--name", "vantory-watch-probe"});
+  ASSERT_FALSE(id.empty());
+  std::string active;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while ((active = first_line({"xdotool", "getactivewindow"})) != id && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(active, id) << "the probe window never became the active one";
+  seen_to_mark(x_, *watch_);
 
   struct Step {
     const char* what;
@@ -72,20 +100,20 @@ TEST_F(DesktopWatchOnX11, WindowsMappedMovedRaisedAndFocusedAreToldAndARestingDe
   };
   for (const Step& step : steps) {
     ASSERT_TRUE(x_.xdotool(step.args)) << step.what;
-    EXPECT_TRUE(seen_within(*watch_, 2000).windows) << step.what;
-    seen_within(*watch_, 300);
+    EXPECT_TRUE(seen_until(*watch_, [](const Seen& s) { return s.windows; }).windows) << step.what;
+    seen_to_mark(x_, *watch_);
   }
 }
 
 TEST_F(DesktopWatchOnX11, DeviceMotionIsToldOnlyWhileWatchedAndAWarpShowsInThePointersPlace) {
   // xdotool's relative moves go through XTest, as a device's do; its absolute ones are warps.
   ASSERT_TRUE(x_.xdotool({"mousemove_relative", "10", "10"}));
-  EXPECT_FALSE(seen_within(*watch_, 500).pointer) << "not watched yet";
+  EXPECT_FALSE(seen_to_mark(x_, *watch_).pointer) << "not watched yet";
 
   ASSERT_TRUE(watch_->watch_pointer(true));
-  EXPECT_FALSE(seen_within(*watch_, 500).pointer) << "a still pointer";
+  EXPECT_FALSE(seen_to_mark(x_, *watch_).pointer) << "a still pointer";
   ASSERT_TRUE(x_.xdotool({"mousemove_relative", "30", "20"}));
-  auto moved = seen_within(*watch_, 2000);
+  Seen moved = seen_to_mark(x_, *watch_);
   EXPECT_TRUE(moved.pointer) << "the pointer moved";
   EXPECT_FALSE(moved.windows) << "a pointer move is not a window change";
 
@@ -94,7 +122,7 @@ TEST_F(DesktopWatchOnX11, DeviceMotionIsToldOnlyWhileWatchedAndAWarpShowsInThePo
 
   ASSERT_TRUE(watch_->watch_pointer(false));
   ASSERT_TRUE(x_.xdotool({"mousemove_relative", "10", "10"}));
-  EXPECT_FALSE(seen_within(*watch_, 500).pointer) << "no longer watched";
+  EXPECT_FALSE(seen_to_mark(x_, *watch_).pointer) << "no longer watched";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The foreground watch on a real X server with a real window manager (Xvfb +
 // openbox): it tells of a new active window and of the active window's new
-// title, and of nothing a window behind it does; and the application in front,
-// as vantory-host answers it, follows a renamed window on that word.
+// title, and of nothing a window behind it does (read up to a mark on the root
+// window made after each act, so the watch has had every event of it); and the
+// application in front, as vantory-host answers it, follows a renamed window on
+// that word.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -25,17 +27,13 @@ namespace {
 
 using nlohmann::json;
 
-// Whether the watch told of a change within `ms`.
-bool told_within(platform::ForegroundWatch& watch, int ms) {
-  bool told = false;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return told;
-    pollfd p{watch.fd(), POLLIN, 0};
-    poll(&p, 1, static_cast<int>(left.count()));
-    told = watch.take() || told;
-  }
+// Whether the watch told of a change in everything the server did before a mark made now (the
+// mark itself, a root property it does not follow, tells nothing).
+bool told_to_mark(XvfbServer& x, platform::ForegroundWatch& watch) {
+  EXPECT_TRUE(x.mark());
+  pollfd p{watch.fd(), POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 15000), 1) << "the mark never reached the watch";
+  return watch.take();
 }
 
 class ForegroundOnX11 : public ::testing::Test {
@@ -73,8 +71,8 @@ TEST_F(ForegroundOnX11, TheWatchTellsOfTheActiveWindowAndItsTitleOnly) {
   std::string why;
   auto watch = platform::x11_foreground_watch(why);
   ASSERT_TRUE(watch) << why;
-  told_within(*watch, 500);
-  EXPECT_FALSE(told_within(*watch, 1000)) << "a resting desktop";
+  told_to_mark(x_, *watch);
+  EXPECT_FALSE(told_to_mark(x_, *watch)) << "a desktop that only had its root window marked";
 
   struct Step {
     const char* what;
@@ -90,8 +88,7 @@ TEST_F(ForegroundOnX11, TheWatchTellsOfTheActiveWindowAndItsTitleOnly) {
   };
   for (const Step& step : steps) {
     ASSERT_TRUE(step.act()) << step.what;
-    EXPECT_EQ(told_within(*watch, step.told ? 2000 : 1000), step.told) << step.what;
-    told_within(*watch, 300);
+    EXPECT_EQ(told_to_mark(x_, *watch), step.told) << step.what;
   }
 }
 

@@ -99,13 +99,20 @@ TEST(SignalsOnX11, AHeldKeyCountsEveryRepeat) {
   HostProcess host(data.path(), {"--services"}, isolated({{"DISPLAY", x.display()}}));
   wait_started(host);
   ASSERT_TRUE(host.wait_event("activity-metrics", 15000)) << host.stderr_text();
+  // Held until the count has the press and two of the server's repeats (its repeat delay is
+  // 660 ms, then 25 a second).
+  auto keystrokes = [&] {
+    auto read = host.call("get_activity_metrics");
+    return read.ok ? read.value["keystrokes"].get<uint64_t>() : 0;
+  };
   ASSERT_TRUE(x.xdotool({"keydown", "a"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the server's repeat delay
+  uint64_t held = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while ((held = keystrokes()) < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(x.xdotool({"keyup", "a"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  auto read = host.call("get_activity_metrics");
-  ASSERT_TRUE(read.ok);
-  EXPECT_GT(read.value["keystrokes"].get<uint64_t>(), 1u) << read.value.dump();
+  EXPECT_GE(held, 3u) << "a key held past the repeat delay";
+  EXPECT_GE(keystrokes(), held) << "counted on after the release";
   EXPECT_EQ(host.finish(), 0);
 }
 
@@ -189,7 +196,11 @@ TEST_F(SignalsOnSystemBus, SuspendAndLidCloseGivePowerSuspend) {
   auto lid = host.wait_event("vantory:power-suspend", 5000);
   ASSERT_TRUE(lid);
   EXPECT_EQ(*lid, "lid-closed");  // and not a "suspend" from the wake-up or the opening
-  EXPECT_FALSE(host.wait_event("vantory:power-suspend", 500));
+  // One for the closing: the next one is the next suspend's.
+  prepare_for_sleep(true);
+  auto next = host.wait_event("vantory:power-suspend", 5000);
+  ASSERT_TRUE(next) << host.stderr_text();
+  EXPECT_EQ(*next, "suspend") << "a second word of the one closing";
   EXPECT_EQ(host.finish(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -43,21 +44,35 @@ TEST(WidgetWindowOnX11, TheActiveWindowGivesItsApplicationAndAnchor) {
       *app,
       json({{"app_name", exe.filename().string()}, {"window_title", "vantory-probe"}, {"exe_path", exe.string()}}));
 
-  std::string geometry;
-  ASSERT_EQ(run_command({"xdotool", "getactivewindow", "getwindowgeometry", "--shell"}, env, &geometry), 0);
+  // The centre of the frame: the client's centre moved by half the frame's extents (a title bar
+  // above, thin borders around). Read again until the window and the anchor agree: the window
+  // manager may still be placing the window when the host first answers.
+  auto geometry = [&] {
+    std::string text;
+    std::map<std::string, int> g;
+    if (run_command({"xdotool", "getactivewindow", "getwindowgeometry", "--shell"}, env, &text) != 0) return g;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      auto eq = line.find('=');
+      if (eq != std::string::npos) g[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    }
+    return g;
+  };
   std::map<std::string, int> g;
-  std::istringstream lines(geometry);
-  for (std::string line; std::getline(lines, line);) {
-    auto eq = line.find('=');
-    if (eq != std::string::npos) g[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
-  }
-  ASSERT_EQ(g["WIDTH"], 400);
-  auto anchor = host.call("get_foreground_window_anchor");
-  ASSERT_TRUE(anchor.ok && anchor.value.is_array()) << anchor.value.dump() << anchor.error;
-  // The centre of the frame: the client's centre moved by half the frame's
-  // extents (a title bar above, thin borders around).
-  EXPECT_NEAR(anchor.value[0].get<int>(), g["X"] + 200, 10);
-  EXPECT_NEAR(anchor.value[1].get<int>(), g["Y"] + 150, 30);
+  json anchor;
+  auto agree = [&] {
+    return g["WIDTH"] == 400 && anchor.is_array() && std::abs(anchor[0].get<int>() - (g["X"] + 200)) <= 10 &&
+           std::abs(anchor[1].get<int>() - (g["Y"] + 150)) <= 30;
+  };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  do {
+    g = geometry();
+    HostReply r = host.call("get_foreground_window_anchor");
+    anchor = r.ok ? r.value : json(r.error);
+    if (!agree()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  } while (!agree() && std::chrono::steady_clock::now() < deadline);
+  EXPECT_TRUE(agree()) << "the anchor " << anchor.dump() << " for the window at " << g["X"] << "," << g["Y"] << " "
+                       << g["WIDTH"] << "x" << g["HEIGHT"];
 
   ASSERT_EQ(run_command({"xdotool", "getactivewindow", "windowminimize", "--sync"}, env), 0);
   EXPECT_TRUE(wait_value(host, "get_foreground_window_anchor", true)) << "a minimised window has no anchor";

@@ -182,6 +182,25 @@ TEST(MetricsThread, EmitsTotalsOncePerSecondOfTheClock) {
   EXPECT_EQ(events.back()["mouse_clicks"], 1);
 }
 
+TEST(MetricsThread, SendsNothingWhileNoOneHearsAndCountsOn) {
+  MetricsHarness h;
+  h.sink.set_heard(false);
+  h.sources.push_input({Kind::Key});
+  auto from = h.sources.clock_.steady_now();
+  h.start();
+  // Three seconds of the thread's clock go by with no one listening.
+  for (int i = 0; i < 3000 && h.sources.clock_.steady_now() - from < std::chrono::seconds(3); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GE(h.sources.clock_.steady_now() - from, std::chrono::seconds(3));
+  EXPECT_EQ(h.sink.count("activity-metrics"), 0u);
+  // Heard again, the totals come with what was counted meanwhile.
+  h.sink.set_heard(true);
+  ASSERT_TRUE(
+      h.sink.wait_for_payload("activity-metrics", [](const nlohmann::json& p) { return p["keystrokes"] == 1; }));
+  h.stop();
+  h.wait_threads(0);
+}
+
 TEST(MetricsThread, StartWhileCountingIsSkippedAndKeepsTheSession) {
   MetricsHarness h;
   testing::internal::CaptureStdout();

@@ -124,16 +124,25 @@ bool XvfbServer::xdotool(std::vector<std::string> args) {
   return run_command(std::move(args), {{"DISPLAY", display_}}) == 0;
 }
 
-WindowManager::WindowManager(const std::map<std::string, std::string>& env) : process_({"openbox"}, env) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+bool XvfbServer::mark() {
+  return run_command({"xprop", "-root", "-f", "VANTORY_TEST_MARK", "32c", "-set", "VANTORY_TEST_MARK",
+                      std::to_string(++marks_)},
+                     {{"DISPLAY", display_}}) == 0;
+}
+
+WindowManager::WindowManager(const std::map<std::string, std::string>& env)
+    : process_({"openbox", "--startup", "xprop -root -f VANTORY_WM_STARTED 8s -set VANTORY_WM_STARTED yes"}, env) {
+  // A bound for a window manager that never starts, not a measure: on a loaded two-processor
+  // machine openbox was seen to take over ten seconds to take the screen.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
     std::string out;
-    if (run_command({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env, &out) == 0 &&
-        out.find("window id") != std::string::npos)
+    if (run_command({"xprop", "-root", "VANTORY_WM_STARTED"}, env, &out) == 0 &&
+        out.find("\"yes\"") != std::string::npos)
       return;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  throw std::runtime_error("openbox did not take the screen");
+  throw std::runtime_error("openbox did not finish starting");
 }
 
 PrivateSystemBus::PrivateSystemBus(const fs::path& dir) {

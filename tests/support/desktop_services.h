@@ -41,14 +41,21 @@ class XvfbServer {
   const std::string& display() const { return display_; }  // ":N"
   // xdotool with DISPLAY set; true when it succeeded.
   bool xdotool(std::vector<std::string> args);
+  // Changes a property of the root window that nothing here reads. Once it returns, the server
+  // has sent every event of the requests made before it (by any client) and this one's
+  // PropertyNotify: a watch on the root that reads what waits on its connection after that has
+  // read all of them. True when it succeeded.
+  bool mark();
 
  private:
+  int marks_ = 0;
   ChildProcess process_;
   std::string display_;
 };
 
-// openbox on the X server in DISPLAY of `env`, returned once it manages the screen (it has set
-// the root window's _NET_SUPPORTING_WM_CHECK); ended when the object goes.
+// openbox on the X server in DISPLAY of `env`, returned once its start-up is done (it runs its
+// start-up command, which marks the root window, after it has set up the screen and the root
+// window's properties); ended when the object goes.
 class WindowManager {
  public:
   explicit WindowManager(const std::map<std::string, std::string>& env);

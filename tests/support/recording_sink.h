@@ -2,6 +2,7 @@
 // An event sink that keeps what it is given, for tests of services.
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -23,6 +24,9 @@ class RecordingSink final : public ipc::EventSink {
   void emit_to(std::string_view, std::string_view event, const nlohmann::json& payload) override {
     emit(event, payload);
   }
+  bool heard(std::string_view) const override { return heard_.load(); }
+  // Whether senders are told anyone hears what they send (true at first).
+  void set_heard(bool heard) { heard_ = heard; }
   // Payloads of the events with this name, in order.
   std::vector<nlohmann::json> payloads(const std::string& name) const {
     std::lock_guard lock(mutex_);
@@ -58,6 +62,7 @@ class RecordingSink final : public ipc::EventSink {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::pair<std::string, nlohmann::json>> events_;
+  std::atomic<bool> heard_{true};
 };
 
 }  // namespace vantory::test

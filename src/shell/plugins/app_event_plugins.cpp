@@ -64,12 +64,14 @@ void add_event_plugin(PluginTable& t) {
     static std::atomic<int64_t> next{1};
     std::string name = event_name(c);
     if (ShellWindow* w = s.windows.find(c.caller)) w->listening.insert(std::move(name));
+    s.events.note_listening();
     return json(next++);
   });
   t.add("event", "unlisten", [](ShellServices& s, const PluginCall& c) {
     if (!c.args.contains("event")) return json(nullptr);
     std::string name = event_name(c);
     if (ShellWindow* w = s.windows.find(c.caller)) w->listening.erase(name);
+    s.events.note_listening();
     return json(nullptr);
   });
 }

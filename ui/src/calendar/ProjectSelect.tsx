@@ -52,7 +52,8 @@ export function ProjectSelect({ value, options, onChange, disabled, buttonRef, a
   };
   return (
     <div className="project-select" ref={pop.container}>
-      <button type="button" ref={setRef} disabled={disabled} aria-haspopup="listbox" aria-expanded={open} aria-label={`Project: ${chosen?.name ?? 'Uncategorized'}`} onClick={() => pop.setOpen(!open)}>
+      {/* Held while something saves, not disabled: a focused button stays focused (a disabled one drops it). */}
+      <button type="button" ref={setRef} aria-disabled={disabled || undefined} aria-haspopup="listbox" aria-expanded={open} aria-label={`Project: ${chosen?.name ?? 'Uncategorized'}`} onClick={() => !disabled && pop.setOpen(!open)}>
         {chosen ? <span className="nl-dot" style={{ background: chosen.color }} /> : null}
         <span>{chosen?.name ?? 'Uncategorized'}</span>
         <ChevronDown size={14} aria-hidden />

@@ -96,16 +96,20 @@ export function Stepper({
   onChange: (v: number) => void;
   disabled?: boolean;
 }) {
+  // A button at its limit stays focusable (aria-disabled), so a keyboard user who stepped
+  // there keeps their place instead of the focus falling to the page.
+  const atMin = value <= min;
+  const atMax = value >= max;
   return (
     <div className="st-stepper">
-      <button type="button" title="Less" aria-label={`Decrease ${label}`} disabled={disabled || value <= min} onClick={() => onChange(stepDown(value, step, min))}>
+      <button type="button" title="Less" aria-label={`Decrease ${label}`} disabled={disabled} aria-disabled={atMin || undefined} onClick={() => !atMin && onChange(stepDown(value, step, min))}>
         <Icon name="minus" size={14} strokeWidth={2} />
       </button>
       <output aria-live="polite">
         {value}
         {unit}
       </output>
-      <button type="button" title="More" aria-label={`Increase ${label}`} disabled={disabled || value >= max} onClick={() => onChange(stepUp(value, step, max))}>
+      <button type="button" title="More" aria-label={`Increase ${label}`} disabled={disabled} aria-disabled={atMax || undefined} onClick={() => !atMax && onChange(stepUp(value, step, max))}>
         <Icon name="plus" size={14} strokeWidth={2} />
       </button>
     </div>

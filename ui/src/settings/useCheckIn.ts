@@ -25,5 +25,13 @@ export function useCheckInSwitch(profile: UserProfile | null, stored: boolean, w
     setChoices((n) => n + 1);
     write(next);
   }, [byDefault, stored, profile, write]);
-  return useMemo(() => ({ on: stored || byDefault, byDefault, toggle }), [stored, byDefault, toggle]);
+  // Choosing an interval is a check-in choice too, so it stores the switch as shown:
+  // on by default stays on rather than reading the stored off.
+  const keepShown = useCallback(() => {
+    if (!byDefault) return;
+    if (profile) setCheckinChoice(profile.id, true);
+    setChoices((n) => n + 1);
+    write(true);
+  }, [byDefault, profile, write]);
+  return useMemo(() => ({ on: stored || byDefault, byDefault, toggle, keepShown }), [stored, byDefault, toggle, keepShown]);
 }

@@ -285,7 +285,14 @@ export function useSettingsModel() {
         setSaveState(ok ? 'saved' : 'error');
         saveTimer.current = setTimeout(() => setSaveState('idle'), ok ? SAVED_MS : ERROR_MS);
       },
-      checkIn: { ...checkInSwitch, interval: snapshot.checkInInterval, setInterval: setCheckInInterval },
+      checkIn: {
+        ...checkInSwitch,
+        interval: snapshot.checkInInterval,
+        setInterval: (v: number) => {
+          checkInSwitch.keepShown();
+          setCheckInInterval(v);
+        },
+      },
       app: { version, devToolsMessage, versionTap },
     }),
     [currentUser, loading, hydrated, tracking, saveState, persistSettings, toggles, setToggle, flip, snapshot, writeNow, setIdleThreshold, setBreakInterval, setCheckInInterval, setWorkWindow, toggleWorkDay, days, local, checkInSwitch, version, devToolsMessage, versionTap],

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
 import { calendarBridge } from './calendarBridge.mjs';
 import { withFakeShell } from './fakeShell.mjs';
-import { until } from './eventually.mjs';
+import { eventually, until } from './eventually.mjs';
 import { decodePng } from './png.mjs';
 
 const TODAY = new Date().toISOString().slice(0, 10);
@@ -56,6 +56,20 @@ async function drag(page, x, y1, y2) {
   await page.mouse.move(x, y1 + (y2 - y1) / 2, { steps: 4 });
   await page.mouse.move(x, y2, { steps: 4 });
   await page.mouse.up();
+}
+
+// A drag on a busy machine: the page is held up right after the press, so the moves and the
+// release reach it together (Chromium then hands the release over before the last moves).
+async function burstDrag(page, from, to) {
+  await page.evaluate(() => document.addEventListener('pointerdown', () => {
+    const end = performance.now() + 500;
+    while (performance.now() < end);
+  }, { capture: true, once: true }));
+  await page.mouse.move(from.x, from.y);
+  const hand = [page.mouse.down()];
+  for (let i = 1; i <= 6; i++) hand.push(page.mouse.move(from.x + ((to.x - from.x) * i) / 6, from.y + ((to.y - from.y) * i) / 6));
+  hand.push(page.mouse.up());
+  await Promise.all(hand);
 }
 
 async function centre(page, id) {
@@ -117,6 +131,36 @@ describe('plan on the grid', () => {
     }
   });
 
+  // The drop lands where the pointer was let go: a press that did not move would open the item's
+  // editor, or draw the hour a click draws.
+  const BURSTS = [
+    { what: 'an item dragged an hour down', id: 'a', from: '10:30', to: '11:30', expected: [at('11:00'), at('12:00'), 'Alpha'], editor: null },
+    { what: 'a block drawn from 13:05 to 14:25', id: null, from: '13:05', to: '14:25', expected: [at('13:00'), at('14:30'), 'New task'], editor: 'Edit New task' },
+  ];
+  for (const { what, id, from, to, expected, editor } of BURSTS) {
+    test(`${what} in one burst of pointer events is stored where it was let go`, async () => {
+      const { context, page, errors } = await open('calendar', { tasks: [task('a', 'Alpha', '10:00', '11:00')] });
+      try {
+        await page.locator('[data-plan-id="a"]').waitFor();
+        const minute = (clock) => Number(clock.slice(0, 2)) * 60 + Number(clock.slice(3));
+        const a = await yOf(page, minute(from));
+        const b = await yOf(page, minute(to));
+        await burstDrag(page, a, { x: a.x, y: b.y });
+        const row = async () => {
+          const t = (await tasks(page)).find((x) => (id ? x.id === id : x.id !== 'a'));
+          return t ? [t.start, t.end, t.title] : null;
+        };
+        await eventually(row, expected, what);
+        // A new block opens its editor once it is stored; a move opens none (a press would have, at once).
+        if (editor) await page.getByRole('dialog', { name: editor }).waitFor();
+        else assert.equal(await page.locator('.plan-editor').count(), 0, 'a drag opens no editor');
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
   test('"Add a block" late in the day shows the new block and its editor with the name field focused', async () => {
     const { context, page, errors } = await open('calendar', { tasks: [task('a', 'Alpha', '09:00', '10:00'), task('z', 'Late call', '22:15', '22:45')] }, { time: new Date(at('20:56')), height: 800 });
     try {
@@ -152,7 +196,7 @@ describe('plan on the grid', () => {
       // and Tab walks its controls from the top (the name, then the project).
       await page.getByRole('dialog', { name: 'Edit Call the printer' }).waitFor();
       await until(() => page.evaluate(() => document.activeElement?.classList.contains('plan-editor-body') && document.activeElement.matches(':focus-visible')), 'the focus on the editor, drawn');
-      await until(() => page.evaluate(() => !document.querySelector('.plan-editor button[aria-haspopup]')?.disabled), 'the name saved');
+      await until(() => page.evaluate(() => document.querySelector('.plan-editor button[aria-haspopup]')?.getAttribute('aria-disabled') !== 'true'), 'the name saved');
       await page.keyboard.press('Tab');
       await until(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label') === 'Task'), 'Tab to the name');
       await page.keyboard.press('Tab');
@@ -209,6 +253,24 @@ describe('plan on the grid', () => {
       await until(async () => /^0?9:45/.test(await starts.getAttribute('aria-valuetext')), 'the start slider at 9:45');
       await page.keyboard.press('Escape');
       await editor.waitFor({ state: 'detached' });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("the time bar's end dragged half an hour right in one burst of pointer events is stored where it was let go", async () => {
+    const { context, page } = await open('calendar', { tasks: [task('a', 'Alpha', '10:00', '11:00')] });
+    try {
+      await page.locator('[data-plan-id="a"]').focus();
+      await page.keyboard.press('Enter');
+      const ends = page.getByRole('dialog', { name: 'Edit Alpha' }).getByRole('slider', { name: 'Ends' });
+      await ends.waitFor();
+      const track = await page.locator('.time-bar-track').boundingBox();
+      const [min, max] = [Number(await ends.getAttribute('aria-valuemin')), Number(await ends.getAttribute('aria-valuemax'))];
+      const box = await ends.boundingBox();
+      const from = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+      await burstDrag(page, from, { x: from.x + (30 * track.width) / (max - min), y: from.y });
+      await eventually(async () => (({ start, end }) => [start, end])((await tasks(page)).find((t) => t.id === 'a')), [at('10:00'), at('11:30')], 'the new end');
     } finally {
       await context.close();
     }

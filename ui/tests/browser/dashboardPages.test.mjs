@@ -191,7 +191,9 @@ describe('time reports', () => {
       await log.getByRole('button', { name: 'Show details for Planning' }).first().click();
       await log.getByText('No other note on this session.').waitFor();
       await log.getByRole('button', { name: 'Show details for Build screens' }).first().click();
-      assert.equal(await log.locator('.nl-session-detail').count(), 1, 'one row open at a time');
+      // Once the row pressed is open, the one before is shut.
+      await log.getByRole('button', { name: 'Hide details for Build screens' }).first().waitFor();
+      await eventually(() => log.locator('.nl-session-detail').count(), 1, 'one row open at a time');
       await log.getByText('Show all sessions').click();
       await log.getByText('Show fewer').waitFor();
     } finally {

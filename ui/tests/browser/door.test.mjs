@@ -66,7 +66,7 @@ describe('the code screen on the local cloud service', () => {
         }
         assert.match(await page.locator('.signin-mailbox').innerText(), /sends no mail.*mailbox page/);
         await link.click();
-        assert.deepEqual(await page.evaluate(() => window.__opened), [c.page]);
+        await eventually(() => page.evaluate(() => window.__opened), [c.page], 'the page opened');
         // The line sits inside the form's column, not past its edge.
         const box = await page.locator('.signin-mailbox').boundingBox();
         const column = await page.locator('.account-layout__form').boundingBox();

@@ -8,7 +8,7 @@ import { rmSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 import { buildPages } from './harnessPages.mjs';
 import { serveDist } from './server.mjs';
-import { eventually } from './eventually.mjs';
+import { eventually, until } from './eventually.mjs';
 import { colourCounts, decodePng } from './png.mjs';
 
 const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
@@ -108,7 +108,7 @@ describe('error targets', () => {
       assert.equal(await page.evaluate(() => document.activeElement.selectionStart), 0);
       // The hint is back once nothing billable is chosen.
       await page.getByRole('radio', { name: /Non-billable/ }).click();
-      assert.equal(await page.locator('#onb-amount').count(), 0);
+      await page.locator('#onb-amount').waitFor({ state: 'detached' });
       assert.match(await page.getByRole('radio', { name: /Hourly rate/ }).innerText(), /Earnings follow billable hours\./);
       assert.deepEqual(errors, []);
     } finally {
@@ -336,32 +336,70 @@ describe("the name step's showcase", () => {
     const scene = document.querySelector('.onb-showcase__scene:not(.onb-showcase__scene--leaving)');
     return sels.map((s) => { const el = scene?.querySelector(s); return el ? getComputedStyle(el).opacity : 'missing'; });
   }, selectors);
-  const inStage = (page) => page.evaluate(() => {
-    const stage = document.querySelector('.onb-stage').getBoundingClientRect();
-    const art = document.querySelector('.onb-showcase__scene:not(.onb-showcase__scene--leaving) .onb-art');
-    const parts = [...art.querySelectorAll('*')].map((el) => el.getBoundingClientRect()).filter((r) => r.width > 0);
-    return parts.every((r) => r.left >= stage.left - 0.5 && r.right <= stage.right + 0.5);
-  });
+  // A scene's last moment lasts a second or two: on a loaded machine a read from here can come
+  // too late for it, though the page drew it. So the page notes, at each frame it draws, the
+  // scenes in their order, whether each came in over the one before (two scenes at once), and
+  // what the first frame showing its last moment held: those are read from here afterwards.
+  const recordScenes = (page) => page.evaluate(({ last, hidden }) => {
+    const seen = { order: [], crossfaded: {}, lastMoment: {}, latest: {} };
+    window.__showcaseSeen = seen;
+    const frame = () => {
+      const id = document.querySelector('.onb-showcase')?.dataset.scene;
+      const scene = document.querySelector('.onb-showcase__scene:not(.onb-showcase__scene--leaving)');
+      if (id && scene) {
+        if (seen.order[seen.order.length - 1] !== id) seen.order.push(id);
+        const scenes = document.querySelectorAll('.onb-showcase__scene').length;
+        if (scenes === 2) seen.crossfaded[id] = true;
+        const opacity = (s) => { const el = scene.querySelector(s); return el ? getComputedStyle(el).opacity : 'missing'; };
+        const now = { last: last[id].map(opacity), hidden: hidden[id].map(opacity) };
+        seen.latest[id] = now;
+        if (!seen.lastMoment[id] && now.last.every((o) => o === '1') && now.hidden.every((o) => o === '0')) {
+          const stage = document.querySelector('.onb-stage').getBoundingClientRect();
+          const parts = [...scene.querySelectorAll('.onb-art *')].map((el) => el.getBoundingClientRect()).filter((r) => r.width > 0);
+          seen.lastMoment[id] = {
+            scenes,
+            inStage: parts.every((r) => r.left >= stage.left - 0.5 && r.right <= stage.right + 0.5),
+            rows: scene.querySelectorAll('.onb-art-sheet__row').length,
+            text: scene.querySelector('.onb-art')?.innerText ?? '',
+          };
+        }
+      }
+      requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  }, { last: LAST_MOMENT, hidden: HIDDEN_AT_END });
+  const seenOf = (page) => page.evaluate(() => window.__showcaseSeen);
 
   test('plays the four scenes in turn, each to its last moment, cross-fading, inside the stage', async () => {
     const { page, errors, close } = await open('case=journey&step=name');
     try {
-      for (const id of ['start', 'follow', 'away', 'adds']) {
-        await eventually(() => sceneNow(page), id, `the scene ${id}`);
-        if (id !== 'start') await page.waitForFunction(() => document.querySelectorAll('.onb-showcase__scene').length === 2);
-        await eventually(() => opacities(page, LAST_MOMENT[id]), LAST_MOMENT[id].map(() => '1'), `the last moment of ${id}`);
-        await eventually(() => opacities(page, HIDDEN_AT_END[id]), HIDDEN_AT_END[id].map(() => '0'), `what ${id} leaves behind`);
-        assert.equal(await page.locator('.onb-showcase__scene').count(), 1, `the scene before ${id} is gone once faded`);
-        assert.ok(await inStage(page), `the ${id} scene stays inside the stage`);
-        if (id === 'follow') assert.equal(await page.locator('.onb-art-sheet__row').count(), 3);
-        if (id === 'away') assert.match(await page.locator('.onb-art--away').innerText(), /You stepped away[\s\S]*Away 6m\. Keep it or drop it\?[\s\S]*Back to work[\s\S]*Kept\. Back to it\./);
-        if (id === 'adds') assert.match(await page.locator('.onb-art--adds').innerText(), /Client website[\s\S]*\$420[\s\S]*This week[\s\S]*\$865/);
+      await page.locator('.onb-showcase').waitFor();
+      await recordScenes(page);
+      const ids = ['start', 'follow', 'away', 'adds'];
+      for (const id of ids) {
+        let seen;
+        try {
+          seen = await until(async () => { const s = await seenOf(page); return s.lastMoment[id] ? s : null; }, `the last moment of ${id}`);
+        } catch (err) {
+          err.message += ` (last drawn: ${JSON.stringify((await seenOf(page)).latest[id])})`;
+          throw err;
+        }
+        const moment = seen.lastMoment[id];
+        if (id !== 'start') assert.ok(seen.crossfaded[id], `the ${id} scene came in over the one before`);
+        assert.equal(moment.scenes, 1, `the scene before ${id} is gone once faded`);
+        assert.ok(moment.inStage, `the ${id} scene stays inside the stage`);
+        if (id === 'follow') assert.equal(moment.rows, 3);
+        if (id === 'away') assert.match(moment.text, /You stepped away[\s\S]*Away 6m\. Keep it or drop it\?[\s\S]*Back to work[\s\S]*Kept\. Back to it\./);
+        if (id === 'adds') assert.match(moment.text, /Client website[\s\S]*\$420[\s\S]*This week[\s\S]*\$865/);
       }
+      assert.deepEqual((await seenOf(page)).order.slice(0, ids.length), ids, 'the scenes in turn');
       // The pointer over the showcase holds the rotation and the scene's picture where they are.
       const box = await page.locator('.onb-showcase').boundingBox();
       await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
       await page.waitForSelector('.onb-showcase[data-paused=true]');
-      assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector('.onb-art-total__last')).animationPlayState), 'paused');
+      // The rotation may have gone on past the last scene by now: the scene shown, whichever it is.
+      assert.deepEqual(await page.evaluate(() => [...new Set([...document.querySelectorAll('.onb-showcase__scene:not(.onb-showcase__scene--leaving) .onb-art *')]
+        .filter((el) => getComputedStyle(el).animationName !== 'none').map((el) => getComputedStyle(el).animationPlayState))]), ['paused']);
       await page.mouse.move(1, 1);
       await page.waitForSelector('.onb-showcase[data-paused=false]');
       assert.deepEqual(errors, []);

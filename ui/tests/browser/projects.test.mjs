@@ -168,7 +168,7 @@ describe('project dialogs', () => {
       await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
       await page.keyboard.press('Escape');
       await page.keyboard.press('Escape');
-      assert.equal(await dialog.getAttribute('class').then((c) => c.includes('is-closing')), true);
+      await eventually(() => dialog.getAttribute('class').then((c) => c.includes('is-closing')), true, 'the closing look');
       await page.clock.runFor(400);
       await dialog.waitFor({ state: 'detached' });
       assert.equal(await page.getByRole('tab', { name: /Clients/ }).getAttribute('aria-selected'), 'true');
@@ -204,18 +204,26 @@ describe('client dialog', () => {
       await page.getByRole('button', { name: 'New client' }).first().click();
       const dialog = page.getByRole('dialog', { name: 'New client' });
       await dialog.waitFor();
+      const focusedPlaceholder = () => page.evaluate(() => document.activeElement?.getAttribute('placeholder') ?? document.activeElement?.textContent);
       const name = 'N'.repeat(60);
       await page.keyboard.type(name);
       await dialog.getByText('Keep the client name to 48 characters.').waitFor();
       assert.equal(await dialog.getByPlaceholder('e.g. Northwind Studio').inputValue(), name, 'the whole name is kept in the field');
       await dialog.getByRole('button', { name: 'Create client' }).click();
       assert.equal((await calls(page, 'create_client_local')).length, 0, 'a name over the limit is not saved');
+      await eventually(focusedPlaceholder, 'e.g. Northwind Studio', 'the refused save puts the focus on the name');
 
       await dialog.getByPlaceholder('e.g. Northwind Studio').fill('Acme Co');
       await dialog.getByPlaceholder('billing@northwind.example').fill('not-an-email');
       await dialog.getByRole('button', { name: 'Create client' }).click();
       await dialog.getByText('Enter an email address, like name@example.com.').waitFor();
       assert.equal((await calls(page, 'create_client_local')).length, 0, 'a text that is no address is not saved');
+      await eventually(focusedPlaceholder, 'billing@northwind.example', 'the refused save puts the focus on the e-mail');
+      // With the contact too long as well, the first field in error takes the focus.
+      await dialog.getByPlaceholder('Full name').fill('C'.repeat(60));
+      await dialog.getByRole('button', { name: 'Create client' }).click();
+      await eventually(focusedPlaceholder, 'Full name', 'the focus on the contact, above the e-mail');
+      await dialog.getByPlaceholder('Full name').fill('Ada Lovelace');
       assert.equal(await dialog.getByPlaceholder('billing@northwind.example').inputValue(), 'not-an-email');
 
       await dialog.getByPlaceholder('billing@northwind.example').fill('billing@acme.example');

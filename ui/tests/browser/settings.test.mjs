@@ -216,6 +216,55 @@ describe('the candle and the shortcut', () => {
     }
   });
 
+  // Each stepper stepped to its lower bound by Space: the button at the bound keeps the
+  // focus, further keys change nothing, and the row's switch is left as shown.
+  const STEPPERS = [
+    ['notifications', 'check-in interval', '5 min', 'Check-ins'],
+    ['widget', 'check-in interval', '5 min', 'Check-ins'],
+    ['notifications', 'break nudge interval', '5 min', 'Long-session break nudges'],
+    ['tracking', 'idle threshold', '30 sec', null],
+  ];
+  for (const [tabId, label, bound, switchName] of STEPPERS) {
+    test(`${tabId}: Space on "Decrease ${label}" down to ${bound} keeps the focus on the stepper`, async () => {
+      const { context, page } = await openSettings(tabId);
+      try {
+        const decrease = page.getByRole('button', { name: `Decrease ${label}` });
+        const shown = page.locator('.st-stepper', { has: decrease }).locator('output');
+        const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.tagName);
+        const checkIns = switchName === 'Check-ins';
+        if (switchName && !checkIns) await page.getByRole('switch', { name: switchName, exact: true }).click();
+        if (switchName) await eventually(aria(page.getByRole('switch', { name: switchName, exact: true }), 'aria-checked'), 'true', `${switchName} on`);
+        await eventually(() => decrease.evaluate((b) => b.disabled), false, 'the stepper can be used');
+        await decrease.focus();
+        for (let value = await shown.textContent(); value !== bound; ) {
+          await page.keyboard.press('Space');
+          const was = value;
+          value = await until(async () => ((await shown.textContent()) !== was ? shown.textContent() : null), `${label} leaves ${was}`);
+          assert.equal(await focused(), `Decrease ${label}`, `the focus stays on the button at ${value}`);
+        }
+        assert.equal(await decrease.getAttribute('aria-disabled'), 'true', 'the button says it is at its limit');
+        for (const key of ['Space', 'Enter', 'Space']) await page.keyboard.press(key);
+        assert.equal(await focused(), `Decrease ${label}`, 'further keys stay on the stepper');
+        if (checkIns) {
+          const sw = page.getByRole('switch', { name: switchName, exact: true });
+          await page.waitForFunction(() => window.__test.writes().some((w) => 'project_check_in_interval_minutes' in w));
+          assert.equal(await sw.getAttribute('aria-checked'), 'true', 'choosing an interval keeps check-ins on');
+          assert.deepEqual(
+            (await writes(page)).filter((w) => 'project_check_in_enabled' in w),
+            [{ project_check_in_enabled: true }],
+            'the shown switch is stored with the chosen interval',
+          );
+          assert.equal(await decrease.evaluate((b) => b.disabled), false, 'the stepper stays usable');
+        }
+        await page.keyboard.press('Tab');
+        assert.equal(await focused(), `Increase ${label}`, 'Tab goes on to the other button');
+        assert.equal(await shown.textContent(), bound, 'the keys at the limit changed nothing');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
   test('what the candle says: sample lines, switches, mutes and Try it through the tracker window', async () => {
     const { context, page, errors } = await openSettings('moments');
     try {

@@ -103,12 +103,17 @@ describe('window roles', () => {
   test('main window JavaScript size (brotli)', async () => {
     const { context, page, errors } = await openPage();
     try {
+      // The scripts the window loaded until the network went idle; a body that comes after the
+      // count (or once the page is closed) is not counted and is no error of the page.
       const scripts = [];
-      page.on('response', async (r) => {
-        if (r.request().resourceType() === 'script') scripts.push(r.body().then((b) => ({ url: r.url(), raw: b.length, br: brotliCompressSync(b, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length })));
-      });
+      const onResponse = (r) => {
+        if (r.request().resourceType() !== 'script') return;
+        scripts.push(r.body().then((b) => ({ url: r.url(), raw: b.length, br: brotliCompressSync(b, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length }), () => null));
+      };
+      page.on('response', onResponse);
       await page.goto(`${server.url}/?view=main`, { waitUntil: 'networkidle' });
-      const files = await Promise.all(scripts);
+      page.off('response', onResponse);
+      const files = (await Promise.all(scripts)).filter(Boolean);
       const raw = files.reduce((n, f) => n + f.raw, 0);
       const br = files.reduce((n, f) => n + f.br, 0);
       console.log(`main window JavaScript: ${files.length} files, ${(raw / 1024).toFixed(1)} KB raw, ${(br / 1024).toFixed(1)} KB brotli`);

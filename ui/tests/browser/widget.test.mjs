@@ -6,6 +6,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withFakeShell } from './fakeShell.mjs';
 import { closeBuiltInterface, openBuiltInterface } from './server.mjs';
+import { eventually } from './eventually.mjs';
 
 let server;
 let browser;
@@ -94,7 +95,7 @@ describe('the widget window', () => {
       await page.getByText('Quiet here — still counting.').waitFor();
       assert.deepEqual(await sent(page, 'widget:message-ack'), [{ id: 'm1', disposition: 'shown' }]);
       await page.getByRole('button', { name: 'Take a break' }).click();
-      assert.deepEqual(await sent(page, 'widget:action'), [{ messageId: 'm1', actionId: 'idle-start-break', source: 'widget' }]);
+      await eventually(() => sent(page, 'widget:action'), [{ messageId: 'm1', actionId: 'idle-start-break', source: 'widget' }], 'the action sent');
       // A message from another window is not taken.
       await page.evaluate((m) => window.__test.deliver('widget:message', m, 'dashboard'), message({ id: 'm2' }));
       assert.equal((await sent(page, 'widget:message-ack')).length, 1);

@@ -40,6 +40,9 @@ function fated(name: Name) {
   });
 }
 
+// A service of its own, not the file service: the account and its two signed-in devices are made
+// once here for every interleaving the property tries (each makes fresh entries), and the file
+// service's reset before the test would take the account from under the devices.
 beforeAll(async () => {
   if (!runs) return;
   cloud = await startCloudService();

@@ -3,41 +3,30 @@
 // service starts); an account reads its first membership and that workspace only, an owner or admin
 // renames it (the stored, trimmed name comes back), a member is refused with the text the tab turns
 // into its own message.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
 import { renameErrorText } from '../../src/settings/model/account';
 import { readWorkspace, renameWorkspace } from '../../src/settings/model/workspaceCalls';
 import { cloudClient, signedIn } from './client';
-import { startCloudService, type CloudService } from './service';
+import { fileService } from './service';
 
-let cloud: CloudService;
-
-beforeAll(async () => {
-  cloud = await startCloudService();
-});
-afterAll(async () => {
-  await cloud?.stop();
-});
+const cloud = fileService();
 
 const quote = (s: string) => `'${s.replace(/'/g, "''")}'`;
 
 async function account(email: string) {
-  await cloud.createUser({ email, password: 'password123' });
-  return signedIn(cloud, email);
+  await cloud().createUser({ email, password: 'password123' });
+  return signedIn(cloud(), email);
 }
 async function workspace(name: string | null, members: [string, string, string][]) {
-  const [[id]] = await cloud.sql(`INSERT INTO public.orgs (name) VALUES (${name === null ? 'NULL' : quote(name)}) RETURNING id`);
+  const [[id]] = await cloud().sql(`INSERT INTO public.orgs (name) VALUES (${name === null ? 'NULL' : quote(name)}) RETURNING id`);
   for (const [userId, role, createdAt] of members) {
-    await cloud.sql(`INSERT INTO public.org_members (org_id, user_id, role, created_at) VALUES (${quote(id!)}, ${quote(userId)}, ${quote(role)}, ${quote(createdAt)})`);
+    await cloud().sql(`INSERT INTO public.org_members (org_id, user_id, role, created_at) VALUES (${quote(id!)}, ${quote(userId)}, ${quote(role)}, ${quote(createdAt)})`);
   }
   return id!;
 }
 
 describe('workspace calls', () => {
-  beforeEach(async () => {
-    await cloud.test('POST', '/reset');
-  });
-
   it('reads the first membership by creation time, and renames as owner', async () => {
     const ann = await account('ann@example.com');
     const later = await workspace('Second', [[ann.userId, 'member', '2026-02-01T00:00:00Z']]);
@@ -46,7 +35,7 @@ describe('workspace calls', () => {
     expect(await readWorkspace(ann.client, ann.userId)).toEqual({ orgId: first, name: 'Ann’s desk', role: 'owner' });
 
     expect(await renameWorkspace(ann.client, first, '  Studio Ann  ')).toBe('Studio Ann');
-    expect(await cloud.sql(`SELECT name FROM public.orgs WHERE id = ${quote(first)}`)).toEqual([['Studio Ann']]);
+    expect(await cloud().sql(`SELECT name FROM public.orgs WHERE id = ${quote(first)}`)).toEqual([['Studio Ann']]);
     expect(await readWorkspace(ann.client, ann.userId)).toEqual({ orgId: first, name: 'Studio Ann', role: 'owner' });
   });
 
@@ -64,7 +53,7 @@ describe('workspace calls', () => {
     const refused = await renameWorkspace(cat.client, org, 'Cat was here').catch((e: Error) => e);
     expect(refused).toBeInstanceOf(Error);
     expect(renameErrorText((refused as Error).message)).toBe('Only an owner or admin can rename it.');
-    expect(await cloud.sql(`SELECT name FROM public.orgs WHERE id = ${quote(org)}`)).toEqual([['Team B']]);
+    expect(await cloud().sql(`SELECT name FROM public.orgs WHERE id = ${quote(org)}`)).toEqual([['Team B']]);
   });
 
   it('an account sees no one else’s workspace, cannot rename it, and a null name reads as empty', async () => {
@@ -79,16 +68,16 @@ describe('workspace calls', () => {
     expect(data).toEqual([{ id: bobOwn!.orgId }]);
     const refused = await renameWorkspace(bob.client, annOrg, 'Mine now').catch((e: Error) => e);
     expect(renameErrorText((refused as Error).message)).toBe('Only an owner or admin can rename it.');
-    const signedOut = await renameWorkspace(cloudClient(cloud), annOrg, 'Anon').catch((e: Error) => e);
+    const signedOut = await renameWorkspace(cloudClient(cloud()), annOrg, 'Anon').catch((e: Error) => e);
     expect(signedOut).toBeInstanceOf(Error);
-    expect(await cloud.sql(`SELECT coalesce(name, '(none)') FROM public.orgs WHERE id = ${quote(annOrg)}`)).toEqual([['(none)']]);
+    expect(await cloud().sql(`SELECT coalesce(name, '(none)') FROM public.orgs WHERE id = ${quote(annOrg)}`)).toEqual([['(none)']]);
   });
 
   it('every account is a workspace from the moment it is made, its owner renames it through rename_org', async () => {
     // Signed up and verified, as the app does it.
-    const client = cloudClient(cloud);
+    const client = cloudClient(cloud());
     expect((await client.auth.signUp({ email: 'dee@example.com', password: 'password123', options: { data: { display_name: 'Dee Ray' } } })).error).toBeNull();
-    const code = await cloud.lastCode('dee@example.com');
+    const code = await cloud().lastCode('dee@example.com');
     const verified = await client.auth.verifyOtp({ email: 'dee@example.com', token: code!, type: 'signup' });
     expect(verified.error).toBeNull();
     const dee = verified.data.user!.id;
@@ -100,22 +89,22 @@ describe('workspace calls', () => {
     // Made without a display name: named by the address; a second sign-up of a known address makes none.
     const eli = await account('eli.k@example.com');
     expect(await readWorkspace(eli.client, eli.userId)).toMatchObject({ name: 'eli.k', role: 'owner' });
-    await cloudClient(cloud).auth.signUp({ email: 'eli.k@example.com', password: 'password123' });
-    expect(await cloud.sql('SELECT count(*) FROM public.orgs')).toEqual([['2']]);
-    expect(await cloud.sql('SELECT count(*) FROM public.org_members')).toEqual([['2']]);
+    await cloudClient(cloud()).auth.signUp({ email: 'eli.k@example.com', password: 'password123' });
+    expect(await cloud().sql('SELECT count(*) FROM public.orgs')).toEqual([['2']]);
+    expect(await cloud().sql('SELECT count(*) FROM public.org_members')).toEqual([['2']]);
   });
 
   it('an account made before workspaces existed gets its own when the service starts, once', async () => {
     const fay = await account('fay@example.com');
     // As an earlier version of the service left it: an account without a workspace.
-    await cloud.sql(`DELETE FROM public.orgs WHERE id IN (SELECT org_id FROM public.org_members WHERE user_id = ${quote(fay.userId)})`);
+    await cloud().sql(`DELETE FROM public.orgs WHERE id IN (SELECT org_id FROM public.org_members WHERE user_id = ${quote(fay.userId)})`);
     expect(await readWorkspace(fay.client, fay.userId)).toBeNull();
-    await cloud.restart();
-    const again = await signedIn(cloud, 'fay@example.com');
+    await cloud().restart();
+    const again = await signedIn(cloud(), 'fay@example.com');
     const own = await readWorkspace(again.client, fay.userId);
     expect(own).toMatchObject({ name: 'fay', role: 'owner' });
-    await cloud.restart();
-    expect(await cloud.sql(`SELECT count(*) FROM public.org_members WHERE user_id = ${quote(fay.userId)}`)).toEqual([['1']]);
+    await cloud().restart();
+    expect(await cloud().sql(`SELECT count(*) FROM public.org_members WHERE user_id = ${quote(fay.userId)}`)).toEqual([['1']]);
   });
 
   it('a name outside 1 to 60 characters is refused by the service too', async () => {

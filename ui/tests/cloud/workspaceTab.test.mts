@@ -6,10 +6,10 @@
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { createElement } from 'react';
 import type { SupabaseClient } from '@supabase/supabase-js';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { signedIn } from './client';
-import { startCloudService, type CloudService } from './service';
+import { fileService } from './service';
 
 const holder = vi.hoisted(() => ({ client: null as SupabaseClient | null, session: null as { user: { id: string; email: string } } | null, loading: false }));
 vi.mock('../../src/cloud/cloudClient', () => ({
@@ -23,13 +23,7 @@ vi.mock('../../src/cloud/authContext', () => ({ useAuth: () => ({ session: holde
 
 const { WorkspaceTab } = await import('../../src/settings/tabs/WorkspaceTab');
 
-let cloud: CloudService;
-beforeAll(async () => {
-  cloud = await startCloudService();
-});
-afterAll(async () => {
-  await cloud?.stop();
-});
+const cloud = fileService();
 afterEach(() => {
   cleanup();
   localStorage.clear();
@@ -40,11 +34,11 @@ const writes: Record<string, unknown>[] = [];
 const model = { currentUser: { id: 'p1', display_name: 'Ann', email: 'ann@example.com', currency: 'EUR', default_hourly_rate: 0 }, persistSettings: async (p: Record<string, unknown>) => void writes.push(p) };
 
 async function signInAs(email: string, role: string, name = 'Ann’s desk') {
-  await cloud.createUser({ email, password: 'password123' });
-  const who = await signedIn(cloud, email);
+  await cloud().createUser({ email, password: 'password123' });
+  const who = await signedIn(cloud(), email);
   // The account's own workspace, made with it, under the name and role the case needs.
-  const [[org]] = await cloud.sql(`UPDATE public.orgs SET name = ${quote(name)} WHERE id = (SELECT org_id FROM public.org_members WHERE user_id = ${quote(who.userId)}) RETURNING id`);
-  await cloud.sql(`UPDATE public.org_members SET role = ${quote(role)} WHERE user_id = ${quote(who.userId)}`);
+  const [[org]] = await cloud().sql(`UPDATE public.orgs SET name = ${quote(name)} WHERE id = (SELECT org_id FROM public.org_members WHERE user_id = ${quote(who.userId)}) RETURNING id`);
+  await cloud().sql(`UPDATE public.org_members SET role = ${quote(role)} WHERE user_id = ${quote(who.userId)}`);
   holder.client = who.client;
   holder.session = { user: { id: who.userId, email } };
   return { ...who, org: org! };
@@ -53,8 +47,7 @@ async function signInAs(email: string, role: string, name = 'Ann’s desk') {
 const show = () => render(createElement(WorkspaceTab, { model: model as never, say: () => {}, confirm: () => {} }));
 
 describe('the Workspace tab, signed in', () => {
-  beforeEach(async () => {
-    await cloud.test('POST', '/reset');
+  beforeEach(() => {
     writes.length = 0;
     holder.loading = false;
   });
@@ -83,13 +76,13 @@ describe('the Workspace tab, signed in', () => {
     fireEvent.change(field, { target: { value: '   ' } });
     fireEvent.keyDown(field, { key: 'Enter' });
     await screen.findByText('Give your workspace a name.');
-    expect(await cloud.sql(`SELECT name FROM public.orgs`)).toEqual([['Ann’s desk']]);
+    expect(await cloud().sql(`SELECT name FROM public.orgs`)).toEqual([['Ann’s desk']]);
 
     fireEvent.change(field, { target: { value: '  Studio Ann ' } });
     fireEvent.keyDown(field, { key: 'Enter' });
     await screen.findByText('Studio Ann');
     expect(screen.queryByRole('textbox', { name: 'Workspace name' })).toBeNull();
-    expect(await cloud.sql(`SELECT name FROM public.orgs`)).toEqual([['Studio Ann']]);
+    expect(await cloud().sql(`SELECT name FROM public.orgs`)).toEqual([['Studio Ann']]);
     expect(JSON.parse(localStorage.getItem(`vantory-workspace:${ann.userId}`)!).name).toBe('Studio Ann');
     expect(writes).toEqual([]);
   });
@@ -109,13 +102,13 @@ describe('the Workspace tab, signed in', () => {
     expect(notCancelled, 'the key is kept from the dialog, which would close on it').toBe(false);
 
     // Demoted while the tab shows: the service refuses and the editor says why.
-    await cloud.sql(`UPDATE public.org_members SET role = 'member' WHERE user_id = ${quote(ann.userId)}`);
+    await cloud().sql(`UPDATE public.org_members SET role = 'member' WHERE user_id = ${quote(ann.userId)}`);
     fireEvent.click(screen.getByRole('button', { name: 'Rename' }));
     const field = screen.getByRole('textbox', { name: 'Workspace name' });
     fireEvent.change(field, { target: { value: 'Mine' } });
     fireEvent.click(screen.getByRole('button', { name: 'Save' }));
     await screen.findByText('Only an owner or admin can rename it.');
-    expect(await cloud.sql(`SELECT name FROM public.orgs`)).toEqual([['Ann’s desk']]);
+    expect(await cloud().sql(`SELECT name FROM public.orgs`)).toEqual([['Ann’s desk']]);
   });
 
   it('a member sees the name and the role, and cannot rename', async () => {

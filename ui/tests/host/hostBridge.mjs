@@ -24,8 +24,12 @@ export async function startHost(hostPath = HOST_PATH, { label = 'main', dataDir:
   let stderr = '';
   let nextId = 1;
   child.stderr.on('data', (chunk) => (stderr += chunk));
+  let end = '';
   const exited = new Promise((done) => {
-    child.on('exit', (code) => done(code));
+    child.on('exit', (code, signal) => {
+      end = signal ? `by ${signal}` : `with code ${code}`;
+      done(code);
+    });
     child.on('error', (err) => {
       stderr += String(err);
       done(null);
@@ -45,7 +49,7 @@ export async function startHost(hostPath = HOST_PATH, { label = 'main', dataDir:
     else call.resolve(msg.ok);
   });
   exited.then(() => {
-    for (const call of pending.values()) call.reject(new Error(`vantory-host exited: ${stderr.slice(-2000)}`));
+    for (const call of pending.values()) call.reject(new Error(`vantory-host exited ${end}: ${stderr.slice(-2000)}`));
     pending.clear();
   });
 

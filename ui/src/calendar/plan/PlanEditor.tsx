@@ -130,8 +130,9 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
   return (
     <Float open anchor={anchor} variant="panel" role="dialog" aria-label={`Edit ${item.title}`} sides={['right', 'left', 'bottom', 'top']} floatRef={panel} className="plan-editor" style={{ width: 344 }}>
       {task ? (
-        // The editor's body takes the focus when Enter leaves the name: the controls below may be
-        // disabled while the name saves, and a disabled control cannot hold it.
+        // The editor's body takes the focus when Enter leaves the name. While a save runs the
+        // controls below are held (aria-disabled), never disabled, so Tab from the name, which
+        // saves it, lands on the project and the keyboard stays in the editor.
         <div className="plan-editor-body" ref={body} tabIndex={-1}>
           <TaskNameField task={task} title={title} setTitle={setTitle} run={save} inputRef={name} className="plan-editor-name" placeholder="What is the task?" leaveTo={body} />
           <ProjectSelect
@@ -144,7 +145,7 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
           <TimeBar key={`${item.startTime}|${item.endTime}`} range={range} date={target.date} format={plan.timeFormat} color={project.real ? project.color : null} disabled={busy} onCommit={commitTime} />
           <div role="radiogroup" aria-label="Status" className="plan-editor-status">
             {TASK_STATUSES.map((s) => (
-              <button key={s} type="button" role="radio" aria-checked={task.status === s} disabled={busy} onClick={() => setStatus(s)}>
+              <button key={s} type="button" role="radio" aria-checked={task.status === s} aria-disabled={busy || undefined} onClick={() => !busy && setStatus(s)}>
                 {STATUS_WORDS[s]}
               </button>
             ))}

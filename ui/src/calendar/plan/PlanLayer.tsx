@@ -35,7 +35,14 @@ export interface PlanLayerProps {
 
 export function PlanLayer({ date, frame, plan, covers }: PlanLayerProps) {
   const layer = useRef<HTMLDivElement>(null);
-  const [drag, setDrag] = useState<Drag | null>(null);
+  const [drag, setDragState] = useState<Drag | null>(null);
+  // The handlers read the drag from here, not from the last render: on a busy machine the moves
+  // and the release can all arrive before the page draws again.
+  const dragNow = useRef<Drag | null>(null);
+  const setDrag = (next: Drag | null) => {
+    dragNow.current = next;
+    setDragState(next);
+  };
   const [pending, setPending] = useState<Map<string, Pending>>(new Map());
   const [saving, setSaving] = useState<Range | null>(null);
   const ppm = pxPerMinute(frame);
@@ -71,7 +78,7 @@ export function PlanLayer({ date, frame, plan, covers }: PlanLayerProps) {
   const othersOf = (id: string | null) => laid.filter((x) => x.item.id !== id).map((x) => pending.get(x.item.id)?.range ?? x.range);
 
   const onPointerDown = (e: PointerEvent<HTMLDivElement>) => {
-    if (e.button !== 0 || drag || saving) return;
+    if (e.button !== 0 || dragNow.current || saving) return;
     const card = (e.target as Element).closest<HTMLElement>('[data-plan-id]');
     if ((e.target as Element).closest('input, button, [data-no-drag]')) return;
     layer.current?.setPointerCapture?.(e.pointerId);
@@ -89,21 +96,22 @@ export function PlanLayer({ date, frame, plan, covers }: PlanLayerProps) {
     setDrag({ kind, pointerId: e.pointerId, fromX: e.clientX, fromY: e.clientY, blockId: entry.item.id, origin, range: origin, moved: false, locked });
   };
 
-  const onPointerMove = (e: PointerEvent<HTMLDivElement>) => {
-    if (!drag || e.pointerId !== drag.pointerId) return;
-    if (drag.kind === 'create') {
-      setDrag({ ...drag, toY: e.clientY });
-      return;
-    }
+  // The drag with the pointer at (clientX, clientY).
+  const follow = (drag: Drag, clientX: number, clientY: number): Drag => {
+    if (drag.kind === 'create') return drag.toY === clientY ? drag : { ...drag, toY: clientY };
     // Moved once the pointer went the threshold from the press in any direction: a drag sideways
     // (onto another day of the week) is a drag, not a click, and ends where its height puts it.
-    const moved = drag.moved || Math.hypot(e.clientX - drag.fromX, e.clientY - drag.fromY) >= DRAG_THRESHOLD_PX;
-    if (!moved || drag.locked) {
-      if (moved !== drag.moved) setDrag({ ...drag, moved });
-      return;
-    }
-    const candidate = fitPlanRange(drag.kind, dragRange(drag.kind, drag.origin, (e.clientY - drag.fromY) / ppm, bounds), othersOf(drag.blockId));
-    setDrag({ ...drag, moved, range: candidate ?? drag.range });
+    const moved = drag.moved || Math.hypot(clientX - drag.fromX, clientY - drag.fromY) >= DRAG_THRESHOLD_PX;
+    if (!moved || drag.locked) return moved === drag.moved ? drag : { ...drag, moved };
+    const candidate = fitPlanRange(drag.kind, dragRange(drag.kind, drag.origin, (clientY - drag.fromY) / ppm, bounds), othersOf(drag.blockId));
+    return { ...drag, moved, range: candidate ?? drag.range };
+  };
+
+  const onPointerMove = (e: PointerEvent<HTMLDivElement>) => {
+    const drag = dragNow.current;
+    if (!drag || e.pointerId !== drag.pointerId) return;
+    const next = follow(drag, e.clientX, e.clientY);
+    if (next !== drag) setDrag(next);
   };
 
   const openEditor = (blockId: string, focusTitle: boolean, fallback?: Element | null) => {
@@ -149,7 +157,11 @@ export function PlanLayer({ date, frame, plan, covers }: PlanLayerProps) {
   };
 
   const onPointerUp = (e: PointerEvent<HTMLDivElement>) => {
-    if (!drag || e.pointerId !== drag.pointerId) return;
+    const held = dragNow.current;
+    if (!held || e.pointerId !== held.pointerId) return;
+    // The drop lands where the pointer is let go, whether or not a move there came first (an
+    // engine may hand the release over before the last moves).
+    const drag = follow(held, e.clientX, e.clientY);
     setDrag(null);
     if (drag.kind === 'create') {
       const click = Math.abs(drag.toY - drag.fromY) < DRAG_THRESHOLD_PX;

@@ -14,11 +14,27 @@ export interface TimeBarProps {
   onCommit: (range: Range, edge: TimeBarEdge) => void;
 }
 
+interface TimeBarDrag {
+  edge: TimeBarEdge;
+  pointerId: number;
+  grab: number;
+  range: Range;
+  // Where the pointer was when the range was last followed.
+  x: number;
+}
+
 export function TimeBar({ range, format, color, disabled, onCommit }: TimeBarProps) {
   // The window is fixed while the bar is shown.
   const [bar] = useState(() => timeBarWindow(range));
   const track = useRef<HTMLDivElement>(null);
-  const [drag, setDrag] = useState<{ edge: TimeBarEdge; pointerId: number; grab: number; range: Range } | null>(null);
+  const [drag, setDragState] = useState<TimeBarDrag | null>(null);
+  // The handlers read the drag from here, not from the last render: the moves and the release can
+  // all arrive before the page draws again.
+  const dragNow = useRef<TimeBarDrag | null>(null);
+  const setDrag = (next: TimeBarDrag | null) => {
+    dragNow.current = next;
+    setDragState(next);
+  };
   const shown = drag?.range ?? range;
   const span = bar.end - bar.start;
   const at = (m: number) => `${((m - bar.start) / span) * 100}%`;
@@ -31,16 +47,23 @@ export function TimeBar({ range, format, color, disabled, onCommit }: TimeBarPro
     e.preventDefault();
     e.stopPropagation();
     track.current?.setPointerCapture?.(e.pointerId);
-    setDrag({ edge, pointerId: e.pointerId, grab: minuteAt(e.clientX) - range.startMinute, range });
+    setDrag({ edge, pointerId: e.pointerId, grab: minuteAt(e.clientX) - range.startMinute, range, x: e.clientX });
   };
+  const follow = (held: TimeBarDrag, clientX: number): TimeBarDrag =>
+    clientX === held.x ? held : { ...held, x: clientX, range: timeBarRange(held.edge, range, minuteAt(clientX), bar, held.grab) };
   const move = (e: PointerEvent<HTMLDivElement>) => {
-    if (!drag || e.pointerId !== drag.pointerId) return;
-    setDrag({ ...drag, range: timeBarRange(drag.edge, range, minuteAt(e.clientX), bar, drag.grab) });
+    const held = dragNow.current;
+    if (!held || e.pointerId !== held.pointerId) return;
+    setDrag(follow(held, e.clientX));
   };
   const release = (e: PointerEvent<HTMLDivElement>) => {
-    if (!drag || e.pointerId !== drag.pointerId) return;
+    const held = dragNow.current;
+    if (!held || e.pointerId !== held.pointerId) return;
+    // Let go where the pointer is, whether or not a move there came first (a press let go where
+    // it was pressed changes nothing).
+    const last = follow(held, e.clientX);
     setDrag(null);
-    if (drag.range.startMinute !== range.startMinute || drag.range.endMinute !== range.endMinute) onCommit(drag.range, drag.edge);
+    if (last.range.startMinute !== range.startMinute || last.range.endMinute !== range.endMinute) onCommit(last.range, last.edge);
   };
   const key = (edge: 'start' | 'end') => (e: KeyboardEvent) => {
     const step = (e.shiftKey ? 60 : TIME_BAR_STEP) * (e.key === 'ArrowLeft' || e.key === 'ArrowDown' ? -1 : e.key === 'ArrowRight' || e.key === 'ArrowUp' ? 1 : 0);
@@ -55,7 +78,7 @@ export function TimeBar({ range, format, color, disabled, onCommit }: TimeBarPro
     return (
       <span
         role="slider"
-        tabIndex={disabled ? -1 : 0}
+        tabIndex={0}
         aria-label={edge === 'start' ? 'Starts' : 'Ends'}
         aria-valuemin={bar.start}
         aria-valuemax={bar.end}

@@ -53,11 +53,20 @@ export function createVariantCounter() {
   };
 }
 
+const graphemes = typeof Intl !== 'undefined' && 'Segmenter' in Intl ? new Intl.Segmenter(undefined, { granularity: 'grapheme' }) : null;
+
+/** The characters a reader sees: grapheme clusters where the engine knows them, else whole code points. */
+function characters(text: string): string[] {
+  return graphemes ? Array.from(graphemes.segment(text), (s) => s.segment) : Array.from(text);
+}
+
+/** Trimmed; when longer than n characters, the first n − 1 with trailing blanks dropped and "…" after. */
 export function cutText(text: string | null | undefined, n: number, fallback = 'your work'): string {
   const t = (text ?? '').trim();
   if (!t) return fallback;
-  if (t.length <= n) return t;
-  return `${t.slice(0, n - 1).trimEnd()}…`;
+  const chars = characters(t);
+  if (chars.length <= n) return t;
+  return `${chars.slice(0, n - 1).join('').trimEnd()}…`;
 }
 
 export const shortProject = (name: string | null | undefined, fallback = 'your work') => cutText(name, 16, fallback);

@@ -1,5 +1,5 @@
 // "New client" / "Edit client": name, contact, e-mail, default rate and notes.
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import type { ClientView } from '../../kit/data/viewModels';
 import { localData } from '../../kit/data/localData';
 import { currencySymbol, moneyDigits, parseMoneyValue } from '../kit/money';
@@ -20,10 +20,19 @@ export function ClientEditor({ client, currency, onClose, onSaved }: { client?: 
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const problems = clientFieldProblems({ name, contact, email }, submitted);
+  // A refused save puts the keyboard on the first field that says why.
+  const nameField = useRef<HTMLInputElement>(null);
+  const contactField = useRef<HTMLInputElement>(null);
+  const emailField = useRef<HTMLInputElement>(null);
 
   const save = async (close: () => void) => {
     setSubmitted(true);
-    if (!name.trim() || hasClientProblem(clientFieldProblems({ name, contact, email }, true)) || saving) return;
+    if (saving) return;
+    const refused = clientFieldProblems({ name, contact, email }, true);
+    if (hasClientProblem(refused)) {
+      (refused.name ? nameField : refused.contact ? contactField : emailField).current?.focus();
+      return;
+    }
     setSaving(true);
     setError(null);
     const value = parseMoneyValue(rate);
@@ -49,17 +58,17 @@ export function ClientEditor({ client, currency, onClose, onSaved }: { client?: 
     >
       <label className="pr-field">
         <span>Name</span>
-        <input data-autofocus value={name} placeholder="e.g. Northwind Studio" onChange={(e) => setName(e.target.value)} aria-invalid={!!problems.name} />
+        <input ref={nameField} data-autofocus value={name} placeholder="e.g. Northwind Studio" onChange={(e) => setName(e.target.value)} aria-invalid={!!problems.name} />
         <small className={problems.name ? 'is-problem' : ''}>{problems.name ?? 'Shown on the Clients tab and in the project pickers.'}</small>
       </label>
       <label className="pr-field">
         <span>Contact</span>
-        <input value={contact} placeholder="Full name" onChange={(e) => setContact(e.target.value)} aria-invalid={!!problems.contact} />
+        <input ref={contactField} value={contact} placeholder="Full name" onChange={(e) => setContact(e.target.value)} aria-invalid={!!problems.contact} />
         {problems.contact && <small className="is-problem">{problems.contact}</small>}
       </label>
       <label className="pr-field">
         <span>Email</span>
-        <input type="email" value={email} placeholder="billing@northwind.example" onChange={(e) => setEmail(e.target.value)} aria-invalid={!!problems.email} />
+        <input ref={emailField} type="email" value={email} placeholder="billing@northwind.example" onChange={(e) => setEmail(e.target.value)} aria-invalid={!!problems.email} />
         {problems.email && <small className="is-problem">{problems.email}</small>}
       </label>
       <label className="pr-field">

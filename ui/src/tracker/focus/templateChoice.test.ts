@@ -31,10 +31,18 @@ describe('durations set by hand', () => {
     expect(c.custom).toEqual(custom);
   });
 
-  it('makes a custom template that carries them, stored as "custom" with its minutes', () => {
+  it('makes a custom template that carries them, stored as "custom" with its focus minutes', () => {
     const c = choiceOfDurations({ workDuration: 35, breakDuration: 7 }, INITIAL_CHOICE);
     expect(templateOfChoice(c)).toMatchObject({ id: 'custom', name: 'Custom', workDuration: 35, breakDuration: 7 });
-    expect(profileFieldsOf(c)).toEqual({ default_template_id: 'custom', focus_duration_minutes: 35, break_interval_minutes: 7 });
-    expect(choiceFromProfile(profileFieldsOf(c))).toEqual(c);
+    expect(profileFieldsOf(c)).toEqual({ default_template_id: 'custom', focus_duration_minutes: 35 });
+  });
+
+  it('leaves the break nudge interval alone: a custom break is read back from it, never written to it', () => {
+    const profile = { default_template_id: 'pomodoro', focus_duration_minutes: 25, break_interval_minutes: 5 };
+    for (const breakDuration of [7, 30]) {
+      const fields = profileFieldsOf(choiceOfDurations({ workDuration: 25, breakDuration }, INITIAL_CHOICE));
+      expect(fields).not.toHaveProperty('break_interval_minutes');
+      expect(choiceFromProfile({ ...profile, ...fields })).toEqual({ presetId: 'pomodoro', custom: { workDuration: 25, breakDuration: 5 } });
+    }
   });
 });

@@ -70,9 +70,11 @@ export function templateOfChoice(c: TemplateChoice): FocusTemplate {
   return findFocusTemplate(c.presetId) ?? FOCUS_TEMPLATES[0];
 }
 
-/** The profile fields that keep a choice across restarts. */
-export function profileFieldsOf(c: TemplateChoice): ProfileTemplateFields {
-  return c.custom
-    ? { default_template_id: CUSTOM_TEMPLATE_ID, focus_duration_minutes: c.custom.workDuration, break_interval_minutes: c.custom.breakDuration }
-    : { default_template_id: c.presetId };
+/**
+ * The profile fields that keep a choice across restarts. A custom break stays the session's:
+ * `break_interval_minutes` is the break nudge interval of the settings, which a break typed in
+ * the popup must not change.
+ */
+export function profileFieldsOf(c: TemplateChoice): Omit<ProfileTemplateFields, 'break_interval_minutes'> {
+  return c.custom ? { default_template_id: CUSTOM_TEMPLATE_ID, focus_duration_minutes: c.custom.workDuration } : { default_template_id: c.presetId };
 }

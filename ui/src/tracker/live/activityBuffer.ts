@@ -1,6 +1,7 @@
 // The user's input as the tracking provider shows it. Input arrives up to once
 // a second while someone works; it is held here and shown with the next tick
-// rather than rendering on its own (at once while nothing is tracked).
+// rather than rendering on its own (at once while nothing is tracked). The tick
+// is told when input starts being held, so it can take a step for it soon.
 import { useCallback, useRef, useState, type MutableRefObject, type SetStateAction } from 'react';
 import type { RecentActivityEvent } from '../trackingContext';
 
@@ -8,6 +9,7 @@ export function useActivityBuffer(trackingRef: MutableRefObject<boolean>) {
   const [recentActivityEvents, setRecent] = useState<RecentActivityEvent[]>([]);
   const [lastActivityTime, setLastActivityState] = useState(() => Date.now());
   const activity = useRef({ last: lastActivityTime, recent: recentActivityEvents, lastDirty: false, recentDirty: false });
+  const onHeld = useRef<(() => void) | null>(null);
 
   /** Shows what was held since the last tick; whether anything was. */
   const flushActivity = useCallback((): boolean => {
@@ -30,6 +32,7 @@ export function useActivityBuffer(trackingRef: MutableRefObject<boolean>) {
   const noteActivity = useCallback(
     (atMs: number, event: RecentActivityEvent | null) => {
       const a = activity.current;
+      const wasHeld = a.lastDirty || a.recentDirty;
       if (atMs > a.last) {
         a.last = atMs;
         a.lastDirty = true;
@@ -39,6 +42,7 @@ export function useActivityBuffer(trackingRef: MutableRefObject<boolean>) {
         a.recentDirty = true;
       }
       if (!trackingRef.current) flushActivity();
+      else if (!wasHeld && (a.lastDirty || a.recentDirty)) onHeld.current?.();
     },
     [flushActivity, trackingRef],
   );
@@ -50,5 +54,13 @@ export function useActivityBuffer(trackingRef: MutableRefObject<boolean>) {
     setRecent(a.recent);
   }, []);
 
-  return { lastActivityTime, recentActivityEvents, flushActivity, setLastActivity, noteActivity, setRecentEvents };
+  /** Calls `wake` whenever input starts being held (nothing held before it); answers the release. */
+  const watchHeld = useCallback((wake: () => void) => {
+    onHeld.current = wake;
+    return () => {
+      if (onHeld.current === wake) onHeld.current = null;
+    };
+  }, []);
+
+  return { lastActivityTime, recentActivityEvents, flushActivity, setLastActivity, noteActivity, setRecentEvents, watchHeld };
 }

@@ -2,7 +2,7 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LiveBaseline } from './liveCounters';
 import { faceAt, hiddenFaceAt, type FaceInputs, type HiddenFaceInputs } from '../provider/providerValue';
-import { nextFaceChange, useTrackerTick } from './useTrackerTick';
+import { HELD_INPUT_MS, nextFaceChange, SNAPSHOT_LEADS_MS, useTrackerTick } from './useTrackerTick';
 
 // A session started at 09:00:00.600 local time, anchored at 09:00:00.300, the user last active at 09:00:00.900.
 const day = new Date(2026, 11, 18, 9, 0, 0).getTime();
@@ -67,36 +67,95 @@ describe("the tracking provider's tick", () => {
   });
   afterEach(() => vi.useRealTimers());
 
-  it('steps every 250 ms but renders only when what is shown changes', () => {
-    // A face that turns on whole seconds: four steps, one render.
-    const face = (ms: number) => String(Math.floor(ms / 1000));
+  it.each([
+    ['one counter turning on whole seconds', [0], 10, [0], 10_000],
+    ['counters on three phases (.000, .300, .600)', [0, 300, 600], 30, [0, 300, 600], 10_000],
+    ['counters on three phases within a quarter second (.000, .100, .200): one step at the last', [0, 100, 200], 10, [200], 9_200],
+  ])('shown, steps only at the moments what is drawn changes: %s', (_name, phases, steps, drawnPhases, last) => {
+    const face = (ms: number) => phases.map((p) => Math.floor((ms - p) / 1000)).join('|');
     const flush = vi.fn(() => false);
     let renders = 0;
+    const drawnAt: number[] = [];
     const { result } = renderHook(() => {
       renders += 1;
-      return useTrackerTick(true, flush, 'main', face);
+      const tick = useTrackerTick(true, flush, 'main', face);
+      drawnAt.push(tick);
+      return tick;
     });
     const first = renders;
+    const looks = flush.mock.calls.length;
     for (let i = 0; i < 40; i++) act(() => void vi.advanceTimersByTime(250));
-    expect(flush).toHaveBeenCalledTimes(41);
-    expect(renders - first).toBe(10);
-    expect(result.current).toBe(day + 10_000);
+    // Each step renders, and on the millisecond its counter turns.
+    expect(flush.mock.calls.length - looks).toBe(steps);
+    expect(renders - first).toBe(steps);
+    expect(new Set(drawnAt.slice(first).map((t) => (t - day) % 1000))).toEqual(new Set(drawnPhases));
+    expect(result.current).toBe(day + last);
   });
 
-  it('renders at once, at the step, when held input is shown', () => {
+  it('shows held input within a quarter second of its arrival, and takes no step without it', () => {
     const face = () => 'still';
     let held = false;
-    const flush = () => {
+    const flush = vi.fn(() => {
       const was = held;
       held = false;
       return was;
+    });
+    let wake: (() => void) | null = null;
+    const watchHeld = (w: () => void) => {
+      wake = w;
+      return () => void (wake = null);
     };
-    const { result } = renderHook(() => useTrackerTick(true, flush, 'main', face));
+    const { result, rerender } = renderHook(() => useTrackerTick(true, flush, 'main', face, undefined, undefined, watchHeld));
+    const looks = flush.mock.calls.length;
     act(() => void vi.advanceTimersByTime(1_000));
+    expect(flush.mock.calls.length).toBe(looks);
     expect(result.current).toBe(day);
     held = true;
-    act(() => void vi.advanceTimersByTime(250));
-    expect(result.current).toBe(day + 1_250);
+    act(() => wake!());
+    // A render meanwhile (which plans the next step again) does not put it off.
+    act(() => void vi.advanceTimersByTime(100));
+    rerender();
+    act(() => void vi.advanceTimersByTime(HELD_INPUT_MS - 101));
+    expect(result.current).toBe(day);
+    act(() => void vi.advanceTimersByTime(1));
+    expect(result.current).toBe(day + 1_000 + HELD_INPUT_MS);
+  });
+
+  it("led by the tracker window's snapshots, takes no step of its own while they come, and steps once they stop", () => {
+    const face = (ms: number) => String(Math.floor(ms / 1000));
+    const flush = vi.fn(() => false);
+    const ledBy = { current: day };
+    const { result, rerender } = renderHook(() => useTrackerTick(true, flush, 'dashboard', face, ledBy));
+    const looks = flush.mock.calls.length;
+    // A snapshot a second, each drawn in a render of its own.
+    for (let i = 1; i <= 10; i++) {
+      act(() => void vi.advanceTimersByTime(1_000));
+      ledBy.current = Date.now();
+      rerender();
+    }
+    expect(flush.mock.calls.length).toBe(looks);
+    // The snapshots stop: the window's own steps take over when their lead runs out.
+    act(() => void vi.advanceTimersByTime(SNAPSHOT_LEADS_MS - 1));
+    expect(flush.mock.calls.length).toBe(looks);
+    act(() => void vi.advanceTimersByTime(1));
+    expect(result.current).toBe(day + 10_000 + SNAPSHOT_LEADS_MS);
+    act(() => void vi.advanceTimersByTime(1_000));
+    expect(result.current).toBe(day + 12_000);
+  });
+
+  it('a hidden window led by snapshots takes no step, and renders at once with the true time when shown', () => {
+    const visibility = vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
+    const face = (ms: number) => String(Math.floor(ms / 1000));
+    const flush = vi.fn(() => false);
+    const { result } = renderHook(() => useTrackerTick(true, flush, 'dashboard', face, { current: 0 }));
+    const looks = flush.mock.calls.length;
+    act(() => void vi.advanceTimersByTime(60_000));
+    expect(flush.mock.calls.length).toBe(looks);
+    expect(result.current).toBe(day);
+    visibility.mockReturnValue('visible');
+    act(() => void document.dispatchEvent(new Event('visibilitychange')));
+    expect(result.current).toBe(day + 60_000);
+    visibility.mockRestore();
   });
 
   it("hidden, renders only when what the window's own work reads changes, and at once with the true time when shown", () => {

@@ -5,7 +5,31 @@ import { onEverySecond } from '../engine/secondBeat';
 import { watchFocusDue } from '../focus/focusLifecycle';
 import { isPageHidden, watchPageVisibility } from '../pageVisibility';
 
-const VISIBLE_TICK_MS = 250;
+// Shown, the tick sets one timer for the moment what the window draws next changes (a counter's
+// second turning), not a timer on a fixed beat: a step that would render nothing is never taken.
+// What changes is shown within this long: counters turning this close together are drawn in one
+// step, and input held while tracking is shown this soon when the clock moves nothing sooner.
+export const HELD_INPUT_MS = 250;
+
+/**
+ * When a shown window steps next, from `from`: at the face's next change, or at the last of the
+ * changes that follow it within `HELD_INPUT_MS`, so that they are drawn in one render.
+ */
+export function nextShownStep(face: FaceAt, drawn: string, from: number): number {
+  const first = nextFaceChange(face, drawn, from);
+  const end = first + HELD_INPUT_MS - 1;
+  const last = face(end);
+  if (face(first) === last) return first;
+  // The counters only move on: the earliest moment the face reads as it will at the window's end.
+  let before = first;
+  let at = end;
+  while (at - before > 1) {
+    const mid = Math.floor((before + at) / 2);
+    if (face(mid) === last) at = mid;
+    else before = mid;
+  }
+  return at;
+}
 // Hidden, the tick renders only when what runs on while no one looks (focus
 // sessions, check-ins, goal milestones) would read something new of the clock
 // (`hiddenFaceAt`: about once a minute), and sets one timer for that moment
@@ -57,10 +81,13 @@ export const SNAPSHOT_LEADS_MS = 1_500;
 
 /**
  * `ledBy`: for a window whose face the tracker window's snapshots move, the time of the last
- * one drawn; while they come (one a second) its own steps only show held input.
+ * one drawn; while they come (one a second) its own steps only show held input, and its next
+ * step of its own waits for the snapshots to stop.
  * `hiddenFaceAt`: what the window's own work reads of the clock while it is hidden; a hidden
  * step renders only when it changes (or held input is shown). Without it, hidden steps follow
  * `faceAt`.
+ * `watchHeld`: tells the tick when input starts being held (see activityBuffer.ts), so a shown
+ * window shows it within `HELD_INPUT_MS`.
  */
 export function useTrackerTick(
   isTracking: boolean,
@@ -69,11 +96,12 @@ export function useTrackerTick(
   faceAt: FaceAt,
   ledBy?: MutableRefObject<number>,
   hiddenFaceAt?: FaceAt,
+  watchHeld?: (wake: () => void) => () => void,
 ): number {
   const [tick, setTick] = useState(() => Date.now());
   const drawn = useRef(tick);
   drawn.current = tick;
-  // While hidden with a face of its own: plans the next step again (what the face reads moved).
+  // Plans the next step again (a render moved what the face reads, or a snapshot came).
   const replan = useRef<(() => void) | null>(null);
   useEffect(() => {
     if (!isTracking) {
@@ -83,6 +111,9 @@ export function useTrackerTick(
     }
     let timer: ReturnType<typeof setInterval> | undefined;
     let planned: ReturnType<typeof setTimeout> | undefined;
+    let plannedAt = Infinity;
+    // When held input is due to be shown (Infinity: none held).
+    let heldDue = Infinity;
     let leaveBeat: (() => void) | undefined;
     let watches: (() => void)[] = [];
     let face = faceAt;
@@ -90,26 +121,44 @@ export function useTrackerTick(
       drawn.current = now;
       setTick(now);
     };
+    const leads = (now: number) => ledBy !== undefined && now - ledBy.current < SNAPSHOT_LEADS_MS;
     const step = (always: boolean) => {
       // Input shown with the step is drawn at the step's time, so the countdown it restarts reads from now.
       const held = flushActivity();
+      heldDue = Infinity;
       const now = Date.now();
-      if (!always && ledBy && now - ledBy.current < SNAPSHOT_LEADS_MS) {
+      if (!always && leads(now)) {
         if (held) draw(now);
         return;
       }
       if (always || held || face(now) !== face(drawn.current)) draw(now);
     };
     const onStep = () => step(false);
-    const plan = () => {
+    const stepAt = (at: number, now: number, next: () => void) => {
       if (planned !== undefined) clearTimeout(planned);
-      const now = Date.now();
-      const at = nextFaceChange(face, face(drawn.current), now);
+      plannedAt = at;
       planned = setTimeout(() => {
         planned = undefined;
+        plannedAt = Infinity;
         step(false);
-        plan();
+        next();
       }, at - now);
+    };
+    // Hidden: the moment the work's face changes.
+    const plan = () => {
+      const now = Date.now();
+      stepAt(nextFaceChange(face, face(drawn.current), now), now, plan);
+    };
+    // Shown: the moment the drawn face changes; led by snapshots, the moment they would have stopped.
+    const planShown = () => {
+      const now = Date.now();
+      const lapse = ledBy ? ledBy.current + SNAPSHOT_LEADS_MS : 0;
+      const at = lapse > now ? lapse : nextShownStep(face, face(drawn.current), now);
+      stepAt(Math.min(at, heldDue), now, planShown);
+    };
+    const wake = () => {
+      heldDue = Math.min(heldDue, Date.now() + HELD_INPUT_MS);
+      if (plannedAt > heldDue) planShown();
     };
     const disarm = () => {
       if (timer) clearInterval(timer);
@@ -117,6 +166,7 @@ export function useTrackerTick(
       leaveBeat?.();
       watches.forEach((release) => release());
       timer = planned = leaveBeat = undefined;
+      plannedAt = heldDue = Infinity;
       watches = [];
       replan.current = null;
     };
@@ -124,17 +174,23 @@ export function useTrackerTick(
       disarm();
       const hidden = isPageHidden();
       // A hidden widget (switched off) draws nothing and runs nothing on the tick: it rests until shown.
-      if (hidden && role === 'mini') return;
+      // So does a hidden window led by snapshots (the dashboard): it holds the last one and takes it
+      // in when shown, and nothing of it reads the clock meanwhile.
+      if (hidden && (role === 'mini' || ledBy)) return;
       face = hidden ? (hiddenFaceAt ?? faceAt) : faceAt;
       if (hidden && hiddenFaceAt) {
         // One timer for the moment the face changes, planned again when what it reads moves.
         watches = [watchFocusDue(plan)];
         replan.current = plan;
-        plan();
       } else if (hidden) leaveBeat = onEverySecond(onStep);
-      else timer = setInterval(onStep, role === 'mini' ? WIDGET_TICK_MS : VISIBLE_TICK_MS);
+      else if (role === 'mini') timer = setInterval(onStep, WIDGET_TICK_MS);
+      else {
+        if (watchHeld) watches = [watchHeld(wake)];
+        replan.current = planShown;
+      }
       // Shown again, the view renders at once with the true time.
       if (!hidden) step(true);
+      replan.current?.();
     };
     arm();
     const release = watchPageVisibility(arm);
@@ -142,8 +198,8 @@ export function useTrackerTick(
       disarm();
       release();
     };
-  }, [isTracking, flushActivity, role, faceAt, ledBy, hiddenFaceAt]);
-  // A render moves what the face reads (the anchors, the goal, the focus session's figures).
+  }, [isTracking, flushActivity, role, faceAt, ledBy, hiddenFaceAt, watchHeld]);
+  // A render moves what the face reads (the anchors, the goal, the focus session's figures, a snapshot).
   useEffect(() => replan.current?.());
   return tick;
 }

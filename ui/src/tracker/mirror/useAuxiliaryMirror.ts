@@ -2,10 +2,14 @@
 // live snapshot, and read the store themselves when snapshots stop. A hidden
 // window (the widget turned off) gets no snapshots: shown again, it takes in the
 // last one it kept, asks the tracker window for a fresh one and reads the store.
+// The widget hears only when what it draws changes (and now and then while
+// nothing does), so it waits longer before it takes the snapshots for stopped.
 import { useEffect, useRef, type Dispatch, type SetStateAction } from 'react';
 import { localData } from '../../kit/data/localData';
 import type { Project, TimeEntry } from '../../kit/data/records';
-import { emitTo, FROM_TRACKER_WINDOW, isInsideShell, listenFrom } from '../../kit/shell';
+import { emitTo, FROM_TRACKER_WINDOW, isInsideShell, listenFrom, WIDGET_WINDOW } from '../../kit/shell';
+import { readEntryParams } from '../../kit/shell/roles';
+import { WIDGET_SNAPSHOT_QUIET_MS, type WidgetSnapshotPace } from './widgetFace';
 import type { LiveStatus } from '../live/liveCounters';
 import { isPageHidden, watchPageVisibility } from '../pageVisibility';
 import { isFinishedEntry, totalsOfEntries, type Totals } from '../totals/totals';
@@ -18,6 +22,21 @@ const POLL_MS = 2_000;
 /** Snapshots quiet this long: the follower reads the store itself. */
 export const SNAPSHOT_QUIET_MS = 3_000;
 const AWAY_AFTER_IDLE_S = 60;
+
+// The widget's pace, kept for its next ask too (the tracker window forgets it with the window).
+let widgetPace: WidgetSnapshotPace = 'face';
+const askForSnapshot = () => {
+  if (!isInsideShell()) return;
+  const own = readEntryParams().view === WIDGET_WINDOW;
+  void emitTo('main', SNAPSHOT_REQUEST_EVENT, own ? { each: widgetPace } : undefined).catch(() => undefined);
+};
+
+/** The widget asks for a snapshot each second (while its figures show to the second) or only when its face changes. */
+export function followSnapshotsEach(pace: WidgetSnapshotPace): void {
+  if (pace === widgetPace) return;
+  widgetPace = pace;
+  askForSnapshot();
+}
 
 interface Setters {
   setIsTracking: Dispatch<SetStateAction<boolean>>;
@@ -102,6 +121,8 @@ export function useAuxiliaryMirror({
 
   useEffect(() => {
     if (!enabled) return;
+    const quietMs = readEntryParams().view === WIDGET_WINDOW ? WIDGET_SNAPSHOT_QUIET_MS : SNAPSHOT_QUIET_MS;
+    const quiet = () => Date.now() - lastSnapshotAt.current >= quietMs;
     void refreshProjects();
     const s = () => setters.current;
     let held: Partial<LiveTrackingSnapshot> | null = null;
@@ -143,7 +164,7 @@ export function useAuxiliaryMirror({
 
     let running = false;
     const poll = async () => {
-      if (running || isPageHidden() || Date.now() - lastSnapshotAt.current < SNAPSHOT_QUIET_MS) return;
+      if (running || isPageHidden() || !quiet()) return;
       running = true;
       try {
         const [today, open] = await Promise.all([localData.getTodayTimeEntries(), localData.getActiveTimeEntry()]);
@@ -172,15 +193,21 @@ export function useAuxiliaryMirror({
       }
     };
     // A window that opens shown asks for a snapshot at once.
-    const ask = () => {
-      if (isInsideShell()) void emitTo('main', SNAPSHOT_REQUEST_EVENT).catch(() => undefined);
-    };
+    const ask = askForSnapshot;
     // The store is read only while shown: hidden, the poll has nothing to do and does not run.
-    let timer: ReturnType<typeof setInterval> | null = null;
+    // Shown, one timer looks when the snapshots would have gone quiet, and reads the store
+    // each few seconds while they are.
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    const look = () => {
+      timer = null;
+      if (quiet()) void poll();
+      const wait = quiet() ? POLL_MS : lastSnapshotAt.current + quietMs - Date.now();
+      timer = setTimeout(look, Math.max(wait, 0));
+    };
     const polling = (on: boolean) => {
-      if (on && !timer) timer = setInterval(() => void poll(), POLL_MS);
+      if (on && !timer) timer = setTimeout(look, POLL_MS);
       else if (!on && timer) {
-        clearInterval(timer);
+        clearTimeout(timer);
         timer = null;
       }
     };

@@ -44,12 +44,6 @@ export function formatClockTime(ms: number = Date.now()): string {
   return `${two(d.getHours())}:${two(d.getMinutes())}`;
 }
 
-export function truncateText(text: string, n = 16): string {
-  const t = text.trim();
-  if (t.length <= n) return t;
-  return `${t.slice(0, n - 1).trimEnd()}…`;
-}
-
 export function formatHms(seconds: number): string {
   const { h, m, s } = splitSeconds(seconds);
   return `${two(h)}:${two(m)}:${two(s)}`;

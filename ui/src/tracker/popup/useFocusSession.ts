@@ -147,8 +147,8 @@ export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { pub
       setChoice(next);
       const profile = profileRef.current;
       if (!next.custom || !profile) return;
-      // Durations of the user's own are kept on the profile with the "custom" default, in one write,
-      // so that they hold after a restart.
+      // A focus length of the user's own is kept on the profile with the "custom" default, in one
+      // write, so that it holds after a restart; the break stays this session's (see profileFieldsOf).
       const fields = profileFieldsOf(next);
       if ((Object.keys(fields) as (keyof typeof fields)[]).every((k) => profile[k] === fields[k])) return;
       updateUserData(profile.id, { ...fields }).catch((err: unknown) => console.warn('[TIME_TRACKING] Failed to persist custom focus durations:', err));

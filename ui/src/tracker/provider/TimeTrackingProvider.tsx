@@ -34,7 +34,7 @@ import { useTrackerSignals } from '../live/useTrackerSignals';
 import { useAuxiliaryMirror } from '../mirror/useAuxiliaryMirror';
 import { useAutoStart } from '../autostart/useAutoStart';
 import { useTotalsCacheWriter } from './providerPersistence';
-import { addManualSeconds, buildLiveSnapshot, faceAt, hiddenFaceAt, idleCountdownAt, liveFigures, micHoldAt, trackingState, withManual, type FaceInputs, type PublishedFocus, type SnapshotInputs } from './providerValue';
+import { addManualSeconds, buildLiveSnapshot, faceAt, snapshotTime, hiddenFaceAt, idleCountdownAt, liveFigures, micHoldAt, trackingState, withManual, type FaceInputs, type PublishedFocus, type SnapshotInputs } from './providerValue';
 import { useActivityBuffer } from '../live/activityBuffer';
 import { useTrackerTick } from '../live/useTrackerTick';
 import { noteProviderRender } from '../live/renderCount';
@@ -117,7 +117,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const addManualTime = useCallback((seconds: Partial<ManualTime>) => setManualSeconds(addManualSeconds(manualSecondsRef.current, seconds)), [setManualSeconds]);
 
   // --- activity, taken in at the next tick while tracking -------------------------
-  const { lastActivityTime, recentActivityEvents, flushActivity, setLastActivity, noteActivity, setRecentEvents } = useActivityBuffer(trackingRef);
+  const { lastActivityTime, recentActivityEvents, flushActivity, setLastActivity, noteActivity, setRecentEvents, watchHeld } = useActivityBuffer(trackingRef);
 
   // --- live counters -----------------------------------------------------------
   // The baseline is re-anchored in the render that sees the change, not in an
@@ -153,11 +153,11 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     (atMs: number) => {
       snapshotAt.current = atMs;
       flushActivity();
-      setSnapshotTick(atMs);
+      setSnapshotTick((drawnAt) => snapshotTime(drawnAt, atMs, trackingRef.current));
     },
     [flushActivity],
   );
-  const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, followsSnapshots ? snapshotAt : undefined, isMain ? workFaceAt : undefined);
+  const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, followsSnapshots ? snapshotAt : undefined, isMain ? workFaceAt : undefined, watchHeld);
   noteProviderRender();
   const tick = Math.max(stepTick, snapshotTick);
 

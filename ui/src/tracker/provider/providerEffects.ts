@@ -5,6 +5,7 @@ import { useEffect, type Dispatch, type MutableRefObject, type SetStateAction } 
 import { localData } from '../../kit/data/localData';
 import type { Project } from '../../kit/data/records';
 import { broadcastDataChanged, listenDataChanged } from '../../kit/services/dataChanged';
+import { invoke } from '../../kit/shell';
 import { todayKey } from '../../kit/services/timeFormat';
 import type { TimeTracker } from '../engine/timeTracker';
 import type { LiveStatus } from '../live/liveCounters';
@@ -135,7 +136,6 @@ export const formatClockHm = (ms: number) => {
 };
 
 export async function pushMicProbeBoundary(seconds: number) {
-  const { invoke } = await import('../../kit/shell');
   try {
     await invoke('set_mic_probe_boundary', { boundarySeconds: Number.isFinite(seconds) ? Math.max(0, Math.round(seconds)) : 60 });
   } catch (err) {
@@ -144,7 +144,6 @@ export async function pushMicProbeBoundary(seconds: number) {
 }
 
 async function showNativeNotification(title: string, body: string) {
-  const { invoke } = await import('../../kit/shell');
   try {
     await invoke('show_simple_notification', { title, message: body, notificationType: 'info' });
   } catch (err) {

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { TimeEntry } from '../../kit/data/records';
 import { focusSessionReducer, freshSession, type FocusSession } from '../focus/focusSession';
 import { FOCUS_TEMPLATES } from '../focus/templates';
-import { addManualSeconds, buildLiveSnapshot, trackingState, withManual, type PublishedFocus, type SnapshotInputs } from './providerValue';
+import { addManualSeconds, buildLiveSnapshot, snapshotTime, trackingState, withManual, type PublishedFocus, type SnapshotInputs } from './providerValue';
 
 const none = { productive: 0, idle: 0, break: 0 };
 
@@ -91,5 +91,16 @@ describe('the live snapshot, made between renders', () => {
   it('passes on the mirrored figures in the other windows', () => {
     const mirrored = { sessionState: 'work', sessionSeconds: 7 };
     expect(buildLiveSnapshot({ ...inputs(null), focus: undefined, focusSessionInfo: mirrored }, at + 5_000).focusSessionInfo).toBe(mirrored);
+  });
+});
+
+describe('the time a snapshot moves a led window to', () => {
+  const drawn = new Date(2026, 11, 18, 9, 0, 0).getTime();
+  it.each([
+    ['tracking: each snapshot moves it', drawn + 1_000, true, drawn + 1_000],
+    ['not tracking, a repeat the same day: it stays, nothing renders', drawn + 2_000, false, drawn],
+    ['not tracking, the day turned since', new Date(2026, 11, 19, 0, 0, 1).getTime(), false, new Date(2026, 11, 19, 0, 0, 1).getTime()],
+  ])('%s', (_name, at, tracking, expected) => {
+    expect(snapshotTime(drawn, at, tracking)).toBe(expected);
   });
 });

@@ -207,6 +207,15 @@ function focusDueKey(f: FocusDue | null, sessionSeconds: number, speed: number):
 }
 
 /** The value's live counters, drawn at the tick `tickMs`. */
+/**
+ * The time a window led by the tracker window's snapshots draws at, after one taken in at `atMs`.
+ * Not tracking, the counters stand still: a snapshot moves it on only when the day turns, so one
+ * that repeats the last renders nothing.
+ */
+export function snapshotTime(drawnAt: number, atMs: number, tracking: boolean): number {
+  return tracking || todayKey(drawnAt) !== todayKey(atMs) ? atMs : drawnAt;
+}
+
 export function liveFigures(live: LiveCounters, tickMs: number) {
   return {
     liveSessionSeconds: live.session,

@@ -6,10 +6,11 @@ import { localData } from '../../kit/data/localData';
 import type { Project } from '../../kit/data/records';
 import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, WIDGET_WINDOW, type Unlisten } from '../../kit/shell';
 import { LIVE_SNAPSHOT_EVENT, SNAPSHOT_QUIET_MS, SNAPSHOT_REQUEST_EVENT } from '../mirror/useAuxiliaryMirror';
-import { useSteadyTracking } from '../trackingContext';
+import { useSteadyTracking, type LiveTrackingSnapshot } from '../trackingContext';
 import { breakStep, guardTrackingAction, toggleGuardAction } from './guard';
 import { createRepeatGate, createSnapshotFanout, trackingStateKey } from './snapshotFanout';
 import { createWindowPresence } from './windowPresence';
+import { createWidgetSnapshotGate, paceOf } from '../mirror/widgetFace';
 import { DASHBOARD_READY_EVENT } from '../../cloud/dashboardReady';
 import { systemClock } from '../engine/clock';
 
@@ -143,9 +144,11 @@ export function useTrackingRequests(enabled: boolean) {
   // The live snapshot, every second, in one message to every window while a
   // dashboard or a widget exists, and at once when tracking changes. Which
   // windows exist is read again every few seconds, and at once when one of
-  // them reports in. The dashboard and the widget get a snapshot that repeats
-  // their last one only every other second (their mirrors read the store after
-  // three quiet ones): a window whose figures stand still is woken half as often.
+  // them reports in. The dashboard gets a snapshot that repeats its last one
+  // only every other second (its mirror reads the store after three quiet
+  // ones): a window whose figures stand still is woken half as often. The
+  // widget shows minutes: it gets a snapshot when what it draws changes, each
+  // second only while it asks (a message on it shows the figures).
   const fanout = useRef<ReturnType<typeof createSnapshotFanout> | null>(null);
   useEffect(() => {
     if (!enabled || !isInsideShell()) return;
@@ -154,7 +157,9 @@ export function useTrackingRequests(enabled: boolean) {
       read: () => invoke<string[]>('plugin:window|get_all_windows'),
       visible: (label) => invoke<boolean>('plugin:window|is_visible', { label }),
     });
-    const repeats = createRepeatGate({ now: () => Date.now(), repeatMs: SNAPSHOT_QUIET_MS / 2, windows: ['dashboard', WIDGET_WINDOW] });
+    const repeats = createRepeatGate({ now: () => Date.now(), repeatMs: SNAPSHOT_QUIET_MS / 2, windows: ['dashboard'] });
+    const widget = createWidgetSnapshotGate({ now: () => Date.now(), repeatMs: SNAPSHOT_QUIET_MS / 2 });
+    const passes = (label: string, snapshot: LiveTrackingSnapshot, text: string) => (label === WIDGET_WINDOW ? widget.pass(snapshot, text) : repeats.pass(label, text));
     const f = createSnapshotFanout({
       // On the window's beat with the engine's second (systemClock).
       clock: systemClock,
@@ -163,7 +168,7 @@ export function useTrackingRequests(enabled: boolean) {
         const snapshot = live.current.liveSnapshot();
         const text = JSON.stringify(snapshot);
         for (const label of labels) {
-          if (repeats.pass(label, text)) void emitTo(label, LIVE_SNAPSHOT_EVENT, snapshot).catch(() => undefined);
+          if (passes(label, snapshot, text)) void emitTo(label, LIVE_SNAPSHOT_EVENT, snapshot).catch(() => undefined);
         }
       },
     });
@@ -172,11 +177,13 @@ export function useTrackingRequests(enabled: boolean) {
     const reportedIn = (label: string) => {
       windows.noteListener(label);
       repeats.forget(label);
+      if (label === WIDGET_WINDOW) widget.forget();
       f.sendNow();
     };
     const arrivals: Promise<Unlisten>[] = [
       listenFrom(DASHBOARD_READY_EVENT, { windows: ['dashboard'] }, () => reportedIn('dashboard')),
-      listenFrom(SNAPSHOT_REQUEST_EVENT, { windows: ['dashboard', 'mini'] }, (_p, meta) => {
+      listenFrom(SNAPSHOT_REQUEST_EVENT, { windows: ['dashboard', WIDGET_WINDOW] }, (p, meta) => {
+        if (meta?.source === WIDGET_WINDOW) widget.pace(paceOf(p));
         if (meta?.source) reportedIn(meta.source);
       }),
     ];

@@ -227,6 +227,9 @@ export interface CheckinCardProps {
   held?: boolean;
 }
 
+// A placeholder shows one line: the previous note's line breaks read as blanks, not run together.
+const oneLine = (text: string) => text.replace(/\s+/g, ' ').trim();
+
 export function CheckinCard(p: CheckinCardProps) {
   const blank = !p.draft.trim();
   const same = blank && p.previous;
@@ -237,7 +240,7 @@ export function CheckinCard(p: CheckinCardProps) {
         <span className="mini-card__badge"><MessageCircle size={13} aria-hidden="true" />Check-in</span>
       </div>
       <p className="mini-card__title">{p.message.text}</p>
-      <input className="mini-input" maxLength={140} value={p.draft} aria-label="What you did" placeholder={p.previous ?? 'A few words on what got done'}
+      <input className="mini-input" maxLength={140} value={p.draft} aria-label="What you did" placeholder={p.previous ? oneLine(p.previous) : 'A few words on what got done'}
         onPointerDown={p.onTakeKeys} onFocus={() => p.onInputFocus(true)} onBlur={() => p.onInputFocus(false)}
         onChange={(e) => p.onDraft(e.target.value)}
         onKeyDown={(e) => {

@@ -31,6 +31,7 @@ import { pinNote, previousCheckinNote, readDayNotes } from './widgetNotes';
 import { CHECKIN_DRAFT_IDLE_MS, loadNoteDraft, MENU_CLOSE_MS, noteCloseDelay, noteDraftKey, saveNoteDraft } from './surfaceRules';
 import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, setCheckinChoice } from '../../kit/services/checkIns';
 import { repaintWholeOnChange, type WholeRepaint } from './wholeRepaint';
+import { candleStage, followSnapshotsEach } from '../../tracker/widgetSnapshots';
 import '../mini.css';
 
 const clockText = (ms: number, format: string) => {
@@ -107,7 +108,7 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
   const project = t.activeProject;
   const projectName = project?.name ?? 'your work';
   const goal = (t.dailyGoalHours > 0 ? t.dailyGoalHours : 8) * 3600;
-  const stage = useLiveFigure((l) => Math.min(9, Math.floor((l.liveTotalSeconds / ((l.dailyGoalHours > 0 ? l.dailyGoalHours : 8) * 3600)) * 12) + 1));
+  const stage = useLiveFigure((l) => candleStage(l.liveTotalSeconds, l.dailyGoalHours));
   const lit = t.isTracking && !onBreak;
   // The focus session's countdown, from the tracker window's snapshot.
   const countdown = focusInfo?.blockCountdownSeconds;
@@ -387,7 +388,14 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
   const idleMode = currentUser?.idle_discard_enabled ? 'ask' : currentUser?.idle_pause_enabled ? 'off' : 'keep';
   const pillName = onBreak ? 'Break' : t.isTracking ? projectName : 'Not tracking';
   const pillTotal = useLiveFigure((l) => pillTime(l.liveTotalSeconds));
-  // A message's picture follows the figures every second while it shows.
+  // A message's picture follows the figures every second while it shows: the tracker window's
+  // snapshot comes each second then, and only when the pill or the candle change otherwise.
+  const showsMessage = message !== null;
+  useEffect(() => {
+    if (!showsMessage) return;
+    followSnapshotsEach('second');
+    return () => followSnapshotsEach('face');
+  }, [showsMessage]);
   useLiveFigure((l) => (message ? `${l.liveTotalSeconds}|${l.liveIdleSeconds}|${l.liveBreakSeconds}|${l.liveSessionSeconds}` : ''));
   const figures = t.readLive();
   const pillTimeText = onBreak && typeof countdown === 'number' && countdown >= 0 ? breakLeft(countdown) : t.isTracking ? pillTotal : null;
