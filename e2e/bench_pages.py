@@ -7,6 +7,9 @@ a text that reads as a number or a duration before and after, or the size held b
 numbers count in) and the page settled (its last change of any kind, a count-up's last step
 included), each before a second of quiet. A number that counts up when its page opens takes 400 ms
 to reach its value, on top of the figures in.
+Before the measured launches, one launch of the last build named (the baseline when there is one) runs
+until the seeded history is sent to the cloud, and is not measured: that first sync holds the store for
+seconds, and would land on whichever build ran first.
 Each launch of the app presses every page twice in order: the first time each page opens after the
 launch ("first"), then again with its reads cached ("again"). --rounds launches per build; with
 --baseline another build's app runs on the same device (the history seeded once), its launches
@@ -23,6 +26,7 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/bench_pages.py --app build/release
 import difflib
 import json
 import os
+import sqlite3
 import statistics
 import sys
 import time
@@ -186,6 +190,26 @@ def pass_pages(app, build, run, figures, texts, load_at, calls=False, only=None)
             print_calls(app)
 
 
+def unsent(db):
+    """The sync outbox's events not yet sent to the cloud (the seeded sessions, on the first launch)."""
+    with sqlite3.connect(db) as con:
+        return con.execute("SELECT COUNT(*) FROM sync_outbox WHERE status IN ('pending', 'syncing')").fetchone()[0]
+
+
+def settle_sync(device, desktop, app_bin, db):
+    """A launch before the measured ones, ended once the seeded history is sent: its sync holds the
+    store for seconds, so whichever build ran first would be measured with it."""
+    app = device.launch(desktop, app_bin, env={"TZ": os.environ["TZ"]})
+    try:
+        wait_until(lambda: "Total hours today" in page_text(app), 120, "the tracker window")
+        left = unsent(db)
+        wait_until(lambda: unsent(db) == 0, 300, "the seeded history sent to the cloud")
+        print(f"a first launch sent the seeded history ({left} events unsent at its start), load "
+              f"{os.getloadavg()[0]:.1f}", flush=True)
+    finally:
+        app.close()
+
+
 def run(builds, desktop, cloud, host, days, rounds, figures, texts, calls=False, only=None):
     device = signed_in_device(cloud, host, desktop.env)
     try:
@@ -193,6 +217,7 @@ def run(builds, desktop, cloud, host, days, rounds, figures, texts, calls=False,
         db = os.path.join(device.root, "data", "Vantory", "profiles", device.user_id, "data.db")
         rows = seed_heavy(host, env, db, days)
         print(f"{rows} application rows seeded, load {os.getloadavg()[0]:.1f}", flush=True)
+        settle_sync(device, desktop, builds[-1][1], db)
         for round_ in range(rounds):
             # The order of the builds turns each round, so neither always runs on a warmer machine.
             for build, app_bin in builds[round_ % len(builds):] + builds[:round_ % len(builds)]:
