@@ -15,9 +15,10 @@ launch ("first"), then again with its reads cached ("again"). --rounds launches 
 --baseline another build's app runs on the same device (the history seeded once), its launches
 interleaved with this build's (the order turning each round), for a before and after under the same
 load, and each page's text as the last pass shows it is compared between the builds (the figures on
-screen). --texts FILE writes those texts (JSON, by page) for another run to compare. --calls prints
-each press's calls to the backend after it: the command, its arguments, when it was asked and
-answered after the press, and the size of the answer's JSON.
+screen), and between the launches of each build (the app started again on the same data). --texts FILE
+writes those texts (JSON, by page) for another run to compare. --calls prints each press's calls to the
+backend after it: the command, its arguments, when it was asked and answered after the press, and the
+size of the answer's JSON.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_pages.py --app build/release/vantory \
          --host build/release/vantory-host --cloud build/release/vantory-cloud [--days 365] [--rounds 3] \
@@ -173,7 +174,7 @@ def print_calls(app):
               f"{size:>9,} ch  {cmd} {args}")
 
 
-def pass_pages(app, build, run, figures, texts, load_at, calls=False, only=None):
+def pass_pages(app, build, run, figures, texts, launches, load_at, calls=False, only=None):
     for name, selector, text in PAGES:
         if only and name not in only and text not in only:
             continue
@@ -184,6 +185,8 @@ def pass_pages(app, build, run, figures, texts, load_at, calls=False, only=None)
         figure, settled = time_page(app, selector, text, calls)
         figures.setdefault((build, run, name), []).append((figure, settled))
         texts[(build, name)] = app.driver.execute(PAGE_TEXT)  # the last pass's: every read done
+        if run == "again":
+            launches.setdefault((build, name), []).append(texts[(build, name)])
         print(f"  {build}, {run}, load {load_at():.1f}: press on {text!r} to {name}: figures in {figure:.0f} ms, "
               f"settled {settled:.0f} ms", flush=True)
         if calls:
@@ -210,7 +213,21 @@ def settle_sync(device, desktop, app_bin, db):
         app.close()
 
 
-def run(builds, desktop, cloud, host, days, rounds, figures, texts, calls=False, only=None):
+def compare_launches(launches):
+    """Prints for each build and page whether every launch showed the same text (the app started again on the
+    same data), else how the first launch's and a later one's differ."""
+    for (build, name), seen in sorted(launches.items()):
+        if len(seen) < 2:
+            continue
+        other = next((t for t in seen[1:] if t != seen[0]), None)
+        if other is None:
+            print(f"  {build}, {name}: the same text in all {len(seen)} launches")
+        else:
+            diff = difflib.unified_diff(seen[0].splitlines(), other.splitlines(), "first launch", "later launch", lineterm="")
+            print(f"  {build}, {name}: the text differs between launches:\n    " + "\n    ".join(list(diff)[:20]))
+
+
+def run(builds, desktop, cloud, host, days, rounds, figures, texts, launches, calls=False, only=None):
     device = signed_in_device(cloud, host, desktop.env)
     try:
         env = dict(device.env(desktop), TZ=os.environ["TZ"])
@@ -227,7 +244,7 @@ def run(builds, desktop, cloud, host, days, rounds, figures, texts, calls=False,
                     open_from_tray(desktop, app, set(app.driver.window_handles()))
                     print(f"== round {round_ + 1}, {build} ({app_bin}), load {os.getloadavg()[0]:.1f} ==", flush=True)
                     for pass_ in ("first", "again"):
-                        pass_pages(app, build, pass_, figures, texts, lambda: os.getloadavg()[0], calls, only)
+                        pass_pages(app, build, pass_, figures, texts, launches, lambda: os.getloadavg()[0], calls, only)
                 finally:
                     app.close()
     finally:
@@ -255,9 +272,10 @@ def main():
     builds = bench_builds(args)
     figures = {}
     texts = {}
+    launches = {}
     with stage:
         print(f"load average at the start: {load_average()}")
-        run(builds, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures, texts, args.calls,
+        run(builds, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures, texts, launches, args.calls,
             set(args.pages.split(",")) if args.pages else None)
         print(f"load average at the end: {load_average()}")
     print("press to figures in | press to settled, ms (min / median / max):")
@@ -265,6 +283,7 @@ def main():
     for (build, pass_, name), values in sorted(figures.items(), key=lambda kv: (order.index(kv[0][2]), kv[0][1] != "first", kv[0][0])):
         print(f"{build}: {name}, {pass_} open, {len(values)} presses: figures in {spread([v[0] for v in values])}"
               f" | settled {spread([v[1] for v in values])}")
+    compare_launches(launches)
     if args.texts:
         with open(args.texts, "w") as f:
             json.dump({name: text for (build, name), text in texts.items() if build == "this build"}, f)
