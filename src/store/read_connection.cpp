@@ -1,4 +1,4 @@
-// The second connection a LockedConnection reads through (access.h).
+// The connections a LockedConnection reads through (access.h).
 #include <sqlite3.h>
 
 #include <string>
@@ -15,11 +15,7 @@ std::string LockedConnection::file_of(db::Connection& conn) {
   return name ? name : "";
 }
 
-Guarded<db::Connection, AppError>* LockedConnection::reader() {
-  std::lock_guard lock(reader_mutex_);
-  if (reader_tried_) return reader_.get();
-  reader_tried_ = true;
-  if (file_.empty()) return nullptr;
+std::unique_ptr<LockedConnection::Reader> LockedConnection::open_reader() {
   try {
     // The file as it is: never created here, and only in write-ahead mode, where a
     // reader and a writer do not wait for each other.
@@ -36,12 +32,47 @@ Guarded<db::Connection, AppError>* LockedConnection::reader() {
       log::info("[DB] {} is not in write-ahead mode: its reads share the one connection", file_);
       return nullptr;
     }
-    reader_ = std::make_unique<Guarded<db::Connection, AppError>>(std::move(conn));
+    return std::make_unique<Reader>(std::move(conn));
   } catch (const AppError& error) {
-    log::error("[DB] A second connection to {} could not be opened, its reads share the one connection: {}", file_,
-               error.text());
+    log::error("[DB] A reader of {} could not be opened: {}", file_, error.text());
+    return nullptr;
   }
-  return reader_.get();
+}
+
+LockedConnection::Reader* LockedConnection::take_reader() {
+  std::unique_lock lock(readers_mutex_);
+  if (file_.empty()) no_readers_ = true;
+  for (;;) {
+    if (no_readers_) return nullptr;
+    for (ReaderSlot& slot : readers_) {
+      if (slot.busy) continue;
+      slot.busy = true;
+      return slot.conn.get();
+    }
+    if (readers_.size() < readers_cap_) {
+      std::unique_ptr<Reader> opened = open_reader();
+      if (opened) {
+        readers_.push_back({std::move(opened), true});
+        return readers_.back().conn.get();
+      }
+      // None at all: every read goes through the one connection; else the open ones serve.
+      readers_cap_ = readers_.size();
+      if (readers_.empty()) {
+        no_readers_ = true;
+        return nullptr;
+      }
+    }
+    reader_free_.wait(lock);
+  }
+}
+
+void LockedConnection::give_back(Reader* reader) {
+  {
+    std::lock_guard lock(readers_mutex_);
+    for (ReaderSlot& slot : readers_)
+      if (slot.conn.get() == reader) slot.busy = false;
+  }
+  reader_free_.notify_one();
 }
 
 }  // namespace vantory::store

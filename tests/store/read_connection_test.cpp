@@ -1,12 +1,16 @@
-// A store connection's second connection for reads (LockedConnection::read):
-// a read is answered while another task holds the connection inside a write
-// it has not committed, and sees the store as last committed; what a task
-// commits is seen by the next read; a connection without a file reads
-// through itself.
+// A store connection's reader connections (LockedConnection::read): a read
+// is answered while another task holds the connection inside a write it has
+// not committed, and sees the store as last committed; what a task commits
+// is seen by the next read; reads asked together run together, one more
+// waiting for a free reader; a reader's write takes the file's write lock; a
+// connection without a file reads through itself.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <future>
+#include <latch>
 #include <thread>
+#include <vector>
 
 #include "migrated_store.h"
 #include "store/access.h"
@@ -53,6 +57,38 @@ TEST_F(ReadConnectionTest, AReadIsAnsweredWhileAWriterHoldsTheConnection) {
   // A read of the same connection object again, after another committed write.
   locked.with([](db::Connection& c) { add_row(c, "third"); });
   EXPECT_EQ(locked.read(count_rows), 3);
+}
+
+TEST_F(ReadConnectionTest, ReadsAskedTogetherRunTogetherAndAFurtherOneWaitsForAFreeReader) {
+  store::LockedConnection locked(with_table(migrated("profiles/p/data.db")));
+  locked.with([](db::Connection& c) { add_row(c, "one"); });
+  constexpr size_t kAll = store::LockedConnection::kReaders;
+  // Each read stays inside until all of them are: reads that took turns would never get there.
+  std::latch inside(static_cast<std::ptrdiff_t>(kAll));
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::vector<std::thread> reads;
+  std::vector<int64_t> counts(kAll, -1);
+  for (size_t i = 0; i < kAll; ++i) {
+    reads.emplace_back([&, i] {
+      counts[i] = locked.read([&](db::Connection& c) {
+        const int64_t n = count_rows(c);
+        inside.count_down();
+        released.wait();
+        return n;
+      });
+    });
+  }
+  inside.wait();
+  // Every reader is busy: one more read waits until one is given back, then reads what was committed meanwhile.
+  std::promise<int64_t> further;
+  std::thread late([&] { further.set_value(locked.read(count_rows)); });
+  locked.with([](db::Connection& c) { add_row(c, "two"); });
+  release.set_value();
+  for (std::thread& t : reads) t.join();
+  late.join();
+  EXPECT_EQ(counts, std::vector<int64_t>(kAll, 1));
+  EXPECT_EQ(further.get_future().get(), 2);
 }
 
 TEST_F(ReadConnectionTest, AWriteOnTheReaderTakesTheFilesWriteLockAsAnotherProgramWould) {
