@@ -23,6 +23,10 @@ std::unique_ptr<LockedConnection::Reader> LockedConnection::open_reader() {
     int rc = sqlite3_busy_timeout(conn.raw(), 5000);
     if (rc != SQLITE_OK) db::throw_error(conn.raw(), rc);
     conn.exec("PRAGMA foreign_keys = ON");
+    // A reader's rare write (the range summary keeping a session's part) must not be the
+    // commit that copies the log back into the file, hundreds of milliseconds on a log
+    // the sync grew: the one connection's writes go on doing that, as before the readers.
+    conn.exec("PRAGMA wal_autocheckpoint = 0");
     bool wal = false;
     {
       auto mode = conn.prepare("PRAGMA journal_mode");
