@@ -27,6 +27,9 @@ std::unique_ptr<LockedConnection::Reader> LockedConnection::open_reader() {
     // commit that copies the log back into the file, hundreds of milliseconds on a log
     // the sync grew: the one connection's writes go on doing that, as before the readers.
     conn.exec("PRAGMA wal_autocheckpoint = 0");
+    // And it need not wait for the disk: a kept part that a power cut takes back is made
+    // again. The log stays whole; the one connection's next commit syncs it with its own.
+    conn.exec("PRAGMA synchronous = NORMAL");
     bool wal = false;
     {
       auto mode = conn.prepare("PRAGMA journal_mode");
