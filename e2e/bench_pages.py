@@ -7,14 +7,18 @@ a text that reads as a number or a duration before and after, or the size held b
 numbers count in) and the page settled (its last change of any kind, a count-up's last step
 included), each before a second of quiet. A number that counts up when its page opens takes 400 ms
 to reach its value, on top of the figures in.
+Before the measured launches, one launch of the last build named (the baseline when there is one) runs
+until the seeded history is sent to the cloud, and is not measured: that first sync holds the store for
+seconds, and would land on whichever build ran first.
 Each launch of the app presses every page twice in order: the first time each page opens after the
 launch ("first"), then again with its reads cached ("again"). --rounds launches per build; with
 --baseline another build's app runs on the same device (the history seeded once), its launches
 interleaved with this build's (the order turning each round), for a before and after under the same
 load, and each page's text as the last pass shows it is compared between the builds (the figures on
-screen). --texts FILE writes those texts (JSON, by page) for another run to compare. --calls prints
-each press's calls to the backend after it: the command, its arguments, when it was asked and
-answered after the press, and the size of the answer's JSON.
+screen), and between the launches of each build (the app started again on the same data). --texts FILE
+writes those texts (JSON, by page) for another run to compare. --calls prints each press's calls to the
+backend after it: the command, its arguments, when it was asked and answered after the press, and the
+size of the answer's JSON.
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_pages.py --app build/release/vantory \
          --host build/release/vantory-host --cloud build/release/vantory-cloud [--days 365] [--rounds 3] \
@@ -23,6 +27,7 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/bench_pages.py --app build/release
 import difflib
 import json
 import os
+import sqlite3
 import statistics
 import sys
 import time
@@ -169,7 +174,7 @@ def print_calls(app):
               f"{size:>9,} ch  {cmd} {args}")
 
 
-def pass_pages(app, build, run, figures, texts, load_at, calls=False, only=None):
+def pass_pages(app, build, run, figures, texts, launches, load_at, calls=False, only=None):
     for name, selector, text in PAGES:
         if only and name not in only and text not in only:
             continue
@@ -180,19 +185,56 @@ def pass_pages(app, build, run, figures, texts, load_at, calls=False, only=None)
         figure, settled = time_page(app, selector, text, calls)
         figures.setdefault((build, run, name), []).append((figure, settled))
         texts[(build, name)] = app.driver.execute(PAGE_TEXT)  # the last pass's: every read done
+        if run == "again":
+            launches.setdefault((build, name), []).append(texts[(build, name)])
         print(f"  {build}, {run}, load {load_at():.1f}: press on {text!r} to {name}: figures in {figure:.0f} ms, "
               f"settled {settled:.0f} ms", flush=True)
         if calls:
             print_calls(app)
 
 
-def run(builds, desktop, cloud, host, days, rounds, figures, texts, calls=False, only=None):
+def unsent(db):
+    """The sync outbox's events not yet sent to the cloud (the seeded sessions, on the first launch)."""
+    with sqlite3.connect(db) as con:
+        return con.execute("SELECT COUNT(*) FROM sync_outbox WHERE status IN ('pending', 'syncing')").fetchone()[0]
+
+
+def settle_sync(device, desktop, app_bin, db):
+    """A launch before the measured ones, ended once the seeded history is sent: its sync holds the
+    store for seconds, so whichever build ran first would be measured with it."""
+    app = device.launch(desktop, app_bin, env={"TZ": os.environ["TZ"]})
+    try:
+        wait_until(lambda: "Total hours today" in page_text(app), 120, "the tracker window")
+        left = unsent(db)
+        wait_until(lambda: unsent(db) == 0, 300, "the seeded history sent to the cloud")
+        print(f"a first launch sent the seeded history ({left} events unsent at its start), load "
+              f"{os.getloadavg()[0]:.1f}", flush=True)
+    finally:
+        app.close()
+
+
+def compare_launches(launches):
+    """Prints for each build and page whether every launch showed the same text (the app started again on the
+    same data), else how the first launch's and a later one's differ."""
+    for (build, name), seen in sorted(launches.items()):
+        if len(seen) < 2:
+            continue
+        other = next((t for t in seen[1:] if t != seen[0]), None)
+        if other is None:
+            print(f"  {build}, {name}: the same text in all {len(seen)} launches")
+        else:
+            diff = difflib.unified_diff(seen[0].splitlines(), other.splitlines(), "first launch", "later launch", lineterm="")
+            print(f"  {build}, {name}: the text differs between launches:\n    " + "\n    ".join(list(diff)[:20]))
+
+
+def run(builds, desktop, cloud, host, days, rounds, figures, texts, launches, calls=False, only=None):
     device = signed_in_device(cloud, host, desktop.env)
     try:
         env = dict(device.env(desktop), TZ=os.environ["TZ"])
         db = os.path.join(device.root, "data", "Vantory", "profiles", device.user_id, "data.db")
         rows = seed_heavy(host, env, db, days)
         print(f"{rows} application rows seeded, load {os.getloadavg()[0]:.1f}", flush=True)
+        settle_sync(device, desktop, builds[-1][1], db)
         for round_ in range(rounds):
             # The order of the builds turns each round, so neither always runs on a warmer machine.
             for build, app_bin in builds[round_ % len(builds):] + builds[:round_ % len(builds)]:
@@ -202,7 +244,7 @@ def run(builds, desktop, cloud, host, days, rounds, figures, texts, calls=False,
                     open_from_tray(desktop, app, set(app.driver.window_handles()))
                     print(f"== round {round_ + 1}, {build} ({app_bin}), load {os.getloadavg()[0]:.1f} ==", flush=True)
                     for pass_ in ("first", "again"):
-                        pass_pages(app, build, pass_, figures, texts, lambda: os.getloadavg()[0], calls, only)
+                        pass_pages(app, build, pass_, figures, texts, launches, lambda: os.getloadavg()[0], calls, only)
                 finally:
                     app.close()
     finally:
@@ -230,9 +272,10 @@ def main():
     builds = bench_builds(args)
     figures = {}
     texts = {}
+    launches = {}
     with stage:
         print(f"load average at the start: {load_average()}")
-        run(builds, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures, texts, args.calls,
+        run(builds, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures, texts, launches, args.calls,
             set(args.pages.split(",")) if args.pages else None)
         print(f"load average at the end: {load_average()}")
     print("press to figures in | press to settled, ms (min / median / max):")
@@ -240,6 +283,7 @@ def main():
     for (build, pass_, name), values in sorted(figures.items(), key=lambda kv: (order.index(kv[0][2]), kv[0][1] != "first", kv[0][0])):
         print(f"{build}: {name}, {pass_} open, {len(values)} presses: figures in {spread([v[0] for v in values])}"
               f" | settled {spread([v[1] for v in values])}")
+    compare_launches(launches)
     if args.texts:
         with open(args.texts, "w") as f:
             json.dump({name: text for (build, name), text in texts.items() if build == "this build"}, f)

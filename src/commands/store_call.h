@@ -23,6 +23,19 @@ auto with_profile_bare_errors(F&& fn) {
   }
 }
 
+// The same for a read on the profile's second connection
+// (store::LockedConnection::read): it is answered while another command
+// holds the profile's connection.
+template <typename F>
+auto read_profile_bare_errors(F&& fn) {
+  auto handle = store::active_profile_connection();
+  try {
+    return handle->read(std::forward<F>(fn));
+  } catch (const AppError& e) {
+    throw ipc::ErrorText{e.inner()};
+  }
+}
+
 // A message of the command's own. Thrown as an AppError so that the
 // connection is not poisoned by it; answered bare by the wrapper above.
 [[noreturn]] inline void refuse(std::string message) { throw AppError::validation(std::move(message)); }

@@ -77,7 +77,7 @@ constexpr std::array kPlanning = {
 
 // The last entry of the list: a file that records it has been through the
 // whole list (a run stops at its first failure).
-constexpr const char* kLastMigration = "070_app_entries_user_start_time_index";
+constexpr const char* kLastMigration = "071_session_summaries";
 
 bool runs_outside_transaction(std::string_view script) {
   return script.find("BEGIN TRANSACTION") != std::string_view::npos ||
@@ -184,6 +184,8 @@ void run_migrations(db::Connection& conn, const MigrationSwitches& switches) {
   run_migration_067_task_schedule(conn);
   apply_migration(conn, "068_checkin_interval_15", migration_script("068_checkin_interval_15"));
   run_migration_069_clients(conn);
+  apply_migration(conn, "070_app_entries_user_start_time_index",
+                  migration_script("070_app_entries_user_start_time_index"));
   apply_migration(conn, kLastMigration, migration_script(kLastMigration));
   if (switches.validate_root) validate_root_identity(conn);
 }

@@ -126,7 +126,7 @@ TEST_F(LegacyMigrationTest, IdentityNamingTheLocalUserIsRepairedAndBackedUpFirst
   EXPECT_EQ(text(conn, "SELECT email FROM user_profile"), "ada@example.com");
   EXPECT_EQ(text(conn, "SELECT profile_id FROM canonical_identity"), id);
   EXPECT_EQ(text(conn, "SELECT user_id FROM onboarding_responses_local"), id);
-  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM migrations"), 63);
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM migrations"), 64);
 }
 
 TEST_F(LegacyMigrationTest, PartlyAppliedCodeStepsFinishWithoutRedoingWork) {
@@ -157,7 +157,7 @@ TEST_F(LegacyMigrationTest, PartlyAppliedCodeStepsFinishWithoutRedoingWork) {
   EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM pragma_table_info('user_profile')"), 76);
   // The interval was missing, so check-in users keep their 30 minutes until 068 moves unchosen ones to 15.
   EXPECT_EQ(count(conn, "SELECT project_check_in_interval_minutes FROM user_profile"), 15);
-  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM migrations"), 63);
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM migrations"), 64);
 }
 
 TEST_F(LegacyMigrationTest, Step063WithAllColumnsOnlyRecords) {

@@ -48,10 +48,10 @@ TEST_F(MigrationRunnerTest, NewRootDatabaseReachesTheEndState) {
   store::run_migrations(conn, MigrationTarget::root);
   auto out = testing::internal::GetCapturedStdout();
 
-  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM migrations"), 63);
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM migrations"), 64);
   for (const char* name : {"001_create_user_profile", "017_drop_unused_tables", "054_cloud_pull_cursors",
                            "063_v3_local_profile_settings", "064_autostart_rule_project_id", "067_task_schedule",
-                           "069_create_clients", "070_app_entries_user_start_time_index"}) {
+                           "069_create_clients", "070_app_entries_user_start_time_index", "071_session_summaries"}) {
     EXPECT_TRUE(store::is_migration_applied(conn, name)) << name;
   }
   // Names never used are never recorded.
@@ -119,7 +119,7 @@ TEST_F(MigrationRunnerTest, NewRootDatabaseReachesTheEndState) {
   EXPECT_EQ(
       count(conn, "SELECT COUNT(*) FROM sync_state WHERE last_pulled_at IS NOT NULL OR last_pulled_id IS NOT NULL"), 0);
   EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM onboarding_progress"), 0);
-  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"), 33);
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"), 39);
   EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'"), 1);
   for (const char* retired :
        {"app_usage", "activity_samples", "sync_queue", "insights", "daily_summaries", "app_triggers"}) {
@@ -143,16 +143,16 @@ TEST_F(MigrationRunnerTest, SecondRunChangesNothingAndOnlySkips) {
   EXPECT_EQ(schema_dump(conn), schema);
   EXPECT_EQ(rows_dump(conn), rows);
   EXPECT_EQ(sqlite3_total_changes(conn.raw()), changes);
-  // 58 scripts and the code steps 054, 063, 064 write a skip line; 067 and 069 stay silent.
+  // 59 scripts and the code steps 054, 063, 064 write a skip line; 067 and 069 stay silent.
   // The pre-canonical copy exists and no legacy rows remain, so neither root step writes.
-  ASSERT_EQ(lines.size(), 61u);
+  ASSERT_EQ(lines.size(), 62u);
   for (const auto& line : lines)
     EXPECT_TRUE(std::regex_match(line, std::regex("Migration \\d{3}_\\w+ already applied, skipping"))) << line;
 }
 
 TEST_F(MigrationRunnerTest, ProfileDatabaseSkipsTheRootSteps) {
   auto conn = migrated("Vantory/profiles/p1/data.db");
-  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM migrations"), 63);
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM migrations"), 64);
   EXPECT_FALSE(std::filesystem::exists(path("Vantory/vantory.db.pre-canonical.bak")));
   EXPECT_FALSE(std::filesystem::exists(path("Vantory/profiles/p1/vantory.db.pre-canonical.bak")));
 }

@@ -115,7 +115,10 @@ class SyncTriggerTest : public StoreTest {
 };
 
 TEST_F(SyncTriggerTest, ThereAreThirtyThreeTriggers) {
-  EXPECT_EQ(count(conn_, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"), 33);
+  // The kept session parts' own triggers queue nothing.
+  EXPECT_EQ(
+      count(conn_, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name NOT LIKE 'session_summaries_%'"),
+      33);
 }
 
 TEST_F(SyncTriggerTest, InsertWritesOnePendingUpsert) {

@@ -35,7 +35,7 @@ json get_active_hours_local(ipc::Call& call) {
   filter.days = au::SegmentFilter::Days::Range;
   filter.start_date = au::add_days_to_key(start_date, -1);
   filter.end_date = au::add_days_to_key(end_date, 1);
-  return with_profile_bare_errors([&](db::Connection& conn) {
+  return read_profile_bare_errors([&](db::Connection& conn) {
     auto stmt = conn.prepare(fmt::format(
         "SELECT {} FROM time_entries WHERE user_id = ?1 AND COALESCE(date_local, date(start_time, 'localtime'))"
         " BETWEEN ?2 AND ?3 ORDER BY start_time DESC",

@@ -66,7 +66,7 @@ json get_app_entries_range_local(ipc::Call& call) {
   filter.end_date = a.text("endDate");
   filter.template_id = a.opt_text("templateId");
   filter.template_is_null = a.opt_boolean("templateIsNull").value_or(false);
-  return with_profile_bare_errors([&](db::Connection& conn) { return au::read_app_entries(conn, filter); });
+  return read_profile_bare_errors([&](db::Connection& conn) { return au::read_app_entries(conn, filter); });
 }
 
 // What the dashboard lays its sessions and timeline out from: the rows of
@@ -79,7 +79,7 @@ json get_usage_rows_local(ipc::Call& call) {
   filter.days = au::SegmentFilter::Days::Range;
   filter.start_date = a.text("startDate");
   filter.end_date = a.text("endDate");
-  return with_profile_bare_errors([&](db::Connection& conn) { return au::read_usage_rows(conn, filter); });
+  return read_profile_bare_errors([&](db::Connection& conn) { return au::read_usage_rows(conn, filter); });
 }
 
 json get_app_entries_summary_local(ipc::Call& call) {
@@ -101,7 +101,7 @@ json get_app_entries_summary_local(ipc::Call& call) {
   filter.template_id = a.opt_text("templateId");
   filter.template_is_null = a.opt_boolean("templateIsNull").value_or(false);
   bool group_by_window = a.boolean("groupByWindow");
-  return with_profile_bare_errors(
+  return read_profile_bare_errors(
       [&](db::Connection& conn) { return au::read_app_usage_summary(conn, filter, group_by_window); });
 }
 

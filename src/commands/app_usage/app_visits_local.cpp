@@ -20,7 +20,7 @@ json get_app_visits_local(ipc::Call& call) {
   std::string start_date = a.text("startDate");
   std::string end_date = a.text("endDate");
   std::string sessions_from = a.opt_text("sessionsFrom").value_or("");
-  return with_profile_bare_errors([&](db::Connection& conn) {
+  return read_profile_bare_errors([&](db::Connection& conn) {
     return app_usage::read_app_visits(conn, owner, start_date, end_date, sessions_from);
   });
 }

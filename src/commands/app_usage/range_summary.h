@@ -25,7 +25,19 @@ namespace vantory::commands::app_usage {
 // (active_hours.h), [session, start, minutes, kind: 0 active, 1 idle,
 // 2 break], the sessions oldest start first, so that records made of the
 // summary lay their strips as records made of the raw rows do.
+//
+// Read from each session's part (session_summary.h): a finished session's
+// kept copy, made from its segments the first time and kept; "apps" then
+// holds the rows of the range's sessions only. When a session's segments
+// reach past its day and the days either side, every segment of the range is
+// read instead (read_range_summary_from_segments).
 nlohmann::json read_range_summary(db::Connection& conn, const std::string& owner, const std::string& start_date,
                                   const std::string& end_date, double now_ms);
+
+// The same summary from every segment of the days with one more on either
+// side; its "apps" also holds rows of other sessions' segments on those days.
+nlohmann::json read_range_summary_from_segments(db::Connection& conn, const std::string& owner,
+                                                const std::string& start_date, const std::string& end_date,
+                                                double now_ms);
 
 }  // namespace vantory::commands::app_usage

@@ -21,7 +21,7 @@ json get_range_summary_local(ipc::Call& call) {
   std::string start_date = a.text("startDate");
   std::string end_date = a.text("endDate");
   double now_ms = a.opt_number("nowMs").value_or(static_cast<double>(tracking::now_unix_ms()));
-  return with_profile_bare_errors(
+  return read_profile_bare_errors(
       [&](db::Connection& conn) { return app_usage::read_range_summary(conn, owner, start_date, end_date, now_ms); });
 }
 

@@ -65,7 +65,7 @@ json get_time_entries_range_local(ipc::Call& call) {
   std::string owner = store::require_active_user_id(call.args.opt_text("userId"));
   std::string start_date = call.args.text("startDate");
   std::string end_date = call.args.text("endDate");
-  return with_profile_bare_errors(
+  return read_profile_bare_errors(
       [&](db::Connection& conn) { return time_entries_between(conn, owner, start_date, end_date); });
 }
 

@@ -5,7 +5,8 @@
 // and tracked minutes added up oldest first, a segment with no seconds of any
 // kind counted by its duration, the first icon a segment has, a session's
 // segment on the day before the range still its own, and nothing of the
-// sessions outside the range.
+// sessions outside the range; read again from the sessions' kept parts, and
+// after another program edits a segment on the file.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -42,6 +43,14 @@ Apps apps_of(const json& apps) {
         icon < 0 ? "" : texts[static_cast<size_t>(icon)].get<std::string>(), row[3].get<double>(),
         row[4].get<double>()};
   }
+  return out;
+}
+
+// Each strip piece with its session's id: [session, start, minutes, kind], in the reply's order.
+json strips_of(const json& apps) {
+  json out = json::array();
+  for (const json& p : apps.at("strips"))
+    out.push_back(json::array({apps.at("texts")[p[0].get<size_t>()], p[1], p[2], p[3]}));
   return out;
 }
 
@@ -105,6 +114,25 @@ TEST(RangeSummaryHost, SessionsHoursAndEachSessionsApplications) {
     EXPECT_NEAR(pieces[i][2].get<double>(), minutes, 1e-9) << i;
     EXPECT_EQ(pieces[i][3], kind) << i;
   }
+
+  // Read again, from the sessions' kept parts: the same reply. A segment edited by another
+  // program on the file drops its session's part, and the next read follows the edit.
+  json again = host.ok("get_range_summary_local", range);
+  EXPECT_EQ(again.at("entries"), reply.at("entries"));
+  EXPECT_EQ(again.at("hours"), reply.at("hours"));
+  EXPECT_EQ(apps_of(again.at("apps")), expected);
+  EXPECT_EQ(strips_of(again.at("apps")), strips_of(reply.at("apps")));
+  {
+    auto db = host.profile_db();
+    EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM session_summaries"), 2);
+    db.execute("UPDATE app_entries SET productive_time = 10, idle_time = 50 WHERE time_entry_id = ?1", noon);
+    EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM session_summaries WHERE time_entry_id = ?1", noon), 0);
+  }
+  json edited = host.ok("get_range_summary_local", range);
+  EXPECT_EQ(edited.at("hours"), host.ok("get_active_hours_local", range));
+  EXPECT_NE(strips_of(edited.at("apps")), strips_of(reply.at("apps")));
+  EXPECT_EQ(apps_of(edited.at("apps")).at(noon), (Apps::mapped_type{{"Editor", {"", 10.0 / 60, 90.0 / 60}}}));
+  EXPECT_EQ(apps_of(edited.at("apps")).at(early), expected.at(early));
 
   json empty = host.ok("get_range_summary_local", {{"startDate", "2026-04-01"}, {"endDate", "2026-04-02"}});
   EXPECT_EQ(empty, (json{{"entries", json::array()},
