@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { liveCounters, reanchor, type LiveBaseline, type LiveStatus } from '../live/liveCounters';
 import type { LiveTrackingSnapshot } from '../trackingContext';
-import { candleStage, createWidgetSnapshotGate, paceOf, widgetSnapshotFace, WIDGET_SNAPSHOT_KEEP_MS, type WidgetSnapshotPace } from './widgetFace';
+import { candleStage, createWidgetSnapshotGate, paceOf, widgetSnapshotFace, type WidgetSnapshotPace } from './widgetFace';
+import { SNAPSHOT_KEEP_MS } from './snapshotGate';
 
 // One second of the tracker window's engine: what changes from that second on.
 interface Step {
@@ -117,7 +118,7 @@ describe('the snapshots the widget gets', () => {
     expect(gate.pass(b, JSON.stringify(b))).toBe(false);
     gate.pace('second');
     expect(gate.pass(b, JSON.stringify(b))).toBe(true);
-    vi.advanceTimersByTime(WIDGET_SNAPSHOT_KEEP_MS);
+    vi.advanceTimersByTime(SNAPSHOT_KEEP_MS);
     gate.pace('face');
     expect(gate.pass(b, JSON.stringify(b))).toBe(true);
   });

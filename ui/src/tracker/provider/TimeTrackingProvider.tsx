@@ -143,21 +143,19 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
       face.current ? hiddenFaceAt({ ...face.current, ...hiddenInputs.current, focus: currentFocusDue() }, ms) : '',
     [],
   );
-  // The dashboard follows the tracker window's snapshot, one a second: each one moves its face
-  // (one render a second), and its own steps wait while they come (else the counters would flip
-  // on their own phases too, a second render and repaint each second).
+  // The dashboard follows the tracker window's snapshot, which comes when what it draws changes
+  // beyond its counters running on: each one is drawn in the render that takes it in, and its
+  // counters step on their own between them.
   const followsSnapshots = role === 'dashboard';
-  const snapshotAt = useRef(0);
   const [snapshotTick, setSnapshotTick] = useState(0);
   const drawSnapshot = useCallback(
     (atMs: number) => {
-      snapshotAt.current = atMs;
       flushActivity();
       setSnapshotTick((drawnAt) => snapshotTime(drawnAt, atMs, trackingRef.current));
     },
     [flushActivity],
   );
-  const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, followsSnapshots ? snapshotAt : undefined, isMain ? workFaceAt : undefined, watchHeld);
+  const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, followsSnapshots, isMain ? workFaceAt : undefined, watchHeld);
   noteProviderRender();
   const tick = Math.max(stepTick, snapshotTick);
 
