@@ -160,6 +160,13 @@ export const LIVE_KEYS = [
 ] as const satisfies readonly (keyof TimeTrackingValue)[];
 type LiveKey = (typeof LIVE_KEYS)[number];
 
+/** The value's figures that move with the clock while tracking. */
+export type LiveFigures = Pick<
+  TimeTrackingValue,
+  | 'liveSessionSeconds' | 'liveTotalSeconds' | 'liveProductiveSeconds' | 'liveIdleSeconds' | 'liveBreakSeconds' | 'liveLastTickMs'
+  | 'sessionDuration' | 'productiveTime' | 'idleTime' | 'breakTime' | 'totalTime' | 'productivityPercentage'
+>;
+
 /**
  * The part of the tracking value that changes only when the entry, the
  * project, the state or a setting does: a reader of it alone is not woken by
@@ -172,6 +179,10 @@ export type SteadyTracking = Omit<TimeTrackingValue, LiveKey> & {
   readLive: () => TimeTrackingValue;
   /** Calls back after each render of the provider that brought a new whole value; answers the release. */
   subscribeLive: (listener: () => void) => () => void;
+  /** The live figures at a moment, run on from the provider's last render without one. */
+  liveAt: (ms: number) => LiveFigures;
+  /** What the live figures show at a moment, as a key: equal keys, equal figures (see useTrackerTick). */
+  liveFaceAt: (ms: number) => string;
 };
 
 export const SteadyTrackingContext = createContext<SteadyTracking | null>(null);
@@ -205,13 +216,15 @@ const LIVE_KEY_SET: ReadonlySet<string> = new Set(LIVE_KEYS);
 export function steadyPart(
   value: TimeTrackingValue,
   liveDayKey: string,
-  live: Pick<SteadyTracking, 'readLive' | 'subscribeLive'>,
+  live: Pick<SteadyTracking, 'readLive' | 'subscribeLive' | 'liveAt' | 'liveFaceAt'>,
 ): SteadyTracking {
   const out: Record<string, unknown> = {};
   for (const [k, v] of Object.entries(value)) if (!LIVE_KEY_SET.has(k)) out[k] = v;
   out.liveDayKey = liveDayKey;
   out.readLive = live.readLive;
   out.subscribeLive = live.subscribeLive;
+  out.liveAt = live.liveAt;
+  out.liveFaceAt = live.liveFaceAt;
   return out as SteadyTracking;
 }
 

@@ -144,9 +144,11 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     [],
   );
   // The dashboard follows the tracker window's snapshot, which comes when what it draws changes
-  // beyond its counters running on: each one is drawn in the render that takes it in, and its
-  // counters step on their own between them.
+  // beyond its counters running on: each one is drawn in the render that takes it in. Its counters
+  // step on their own between them, outside this render: the dashboard reads them at its own
+  // steps (`liveAt`), so the provider's own tick there waits only for the day to turn.
   const followsSnapshots = role === 'dashboard';
+  const dayFaceAt = useCallback((ms: number) => todayKey(ms), []);
   const [snapshotTick, setSnapshotTick] = useState(0);
   const drawSnapshot = useCallback(
     (atMs: number) => {
@@ -155,7 +157,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     },
     [flushActivity],
   );
-  const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, followsSnapshots, isMain ? workFaceAt : undefined, watchHeld);
+  const stepTick = useTrackerTick(isTracking, flushActivity, role, followsSnapshots ? dayFaceAt : shownFaceAt, followsSnapshots, isMain ? workFaceAt : undefined, watchHeld);
   noteProviderRender();
   const tick = Math.max(stepTick, snapshotTick);
 
@@ -481,7 +483,12 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     liveListeners.current.add(listener);
     return () => void liveListeners.current.delete(listener);
   }, []);
-  const liveReaders = useMemo(() => ({ readLive, subscribeLive }), [readLive, subscribeLive]);
+  const liveAt = useCallback((ms: number) => {
+    const entry = entryRef.current;
+    const start = entry ? Date.parse(entry.start_time) : NaN;
+    return liveFigures(liveCounters(baselineRef.current!, ms, Number.isFinite(start) ? start : null, Boolean(entry?.is_active)), ms);
+  }, []);
+  const liveReaders = useMemo(() => ({ readLive, subscribeLive, liveAt, liveFaceAt: shownFaceAt }), [readLive, subscribeLive, liveAt, shownFaceAt]);
 
   const idleCountdown = idleCountdownAt({ isTracking, anchor, idleThresholdSeconds }, tick);
   const state = keepIfSame(shown.current.state, trackingState({

@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import type { TimeEntry } from '../../kit/data/records';
-import { keepIfSame, LIVE_KEYS, steadyPart, type TimeTrackingValue } from '../trackingContext';
+import { keepIfSame, LIVE_KEYS, steadyPart, type LiveFigures, type TimeTrackingValue } from '../trackingContext';
 import { sameEntryOr } from '../mirror/useAuxiliaryMirror';
 
 const stopTracking = async () => null;
-const readers = { readLive: () => ({}) as TimeTrackingValue, subscribeLive: () => () => undefined };
+const readers = { readLive: () => ({}) as TimeTrackingValue, subscribeLive: () => () => undefined, liveAt: () => ({}) as LiveFigures, liveFaceAt: () => '' };
 
 // A value as the provider makes it on one second: the same entry and callbacks, the figures of that second.
 const entry = { id: 'e1', project_id: 'p1' };
