@@ -9,6 +9,7 @@ import type { TrackingSource } from '../../kit/relay/trackingSource';
 import { snapshotFromContext, useContextSnapshot } from './trackingContextSource';
 import { useSteadyTracking } from '../../tracker/trackingContext';
 import { useTrackerTick } from '../../tracker/live/useTrackerTick';
+import { noteRender } from '../../tracker/live/renderCount';
 
 /** A source given to the app (tests, benchmarks) instead of the window's tracking context. */
 export const TrackingSourceContext = createContext<TrackingSource | null>(null);
@@ -61,6 +62,7 @@ export function useCountersClock(now: () => number = Date.now): number {
 }
 
 export function DashboardLiveBridge() {
+  noteRender('bridge');
   const snapshot = useSnapshot();
   const { active } = useProjects();
   const { records } = useRecords('today');
