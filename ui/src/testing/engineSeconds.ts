@@ -13,6 +13,8 @@ export interface Step {
   templateBreak?: boolean;
   /** A focus session's break counting down from this many seconds. */
   focusBreak?: number;
+  /** A focus block of this many seconds starting (null: a freeform session, with no block). */
+  focusBlock?: number | null;
 }
 
 export const T0 = Date.parse('2026-03-02T09:00:00.000Z');
@@ -20,15 +22,21 @@ export const T0 = Date.parse('2026-03-02T09:00:00.000Z');
 /** The engine's snapshots, one a second for `seconds`, from `start` seconds already tracked today. */
 export function engineSnapshots(seconds: number, start: number, goal: number, steps: Record<number, Step>): Partial<LiveTrackingSnapshot>[] {
   const out: Partial<LiveTrackingSnapshot>[] = [];
-  let state: Required<Omit<Step, 'focusBreak'>> & { focusLeft: number | null } = {
+  let state: Required<Omit<Step, 'focusBreak' | 'focusBlock'>> & { focusLeft: number | null } = {
     status: 'active', tracking: true, entry: 'e1', project: 'p1', templateBreak: false, focusLeft: null,
   };
+  // A focus session following the entry: its block's length and the second it began.
+  let block: { work: number | null; from: number } | null = null;
   const totals = { productive: start, idle: 0, breakTime: 0 };
   // The input's last moment: it moves while active and stays from when the user stopped.
   let lastInput = T0;
   for (let k = 0; k < seconds; k++) {
     const step = steps[k];
-    if (step) state = { ...state, ...step, focusLeft: step.focusBreak ?? (step.status || step.entry ? null : state.focusLeft) };
+    if (step) {
+      const { focusBlock, focusBreak, ...rest } = step;
+      state = { ...state, ...rest, focusLeft: focusBreak ?? (step.status || step.entry ? null : state.focusLeft) };
+      if (focusBlock !== undefined) block = { work: focusBlock, from: k };
+    }
     if (k > 0 && state.tracking) {
       if (state.templateBreak || state.focusLeft !== null) totals.breakTime += 1;
       else if (state.status === 'active') totals.productive += 1;
@@ -41,10 +49,27 @@ export function engineSnapshots(seconds: number, start: number, goal: number, st
       projectId: state.tracking ? state.project : null, sessionStart: state.tracking ? '2026-03-02T08:00:00.000Z' : null,
       productiveTime: totals.productive, idleTime: totals.idle, breakTime: totals.breakTime, dailyGoalHours: goal,
       templateBreakActive: state.templateBreak,
-      focusSessionInfo: state.focusLeft === null ? null : { sessionState: 'break', blockCountdownSeconds: state.focusLeft, sessionSeconds: 1000 + k },
+      sessionDuration: state.tracking ? 3_600 + k : 0,
+      focusSessionInfo: state.focusLeft !== null
+        ? { sessionState: 'break', blockCountdownSeconds: state.focusLeft, sessionSeconds: 1000 + k }
+        : block && state.tracking ? focusInfo(block.work, k - block.from, 3_600 + k, totals.productive + totals.idle + totals.breakTime) : null,
       lastActivityAt: new Date(lastInput).toISOString(),
       idleAnchorAt: lastInput,
     });
   }
   return out;
+}
+
+/** A focus block's figures `elapsed` seconds in, on the entry's clock `clock`, as the tracker window sends them. */
+function focusInfo(work: number | null, elapsed: number, clock: number, total: number) {
+  const done = work !== null && elapsed >= work;
+  return {
+    sessionSeconds: clock, totalSeconds: total, templateId: work === null ? 'custom' : 't25',
+    workDurationSeconds: work, breakDurationSeconds: work === null ? null : 300,
+    focusElapsedSeconds: elapsed, breakElapsedSeconds: 0,
+    blockCountdownSeconds: work === null ? null : Math.max(0, work - elapsed),
+    progress: work === null ? 0 : Math.min(1, Math.max(0, elapsed / work)),
+    templateName: work === null ? 'Freeform' : 'Classic', templateColor: '#c77d4c',
+    sessionState: done ? 'work_complete' : 'work', isActive: true,
+  };
 }

@@ -6,7 +6,7 @@ import { useNotes, useProjects, useRecords } from '../../kit/data/hooks';
 import { dashboardState, liveCounters } from '../../kit/data/dashboardStores';
 import { computeLive } from '../../kit/relay/liveModel';
 import type { TrackingSource } from '../../kit/relay/trackingSource';
-import { snapshotFromContext, useContextSnapshot } from './trackingContextSource';
+import { liveSnapshotAt, useContextSnapshot } from './trackingContextSource';
 import { useSteadyTracking } from '../../tracker/trackingContext';
 import { useTrackerTick } from '../../tracker/live/useTrackerTick';
 import { noteRender } from '../../tracker/live/renderCount';
@@ -32,7 +32,7 @@ function useSnapshot() {
   const tick = useTrackerTick(fromContext.isTracking, noFlush, 'dashboard', steady.liveFaceAt, true);
   const fromSource = useSyncExternalStore(source ? source.subscribe : noSubscribe, () => source?.get() ?? null);
   if (fromSource) return fromSource;
-  return fromContext.isTracking ? snapshotFromContext({ ...context, ...steady.liveAt(Math.max(tick, Number(context.liveLastTickMs) || 0)) }) : fromContext;
+  return fromContext.isTracking ? liveSnapshotAt(context, steady.liveAt(Math.max(tick, Number(context.liveLastTickMs) || 0))) : fromContext;
 }
 
 /**

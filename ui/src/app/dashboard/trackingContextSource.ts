@@ -3,6 +3,7 @@
 // field into the snapshot shape the dashboard uses.
 import { useMemo } from 'react';
 import { useTimeTracking } from '../../tracker/trackingContext';
+import { focusInfoRunOn } from '../../tracker/mirror/dashboardFace';
 import { IDLE_SNAPSHOT, type TrackedEntry, type TrackedProject, type TrackingSnapshot } from '../../kit/relay/trackingSource';
 
 type Bag = Record<string, unknown>;
@@ -31,6 +32,15 @@ export function snapshotFromContext(ctx: Bag): TrackingSnapshot {
     template: (ctx.activeTemplate ?? null) as TrackingSnapshot['template'],
     lastContextSwitchApp: typeof ctx.lastContextSwitchApp === 'string' ? ctx.lastContextSwitchApp : null,
   };
+}
+
+/**
+ * The snapshot at a later moment than the provider's last render: its live figures `live` at that
+ * moment, and the focus session's figures run on by the entry's seconds since.
+ */
+export function liveSnapshotAt(ctx: Bag, live: Bag): TrackingSnapshot {
+  const ran = num(live.liveSessionSeconds) - num(ctx.liveSessionSeconds);
+  return snapshotFromContext({ ...ctx, ...live, focusSessionInfo: focusInfoRunOn(ctx.focusSessionInfo, ran) });
 }
 
 export function useContextSnapshot(): { snapshot: TrackingSnapshot; context: Bag } {

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { computeLive } from '../../kit/relay/liveModel';
-import { snapshotFromContext } from '../../app/dashboard/trackingContextSource';
+import { liveSnapshotAt, snapshotFromContext } from '../../app/dashboard/trackingContextSource';
 import { engineSnapshots, T0, type Step } from '../../testing/engineSeconds';
 import { liveCounters, reanchor, type LiveBaseline } from '../live/liveCounters';
 import { liveFigures } from '../provider/providerValue';
@@ -20,6 +20,11 @@ function dashboardView() {
   let last: Partial<LiveTrackingSnapshot> | null = null;
   let entry: TimeEntry | null = null;
   let anchorKey = '';
+  let renderedAt = 0;
+  const figuresAt = (ms: number) => {
+    const start = entry ? Date.parse(entry.start_time) : NaN;
+    return liveFigures(liveCounters(baseline!, ms, Number.isFinite(start) ? start : null, Boolean(entry?.is_active)), ms);
+  };
   return {
     take(s: Partial<LiveTrackingSnapshot>, atMs: number) {
       last = s;
@@ -30,13 +35,13 @@ function dashboardView() {
       const key = JSON.stringify([displayed, next]);
       if (key !== anchorKey) baseline = reanchor(baseline, displayed, next, atMs);
       anchorKey = key;
+      renderedAt = atMs;
     },
     drawnAt(ms: number): string {
       if (!baseline || !last) return '';
-      const start = entry ? Date.parse(entry.start_time) : NaN;
-      const live = liveFigures(liveCounters(baseline, ms, Number.isFinite(start) ? start : null, Boolean(entry?.is_active)), ms);
-      const snapshot = snapshotFromContext({
-        ...live,
+      // The provider's value as it rendered taking the last snapshot in, read at `ms` by the bridge.
+      const context = {
+        ...figuresAt(renderedAt),
         isTracking: last.isTracking,
         currentEntry: entry,
         activityStatus: last.activityStatus,
@@ -45,7 +50,8 @@ function dashboardView() {
         templateBreakActive: last.templateBreakActive,
         focusSessionInfo: last.focusSessionInfo,
         lastContextSwitchApp: last.lastContextSwitchApp,
-      });
+      };
+      const snapshot = last.isTracking ? liveSnapshotAt(context, figuresAt(ms)) : snapshotFromContext(context);
       const { state, counters } = computeLive({ snapshot, activeProjects: [], todayRecords: [], notes: [], nowMs: ms });
       return JSON.stringify([state, counters]);
     },
@@ -67,7 +73,9 @@ describe('the snapshots the dashboard gets', () => {
     ['going idle, then away', { seconds: 120, start: 600, steps: { 40: { status: 'idle' }, 90: { status: 'away' } } }, 1 + 2 + 1 + 3 + 1 + 1],
     ['a switch of project and entry mid-minute', { seconds: 90, start: 0, steps: { 33: { entry: 'e2', project: 'p2' } } }, 1 + 2 + 1 + 3],
     ['a template break, then back to work', { seconds: 90, start: 900, steps: { 20: { templateBreak: true }, 50: { templateBreak: false } } }, 1 + 1 + 1 + 1 + 1 + 2],
-    ['a focus break counting down each second', { seconds: 40, start: 600, steps: { 10: { focusBreak: 20 } } }, 1 + 30],
+    ["a focus break off the entry's clock: each second", { seconds: 40, start: 600, steps: { 10: { focusBreak: 20 } } }, 1 + 30],
+    ['a freeform focus session running on', { seconds: 90, start: 600, steps: { 0: { focusBlock: null } } }, 1 + 5],
+    ['a focus block counting down, then done mid-minute', { seconds: 90, start: 600, steps: { 5: { focusBlock: 40 } } }, 1 + 1 + 2 + 1 + 2],
     ['a stop, then nothing moves', { seconds: 120, start: 900, steps: { 30: { tracking: false } } }, 1 + 1 + 1 + 5],
   ])('%s', (_name, { seconds, start = 0, steps = {} }, received) => {
     const snapshots = engineSnapshots(seconds, start, 8, steps);

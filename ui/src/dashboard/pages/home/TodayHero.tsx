@@ -8,13 +8,11 @@ import { goalText } from '../../../kit/services/words';
 import { countedValue, countProgress, useCountUp } from '../shared/useCountUp';
 import { MetricsRow, type MetricTile } from '../shared/analyticsKit';
 import { useAllDrawnCounters, useDrawnCounters } from './drawnCounters';
-import { noteRender } from '../../../tracker/live/renderCount';
 
 const selectStatus = (s: { tracking: boolean; onBreak: boolean; goalSeconds: number }) => (s.onBreak ? 'On a break' : s.tracking ? 'Tracking' : 'Not tracking');
 const selectGoal = (s: { goalSeconds: number }) => s.goalSeconds;
 
 export function TodayHero({ openProjects }: { openProjects: () => void }) {
-  noteRender('home hero');
   const status = useDashboardSelector(selectStatus);
   const goalSeconds = useDashboardSelector(selectGoal);
   // Drawn a frame after the rail's session clock, which the same snapshot moves (see drawnCounters.ts).
