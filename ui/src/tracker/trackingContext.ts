@@ -1,5 +1,5 @@
 // What every window's tracking provider offers its screens.
-import { createContext, useContext, useMemo, useSyncExternalStore } from 'react';
+import { createContext, useContext, useEffect, useMemo, useSyncExternalStore } from 'react';
 import type { Project, TimeEntry } from '../kit/data/records';
 import type { StopOptions } from './engine/timeTracker';
 import type { IdleChoice, IdleOrigin, IdleReturnMode, IdleReturnOffer } from './idle/idleReturn';
@@ -187,7 +187,32 @@ export type SteadyTracking = Omit<TimeTrackingValue, LiveKey> & {
 
 export const SteadyTrackingContext = createContext<SteadyTracking | null>(null);
 
+/**
+ * Told by each reader of the whole value while it is mounted (true, then false), where the provider
+ * keeps its moving figures moving only while one reads them (the dashboard's: its own parts read the
+ * counters through their bridge).
+ */
+export const LiveReadersContext = createContext<((reading: boolean) => void) | null>(null);
+
+function useNoteLiveReader(): void {
+  const note = useContext(LiveReadersContext);
+  useEffect(() => {
+    if (!note) return;
+    note(true);
+    return () => note(false);
+  }, [note]);
+}
+
 export function useTimeTracking(): TimeTrackingValue {
+  useNoteLiveReader();
+  return useTrackingValueAsRendered();
+}
+
+/**
+ * The whole value as the provider last rendered it, for a reader that works its moving figures
+ * out itself (the dashboard's live bridge): the provider is not kept stepping for it.
+ */
+export function useTrackingValueAsRendered(): TimeTrackingValue {
   const ctx = useContext(TimeTrackingContext);
   if (!ctx) throw new Error('useTimeTracking must be used within a TimeTrackingProvider');
   return ctx;
@@ -206,6 +231,7 @@ export function useSteadyTracking(): SteadyTracking {
  * that shows minutes is not drawn again on every second.
  */
 export function useLiveFigure<T extends string | number | boolean | null>(pick: (t: TimeTrackingValue) => T): T {
+  useNoteLiveReader();
   const steady = useSteadyTracking();
   return useSyncExternalStore(steady.subscribeLive, () => pick(steady.readLive()));
 }

@@ -2,7 +2,7 @@
 // dashboard window mirrors the tracker window's live snapshot, read field by
 // field into the snapshot shape the dashboard uses.
 import { useMemo } from 'react';
-import { useTimeTracking } from '../../tracker/trackingContext';
+import { useTrackingValueAsRendered } from '../../tracker/trackingContext';
 import { focusInfoRunOn } from '../../tracker/mirror/dashboardFace';
 import { IDLE_SNAPSHOT, type TrackedEntry, type TrackedProject, type TrackingSnapshot } from '../../kit/relay/trackingSource';
 
@@ -44,6 +44,6 @@ export function liveSnapshotAt(ctx: Bag, live: Bag): TrackingSnapshot {
 }
 
 export function useContextSnapshot(): { snapshot: TrackingSnapshot; context: Bag } {
-  const ctx = useTimeTracking() as unknown as Bag;
+  const ctx = useTrackingValueAsRendered() as unknown as Bag;
   return useMemo(() => ({ snapshot: snapshotFromContext(ctx), context: ctx }), [ctx]);
 }

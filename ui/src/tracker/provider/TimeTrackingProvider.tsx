@@ -19,6 +19,7 @@ import { EMPTY_VIEW, showsReported, useEngineView, viewSetters, type TrackerView
 import {
   dispatchFocusSessionAction,
   keepIfSame,
+  LiveReadersContext,
   sendRuleNotification,
   steadyPart,
   SteadyTrackingContext,
@@ -145,10 +146,13 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   );
   // The dashboard follows the tracker window's snapshot, which comes when what it draws changes
   // beyond its counters running on: each one is drawn in the render that takes it in. Its counters
-  // step on their own between them, outside this render: the dashboard reads them at its own
-  // steps (`liveAt`), so the provider's own tick there waits only for the day to turn.
+  // step on their own between them, outside this render: the dashboard's parts read them at their
+  // bridge's own steps (`liveAt`), so the provider's own tick there waits for the day to turn,
+  // and steps with the counters only while a reader of its whole value is mounted.
   const followsSnapshots = role === 'dashboard';
   const dayFaceAt = useCallback((ms: number) => todayKey(ms), []);
+  const [wholeValueReaders, setWholeValueReaders] = useState(0);
+  const noteLiveReader = useCallback((reading: boolean) => setWholeValueReaders((n) => n + (reading ? 1 : -1)), []);
   const [snapshotTick, setSnapshotTick] = useState(0);
   const drawSnapshot = useCallback(
     (atMs: number) => {
@@ -157,7 +161,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     },
     [flushActivity],
   );
-  const stepTick = useTrackerTick(isTracking, flushActivity, role, followsSnapshots ? dayFaceAt : shownFaceAt, followsSnapshots, isMain ? workFaceAt : undefined, watchHeld);
+  const stepTick = useTrackerTick(isTracking, flushActivity, role, followsSnapshots && wholeValueReaders === 0 ? dayFaceAt : shownFaceAt, followsSnapshots, isMain ? workFaceAt : undefined, watchHeld);
   noteProviderRender();
   const tick = Math.max(stepTick, snapshotTick);
 
@@ -559,9 +563,10 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   useEffect(() => {
     for (const listener of [...liveListeners.current]) listener();
   }, [value]);
-  return (
+  const tree = (
     <SteadyTrackingContext.Provider value={steady}>
       <TimeTrackingContext.Provider value={value}>{children}</TimeTrackingContext.Provider>
     </SteadyTrackingContext.Provider>
   );
+  return followsSnapshots ? <LiveReadersContext.Provider value={noteLiveReader}>{tree}</LiveReadersContext.Provider> : tree;
 }
