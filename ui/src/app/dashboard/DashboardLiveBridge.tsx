@@ -6,7 +6,7 @@ import { useNotes, useProjects, useRecords } from '../../kit/data/hooks';
 import { dashboardState, liveCounters } from '../../kit/data/dashboardStores';
 import { computeLive } from '../../kit/relay/liveModel';
 import type { TrackingSource } from '../../kit/relay/trackingSource';
-import { liveSnapshotAt, useContextSnapshot } from './trackingContextSource';
+import { liveSnapshotAt, useContextSnapshot, useFocusFrom } from './trackingContextSource';
 import { useSteadyTracking } from '../../tracker/trackingContext';
 import { useTrackerTick } from '../../tracker/live/useTrackerTick';
 import { noteRender } from '../../tracker/live/renderCount';
@@ -30,9 +30,10 @@ function useSnapshot() {
   const { snapshot: fromContext, context } = useContextSnapshot();
   const steady = useSteadyTracking();
   const tick = useTrackerTick(fromContext.isTracking, noFlush, 'dashboard', steady.liveFaceAt, true);
+  const focusFrom = useFocusFrom(context);
   const fromSource = useSyncExternalStore(source ? source.subscribe : noSubscribe, () => source?.get() ?? null);
   if (fromSource) return fromSource;
-  return fromContext.isTracking ? liveSnapshotAt(context, steady.liveAt(Math.max(tick, Number(context.liveLastTickMs) || 0))) : fromContext;
+  return fromContext.isTracking ? liveSnapshotAt(context, steady.liveAt(Math.max(tick, Number(context.liveLastTickMs) || 0)), focusFrom) : fromContext;
 }
 
 /**

@@ -21,6 +21,8 @@ function dashboardView() {
   let entry: TimeEntry | null = null;
   let anchorKey = '';
   let renderedAt = 0;
+  // The entry's seconds when the focus figures shown came (kept while they come again unchanged).
+  let focus: { text: string; from: number } | null = null;
   const figuresAt = (ms: number) => {
     const start = entry ? Date.parse(entry.start_time) : NaN;
     return liveFigures(liveCounters(baseline!, ms, Number.isFinite(start) ? start : null, Boolean(entry?.is_active)), ms);
@@ -35,6 +37,8 @@ function dashboardView() {
       const key = JSON.stringify([displayed, next]);
       if (key !== anchorKey) baseline = reanchor(baseline, displayed, next, atMs);
       anchorKey = key;
+      const text = JSON.stringify(s.focusSessionInfo ?? null);
+      if (!focus || focus.text !== text) focus = { text, from: figuresAt(atMs).liveSessionSeconds };
       renderedAt = atMs;
     },
     drawnAt(ms: number): string {
@@ -51,7 +55,7 @@ function dashboardView() {
         focusSessionInfo: last.focusSessionInfo,
         lastContextSwitchApp: last.lastContextSwitchApp,
       };
-      const snapshot = last.isTracking ? liveSnapshotAt(context, figuresAt(ms)) : snapshotFromContext(context);
+      const snapshot = last.isTracking ? liveSnapshotAt(context, figuresAt(ms), focus!.from) : snapshotFromContext(context);
       const { state, counters } = computeLive({ snapshot, activeProjects: [], todayRecords: [], notes: [], nowMs: ms });
       return JSON.stringify([state, counters]);
     },
