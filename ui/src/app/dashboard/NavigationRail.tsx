@@ -11,6 +11,7 @@ import { formatClock24 } from '../../kit/services/timeFormat';
 import type { SessionRecord } from '../../kit/data/sessionRecord';
 import { useBreakClock } from './railBreak';
 import { useDrawnLater } from './laterFrame';
+import { noteRender } from '../../tracker/live/renderCount';
 import { candleStage, longClock, miniClock, techniqueLong, techniqueShort, timeLeftText } from './railTexts';
 
 const MAIN = [
@@ -21,6 +22,7 @@ const MAIN = [
 ];
 
 export function RailSessionWidget({ expanded, openSession }: { expanded: boolean; openSession: (record: SessionRecord) => void }) {
+  noteRender('rail session');
   const live = useDashboardLive();
   const today = currentDayKey();
   const { records } = useRecords('today');
