@@ -15,13 +15,14 @@ const flush = () => vi.advanceTimersByTimeAsync(0);
  * The widget's page: a column whose client top is `columnTop` (its end at `columnRight`), in a view
  * `viewHeight` tall, its slot holding `slotted` layers, at the widget's `side`.
  */
-function widgetPage(columnTop: number, viewHeight: number, slotted = 0, columnRight = 212, side = 'left') {
+function widgetPage(columnTop: number, viewHeight: number, slotted = 0, columnRight = 212, side = 'left', dragged = false) {
   vi.spyOn(window, 'innerHeight', 'get').mockReturnValue(viewHeight);
   const root = document.createElement('div');
   root.className = `mini mini--${side}`;
   root.innerHTML = '<div class="mini__column"><div class="mini__slot"></div><button class="mini__candle"></button></div>';
   const column = root.querySelector<HTMLElement>('.mini__column')!;
   column.getBoundingClientRect = () => ({ top: columnTop, left: columnRight - 200, right: columnRight, width: 200, height: 180 }) as DOMRect;
+  if (dragged) column.style.transform = 'translateX(40px)';
   for (let i = 0; i < slotted; i++) root.querySelector('.mini__slot')!.append(document.createElement('div'));
   document.body.append(root);
   return root;
@@ -47,14 +48,15 @@ describe('rowsAbove', () => {
 describe('columnsAfter', () => {
   afterEach(() => vi.restoreAllMocks());
   it.each([
-    // [what, column's client end, widget's side, layers in the slot, columns left out]
-    ['candle and pill alone at the left', 212, 'left', 0, WIDGET_SIZE.width - 212 - ROOM_AFTER],
-    ['a column ending between pixels: its last pixel kept', 140.4, 'left', 0, WIDGET_SIZE.width - 141 - ROOM_AFTER],
-    ['a card in the slot: the whole width', 312, 'left', 1, 0],
-    ['a column reaching the end', WIDGET_SIZE.width - 4, 'left', 0, 0],
-    ['a widget at the right: drawn from there, the whole width', 388, 'right', 0, 0],
-  ])('%s', (_, columnRight, side, slotted, columns) => {
-    const root = widgetPage(360, WIDGET_SIZE.height, slotted, columnRight, side);
+    // [what, column's client end, widget's side, layers in the slot, dragged aside, columns left out]
+    ['candle and pill alone at the left', 212, 'left', 0, false, WIDGET_SIZE.width - 212 - ROOM_AFTER],
+    ['a column ending between pixels: its last pixel kept', 140.4, 'left', 0, false, WIDGET_SIZE.width - 141 - ROOM_AFTER],
+    ['a card in the slot: the whole width', 312, 'left', 1, false, 0],
+    ['a column reaching the end', WIDGET_SIZE.width - 4, 'left', 0, false, 0],
+    ['a widget at the right: drawn from there, the whole width', 388, 'right', 0, false, 0],
+    ['the column dragged aside: the whole width', 212, 'left', 0, true, 0],
+  ])('%s', (_, columnRight, side, slotted, dragged, columns) => {
+    const root = widgetPage(360, WIDGET_SIZE.height, slotted, columnRight, side, dragged);
     expect(columnsAfter(root)).toBe(columns);
   });
 });

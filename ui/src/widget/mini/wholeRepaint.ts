@@ -65,13 +65,14 @@ export function rowsAbove(root: HTMLElement): number {
 
 /**
  * The window's columns after the column the view may leave out: on a widget at the left, while
- * the slot above the candle shows nothing, those past the column's end, less some room. (A widget
- * at the right keeps them: its page is drawn from there.)
+ * the slot above the candle shows nothing and the column is not being dragged aside, those past
+ * the column's end, less some room. (A widget at the right keeps them: its page is drawn from there.)
  */
 export function columnsAfter(root: HTMLElement): number {
-  const column = root.querySelector('.mini__column');
+  const column = root.querySelector<HTMLElement>('.mini__column');
   const slot = root.querySelector('.mini__slot');
   if (!column || !slot || slot.childElementCount > 0 || root.classList.contains('mini--right')) return 0;
+  if (column.style.transform) return 0;
   const end = Math.ceil(column.getBoundingClientRect().right) + ROOM_AFTER;
   return Number.isFinite(end) ? Math.max(0, WIDGET_SIZE.width - end) : 0;
 }
