@@ -20,7 +20,7 @@ void stop_beat(GtkWidget* view) {
 gboolean on_beat(gpointer data) {
   auto* view = static_cast<GtkWidget*>(data);
   renew_view_copy(view, {GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), kTop)),
-                        GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), kEnd))});
+                         GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), kEnd))});
   return G_SOURCE_CONTINUE;
 }
 

@@ -371,12 +371,13 @@ void add_setters(PluginTable& t) {
   // paint composited, where every frame starts cleared.
   on_window(t, "repaint_whole", [](auto&, ShellWindow& w, const PluginCall& c) {
     if (!views_paint_without_compositing()) return json(false);
-    const auto rows = [&](const char* key, int size) {
+    const auto cut_of = [&](const char* key, int size) {
       auto it = c.args.find(key);
-      return it != c.args.end() && it->is_number() ? std::clamp(static_cast<int>(it->get<double>()), 0, std::max(0, size - 1))
-                                                   : 0;
+      return it != c.args.end() && it->is_number()
+                 ? std::clamp(static_cast<int>(it->get<double>()), 0, std::max(0, size - 1))
+                 : 0;
     };
-    const RenewCut cut{rows("top", w.options.height), rows("end", w.options.width)};
+    const RenewCut cut{cut_of("top", w.options.height), cut_of("end", w.options.width)};
     GtkWidget* view = GTK_WIDGET(w.view);
     if (auto it = c.args.find("every"); it != c.args.end() && it->is_number()) {
       // At most some twenty a second: a beat is a page's slow change, never its frames.
