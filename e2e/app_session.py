@@ -140,7 +140,7 @@ for (const r of el.getClientRects()) {
   middle = middle || points[0];
   for (const [x, y] of middleOnly ? points.slice(0, 1) : points) {
     if (inside(x, y)) {
-      return {x, y, width: W, height: H, element: el, rect: [r.left, r.top, r.width, r.height].map(Math.round)};
+      return {x, y, width: W, height: H, outer: outerWidth, element: el, rect: [r.left, r.top, r.width, r.height].map(Math.round)};
     }
   }
 }
@@ -606,10 +606,12 @@ class AppSession:
             wid = self.x_window()
             geometry = self.desktop.origin(wid)
             left, top, width, height = geometry
-            ratio = width / point["width"] if point["width"] else 1.0
             # The widget's page is drawn from the bottom of its window, and its view may leave out
-            # the window's rows above what it draws: its client points lie that much lower.
+            # the window's rows above what it draws (its client points lie that much lower) and the
+            # columns after it: its scale is its window's width over the window's in the page's pixels.
             unmanaged = self.desktop.override_redirect(wid)
+            across = point.get("outer") if unmanaged else point["width"]
+            ratio = width / across if across else 1.0
             below = height - round(point["height"] * ratio) if unmanaged else 0
             sx, sy = left + round(point["x"] * ratio), top + below + round(point["y"] * ratio)
             inside = left <= sx < left + width and top <= sy < top + height

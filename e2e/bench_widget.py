@@ -28,14 +28,15 @@ from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
 UPKEEP = ("plugin:window|", "get_foreground_window_anchor", "widget_zorder_report", "raise_widget_window")
 
-# In the widget's page: the shell's beat of fresh copies stopped, and the page's asks for a whole
-# repaint go no further than the page; the candle's steps, which came with the beat's copies, come
-# from a timer of the page's (as a candle's own timer would step them).
+# In the widget's page: the shell's beat of fresh copies stopped (the view keeping the rows and
+# columns it leaves out), and the page's asks for a whole repaint go no further than the page;
+# the candle's steps, which came with the beat's copies, come from a timer of the page's (as a
+# candle's own timer would step them).
 NO_WHOLE_REPAINTS = """
 const handler = window.webkit.messageHandlers.vantory;
 const proto = Object.getPrototypeOf(handler);
 const post = proto.postMessage;
-post.call(handler, JSON.stringify({cmd: 'plugin:window|repaint_whole', args: {top: 556 - innerHeight, every: 0}}));
+post.call(handler, JSON.stringify({cmd: 'plugin:window|repaint_whole', args: {top: 556 - innerHeight, end: 400 - innerWidth, every: 0}}));
 proto.postMessage = function (text) {
   if (String(text).includes('"cmd":"plugin:window|repaint_whole"')) return undefined;
   return post.call(this, text);

@@ -7,6 +7,7 @@ namespace {
 
 constexpr const char* kTimer = "vantory-renew-timer";
 constexpr const char* kTop = "vantory-renew-top";
+constexpr const char* kEnd = "vantory-renew-end";
 constexpr const char* kWatched = "vantory-renew-watched";
 
 guint timer_of(GtkWidget* view) { return GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(view), kTimer)); }
@@ -18,23 +19,28 @@ void stop_beat(GtkWidget* view) {
 
 gboolean on_beat(gpointer data) {
   auto* view = static_cast<GtkWidget*>(data);
-  renew_view_copy(view, GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), kTop)));
+  renew_view_copy(view, {GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), kTop)),
+                         GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), kEnd))});
   return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
 
-void renew_view_copy(GtkWidget* view, int top) {
+void renew_view_copy(GtkWidget* view, RenewCut cut) {
   // Three sizes in turn above `top`: two requests WebKit takes as one still end on a size other
   // than its copy's. (Never the margin it had: from any margin, the step lands elsewhere.)
-  const int step = ((gtk_widget_get_margin_top(view) - top + 1) % 3 + 3) % 3;
-  gtk_widget_set_margin_top(view, top + step);
+  const int step = ((gtk_widget_get_margin_top(view) - cut.top + 1) % 3 + 3) % 3;
+  gtk_widget_set_margin_end(view, cut.end);
+  gtk_widget_set_margin_top(view, cut.top + step);
 }
 
-void set_renew_top(GtkWidget* view, int top) { g_object_set_data(G_OBJECT(view), kTop, GINT_TO_POINTER(top)); }
+void set_renew_cut(GtkWidget* view, RenewCut cut) {
+  g_object_set_data(G_OBJECT(view), kTop, GINT_TO_POINTER(cut.top));
+  g_object_set_data(G_OBJECT(view), kEnd, GINT_TO_POINTER(cut.end));
+}
 
-void renew_view_copy_every(GtkWidget* view, int top, int every_ms) {
-  set_renew_top(view, top);
+void renew_view_copy_every(GtkWidget* view, RenewCut cut, int every_ms) {
+  set_renew_cut(view, cut);
   stop_beat(view);
   if (every_ms <= 0) return;
   // The beat ends with the view, never reaching a view that has gone, when the view is hidden

@@ -362,25 +362,31 @@ void add_setters(PluginTable& t) {
   // (renew_view_copy: a page drawn from the bottom, as the widget's is, stays
   // where it is) while the window keeps its size (WindowRegistry::set_resizable).
   // "top" (optional, logical pixels): the window's rows above what the page
-  // draws, left out of the view so that each fresh copy paints only the rest.
+  // draws, left out of the view so that each fresh copy paints only the rest;
+  // "end" (optional): the same for the columns after what it draws (a page laid
+  // out at its window's width, drawn from the start side).
   // "every" (optional, ms): a fresh copy on that beat from now on, 0 to stop
   // (the page draws its own beat's change in each: no call each time); a call
-  // without it leaves the beat as it is, at the new "top". False when the views
+  // without it leaves the beat as it is, at the new cut. False when the views
   // paint composited, where every frame starts cleared.
   on_window(t, "repaint_whole", [](auto&, ShellWindow& w, const PluginCall& c) {
     if (!views_paint_without_compositing()) return json(false);
-    int top = 0;
-    if (auto it = c.args.find("top"); it != c.args.end() && it->is_number())
-      top = std::clamp(static_cast<int>(it->get<double>()), 0, std::max(0, w.options.height - 1));
+    const auto cut_of = [&](const char* key, int size) {
+      auto it = c.args.find(key);
+      return it != c.args.end() && it->is_number()
+                 ? std::clamp(static_cast<int>(it->get<double>()), 0, std::max(0, size - 1))
+                 : 0;
+    };
+    const RenewCut cut{cut_of("top", w.options.height), cut_of("end", w.options.width)};
     GtkWidget* view = GTK_WIDGET(w.view);
     if (auto it = c.args.find("every"); it != c.args.end() && it->is_number()) {
       // At most some twenty a second: a beat is a page's slow change, never its frames.
       const double every = it->get<double>();
-      renew_view_copy_every(view, top, every > 0 ? static_cast<int>(std::clamp(every, 50.0, 60000.0)) : 0);
+      renew_view_copy_every(view, cut, every > 0 ? static_cast<int>(std::clamp(every, 50.0, 60000.0)) : 0);
     } else {
-      set_renew_top(view, top);
+      set_renew_cut(view, cut);
     }
-    renew_view_copy(view, top);
+    renew_view_copy(view, cut);
     return json(true);
   });
   on_window(t, "set_shadow", [](auto&, ShellWindow& w, const PluginCall& c) {

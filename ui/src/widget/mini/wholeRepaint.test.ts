@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { repaintWholeOnChange, ROOM_ABOVE, rowsAbove, SETTLED_MS, viewTop } from './wholeRepaint';
+import { columnsAfter, repaintWholeOnChange, ROOM_ABOVE, ROOM_AFTER, rowsAbove, SETTLED_MS, viewTop, type Cut } from './wholeRepaint';
 import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
 import { WIDGET_SIZE } from '../host/placement';
 
@@ -11,13 +11,18 @@ afterEach(() => {
 });
 const flush = () => vi.advanceTimersByTimeAsync(0);
 
-/** The widget's page: a column whose client top is `columnTop`, in a view `viewHeight` tall, its slot holding `slotted` layers. */
-function widgetPage(columnTop: number, viewHeight: number, slotted = 0) {
+/**
+ * The widget's page: a column whose client top is `columnTop` (its end at `columnRight`), in a view
+ * `viewHeight` tall, its slot holding `slotted` layers, at the widget's `side`.
+ */
+function widgetPage(columnTop: number, viewHeight: number, slotted = 0, columnRight = 212, side = 'left', dragged = false) {
   vi.spyOn(window, 'innerHeight', 'get').mockReturnValue(viewHeight);
   const root = document.createElement('div');
+  root.className = `mini mini--${side}`;
   root.innerHTML = '<div class="mini__column"><div class="mini__slot"></div><button class="mini__candle"></button></div>';
   const column = root.querySelector<HTMLElement>('.mini__column')!;
-  column.getBoundingClientRect = () => ({ top: columnTop, left: 12, width: 200, height: 180 }) as DOMRect;
+  column.getBoundingClientRect = () => ({ top: columnTop, left: columnRight - 200, right: columnRight, width: 200, height: 180 }) as DOMRect;
+  if (dragged) column.style.transform = 'translateX(40px)';
   for (let i = 0; i < slotted; i++) root.querySelector('.mini__slot')!.append(document.createElement('div'));
   document.body.append(root);
   return root;
@@ -37,6 +42,22 @@ describe('rowsAbove', () => {
     const root = widgetPage(columnTop, viewHeight, slotted);
     expect(rowsAbove(root)).toBe(rows);
     expect(viewTop()).toBe(WIDGET_SIZE.height - viewHeight);
+  });
+});
+
+describe('columnsAfter', () => {
+  afterEach(() => vi.restoreAllMocks());
+  it.each([
+    // [what, column's client end, widget's side, layers in the slot, dragged aside, columns left out]
+    ['candle and pill alone at the left', 212, 'left', 0, false, WIDGET_SIZE.width - 212 - ROOM_AFTER],
+    ['a column ending between pixels: its last pixel kept', 140.4, 'left', 0, false, WIDGET_SIZE.width - 141 - ROOM_AFTER],
+    ['a card in the slot: the whole width', 312, 'left', 1, false, 0],
+    ['a column reaching the end', WIDGET_SIZE.width - 4, 'left', 0, false, 0],
+    ['a widget at the right: drawn from there, the whole width', 388, 'right', 0, false, 0],
+    ['the column dragged aside: the whole width', 212, 'left', 0, true, 0],
+  ])('%s', (_, columnRight, side, slotted, dragged, columns) => {
+    const root = widgetPage(360, WIDGET_SIZE.height, slotted, columnRight, side, dragged);
+    expect(columnsAfter(root)).toBe(columns);
   });
 });
 
@@ -73,19 +94,20 @@ describe('repaintWholeOnChange', () => {
     stop();
   });
 
-  it('leaves the rows above the candle out once the surfaces are flat, and takes them back for a card', async () => {
+  it('leaves the rows above the candle and the columns after it out once the surfaces are flat, and takes them back for a card', async () => {
     const root = widgetPage(360, WIDGET_SIZE.height);
-    const tops: number[] = [];
-    const { stop } = repaintWholeOnChange(root, async (top) => void tops.push(top));
+    const cuts: Cut[] = [];
+    const { stop } = repaintWholeOnChange(root, async (cut) => void cuts.push(cut));
     await flush();
-    // The first ask, at the start, is the whole window (the shell has not said what it paints); the next leaves the rows out.
-    expect(tops).toEqual([0, 360 - ROOM_ABOVE]);
+    const short = { top: 360 - ROOM_ABOVE, end: WIDGET_SIZE.width - 212 - ROOM_AFTER };
+    // The first ask, at the start, is the whole window (the shell has not said what it paints); the next leaves the rest out.
+    expect(cuts).toEqual([{ top: 0, end: 0 }, short]);
     root.querySelector('.mini__candle')!.className = 'mini__candle lit';
     await flush();
-    expect(tops.at(-1)).toBe(360 - ROOM_ABOVE);
+    expect(cuts.at(-1)).toEqual(short);
     root.querySelector('.mini__slot')!.append(document.createElement('div'));
     await flush();
-    expect(tops.at(-1)).toBe(0);
+    expect(cuts.at(-1)).toEqual({ top: 0, end: 0 });
     stop();
   });
 });

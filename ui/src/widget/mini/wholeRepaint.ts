@@ -9,10 +9,11 @@
 //
 // A fresh copy costs what the view covers: while the candle and the pill are
 // all there is (the lit flame has one each step), the view leaves out the
-// window's rows above them (`top`), and takes them back before a card, a chip or
-// the menu is drawn in the slot above. The page is drawn from the bottom, so
-// nothing moves on the screen; its client points lie `viewTop()` rows below the
-// window's.
+// window's rows above them (`top`) and, on a widget at the left, the columns
+// after them (`end`), and takes them back before a card, a chip or the menu is
+// drawn in the slot above. The page is drawn from the bottom and laid out at
+// the window's width whatever the view's, so nothing moves on the screen; its
+// client points lie `viewTop()` rows below the window's.
 //
 // The lit flame's steps come on the shell's beat: it renews the view every step
 // (`every`), and the page writes the step in the view's `resize`, which WebKit
@@ -32,6 +33,8 @@ import { WIDGET_SIZE } from '../host/placement';
 export const SETTLED_MS = FLAME_STEP_MS + 50;
 /** Rows kept above the column's top (its slot's margin already holds the lit flame's rise). */
 export const ROOM_ABOVE = 12;
+/** Columns kept after the column's end side. */
+export const ROOM_AFTER = 12;
 
 export interface WholeRepaint {
   /**
@@ -60,10 +63,30 @@ export function rowsAbove(root: HTMLElement): number {
   return Number.isFinite(top) ? Math.max(0, Math.floor(top)) : 0;
 }
 
+/**
+ * The window's columns after the column the view may leave out: on a widget at the left, while
+ * the slot above the candle shows nothing and the column is not being dragged aside, those past
+ * the column's end, less some room. (A widget at the right keeps them: its page is drawn from there.)
+ */
+export function columnsAfter(root: HTMLElement): number {
+  const column = root.querySelector<HTMLElement>('.mini__column');
+  const slot = root.querySelector('.mini__slot');
+  if (!column || !slot || slot.childElementCount > 0 || root.classList.contains('mini--right')) return 0;
+  if (column.style.transform) return 0;
+  const end = Math.ceil(column.getBoundingClientRect().right) + ROOM_AFTER;
+  return Number.isFinite(end) ? Math.max(0, WIDGET_SIZE.width - end) : 0;
+}
+
+/** What a fresh copy of the view leaves out of the window: rows above, columns after. */
+export interface Cut {
+  top: number;
+  end: number;
+}
+
 export function repaintWholeOnChange(
   root: HTMLElement,
-  ask: (top: number, every?: number) => Promise<unknown> = (top, every) =>
-    invoke('plugin:window|repaint_whole', every === undefined ? { top } : { top, every }),
+  ask: (cut: Cut, every?: number) => Promise<unknown> = (cut, every) =>
+    invoke('plugin:window|repaint_whole', every === undefined ? { ...cut } : { ...cut, every }),
 ): WholeRepaint {
   let queued = false;
   let needed = true;
@@ -76,16 +99,16 @@ export function repaintWholeOnChange(
   const told: (() => void)[] = [];
   const repaint = (every?: number) => {
     // Only where the shell paints without compositing does a smaller view save anything.
-    const top = answered && needed ? rowsAbove(root) : 0;
+    const cut = answered && needed ? { top: rowsAbove(root), end: columnsAfter(root) } : { top: 0, end: 0 };
     // A shell that composites answers false: the page stops asking.
-    return ask(top, every).then(
+    return ask(cut, every).then(
       (done) => {
         answered = true;
         needed = done !== false;
         if (changed || !needed) document.documentElement.classList.toggle('mini-flat', needed);
         told.splice(0).forEach((f) => f());
-        // The first answer tells what the shell paints: the next ask may leave rows out.
-        if (needed && top === 0 && rowsAbove(root) > 0) schedule();
+        // The first answer tells what the shell paints: the next ask may leave rows and columns out.
+        if (needed && cut.top === 0 && cut.end === 0 && (rowsAbove(root) > 0 || columnsAfter(root) > 0)) schedule();
         return needed;
       },
       () => false,
@@ -177,7 +200,7 @@ export function repaintWholeOnChange(
       observer.disconnect();
       window.removeEventListener('resize', drawn);
       if (settle) clearTimeout(settle);
-      if (beating) void ask(0, 0).catch(() => undefined);
+      if (beating) void ask({ top: 0, end: 0 }, 0).catch(() => undefined);
       beating = null;
     },
   };
