@@ -81,12 +81,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 // window: the log says which window and why, as WebKit told it.
 const char* termination_reason(WebKitWebProcessTerminationReason reason) {
   switch (reason) {
-    case WEBKIT_WEB_PROCESS_CRASHED:
-      return "crashed";
-    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
-      return "exceeded its memory limit";
-    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
-      return "was ended by the shell";
+    case WEBKIT_WEB_PROCESS_CRASHED: return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "exceeded its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "was ended by the shell";
   }
   return "ended";
 }
@@ -254,8 +251,8 @@ WebKitWebView* create_web_view(WebKitWebContext* context, std::string_view label
                         delete_boxed<Entry>, GConnectFlags(0));
   g_object_unref(manager);  // the view holds it
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-  g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-                        new std::string(label), delete_boxed<std::string>, GConnectFlags(0));
+  g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), new std::string(label),
+                        delete_boxed<std::string>, GConnectFlags(0));
   g_signal_connect_data(view, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_changed),
                         new std::string(label), delete_boxed<std::string>, GConnectFlags(0));
   return view;
