@@ -266,7 +266,7 @@ def set_widget(app, desktop, enabled):
     time.sleep(2)  # the widget's window settles (drawn, or its web process idle)
 
 
-RENDERS = "return Object.assign({provider: 0}, window.__vantoryRenders || {});"
+RENDERS = "return (window.__vantoryRenders || {provider: 0}).provider;"
 
 
 def provider_renders(app, windows):
@@ -366,9 +366,8 @@ def run(label, desktop, cloud, host, build, app_bin, seed, cpu_seconds):
         before = provider_renders(app, windows)
         print_cpu("tracking, widget off", cpu_seconds, *cpu_share(app, cpu_seconds))
         after = provider_renders(app, windows)
-        print("  renders a second over that figure, by window and part: " +
-              "; ".join(f"{name}: " + ", ".join(f"{part} {(n - before[name].get(part, 0)) / cpu_seconds:.2f}"
-                                                for part, n in sorted(after[name].items())) for name in windows))
+        print("  tracking providers' renders a second over that figure: " +
+              ", ".join(f"{name} {(after[name] - before[name]) / cpu_seconds:.2f}" for name in windows))
         set_widget(app, desktop, True)
         print_cpu("tracking, widget on (lit)", cpu_seconds, *cpu_share(app, cpu_seconds))
     finally:

@@ -25,7 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_dashboard import open_from_tray, process_label, seed_typical, set_widget  # noqa: E402
-from bench_desktop import cpu_by_thread, process_tree  # noqa: E402
+from bench_desktop import cpu_over, process_tree  # noqa: E402
 from bench_floor import print_floor  # noqa: E402
 from runner import afternoon_zone, bench_arguments, bench_builds, bench_stage, load_average  # noqa: E402
 from signed_in_device import signed_in_device  # noqa: E402
@@ -92,26 +92,21 @@ def sample(app, desktop, seconds):
     window = desktop.windows_named("Vantory Dashboard")
     if window:
         with DamageCounter(desktop.env["DISPLAY"], window[0]) as damage:
-            used, by_pid, by_thread = cpu_by_thread(root, seconds)
+            used, by_pid = cpu_over(root, seconds)
         drawn = damage.summary(seconds)
         drawn_mpx = damage.pixels / seconds / 1e6
     else:
-        used, by_pid, by_thread = cpu_by_thread(root, seconds)
+        used, by_pid = cpu_over(root, seconds)
         drawn, drawn_mpx = "the window not found", None
     cpu = {}
     for p, spent in by_pid.items():
         name = process_label(p, root)
         cpu[name] = cpu.get(name, 0) + 100 * spent / seconds
-    # Each thread's share by its process and name (a process's first thread is "main").
-    threads = {}
-    for (p, tid), (name, spent) in by_thread.items():
-        key = f"{process_label(p, root)} {'main' if tid == p else name}"
-        threads[key] = threads.get(key, 0) + 100 * spent / seconds
     kinds = "; ".join(f"{process_label(p, root)} " + "/".join(f"{v / 1024:.0f}" for v in anonymous_by_kind(p).values())
                       for p in process_tree(root) if process_label(p, root) in ("app", "web"))
     nodes = app.driver.execute("return document.getElementsByTagName('*').length;")
     return (100 * used / seconds, cpu, memory_by_process(root), f"{kinds}; the dashboard's elements {nodes}",
-            drawn, drawn_mpx, threads)
+            drawn, drawn_mpx)
 
 
 def start_day(desktop, cloud, host, app_bin, shots, label):
@@ -177,7 +172,6 @@ def main():
     figures = {build: [] for build, _ in builds}
     memory = {build: [] for build, _ in builds}
     drawn = {build: [] for build, _ in builds}
-    by_thread = {build: [] for build, _ in builds}
     with stage:
         print(f"load average at the start: {load_average()}")
         if args.floor:
@@ -193,9 +187,8 @@ def main():
                           f"{'shown' if popup else 'hidden'}, the widget off ==", flush=True)
                     began = time.monotonic()
                     while time.monotonic() - began < args.minutes * 60:
-                        share, cpu, mem, kinds, drawing, mpx, threads = sample(app, stage.desktop, args.sample)
+                        share, cpu, mem, kinds, drawing, mpx = sample(app, stage.desktop, args.sample)
                         figures[build].append(share)
-                        by_thread[build].append(threads)
                         memory[build].append((round_, (time.monotonic() - began) / 60, mem))
                         if mpx is not None:
                             drawn[build].append(mpx)
@@ -215,12 +208,6 @@ def main():
                 print(f"{build}: drawn on the dashboard's X window while tracking, {len(drawn[build])} samples: "
                       f"{min(drawn[build]):.3f} / {statistics.median(drawn[build]):.3f} / {max(drawn[build]):.3f} "
                       "Mpx a second (min / median / max)")
-            if by_thread[build]:
-                names = {n for t in by_thread[build] for n in t}
-                means = {n: statistics.mean(t.get(n, 0) for t in by_thread[build]) for n in names}
-                top = sorted(means.items(), key=lambda x: -x[1])[:8]
-                print(f"{build}: by thread, mean % of a core over the samples: "
-                      + ", ".join(f"{n} {v:.2f}" for n, v in top))
             for round_ in range(args.rounds):
                 got = [(at, mem) for r, at, mem in memory[build] if r == round_]
                 if got:

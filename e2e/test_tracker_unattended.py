@@ -81,10 +81,9 @@ class Unattended(test_tracker.TrackerRoads):
         print(f"\nFIGURE hidden 90 s: {len(snaps)} snapshots in the dashboard, largest gap {max(gaps):.0f} ms, "
               f"{len(heartbeats)} stored heartbeats, duration {row['duration']} s, wall {wall:.1f} s", file=sys.stderr)
         self.assertTrue(all(s["from"] == "main" and s["tracking"] for s in snaps), snaps[:3])
-        # The dashboard hears when what it draws changes beyond its counters running on, and at least
-        # every 15 s as a sign of life; the load of the machine may delay one a little.
-        self.assertGreaterEqual(len(snaps), 6, "a sign of life at least every 15 s")
-        self.assertLessEqual(max(gaps), 16_500, "a sign of life at least every 15 s")
+        # About one a second (a hidden page throttled to 2 s ticks would give 45); the load of the machine may
+        # delay a few.
+        self.assertGreaterEqual(len(snaps), 60, "about one snapshot a second")
         self.assertGreaterEqual(len(heartbeats), 3, f"heartbeats stored while hidden: {heartbeats}")
         self.assertEqual([h[0] for h in heartbeats], sorted(h[0] for h in heartbeats))
         self.assertEqual(len(self.rows()), 1, "one entry: no suspend stopped and restarted it")

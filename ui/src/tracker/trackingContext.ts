@@ -1,5 +1,5 @@
 // What every window's tracking provider offers its screens.
-import { createContext, useContext, useEffect, useMemo, useSyncExternalStore } from 'react';
+import { createContext, useContext, useMemo, useSyncExternalStore } from 'react';
 import type { Project, TimeEntry } from '../kit/data/records';
 import type { StopOptions } from './engine/timeTracker';
 import type { IdleChoice, IdleOrigin, IdleReturnMode, IdleReturnOffer } from './idle/idleReturn';
@@ -160,13 +160,6 @@ export const LIVE_KEYS = [
 ] as const satisfies readonly (keyof TimeTrackingValue)[];
 type LiveKey = (typeof LIVE_KEYS)[number];
 
-/** The value's figures that move with the clock while tracking. */
-export type LiveFigures = Pick<
-  TimeTrackingValue,
-  | 'liveSessionSeconds' | 'liveTotalSeconds' | 'liveProductiveSeconds' | 'liveIdleSeconds' | 'liveBreakSeconds' | 'liveLastTickMs'
-  | 'sessionDuration' | 'productiveTime' | 'idleTime' | 'breakTime' | 'totalTime' | 'productivityPercentage'
->;
-
 /**
  * The part of the tracking value that changes only when the entry, the
  * project, the state or a setting does: a reader of it alone is not woken by
@@ -179,40 +172,11 @@ export type SteadyTracking = Omit<TimeTrackingValue, LiveKey> & {
   readLive: () => TimeTrackingValue;
   /** Calls back after each render of the provider that brought a new whole value; answers the release. */
   subscribeLive: (listener: () => void) => () => void;
-  /** The live figures at a moment, run on from the provider's last render without one. */
-  liveAt: (ms: number) => LiveFigures;
-  /** What the live figures show at a moment, as a key: equal keys, equal figures (see useTrackerTick). */
-  liveFaceAt: (ms: number) => string;
 };
 
 export const SteadyTrackingContext = createContext<SteadyTracking | null>(null);
 
-/**
- * Told by each reader of the whole value while it is mounted (true, then false), where the provider
- * keeps its moving figures moving only while one reads them (the dashboard's: its own parts read the
- * counters through their bridge).
- */
-export const LiveReadersContext = createContext<((reading: boolean) => void) | null>(null);
-
-function useNoteLiveReader(): void {
-  const note = useContext(LiveReadersContext);
-  useEffect(() => {
-    if (!note) return;
-    note(true);
-    return () => note(false);
-  }, [note]);
-}
-
 export function useTimeTracking(): TimeTrackingValue {
-  useNoteLiveReader();
-  return useTrackingValueAsRendered();
-}
-
-/**
- * The whole value as the provider last rendered it, for a reader that works its moving figures
- * out itself (the dashboard's live bridge): the provider is not kept stepping for it.
- */
-export function useTrackingValueAsRendered(): TimeTrackingValue {
   const ctx = useContext(TimeTrackingContext);
   if (!ctx) throw new Error('useTimeTracking must be used within a TimeTrackingProvider');
   return ctx;
@@ -231,7 +195,6 @@ export function useSteadyTracking(): SteadyTracking {
  * that shows minutes is not drawn again on every second.
  */
 export function useLiveFigure<T extends string | number | boolean | null>(pick: (t: TimeTrackingValue) => T): T {
-  useNoteLiveReader();
   const steady = useSteadyTracking();
   return useSyncExternalStore(steady.subscribeLive, () => pick(steady.readLive()));
 }
@@ -242,15 +205,13 @@ const LIVE_KEY_SET: ReadonlySet<string> = new Set(LIVE_KEYS);
 export function steadyPart(
   value: TimeTrackingValue,
   liveDayKey: string,
-  live: Pick<SteadyTracking, 'readLive' | 'subscribeLive' | 'liveAt' | 'liveFaceAt'>,
+  live: Pick<SteadyTracking, 'readLive' | 'subscribeLive'>,
 ): SteadyTracking {
   const out: Record<string, unknown> = {};
   for (const [k, v] of Object.entries(value)) if (!LIVE_KEY_SET.has(k)) out[k] = v;
   out.liveDayKey = liveDayKey;
   out.readLive = live.readLive;
   out.subscribeLive = live.subscribeLive;
-  out.liveAt = live.liveAt;
-  out.liveFaceAt = live.liveFaceAt;
   return out as SteadyTracking;
 }
 

@@ -1,15 +1,11 @@
 // Writes the tracker window's snapshot into the dashboard stores on every
-// render, and steps the live counters on its own between snapshots. It renders
-// nothing.
+// render. It renders nothing.
 import { createContext, useContext, useEffect, useState, useSyncExternalStore } from 'react';
 import { useNotes, useProjects, useRecords } from '../../kit/data/hooks';
 import { dashboardState, liveCounters } from '../../kit/data/dashboardStores';
 import { computeLive } from '../../kit/relay/liveModel';
 import type { TrackingSource } from '../../kit/relay/trackingSource';
-import { liveSnapshotAt, useContextSnapshot, useFocusFrom } from './trackingContextSource';
-import { useSteadyTracking } from '../../tracker/trackingContext';
-import { useTrackerTick } from '../../tracker/live/useTrackerTick';
-import { noteRender } from '../../tracker/live/renderCount';
+import { useContextSnapshot } from './trackingContextSource';
 
 /** A source given to the app (tests, benchmarks) instead of the window's tracking context. */
 export const TrackingSourceContext = createContext<TrackingSource | null>(null);
@@ -17,23 +13,11 @@ export const TrackingSourceContext = createContext<TrackingSource | null>(null);
 const noSubscribe = () => () => {};
 const MINUTE_MS = 60_000;
 
-const noFlush = () => false;
-
-/**
- * The snapshot the dashboard draws. From the window's tracking context: its figures at the bridge's
- * own steps, one at each moment they change. The provider renders only when the state, the entry or
- * a snapshot from the tracker window does, so a second of tracking renders this bridge and the
- * readers of the counters it moves, not the provider and every reader of its value.
- */
 function useSnapshot() {
   const source = useContext(TrackingSourceContext);
-  const { snapshot: fromContext, context } = useContextSnapshot();
-  const steady = useSteadyTracking();
-  const tick = useTrackerTick(fromContext.isTracking, noFlush, 'dashboard', steady.liveFaceAt, true);
-  const focusFrom = useFocusFrom(context);
+  const fromContext = useContextSnapshot().snapshot;
   const fromSource = useSyncExternalStore(source ? source.subscribe : noSubscribe, () => source?.get() ?? null);
-  if (fromSource) return fromSource;
-  return fromContext.isTracking ? liveSnapshotAt(context, steady.liveAt(Math.max(tick, Number(context.liveLastTickMs) || 0)), focusFrom) : fromContext;
+  return fromSource ?? fromContext;
 }
 
 /**
@@ -63,7 +47,6 @@ export function useCountersClock(now: () => number = Date.now): number {
 }
 
 export function DashboardLiveBridge() {
-  noteRender('bridge');
   const snapshot = useSnapshot();
   const { active } = useProjects();
   const { records } = useRecords('today');

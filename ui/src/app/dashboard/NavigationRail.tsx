@@ -11,7 +11,6 @@ import { formatClock24 } from '../../kit/services/timeFormat';
 import type { SessionRecord } from '../../kit/data/sessionRecord';
 import { useBreakClock } from './railBreak';
 import { useDrawnLater } from './laterFrame';
-import { noteRender } from '../../tracker/live/renderCount';
 import { candleStage, longClock, miniClock, techniqueLong, techniqueShort, timeLeftText } from './railTexts';
 
 const MAIN = [
@@ -22,7 +21,6 @@ const MAIN = [
 ];
 
 export function RailSessionWidget({ expanded, openSession }: { expanded: boolean; openSession: (record: SessionRecord) => void }) {
-  noteRender('rail session');
   const live = useDashboardLive();
   const today = currentDayKey();
   const { records } = useRecords('today');

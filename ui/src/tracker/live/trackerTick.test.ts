@@ -2,7 +2,7 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LiveBaseline } from './liveCounters';
 import { faceAt, hiddenFaceAt, type FaceInputs, type HiddenFaceInputs } from '../provider/providerValue';
-import { HELD_INPUT_MS, nextFaceChange, useTrackerTick } from './useTrackerTick';
+import { HELD_INPUT_MS, nextFaceChange, SNAPSHOT_LEADS_MS, useTrackerTick } from './useTrackerTick';
 
 // A session started at 09:00:00.600 local time, anchored at 09:00:00.300, the user last active at 09:00:00.900.
 const day = new Date(2026, 11, 18, 9, 0, 0).getTime();
@@ -121,26 +121,33 @@ describe("the tracking provider's tick", () => {
     expect(result.current).toBe(day + 1_000 + HELD_INPUT_MS);
   });
 
-  it('a window that follows snapshots steps on its own as its counters turn, a snapshot taken in between putting nothing off', () => {
+  it("led by the tracker window's snapshots, takes no step of its own while they come, and steps once they stop", () => {
     const face = (ms: number) => String(Math.floor(ms / 1000));
     const flush = vi.fn(() => false);
-    const { result, rerender } = renderHook(() => useTrackerTick(true, flush, 'dashboard', face, true));
-    act(() => void vi.advanceTimersByTime(1_000));
-    expect(result.current).toBe(day + 1_000);
-    // A snapshot drawn half a second in (its own render) leaves the next step on the second.
-    act(() => void vi.advanceTimersByTime(500));
-    rerender();
-    act(() => void vi.advanceTimersByTime(499));
-    expect(result.current).toBe(day + 1_000);
+    const ledBy = { current: day };
+    const { result, rerender } = renderHook(() => useTrackerTick(true, flush, 'dashboard', face, ledBy));
+    const looks = flush.mock.calls.length;
+    // A snapshot a second, each drawn in a render of its own.
+    for (let i = 1; i <= 10; i++) {
+      act(() => void vi.advanceTimersByTime(1_000));
+      ledBy.current = Date.now();
+      rerender();
+    }
+    expect(flush.mock.calls.length).toBe(looks);
+    // The snapshots stop: the window's own steps take over when their lead runs out.
+    act(() => void vi.advanceTimersByTime(SNAPSHOT_LEADS_MS - 1));
+    expect(flush.mock.calls.length).toBe(looks);
     act(() => void vi.advanceTimersByTime(1));
-    expect(result.current).toBe(day + 2_000);
+    expect(result.current).toBe(day + 10_000 + SNAPSHOT_LEADS_MS);
+    act(() => void vi.advanceTimersByTime(1_000));
+    expect(result.current).toBe(day + 12_000);
   });
 
-  it('a hidden window that follows snapshots takes no step, and renders at once with the true time when shown', () => {
+  it('a hidden window led by snapshots takes no step, and renders at once with the true time when shown', () => {
     const visibility = vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
     const face = (ms: number) => String(Math.floor(ms / 1000));
     const flush = vi.fn(() => false);
-    const { result } = renderHook(() => useTrackerTick(true, flush, 'dashboard', face, true));
+    const { result } = renderHook(() => useTrackerTick(true, flush, 'dashboard', face, { current: 0 }));
     const looks = flush.mock.calls.length;
     act(() => void vi.advanceTimersByTime(60_000));
     expect(flush.mock.calls.length).toBe(looks);

@@ -1,6 +1,6 @@
 // The tracking provider's clock: while tracking, the time its live counters
 // are drawn at, with the held input shown on each step.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type MutableRefObject } from 'react';
 import { onEverySecond } from '../engine/secondBeat';
 import { watchFocusDue } from '../focus/focusLifecycle';
 import { isPageHidden, watchPageVisibility } from '../pageVisibility';
@@ -76,9 +76,13 @@ export function nextFaceChange(face: FaceAt, drawn: string, from: number, limit 
   return changed;
 }
 
+/** How long after a snapshot from the tracker window a window led by them takes no step of its own. */
+export const SNAPSHOT_LEADS_MS = 1_500;
+
 /**
- * `follows`: a window that follows the tracker window's snapshots (the dashboard); its counters run
- * on between them, on its own steps, and hidden it takes none.
+ * `ledBy`: for a window whose face the tracker window's snapshots move, the time of the last
+ * one drawn; while they come (one a second) its own steps only show held input, and its next
+ * step of its own waits for the snapshots to stop.
  * `hiddenFaceAt`: what the window's own work reads of the clock while it is hidden; a hidden
  * step renders only when it changes (or held input is shown). Without it, hidden steps follow
  * `faceAt`.
@@ -90,7 +94,7 @@ export function useTrackerTick(
   flushActivity: () => boolean,
   role: string,
   faceAt: FaceAt,
-  follows?: boolean,
+  ledBy?: MutableRefObject<number>,
   hiddenFaceAt?: FaceAt,
   watchHeld?: (wake: () => void) => () => void,
 ): number {
@@ -117,11 +121,16 @@ export function useTrackerTick(
       drawn.current = now;
       setTick(now);
     };
+    const leads = (now: number) => ledBy !== undefined && now - ledBy.current < SNAPSHOT_LEADS_MS;
     const step = (always: boolean) => {
       // Input shown with the step is drawn at the step's time, so the countdown it restarts reads from now.
       const held = flushActivity();
       heldDue = Infinity;
       const now = Date.now();
+      if (!always && leads(now)) {
+        if (held) draw(now);
+        return;
+      }
       if (always || held || face(now) !== face(drawn.current)) draw(now);
     };
     const onStep = () => step(false);
@@ -140,10 +149,12 @@ export function useTrackerTick(
       const now = Date.now();
       stepAt(nextFaceChange(face, face(drawn.current), now), now, plan);
     };
-    // Shown: the moment the drawn face changes.
+    // Shown: the moment the drawn face changes; led by snapshots, the moment they would have stopped.
     const planShown = () => {
       const now = Date.now();
-      stepAt(Math.min(nextShownStep(face, face(drawn.current), now), heldDue), now, planShown);
+      const lapse = ledBy ? ledBy.current + SNAPSHOT_LEADS_MS : 0;
+      const at = lapse > now ? lapse : nextShownStep(face, face(drawn.current), now);
+      stepAt(Math.min(at, heldDue), now, planShown);
     };
     const wake = () => {
       heldDue = Math.min(heldDue, Date.now() + HELD_INPUT_MS);
@@ -163,9 +174,9 @@ export function useTrackerTick(
       disarm();
       const hidden = isPageHidden();
       // A hidden widget (switched off) draws nothing and runs nothing on the tick: it rests until shown.
-      // So does a hidden window that follows snapshots (the dashboard): it holds the last one and
-      // takes it in when shown, and nothing of it reads the clock meanwhile.
-      if (hidden && (role === 'mini' || follows)) return;
+      // So does a hidden window led by snapshots (the dashboard): it holds the last one and takes it
+      // in when shown, and nothing of it reads the clock meanwhile.
+      if (hidden && (role === 'mini' || ledBy)) return;
       face = hidden ? (hiddenFaceAt ?? faceAt) : faceAt;
       if (hidden && hiddenFaceAt) {
         // One timer for the moment the face changes, planned again when what it reads moves.
@@ -187,7 +198,7 @@ export function useTrackerTick(
       disarm();
       release();
     };
-  }, [isTracking, flushActivity, role, faceAt, follows, hiddenFaceAt, watchHeld]);
+  }, [isTracking, flushActivity, role, faceAt, ledBy, hiddenFaceAt, watchHeld]);
   // A render moves what the face reads (the anchors, the goal, the focus session's figures, a snapshot).
   useEffect(() => replan.current?.());
   return tick;

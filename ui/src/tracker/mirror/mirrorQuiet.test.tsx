@@ -34,11 +34,11 @@ describe('a follower of the live snapshot, when they stop', () => {
     window.history.replaceState(null, '', '/');
   });
 
-  // Store reads after the last snapshot, at each of these seconds: each follower hears from the
-  // tracker window at least every 15 s and waits out two of those.
+  // Store reads after the last snapshot, at each of these seconds: the widget hears from the
+  // tracker window at least every 15 s and waits out two of those; the dashboard, once a second, three.
   it.each<['mini' | 'dashboard', [number, number][]]>([
     ['mini', [[3, 0], [20, 0], [32, 0], [33, 1], [35, 2], [39, 4]]],
-    ['dashboard', [[3, 0], [20, 0], [32, 0], [33, 1], [35, 2], [39, 4]]],
+    ['dashboard', [[2, 0], [3, 1], [5, 2], [9, 4]]],
   ])('the %s reads the store itself only once they are quiet', async (view, table) => {
     mount(view);
     await act(async () => void (await vi.advanceTimersByTimeAsync(0)));

@@ -2,15 +2,14 @@
 // live snapshot, and read the store themselves when snapshots stop. A hidden
 // window (the widget turned off) gets no snapshots: shown again, it takes in the
 // last one it kept, asks the tracker window for a fresh one and reads the store.
-// Each hears only when what it draws changes (and now and then while nothing
-// does), and takes the snapshots for stopped once two signs of life are missed.
+// The widget hears only when what it draws changes (and now and then while
+// nothing does), so it waits longer before it takes the snapshots for stopped.
 import { useEffect, useRef, type Dispatch, type SetStateAction } from 'react';
 import { localData } from '../../kit/data/localData';
 import type { Project, TimeEntry } from '../../kit/data/records';
 import { emitTo, FROM_TRACKER_WINDOW, isInsideShell, listenFrom, WIDGET_WINDOW } from '../../kit/shell';
 import { readEntryParams } from '../../kit/shell/roles';
-import type { WidgetSnapshotPace } from './widgetFace';
-import { SNAPSHOT_QUIET_MS } from './snapshotGate';
+import { WIDGET_SNAPSHOT_QUIET_MS, type WidgetSnapshotPace } from './widgetFace';
 import type { LiveStatus } from '../live/liveCounters';
 import { isPageHidden, watchPageVisibility } from '../pageVisibility';
 import { isFinishedEntry, totalsOfEntries, type Totals } from '../totals/totals';
@@ -20,6 +19,8 @@ export const LIVE_SNAPSHOT_EVENT = 'tracking:live-snapshot';
 /** A follower shown again asks the tracker window for a snapshot (a hidden one gets none). */
 export const SNAPSHOT_REQUEST_EVENT = 'tracking:snapshot-request';
 const POLL_MS = 2_000;
+/** Snapshots quiet this long: the follower reads the store itself. */
+export const SNAPSHOT_QUIET_MS = 3_000;
 const AWAY_AFTER_IDLE_S = 60;
 
 // The widget's pace, kept for its next ask too (the tracker window forgets it with the window).
@@ -120,7 +121,8 @@ export function useAuxiliaryMirror({
 
   useEffect(() => {
     if (!enabled) return;
-    const quiet = () => Date.now() - lastSnapshotAt.current >= SNAPSHOT_QUIET_MS;
+    const quietMs = readEntryParams().view === WIDGET_WINDOW ? WIDGET_SNAPSHOT_QUIET_MS : SNAPSHOT_QUIET_MS;
+    const quiet = () => Date.now() - lastSnapshotAt.current >= quietMs;
     void refreshProjects();
     const s = () => setters.current;
     let held: Partial<LiveTrackingSnapshot> | null = null;
@@ -199,7 +201,7 @@ export function useAuxiliaryMirror({
     const look = () => {
       timer = null;
       if (quiet()) void poll();
-      const wait = quiet() ? POLL_MS : lastSnapshotAt.current + SNAPSHOT_QUIET_MS - Date.now();
+      const wait = quiet() ? POLL_MS : lastSnapshotAt.current + quietMs - Date.now();
       timer = setTimeout(look, Math.max(wait, 0));
     };
     const polling = (on: boolean) => {

@@ -1,9 +1,48 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { liveCounters, reanchor, type LiveBaseline } from '../live/liveCounters';
-import { engineSnapshots, T0, type Step } from '../../testing/engineSeconds';
+import { liveCounters, reanchor, type LiveBaseline, type LiveStatus } from '../live/liveCounters';
 import type { LiveTrackingSnapshot } from '../trackingContext';
-import { candleStage, createWidgetSnapshotGate, paceOf, widgetSnapshotFace, type WidgetSnapshotPace } from './widgetFace';
-import { SNAPSHOT_KEEP_MS } from './snapshotGate';
+import { candleStage, createWidgetSnapshotGate, paceOf, widgetSnapshotFace, WIDGET_SNAPSHOT_KEEP_MS, type WidgetSnapshotPace } from './widgetFace';
+
+// One second of the tracker window's engine: what changes from that second on.
+interface Step {
+  status?: LiveStatus;
+  tracking?: boolean;
+  entry?: string;
+  project?: string;
+  templateBreak?: boolean;
+  /** A focus session's break counting down from this many seconds. */
+  focusBreak?: number;
+}
+
+const T0 = Date.parse('2026-03-02T09:00:00.000Z');
+
+/** The engine's snapshots, one a second for `seconds`, from `start` seconds already tracked today. */
+function engineSnapshots(seconds: number, start: number, goal: number, steps: Record<number, Step>): Partial<LiveTrackingSnapshot>[] {
+  const out: Partial<LiveTrackingSnapshot>[] = [];
+  let state: Required<Omit<Step, 'focusBreak'>> & { focusLeft: number | null } = {
+    status: 'active', tracking: true, entry: 'e1', project: 'p1', templateBreak: false, focusLeft: null,
+  };
+  const totals = { productive: start, idle: 0, breakTime: 0 };
+  for (let k = 0; k < seconds; k++) {
+    const step = steps[k];
+    if (step) state = { ...state, ...step, focusLeft: step.focusBreak ?? (step.status || step.entry ? null : state.focusLeft) };
+    if (k > 0 && state.tracking) {
+      if (state.templateBreak || state.focusLeft !== null) totals.breakTime += 1;
+      else if (state.status === 'active') totals.productive += 1;
+      else totals.idle += 1;
+    }
+    if (state.focusLeft !== null && k > 0 && !step?.focusBreak) state.focusLeft = Math.max(0, state.focusLeft - 1);
+    out.push({
+      isTracking: state.tracking, activityStatus: state.status, entryId: state.tracking ? state.entry : null, entryType: 'work',
+      projectId: state.tracking ? state.project : null, sessionStart: state.tracking ? '2026-03-02T08:00:00.000Z' : null,
+      productiveTime: totals.productive, idleTime: totals.idle, breakTime: totals.breakTime, dailyGoalHours: goal,
+      templateBreakActive: state.templateBreak,
+      focusSessionInfo: state.focusLeft === null ? null : { sessionState: 'break', blockCountdownSeconds: state.focusLeft, sessionSeconds: 1000 + k },
+      lastActivityAt: new Date(T0 + k * 1000).toISOString(),
+    });
+  }
+  return out;
+}
 
 /** What the widget draws from the snapshots it took in, as its provider runs its counters on between them. */
 function widgetView() {
@@ -78,7 +117,7 @@ describe('the snapshots the widget gets', () => {
     expect(gate.pass(b, JSON.stringify(b))).toBe(false);
     gate.pace('second');
     expect(gate.pass(b, JSON.stringify(b))).toBe(true);
-    vi.advanceTimersByTime(SNAPSHOT_KEEP_MS);
+    vi.advanceTimersByTime(WIDGET_SNAPSHOT_KEEP_MS);
     gate.pace('face');
     expect(gate.pass(b, JSON.stringify(b))).toBe(true);
   });

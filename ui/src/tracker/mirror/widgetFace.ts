@@ -1,9 +1,10 @@
 // What the widget draws of the tracker window's live snapshot. The snapshot
 // moves every second while tracking, but the widget shows minutes: the tracker
 // window sends it one when what it draws changes, each second only while a
-// message on it shows the figures (see snapshotGate.ts).
+// message on it shows the figures, and otherwise now and then as a sign that
+// the tracker window is there. Between snapshots the widget's counters run on
+// from the last one, as they do between any two.
 import type { LiveTrackingSnapshot } from '../trackingContext';
-import { createSnapshotGate } from './snapshotGate';
 
 /** The candle's stage for today's seconds against the goal: 1 to 9, twelve steps to the goal. */
 export function candleStage(totalSeconds: number, goalHours: number): number {
@@ -31,6 +32,11 @@ export function widgetSnapshotFace(s: Partial<LiveTrackingSnapshot>): string {
   ]);
 }
 
+/** How often the widget hears from the tracker window while nothing it draws changes. */
+export const WIDGET_SNAPSHOT_KEEP_MS = 15_000;
+/** Snapshots quiet this long: the widget reads the store itself (two sign-of-life snapshots missed). */
+export const WIDGET_SNAPSHOT_QUIET_MS = 2 * WIDGET_SNAPSHOT_KEEP_MS + 3_000;
+
 /** What the widget asks of the snapshot: each second while its figures show to the second, else its face. */
 export type WidgetSnapshotPace = 'second' | 'face';
 
@@ -38,12 +44,29 @@ export function paceOf(payload: unknown): WidgetSnapshotPace {
   return payload && typeof payload === 'object' && (payload as { each?: unknown }).each === 'second' ? 'second' : 'face';
 }
 
-/** Which of the tracker window's snapshots go to the widget: its face's changes, or each second at its ask. */
-export function createWidgetSnapshotGate({ now, repeatMs, keepMs }: { now: () => number; repeatMs?: number; keepMs?: number }) {
-  const gate = createSnapshotGate({ now, face: widgetSnapshotFace, repeatMs, keepMs });
+/**
+ * Which of the tracker window's snapshots go to the widget. `repeatMs`: at the
+ * pace of seconds, a snapshot that repeats the last one sent goes only this
+ * long after it (as for the dashboard).
+ */
+export function createWidgetSnapshotGate({ now, repeatMs, keepMs = WIDGET_SNAPSHOT_KEEP_MS }: { now: () => number; repeatMs: number; keepMs?: number }) {
+  let last: { key: string; at: number } | null = null;
+  let pace: WidgetSnapshotPace = 'face';
   return {
-    pass: gate.pass,
-    pace: (next: WidgetSnapshotPace) => gate.each(next === 'second'),
-    forget: gate.forget,
+    /** Whether the widget gets this snapshot (`text`: its JSON); noted as sent when it does. */
+    pass(snapshot: Partial<LiveTrackingSnapshot>, text: string): boolean {
+      const key = pace === 'second' ? `s${text}` : `f${widgetSnapshotFace(snapshot)}`;
+      const at = now();
+      if (last && last.key === key && at - last.at < (pace === 'second' ? repeatMs : keepMs)) return false;
+      last = { key, at };
+      return true;
+    },
+    pace(next: WidgetSnapshotPace): void {
+      pace = next;
+    },
+    /** The widget reported in (shown again, or ready): its next snapshot goes whatever it repeats. */
+    forget(): void {
+      last = null;
+    },
   };
 }

@@ -19,7 +19,6 @@ import { EMPTY_VIEW, showsReported, useEngineView, viewSetters, type TrackerView
 import {
   dispatchFocusSessionAction,
   keepIfSame,
-  LiveReadersContext,
   sendRuleNotification,
   steadyPart,
   SteadyTrackingContext,
@@ -144,24 +143,21 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
       face.current ? hiddenFaceAt({ ...face.current, ...hiddenInputs.current, focus: currentFocusDue() }, ms) : '',
     [],
   );
-  // The dashboard follows the tracker window's snapshot, which comes when what it draws changes
-  // beyond its counters running on: each one is drawn in the render that takes it in. Its counters
-  // step on their own between them, outside this render: the dashboard's parts read them at their
-  // bridge's own steps (`liveAt`), so the provider's own tick there waits for the day to turn,
-  // and steps with the counters only while a reader of its whole value is mounted.
+  // The dashboard follows the tracker window's snapshot, one a second: each one moves its face
+  // (one render a second), and its own steps wait while they come (else the counters would flip
+  // on their own phases too, a second render and repaint each second).
   const followsSnapshots = role === 'dashboard';
-  const dayFaceAt = useCallback((ms: number) => todayKey(ms), []);
-  const [wholeValueReaders, setWholeValueReaders] = useState(0);
-  const noteLiveReader = useCallback((reading: boolean) => setWholeValueReaders((n) => n + (reading ? 1 : -1)), []);
+  const snapshotAt = useRef(0);
   const [snapshotTick, setSnapshotTick] = useState(0);
   const drawSnapshot = useCallback(
     (atMs: number) => {
+      snapshotAt.current = atMs;
       flushActivity();
       setSnapshotTick((drawnAt) => snapshotTime(drawnAt, atMs, trackingRef.current));
     },
     [flushActivity],
   );
-  const stepTick = useTrackerTick(isTracking, flushActivity, role, followsSnapshots && wholeValueReaders === 0 ? dayFaceAt : shownFaceAt, followsSnapshots, isMain ? workFaceAt : undefined, watchHeld);
+  const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, followsSnapshots ? snapshotAt : undefined, isMain ? workFaceAt : undefined, watchHeld);
   noteProviderRender();
   const tick = Math.max(stepTick, snapshotTick);
 
@@ -487,12 +483,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     liveListeners.current.add(listener);
     return () => void liveListeners.current.delete(listener);
   }, []);
-  const liveAt = useCallback((ms: number) => {
-    const entry = entryRef.current;
-    const start = entry ? Date.parse(entry.start_time) : NaN;
-    return liveFigures(liveCounters(baselineRef.current!, ms, Number.isFinite(start) ? start : null, Boolean(entry?.is_active)), ms);
-  }, []);
-  const liveReaders = useMemo(() => ({ readLive, subscribeLive, liveAt, liveFaceAt: shownFaceAt }), [readLive, subscribeLive, liveAt, shownFaceAt]);
+  const liveReaders = useMemo(() => ({ readLive, subscribeLive }), [readLive, subscribeLive]);
 
   const idleCountdown = idleCountdownAt({ isTracking, anchor, idleThresholdSeconds }, tick);
   const state = keepIfSame(shown.current.state, trackingState({
@@ -563,10 +554,9 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   useEffect(() => {
     for (const listener of [...liveListeners.current]) listener();
   }, [value]);
-  const tree = (
+  return (
     <SteadyTrackingContext.Provider value={steady}>
       <TimeTrackingContext.Provider value={value}>{children}</TimeTrackingContext.Provider>
     </SteadyTrackingContext.Provider>
   );
-  return followsSnapshots ? <LiveReadersContext.Provider value={noteLiveReader}>{tree}</LiveReadersContext.Provider> : tree;
 }

@@ -11,7 +11,7 @@ import type { FocusDue } from '../focus/focusLifecycle';
 import { tick, type FocusSession } from '../focus/focusSession';
 import { focusSessionInfoOf } from '../focus/sessionInfo';
 import type { FocusTemplate } from '../focus/templates';
-import type { LiveFigures, LiveTrackingSnapshot, ManualTime, RecentActivityEvent, TrackingState } from '../trackingContext';
+import type { LiveTrackingSnapshot, ManualTime, RecentActivityEvent, TrackingState } from '../trackingContext';
 
 export interface ContextSwitchFigures {
   raw: number;
@@ -216,7 +216,7 @@ export function snapshotTime(drawnAt: number, atMs: number, tracking: boolean): 
   return tracking || todayKey(drawnAt) !== todayKey(atMs) ? atMs : drawnAt;
 }
 
-export function liveFigures(live: LiveCounters, tickMs: number): LiveFigures {
+export function liveFigures(live: LiveCounters, tickMs: number) {
   return {
     liveSessionSeconds: live.session,
     liveTotalSeconds: live.total,

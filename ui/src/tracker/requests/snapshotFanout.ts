@@ -72,3 +72,27 @@ export function createSnapshotFanout({ clock, listeners, send, restMs = WINDOW_L
     },
   };
 }
+
+/**
+ * Which windows get a snapshot that repeats the last one they got: a window
+ * named here gets such a repeat only after `repeatMs`, enough for its mirror
+ * to know the tracker window is there; any other window, and any snapshot
+ * that differs, goes at once.
+ */
+export function createRepeatGate({ now, repeatMs, windows }: { now: () => number; repeatMs: number; windows: readonly string[] }) {
+  const last = new Map<string, { text: string; at: number }>();
+  return {
+    /** Whether `label` gets this snapshot (given as its JSON text); noted as sent when it does. */
+    pass(label: string, text: string): boolean {
+      const before = last.get(label);
+      const at = now();
+      if (windows.includes(label) && before && before.text === text && at - before.at < repeatMs) return false;
+      last.set(label, { text, at });
+      return true;
+    },
+    /** The window reported in (shown again, or ready): its next snapshot goes whatever it repeats. */
+    forget(label: string): void {
+      last.delete(label);
+    },
+  };
+}

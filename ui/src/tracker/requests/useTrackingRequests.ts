@@ -5,13 +5,12 @@ import { useEffect, useRef } from 'react';
 import { localData } from '../../kit/data/localData';
 import type { Project } from '../../kit/data/records';
 import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, WIDGET_WINDOW, type Unlisten } from '../../kit/shell';
-import { LIVE_SNAPSHOT_EVENT, SNAPSHOT_REQUEST_EVENT } from '../mirror/useAuxiliaryMirror';
+import { LIVE_SNAPSHOT_EVENT, SNAPSHOT_QUIET_MS, SNAPSHOT_REQUEST_EVENT } from '../mirror/useAuxiliaryMirror';
 import { useSteadyTracking, type LiveTrackingSnapshot } from '../trackingContext';
 import { breakStep, guardTrackingAction, toggleGuardAction } from './guard';
-import { createSnapshotFanout, trackingStateKey } from './snapshotFanout';
+import { createRepeatGate, createSnapshotFanout, trackingStateKey } from './snapshotFanout';
 import { createWindowPresence } from './windowPresence';
 import { createWidgetSnapshotGate, paceOf } from '../mirror/widgetFace';
-import { createDashboardSnapshotGate } from '../mirror/dashboardFace';
 import { DASHBOARD_READY_EVENT } from '../../cloud/dashboardReady';
 import { systemClock } from '../engine/clock';
 
@@ -142,12 +141,14 @@ export function useTrackingRequests(enabled: boolean) {
     void emitTo('dashboard', 'tracking:active-project', { projectId: activeId }).catch((err) => console.warn('[APP] Unable to sync active project to dashboard window:', err));
   }, [enabled, activeId]);
 
-  // The live snapshot, made every second while a dashboard or a widget exists,
-  // and at once when tracking changes. Which windows exist is read again every
-  // few seconds, and at once when one of them reports in. Each follower gets it
-  // only when what it draws changes beyond its counters running on, and now and
-  // then as a sign of life: the widget shows minutes, and gets each second only
-  // while it asks (a message on it shows the figures).
+  // The live snapshot, every second, in one message to every window while a
+  // dashboard or a widget exists, and at once when tracking changes. Which
+  // windows exist is read again every few seconds, and at once when one of
+  // them reports in. The dashboard gets a snapshot that repeats its last one
+  // only every other second (its mirror reads the store after three quiet
+  // ones): a window whose figures stand still is woken half as often. The
+  // widget shows minutes: it gets a snapshot when what it draws changes, each
+  // second only while it asks (a message on it shows the figures).
   const fanout = useRef<ReturnType<typeof createSnapshotFanout> | null>(null);
   useEffect(() => {
     if (!enabled || !isInsideShell()) return;
@@ -156,10 +157,9 @@ export function useTrackingRequests(enabled: boolean) {
       read: () => invoke<string[]>('plugin:window|get_all_windows'),
       visible: (label) => invoke<boolean>('plugin:window|is_visible', { label }),
     });
-    const widget = createWidgetSnapshotGate({ now: () => Date.now() });
-    const dashboard = createDashboardSnapshotGate({ now: () => Date.now() });
-    const gateOf = (label: string) => (label === WIDGET_WINDOW ? widget : label === 'dashboard' ? dashboard : null);
-    const passes = (label: string, snapshot: LiveTrackingSnapshot, text: string) => gateOf(label)?.pass(snapshot, text) ?? true;
+    const repeats = createRepeatGate({ now: () => Date.now(), repeatMs: SNAPSHOT_QUIET_MS / 2, windows: ['dashboard'] });
+    const widget = createWidgetSnapshotGate({ now: () => Date.now(), repeatMs: SNAPSHOT_QUIET_MS / 2 });
+    const passes = (label: string, snapshot: LiveTrackingSnapshot, text: string) => (label === WIDGET_WINDOW ? widget.pass(snapshot, text) : repeats.pass(label, text));
     const f = createSnapshotFanout({
       // On the window's beat with the engine's second (systemClock).
       clock: systemClock,
@@ -176,7 +176,8 @@ export function useTrackingRequests(enabled: boolean) {
     f.start();
     const reportedIn = (label: string) => {
       windows.noteListener(label);
-      gateOf(label)?.forget();
+      repeats.forget(label);
+      if (label === WIDGET_WINDOW) widget.forget();
       f.sendNow();
     };
     const arrivals: Promise<Unlisten>[] = [

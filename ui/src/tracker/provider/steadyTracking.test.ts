@@ -1,15 +1,10 @@
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { TimeEntry } from '../../kit/data/records';
-import { renderHook } from '@testing-library/react';
-import type { ReactNode } from 'react';
-import {
-  keepIfSame, LIVE_KEYS, LiveReadersContext, steadyPart, SteadyTrackingContext, TimeTrackingContext, useLiveFigure, useTimeTracking, useTrackingValueAsRendered,
-  type LiveFigures, type TimeTrackingValue,
-} from '../trackingContext';
+import { keepIfSame, LIVE_KEYS, steadyPart, type TimeTrackingValue } from '../trackingContext';
 import { sameEntryOr } from '../mirror/useAuxiliaryMirror';
 
 const stopTracking = async () => null;
-const readers = { readLive: () => ({}) as TimeTrackingValue, subscribeLive: () => () => undefined, liveAt: () => ({}) as LiveFigures, liveFaceAt: () => '' };
+const readers = { readLive: () => ({}) as TimeTrackingValue, subscribeLive: () => () => undefined };
 
 // A value as the provider makes it on one second: the same entry and callbacks, the figures of that second.
 const entry = { id: 'e1', project_id: 'p1' };
@@ -63,26 +58,5 @@ describe('sameEntryOr', () => {
   });
   it('takes the next entry when none is shown', () => {
     expect(sameEntryOr(shown)(null)).toBe(shown);
-  });
-});
-
-describe('the readers of the whole value', () => {
-  it.each<[string, () => unknown, boolean[]]>([
-    ['useTimeTracking counts while mounted', () => useTimeTracking(), [true, false]],
-    ['useLiveFigure counts while mounted', () => useLiveFigure(() => 1), [true, false]],
-    ['the value as rendered does not', () => useTrackingValueAsRendered(), []],
-  ])('%s', (_name, read, told) => {
-    const note = vi.fn();
-    const steady = steadyPart(valueAt(10), '2026-01-01', readers);
-    const wrapper = ({ children }: { children: ReactNode }) => (
-      <LiveReadersContext.Provider value={note}>
-        <SteadyTrackingContext.Provider value={steady}>
-          <TimeTrackingContext.Provider value={valueAt(10)}>{children}</TimeTrackingContext.Provider>
-        </SteadyTrackingContext.Provider>
-      </LiveReadersContext.Provider>
-    );
-    const { unmount } = renderHook(read, { wrapper });
-    unmount();
-    expect(note.mock.calls.map((c) => c[0])).toEqual(told);
   });
 });

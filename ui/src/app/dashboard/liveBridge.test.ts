@@ -1,15 +1,11 @@
-import { act, render, renderHook } from '@testing-library/react';
+import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { dashboardState, liveCounters, resetDashboardStores } from '../../kit/data/dashboardStores';
 import { setProjectsCache, projectById } from '../../kit/data/viewModels';
 import { computeLive } from '../../kit/relay/liveModel';
 import { IDLE_SNAPSHOT, type TrackingSnapshot } from '../../kit/relay/trackingSource';
 import { secondBeat } from '../../tracker/engine/secondBeat';
-import { liveCounters as countersAt, type LiveBaseline } from '../../tracker/live/liveCounters';
-import { faceAt, liveFigures, type FaceInputs } from '../../tracker/provider/providerValue';
-import { SteadyTrackingContext, TimeTrackingContext, type SteadyTracking, type TimeTrackingValue } from '../../tracker/trackingContext';
-import { UserContext, type UserContextValue } from '../../kit/data/userContext';
-import { DashboardLiveBridge, useCountersClock } from './DashboardLiveBridge';
+import { useCountersClock } from './DashboardLiveBridge';
 
 afterEach(() => {
   vi.useRealTimers();
@@ -68,39 +64,5 @@ describe('the dashboard stores', () => {
     liveCounters.set(live({ template, activityStatus: 'active' }, Date.parse('2026-05-04T10:01:00.000Z')).counters);
     expect(counters).toHaveBeenCalledTimes(1);
     releases.forEach((r) => r());
-  });
-});
-
-describe("the bridge over the window's tracking context", () => {
-  it("steps the live counters on its own at each second they turn, while the provider's value stands still", async () => {
-    vi.useFakeTimers();
-    const start = Date.parse('2026-05-04T10:00:20.000Z');
-    vi.setSystemTime(start + 400);
-    const baseline: LiveBaseline = { productive: 600, idle: 0, breakTime: 0, atMs: start, entryId: 'e1', isTracking: true, activityStatus: 'active', onBreak: false };
-    const face: FaceInputs = { baseline, entryStartMs: start - 30_000, entryActive: true, isTracking: true, anchor: start, idleThresholdSeconds: 300, micHeldAt: null };
-    const liveAt = (ms: number) => liveFigures(countersAt(baseline, ms, face.entryStartMs, true), ms);
-    const entry = { id: 'e1', project_id: null, entry_type: 'work', start_time: new Date(start - 30_000).toISOString(), is_active: true };
-    const value = { isTracking: true, currentEntry: entry, activityStatus: 'active', projects: [], ...liveAt(start) } as unknown as TimeTrackingValue;
-    const steady = { liveDayKey: '2026-05-04', readLive: () => value, subscribeLive: () => () => {}, liveAt, liveFaceAt: (ms: number) => faceAt(face, ms) } as unknown as SteadyTracking;
-    const view = render(
-      <UserContext.Provider value={{ currentUser: null } as unknown as UserContextValue}>
-        <SteadyTrackingContext.Provider value={steady}>
-          <TimeTrackingContext.Provider value={value}>
-            <DashboardLiveBridge />
-          </TimeTrackingContext.Provider>
-        </SteadyTrackingContext.Provider>
-      </UserContext.Provider>,
-    );
-    await act(async () => void (await vi.advanceTimersByTimeAsync(0)));
-    expect(liveCounters.get().totalSeconds).toBe(600);
-    expect(liveCounters.get().sessionSeconds).toBe(30);
-    for (const k of [1, 2, 3]) {
-      await act(async () => void (await vi.advanceTimersByTimeAsync(start + k * 1_000 - 1 - Date.now())));
-      expect(liveCounters.get().totalSeconds, `just before second ${k}`).toBe(600 + k - 1);
-      await act(async () => void (await vi.advanceTimersByTimeAsync(1)));
-      expect(liveCounters.get().totalSeconds, `at second ${k}`).toBe(600 + k);
-      expect(liveCounters.get().sessionSeconds).toBe(30 + k);
-    }
-    view.unmount();
   });
 });
