@@ -784,6 +784,26 @@ class WidgetHands(NudgeHelpers):
         wait_until(lambda: not self.expanded(), 10, "the widget folded with the pointer gone")
         self.shot("widget-unlit")
 
+    def test_14_a_note_card_opened_from_the_menu_takes_the_typing_and_escape_at_once(self):
+        self.launch()
+        self.start_alpha()
+        self.hide_tracker()
+        self.widget_xid()
+        note = lambda: self.widget_js("return !!document.querySelector('.mini-card--note');")
+        # "Add a note" pressed in the menu, and nothing else: the keys typed next are the note's,
+        # and Escape closes the card with the focus back on the pill.
+        self.press_widget(".mini-pill")
+        self.press_widget(".mini-menu__item", "Add a note")
+        wait_until(note, 10, "the note card")
+        wait_until(lambda: self.widget_js("return document.activeElement && document.activeElement.tagName;") == "TEXTAREA",
+                   10, "the note's text area holding the page's focus")
+        self.in_widget(lambda: self.app.keys("K", "i", "l", "n"))
+        wait_until(lambda: self.widget_js("return document.querySelector('.mini-card--note textarea').value;") == "Kiln",
+                   10, "the keys typed in the note")
+        self.in_widget(lambda: self.app.keys("Escape"))
+        wait_until(lambda: not note(), 10, "the note card closed by Escape")
+        self.assertEqual(self.widget_js("return document.activeElement && document.activeElement.className;"), "mini-pill")
+
 
 class CheckinNotification(NudgeHelpers):
     """With the widget switched off, the check-in goes to the desktop's notification service."""

@@ -422,6 +422,9 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
     shownSurface.current = surface;
     if (surface === 'menu' && was !== 'menu') keyboardFocus(true);
     else if (was === 'menu' && surface === null && !keyboardInsideNow.current) keyboardFocus(false);
+    // "Add a note" from the menu, which holds the keyboard: the note card's text area takes it, so
+    // the typing and Escape reach the card (the menu item that had the focus is gone with the menu).
+    else if (was === 'menu' && surface === 'note') root.current?.querySelector<HTMLElement>('.mini-card--note textarea')?.focus();
   }, [surface]);
 
   // Start/Stop or Break pressed with the menu open: what the menu was open for is done.
