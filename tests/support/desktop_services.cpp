@@ -81,10 +81,23 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, std::map<std::string, 
   first_line_.resize(nl);
 }
 
-bool ChildProcess::running() {
+std::optional<int> ChildProcess::ended() {
   int status = 0;
-  return pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0;
+  if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+    pid_ = -1;
+    status_ = status;
+  }
+  return status_;
 }
+
+namespace {
+
+std::string how_it_ended(const std::string& name, int status) {
+  if (WIFSIGNALED(status)) return name + " was ended by signal " + std::to_string(WTERMSIG(status));
+  return name + " exited with code " + std::to_string(WEXITSTATUS(status));
+}
+
+}  // namespace
 
 ChildProcess::~ChildProcess() {
   if (pid_ <= 0) return;
@@ -140,6 +153,8 @@ WindowManager::WindowManager(const std::map<std::string, std::string>& env)
     if (run_command({"xprop", "-root", "VANTORY_WM_STARTED"}, env, &out) == 0 &&
         out.find("\"yes\"") != std::string::npos)
       return;
+    if (auto status = process_.ended())
+      throw std::runtime_error(how_it_ended("openbox", *status) + " before it finished starting");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   throw std::runtime_error("openbox did not finish starting");

@@ -6,6 +6,7 @@
 // of the test, ended when the object goes.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,12 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   const std::string& first_line() const { return first_line_; }
-  bool running();
+  // The child's wait status once it has ended (reaped then, so its pid is never signalled after).
+  std::optional<int> ended();
 
  private:
   int pid_ = -1;
+  std::optional<int> status_;
   std::string first_line_;
 };
 
