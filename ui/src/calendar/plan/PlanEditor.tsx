@@ -10,6 +10,7 @@ import { TaskNameField } from '../tasks/TaskNameField';
 import { messageOf, type PlanApi } from './planApi';
 import { fitPlanRange, itemsOfDay, rangeOf, timeTextAt, type FitKind, type Range, type TimeBarEdge } from './planRange';
 import { TimeBar } from './TimeBar';
+import { usePendingFocus } from './usePendingFocus';
 
 // The plan editor's own status words (the board says "In progress").
 const STATUS_WORDS = { todo: 'To do', doing: 'Doing', done: 'Done' } as const;
@@ -19,7 +20,7 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
   const target = plan.editor;
   const item = target ? plan.blocks.find((b) => b.id === target.blockId) : undefined;
   const panel = useRef<HTMLDivElement | null>(null);
-  const name = useRef<HTMLInputElement>(null);
+  const name = usePendingFocus<HTMLInputElement>();
   const body = useRef<HTMLDivElement>(null);
   const [title, setTitle] = useState(item?.title ?? '');
   const [busy, setBusy] = useState(false);
@@ -72,15 +73,14 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
   }, [blockId, setEditor]);
 
   // A new item (drawn, or added from the head) is scrolled into the grid's view, and its name
-  // takes the keyboard once the item and the editor are drawn.
+  // takes the keyboard as soon as its field is drawn and shown.
+  const wantName = name.want;
+  useEffect(() => {
+    wantName(!!focusTitle && !!blockId);
+  }, [focusTitle, blockId, wantName]);
   useEffect(() => {
     if (!focusTitle || !blockId || !hasItem) return;
     document.querySelector(`[data-plan-id="${CSS.escape(blockId)}"]`)?.scrollIntoView?.({ block: 'nearest' });
-    const id = requestAnimationFrame(() => {
-      name.current?.focus();
-      name.current?.select();
-    });
-    return () => cancelAnimationFrame(id);
   }, [focusTitle, blockId, hasItem]);
 
   if (!target || !item) return null;
@@ -134,7 +134,7 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
         // controls below are held (aria-disabled), never disabled, so Tab from the name, which
         // saves it, lands on the project and the keyboard stays in the editor.
         <div className="plan-editor-body" ref={body} tabIndex={-1}>
-          <TaskNameField task={task} title={title} setTitle={setTitle} run={save} inputRef={name} className="plan-editor-name" placeholder="What is the task?" leaveTo={body} />
+          <TaskNameField task={task} title={title} setTitle={setTitle} run={save} inputRef={name.ref} className="plan-editor-name" placeholder="What is the task?" leaveTo={body} />
           <ProjectSelect
             value={task.projectId}
             options={options}
