@@ -238,6 +238,23 @@ class Desktop:
             time.sleep(0.1)
         raise AssertionError(f"window {name!r} {'did not appear' if visible else 'did not go'}")
 
+    def save_under_the_offered_name(self, timeout=30):
+        """Waits for the GTK Save dialog and saves under the name it offers: Return into the dialog
+        once it is the active window, pressed again while the dialog stays (on a busy machine a
+        dialog just shown can take the key before it is ready to act on it)."""
+        dialog = self.wait_window("Save", timeout=timeout)
+        deadline = time.monotonic() + timeout
+        while self.windows_named("Save"):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the Save dialog stayed open for {timeout} s of Return")
+            self.run("xdotool", "windowactivate", "--sync", str(dialog), check=False)
+            if self.run("xdotool", "getactivewindow", check=False).strip() == str(dialog):
+                self.run("xdotool", "key", "Return")
+            # The dialog closes a moment after it takes the key: looked at again before another.
+            again = time.monotonic() + 3
+            while self.windows_named("Save") and time.monotonic() < again:
+                time.sleep(0.1)
+
     def geometry(self, wid):
         out = self.run("xdotool", "getwindowgeometry", "--shell", str(wid))
         values = dict(line.split("=", 1) for line in out.split())

@@ -306,9 +306,7 @@ class Calendar(DeviceCase):
 
         self.app.press("button", "Timesheet")
         self.app.press("button", "Export CSV")
-        wid = DESKTOP.wait_window("Save", timeout=30)
-        DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
-        DESKTOP.run("xdotool", "key", "Return")
+        DESKTOP.save_under_the_offered_name()
         self.wait_text("Exported 2 notes.")
         path = os.path.join(self.downloads, f"vantory-timesheet-{yesterday.isoformat()}.csv")
         with open(path, encoding="utf-8", newline="") as f:

@@ -16,7 +16,6 @@ seeded morning sessions are today's whatever the hour of the run.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_dashboard.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
-import contextlib
 import csv
 import io
 import json
@@ -214,20 +213,6 @@ class Dashboard(unittest.TestCase):
             raise AssertionError(f"the page never showed {needles}; it shows:\n{text}\n--- log:\n{self.app.app_log()[-3000:]}")
         return text
 
-    def save_under_the_offered_name(self):
-        """Waits for the Save dialog and saves under the name it offers: Return in the focused
-        dialog, pressed again if the dialog was not ready to take it."""
-        dialog = DESKTOP.wait_window("Save", timeout=30)
-
-        def saved():
-            DESKTOP.run("xdotool", "windowactivate", "--sync", str(dialog), check=False)
-            if DESKTOP.run("xdotool", "getactivewindow", check=False).strip() == str(dialog):
-                DESKTOP.run("xdotool", "key", "Return")
-            with contextlib.suppress(AssertionError):
-                wait_until(lambda: not DESKTOP.windows_named("Save"), 3, "the save dialog to close")
-            return not DESKTOP.windows_named("Save")
-        wait_until(saved, 30, "the save dialog closed by Return", step=0)
-
     def wait_js(self, script, *args, timeout=20):
         return wait_until(lambda: self.app.driver.execute(script, *args), timeout, script)
 
@@ -337,7 +322,7 @@ class Dashboard(unittest.TestCase):
         self.wait_text("Time reports", "Session log")
         self.wait_js("return document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'false';")
         self.app.press('button[aria-label="Export time report"]')
-        self.save_under_the_offered_name()
+        DESKTOP.save_under_the_offered_name()
         start = (datetime.strptime(self.today, "%Y-%m-%d") - timedelta(days=6)).strftime("%Y-%m-%d")
         path = os.path.join(self.downloads, f"vantory-{start}-{self.today}.csv")
         # The toast lasts a few seconds: watched from the moment the dialog closes.
@@ -600,7 +585,7 @@ class Dashboard(unittest.TestCase):
         # The export writes every filtered session of the day, short ones too.
         day = self.rows("SELECT id FROM time_entries WHERE date_local = ?", self.today)
         self.click("Export calendar")
-        self.save_under_the_offered_name()
+        DESKTOP.save_under_the_offered_name()
         path = os.path.join(self.downloads, f"vantory-sessions-{self.today}.csv")
         self.wait_text(f"Exported {len(day)} sessions", timeout=15)
         rows = list(csv.reader(io.StringIO(open(path, "rb").read().decode("utf-8-sig"), newline="")))

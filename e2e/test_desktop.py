@@ -160,9 +160,7 @@ class MainWindowAndBridge(OneApp):
             "window.__saved = undefined;"
             "window.__vantory.invoke('plugin:dialog|save', {options: {defaultPath: arguments[0]}})"
             ".then(v => { window.__saved = {ok: v}; }, e => { window.__saved = {err: String(e)}; });", target)
-        wid = DESKTOP.wait_window("Save", timeout=30)
-        DESKTOP.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
-        DESKTOP.run("xdotool", "key", "Return")
+        DESKTOP.save_under_the_offered_name()
         saved = wait_until(lambda: self.app.driver.execute("return window.__saved || null;"), 20, "the save dialog's answer",
                            step=0.2)
         self.assertEqual(saved, {"ok": target})
