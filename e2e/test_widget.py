@@ -134,15 +134,35 @@ class WidgetRoads(unittest.TestCase):
         return None
 
     def on_widget(self, act):
-        """Runs act (a harness call) on the widget's document with the tracker window put away, as a
-        person finds the widget: the window the driver is switched back to after is brought up."""
+        """Runs act (a harness call) on the widget's document with the tracker window put away and
+        the widget back over the dashboard, as a person finds the widget: the window the driver is
+        switched back to after is brought up."""
         self.hide_tracker()
         wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
+        self.widget_over_the_dashboard()
         return self.in_widget(act)
 
     def press_widget(self, selector, text=None):
         """An X pointer click on a control of the widget (AppSession.press)."""
         return self.on_widget(lambda: self.app.press(selector, text))
+
+    def widget_over_the_dashboard(self, timeout=30):
+        """Waits for the widget above the dashboard where the two meet. A driver switch to the
+        dashboard presents it over the widget; the app raises the widget back itself, but at most
+        once in five seconds, so a road that just came from the dashboard may find it covered
+        that long and more on a busy machine."""
+        dashboards = DESKTOP.windows_of(self.app.pid(), "dashboard")
+        if not dashboards:
+            return
+        widget = self.widget_xid()
+
+        def meet(a, b):
+            ax, ay, aw, ah = DESKTOP.origin(DESKTOP.ancestors(a)[-1])
+            bx, by, bw, bh = DESKTOP.origin(DESKTOP.ancestors(b)[-1])
+            return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
+
+        wait_until(lambda: all(DESKTOP.stacked_above(widget, d) or not meet(widget, d) for d in dashboards), timeout,
+                   "the widget raised back over the dashboard")
 
     def tracker_shown(self):
         """The tracker window mapped on the screen (read from the X server, whichever page the driver is on)."""
