@@ -310,8 +310,12 @@ class OnboardingRoad(unittest.TestCase):
         page.press("Admin & email")
         page.wait("Now on Admin & email")
         page.wait("That’s me. I stay above every app.", timeout=15)
-        # The widget's pill counts the practice; past 15 s the recap has a practice run to show.
-        page.wait_for(f"return parseInt(document.querySelector('.onb-widget .mini-pill__time')?.textContent ?? '0') > {PRACTICE_SECONDS};",
+        # The widget's pill counts the practice; past 15 s the recap has a practice run to show. Its
+        # time reads "42s", "1m 05s" or "1h 02m" (a busy machine may take more than a minute to get
+        # here): the whole text is read, not its first number.
+        page.wait_for("const t = (document.querySelector('.onb-widget .mini-pill__time')?.textContent ?? '').trim();"
+                      "const m = /^(?:(\\d+)h )?(?:(\\d+)m ?)?(?:(\\d+)s)?$/.exec(t);"
+                      f"return !!t && !!m && (+(m[1] || 0) * 3600 + +(m[2] || 0) * 60 + +(m[3] || 0)) > {PRACTICE_SECONDS};",
                       timeout=PRACTICE_SECONDS + 15)
         return entry
 
