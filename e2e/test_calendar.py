@@ -476,7 +476,8 @@ class Calendar(DeviceCase):
         groups = self.app.driver.execute("return [...document.querySelectorAll('.cal-group')].map(b => b.getAttribute('aria-label'));")
         self.assertEqual(len(groups), sum(1 for d in week if d.weekday() < 5 and d in by_day))
         self.assertTrue(all(g.startswith("14 short sessions, ") and g.endswith("Alpha, Beta. Show them.") for g in groups), groups)
-        self.assertEqual(self.app.driver.execute(CUT_LABELS), [])
+        # Each label takes its short form once its block is measured, after the blocks are drawn.
+        wait_until(lambda: self.app.driver.execute(CUT_LABELS) == [], 10, "group labels that fit their blocks")
 
         # The group's member log: the first member's clock and headline, then "+13 more".
         group = f"{lane} .cal-group"
