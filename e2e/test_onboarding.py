@@ -402,7 +402,8 @@ class OnboardingRoad(unittest.TestCase):
         self.assertEqual(row["id"], entry["id"])
         self.assertGreaterEqual(row["duration"], PRACTICE_SECONDS)
         text = page.wait("The last slot is your practice run:")
-        self.assertRegex(text, r"The last slot is your practice run:\s*\d+s")
+        # Its length reads "42s", or "1m 05s" where a busy machine took over a minute to get here.
+        self.assertRegex(text, r"The last slot is your practice run:\s*(\d+s|\d+m \d{2}s)\b")
         wait_until(lambda: "Personal Projects" in page.frame_text(), 20, "the recap frame naming Personal Projects")
         # The dashboard's own day timeline draws the practice as a slot of its project, with its times.
         slots = self.app.driver.execute(
