@@ -13,17 +13,27 @@ flame held still as well (its steps still run and draw nothing: the rest is what
 drawing costs). Both are set up by the page's bridge and styles, so they come after the lit
 figure and before the widget is switched off.
 
-Run: dbus-run-session -- /usr/bin/python3 e2e/bench_widget.py --app build/rel/vantory \
-         --host build/rel/vantory-host --cloud build/rel/vantory-cloud [--seconds 60] [--breakdown]
+Each thread's wake-ups a second stand beside its CPU: a beat the page never asked for (a
+display link ticking at the screen's rate) shows there before it shows in the CPU.
+
+With --baseline another build's app runs the same minutes in turn with this one, --rounds times
+(each on a device of its own): the closing table gives each row's min / median / max for each build,
+with the load average at the start and the end, and --floor adds the floor program's figures.
+
+Run: dbus-run-session -- /usr/bin/python3 e2e/bench_widget.py --app build/release/vantory \
+         --host build/release/vantory-host --cloud build/release/vantory-cloud [--seconds 60] [--breakdown] \
+         [--baseline other/build/release] [--rounds 3] [--floor build/release/vantory_webkit_floor]
 """
 import os
+import statistics
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app_session import BRIDGE_CALLS, COUNT_BRIDGE_CALLS, WIDGET_PREFS  # noqa: E402
-from bench_desktop import cpu_by_thread, memory_kib, name_of, print_threads, process_tree  # noqa: E402
-from runner import bench_arguments, bench_stage  # noqa: E402
+from bench_desktop import cpu_by_thread, memory_kib, name_of, process_tree  # noqa: E402
+from bench_floor import print_floor  # noqa: E402
+from runner import bench_arguments, bench_builds, bench_stage, load_average  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
 
 UPKEEP = ("plugin:window|", "get_foreground_window_anchor", "widget_zorder_report", "raise_widget_window")
@@ -64,22 +74,39 @@ def print_calls(calls, seconds, in_main):
         print(f"    one upkeep tick of the tracker window: {len(upkeep) / seconds:.1f} bridge calls")
 
 
-def main():
-    parser = bench_arguments(__doc__)
-    parser.add_argument("--seconds", type=int, default=60)
-    parser.add_argument("--breakdown", action="store_true",
-                        help="two more lit minutes: without whole repaints, and with the flame held still too")
-    args = parser.parse_args()
-    stage = bench_stage("widget figures", __file__, args.cloud)
-    if stage is None:
-        return 0
+def thread_wakes(pids):
+    """Each thread's context switches so far (voluntary and not), by (pid, tid)."""
+    out = {}
+    for pid in pids:
+        try:
+            tids = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for tid in tids:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/status") as f:
+                    out[(pid, int(tid))] = sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+            except OSError:
+                pass
+    return out
+
+
+def print_threads_and_wakes(threads, wakes, seconds):
+    """The threads' share of a core and their wake-ups a second, the largest CPU first."""
+    for (p, tid), (name, used) in sorted(threads.items(), key=lambda x: -x[1][1]):
+        which = "main thread" if tid == p else f"thread {tid}"
+        print(f"      {name_of(p):<16} {which:<14} {name:<16} {100 * used / seconds:5.2f} %"
+              f"  {wakes.get((p, tid), 0) / seconds:5.1f} wake-ups a second")
+
+
+def widget_minutes(stage, app_path, host, args, figures):
+    """One build's minutes on a device of its own; each row's share of a core appended to `figures`."""
     desktop, cloud = stage.desktop, stage.cloud
-    host = os.path.abspath(args.host)
     device = app = None
     try:
         device = signed_in_device(cloud, host, desktop.env, one_host_per_call=True)
         host_calls(host, device.env(desktop), [("create_project_local", {"name": "Alpha", "color": "#EF4444"})])
-        app = device.launch(desktop, os.path.abspath(args.app))
+        app = device.launch(desktop, app_path)
         d = app.driver
         main_handle = d.cmd("GET", "/window")
         deadline = time.monotonic() + 30
@@ -112,14 +139,18 @@ def main():
 
         def period(name):
             counting()
+            before = thread_wakes(process_tree(pid))
             used, each, threads = cpu_by_thread(pid, args.seconds)
+            after = thread_wakes(process_tree(pid))
             calls = counted()
-            print(f"  {name}: {used:.2f} s of CPU = {100 * used / args.seconds:.2f} % of one core")
+            share = 100 * used / args.seconds
+            figures.setdefault(name, []).append(share)
+            print(f"  {name}: {used:.2f} s of CPU = {share:.2f} % of one core (load {os.getloadavg()[0]:.1f})")
             for p, s_used in sorted(each.items(), key=lambda x: -x[1]):
                 if s_used > 0:
                     print(f"    {name_of(p):<22} {100 * s_used / args.seconds:5.2f} %")
             print("    by thread:")
-            print_threads(threads, args.seconds, indent="      ")
+            print_threads_and_wakes(threads, {k: n - before.get(k, 0) for k, n in after.items()}, args.seconds)
             print_calls(calls, args.seconds, True)
 
         def in_widget_page(script):
@@ -159,6 +190,42 @@ def main():
             app.close()
         if device:
             device.remove()
+
+
+def main():
+    parser = bench_arguments(__doc__, baseline=True)
+    parser.add_argument("--seconds", type=int, default=60)
+    parser.add_argument("--rounds", type=int, default=1, help="each build's minutes this many times, the builds in turn")
+    parser.add_argument("--floor", help="the vantory_webkit_floor program: its figures printed before and after")
+    parser.add_argument("--breakdown", action="store_true",
+                        help="two more lit minutes: without whole repaints, and with the flame held still too")
+    args = parser.parse_args()
+    stage = bench_stage("widget figures", __file__, args.cloud)
+    if stage is None:
+        return 0
+    host = os.path.abspath(args.host)
+    builds = bench_builds(args)
+    figures = {name: {} for name, _ in builds}
+    try:
+        print(f"load average at the start: {load_average()}", flush=True)
+        if args.floor:
+            print_floor(stage.desktop, os.path.abspath(args.floor), args.seconds)
+        for n in range(args.rounds):
+            for name, program in builds:
+                print(f"== {name}, round {n + 1} of {args.rounds} ({program})", flush=True)
+                widget_minutes(stage, program, host, args, figures[name])
+        if args.floor:
+            print_floor(stage.desktop, os.path.abspath(args.floor), args.seconds)
+        print(f"load average at the end: {load_average()}")
+        print(f"each row over {args.rounds} round(s) of {args.seconds} s, % of one core, min / median / max:")
+        for row in figures[builds[0][0]]:
+            cells = []
+            for name, _ in builds:
+                shares = figures[name].get(row, [])
+                if shares:
+                    cells.append(f"{name} {min(shares):.2f} / {statistics.median(shares):.2f} / {max(shares):.2f}")
+            print(f"  {row:<50} " + "   ".join(cells))
+    finally:
         stage.close()
     return 0
 
