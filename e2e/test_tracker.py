@@ -53,6 +53,14 @@ def parse_time(text):
     return datetime.fromisoformat(text.replace("Z", "+00:00"))
 
 
+# Records each status the popup's session strip shows from now on, in order (page-side: it only watches).
+SEEN_STATES = """window.__states = [];
+const note = () => { const t = (document.querySelector('.tracker-popup__status') || {}).textContent || '';
+  if (t && window.__states[window.__states.length - 1] !== t) window.__states.push(t); };
+note();
+new MutationObserver(note).observe(document.body, {subtree: true, childList: true, characterData: true});"""
+
+
 class TrackerRoads(DeviceCase):
     """One signed-in device with two projects; each test launches the app on it."""
 
@@ -198,12 +206,20 @@ class Tracker(TrackerRoads):
         first = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
         time.sleep(2)  # some time on the first project before the switch
         other = "Beta" if first["project_id"] == self.alpha else "Alpha"
+        # Every state the popup draws on the way: the switch goes from the one project to the
+        # other, with no "Not tracking" between them.
+        self.app.driver.execute(SEEN_STATES)
         self.pick(other)
         rows = self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "RUNNING")
         self.assertEqual(rows[0]["id"], first["id"])
         self.assert_finalized(rows[0])
         self.assertEqual(rows[1]["project_id"], {"Alpha": self.alpha, "Beta": self.beta}[other])
         self.assertEqual(rows[1]["template_id"], first["template_id"])
+        wait_until(lambda: self.app.driver.execute(
+            "return document.querySelector('.tracker-popup__project-name').textContent;") == other, 15, "the new project shown")
+        seen = self.app.driver.execute("return window.__states;")
+        self.assertNotIn("Not tracking", seen, f"the popup showed the stopped state during the switch: {seen}")
+        self.assertIn("Live session", seen)
 
     def test_4_tray_slot_and_tray_stop_and_the_shortcut_toggles_once_per_press(self):
         self.launch()

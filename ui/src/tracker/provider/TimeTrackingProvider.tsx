@@ -260,9 +260,13 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
         console.info(`${TAG} Switching projects - stopping current entry and starting new one`);
         // The new entry follows the template chosen now, not the one the old entry began with.
         const template = templateRef.current ?? tracker.getCurrentEntry()?.template_id;
-        await doStop(tracker);
-        chooseProject(project);
-        await doStart(tracker, project.id, template, 'work');
+        // One entry ends and the next starts; the windows see the one and then the other, never
+        // "Not tracking" between them.
+        await tracker.showOnceAfter(async () => {
+          await doStop(tracker);
+          chooseProject(project);
+          await doStart(tracker, project.id, template, 'work');
+        });
         broadcastDataChanged('time-entries');
       });
     },
