@@ -227,6 +227,35 @@ class WidgetWindow(WidgetRoads):
         self.assertIn("created on screen:0,0:1920x1080", self.widget_log())
 
 
+    def test_11_a_press_on_the_wick_above_the_candles_box_is_the_candles(self):
+        self.launch()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        DESKTOP.run("xdotool", "mousemove", "1500", "200")
+        wait_until(lambda: self.lets_pointer_through(wid), 10, "an input region of the candle and pill only")
+        # At the day's start the candle is whole: its wick rises over the button's box. A point just
+        # under the wick's top, above that box, hit-tested by the page: it is the candle's.
+        where = self.in_widget(lambda: self.app.driver.execute("""
+          const button = document.querySelector('[data-region="candle"]');
+          const box = button.getBoundingClientRect();
+          const wick = button.querySelector('.candle__wick').getBoundingClientRect();
+          const x = Math.round(wick.left + wick.width / 2), y = Math.ceil(wick.top) + 2;
+          const hit = document.elementFromPoint(x, y);
+          return {x, y, boxTop: box.top, candle: Boolean(hit && hit.closest('[data-region="candle"]')),
+                  top: Math.max(0, 556 - window.innerHeight)};"""))
+        self.assertLess(where["y"], where["boxTop"], f"the point lies above the button's box: {where}")
+        self.assertTrue(where["candle"], f"the page's hit test there finds the candle: {where}")
+        wx, wy, _, _ = DESKTOP.geometry(wid)
+        x, y = wx + where["x"], wy + where["top"] + where["y"]
+        # The pointer there: the widget takes it (its input region covers the point) and the press
+        # opens the tracker window.
+        DESKTOP.run("xdotool", "mousemove", str(x), str(y))
+        wait_until(lambda: any(rx <= x - wx < rx + rw and ry <= y - wy < ry + rh
+                               for rx, ry, rw, rh in input_rectangles(DESKTOP.display, wid)), 10,
+                   "the widget's input region over the wick")
+        DESKTOP.run("xdotool", "click", "1")
+        wait_until(self.tracker_shown, 10, "the tracker window shown by the press on the wick")
+
     def test_10_the_tracker_window_hears_of_a_window_opened_on_the_desktop_and_looks_again(self):
         self.launch()
         self.hide_tracker()
