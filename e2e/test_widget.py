@@ -1071,6 +1071,48 @@ class WidgetFromTheTracker(WidgetRoads):
         self.shot("widget-break-countdown")
         self.assertEqual(self.rows("SELECT status FROM time_entries WHERE id = ?", (entry["id"],)), [{"status": "RUNNING"}])
 
+    def test_10_the_pills_dot_takes_the_idle_colour_while_no_input_comes_and_the_projects_back_after(self):
+        self.profile(idle_threshold_minutes=30)  # seconds
+        self.launch()
+        self.app.press("button", "Start tracking", timeout=15)
+        entry = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 15, "a running entry")[0]
+        colour = {self.alpha: "rgb(239, 68, 68)", self.beta: "rgb(59, 130, 246)"}[entry["project_id"]]
+        self.hide_tracker()
+        self.widget_xid()
+        DESKTOP.run("xdotool", "mousemove", "1500", "200")
+        dot = "const d = document.querySelector('.mini-pill .mini-dot'); return d ? getComputedStyle(d).backgroundColor : '';"
+        read = lambda: self.in_widget(lambda: self.app.driver.execute(dot))  # noqa: E731
+        wait_until(lambda: read() == colour, 20, "the dot in the project's colour while active", step=0.5)
+        # No input past the threshold: the dot turns the idle colour, the name and the time stay.
+        wait_until(lambda: read() == "rgb(217, 178, 106)", 90, "the dot in the idle colour", step=0.5)
+        self.assertRegex(self.widget_text(), r"(Alpha|Beta)\s*\d+m")
+        self.shot_light_and_dark("widget-pill-idle")
+        # A hand on the mouse: active again, the project's colour back.
+        DESKTOP.run("xdotool", "mousemove", "1400", "300")
+        time.sleep(0.5)  # a hand's move: two motions apart
+        DESKTOP.run("xdotool", "mousemove", "1420", "310")
+        wait_until(lambda: read() == colour, 20, "the dot in the project's colour again", step=0.5)
+        # The idle spell is stored on the entry as idle time, none of it as break.
+        self.app.tray.click("Open Vantory")
+        self.app.press("button.tracker-popup__core", text="Stop tracking")
+        row = wait_until(lambda: (lambda r: r if r and r[0]["status"] == "FINALIZED" else None)(self.rows(
+            "SELECT status, idle_time, break_time FROM time_entries WHERE id = ?", (entry["id"],))), 20, "the entry closed")[0]
+        self.assertGreaterEqual(row["idle_time"], 1, row)
+        self.assertEqual(row["break_time"], 0, row)
+
+    def shot_light_and_dark(self, name):
+        """The screen with the widget as it is, light and dark (when pictures are kept)."""
+        if not os.environ.get("VANTORY_SHOTS"):
+            return
+        for theme in ("light", "dark"):
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+            wait_until(lambda: self.in_widget(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;")) == theme,
+                       10, f"the widget in the {theme} theme")
+            self.hide_tracker()
+            wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
+            DESKTOP.shoot(f"{name}-{theme}")
+        self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
+
     def away_and_back(self):
         """Nothing touches the input for six minutes; then the pointer moves."""
         time.sleep(360)
