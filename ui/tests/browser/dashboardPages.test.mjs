@@ -472,7 +472,7 @@ describe('more panels', () => {
           const s = getComputedStyle(el);
           return { background: s.backgroundColor, border: `${s.borderTopWidth} ${s.borderTopStyle} ${s.borderTopColor}`, radius: s.borderTopLeftRadius, font: s.fontFamily, height: el.getBoundingClientRect().height };
         };
-        return { picker: look(document.querySelector('.nl-toolbar .date-control > button')), buttons: [...document.querySelectorAll('.nl-toolbar > .nl-button')].map(look) };
+        return { picker: look(document.querySelector('.nl-toolbar .date-control > button')), buttons: [...document.querySelectorAll('.nl-toolbar > .nl-button, .nl-toolbar > .nl-sections-control > .nl-button')].map(look) };
       });
       assert.equal(looks.buttons.length, 2);
       for (const b of looks.buttons) {
