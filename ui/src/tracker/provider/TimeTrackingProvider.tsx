@@ -246,6 +246,9 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     [engine, guarded, doStart],
   );
 
+  // A stop and the start after it, shown as one change (the tracker window's engine holds what it shows).
+  const showOnceAfter = useCallback(<T,>(work: () => Promise<T>): Promise<T> => (engine ? engine.showOnceAfter(work) : work()), [engine]);
+
   const syncActiveProject = useCallback((project: Project | null) => chooseProject(project), [chooseProject]);
 
   const setActiveProject = useCallback(
@@ -528,6 +531,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     startTracking,
     stopTracking,
     startBreak,
+    showOnceAfter,
     pauseTracking,
     resumeTracking,
     setActiveProject,
