@@ -20,7 +20,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
-from app_session import AppSession, BRIDGE_CALLS, COUNT_BRIDGE_CALLS, TEXT, rows, wait_until  # noqa: E402
+from app_session import AppSession, BRIDGE_CALLS, COUNT_BRIDGE_CALLS, SEEN_STATES, TEXT, rows, wait_until  # noqa: E402
 from signed_in_device import cloud_env  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
@@ -1151,6 +1151,12 @@ class WidgetFromTheTracker(WidgetRoads):
 
     def test_9_discard_on_the_widget_ends_the_entry_without_the_absence_and_tracking_goes_on(self):
         entry = self.idle_question()
+        # Every name the pill shows on the way: the one entry ends and the next starts, with no
+        # "Not tracking" between them.
+        def record():
+            self.app.driver.execute(SEEN_STATES, ".mini-pill__name")
+            return self.app.driver.execute("return window.__states[0];")
+        project = self.in_widget(record)
         self.press_widget("button", "Drop it")
         rows = wait_until(lambda: (lambda r: r if len(r) == 2 and r[0]["status"] == "FINALIZED" and r[1]["status"] == "RUNNING"
                                  else None)(self.entries()), 20, "the entry closed and a new one running")
@@ -1161,6 +1167,9 @@ class WidgetFromTheTracker(WidgetRoads):
         self.assertLess(first["duration"], 200, first)
         self.assertEqual(rows[1]["project_id"], rows[0]["project_id"])
         wait_until(lambda: "Dropped " in self.widget_text(), 15, "the widget's Dropped line")
+        seen = self.in_widget(lambda: self.app.driver.execute("return window.__states;"))
+        self.assertNotIn("Not tracking", seen, f"the widget showed the stopped state between the entries: {seen}")
+        self.assertEqual(seen[0], project, seen)
 
 
 # What the widget's page draws: the one card of the slot and every other child of the column
