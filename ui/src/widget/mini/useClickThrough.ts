@@ -40,14 +40,17 @@ function rectOf(root: HTMLElement, selector: string): Rect | null {
 function drawnRectOf(root: HTMLElement, selector: string): Rect | null {
   const el = root.querySelector(selector);
   if (!el) return null;
-  let { left, top, right, bottom } = el.getBoundingClientRect();
+  const box = el.getBoundingClientRect();
+  let { left, top } = box;
+  let right = box.left + box.width;
+  let bottom = box.top + box.height;
   for (const part of el.querySelectorAll('*')) {
     const r = part.getBoundingClientRect();
-    if (r.width <= 0 || r.height <= 0) continue;
+    if (!(r.width > 0 && r.height > 0)) continue;
     left = Math.min(left, r.left);
     top = Math.min(top, r.top);
-    right = Math.max(right, r.right);
-    bottom = Math.max(bottom, r.bottom);
+    right = Math.max(right, r.left + r.width);
+    bottom = Math.max(bottom, r.top + r.height);
   }
   return { x: left, y: top + viewTop(), width: right - left, height: bottom - top };
 }
