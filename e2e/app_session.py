@@ -91,6 +91,16 @@ for (const name of arguments[0]) {
 """
 # The page's visible text.
 TEXT = "return document.body ? document.body.innerText : '';"
+
+# Records each text the element `arguments[0]` shows from now on, in order (page-side: it only
+# watches): the tracker popup's session strip by default.
+SEEN_STATES = """window.__states = [];
+const shows = arguments[0] || '.tracker-popup__status';
+const note = () => { const t = (document.querySelector(shows) || {}).textContent || '';
+  if (t && window.__states[window.__states.length - 1] !== t) window.__states.push(t); };
+note();
+new MutationObserver(note).observe(document.body, {subtree: true, childList: true, characterData: true});"""
+
 # The element a harness call means: arguments[0] a CSS selector or an element, arguments[1] a text
 # (the first shown element whose text or accessible label is that text, else the first that contains
 # it) or null; arguments[2] whether a disabled one will do. Shared by the scripts below as FIND(...).

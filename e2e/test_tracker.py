@@ -1,7 +1,7 @@
 """The tracker window in the real app under Xvfb, from the signed-in device:
-the popup at launch, the core button, the project picker, the tray and the
-shortcut, quit while tracking and a suspend while tracking, a close at once
-after launch that sticks, a sign-in on a new device that restores before the
+the popup at launch, the core button, the project picker, a break asked for
+from the widget and back to work, the tray and the shortcut, quit while
+tracking and a suspend while tracking, a close at once after launch that sticks, a sign-in on a new device that restores before the
 tracker, and the re-consent screen holding the tray, the shortcut and the
 widget until agreed (or until the restore brings an agreement made on another
 device). Every road acts through the harness (X clicks and keys) and reads the stored rows back.
@@ -19,7 +19,7 @@ import time
 from datetime import datetime, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import HOLD_TIMERS, TEXT, AppSession, fixture_write, rows as stored_rows, wait_until  # noqa: E402
+from app_session import HOLD_TIMERS, SEEN_STATES, TEXT, AppSession, fixture_write, rows as stored_rows, wait_until  # noqa: E402
 from desktop import SYSTEM_PYTHON  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 from signed_in_device import CONSENT_VERSION, cloud_env, host_calls  # noqa: E402
@@ -85,11 +85,11 @@ class TrackerRoads(DeviceCase):
             "SELECT id, project_id, template_id, status, start_time, end_time, duration, productive_time, "
             "idle_time, break_time FROM time_entries ORDER BY start_time"), params)
 
-    def wait_rows(self, pred, timeout=15):
+    def wait_rows(self, pred, timeout=15, sql=None):
         got = []
 
         def matched():
-            got[:] = self.rows()
+            got[:] = self.rows(sql)
             return pred(got)
         try:
             wait_until(matched, timeout, "the stored rows")
@@ -198,12 +198,70 @@ class Tracker(TrackerRoads):
         first = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")[0]
         time.sleep(2)  # some time on the first project before the switch
         other = "Beta" if first["project_id"] == self.alpha else "Alpha"
+        # Every state the popup draws on the way: the switch goes from the one project to the
+        # other, with no "Not tracking" between them.
+        self.app.driver.execute(SEEN_STATES)
         self.pick(other)
         rows = self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "RUNNING")
         self.assertEqual(rows[0]["id"], first["id"])
         self.assert_finalized(rows[0])
         self.assertEqual(rows[1]["project_id"], {"Alpha": self.alpha, "Beta": self.beta}[other])
         self.assertEqual(rows[1]["template_id"], first["template_id"])
+        wait_until(lambda: self.app.driver.execute(
+            "return document.querySelector('.tracker-popup__project-name').textContent;") == other, 15, "the new project shown")
+        seen = self.app.driver.execute("return window.__states;")
+        self.assertNotIn("Not tracking", seen, f"the popup showed the stopped state during the switch: {seen}")
+        self.assertIn("Live session", seen)
+
+    def test_23_a_break_from_the_widget_outside_a_focus_session_and_back_to_work_never_show_not_tracking(self):
+        self.launch()
+        before = set(self.app.driver.window_handles())
+        self.press("Start tracking")
+        [work] = self.wait_rows(lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
+        project = self.pill_name()
+        # Fixture: the tracker window's focus session leaves the widget's break to the tracker, as
+        # for a running entry that no session follows (else the session takes it as its own break).
+        self.app.driver.execute("""window.addEventListener('candle:focus-session-action', (e) => {
+          if (e.detail && e.detail.type === 'start-break') e.stopImmediatePropagation(); }, true);""")
+        time.sleep(2)  # some seconds on the work entry before the break
+        self.app.press('button[aria-label="Close popup"]')
+        self.app.switch_to_new_window(before, label="mini")
+        wait_until(lambda: self.app.driver.execute(
+            "return document.querySelector('.mini-pill__name')?.textContent;") == project, 30, "the widget's pill on the project")
+        entries = ("SELECT id, project_id, entry_type, status, end_time, duration, productive_time, idle_time, break_time "
+                   "FROM time_entries ORDER BY start_time")
+
+        # The break: the work entry ends and a break entry starts, and the pill goes from the project
+        # to the break with no "Not tracking" between them.
+        self.app.driver.execute(SEEN_STATES, ".mini-pill__name")
+        self.app.press(".mini-pill")
+        self.app.press('button[aria-label="Take a break"]')
+        rows = self.wait_rows(lambda r: len(r) == 2 and r[1]["status"] == "RUNNING", sql=entries)
+        self.assertEqual(rows[0]["id"], work["id"])
+        self.assert_finalized(rows[0])
+        self.assertEqual((rows[0]["entry_type"], rows[1]["entry_type"]), ("work", "break"))
+        self.assertEqual(rows[1]["project_id"], work["project_id"])
+        wait_until(lambda: self.app.driver.execute("return document.querySelector('.mini-pill__name')?.textContent;") == "Break",
+                   15, "the widget on its break")
+        seen = self.app.driver.execute("return window.__states;")
+        self.assertNotIn("Not tracking", seen, f"the widget showed the stopped state on the way to the break: {seen}")
+        self.assertEqual(seen[0], project, seen)
+
+        # Back to work before the break is over: the break entry ends and a work entry on the same
+        # project starts, again with no "Not tracking" between them.
+        self.app.driver.execute(SEEN_STATES, ".mini-pill__name")
+        self.app.press(".mini-pill")
+        self.app.press('button[aria-label="Back to work"]')
+        rows = self.wait_rows(lambda r: len(r) == 3 and r[2]["status"] == "RUNNING", sql=entries)
+        self.assertEqual(rows[1]["status"], "FINALIZED")
+        self.assert_finalized(rows[1])
+        self.assertEqual(rows[1]["break_time"], rows[1]["duration"])
+        self.assertEqual((rows[2]["entry_type"], rows[2]["project_id"]), ("work", work["project_id"]))
+        wait_until(lambda: self.app.driver.execute("return document.querySelector('.mini-pill__name')?.textContent;") == project,
+                   15, "the widget back on the project")
+        seen = self.app.driver.execute("return window.__states;")
+        self.assertNotIn("Not tracking", seen, f"the widget showed the stopped state on the way back to work: {seen}")
+        self.assertEqual(seen[0], "Break", seen)
 
     def test_4_tray_slot_and_tray_stop_and_the_shortcut_toggles_once_per_press(self):
         self.launch()

@@ -146,15 +146,29 @@ class LookRoads(TrackerRoads):
         except AssertionError:
             raise AssertionError(f"the window never took the {mode} frame at {size}: {got[0]}") from None
 
+    def pointer_off_the_window(self):
+        """Moves the pointer to the root's corner and waits for the page's hover to go. A window framed
+        anew while the pointer left it can miss the leave; a motion into the window and out again, as a
+        hand would make, gives WebKit one to see."""
+        gone = "return document.querySelector(':hover') === null;"
+        for attempt in range(3):
+            DESKTOP.run("xdotool", "mousemove", "2", "2")
+            try:
+                return wait_until(lambda: self.app.driver.execute(gone), 5, "the page's hover gone with the pointer")
+            except AssertionError:
+                if attempt == 2:
+                    raise
+            DESKTOP.run("xdotool", "mousemove", "--window", str(self.main_window()), "20", "20")
+            wait_until(lambda: self.app.driver.execute("return document.querySelector(':hover') !== null;"), 5,
+                       "the page's hover with the pointer over the window")
+
     def shoot(self, name, box, margin, radius, main_button, pointer_away=True):
         """The whole-screen screenshot and the checks on it; the pointer is moved off the window first
         (unless `pointer_away` is false: a hover the picture shows)."""
         suffix = "composited" if self.composited else "opaque"
         path = os.path.join(SHOTS, f"{name}-{suffix}.png")
         if pointer_away:
-            DESKTOP.run("xdotool", "mousemove", "2", "2")
-            wait_until(lambda: self.app.driver.execute("return document.querySelector(':hover') === null;"), 10,
-                       "the page's hover gone with the pointer")
+            self.pointer_off_the_window()
         # The frame after next has the change painted.
         self.app.driver.execute_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(1)));")
         # The compositor's pass over that frame, which it tells no one of.

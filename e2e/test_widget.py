@@ -20,7 +20,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
-from app_session import AppSession, BRIDGE_CALLS, COUNT_BRIDGE_CALLS, TEXT, rows, wait_until  # noqa: E402
+from app_session import AppSession, BRIDGE_CALLS, COUNT_BRIDGE_CALLS, SEEN_STATES, TEXT, rows, wait_until  # noqa: E402
 from signed_in_device import cloud_env  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
@@ -246,6 +246,35 @@ class WidgetWindow(WidgetRoads):
                                 wait_until(self.tracker_shown, 10, "the tracker window shown")))
         self.assertIn("created on screen:0,0:1920x1080", self.widget_log())
 
+
+    def test_11_a_press_on_the_wick_above_the_candles_box_is_the_candles(self):
+        self.launch()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        DESKTOP.run("xdotool", "mousemove", "1500", "200")
+        wait_until(lambda: self.lets_pointer_through(wid), 10, "an input region of the candle and pill only")
+        # At the day's start the candle is whole: its wick rises over the button's box. A point just
+        # under the wick's top, above that box, hit-tested by the page: it is the candle's.
+        where = self.in_widget(lambda: self.app.driver.execute("""
+          const button = document.querySelector('[data-region="candle"]');
+          const box = button.getBoundingClientRect();
+          const wick = button.querySelector('.candle__wick').getBoundingClientRect();
+          const x = Math.round(wick.left + wick.width / 2), y = Math.ceil(wick.top) + 2;
+          const hit = document.elementFromPoint(x, y);
+          return {x, y, boxTop: box.top, candle: Boolean(hit && hit.closest('[data-region="candle"]')),
+                  top: Math.max(0, 556 - window.innerHeight)};"""))
+        self.assertLess(where["y"], where["boxTop"], f"the point lies above the button's box: {where}")
+        self.assertTrue(where["candle"], f"the page's hit test there finds the candle: {where}")
+        wx, wy, _, _ = DESKTOP.geometry(wid)
+        x, y = wx + where["x"], wy + where["top"] + where["y"]
+        # The pointer there: the widget takes it (its input region covers the point) and the press
+        # opens the tracker window.
+        DESKTOP.run("xdotool", "mousemove", str(x), str(y))
+        wait_until(lambda: any(rx <= x - wx < rx + rw and ry <= y - wy < ry + rh
+                               for rx, ry, rw, rh in input_rectangles(DESKTOP.display, wid)), 10,
+                   "the widget's input region over the wick")
+        DESKTOP.run("xdotool", "click", "1")
+        wait_until(self.tracker_shown, 10, "the tracker window shown by the press on the wick")
 
     def test_10_the_tracker_window_hears_of_a_window_opened_on_the_desktop_and_looks_again(self):
         self.launch()
@@ -1062,6 +1091,48 @@ class WidgetFromTheTracker(WidgetRoads):
         self.shot("widget-break-countdown")
         self.assertEqual(self.rows("SELECT status FROM time_entries WHERE id = ?", (entry["id"],)), [{"status": "RUNNING"}])
 
+    def test_10_the_pills_dot_takes_the_idle_colour_while_no_input_comes_and_the_projects_back_after(self):
+        self.profile(idle_threshold_minutes=30)  # seconds
+        self.launch()
+        self.app.press("button", "Start tracking", timeout=15)
+        entry = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 15, "a running entry")[0]
+        colour = {self.alpha: "rgb(239, 68, 68)", self.beta: "rgb(59, 130, 246)"}[entry["project_id"]]
+        self.hide_tracker()
+        self.widget_xid()
+        DESKTOP.run("xdotool", "mousemove", "1500", "200")
+        dot = "const d = document.querySelector('.mini-pill .mini-dot'); return d ? getComputedStyle(d).backgroundColor : '';"
+        read = lambda: self.in_widget(lambda: self.app.driver.execute(dot))  # noqa: E731
+        wait_until(lambda: read() == colour, 20, "the dot in the project's colour while active", step=0.5)
+        # No input past the threshold: the dot turns the idle colour, the name and the time stay.
+        wait_until(lambda: read() == "rgb(217, 178, 106)", 90, "the dot in the idle colour", step=0.5)
+        self.assertRegex(self.widget_text(), r"(Alpha|Beta)\s*\d+m")
+        self.shot_light_and_dark("widget-pill-idle")
+        # A hand on the mouse: active again, the project's colour back.
+        DESKTOP.run("xdotool", "mousemove", "1400", "300")
+        time.sleep(0.5)  # a hand's move: two motions apart
+        DESKTOP.run("xdotool", "mousemove", "1420", "310")
+        wait_until(lambda: read() == colour, 20, "the dot in the project's colour again", step=0.5)
+        # The idle spell is stored on the entry as idle time, none of it as break.
+        self.app.tray.click("Open Vantory")
+        self.app.press("button.tracker-popup__core", text="Stop tracking")
+        row = wait_until(lambda: (lambda r: r if r and r[0]["status"] == "FINALIZED" else None)(self.rows(
+            "SELECT status, idle_time, break_time FROM time_entries WHERE id = ?", (entry["id"],))), 20, "the entry closed")[0]
+        self.assertGreaterEqual(row["idle_time"], 1, row)
+        self.assertEqual(row["break_time"], 0, row)
+
+    def shot_light_and_dark(self, name):
+        """The screen with the widget as it is, light and dark (when pictures are kept)."""
+        if not os.environ.get("VANTORY_SHOTS"):
+            return
+        for theme in ("light", "dark"):
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+            wait_until(lambda: self.in_widget(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;")) == theme,
+                       10, f"the widget in the {theme} theme")
+            self.hide_tracker()
+            wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
+            DESKTOP.shoot(f"{name}-{theme}")
+        self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
+
     def away_and_back(self):
         """Nothing touches the input for six minutes; then the pointer moves."""
         time.sleep(360)
@@ -1100,6 +1171,12 @@ class WidgetFromTheTracker(WidgetRoads):
 
     def test_9_discard_on_the_widget_ends_the_entry_without_the_absence_and_tracking_goes_on(self):
         entry = self.idle_question()
+        # Every name the pill shows on the way: the one entry ends and the next starts, with no
+        # "Not tracking" between them.
+        def record():
+            self.app.driver.execute(SEEN_STATES, ".mini-pill__name")
+            return self.app.driver.execute("return window.__states[0];")
+        project = self.in_widget(record)
         self.press_widget("button", "Drop it")
         rows = wait_until(lambda: (lambda r: r if len(r) == 2 and r[0]["status"] == "FINALIZED" and r[1]["status"] == "RUNNING"
                                  else None)(self.entries()), 20, "the entry closed and a new one running")
@@ -1110,6 +1187,9 @@ class WidgetFromTheTracker(WidgetRoads):
         self.assertLess(first["duration"], 200, first)
         self.assertEqual(rows[1]["project_id"], rows[0]["project_id"])
         wait_until(lambda: "Dropped " in self.widget_text(), 15, "the widget's Dropped line")
+        seen = self.in_widget(lambda: self.app.driver.execute("return window.__states;"))
+        self.assertNotIn("Not tracking", seen, f"the widget showed the stopped state between the entries: {seen}")
+        self.assertEqual(seen[0], project, seen)
 
 
 # What the widget's page draws: the one card of the slot and every other child of the column

@@ -105,6 +105,8 @@ export interface TimeTrackingValue {
   startTracking: (projectId?: string | null, templateId?: string | null, source?: string) => Promise<TimeEntry | undefined>;
   stopTracking: (options?: StopOptions) => Promise<TimeEntry | null | undefined>;
   startBreak: (projectId?: string | null, templateId?: string | null) => Promise<TimeEntry | undefined>;
+  /** Runs `work` (a stop and the next start) with what the windows show held, then shows its end state once. */
+  showOnceAfter: <T>(work: () => Promise<T>) => Promise<T>;
   pauseTracking: () => void;
   resumeTracking: () => void;
   setActiveProject: (project: Project) => Promise<void>;

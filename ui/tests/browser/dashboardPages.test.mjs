@@ -163,7 +163,7 @@ describe('time reports', () => {
     }
   });
 
-  test('Escape puts the sections popover away and gives the keyboard back to its button; a press outside puts it away', async () => {
+  test('Escape puts the sections popover away from its list or its button and gives the keyboard back to the button; a press outside puts it away', async () => {
     const { context, page, errors } = await openPage('reports');
     try {
       await page.waitForFunction(() => document.querySelector('.nl-reports')?.getAttribute('aria-busy') === 'false');
@@ -175,6 +175,13 @@ describe('time reports', () => {
       await popover.waitFor({ state: 'detached' });
       assert.equal(await button.getAttribute('aria-expanded'), 'false');
       await eventually(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Choose the sections on this page', 'the keyboard back on the button');
+      // Opened from the keyboard, the focus stays on the button: Escape there puts it away too.
+      await page.keyboard.press('Enter');
+      await popover.waitFor({ state: 'visible' });
+      assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Choose the sections on this page');
+      await page.keyboard.press('Escape');
+      await popover.waitFor({ state: 'detached' });
+      assert.equal(await button.getAttribute('aria-expanded'), 'false');
       // Opened again, a press on the page beside it puts it away too; a press inside keeps it.
       await button.click();
       await popover.getByText('Show or hide sections.').click();
@@ -465,7 +472,7 @@ describe('more panels', () => {
           const s = getComputedStyle(el);
           return { background: s.backgroundColor, border: `${s.borderTopWidth} ${s.borderTopStyle} ${s.borderTopColor}`, radius: s.borderTopLeftRadius, font: s.fontFamily, height: el.getBoundingClientRect().height };
         };
-        return { picker: look(document.querySelector('.nl-toolbar .date-control > button')), buttons: [...document.querySelectorAll('.nl-toolbar > .nl-button')].map(look) };
+        return { picker: look(document.querySelector('.nl-toolbar .date-control > button')), buttons: [...document.querySelectorAll('.nl-toolbar > .nl-button, .nl-toolbar > .nl-sections-control > .nl-button')].map(look) };
       });
       assert.equal(looks.buttons.length, 2);
       for (const b of looks.buttons) {

@@ -61,6 +61,38 @@ describe('the engine publishes what it shows', () => {
     tracker.resetRuntimeState('test');
     expect(tracker.snapshots.get()).toMatchObject({ entry: null, isTracking: false, activityStatus: 'away' });
   });
+
+  it('a switch held for showing goes from the one entry to the next with no stopped state between; the stored rows are one closed and one running', async () => {
+    const { clock, data, tracker, seen } = setup();
+    const first = await tracker.startTracking('p1');
+    await clock.advance(2_000);
+    const before = seen.length;
+    const next = await tracker.showOnceAfter(async () => {
+      await tracker.stopTracking();
+      return tracker.startTracking('p2');
+    });
+    const shown = seen.slice(before);
+    expect(shown.map((s) => [s.isTracking, s.entry?.id])).toEqual([[true, next.id]]);
+    expect(tracker.snapshots.get()).toMatchObject({ isTracking: true, activityStatus: 'active', entry: { project_id: 'p2' } });
+    const rows = [...data.entries.values()];
+    expect(rows.map((r) => [r.id, r.project_id, r.is_active])).toEqual([[first.id, 'p1', false], [next.id, 'p2', true]]);
+    expect(rows[0].duration).toBe(2);
+    // Seconds go on being shown once the switch is done.
+    await clock.advance(1_000);
+    expect(seen.length).toBe(before + 2);
+  });
+
+  it('a switch whose start fails shows the stopped state once it is over', async () => {
+    const { data, tracker, seen } = setup();
+    await tracker.startTracking('p1');
+    data.createFailures.push(new Error('disk full'));
+    const before = seen.length;
+    await expect(tracker.showOnceAfter(async () => {
+      await tracker.stopTracking();
+      return tracker.startTracking('p2');
+    })).rejects.toThrow('disk full');
+    expect(seen.slice(before).map((s) => s.isTracking)).toEqual([false]);
+  });
 });
 
 describe('viewOfSnapshot', () => {

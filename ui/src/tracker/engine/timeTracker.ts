@@ -91,6 +91,8 @@ export class TimeTracker {
   /** The running entry, else the one last closed here. */
   private shownEntry: TimeEntry | null = null;
   private readonly published: Store<TrackerSnapshot>;
+  /** Switches in progress (`showOnceAfter`): while any runs, nothing is published. */
+  private held = 0;
   /** The engine's state as it changes, for `useSyncExternalStore`. */
   readonly snapshots: TrackerSnapshots;
   /** The next step: the second's interval, or while paced a timer for the next moment something falls due. */
@@ -197,9 +199,25 @@ export class TimeTracker {
     };
   }
 
-  /** Tells the snapshot's readers, unless nothing they see changed. */
+  /** Tells the snapshot's readers, unless nothing they see changed or a switch holds them. */
   private publish(): void {
+    if (this.held > 0) return;
     this.published.set(this.makeSnapshot());
+  }
+
+  /**
+   * Runs `work` (a stop and the next start) with what the engine shows held, then shows the end
+   * state once: a switch from one entry to the next goes straight from the one to the other, with
+   * no stopped state between them. Whatever `work` ends in (a failed start too) is shown after it.
+   */
+  async showOnceAfter<T>(work: () => Promise<T>): Promise<T> {
+    this.held += 1;
+    try {
+      return await work();
+    } finally {
+      this.held -= 1;
+      this.publish();
+    }
   }
 
   private reportStatus(status: ActivityStatus): void {

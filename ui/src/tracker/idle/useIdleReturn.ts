@@ -94,13 +94,17 @@ export function useIdleReturn({ enabled, engine, mode, resumeAfterIdle, guarded,
         if (!tracker.isTracking() || entry?.id !== o.entryId || entry.entry_type !== 'work' || tracker.isTemplateBreakActive()) return 'failed' as const;
         const project = entry.project_id ?? null;
         const template = entry.template_id ?? null;
-        return discardIdleAndResume(
-          {
-            stopWithDiscard: async (seconds, sinceMs) => Boolean(await doStop(tracker, { discardIdleSeconds: seconds, discardIdleSinceMs: sinceMs })),
-            start: async () => Boolean(await doStart(tracker, project, template, 'work')),
-            shouldResume: () => origin === 'auto' || resumeRef.current,
-          },
-          o,
+        // The entry ends without the absence and the next one starts: the windows go from the one
+        // to the other without showing "Not tracking" between them.
+        return tracker.showOnceAfter(() =>
+          discardIdleAndResume(
+            {
+              stopWithDiscard: async (seconds, sinceMs) => Boolean(await doStop(tracker, { discardIdleSeconds: seconds, discardIdleSinceMs: sinceMs })),
+              start: async () => Boolean(await doStart(tracker, project, template, 'work')),
+              shouldResume: () => origin === 'auto' || resumeRef.current,
+            },
+            o,
+          ),
         );
       });
       const result = r.ran ? r.value : null;

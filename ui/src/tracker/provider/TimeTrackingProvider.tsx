@@ -246,6 +246,9 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     [engine, guarded, doStart],
   );
 
+  // A stop and the start after it, shown as one change (the tracker window's engine holds what it shows).
+  const showOnceAfter = useCallback(<T,>(work: () => Promise<T>): Promise<T> => (engine ? engine.showOnceAfter(work) : work()), [engine]);
+
   const syncActiveProject = useCallback((project: Project | null) => chooseProject(project), [chooseProject]);
 
   const setActiveProject = useCallback(
@@ -260,9 +263,13 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
         console.info(`${TAG} Switching projects - stopping current entry and starting new one`);
         // The new entry follows the template chosen now, not the one the old entry began with.
         const template = templateRef.current ?? tracker.getCurrentEntry()?.template_id;
-        await doStop(tracker);
-        chooseProject(project);
-        await doStart(tracker, project.id, template, 'work');
+        // One entry ends and the next starts; the windows see the one and then the other, never
+        // "Not tracking" between them.
+        await tracker.showOnceAfter(async () => {
+          await doStop(tracker);
+          chooseProject(project);
+          await doStart(tracker, project.id, template, 'work');
+        });
         broadcastDataChanged('time-entries');
       });
     },
@@ -524,6 +531,7 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     startTracking,
     stopTracking,
     startBreak,
+    showOnceAfter,
     pauseTracking,
     resumeTracking,
     setActiveProject,

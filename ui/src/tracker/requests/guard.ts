@@ -59,3 +59,34 @@ export function breakStep(s: { templateBreakActive: boolean; entryType: string |
   if (s.templateBreakActive) return 'skip-focus-break';
   return s.focusTakes ? 'focus-break' : 'start-break-entry';
 }
+
+/** What carrying out a break step needs of the tracker window's tracking. */
+export interface BreakStepOps {
+  stopTracking(): Promise<unknown>;
+  startTracking(projectId: string | null, templateId: string | null): Promise<unknown>;
+  startBreak(projectId: string | null, templateId: string | null): Promise<unknown>;
+  /** Runs a stop and the start after it with what the windows show held, then shows the end once. */
+  showOnceAfter<T>(work: () => Promise<T>): Promise<T>;
+  dispatchFocusSessionAction(type: string): boolean;
+}
+
+/**
+ * Carries out a break request's step on the given project and template. A break entry that
+ * starts or ends closes one entry and starts the next: the windows go from the one to the other
+ * without showing "Not tracking" between them. A focus session's own break was taken already.
+ */
+export async function takeBreakStep(step: BreakStep, projectId: string | null, templateId: string | null, ops: BreakStepOps): Promise<void> {
+  if (step === 'skip-focus-break') ops.dispatchFocusSessionAction('skip-break');
+  else if (step === 'end-break-entry') {
+    await ops.showOnceAfter(async () => {
+      await ops.stopTracking();
+      await ops.startTracking(projectId, templateId);
+    });
+  } else if (step === 'start-break-entry') {
+    // Outside a focus session a running entry is never turned into a break: it closes, and the break is an entry of its own.
+    await ops.showOnceAfter(async () => {
+      await ops.stopTracking();
+      await ops.startBreak(projectId, templateId);
+    });
+  }
+}

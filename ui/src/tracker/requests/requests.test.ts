@@ -1,6 +1,9 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { createNoteIntent, parseDashboardIntent } from '../../kit/relay/dashboardIntent';
-import { breakStep, guardTrackingAction, toggleGuardAction, type GuardState, type TrackingAction } from './guard';
+import { FakeClock } from '../../testing/fakeClock';
+import { FakeTrackerData, silentLog } from '../../testing/fakeTrackerData';
+import { TimeTracker, type TrackerSnapshot } from '../engine/timeTracker';
+import { breakStep, guardTrackingAction, takeBreakStep, toggleGuardAction, type BreakStep, type GuardState, type TrackingAction } from './guard';
 import { buildTrayModel, EMPTY_TRAY_MODEL, pickTrayProjects, quickActionsReady, trayModelKey } from './trayModel';
 
 const s = (p: Partial<GuardState> = {}): GuardState => ({ isTracking: true, onBreak: false, mutationInFlight: false, targetProjectAvailable: true, ...p });
@@ -39,6 +42,74 @@ describe('break request step', () => {
     [{ templateBreakActive: true, entryType: 'work', focusTakes: false }, 'skip-focus-break'],
     [{ templateBreakActive: false, entryType: 'break', focusTakes: false }, 'end-break-entry'],
   ])('%o → %s', (state, step) => expect(breakStep(state)).toBe(step));
+});
+
+describe('a break request outside a focus session, on a real engine', () => {
+  let tracker: TimeTracker | undefined;
+  afterEach(() => tracker?.destroy());
+
+  function setup() {
+    const clock = new FakeClock();
+    const data = new FakeTrackerData();
+    tracker = new TimeTracker({ idleThresholdSeconds: 120 }, { clock, data, log: silentLog });
+    const engine = tracker;
+    const seen: TrackerSnapshot[] = [];
+    engine.snapshots.subscribe(() => seen.push(engine.snapshots.get()));
+    const focus: string[] = [];
+    const ops = {
+      stopTracking: () => engine.stopTracking(),
+      startTracking: (p: string | null, t: string | null) => engine.startTracking(p, 'work', t),
+      startBreak: (p: string | null, t: string | null) => engine.startBreak(p, t),
+      showOnceAfter: <T,>(work: () => Promise<T>) => engine.showOnceAfter(work),
+      dispatchFocusSessionAction: (type: string) => (focus.push(type), true),
+    };
+    return { clock, data, engine, seen, focus, ops };
+  }
+
+  it.each<[string, 'work' | 'break', BreakStep, 'work' | 'break']>([
+    ['a break from work', 'work', 'start-break-entry', 'break'],
+    ['back to work before the break is over', 'break', 'end-break-entry', 'work'],
+  ])('%s: the one entry ends and the next starts, shown once with no stopped state between', async (_, from, step, to) => {
+    const { clock, data, engine, seen, focus, ops } = setup();
+    const first = await engine.startTracking('p1', from, 'pomodoro');
+    await clock.advance(3_000);
+    const before = seen.length;
+    await takeBreakStep(step, 'p1', 'pomodoro', ops);
+    const next = engine.getCurrentEntry()!;
+    expect(seen.slice(before).map((s) => [s.isTracking, s.entry?.id, s.entry?.entry_type])).toEqual([[true, next.id, to]]);
+    const rows = [...data.entries.values()].map((r) => [r.id, r.entry_type, r.project_id, r.is_active, r.duration]);
+    expect(rows).toEqual([
+      [first.id, from, 'p1', false, 3],
+      [next.id, to, 'p1', true, 0],
+    ]);
+    expect(focus).toEqual([]);
+    // The seconds are shown again once the step is done.
+    await clock.advance(1_000);
+    expect(seen.length).toBe(before + 2);
+  });
+
+  it('a break entry that cannot be made shows the stopped state once, and the work entry stays closed', async () => {
+    const { data, engine, seen, ops } = setup();
+    const work = await engine.startTracking('p1');
+    data.createFailures.push(new Error('disk full'));
+    const before = seen.length;
+    await expect(takeBreakStep('start-break-entry', 'p1', null, ops)).rejects.toThrow('disk full');
+    expect(seen.slice(before).map((s) => s.isTracking)).toEqual([false]);
+    expect([...data.entries.values()].map((r) => [r.id, r.is_active])).toEqual([[work.id, false]]);
+  });
+
+  it.each<[BreakStep, string[]]>([
+    ['skip-focus-break', ['skip-break']],
+    ['focus-break', []],
+  ])('%s leaves the entries to the focus session', async (step, asked) => {
+    const { data, engine, seen, focus, ops } = setup();
+    const work = await engine.startTracking('p1');
+    const before = seen.length;
+    await takeBreakStep(step, 'p1', null, ops);
+    expect(focus).toEqual(asked);
+    expect(seen.length).toBe(before);
+    expect([...data.entries.values()].map((r) => [r.id, r.is_active])).toEqual([[work.id, true]]);
+  });
 });
 
 describe('tray model', () => {

@@ -7,7 +7,7 @@ import type { Project } from '../../kit/data/records';
 import { emitTo, FROM_OWN_WINDOWS, invoke, isInsideShell, listenFrom, WIDGET_WINDOW, type Unlisten } from '../../kit/shell';
 import { LIVE_SNAPSHOT_EVENT, SNAPSHOT_QUIET_MS, SNAPSHOT_REQUEST_EVENT } from '../mirror/useAuxiliaryMirror';
 import { useSteadyTracking, type LiveTrackingSnapshot } from '../trackingContext';
-import { breakStep, guardTrackingAction, toggleGuardAction } from './guard';
+import { breakStep, guardTrackingAction, takeBreakStep, toggleGuardAction } from './guard';
 import { createRepeatGate, createSnapshotFanout, trackingStateKey } from './snapshotFanout';
 import { createWindowPresence } from './windowPresence';
 import { createWidgetSnapshotGate, paceOf } from '../mirror/widgetFace';
@@ -110,15 +110,7 @@ export function useTrackingRequests(enabled: boolean) {
           // Asked only when working: a running focus session with breaks takes the request itself.
           focusTakes: !c.templateBreakActive && c.currentEntry?.entry_type !== 'break' && c.dispatchFocusSessionAction('start-break'),
         });
-        if (step === 'skip-focus-break') c.dispatchFocusSessionAction('skip-break');
-        else if (step === 'end-break-entry') {
-          await c.stopTracking();
-          await c.startTracking(projectId, c.activeTemplateId);
-        } else if (step === 'start-break-entry') {
-          // Outside a focus session a running entry is never turned into a break: it closes, and the break is an entry of its own.
-          await c.stopTracking();
-          await c.startBreak(projectId, c.activeTemplateId);
-        }
+        await takeBreakStep(step, projectId, c.activeTemplateId, c);
       } catch (err) {
         console.error('[APP] Failed to handle break request from widget:', err);
       }

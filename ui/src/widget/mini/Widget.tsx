@@ -20,7 +20,7 @@ import { messagePicture, type AppIconRow } from './pictures';
 import { localData } from '../../kit/data/localData';
 import { workWindowForDay } from '../../kit/services/workWindow';
 import { formatDateKey, todayKey } from '../../kit/services/timeFormat';
-import { breakLeft, menuProjects, pillTime } from './menuProjects';
+import { breakLeft, menuProjects, pillDotColour, pillTime } from './menuProjects';
 import { moveWindowToSide } from './sideMove';
 import { beginSwipe, moveSwipe, releaseSwipe, swipeOffset, wheelStep, initialWheel, type Side, type Swipe } from './swipe';
 import { useClickThrough } from './useClickThrough';
@@ -412,7 +412,7 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
   useLiveFigure((l) => (message ? `${l.liveTotalSeconds}|${l.liveIdleSeconds}|${l.liveBreakSeconds}|${l.liveSessionSeconds}` : ''));
   const figures = t.readLive();
   const pillTimeText = onBreak && typeof countdown === 'number' && countdown >= 0 ? breakLeft(countdown) : t.isTracking ? pillTotal : null;
-  const dotColour = onBreak ? 'var(--mini-break)' : t.isTracking ? project?.color ?? DEFAULT_COLOUR : 'var(--mini-muted)';
+  const dotColour = pillDotColour({ tracking: t.isTracking, onBreak: Boolean(onBreak), activityStatus: t.activityStatus, projectColour: project?.color ?? DEFAULT_COLOUR });
 
   // The open menu takes the keyboard (the widget gets none from a click), so that Escape reaches it;
   // it gives it back when it closes, unless the keyboard came in by itself.

@@ -17,3 +17,14 @@ export function menuProjects(projects: Project[], tracking: boolean, activeId: s
 export const pillTime = (seconds: number) => formatDuration(seconds);
 
 export const breakLeft = (seconds: number) => `${Math.floor(seconds / 60)}:${String(Math.floor(seconds % 60)).padStart(2, '0')} left`;
+
+/**
+ * The pill's dot: the break colour on a break, the idle colour while tracking with no input past
+ * the idle threshold ("idle", or "away" after longer), the project's colour while active, and the
+ * muted colour when nothing is tracked.
+ */
+export function pillDotColour(p: { tracking: boolean; onBreak: boolean; activityStatus: string; projectColour: string }): string {
+  if (p.onBreak) return 'var(--mini-break)';
+  if (!p.tracking) return 'var(--mini-muted)';
+  return p.activityStatus === 'active' ? p.projectColour : 'var(--mini-idle)';
+}

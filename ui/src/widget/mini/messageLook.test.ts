@@ -58,3 +58,17 @@ describe("the pill's time", () => {
     expect(pillTime(seconds)).toBe(text);
   });
 });
+
+// The dot tells the state at a glance: an idle spell shows even while the name and the time stay.
+describe("the pill's dot", () => {
+  it.each([
+    ['active', { tracking: true, onBreak: false, activityStatus: 'active' }, '#3a6'],
+    ['idle past the threshold', { tracking: true, onBreak: false, activityStatus: 'idle' }, 'var(--mini-idle)'],
+    ['away after a longer spell', { tracking: true, onBreak: false, activityStatus: 'away' }, 'var(--mini-idle)'],
+    ['on a break, idle or not', { tracking: true, onBreak: true, activityStatus: 'idle' }, 'var(--mini-break)'],
+    ['not tracking', { tracking: false, onBreak: false, activityStatus: 'away' }, 'var(--mini-muted)'],
+  ])('%s', async (_name, state, colour) => {
+    const { pillDotColour } = await import('./menuProjects');
+    expect(pillDotColour({ ...state, projectColour: '#3a6' })).toBe(colour);
+  });
+});

@@ -33,6 +33,28 @@ function rectOf(root: HTMLElement, selector: string): Rect | null {
   return { x: r.left, y: r.top + viewTop(), width: r.width, height: r.height };
 }
 
+/**
+ * The candle as drawn: its button and the pictures in it, whose wick and lit flame rise above the
+ * button's box (the button's hit area reaches up over them too, mini.css).
+ */
+function drawnRectOf(root: HTMLElement, selector: string): Rect | null {
+  const el = root.querySelector(selector);
+  if (!el) return null;
+  const box = el.getBoundingClientRect();
+  let { left, top } = box;
+  let right = box.left + box.width;
+  let bottom = box.top + box.height;
+  for (const part of el.querySelectorAll('*')) {
+    const r = part.getBoundingClientRect();
+    if (!(r.width > 0 && r.height > 0)) continue;
+    left = Math.min(left, r.left);
+    top = Math.min(top, r.top);
+    right = Math.max(right, r.left + r.width);
+    bottom = Math.max(bottom, r.top + r.height);
+  }
+  return { x: left, y: top + viewTop(), width: right - left, height: bottom - top };
+}
+
 /** The widget's shapes in the window's logical pixels: candle, pill bar, the top-most open layer and the bridge to it. */
 export function measureShapes(root: HTMLElement): { name: RegionName; rect: Rect | null }[] {
   const capsule = rectOf(root, '[data-region="capsule"]');
@@ -40,7 +62,7 @@ export function measureShapes(root: HTMLElement): { name: RegionName; rect: Rect
   // A layer on its way out (LayerFade) is no shape of the widget's.
   const top = layers.map((name) => ({ name, rect: rectOf(root, `[data-region="${name}"]:not(.${LEAVING_LAYER} *)`) })).find((l) => l.rect);
   return [
-    { name: 'candle', rect: rectOf(root, '[data-region="candle"]') },
+    { name: 'candle', rect: drawnRectOf(root, '[data-region="candle"]') },
     { name: 'capsule', rect: capsule },
     ...(top ? [top, { name: 'bridge' as const, rect: bridgeRect(top.rect, capsule) }] : []),
   ];

@@ -1,6 +1,6 @@
 // Time reports: totals of the chosen range, its panels and the CSV export.
 import { Download, SlidersHorizontal } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useState } from 'react';
 import type { PageProps } from '../../../kit/nav/drawerRequest';
 import { RangePicker } from '../../../kit/controls/RangePicker';
 import { formatMoney, monthDay } from '../../../kit/data/dashboardFormat';
@@ -22,6 +22,7 @@ import { ActivePercentChart } from './ActivePercentChart';
 import { TopApps } from './TopApps';
 import { IconButton, MetricsRow, Switch, type MetricTile } from '../shared/analyticsKit';
 import { Tooltip } from '../../../kit/controls/Tooltip';
+import { usePopover } from '../../../kit/controls/usePopover';
 import '../pages.css';
 
 const SECTIONS = [
@@ -51,7 +52,11 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
   const viewer = useViewer();
   useProjects();
   const [visible, setVisible] = useState<Record<Section, boolean>>({ allocation: true, breakdown: true, activity: true, sessions: true });
-  const [sectionsOpen, setSectionsOpen] = useState(false);
+  // The sections popover: a press outside it and its button puts it away, and Escape does wherever
+  // the keyboard is (on the button as in the list), giving the keyboard back to the button.
+  const sections = usePopover();
+  const sectionsOpen = sections.open;
+  const setSectionsOpen = sections.setOpen;
   const [selected, setSelected] = useState<string | null>(null);
   const records = held.records;
   const goalMinutes = viewer.user?.daily_goal_hours ? viewer.goalHours * 60 : null;
@@ -90,18 +95,6 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
       : []),
   ];
   const anyVisible = SECTIONS.some(([id]) => visible[id]);
-  // A press outside the sections popover and its button puts it away.
-  const sectionsBox = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!sectionsOpen) return;
-    const away = (e: PointerEvent) => {
-      const at = e.target as Element | null;
-      if (sectionsBox.current?.contains(at) || at?.closest?.('button[aria-label="Choose the sections on this page"]')) return;
-      setSectionsOpen(false);
-    };
-    document.addEventListener('pointerdown', away, true);
-    return () => document.removeEventListener('pointerdown', away, true);
-  }, [sectionsOpen]);
 
   return (
     <div className="nl-page nl-reports" aria-busy={!ready}>
@@ -114,41 +107,31 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
           <Tooltip label="Export as CSV">
             <IconButton icon={Download} label="Export time report" title="" className="nl-button" iconSize={16} onClick={() => void runExport()} />
           </Tooltip>
-          <Tooltip label="Choose sections">
-            <IconButton
-              icon={SlidersHorizontal}
-              label="Choose the sections on this page"
-              title=""
-              className="nl-button"
-              iconSize={16}
-              aria-expanded={sectionsOpen}
-              onClick={() => setSectionsOpen(!sectionsOpen)}
-            />
-          </Tooltip>
-          {sectionsOpen ? (
-            <div
-              ref={sectionsBox}
-              className="nl-popover"
-              role="dialog"
-              aria-label="Sections on this page"
-              onKeyDown={(e) => {
-                // Escape puts the sections away and gives the keyboard back to the button that opened them.
-                if (e.key !== 'Escape') return;
-                e.preventDefault();
-                e.stopPropagation();
-                setSectionsOpen(false);
-                e.currentTarget.parentElement?.querySelector<HTMLElement>('button[aria-label="Choose the sections on this page"]')?.focus();
-              }}
-            >
-              <strong>On this page</strong>
-              <p>Show or hide sections.</p>
-              {SECTIONS.map(([id, label]) => (
-                <Switch key={id} label={label} checked={visible[id]} onChange={(on) => setVisible({ ...visible, [id]: on })}>
-                  {label}
-                </Switch>
-              ))}
-            </div>
-          ) : null}
+          <div ref={sections.container} className="nl-sections-control">
+            <Tooltip label="Choose sections">
+              <IconButton
+                ref={sections.trigger}
+                icon={SlidersHorizontal}
+                label="Choose the sections on this page"
+                title=""
+                className="nl-button"
+                iconSize={16}
+                aria-expanded={sectionsOpen}
+                onClick={() => setSectionsOpen(!sectionsOpen)}
+              />
+            </Tooltip>
+            {sectionsOpen ? (
+              <div ref={sections.panel} className="nl-popover" role="dialog" aria-label="Sections on this page">
+                <strong>On this page</strong>
+                <p>Show or hide sections.</p>
+                {SECTIONS.map(([id, label]) => (
+                  <Switch key={id} label={label} checked={visible[id]} onChange={(on) => setVisible({ ...visible, [id]: on })}>
+                    {label}
+                  </Switch>
+                ))}
+              </div>
+            ) : null}
+          </div>
         </div>
       </header>
       <section className="nl-card nl-summary" aria-label="Selected period summary">

@@ -1,7 +1,7 @@
 // The small kit the analytics pages and the home page share: icon buttons,
 // segmented controls, switches, panel headers, sparklines and rows of metric
 // tiles. The pages configure these; none keeps a copy of its own.
-import type { ButtonHTMLAttributes, ComponentType, CSSProperties, KeyboardEvent, ReactNode, SVGProps } from 'react';
+import type { ButtonHTMLAttributes, ComponentType, CSSProperties, KeyboardEvent, ReactNode, Ref, SVGProps } from 'react';
 import { useRef } from 'react';
 import { DashIcon } from '../../../kit/controls/DashIcon';
 
@@ -19,7 +19,7 @@ export function IconButton({
   title,
   type = 'button',
   ...rest
-}: { icon: string | IconShape; label: string; iconSize?: number; strokeWidth?: number } & ButtonHTMLAttributes<HTMLButtonElement>) {
+}: { icon: string | IconShape; label: string; iconSize?: number; strokeWidth?: number; ref?: Ref<HTMLButtonElement> } & ButtonHTMLAttributes<HTMLButtonElement>) {
   const Shape = typeof icon === 'string' ? null : icon;
   return (
     <button {...rest} type={type} className={['nl-icon-button', className].filter(Boolean).join(' ')} aria-label={label} title={title ?? label}>
