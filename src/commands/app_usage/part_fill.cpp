@@ -1,5 +1,6 @@
 #include "commands/app_usage/part_fill.h"
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "app/log.h"
 #include "app/thread_pool.h"
@@ -35,6 +37,30 @@ std::optional<std::string> newest_missing_day(db::Connection& conn, const std::s
   return stmt.get_text(0);
 }
 
+// A connection to the active profile's file, as its readers are opened; none unless the file is
+// in write-ahead mode (a write here would then wait for the readers, and they for it).
+std::optional<db::Connection> open_beside_profile() {
+  std::string file;
+  store::read_profile_db([&](db::Connection& conn) {
+    const char* name = sqlite3_db_filename(conn.raw(), "main");
+    file = name ? name : "";
+  });
+  if (file.empty()) return std::nullopt;
+  auto conn = db::Connection::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+  int rc = sqlite3_busy_timeout(conn.raw(), 5000);
+  if (rc != SQLITE_OK) db::throw_error(conn.raw(), rc);
+  conn.exec("PRAGMA foreign_keys = ON");
+  conn.exec("PRAGMA wal_autocheckpoint = 0");
+  conn.exec("PRAGMA synchronous = NORMAL");
+  bool wal = false;
+  {
+    auto mode = conn.prepare("PRAGMA journal_mode");
+    wal = mode.step() && mode.get_text(0) == "wal";
+  }
+  if (!wal) return std::nullopt;
+  return std::optional<db::Connection>(std::move(conn));
+}
+
 class PartFills {
  public:
   void start(const std::string& owner) {
@@ -58,11 +84,18 @@ class PartFills {
 
  private:
   void run(const std::string& owner) {
-    // Behind the pages and the tracking: a fill only spares a later read its work.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-    auto read = [](const std::function<void(db::Connection&)>& fn) {
-      store::read_profile_db([&](db::Connection& conn) { fn(conn); });
-    };
+    // Behind the pages and the tracking: a fill only spares a later read its work. It reads on a
+    // connection of its own, so a page's read never waits for one of the readers it holds.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+    std::optional<db::Connection> own;
+    try {
+      own = open_beside_profile();
+    } catch (const std::exception& error) {
+      log::info("[DB] Keeping session parts in the background did not start: {}", error.what());
+      return;
+    }
+    if (!own) return;
+    auto read = [&](const std::function<void(db::Connection&)>& fn) { fn(*own); };
     auto stop = [&] {
       if (stop_) return true;
       try {
