@@ -18,7 +18,8 @@ load, and each page's text as the last pass shows it is compared between the bui
 screen), and between the launches of each build (the app started again on the same data). --texts FILE
 writes those texts (JSON, by page) for another run to compare. --calls prints each press's calls to the
 backend after it: the command, its arguments, when it was asked and answered after the press, and the
-size of the answer's JSON.
+size of the answer's JSON. --unkept empties the store's kept session parts before each measured launch, so
+each launch opens the pages as the first launch after an upgrade that added them does (every part made again).
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_pages.py --app build/release/vantory \
          --host build/release/vantory-host --cloud build/release/vantory-cloud [--days 365] [--rounds 3] \
@@ -227,7 +228,13 @@ def compare_launches(launches):
             print(f"  {build}, {name}: the text differs between launches:\n    " + "\n    ".join(list(diff)[:20]))
 
 
-def run(builds, desktop, cloud, host, days, rounds, figures, texts, launches, calls=False, only=None):
+def drop_kept_parts(db):
+    """Empties the kept session parts, as a store has none before the upgrade that adds them."""
+    with sqlite3.connect(db) as con:
+        return con.execute("DELETE FROM session_summaries").rowcount
+
+
+def run(builds, desktop, cloud, host, days, rounds, figures, texts, launches, calls=False, only=None, unkept=False):
     device = signed_in_device(cloud, host, desktop.env)
     try:
         env = dict(device.env(desktop), TZ=os.environ["TZ"])
@@ -238,6 +245,8 @@ def run(builds, desktop, cloud, host, days, rounds, figures, texts, launches, ca
         for round_ in range(rounds):
             # The order of the builds turns each round, so neither always runs on a warmer machine.
             for build, app_bin in builds[round_ % len(builds):] + builds[:round_ % len(builds)]:
+                if unkept:
+                    print(f"{drop_kept_parts(db)} kept session parts dropped before the launch", flush=True)
                 app = device.launch(desktop, app_bin, env={"TZ": os.environ["TZ"]})
                 try:
                     wait_until(lambda: "Total hours today" in page_text(app), 120, "the tracker window")
@@ -261,6 +270,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=3, help="launches of each build, each pressing every page twice")
     parser.add_argument("--texts", help="a file for each page's text as this build shows it (JSON)")
     parser.add_argument("--calls", action="store_true", help="print each press's calls to the backend")
+    parser.add_argument("--unkept", action="store_true",
+                        help="empty the kept session parts before each measured launch (the first launch after the upgrade)")
     parser.add_argument("--pages", help="only these pages, by figure or rail name, comma-separated (the sub-pages' "
                         "section opened by its page before them)")
     args = parser.parse_args()
@@ -276,7 +287,7 @@ def main():
     with stage:
         print(f"load average at the start: {load_average()}")
         run(builds, stage.desktop, stage.cloud, os.path.abspath(args.host), args.days, args.rounds, figures, texts, launches, args.calls,
-            set(args.pages.split(",")) if args.pages else None)
+            set(args.pages.split(",")) if args.pages else None, args.unkept)
         print(f"load average at the end: {load_average()}")
     print("press to figures in | press to settled, ms (min / median / max):")
     order = [name for name, _, _ in PAGES]

@@ -6,6 +6,7 @@
 
 #include "app/app_error.h"
 #include "app/log.h"
+#include "commands/app_usage/part_fill.h"
 #include "platform/desktop_windows.h"
 #include "platform/signal_sources.h"
 #include "services/activity_metrics.h"
@@ -79,6 +80,7 @@ void Program::finish_pending_calls() {
   // A task may hand its body to the blocking pool, never the other way round.
   tasks_.drain();
   blocking_.drain();
+  commands::app_usage::finish_part_fills();
   store::finish_backups();
 }
 

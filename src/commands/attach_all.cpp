@@ -43,6 +43,7 @@ void attach_all(ipc::BodyTable& table) {
   attach_metrics_commands(table);
   attach_app_entries_local(table);
   attach_active_hours_local(table);
+  attach_active_days_local(table);
   attach_range_summary_local(table);
   attach_app_visits_local(table);
   attach_app_affinity_local(table);

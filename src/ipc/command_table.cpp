@@ -95,6 +95,7 @@ constexpr ArgSpec a_get_app_entries_range_local[] = {{"userId", K::OptText},    
 constexpr ArgSpec a_get_usage_rows_local[] = {{"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}};
 constexpr ArgSpec a_get_active_hours_local[] = {
     {"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}, {"nowMs", K::OptNumber}};
+constexpr ArgSpec a_get_active_days_local[] = {{"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}};
 constexpr ArgSpec a_get_range_summary_local[] = {
     {"userId", K::OptText}, {"startDate", K::Text}, {"endDate", K::Text}, {"nowMs", K::OptNumber}};
 constexpr ArgSpec a_get_app_visits_local[] = {
@@ -266,6 +267,7 @@ constexpr CommandSpec kCommands[] = {
     {"get_app_entries_range_local", Mode::Sync, a_get_app_entries_range_local, ""},      // read after write
     {"get_app_entries_summary_local", Mode::Sync, a_get_app_entries_summary_local, ""},  // read after write
     {"get_active_hours_local", Mode::Blocking, a_get_active_hours_local, "active hours read"},
+    {"get_active_days_local", Mode::Blocking, a_get_active_days_local, "active days read"},
     {"get_usage_rows_local", Mode::Blocking, a_get_usage_rows_local, "usage rows read"},
     {"get_range_summary_local", Mode::Blocking, a_get_range_summary_local, "range summary read"},
     {"get_app_visits_local", Mode::Blocking, a_get_app_visits_local, "app visits read"},

@@ -23,7 +23,7 @@ struct CommandSpec {
 };
 
 // How many commands the table holds; the body table is sized by it.
-inline constexpr size_t kCommandCount = 127;
+inline constexpr size_t kCommandCount = 128;
 
 std::span<const CommandSpec> command_table();
 // Exact, byte-for-byte match; allocates nothing. nullopt for an unknown name.

@@ -9,7 +9,7 @@ namespace {
 
 TEST(CommandTable, CountsAndModes) {
   auto table = command_table();
-  ASSERT_EQ(table.size(), 127u);
+  ASSERT_EQ(table.size(), 128u);
   int sync = 0, async = 0, blocking = 0;
   std::set<std::string_view> names;
   for (const auto& c : table) {
@@ -24,10 +24,10 @@ TEST(CommandTable, CountsAndModes) {
     async += c.mode == Mode::Async;
     blocking += c.mode == Mode::Blocking;
   }
-  EXPECT_EQ(names.size(), 127u);
+  EXPECT_EQ(names.size(), 128u);
   EXPECT_EQ(sync, 65);
   EXPECT_EQ(async, 15);
-  EXPECT_EQ(blocking, 47);
+  EXPECT_EQ(blocking, 48);
 }
 
 TEST(CommandTable, CheckpointReadsSeventeenKeysInOrder) {

@@ -228,12 +228,13 @@ json read_range_summary_from_segments(db::Connection& conn, const std::string& o
 }
 
 json read_range_summary(db::Connection& conn, const std::string& owner, const std::string& start_date,
-                        const std::string& end_date, double now_ms) {
+                        const std::string& end_date, double now_ms, bool* made_missing) {
   json out;
   if (conn.in_transaction()) {
     // Inside another's transaction nothing is kept: the parts kept already, else every segment.
     std::unordered_set<std::string> missing_ids;
     if (from_parts(conn, owner, start_date, end_date, now_ms, out, missing_ids) == Outcome::Done) return out;
+    if (made_missing && !missing_ids.empty()) *made_missing = true;
     return from_segments(conn, owner, start_date, end_date, now_ms, nullptr);
   }
   // One snapshot of the sessions and their parts, or of every segment of the range.
@@ -241,6 +242,7 @@ json read_range_summary(db::Connection& conn, const std::string& owner, const st
   std::unordered_set<std::string> missing_ids;
   const Outcome outcome = from_parts(conn, owner, start_date, end_date, now_ms, out, missing_ids);
   if (outcome == Outcome::Done) return out;
+  if (made_missing && outcome == Outcome::Missing) *made_missing = true;
   GatheredSessions gathered;
   out = from_segments(conn, owner, start_date, end_date, now_ms, outcome == Outcome::Missing ? &gathered : nullptr);
   if (outcome == Outcome::Missing) keep_gathered(conn, owner, out["entries"], gathered, missing_ids, snapshot);

@@ -30,9 +30,10 @@ namespace vantory::commands::app_usage {
 // kept copy, made from its segments the first time and kept; "apps" then
 // holds the rows of the range's sessions only. When a session's segments
 // reach past its day and the days either side, every segment of the range is
-// read instead (read_range_summary_from_segments).
+// read instead (read_range_summary_from_segments). `made_missing`, when
+// given, is set when some finished session had no kept part.
 nlohmann::json read_range_summary(db::Connection& conn, const std::string& owner, const std::string& start_date,
-                                  const std::string& end_date, double now_ms);
+                                  const std::string& end_date, double now_ms, bool* made_missing = nullptr);
 
 // The same summary from every segment of the days with one more on either
 // side; its "apps" also holds rows of other sessions' segments on those days.

@@ -6,11 +6,14 @@
 // kind counted by its duration, the first icon a segment has, a session's
 // segment on the day before the range still its own, and nothing of the
 // sessions outside the range; read again from the sessions' kept parts, and
-// after another program edits a segment on the file.
+// after another program edits a segment on the file; the first read, which
+// found the parts missing, is followed by the keeping of the other days' parts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -29,6 +32,18 @@ std::string finished(AppUsageHost& host, const std::string& start, const std::st
       " date_local = ?3, is_active = 0 WHERE id = ?1",
       id, end, day);
   return id;
+}
+
+// Whether the session's part is kept, looked for until it is (a fill running behind the reads)
+// or a minute has passed.
+bool kept_in_the_end(AppUsageHost& host, const std::string& id) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  auto db = host.profile_db();
+  while (db.query_int64("SELECT COUNT(*) FROM session_summaries WHERE time_entry_id = ?1", id) == 0) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 // session -> application -> (icon, minutes, tracked), in the reply's order of rows.
@@ -80,6 +95,8 @@ TEST(RangeSummaryHost, SessionsHoursAndEachSessionsApplications) {
 
   const json range = {{"startDate", "2026-03-12"}, {"endDate", "2026-03-13"}, {"nowMs", 1773900000000.0}};
   json reply = host.ok("get_range_summary_local", range);
+  // Its sessions had no kept part: the other days' are kept after it, the 15th's too.
+  ASSERT_TRUE(kept_in_the_end(host, later));
   EXPECT_EQ(reply.at("entries"), host.ok("get_time_entries_range_local", range));
   EXPECT_EQ(reply.at("hours"), host.ok("get_active_hours_local", range));
   const Apps expected = {
@@ -124,7 +141,7 @@ TEST(RangeSummaryHost, SessionsHoursAndEachSessionsApplications) {
   EXPECT_EQ(strips_of(again.at("apps")), strips_of(reply.at("apps")));
   {
     auto db = host.profile_db();
-    EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM session_summaries"), 2);
+    EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM session_summaries"), 3);
     db.execute("UPDATE app_entries SET productive_time = 10, idle_time = 50 WHERE time_entry_id = ?1", noon);
     EXPECT_EQ(db.query_int64("SELECT COUNT(*) FROM session_summaries WHERE time_entry_id = ?1", noon), 0);
   }

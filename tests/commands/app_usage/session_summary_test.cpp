@@ -7,7 +7,8 @@
 // moved to another session, deleted; a session edited or deleted; a session
 // and its segments moved to another owner; but not the sync flags), in another
 // zone, after the file is opened again, and while another program holds the
-// write lock (answered at once, nothing kept).
+// write lock (answered at once, nothing kept); and kept for a whole history by
+// the fill that follows a read which found parts missing.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "commands/app_usage/active_hours.h"
+#include "commands/app_usage/part_fill.h"
 #include "commands/app_usage/range_summary.h"
 #include "store/db.h"
 #include "store/migration_runner.h"
@@ -306,6 +308,39 @@ TEST_F(SessionSummaryTest, PartsKeptInAnotherZoneAreMadeAgain) {
         << "the zone moves the hours";
     expect_same_figures(conn_, "Berlin again");
   }
+}
+
+TEST_F(SessionSummaryTest, AFillKeepsWhatThePagesReadsWouldKeepNewestWeekFirstEachDayOnce) {
+  ZoneScope zone("Europe/Berlin");
+  auto on_conn = [&](const std::function<void(db::Connection&)>& fn) { fn(conn_); };
+  auto never = [] { return false; };
+  // Stopped after its first read: only the newest week holding a session without a part.
+  int reads_left = 1;
+  EXPECT_EQ(fill_missing_parts(on_conn, "u", kNowMs, [&] { return reads_left-- <= 0; }), 1);
+  EXPECT_EQ(kept(), 1);
+  EXPECT_EQ(kept("autumn"), 1);
+
+  // The rest: the March week once (its straying and oddly written sessions cannot be kept, and
+  // are not read again), none of the other owner's, none of the open session.
+  EXPECT_EQ(fill_missing_parts(on_conn, "u", kNowMs, never), 1);
+  for (const char* id : {"day", "midnight", "spring", "no-date", "pause", "autumn"}) EXPECT_EQ(kept(id), 1) << id;
+  EXPECT_EQ(kept(), 6);
+  const int before = sqlite3_total_changes(conn_.raw());
+  EXPECT_EQ(fill_missing_parts(on_conn, "u", kNowMs, never), 1) << "the week of the two that cannot be kept";
+  EXPECT_EQ(sqlite3_total_changes(conn_.raw()), before) << "and nothing written";
+  EXPECT_EQ(fill_missing_parts(on_conn, "nobody", kNowMs, never), 0);
+
+  // What was kept answers as every segment does, and a page's read finds nothing more to keep for the owner.
+  for (const auto& [start, end] : ranges(std::size(kDays))) {
+    bool missing = false;
+    const json summary = read_range_summary(conn_, "u", start, end, kNowMs, &missing);
+    EXPECT_EQ(figures(summary), figures(read_range_summary_from_segments(conn_, "u", start, end, kNowMs)))
+        << start << " to " << end;
+    auto holds = [&](const std::string& day) { return start <= day && day <= end; };
+    const bool unkeepable = holds("2026-03-27") || holds("2026-03-31");
+    EXPECT_EQ(missing, unkeepable) << start << " to " << end;
+  }
+  EXPECT_EQ(sqlite3_total_changes(conn_.raw()), before);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ import { Icon } from '../kit/components/icons';
 import { DatePicker } from '../kit/controls/DatePicker';
 import { Tooltip } from '../kit/controls/Tooltip';
 import { exportCsv } from '../kit/export/sessionsCsv';
-import { useNotes, useProjects, usePlanBlocks, useRecords, useTasks, useTimeFormat, useViewer } from '../kit/data/hooks';
+import { useNotes, useProjects, usePlanBlocks, useReportRecords, useTasks, useTimeFormat, useViewer } from '../kit/data/hooks';
 import { currentDayKey, formatDayLabel, formatMinutesShort } from '../kit/data/ranges';
 import { isRealProject } from '../kit/data/viewModels';
 import { attachNotesToSessions } from '../kit/timeline/noteSpans';
@@ -44,7 +44,9 @@ export function CalendarView({ state, setState, openDrawer, say, onEditEntries, 
   const week = weekOf(state.date);
   const range = useMemo(() => ({ start: week[0], end: week[6] }), [week[0], week[6]]); // eslint-disable-line react-hooks/exhaustive-deps -- the week's two ends are its identity
   const notesRange = useMemo(() => ({ start: week[0], end: addDaysToKey(week[6], 1) }), [week]);
-  const records = useRecords(range);
+  // The week's sessions from the store's summaries of its days (applications and strips folded
+  // there), not every usage row of the week.
+  const records = useReportRecords(range);
   const notesQuery = useNotes(notesRange);
   const { notes } = notesQuery;
   const projects = useProjects();

@@ -332,14 +332,15 @@ describe('your rhythm', () => {
       const lockedCards = () => page.evaluate(() => [...document.querySelectorAll('.nl-rhythm-card.is-locked')].map((c) => c.dataset.card));
       await page.waitForFunction(() => document.querySelector('.nl-rhythm')?.getAttribute('aria-busy') === 'false' && document.querySelectorAll('.nl-rhythm-card').length > 0);
       assert.deepEqual(await lockedCards(), ['weekday', 'notes']);
-      const reads = () => page.evaluate(() => window.__test.calls.filter((c) => c.cmd === 'get_time_entries_range_local').length);
+      const sessionReads = ['get_time_entries_range_local', 'get_active_days_local'];
+      const reads = () => page.evaluate((cmds) => window.__test.calls.filter((c) => cmds.includes(c.cmd)).length, sessionReads);
       const before = await reads();
       await page.evaluate(() => {
         window.__holdReads();
         window.__test.deliver('vantory:data-changed', { kind: 'time-entries' }, 'main');
       });
       // The past days and the tracked days are read again, and wait.
-      await page.waitForFunction((n) => window.__test.calls.filter((c) => c.cmd === 'get_time_entries_range_local').length >= n + 2, before);
+      await page.waitForFunction(([n, cmds]) => window.__test.calls.filter((c) => cmds.includes(c.cmd)).length >= n + 2, [before, sessionReads]);
       assert.equal(await page.locator('.nl-rhythm').getAttribute('aria-busy'), 'false');
       assert.equal(await page.getByText('Reading your days…').count(), 0, 'the page does not go back to reading');
       assert.deepEqual(await lockedCards(), ['weekday', 'notes']);

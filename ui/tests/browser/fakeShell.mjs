@@ -33,7 +33,8 @@
 // folded per session and application as the store folds them (and no strips:
 // the records lay theirs from their totals), and the days of
 // get_active_hours_local (none of each where the suite answers none). The
-// app visits (get_app_visits_local) are folded from the same sessions and rows.
+// app visits (get_app_visits_local) are folded from the same sessions and rows,
+// and the active seconds per day (get_active_days_local) from the same sessions.
 
 /** The init script that defines `window.__fakeShell` in the page. */
 export function fakeShellKit() {
@@ -91,6 +92,23 @@ export function fakeShellKit() {
       // No strips: the records of the summary lay theirs from their totals.
       return { entries, apps: { texts, rows: apps, strips: [] }, hours: await listOf('get_active_hours_local', a) };
     };
+    // Each local day's active seconds as the store adds them up: the sessions holding any time (their own
+    // totals, else their duration), none below zero, on their local day (else that of their start), in order.
+    const activeDays = async (a) => {
+      const seconds = (v) => (typeof v === 'number' && Number.isFinite(v) ? Math.max(0, v) : 0);
+      const pad = (n) => String(n).padStart(2, '0');
+      const dayOf = (e) => {
+        if (e.date_local) return e.date_local;
+        const d = new Date(e.start_time);
+        return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+      };
+      const byDay = new Map();
+      for (const e of await listOf('get_time_entries_range_local', a)) {
+        if (!(seconds(e.productive_time) + seconds(e.idle_time) + seconds(e.break_time) > 0 || seconds(e.duration) > 0)) continue;
+        byDay.set(dayOf(e), (byDay.get(dayOf(e)) ?? 0) + seconds(e.productive_time));
+      }
+      return [...byDay].sort(([x], [y]) => (x < y ? -1 : 1)).map(([date, activeSeconds]) => ({ date, activeSeconds }));
+    };
     // The order of the range's apps as the store folds it (get_app_visits_local): runs of one name in
     // one context per local day, outside break sessions.
     const appVisits = async (a) => {
@@ -143,7 +161,7 @@ export function fakeShellKit() {
       invoke: async (cmd, args) => {
         calls.push(record(cmd, args));
         const fromRows = cmd === 'get_usage_rows_local' && answers.get_app_entries_range_local ? usageRows : undefined;
-        const folded = { get_range_summary_local: rangeSummary, get_app_visits_local: appVisits }[cmd];
+        const folded = { get_range_summary_local: rangeSummary, get_app_visits_local: appVisits, get_active_days_local: activeDays }[cmd];
         const answer = answers[cmd] ?? fromRows ?? folded;
         return answer ? answer(args ?? {}) : fallback(cmd);
       },

@@ -226,8 +226,8 @@ describe('your rhythm', () => {
   });
 
   it('a day counts once it holds 15 active minutes', () => {
-    const e = (date: string, productive: number) => ({ date_local: date, start_time: `${date}T09:00:00Z`, productive_time: productive, idle_time: 0, break_time: 0, duration: productive });
-    expect(trackedDayKeys([e('2026-03-02', 600), e('2026-03-02', 300), e('2026-03-01', 899), e('2026-03-03', 0)])).toEqual(['2026-03-02']);
+    const d = (date: string, activeSeconds: number) => ({ date, activeSeconds });
+    expect(trackedDayKeys([d('2026-03-04', 3600), d('2026-03-02', 900), d('2026-03-01', 899), d('2026-03-03', 0)])).toEqual(['2026-03-02', '2026-03-04']);
   });
 });
 

@@ -114,7 +114,7 @@ export function useWeekRecords(range: RangeInput) {
  */
 export function useReportRecords(range: RangeInput, { enabled = true } = {}) {
   const q = useTrackedRangeQuery('report', range, loadReport, enabled);
-  return { records: q.data?.records ?? NO_RECORDS, hours: q.data?.hours ?? NO_HOURS, loading: q.loading, error: q.error, refresh: q.refresh };
+  return { records: q.data?.records ?? NO_RECORDS, hours: q.data?.hours ?? NO_HOURS, loading: q.loading, reading: q.reading, error: q.error, refresh: q.refresh };
 }
 
 /** A report range's records as `useReportRecords` reads them, once, through the same cache entry. */

@@ -334,6 +334,10 @@ export const localData = {
   async getUsageRows(q: { startDate: string; endDate: string }): Promise<UsageRow[]> {
     return toUsageRows(await invoke('get_usage_rows_local', { userId, startDate: q.startDate, endDate: q.endDate }));
   },
+  /** Active seconds per local day of the days' sessions (those `getTimeEntriesRange` answers that hold any time), in order. */
+  async getActiveDays(startDate: string, endDate: string): Promise<{ date: string; activeSeconds: number }[]> {
+    return invoke('get_active_days_local', { userId, startDate, endDate });
+  },
   /** Active minutes per local day and hour of the sessions of the days, in the order the sessions reach the days. */
   async getActiveHours(q: { startDate: string; endDate: string; nowMs: number }): Promise<Record<string, number[]>> {
     return hoursOfDays(await invoke('get_active_hours_local', { userId, startDate: q.startDate, endDate: q.endDate, nowMs: q.nowMs }));

@@ -12,7 +12,7 @@
 // columns' names by the mapper of the module that asks. A command this build
 // always refuses (the developer tools compiled out, a second profile) has the
 // result `never`.
-import type { AppProjectAffinityReply, AppRuleRow, AppSummaryRow, AppVisitsReply, DayHoursReply, RangeSummaryReply, UsageRowsReply } from './replies/appUsage';
+import type { AppProjectAffinityReply, AppRuleRow, AppSummaryRow, AppVisitsReply, DayActiveReply, DayHoursReply, RangeSummaryReply, UsageRowsReply } from './replies/appUsage';
 import type { RetentionCleanup, TableExport } from './replies/dataTools';
 import type { NotificationOutcome } from './replies/notifications';
 import type { OnboardingProgress } from './replies/onboarding';
@@ -266,6 +266,15 @@ export interface Commands {
       endDate: string;
     };
     result: UsageRowsReply;
+  };
+  get_active_days_local: {
+    mode: 'blocking';
+    args: {
+      userId?: string | null;
+      startDate: string;
+      endDate: string;
+    };
+    result: DayActiveReply[];
   };
   get_app_visits_local: {
     mode: 'blocking';

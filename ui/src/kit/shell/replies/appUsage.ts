@@ -33,6 +33,12 @@ export interface AppFoldsReply {
   strips: StripTuple[];
 }
 
+/** The active seconds of one local day's sessions (get_active_days_local: the days holding any time, in order). */
+export interface DayActiveReply {
+  date: string;
+  activeSeconds: number;
+}
+
 /** Active minutes in each of the 24 hours of one local day. */
 export interface DayHoursReply {
   date: string;
@@ -63,6 +69,8 @@ function indexesInto(texts: string[], rows: readonly unknown[][], path: string, 
     }
   });
 }
+
+const dayActive = record<DayActiveReply>({ date: text, activeSeconds: number });
 
 const dayHours = record<DayHoursReply>({
   date: text,
@@ -113,6 +121,7 @@ const appVisits: Read<AppVisitsReply> = (v, p) => {
 
 export const usageRowsReply = reply(usageRows);
 export const activeHoursReply = reply(listOf(dayHours));
+export const activeDaysReply = reply(listOf(dayActive));
 export const rangeSummaryReply = reply(record<RangeSummaryReply>({ entries: listOf(row), apps: appFolds, hours: listOf(dayHours) }));
 export const appVisitsReply = reply(appVisits);
 

@@ -3,7 +3,7 @@
 // reply of another shape fails the call with the command and the key named,
 // instead of a cast that holds something else than its type says.
 import type { CommandName, CommandResult } from '../commands';
-import { activeHoursReply, appProjectAffinity, appRuleRow, appRuleRows, appSummaryRows, appVisitsReply, rangeSummaryReply, usageRowsReply } from './appUsage';
+import { activeDaysReply, activeHoursReply, appProjectAffinity, appRuleRow, appRuleRows, appSummaryRows, appVisitsReply, rangeSummaryReply, usageRowsReply } from './appUsage';
 import { retentionCleanup, tableExport } from './dataTools';
 import { notificationOutcome } from './notifications';
 import { onboardingProgress } from './onboarding';
@@ -38,6 +38,7 @@ export const REPLY_READERS: { [K in CommandName]?: Reader<K> } = {
   set_global_shortcut_enabled: globalShortcutStatus,
   get_usage_rows_local: usageRowsReply,
   get_active_hours_local: activeHoursReply,
+  get_active_days_local: activeDaysReply,
   get_range_summary_local: rangeSummaryReply,
   get_app_visits_local: appVisitsReply,
   get_activity_metrics: activityMetrics,

@@ -33,7 +33,9 @@ describe.skipIf(!runs)('the readers against vantory-host', () => {
     });
     await invoke('update_time_entry_local', { id: entry.id, endTime: at('09:10'), duration: 600, isActive: false, status: 'STOPPED' });
     expect(await invoke('get_active_time_entry_local')).toBeNull();
-    expect((await invoke('get_time_entries_range_local', { startDate: DAY, endDate: DAY })).map((e) => e.id)).toEqual([entry.id]);
+    const ranged = await invoke('get_time_entries_range_local', { startDate: DAY, endDate: DAY });
+    expect(ranged.map((e) => e.id)).toEqual([entry.id]);
+    expect(await invoke('get_active_days_local', { startDate: DAY, endDate: DAY })).toEqual([{ date: DAY, activeSeconds: ranged[0].productive_time }]);
     await invoke('get_today_time_entries_local');
     expect(await invoke('get_app_entries_range_local', { startDate: DAY, endDate: DAY })).toMatchObject([{ app_name: 'Editor', window_title: null }]);
     expect(await invoke('get_app_entries_summary_local', { scope: 'range', groupByWindow: false, startDate: DAY, endDate: DAY })).toMatchObject([
