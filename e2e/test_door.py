@@ -25,6 +25,9 @@ setUpModule, tearDownModule = desktop_module(__name__)
 
 UNREACHABLE = "Can’t reach your account right now."
 ACTIVE = "const a = document.activeElement; return a ? a.tagName + (a.id ? '#' + a.id : '') : null;"
+# Which element holds the focus, told apart from its neighbours (a window button has only its label).
+WHO = ("const a = document.activeElement; if (!a) return null;"
+       " return [a.tagName, a.id, a.className, a.getAttribute('aria-label') || a.textContent.trim().slice(0, 60)].join('|');")
 FOCUSED = "const a = document.activeElement; return a ? a.getAttribute('aria-label') || a.textContent.trim() : null;"
 
 
@@ -72,9 +75,9 @@ class TheCodeScreen(unittest.TestCase):
                 for _ in range(20):
                     if app.driver.execute(FOCUSED) == label:
                         return
-                    was = app.driver.execute(ACTIVE)
+                    was = app.driver.execute(WHO)
                     app.keys("Tab")
-                    wait_until(lambda: app.driver.execute(ACTIVE) != was, 10, f"the focus moved on from {label!r}")
+                    wait_until(lambda: app.driver.execute(WHO) != was, 10, f"the focus moved on from {was!r}")
                 self.fail(f"Tab never reached {label!r}")
 
             tab_to("Continue with email")
