@@ -669,6 +669,21 @@ class Calendar(DeviceCase):
         self.assertEqual(self.tasks()[0]["status"], "todo", "walking past the status buttons changed nothing")
         self.app.shoot_light_and_dark("plan-editor-tab-walk")
 
+        # A press on the start handle gives it the keyboard; each arrow step is stored, and the
+        # handle keeps the keyboard through the save for the next one.
+        def start_of(row):
+            return datetime.fromisoformat(row["start_time"].replace("Z", "+00:00"))
+        first = start_of(self.tasks()[0])
+        self.app.press('[role=slider][aria-label="Starts"]')
+        wait_until(lambda: self.app.driver.execute(focus) == "Starts", 10, "the pressed handle focused")
+        for keys, minutes in (("Left", -15), ("shift+Left", -75), ("Right", -60)):
+            self.app.keys(keys)
+            self.wait_tasks(lambda r: start_of(r[0]) == first + timedelta(minutes=minutes), f"the start stored {minutes} min away")
+            wait_until(lambda: self.app.driver.execute(
+                "return document.querySelector('[role=slider][aria-label=\"Starts\"]')?.getAttribute('aria-disabled') ?? 'held-no-more';")
+                == "held-no-more", 10, "the save over")
+            self.assertEqual(self.app.driver.execute(focus), "Starts", f"the handle keeps the keyboard after {keys}")
+
     def test_9_a_run_of_short_sessions_one_after_another_each_seen_none_over_another_nor_under_the_hint(self):
         # Four sessions of six or seven minutes one after another, each named by its check-in, an
         # hour before now: each too short for a block's least height.
