@@ -278,6 +278,29 @@ class Calendar(DeviceCase):
                    "the focus on \"Add a task\" once the empty field closes")
         self.app.shoot_light_and_dark("board-long")
 
+        # By keys back to a card: Return opens its editor with the keyboard in the name, and Escape
+        # closes it with the keyboard back on the card, nothing stored.
+        on_card = "return document.activeElement?.matches('.task-card') ? document.activeElement.dataset.taskId : null;"
+        before = self.tasks()
+        for _ in range(12):
+            if self.app.driver.execute(on_card):
+                break
+            was = self.app.driver.execute("return document.activeElement?.outerHTML.slice(0, 200) ?? null;")
+            self.app.keys("shift+Tab")
+            wait_until(lambda: self.app.driver.execute("return document.activeElement?.outerHTML.slice(0, 200) ?? null;") != was,
+                       10, "Shift+Tab moved the focus")
+        card_id = self.app.driver.execute(on_card)
+        self.assertTrue(card_id, "Shift+Tab reached a card")
+        title = next(t["title"] for t in before if t["id"] == card_id)
+        self.app.keys("Return")
+        wait_until(lambda: self.app.driver.execute(
+            "const a = document.activeElement; return a?.matches('.task-editor input[aria-label=\"Task\"]') ? a.value : null;") == title,
+            10, "the keyboard in the opened card's name")
+        self.app.keys("Escape")
+        wait_until(lambda: self.app.driver.execute(on_card) == card_id, 10, "the keyboard back on the card")
+        self.assertFalse(self.app.driver.execute("return !!document.querySelector('.task-editor');"), "the editor closed")
+        self.assertEqual(self.tasks(), before)
+
     def test_3_a_workbook_note_and_the_timesheet_export(self):
         yesterday = date.today() - timedelta(days=1)
         env = self.device.env(DESKTOP)
