@@ -278,6 +278,29 @@ class Calendar(DeviceCase):
                    "the focus on \"Add a task\" once the empty field closes")
         self.app.shoot_light_and_dark("board-long")
 
+        # By keys back to a card: Return opens its editor with the keyboard in the name, and Escape
+        # closes it with the keyboard back on the card, nothing stored.
+        on_card = "return document.activeElement?.matches('.task-card') ? document.activeElement.dataset.taskId : null;"
+        before = self.tasks()
+        for _ in range(12):
+            if self.app.driver.execute(on_card):
+                break
+            was = self.app.driver.execute("return document.activeElement?.outerHTML.slice(0, 200) ?? null;")
+            self.app.keys("shift+Tab")
+            wait_until(lambda: self.app.driver.execute("return document.activeElement?.outerHTML.slice(0, 200) ?? null;") != was,
+                       10, "Shift+Tab moved the focus")
+        card_id = self.app.driver.execute(on_card)
+        self.assertTrue(card_id, "Shift+Tab reached a card")
+        title = next(t["title"] for t in before if t["id"] == card_id)
+        self.app.keys("Return")
+        wait_until(lambda: self.app.driver.execute(
+            "const a = document.activeElement; return a?.matches('.task-editor input[aria-label=\"Task\"]') ? a.value : null;") == title,
+            10, "the keyboard in the opened card's name")
+        self.app.keys("Escape")
+        wait_until(lambda: self.app.driver.execute(on_card) == card_id, 10, "the keyboard back on the card")
+        self.assertFalse(self.app.driver.execute("return !!document.querySelector('.task-editor');"), "the editor closed")
+        self.assertEqual(self.tasks(), before)
+
     def test_3_a_workbook_note_and_the_timesheet_export(self):
         yesterday = date.today() - timedelta(days=1)
         env = self.device.env(DESKTOP)
@@ -667,6 +690,21 @@ class Calendar(DeviceCase):
         self.wait_tasks(lambda r: r[0]["title"] == "Glaze test", "the name saved on leaving it")
         self.assertEqual(self.tasks()[0]["status"], "todo", "walking past the status buttons changed nothing")
         self.app.shoot_light_and_dark("plan-editor-tab-walk")
+
+        # A press on the start handle gives it the keyboard; each arrow step is stored, and the
+        # handle keeps the keyboard through the save for the next one.
+        def start_of(row):
+            return datetime.fromisoformat(row["start_time"].replace("Z", "+00:00"))
+        first = start_of(self.tasks()[0])
+        self.app.press('[role=slider][aria-label="Starts"]')
+        wait_until(lambda: self.app.driver.execute(focus) == "Starts", 10, "the pressed handle focused")
+        for keys, minutes in (("Left", -15), ("shift+Left", -75), ("Right", -60)):
+            self.app.keys(keys)
+            self.wait_tasks(lambda r: start_of(r[0]) == first + timedelta(minutes=minutes), f"the start stored {minutes} min away")
+            wait_until(lambda: self.app.driver.execute(
+                "return document.querySelector('[role=slider][aria-label=\"Starts\"]')?.getAttribute('aria-disabled') ?? 'held-no-more';")
+                == "held-no-more", 10, "the save over")
+            self.assertEqual(self.app.driver.execute(focus), "Starts", f"the handle keeps the keyboard after {keys}")
 
     def test_9_a_run_of_short_sessions_one_after_another_each_seen_none_over_another_nor_under_the_hint(self):
         # Four sessions of six or seven minutes one after another, each named by its check-in, an

@@ -15,7 +15,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import OPEN_DASHBOARD, TEXT, AppSession  # noqa: E402
+from app_session import OPEN_DASHBOARD, TEXT, AppSession, wait_until  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 from signed_in_device import cloud_env, signed_in_device  # noqa: E402
 
@@ -24,6 +24,11 @@ DESKTOP = KEYRING = CLOUD = None
 setUpModule, tearDownModule = desktop_module(__name__)
 
 UNREACHABLE = "Can’t reach your account right now."
+ACTIVE = "const a = document.activeElement; return a ? a.tagName + (a.id ? '#' + a.id : '') : null;"
+# Which element holds the focus, told apart from its neighbours (a window button has only its label).
+WHO = ("const a = document.activeElement; if (!a) return null;"
+       " return [a.tagName, a.id, a.className, a.getAttribute('aria-label') || a.textContent.trim().slice(0, 60)].join('|');")
+FOCUSED = "const a = document.activeElement; return a ? a.getAttribute('aria-label') || a.textContent.trim() : null;"
 
 
 def dead_address():
@@ -55,6 +60,40 @@ class TheCodeScreen(unittest.TestCase):
                 "return [...document.querySelectorAll('.signin-mailbox button')].map(b => b.textContent.trim());")
             self.assertEqual(link, [page])
             app.shoot_light_and_dark("door-verify-mailbox")
+        finally:
+            app.close()
+
+
+    def test_3_by_keys_each_step_of_the_form_takes_the_focus_and_tab_reaches_its_first_field(self):
+        app = AppSession(DESKTOP, APP, root=tempfile.mkdtemp(prefix="vantory-door-"), env=cloud_env(CLOUD))
+        try:
+            app.wait_text("Continue with email")
+            app.x_window()
+
+            def tab_to(label):
+                # Tab by Tab, each one waited for, until the focus is on the control named `label`.
+                for _ in range(20):
+                    if app.driver.execute(FOCUSED) == label:
+                        return
+                    was = app.driver.execute(WHO)
+                    app.keys("Tab")
+                    wait_until(lambda: app.driver.execute(WHO) != was, 10, f"the focus moved on from {was!r}")
+                self.fail(f"Tab never reached {label!r}")
+
+            tab_to("Continue with email")
+            app.keys("Return")
+            wait_until(lambda: app.driver.execute(ACTIVE) == "INPUT#signin-email", 15, "the e-mail field focused")
+            tab_to("Create an account")
+            app.keys("Return")
+            # The new step's heading holds the focus, never the page's body.
+            wait_until(lambda: app.driver.execute(ACTIVE) == "H1", 15, "the account creation's heading focused")
+            self.assertEqual(app.driver.execute("return document.activeElement.textContent;"), "Create your account.")
+            app.keys("Tab")
+            wait_until(lambda: app.driver.execute(ACTIVE) == "INPUT#signin-email", 15, "one Tab on to the e-mail field")
+            app.desktop.run("xdotool", "type", "--delay", "8", "--", "keys@example.com")
+            wait_until(lambda: app.driver.execute("return document.querySelector('#signin-email').value;") == "keys@example.com",
+                       45, "the typed address in the e-mail field")
+            app.shoot_light_and_dark("door-signup-by-keys")
         finally:
             app.close()
 

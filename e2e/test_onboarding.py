@@ -215,6 +215,11 @@ class OnboardingRoad(unittest.TestCase):
         page.press("Freelancer")
         page.press("Continue")
         page.wait_heading("What feels familiar?")
+        # A tool picked brings its reasons under their question, shown as text; "Nothing yet" takes them away.
+        page.press("Clockify")
+        page.wait_for("return document.querySelector('.onb-grid__label')?.textContent === 'What made you look elsewhere?'"
+                      " && document.querySelector('.onb-grid__label').getBoundingClientRect().height > 0;", 10)
+        self.app.shoot_light_and_dark("onboarding-tracker-reasons")
         page.press("Nothing yet")
         page.press("Continue")
         # With no tracker today the planner question is left out.

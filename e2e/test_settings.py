@@ -333,6 +333,8 @@ class Settings(DeviceCase):
         midnight = now.replace(hour=0, minute=0, second=0, microsecond=0)
         self.seed_entry(max(midnight, now - timedelta(minutes=20)), 300, app="Code")
         self.seed_entry(max(midnight, now - timedelta(minutes=12)), 240, app="Focus Writer", icon_key="focus-writer-e2e")
+        # A window the foreground probe could not name, the longest of the day: no program to make a rule of.
+        self.seed_entry(max(midnight, now - timedelta(minutes=8)), 420, app="unknown")
         if now.weekday() > 0:
             # Yesterday is in this week too (the week starts on Monday).
             self.seed_entry((midnight - timedelta(days=1)).replace(hour=10), 2700)
@@ -341,6 +343,10 @@ class Settings(DeviceCase):
             self.assertEqual(self.flip("Monitor active applications"), "false")
             self.wait_profile(lambda r: r["app_tracking_allowed"] == 1, "app_tracking_allowed 1")
         self.app.press("button", "Add an app")
+        offered = wait_until(lambda: self.driver.execute(
+            "return [...document.querySelectorAll('button.st-add-app')].map((b) => b.firstElementChild.nextElementSibling.firstChild.textContent.trim());") or None,
+            15, "today's apps offered")
+        self.assertEqual(sorted(offered), ["Code", "Focus Writer"])
         # Today's application, offered with its time, taken as a rule by name.
         self.app.press("button.st-add-app", "Code")
         rules = wait_until(lambda: self.rules() or None, 15, "a stored rule")

@@ -142,7 +142,7 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
             disabled={busy}
             onChange={(id) => void save('The project could not be saved', () => updateTask({ id: task.id, title: task.title, projectId: id, done: task.status === 'done', estimateMinutes: task.estimateMinutes }))}
           />
-          <TimeBar key={`${item.startTime}|${item.endTime}`} range={range} date={target.date} format={plan.timeFormat} color={project.real ? project.color : null} disabled={busy} onCommit={commitTime} />
+          <TimeBar key={item.id} range={range} date={target.date} format={plan.timeFormat} color={project.real ? project.color : null} disabled={busy} onCommit={commitTime} />
           <div role="radiogroup" aria-label="Status" className="plan-editor-status">
             {TASK_STATUSES.map((s) => (
               <button key={s} type="button" role="radio" aria-checked={task.status === s} aria-disabled={busy || undefined} onClick={() => !busy && setStatus(s)}>

@@ -24,8 +24,10 @@ interface TimeBarDrag {
 }
 
 export function TimeBar({ range, format, color, disabled, onCommit }: TimeBarProps) {
-  // The window is fixed while the bar is shown.
-  const [bar] = useState(() => timeBarWindow(range));
+  // The window is fixed while the bar is shown, so a handle keeps its place (and the keyboard's
+  // focus) from step to step; only a range moved out of it elsewhere (on the grid) draws it anew.
+  const [bar, setBar] = useState(() => timeBarWindow(range));
+  if (range.startMinute < bar.start || range.endMinute > bar.end) setBar(timeBarWindow(range));
   const track = useRef<HTMLDivElement>(null);
   const [drag, setDragState] = useState<TimeBarDrag | null>(null);
   // The handlers read the drag from here, not from the last render: the moves and the release can
@@ -46,6 +48,8 @@ export function TimeBar({ range, format, color, disabled, onCommit }: TimeBarPro
     if (e.button !== 0 || disabled) return;
     e.preventDefault();
     e.stopPropagation();
+    // The pressed handle takes the keyboard, as a slider does, so the arrow keys go on from there.
+    if (edge !== 'move') e.currentTarget.focus({ preventScroll: true });
     track.current?.setPointerCapture?.(e.pointerId);
     setDrag({ edge, pointerId: e.pointerId, grab: minuteAt(e.clientX) - range.startMinute, range, x: e.clientX });
   };

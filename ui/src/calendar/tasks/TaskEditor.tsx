@@ -12,28 +12,44 @@ import { TaskNameField } from './TaskNameField';
 export interface TaskEditorProps {
   task: TaskView;
   anchor: Rect;
+  /** Opened by keys: the name field takes the keyboard. */
+  focusName?: boolean;
   projects: ProjectView[];
   today: string;
   tomorrow: string;
-  onClose: () => void;
+  /** `backToCard`: closed from inside the editor (Escape, Close), so the keyboard goes back to the card. */
+  onClose: (backToCard: boolean) => void;
   refresh: () => Promise<unknown>;
   say: (text: string) => void;
 }
 
-export function TaskEditor({ task, anchor, projects, today, tomorrow, onClose, refresh, say }: TaskEditorProps) {
+export function TaskEditor({ task, anchor, focusName = false, projects, today, tomorrow, onClose, refresh, say }: TaskEditorProps) {
   const [title, setTitle] = useState(task.title);
   const panel = useRef<HTMLDivElement | null>(null);
+  const name = useRef<HTMLInputElement>(null);
+  // The panel is shown once it is placed by its card: the name takes the keyboard as soon as it can.
+  useEffect(() => {
+    if (!focusName) return;
+    let frame = 0;
+    const take = () => {
+      const field = name.current;
+      field?.focus({ preventScroll: true });
+      if (field && document.activeElement !== field) frame = requestAnimationFrame(take);
+    };
+    take();
+    return () => cancelAnimationFrame(frame);
+  }, [focusName]);
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
   useEffect(() => {
     const onDown = (e: PointerEvent) => {
       const t = e.target as Element;
-      if (!panel.current?.contains(t) && !t.closest?.('.project-select-list')) closeRef.current();
+      if (!panel.current?.contains(t) && !t.closest?.('.project-select-list')) closeRef.current(false);
     };
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== 'Escape') return;
       e.stopPropagation();
-      closeRef.current();
+      closeRef.current(true);
     };
     document.addEventListener('pointerdown', onDown, true);
     document.addEventListener('keydown', onKey, true);
@@ -65,8 +81,8 @@ export function TaskEditor({ task, anchor, projects, today, tomorrow, onClose, r
   return (
     <Float open anchor={anchor} variant="panel" role="dialog" aria-label={`Edit ${task.title}`} sides={['right', 'left', 'bottom', 'top']} floatRef={panel} className="task-editor" style={{ width: 320, maxWidth: 'calc(100vw - 24px)' }}>
       <div className="task-editor-head">
-        <TaskNameField task={task} title={title} setTitle={setTitle} run={run} />
-        <button type="button" onClick={onClose}>
+        <TaskNameField task={task} title={title} setTitle={setTitle} run={run} inputRef={name} />
+        <button type="button" onClick={() => onClose(true)}>
           Close
         </button>
       </div>
@@ -95,7 +111,7 @@ export function TaskEditor({ task, anchor, projects, today, tomorrow, onClose, r
         type="button"
         className="task-editor-delete"
         onClick={() => {
-          onClose();
+          onClose(false);
           void run('The task could not be deleted', () => deleteTask(task.id));
         }}
       >

@@ -18,7 +18,8 @@ export const TASK_TITLE_MAX = 200;
 export function TasksPanel({ project = 'all', say = nothing }: { project?: string; say?: (text: string) => void }) {
   const { tasks, refresh } = useTasks();
   const projects = useProjects();
-  const [selected, setSelected] = useState<{ id: string; rect: Rect } | null>(null);
+  // `byKeys`: opened by Enter or Space on its card, so the editor takes the keyboard.
+  const [selected, setSelected] = useState<{ id: string; rect: Rect; byKeys: boolean } | null>(null);
   const [adding, setAdding] = useState(false);
   const [text, setText] = useState('');
   const field = useRef<HTMLInputElement>(null);
@@ -67,9 +68,15 @@ export function TasksPanel({ project = 'all', say = nothing }: { project?: strin
     }
   };
 
-  const openCard = (task: TaskView, el: HTMLElement) => {
+  const openCard = (task: TaskView, el: HTMLElement, byKeys = false) => {
     const r = visibleRect(el) ?? el.getBoundingClientRect();
-    setSelected({ id: task.id, rect: { left: r.left, top: r.top, right: r.right, bottom: r.bottom } });
+    setSelected({ id: task.id, rect: { left: r.left, top: r.top, right: r.right, bottom: r.bottom }, byKeys });
+  };
+  // Closed from inside (Escape, Close), the editor hands the keyboard back to its card.
+  const closeEditor = (backToCard: boolean) => {
+    const id = selected?.id;
+    setSelected(null);
+    if (backToCard && id) document.querySelector<HTMLElement>(`.task-card[data-task-id="${CSS.escape(id)}"]`)?.focus();
   };
 
   // The column a dragged card is over shows that it takes the card.
@@ -135,7 +142,7 @@ export function TasksPanel({ project = 'all', say = nothing }: { project?: strin
                     onKeyDown={(e: KeyboardEvent<HTMLDivElement>) => {
                       if (e.target !== e.currentTarget || (e.key !== 'Enter' && e.key !== ' ')) return;
                       e.preventDefault();
-                      openCard(t, e.currentTarget);
+                      openCard(t, e.currentTarget, true);
                     }}
                   >
                     <span className="task-project" title={real ? p?.name : undefined}>
@@ -202,7 +209,7 @@ export function TasksPanel({ project = 'all', say = nothing }: { project?: strin
         })}
       </div>
       {selected && selectedTask ? (
-        <TaskEditor key={selectedTask.id} task={selectedTask} anchor={selected.rect} projects={projects.active} today={today} tomorrow={addDaysToKey(today, 1)} onClose={() => setSelected(null)} refresh={refresh} say={say} />
+        <TaskEditor key={selectedTask.id} task={selectedTask} anchor={selected.rect} focusName={selected.byKeys} projects={projects.active} today={today} tomorrow={addDaysToKey(today, 1)} onClose={closeEditor} refresh={refresh} say={say} />
       ) : null}
     </div>
   );

@@ -1,6 +1,6 @@
 // The frame the account steps are drawn in: the first step of onboarding's
 // look, with the form on one side and a stage beside it.
-import type { ReactNode } from 'react';
+import type { ReactNode, Ref } from 'react';
 import { ChromeStrip, useLiveChrome } from '../../kit/components/WindowControls';
 
 export interface AccountLayoutProps {
@@ -12,9 +12,11 @@ export interface AccountLayoutProps {
   brand: boolean;
   aside?: ReactNode;
   children: ReactNode;
+  /** The heading, focused on a step change when the step marks nothing to take the focus. */
+  headingRef?: Ref<HTMLHeadingElement>;
 }
 
-export function AccountLayout({ screenId, focusKey, busy, title, emphasis, brand, aside, children }: AccountLayoutProps) {
+export function AccountLayout({ screenId, focusKey, busy, title, emphasis, brand, aside, children, headingRef }: AccountLayoutProps) {
   const chrome = useLiveChrome();
   return (
     <div className="account-layout" data-screen={screenId} data-focus-key={focusKey} aria-busy={busy}>
@@ -27,7 +29,7 @@ export function AccountLayout({ screenId, focusKey, busy, title, emphasis, brand
               <span className="brand__name">Vantory</span>
             </div>
           )}
-          <h1 className="account-layout__title">
+          <h1 className="account-layout__title" ref={headingRef} tabIndex={-1}>
             {title} <em>{emphasis}</em>
           </h1>
           {children}

@@ -32,7 +32,7 @@ export function SignInScreen(props: SignInScreenProps) {
   const [title, emphasis] = HEADINGS[mode];
   const Step = STEPS[mode];
   return (
-    <AccountLayout screenId={mode === 'door' ? 'welcome' : 'account'} focusKey={mode} busy={s.busy} title={title} emphasis={emphasis} brand={mode === 'door'} aside={props.aside}>
+    <AccountLayout screenId={mode === 'door' ? 'welcome' : 'account'} focusKey={mode} busy={s.busy} title={title} emphasis={emphasis} brand={mode === 'door'} aside={props.aside} headingRef={s.headingRef}>
       <Step s={s} props={props} />
     </AccountLayout>
   );

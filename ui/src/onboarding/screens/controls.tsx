@@ -1,6 +1,6 @@
 // The choice controls the steps and the re-consent screen share.
 import { Check } from 'lucide-react';
-import { Fragment, useRef, type KeyboardEvent, type ReactNode } from 'react';
+import { Fragment, useId, useRef, type KeyboardEvent, type ReactNode } from 'react';
 import type { Choice } from '../model/journeyConstants';
 
 export function ChoiceChip({ choice, selected, onClick, id }: { choice: Choice; selected: boolean; onClick: () => void; id?: string }) {
@@ -20,13 +20,21 @@ interface GridProps {
   onChange: (value: string | string[]) => void;
   variant?: 'brands' | 'list' | 'pills';
   firstId?: string;
+  /** The label drawn as the group's visible question, for a group the step's own question does not cover. */
+  labelShown?: boolean;
 }
 
 /** A labelled group of chips: one value selects one, a list toggles several. */
-export function ChoiceGrid({ label, choices, value, onChange, variant = 'brands', firstId }: GridProps) {
+export function ChoiceGrid({ label, choices, value, onChange, variant = 'brands', firstId, labelShown = false }: GridProps) {
   const many = Array.isArray(value);
+  const labelId = useId();
   return (
-    <div role="group" aria-label={label} className={`onb-grid onb-grid--${variant}`}>
+    <div role="group" aria-label={labelShown ? undefined : label} aria-labelledby={labelShown ? labelId : undefined} className={`onb-grid onb-grid--${variant}`}>
+      {labelShown && (
+        <p id={labelId} className="onb-grid__label">
+          {label}
+        </p>
+      )}
       {choices.map((c, i) => {
         const selected = many ? value.includes(c.id) : value === c.id;
         const toggle = () => onChange(many ? (selected ? value.filter((v) => v !== c.id) : [...value, c.id]) : c.id);

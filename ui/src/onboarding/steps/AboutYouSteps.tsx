@@ -95,7 +95,7 @@ export function trackerStep({ answers, update }: StepProps): StepRender {
           <strong>Nothing yet</strong> <span className="onb-card__note">Vantory will be my first time tracker.</span>
         </button>
         {answers.tracker && answers.tracker !== 'nothing' && (
-          <ChoiceGrid variant="pills" label="What made you look elsewhere?" choices={pills(REASONS)} value={answers.reason} onChange={(v) => update({ reason: v as string })} />
+          <ChoiceGrid variant="pills" label="What made you look elsewhere?" labelShown choices={pills(REASONS)} value={answers.reason} onChange={(v) => update({ reason: v as string })} />
         )}
       </>
     ),

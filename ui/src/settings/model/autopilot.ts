@@ -4,6 +4,13 @@ import { appIdFromName, isKnownAppId } from '../../kit/services/knownApps';
 /** "  Code.EXE " → "code": how a rule and an app of today are matched. */
 export const ruleNameKey = (name: string) => name.trim().toLowerCase().replace(/\.(exe|app)$/i, '');
 
+/**
+ * The applications of today offered as new rules: the first five, without the
+ * name the foreground probe gives a window it cannot name ("unknown"), which is
+ * no program a rule could follow.
+ */
+export const offeredApps = <T extends { name: string }>(apps: readonly T[]) => apps.filter((a) => ruleNameKey(a.name) !== 'unknown').slice(0, 5);
+
 const segments = (path: string) => path.split(/[/\\]+/).filter(Boolean);
 
 /** The last path segment. */

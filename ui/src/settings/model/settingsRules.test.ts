@@ -24,7 +24,7 @@ import {
 import { accountName, checkWorkspaceName, readCachedWorkspace, renameErrorText, roleLabel, timeZoneLabel } from './account';
 import { flipDevFlag, nextTap, TAP_GAP_MS } from './devTap';
 import { shortcutCaps, DEFAULT_CAPS } from './shortcutCaps';
-import { programNameOf, ruleMark, ruleNameKey, shownPath, type RuleMark } from './autopilot';
+import { offeredApps, programNameOf, ruleMark, ruleNameKey, shownPath, type RuleMark } from './autopilot';
 import { SettleQueue } from './settle';
 
 describe('tab resolution', () => {
@@ -324,6 +324,11 @@ describe('shortcut caps and program names', () => {
     expect(shownPath(path)).toBe(shown);
   });
   test('rule keys match by case and ending', () => expect(ruleNameKey(' Code.EXE ')).toBe(ruleNameKey('code')));
+  test("today's first five named apps are offered, never the probe's unnamed window", () => {
+    const names = ['Code', 'Unknown', 'Firefox', 'unknown.exe', 'Slack', 'Figma', 'Notion', 'Blender'];
+    expect(offeredApps(names.map((name) => ({ name }))).map((a) => a.name)).toEqual(['Code', 'Firefox', 'Slack', 'Figma', 'Notion']);
+    expect(offeredApps([{ name: ' UNKNOWN ' }])).toEqual([]);
+  });
   const today = [
     { id: 'slack', iconKey: null },
     { id: 'focus-writer', iconKey: 'k-focus' },

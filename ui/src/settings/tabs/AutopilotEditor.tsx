@@ -12,7 +12,7 @@ import { invoke, isInsideShell } from '../../kit/shell';
 import { PillSelect, Switch } from '../controls';
 import { detectPlatform } from '../../kit/services/platform';
 import { appPickerWording } from './appPickerWording';
-import { programNameOf, ruleMark, ruleNameKey, shownPath } from '../model/autopilot';
+import { offeredApps, programNameOf, ruleMark, ruleNameKey, shownPath } from '../model/autopilot';
 
 const selectProjects = (s: { projects: { id: string; name: string; color: string }[] }) => s.projects;
 
@@ -127,7 +127,7 @@ export function AutopilotEditor({ disabled }: { disabled: boolean }) {
     }
   };
 
-  const today = usage.apps.slice(0, 5);
+  const today = offeredApps(usage.apps);
   return (
     <fieldset className={['st-autopilot', disabled ? 'is-disabled' : ''].filter(Boolean).join(' ')} disabled={disabled}>
       <div className="st-row">

@@ -1,5 +1,6 @@
 // Auto-start from application rules, in the tracker window once tracking is
-// ready; and the one start on launch that the profile may ask for.
+// ready. The profile's "Start tracking on launch" is only stored: a launch
+// itself never starts a session.
 import { useEffect, useRef, type MutableRefObject } from 'react';
 import { localData } from '../../kit/data/localData';
 import type { AppRule, Project, TimeEntry } from '../../kit/data/records';
@@ -130,20 +131,4 @@ export function useAutoStart(deps: {
     const timer = setInterval(() => void poll(), AUTO_START_POLL_MS);
     return () => clearInterval(timer);
   }, [enabled, ready]);
-
-  // "Start tracking on launch": once per launch, when tracking is first ready and nothing runs.
-  const launchStartDone = useRef(false);
-  const profileStart = Boolean(deps.profile?.start_tracking_on_launch);
-  const hasProfile = Boolean(deps.profile);
-  useEffect(() => {
-    if (!enabled || !ready || launchStartDone.current || !hasProfile) return;
-    // Projects load with the profile; wait a moment for them before choosing.
-    const timer = setTimeout(() => {
-      launchStartDone.current = true;
-      const d = live.current;
-      if (!profileStart || d.isTracking) return;
-      void d.startTracking(d.activeProject?.id ?? null, null, 'launch').catch((err) => console.warn(`${TAG} Start on launch failed`, err));
-    }, 1_000);
-    return () => clearTimeout(timer);
-  }, [enabled, ready, hasProfile, profileStart]);
 }

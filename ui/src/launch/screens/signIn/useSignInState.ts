@@ -8,6 +8,9 @@ export type Outcome = { error?: unknown } | void;
 
 export const RESEND_COOLDOWN_MS = 60_000;
 
+const isTextField = (el: Element) =>
+  el.tagName === 'TEXTAREA' || (el.tagName === 'INPUT' && !['button', 'checkbox', 'radio', 'range', 'submit'].includes((el as HTMLInputElement).type));
+
 export function useSignInState(initialMode: SignInMode | undefined, initialEmail: string | null | undefined) {
   const [mode, setMode] = useState<SignInMode>(initialMode ?? (initialEmail ? 'verify' : 'door'));
   // The step before this one: the e-mail field keeps its place (and the focus it
@@ -27,7 +30,7 @@ export function useSignInState(initialMode: SignInMode | undefined, initialEmail
   const alive = useRef(true);
   const fieldRefs = useRef<Record<string, HTMLInputElement | null>>({});
   const submitRef = useRef<HTMLButtonElement | null>(null);
-  const carry = useRef<'email' | 'submit' | null>(null);
+  const carry = useRef(false);
 
   useEffect(() => {
     alive.current = true;
@@ -43,14 +46,23 @@ export function useSignInState(initialMode: SignInMode | undefined, initialEmail
   }, [cooldownEnd]);
   const secondsLeft = Math.max(0, Math.ceil((cooldownEnd - now) / 1000));
 
-  // The e-mail field and the submit button are the form's own from step to step:
-  // the one holding the focus when the step changes holds it in the next step
-  // too, unless that step focused a field of its own.
+  // On every step change the focus goes into the new step: a text field of the
+  // form that holds it keeps it (the e-mail field is the form's own from step to
+  // step, so the one typed in holds the focus in the next step too), else the
+  // step's element marked to take focus, else the heading.
+  const headingRef = useRef<HTMLHeadingElement | null>(null);
+  const shownMode = useRef(mode);
   useLayoutEffect(() => {
     const held = carry.current;
-    carry.current = null;
-    if (!held || (document.activeElement && document.activeElement !== document.body)) return;
-    (held === 'email' ? fieldRefs.current.email : submitRef.current)?.focus();
+    carry.current = false;
+    if (shownMode.current === mode) return;
+    shownMode.current = mode;
+    const form = headingRef.current?.parentElement;
+    const active = document.activeElement;
+    if (active && form?.contains(active) && isTextField(active)) return;
+    if (held && fieldRefs.current.email) return fieldRefs.current.email.focus();
+    (form?.querySelector<HTMLElement>('[data-autofocus]') ?? headingRef.current)?.focus({ preventScroll: true });
+    form?.scrollTo?.({ top: 0 });
   }, [mode]);
 
   const clearSecrets = () => {
@@ -63,7 +75,7 @@ export function useSignInState(initialMode: SignInMode | undefined, initialEmail
     setErrors({});
     setNotice(nextNotice);
     const active = document.activeElement;
-    carry.current = active && active === fieldRefs.current.email ? 'email' : active && active === submitRef.current ? 'submit' : null;
+    carry.current = !!active && active === fieldRefs.current.email;
     setPrevious(mode);
     setMode(next);
   };
@@ -148,6 +160,7 @@ export function useSignInState(initialMode: SignInMode | undefined, initialEmail
     edit,
     bind,
     submitRef,
+    headingRef,
   };
 }
 
