@@ -2,8 +2,9 @@
 service, acted through the X pointer and keyboard (the harness of app_session):
 the popup's "Manage projects" turning a dashboard already open on Home to
 Projects; a break asked for from the widget taken by the running focus session,
-and the widget's Resume ending it; a custom 35/7 focus template kept across a restart
-(stored as "custom" on the profile and on the next entry); a dark desktop with
+and the widget's Resume ending it; a custom 35/1 focus template kept across a quit and a
+launch (stored as "custom" on the profile and on the next entry, its break on the machine
+apart from the break nudge interval); a dark desktop with
 "auto" showing the door light and the tracker dark; signing out as A and up
 as B: B's journey starts without A's answers and B's cloud profile holds none;
 and the dashboard's "Sign out of Vantory?" asked while the popup lies over the
@@ -155,22 +156,33 @@ class AppCore(Pointer, DeviceCase):
         self.app.type_into(f'.tracker-popup__editor input[aria-label="{name} minutes"]', str(minutes))
         self.app.keys("Return")
 
-    def test_3_a_custom_35_7_template_survives_a_restart(self):
+    def test_3_a_custom_35_1_template_survives_a_quit_and_a_launch(self):
         self.launch()
         nudge = self.profile()["break_interval_minutes"]
         self.set_minutes("focus", 35)
         wait_until(lambda: self.capsules() == ["35m", "5m"], 10, "the focus capsule at 35m")
-        self.set_minutes("break", 7)
-        wait_until(lambda: self.capsules() == ["35m", "7m"], 10, "the capsules at 35m and 7m")
+        # The break by keys: its editor opens with the keyboard on its value, a digit turns it into
+        # a field holding that digit, Enter applies it.
+        self.app.press('button[aria-label="Edit break minutes"]')
+        field = "const el = document.activeElement; return el?.tagName === 'INPUT' && el.getAttribute('aria-label') === 'Break minutes' ? el.value : null;"
+        wait_until(lambda: self.driver.execute("return document.activeElement?.getAttribute('aria-label');") == "Break minutes", 10,
+                   "the break minutes holding the keyboard")
+        self.app.keys("1")
+        wait_until(lambda: self.driver.execute(field) == "1", 10, "the break field holding 1")
+        self.app.keys("Return")
+        wait_until(lambda: self.capsules() == ["35m", "1m"], 10, "the capsules at 35m and 1m")
         # The break typed in the popup is the session's: the break nudge interval stays as set.
         want = {"default_template_id": "custom", "focus_duration_minutes": 35, "break_interval_minutes": nudge}
         wait_until(lambda: self.profile() == want, 15, f"the profile holding {want}")
 
-        # Restarted: the custom focus length, the break read from the profile, and the next entry a custom one.
+        # Quit from the tray and launched again on the same data folder: the custom focus length and
+        # break as applied, the nudge interval as it was, and the next entry a custom one.
+        self.app.tray.click("Quit Vantory")
+        self.assertEqual(self.app.exit_code(timeout=10), 0)
         self.launch()
-        again = f"{min(60, max(1, nudge))}m"
-        wait_until(lambda: self.capsules() == ["35m", again], 20, f"the capsules at 35m and {again} after the restart")
-        DESKTOP.shoot("app-core-popup-custom-35-7")
+        wait_until(lambda: self.capsules() == ["35m", "1m"], 20, "the capsules at 35m and 1m after the relaunch")
+        self.assertEqual(self.profile(), want)
+        DESKTOP.shoot("app-core-popup-custom-35-1")
         self.app.press(".tracker-popup__core")
         [entry] = wait_until(lambda: [e for e in self.entries() if e["status"] == "RUNNING"], 20, "a running entry")
         self.assertEqual(entry["template_id"], "custom", entry)

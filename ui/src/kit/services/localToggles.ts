@@ -6,6 +6,8 @@ export const LOCAL_TOGGLES = {
   'app-suggestions-enabled': { key: 'vantory:app-suggestions-enabled', default: '1' },
   'workbook-view': { key: 'vantory:workbook-view', default: 'timeline' },
   'popup-size': { key: 'vantory:popup-size', default: 'm' },
+  // Whole minutes of the tracker popup's custom break, "" until one is applied.
+  'custom-break-minutes': { key: 'vantory:custom-break-minutes', default: '' },
 } as const;
 
 export type LocalToggleId = keyof typeof LOCAL_TOGGLES;

@@ -74,7 +74,7 @@ describe('local toggles', () => {
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new Error('denied');
     });
-    expect(ids.map(getLocalToggle)).toEqual(['1', '0', '1', 'timeline', 'm']);
+    expect(ids.map(getLocalToggle)).toEqual(['1', '0', '1', 'timeline', 'm', '']);
     expect(() => setLocalToggle('popup-size', 'l')).not.toThrow();
   });
   it('stores texts and on/off flags under their keys', () => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { choiceFromProfile, choiceOfDurations, choiceTemplateId, INITIAL_CHOICE, profileFieldsOf, templateOfChoice } from './templateChoice';
+import { choiceFromProfile, choiceOfDurations, choiceTemplateId, INITIAL_CHOICE, profileFieldsOf, savedBreakText, templateOfChoice } from './templateChoice';
 
 describe('the focus template a profile chooses', () => {
   it.each([
@@ -13,6 +13,22 @@ describe('the focus template a profile chooses', () => {
     ['custom out of range', { default_template_id: 'custom', focus_duration_minutes: 300, break_interval_minutes: 90 }, { presetId: 'pomodoro', custom: { workDuration: 120, breakDuration: 60 } }],
     ['custom below range', { default_template_id: 'custom', focus_duration_minutes: 2, break_interval_minutes: 0.4 }, { presetId: 'pomodoro', custom: { workDuration: 5, breakDuration: 1 } }],
   ])('%s', (_name, profile, choice) => expect(choiceFromProfile(profile)).toEqual(choice));
+
+  it.each([
+    ['a break kept on this machine', '1', 1],
+    ['a kept break out of range', '90', 60],
+    ['none kept', null, 50],
+    ['an empty text', '', 50],
+    ['a text that is no number', 'abc', 50],
+    ['a kept zero', '0', 50],
+  ])('custom with %s, over a nudge interval of 50', (_name, saved, breakDuration) => {
+    const profile = { default_template_id: 'custom', focus_duration_minutes: 30, break_interval_minutes: 50 };
+    expect(choiceFromProfile(profile, saved)).toEqual({ presetId: 'pomodoro', custom: { workDuration: 30, breakDuration } });
+  });
+
+  it('a kept break matters to a custom default only', () => {
+    expect(choiceFromProfile({ default_template_id: 'deep-work', break_interval_minutes: 50 }, '1')).toEqual({ presetId: 'deep-work', custom: null });
+  });
 
   it('starts on the first preset, which a profile without a default is given', () => {
     expect(choiceTemplateId(INITIAL_CHOICE)).toBe('pomodoro');
@@ -35,6 +51,8 @@ describe('durations set by hand', () => {
     const c = choiceOfDurations({ workDuration: 35, breakDuration: 7 }, INITIAL_CHOICE);
     expect(templateOfChoice(c)).toMatchObject({ id: 'custom', name: 'Custom', workDuration: 35, breakDuration: 7 });
     expect(profileFieldsOf(c)).toEqual({ default_template_id: 'custom', focus_duration_minutes: 35 });
+    expect(savedBreakText(c)).toBe('7');
+    expect(savedBreakText(choiceOfDurations({ workDuration: 50, breakDuration: 10 }, INITIAL_CHOICE))).toBeNull();
   });
 
   it('leaves the break nudge interval alone: a custom break is read back from it, never written to it', () => {

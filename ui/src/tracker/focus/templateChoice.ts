@@ -34,18 +34,26 @@ export type ProfileTemplateFields = {
   break_interval_minutes?: number | null;
 };
 
+/** The custom break kept on this machine (text of whole minutes), or null when none is. */
+function savedBreakOf(saved: string | null | undefined): number | null {
+  const n = saved ? Number(saved) : NaN;
+  return Number.isFinite(n) && n > 0 ? n : null;
+}
+
 /**
  * The choice a profile's default makes, or none when it names nothing offered:
  *   "deep-work"  → that preset (also one found by id only, such as "testing")
- *   "custom"     → focus_duration_minutes (50 when unset, 5..120) and
- *                  break_interval_minutes (10 when unset, 1..60)
+ *   "custom"     → focus_duration_minutes (50 when unset, 5..120) and the break
+ *                  last applied on this machine (`savedBreak`), else
+ *                  break_interval_minutes (10 when unset), 1..60 either way
  */
-export function choiceFromProfile(profile: Readonly<Record<string, unknown>>): TemplateChoice | null {
+export function choiceFromProfile(profile: Readonly<Record<string, unknown>>, savedBreak: string | null = null): TemplateChoice | null {
   const id = typeof profile.default_template_id === 'string' ? profile.default_template_id.trim() : '';
   if (id === CUSTOM_TEMPLATE_ID) {
+    const breakMinutes = savedBreakOf(savedBreak) ?? profile.break_interval_minutes;
     return {
       presetId: INITIAL_CHOICE.presetId,
-      custom: { workDuration: minutesOf(profile.focus_duration_minutes, CUSTOM_FOCUS), breakDuration: minutesOf(profile.break_interval_minutes, CUSTOM_BREAK) },
+      custom: { workDuration: minutesOf(profile.focus_duration_minutes, CUSTOM_FOCUS), breakDuration: minutesOf(breakMinutes, CUSTOM_BREAK) },
     };
   }
   // The offered presets, and the ones found by id only (a developer's short cycle).
@@ -71,10 +79,13 @@ export function templateOfChoice(c: TemplateChoice): FocusTemplate {
 }
 
 /**
- * The profile fields that keep a choice across restarts. A custom break stays the session's:
+ * The profile fields that keep a choice across restarts. A custom break is not among them:
  * `break_interval_minutes` is the break nudge interval of the settings, which a break typed in
- * the popup must not change.
+ * the popup must not change; it is kept on this machine instead (`savedBreakText`).
  */
 export function profileFieldsOf(c: TemplateChoice): Omit<ProfileTemplateFields, 'break_interval_minutes'> {
   return c.custom ? { default_template_id: CUSTOM_TEMPLATE_ID, focus_duration_minutes: c.custom.workDuration } : { default_template_id: c.presetId };
 }
+
+/** The text kept on this machine for a custom break, or null when the choice has none. */
+export const savedBreakText = (c: TemplateChoice): string | null => (c.custom ? String(c.custom.breakDuration) : null);

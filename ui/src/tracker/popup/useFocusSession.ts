@@ -9,7 +9,8 @@ import { dispatchFocusLifecycle, focusLifecycle, noteFocusSession } from '../foc
 import { useTrackerPorts } from '../framePorts';
 import { templateNameFor } from '../focus/sessionInfo';
 import type { PublishedFocus } from '../provider/providerValue';
-import { choiceFromProfile, choiceOfDurations, choiceTemplateId, INITIAL_CHOICE, profileFieldsOf, templateOfChoice, type FocusDurations, type TemplateChoice } from '../focus/templateChoice';
+import { choiceFromProfile, choiceOfDurations, choiceTemplateId, INITIAL_CHOICE, profileFieldsOf, savedBreakText, templateOfChoice, type FocusDurations, type TemplateChoice } from '../focus/templateChoice';
+import { getLocalToggle, setLocalToggle } from '../../kit/services/localToggles';
 import { useUser } from '../../user/UserProvider';
 
 export function useFocusSession(template: FocusTemplate | undefined, clock: SessionClock, setTemplateBreakActive: (on: boolean) => void) {
@@ -123,7 +124,7 @@ export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { pub
   const [decided, setDecided] = useState(false);
   if (!decided && currentUser) {
     setDecided(true);
-    const fromProfile = choiceFromProfile(currentUser);
+    const fromProfile = choiceFromProfile(currentUser, getLocalToggle('custom-break-minutes'));
     if (fromProfile) setChoice(fromProfile);
   }
   const template = useMemo(() => templateOfChoice(choice), [choice]);
@@ -145,10 +146,14 @@ export function useTrackerFocus(t: TimeTrackingValue, { publish = false }: { pub
       pickedRef.current = true;
       setDecided(true);
       setChoice(next);
+      const breakText = savedBreakText(next);
+      if (breakText === null) return;
+      // A break of the user's own is kept on this machine, apart from the break nudge interval.
+      setLocalToggle('custom-break-minutes', breakText);
       const profile = profileRef.current;
-      if (!next.custom || !profile) return;
+      if (!profile) return;
       // A focus length of the user's own is kept on the profile with the "custom" default, in one
-      // write, so that it holds after a restart; the break stays this session's (see profileFieldsOf).
+      // write, so that it holds after a restart (see profileFieldsOf).
       const fields = profileFieldsOf(next);
       if ((Object.keys(fields) as (keyof typeof fields)[]).every((k) => profile[k] === fields[k])) return;
       updateUserData(profile.id, { ...fields }).catch((err: unknown) => console.warn('[TIME_TRACKING] Failed to persist custom focus durations:', err));
