@@ -10,7 +10,7 @@ import { TaskNameField } from '../tasks/TaskNameField';
 import { messageOf, type PlanApi } from './planApi';
 import { fitPlanRange, itemsOfDay, rangeOf, timeTextAt, type FitKind, type Range, type TimeBarEdge } from './planRange';
 import { TimeBar } from './TimeBar';
-import { usePendingFocus } from './usePendingFocus';
+import { usePendingFocus } from '../usePendingFocus';
 
 // The plan editor's own status words (the board says "In progress").
 const STATUS_WORDS = { todo: 'To do', doing: 'Doing', done: 'Done' } as const;

@@ -7,6 +7,7 @@ import { deleteTask, scheduleTask, TASK_STATUSES, updateTask, type TaskStatus, t
 import type { ProjectView } from '../../kit/data/viewModels';
 import { ProjectSelect } from '../ProjectSelect';
 import { STATUS_LABELS } from './taskBoard';
+import { usePendingFocus } from '../usePendingFocus';
 import { TaskNameField } from './TaskNameField';
 
 export interface TaskEditorProps {
@@ -26,19 +27,13 @@ export interface TaskEditorProps {
 export function TaskEditor({ task, anchor, focusName = false, projects, today, tomorrow, onClose, refresh, say }: TaskEditorProps) {
   const [title, setTitle] = useState(task.title);
   const panel = useRef<HTMLDivElement | null>(null);
-  const name = useRef<HTMLInputElement>(null);
   // The panel is shown once it is placed by its card: the name takes the keyboard as soon as it can.
+  const name = usePendingFocus<HTMLInputElement>();
+  const wantName = name.want;
   useEffect(() => {
-    if (!focusName) return;
-    let frame = 0;
-    const take = () => {
-      const field = name.current;
-      field?.focus({ preventScroll: true });
-      if (field && document.activeElement !== field) frame = requestAnimationFrame(take);
-    };
-    take();
-    return () => cancelAnimationFrame(frame);
-  }, [focusName]);
+    wantName(focusName);
+    return () => wantName(false);
+  }, [focusName, wantName]);
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
   useEffect(() => {
@@ -81,7 +76,7 @@ export function TaskEditor({ task, anchor, focusName = false, projects, today, t
   return (
     <Float open anchor={anchor} variant="panel" role="dialog" aria-label={`Edit ${task.title}`} sides={['right', 'left', 'bottom', 'top']} floatRef={panel} className="task-editor" style={{ width: 320, maxWidth: 'calc(100vw - 24px)' }}>
       <div className="task-editor-head">
-        <TaskNameField task={task} title={title} setTitle={setTitle} run={run} inputRef={name} />
+        <TaskNameField task={task} title={title} setTitle={setTitle} run={run} inputRef={name.ref} />
         <button type="button" onClick={() => onClose(true)}>
           Close
         </button>

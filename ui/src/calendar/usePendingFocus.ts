@@ -1,8 +1,9 @@
 // Focus promised to a field that may not be drawn yet: a new plan item's name is asked to take the
-// keyboard when the item is made, but its editor's field mounts a render or more later, inside a
-// floating panel that stays hidden (and so cannot take focus) until it is placed. The promise is
-// kept when the field is there and shown, whenever that is, and dropped once kept, or once the
-// person presses or focuses something else first, so a late field never takes the keyboard from them.
+// keyboard when the item is made (a task's when its card is opened by keys), but its editor's field
+// mounts a render or more later, inside a floating panel that stays hidden (and so cannot take
+// focus) until it is placed. The promise is kept when the field is there and shown, whenever that
+// is, and dropped once kept, or once the person presses or focuses something else first, so a late
+// field never takes the keyboard from them.
 import { useCallback, useEffect, useRef } from 'react';
 
 export interface PendingFocus<T extends HTMLElement> {
