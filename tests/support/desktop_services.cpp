@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -33,9 +37,10 @@ std::vector<std::string> merged_env(const std::map<std::string, std::string>& ex
   return out;
 }
 
-// Spawns with stdin from /dev/null and stdout to `out_fd` (or /dev/null) and
-// stderr to /dev/null; `extra_fd` becomes the child's descriptor 3.
-int spawn(std::vector<std::string> argv, const std::map<std::string, std::string>& env, int out_fd, int extra_fd) {
+// Spawns with stdin from /dev/null, stdout to `out_fd` (or /dev/null) and stderr to the file
+// `err_path` (or /dev/null); `extra_fd` becomes the child's descriptor 3.
+int spawn(std::vector<std::string> argv, const std::map<std::string, std::string>& env, int out_fd, int extra_fd,
+          const std::string& err_path = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -43,7 +48,10 @@ int spawn(std::vector<std::string> argv, const std::map<std::string, std::string
     posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
   else
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (err_path.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (extra_fd >= 0) posix_spawn_file_actions_adddup2(&actions, extra_fd, 3);
   auto envs = merged_env(env);
   auto argv_c = c_strings(argv);
@@ -58,11 +66,11 @@ int spawn(std::vector<std::string> argv, const std::map<std::string, std::string
 }  // namespace
 
 ChildProcess::ChildProcess(std::vector<std::string> argv, std::map<std::string, std::string> env, bool read_fd_line,
-                           int line_timeout_ms) {
+                           int line_timeout_ms, const std::string& err_path) {
   int fds[2] = {-1, -1};
   if (read_fd_line && pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   std::string name = argv[0];
-  pid_ = spawn(std::move(argv), env, -1, read_fd_line ? fds[1] : -1);
+  pid_ = spawn(std::move(argv), env, -1, read_fd_line ? fds[1] : -1, err_path);
   if (!read_fd_line) return;
   close(fds[1]);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(line_timeout_ms);
@@ -95,6 +103,13 @@ namespace {
 std::string how_it_ended(const std::string& name, int status) {
   if (WIFSIGNALED(status)) return name + " was ended by signal " + std::to_string(WTERMSIG(status));
   return name + " exited with code " + std::to_string(WEXITSTATUS(status));
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -144,7 +159,36 @@ bool XvfbServer::mark() {
 }
 
 WindowManager::WindowManager(const std::map<std::string, std::string>& env)
-    : process_({"openbox", "--startup", "xprop -root -f VANTORY_WM_STARTED 8s -set VANTORY_WM_STARTED yes"}, env) {
+    : log_((fs::temp_directory_path() / ("vantory-openbox-" + std::to_string(getpid()) + "-" +
+                                         std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".log"))
+               .string()) {
+  // openbox was seen, once in many runs of a loaded machine, to exit with code 1 at once; what it
+  // said goes into the failure, and such an early end gets one more start (the window manager is
+  // the test's stage, not what it tests).
+  try {
+    for (int start = 1;; ++start) {
+      process_ = std::make_unique<ChildProcess>(
+          std::vector<std::string>{"openbox", "--startup",
+                                   "xprop -root -f VANTORY_WM_STARTED 8s -set VANTORY_WM_STARTED yes"},
+          env, false, 10000, log_);
+      auto status = wait_started(env);
+      if (!status) return;
+      std::string said = read_file(log_);
+      std::string what = how_it_ended("openbox", *status) + " before it finished starting" +
+                         (said.empty() ? std::string() : ": " + said);
+      if (start == 2) throw std::runtime_error(what);
+      std::fprintf(stderr, "%s; starting it again\n", what.c_str());
+    }
+  } catch (...) {
+    // A constructor that throws runs no destructor: its process and its log go here.
+    process_.reset();
+    std::error_code ignored;
+    fs::remove(log_, ignored);
+    throw;
+  }
+}
+
+std::optional<int> WindowManager::wait_started(const std::map<std::string, std::string>& env) {
   // A bound for a window manager that never starts, not a measure: on a loaded two-processor
   // machine openbox was seen to take over ten seconds to take the screen.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -152,12 +196,17 @@ WindowManager::WindowManager(const std::map<std::string, std::string>& env)
     std::string out;
     if (run_command({"xprop", "-root", "VANTORY_WM_STARTED"}, env, &out) == 0 &&
         out.find("\"yes\"") != std::string::npos)
-      return;
-    if (auto status = process_.ended())
-      throw std::runtime_error(how_it_ended("openbox", *status) + " before it finished starting");
+      return std::nullopt;
+    if (auto status = process_->ended()) return status;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   throw std::runtime_error("openbox did not finish starting");
+}
+
+WindowManager::~WindowManager() {
+  process_.reset();
+  std::error_code ignored;
+  fs::remove(log_, ignored);
 }
 
 PrivateSystemBus::PrivateSystemBus(const fs::path& dir) {

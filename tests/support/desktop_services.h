@@ -6,6 +6,7 @@
 // of the test, ended when the object goes.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@ class ChildProcess {
   // Starts argv[0] (looked up on PATH) with the environment plus `env`; when
   // `read_fd_line` is set, the child's file descriptor 3 is a pipe and the
   // first line written to it is kept in first_line().
+  // `err_path`, when given, is the file its standard error is written to.
   ChildProcess(std::vector<std::string> argv, std::map<std::string, std::string> env = {}, bool read_fd_line = false,
-               int line_timeout_ms = 10000);
+               int line_timeout_ms = 10000, const std::string& err_path = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -62,9 +64,16 @@ class XvfbServer {
 class WindowManager {
  public:
   explicit WindowManager(const std::map<std::string, std::string>& env);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
 
  private:
-  ChildProcess process_;
+  // Empty once openbox has set its start-up mark; its wait status when it ended first.
+  std::optional<int> wait_started(const std::map<std::string, std::string>& env);
+
+  std::string log_;
+  std::unique_ptr<ChildProcess> process_;
 };
 
 class PrivateSystemBus {
