@@ -69,6 +69,21 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
   // Asked while the records load too, when the day is not known yet: it is most often today.
   const dayRows = useRangeAppRows(dayRange, !!day || !held.ready);
   const ready = held.ready && !held.stale && !(day && dayRows === null);
+  // The sections drawn from the range's records alone are kept between renders: when the day's
+  // application rows or notes come in after the records (the records already read by another page),
+  // only the figures and the day's timeline are drawn again, not every section.
+  const allocation = useMemo(() => <DailyAllocation records={records} range={held.range} selected={selected} onSelect={setSelected} />, [records, held.range, selected]);
+  const breakdown = useMemo(
+    () => (
+      <div className="nl-row-two">
+        <ProjectBreakdown records={records} openProject={(id) => navigate(`projects/${id}`)} />
+        <TopApps records={records} />
+      </div>
+    ),
+    [records, navigate],
+  );
+  const activity = useMemo(() => <ActivePercentChart records={records} range={held.range} showTotal={false} />, [records, held.range]);
+  const sessionLog = useMemo(() => <SessionLog records={records} />, [records]);
   const spans = useMemo(() => attachNotesToSessions(notes, dayRecords, { checkInIntervalMin: viewer.user?.project_check_in_interval_minutes }), [notes, dayRecords, viewer.user?.project_check_in_interval_minutes]);
   const runExport = async () => {
     const result = await exportCsv(records, `vantory-${range.start}-${range.end}.csv`);
@@ -161,7 +176,7 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
         <p className="nl-pending">Loading this period…</p>
       ) : anyVisible ? (
         <>
-          {visible.allocation ? <DailyAllocation records={records} range={held.range} selected={selected} onSelect={setSelected} /> : null}
+          {visible.allocation ? allocation : null}
           {visible.allocation && day ? (
             <DayTimeline
               records={dayRecords}
@@ -175,14 +190,9 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
               nowMs={day === today ? undefined : pastDayNow(dayRecords, day)}
             />
           ) : null}
-          {visible.breakdown ? (
-            <div className="nl-row-two">
-              <ProjectBreakdown records={records} openProject={(id) => navigate(`projects/${id}`)} />
-              <TopApps records={records} />
-            </div>
-          ) : null}
-          {visible.activity ? <ActivePercentChart records={records} range={held.range} showTotal={false} /> : null}
-          {visible.sessions ? <SessionLog records={records} /> : null}
+          {visible.breakdown ? breakdown : null}
+          {visible.activity ? activity : null}
+          {visible.sessions ? sessionLog : null}
         </>
       ) : (
         <div className="nl-empty">

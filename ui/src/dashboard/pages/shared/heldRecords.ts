@@ -2,7 +2,7 @@
 // while another range loads, marked stale, so a page never blanks.
 import { useMemo, useRef } from 'react';
 import type { UsageRow } from '../../../kit/data/records';
-import { useCachedQuery } from '../../../kit/data/cache';
+import { prefetchQuery, queryCache, useCachedQuery } from '../../../kit/data/cache';
 import { useIsTracking, useRecords, useReportRecords } from '../../../kit/data/hooks';
 import { KINDS, LIVE_POLL_MS, usageRowsOfDays } from '../../../kit/data/loaders';
 import { currentDayKey } from '../../../kit/data/ranges';
@@ -64,7 +64,12 @@ export function useRangeAppRows(range: { start: string; end: string }, enabled =
   const { start, end } = range;
   const loader = useMemo(() => () => usageRowsOfDays(start, end).catch(() => [] as UsageRow[]), [start, end]);
   const live = end >= currentDayKey();
-  const q = useCachedQuery(`nl-analytics:app-rows:${start}:${end}`, loader, {
+  const key = `nl-analytics:app-rows:${start}:${end}`;
+  // Asked before the page that shows them is drawn, not once it is: with the range's records
+  // already read, drawing the page takes longer than reading the rows, and the rows come in
+  // while it draws (the read is shared, so the query below waits on the same one).
+  if (enabled && queryCache.snapshot(key)?.data === undefined) prefetchQuery(key, loader, KINDS.apps).catch(() => {});
+  const q = useCachedQuery(key, loader, {
     kinds: KINDS.apps,
     pollMs: tracking && live ? LIVE_POLL_MS : undefined,
     enabled,
