@@ -255,14 +255,18 @@ class WidgetWindow(WidgetRoads):
         wait_until(lambda: self.lets_pointer_through(wid), 10, "an input region of the candle and pill only")
         # At the day's start the candle is whole: its wick rises over the button's box. A point just
         # under the wick's top, above that box, hit-tested by the page: it is the candle's.
-        where = self.in_widget(lambda: self.app.driver.execute("""
+        # (Read once the candle and its wick are drawn: the widget's page may still be on its way.)
+        where = self.in_widget(lambda: wait_until(lambda: self.app.driver.execute("""
           const button = document.querySelector('[data-region="candle"]');
+          const wickEl = button && button.querySelector('.candle__wick');
+          if (!wickEl) return null;
           const box = button.getBoundingClientRect();
-          const wick = button.querySelector('.candle__wick').getBoundingClientRect();
+          const wick = wickEl.getBoundingClientRect();
+          if (!(wick.width > 0 && wick.height > 0)) return null;
           const x = Math.round(wick.left + wick.width / 2), y = Math.ceil(wick.top) + 2;
           const hit = document.elementFromPoint(x, y);
           return {x, y, boxTop: box.top, candle: Boolean(hit && hit.closest('[data-region="candle"]')),
-                  top: Math.max(0, 556 - window.innerHeight)};"""))
+                  top: Math.max(0, 556 - window.innerHeight)};"""), 10, "the candle and its wick drawn"))
         self.assertLess(where["y"], where["boxTop"], f"the point lies above the button's box: {where}")
         self.assertTrue(where["candle"], f"the page's hit test there finds the candle: {where}")
         wx, wy, _, _ = DESKTOP.geometry(wid)
