@@ -227,6 +227,28 @@ for (const key of arguments[0]) {
         self.app.driver.execute(self.LISTEN, ["e"])
         self.assertEqual(self.heard(5), ["e"])
 
+    def test_payloads_arrive_as_sent_in_order_with_their_source(self):
+        # Text that would end a quoted string or a script, line separators, a key named like an
+        # object's prototype, numbers and nulls.
+        sent = [{"n": i, "text": "\"'`</script>\\\u2028\u2029\U0001F642", "__proto__": {"polluted": True},
+                 "list": [1, 2.5, None, True, ""]} for i in range(6)]
+        self.app.driver.execute("""
+window.__got = [];
+window.__vantory.listen('e2e:as-sent', (p, meta) => window.__got.push({
+  n: p.n, text: p.text, list: p.list, event: meta.event, source: meta.source,
+  ownKey: Object.prototype.hasOwnProperty.call(p, '__proto__') && p['__proto__'].polluted === true,
+  plain: Object.getPrototypeOf(p) === Object.prototype && ({}).polluted === undefined}));
+""")
+        for payload in sent:
+            self.assertEqual(self.app.driver.invoke("plugin:event|emit", {"event": "e2e:as-sent", "payload": payload}),
+                             {"ok": None})
+        got = wait_until(lambda: (lambda g: g if len(g) == len(sent) else None)(
+            self.app.driver.execute("return window.__got;")), 10, "every emission heard")
+        self.assertEqual([g["n"] for g in got], list(range(6)), "heard in the order sent")
+        for g, payload in zip(got, sent):
+            self.assertEqual((g["text"], g["list"], g["event"], g["source"], g["ownKey"], g["plain"]),
+                             (payload["text"], payload["list"], "e2e:as-sent", "main", True, True))
+
 
 def tray_item_shows_the_tracker_window(app, item):
     """The tray item reached the app, which (no one signed in) shows the tracker window for it."""

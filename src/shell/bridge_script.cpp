@@ -118,12 +118,4 @@ std::string bridge_script(std::string_view window_label, const CloudConfig& clou
   return script;
 }
 
-std::string event_delivery_script(std::string_view event, const std::string& payload_json,
-                                  const std::string& source_json) {
-  // Every value is JSON text, so nothing from the payload can leave its literal.
-  return "window.__vantoryReceive && window.__vantoryReceive(" +
-         nlohmann::json(std::string(event)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "," +
-         payload_json + "," + source_json + ");";
-}
-
 }  // namespace vantory::shell

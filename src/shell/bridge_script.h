@@ -23,8 +23,11 @@ struct CloudConfig;
 
 std::string bridge_script(std::string_view window_label, const CloudConfig& cloud);
 
-// The script that delivers one event to a page.
-std::string event_delivery_script(std::string_view event, const std::string& payload_json,
-                                  const std::string& source_json);
+// The body of the function that delivers one event to a page. It is called with three texts:
+// `event` (the event's name), `payload` (the payload as JSON text) and `source` (the sender's label
+// as JSON text, or "null" for the backend). The body never changes, so the page's script engine
+// reuses the code it compiled for it and only parses each event's data.
+inline constexpr std::string_view kEventDeliveryBody =
+    "window.__vantoryReceive && window.__vantoryReceive(event, JSON.parse(payload), JSON.parse(source));";
 
 }  // namespace vantory::shell

@@ -16,6 +16,20 @@ struct Delivery {
   std::optional<std::string> target;
 };
 
+// The delivery function's arguments, held (not floating) so that every view can be handed them.
+GVariant* delivery_arguments(const std::string& event, const std::string& payload_json,
+                             const std::string& source_json) {
+  // A GVariant text must be UTF-8; a name that is not has its faulty bytes replaced, as the
+  // payload's have.
+  gchar* name = g_utf8_make_valid(event.c_str(), static_cast<gssize>(event.size()));
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&builder, "{sv}", "event", g_variant_new_take_string(name));
+  g_variant_builder_add(&builder, "{sv}", "payload", g_variant_new_string(payload_json.c_str()));
+  g_variant_builder_add(&builder, "{sv}", "source", g_variant_new_string(source_json.c_str()));
+  return g_variant_ref_sink(g_variant_builder_end(&builder));
+}
+
 }  // namespace
 
 void GtkEventSink::emit(std::string_view event, const nlohmann::json& payload) {
@@ -59,14 +73,17 @@ void GtkEventSink::deliver_now(const std::string& event, const nlohmann::json& p
   if (!windows_) return;
   std::string payload_json = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::string source_json = source ? nlohmann::json(*source).dump() : "null";
-  std::string script = event_delivery_script(event, payload_json, source_json);
+  GVariant* arguments = nullptr;
   for (ShellWindow* w : windows_->all()) {
     if (target && w->label != *target) continue;
-    // A page without a handler for it would only parse the script and drop it.
+    // A page without a handler for it would only be handed the event to drop it.
     if (!w->listening.contains(event)) continue;
-    webkit_web_view_evaluate_javascript(w->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    if (!arguments) arguments = delivery_arguments(event, payload_json, source_json);
+    webkit_web_view_call_async_javascript_function(w->view, kEventDeliveryBody.data(),
+                                                   static_cast<gssize>(kEventDeliveryBody.size()), arguments, nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr);
   }
+  if (arguments) g_variant_unref(arguments);
 }
 
 }  // namespace vantory::shell

@@ -1,4 +1,4 @@
-// The injected bridge script and the event delivery script.
+// The injected bridge script.
 #include <gtest/gtest.h>
 
 #include "shell/bridge_script.h"
@@ -27,13 +27,6 @@ TEST(BridgeScript, CarriesTheCloudSettingsAsJsonLiterals) {
   EXPECT_NE(bridge_script("main", CloudConfig{}).find(R"(Object.freeze({"publishableKey":"","url":""}))"),
             std::string::npos);
   EXPECT_NE(script.find("cloud: CLOUD"), std::string::npos);
-}
-
-TEST(BridgeScript, DeliveryKeepsEveryValueInsideItsLiteral) {
-  std::string s = event_delivery_script("a\"b", R"({"x":"</script>"})", "\"main\"");
-  EXPECT_EQ(s, R"(window.__vantoryReceive && window.__vantoryReceive("a\"b",{"x":"</script>"},"main");)");
-  EXPECT_EQ(event_delivery_script("e", "null", "null"),
-            "window.__vantoryReceive && window.__vantoryReceive(\"e\",null,null);");
 }
 
 }  // namespace
