@@ -1,10 +1,11 @@
 """The dashboard window in the real app under Xvfb, from the signed-in device
 with seeded days: the frame (route and rail, the check-in intent and its note,
 the palette's start and stop, a new project in the palette, an app icon through
-the icon scheme, the theme in both windows, a toast over the drawer) and the
-pages (home with today's sessions, the live hero, the time report's export
-through the GTK save dialog, the rhythm picture on the X clipboard). Every road
-reads the stored rows or files back.
+the icon scheme, the theme in both windows, a toast over the drawer, the home
+total beside the rail's clock from Start to Stop) and the pages (home with
+today's sessions, the live hero, the time report's export through the GTK save
+dialog, the rhythm picture on the X clipboard). Every road reads the stored
+rows or files back.
 
 All roads share one device and one launch of the app: they run in the order of
 their numbers, the ones that only read the seeded days first, and each starts
@@ -682,6 +683,40 @@ class Dashboard(unittest.TestCase):
         for hour in (9, 10, 11):
             self.assertAlmostEqual(bars["heights"][hour], max(4, profile[hour] / profile[10] * 100), places=6, msg=bars)
         self.assertRegex(bars["text"], r"^0?9\D.*11\D", bars)
+
+    def test_20_the_home_total_moves_with_the_rail_clock_and_stands_at_stop(self):
+        # Each change of the hero's total is noted with the rail's clock beside it (the rail's, drawn
+        # a frame before, already shows the same snapshot's second).
+        self.app.driver.execute("""
+          const secs = (t) => { const m = /^(?:(\\d+)h )?(\\d+)m (\\d+)s$/.exec((t || '').trim());
+            return m ? Number(m[1] || 0) * 3600 + Number(m[2]) * 60 + Number(m[3]) : null; };
+          const hero = document.querySelector('[data-testid="hero-total"]');
+          window.__heroTicks = [];
+          const note = () => window.__heroTicks.push([secs(hero.textContent),
+            secs(document.querySelector('.nl-rail-clock')?.textContent)]);
+          window.__heroWatch = new MutationObserver(note);
+          window.__heroWatch.observe(hero, {subtree: true, childList: true, characterData: true});""")
+        running = "SELECT status FROM time_entries WHERE end_time IS NULL OR status = 'RUNNING'"
+        self.palette("start")
+        self.palette_run("Start tracking")
+        self.wait_rows(running, lambda r: len(r) == 1 and r[0]["status"] == "RUNNING")
+        self.wait_js("return window.__heroTicks.filter(([h, r]) => r !== null).length >= 6;", timeout=60)
+        self.palette("stop")
+        self.palette_run("Stop tracking")
+        self.wait_rows(running, lambda r: not r)
+        self.wait_js("""return document.querySelector('.nl-rail-clock')?.textContent === 'Start tracking'
+          && document.querySelector('.nl-hero .nl-status')?.textContent === 'Not tracking';""")
+        ticks = self.app.driver.execute("window.__heroWatch.disconnect(); return window.__heroTicks;")
+        shown = [h for h, _ in ticks]
+        # While it runs the total is the earlier time and the session's own, second for second: each
+        # plain second (both one on from the last change; a late snapshot's two-second step glides)
+        # keeps the same difference.
+        seconds = [(h, r) for (h0, r0), (h, r) in zip(ticks, ticks[1:])
+                   if r is not None and r0 is not None and h - h0 == 1 and r - r0 == 1]
+        self.assertGreaterEqual(len(seconds), 3, ticks)
+        self.assertEqual(len({h - r for h, r in seconds}), 1, ticks)
+        # And it never steps back, at Stop either.
+        self.assertEqual(shown, sorted(shown), ticks)
 
     def start_label(self):
         found = []

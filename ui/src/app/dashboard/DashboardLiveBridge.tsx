@@ -1,9 +1,9 @@
 // Writes the tracker window's snapshot into the dashboard stores on every
 // render. It renders nothing.
-import { createContext, useContext, useEffect, useState, useSyncExternalStore } from 'react';
+import { createContext, useContext, useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { useNotes, useProjects, useRecords } from '../../kit/data/hooks';
 import { dashboardState, liveCounters } from '../../kit/data/dashboardStores';
-import { computeLive } from '../../kit/relay/liveModel';
+import { computeLive, followDayBase, type DayBase } from '../../kit/relay/liveModel';
 import type { TrackingSource } from '../../kit/relay/trackingSource';
 import { useContextSnapshot } from './trackingContextSource';
 
@@ -52,9 +52,11 @@ export function DashboardLiveBridge() {
   const { records } = useRecords('today');
   const { notes } = useNotes('today');
   useCountersClock();
+  const dayBase = useRef<DayBase | null>(null);
   // On every render: the stores tell their readers only of what changed.
   useEffect(() => {
-    const { state, counters } = computeLive({ snapshot, activeProjects: active, todayRecords: records, notes, nowMs: Date.now() });
+    dayBase.current = followDayBase(dayBase.current, snapshot);
+    const { state, counters } = computeLive({ snapshot, activeProjects: active, todayRecords: records, notes, nowMs: Date.now(), dayBase: dayBase.current });
     dashboardState.update(state);
     liveCounters.set(counters);
   });

@@ -12,6 +12,14 @@ export interface LiveInputs {
   todayRecords: readonly SessionRecord[];
   notes: NoteView[];
   nowMs: number;
+  /** Today's seconds before the running entry (see followDayBase); without it today's total is the snapshot's. */
+  dayBase?: DayBase | null;
+}
+
+/** Today's tracked seconds before the running entry began, and the entry they stand before. */
+export interface DayBase {
+  entryId: string;
+  seconds: number;
 }
 
 const finite = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
@@ -75,12 +83,34 @@ const mss = (seconds: number) => {
   return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
 };
 
+/**
+ * Today's seconds before the running entry, from its snapshots: the day's total less the entry's
+ * seconds, the lowest any of its snapshots gave. The day's total then moves with the entry's own
+ * seconds, second for second: a total counted on its own (it gains a second or two over an idle
+ * spell, which the entry's stored time does not) would run ahead of the session clock beside it
+ * and step back at Stop. None while nothing runs.
+ */
+export function followDayBase(previous: DayBase | null, s: TrackingSnapshot): DayBase | null {
+  if (!s.isTracking || !s.currentEntry) return null;
+  const seconds = Math.max(0, whole(s.todayTotalSeconds) - entrySeconds(s));
+  if (previous && previous.entryId === s.currentEntry.id && previous.seconds <= seconds) return previous;
+  return { entryId: s.currentEntry.id, seconds };
+}
+
+const focusRuns = (s: TrackingSnapshot) => s.isTracking && !!s.focusSession && s.focusSession.isActive !== false;
+
+/** The running entry's seconds as the dashboard shows them: a focus session's clock while one runs, else the entry's. */
+function entrySeconds(s: TrackingSnapshot): number {
+  const fs = s.focusSession;
+  return focusRuns(s) && finite(fs?.sessionSeconds) ? whole(fs.sessionSeconds) : whole(s.liveSessionSeconds);
+}
+
 export function computeLive(input: LiveInputs): { state: Partial<DashboardState>; counters: LiveCounters } {
   const { snapshot: s, nowMs } = input;
   const tracking = s.isTracking;
   const entry = tracking ? s.currentEntry : null;
   const fs = s.focusSession ?? null;
-  const focusActive = tracking && !!fs && fs.isActive !== false;
+  const focusActive = focusRuns(s);
   const entryBreak = entry?.entry_type === 'break';
   const templateBreak = tracking && (!!s.templateBreakActive || (focusActive && (fs!.sessionState === 'break' || fs!.sessionState === 'break_complete')));
   const onBreak = tracking && (entryBreak || templateBreak);
@@ -90,10 +120,12 @@ export function computeLive(input: LiveInputs): { state: Partial<DashboardState>
   const note = entry?.note?.trim();
   const sessionTitle = tracking ? note || s.lastContextSwitchApp || project.name || 'Untitled session' : 'Untitled session';
 
-  const T = whole(s.todayTotalSeconds);
-  const N = whole(s.liveSessionSeconds);
-  let sessionSeconds = 0;
-  if (tracking) sessionSeconds = focusActive && finite(fs!.sessionSeconds) ? fs!.sessionSeconds! : entryBreak ? 0 : N;
+  // The one count of the running entry's seconds that every figure of it reads: the session clock,
+  // a break entry's time, and today's total, which is the seconds before the entry and these.
+  const N = tracking ? entrySeconds(s) : 0;
+  const base = tracking && entry && input.dayBase?.entryId === entry.id ? input.dayBase.seconds : null;
+  const T = base !== null ? base + N : whole(s.todayTotalSeconds);
+  const sessionSeconds = tracking && (!entryBreak || (focusActive && finite(fs!.sessionSeconds))) ? N : 0;
   const D = focusActive && finite(fs!.blockCountdownSeconds) ? Math.max(0, Math.ceil(fs!.blockCountdownSeconds!)) : null;
   const P = focusActive && finite(fs!.progress) ? Math.min(1, Math.max(0, fs!.progress!)) : null;
   let breakSeconds = 0;

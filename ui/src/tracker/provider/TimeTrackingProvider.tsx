@@ -89,7 +89,6 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const [dailyGoalHours, setDailyGoal] = useState(DEFAULT_GOAL_HOURS);
   const [idleThresholdSeconds, setThreshold] = useState(DEFAULT_IDLE_THRESHOLD_S);
   const [activeTemplateId, setActiveTemplate] = useState<string | null>(null);
-  const [baseline, setBaseline] = useState<LiveBaseline>({ ...ZERO_TOTALS, atMs: Date.now(), entryId: null, isTracking: false, activityStatus: 'away', onBreak: false });
   const [focusSessionInfo, setFocusSessionInfo] = useState<unknown>(null);
   const [micHeldAt, setMicHeldAt] = useState(0);
   const [idleAnchorAt, setIdleAnchorAt] = useState(0);
@@ -121,15 +120,18 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
 
   // --- live counters -----------------------------------------------------------
   // The baseline is re-anchored in the render that sees the change, not in an
-  // effect after it, so that a change costs one render.
+  // effect after it, and kept beside the key it was anchored for rather than in
+  // state: a state set while rendering runs the whole provider again at once, so
+  // each second of a window that follows the snapshots (whose totals move each
+  // second) rendered it twice. Worked out from the key alone, a render run again
+  // anchors nothing twice.
   const onBreakNow = templateBreakActive || currentEntry?.entry_type === 'break';
   const anchorState = { entryId: currentEntry?.id ?? null, isTracking, activityStatus, onBreak: onBreakNow };
   const anchorKey = [displayed.productive, displayed.idle, displayed.breakTime, anchorState.entryId, isTracking, activityStatus, onBreakNow].join('|');
-  const [anchoredKey, setAnchoredKey] = useState(anchorKey);
-  if (anchoredKey !== anchorKey) {
-    setAnchoredKey(anchorKey);
-    setBaseline((prev) => reanchor(prev, displayed, anchorState, Date.now()));
-  }
+  const anchored = useRef<{ key: string; baseline: LiveBaseline } | null>(null);
+  anchored.current ??= { key: anchorKey, baseline: { ...ZERO_TOTALS, atMs: Date.now(), entryId: null, isTracking: false, activityStatus: 'away', onBreak: false } };
+  if (anchored.current.key !== anchorKey) anchored.current = { key: anchorKey, baseline: reanchor(anchored.current.baseline, displayed, anchorState, Date.now()) };
+  const baseline = anchored.current.baseline;
   baselineRef.current = baseline;
   entryRef.current = currentEntry;
 

@@ -5,25 +5,54 @@ import { formatMinutesShort } from '../../../kit/data/ranges';
 import type { SessionRecord } from '../../../kit/data/sessionRecord';
 import { activeProjectCount, focusSessions, heroClock, shareCaption } from './homeModel';
 import { goalText } from '../../../kit/services/words';
-import { countedValue, countProgress, useCountUp } from '../shared/useCountUp';
+import { countProgress, useCountUp } from '../shared/useCountUp';
 import { MetricsRow, type MetricTile } from '../shared/analyticsKit';
-import { useAllDrawnCounters, useDrawnCounters } from './drawnCounters';
+import { useDrawnCounters } from './drawnCounters';
 
 const selectStatus = (s: { tracking: boolean; onBreak: boolean; goalSeconds: number }) => (s.onBreak ? 'On a break' : s.tracking ? 'Tracking' : 'Not tracking');
 const selectGoal = (s: { goalSeconds: number }) => s.goalSeconds;
+
+const selectTotal = (c: LiveCounters) => c.totalSeconds;
+const selectProjects = (c: LiveCounters) => activeProjectCount(c.projectTotals);
+const selectGoalPct = (c: LiveCounters) => Math.min(100, Math.round(c.goalPct));
+
+/**
+ * Today's total, the one figure of the hero that moves each second: drawn alone, so a second
+ * renders this text and nothing else of the card. Hours and minutes count up with the total's
+ * count (the goal's share counts up beside it on the same curve).
+ */
+function HeroTotal() {
+  const total = useDrawnCounters(selectTotal);
+  const progress = countProgress(useCountUp(total), total);
+  return <span data-testid="hero-total">{heroClock(total, progress)}</span>;
+}
+
+/** The goal's words, which move by the minute, and its share, which moves by the percent. */
+function HeroGoal({ goalSeconds }: { goalSeconds: number }) {
+  const leftMin = useDrawnCounters((c) => Math.max(0, Math.ceil((goalSeconds - c.totalSeconds) / 60)));
+  const reached = useDrawnCounters((c) => c.totalSeconds >= goalSeconds);
+  const pct = useDrawnCounters(selectGoalPct);
+  const shownPct = useCountUp(pct);
+  const goalMin = goalSeconds / 60;
+  return (
+    <div className="nl-hero-goal">
+      <p className="nl-eyebrow">Daily goal</p>
+      <p>{reached ? 'Goal reached. Well burned.' : `${goalText(leftMin)} left today`}</p>
+      <p>
+        <strong>{shownPct}%</strong> of {goalText(goalMin)}
+      </p>
+      <div className="nl-bar" role="progressbar" aria-label="Daily goal" aria-valuemin={0} aria-valuemax={100} aria-valuenow={pct}>
+        <span style={{ width: `${pct}%` }} />
+      </div>
+    </div>
+  );
+}
 
 export function TodayHero({ openProjects }: { openProjects: () => void }) {
   const status = useDashboardSelector(selectStatus);
   const goalSeconds = useDashboardSelector(selectGoal);
   // Drawn a frame after the rail's session clock, which the same snapshot moves (see drawnCounters.ts).
-  const live = useAllDrawnCounters();
-  const count = activeProjectCount(live.projectTotals);
-  const goalMin = goalSeconds / 60;
-  const leftMin = Math.max(0, Math.ceil((goalSeconds - live.totalSeconds) / 60));
-  const reached = live.totalSeconds >= goalSeconds;
-  const pct = Math.min(100, Math.round(live.goalPct));
-  // Hours, minutes and the goal share count up together with the total's count.
-  const progress = countProgress(useCountUp(live.totalSeconds), live.totalSeconds);
+  const count = useDrawnCounters(selectProjects);
   return (
     <section className="nl-card nl-hero" aria-label="Today">
       <div className="nl-hero-main">
@@ -31,24 +60,13 @@ export function TodayHero({ openProjects }: { openProjects: () => void }) {
           Total tracked <span className={['nl-status', status === 'Not tracking' ? 'is-paused' : ''].filter(Boolean).join(' ')}>{status}</span>
         </p>
         <p className="nl-hero-total">
-          <span data-testid="hero-total">
-            {heroClock(live.totalSeconds, progress)}
-          </span>
+          <HeroTotal />
         </p>
         <button type="button" className="nl-chip" onClick={openProjects}>
           {count === 0 ? 'Your projects' : `${count} active ${count === 1 ? 'project' : 'projects'}`}
         </button>
       </div>
-      <div className="nl-hero-goal">
-        <p className="nl-eyebrow">Daily goal</p>
-        <p>{reached ? 'Goal reached. Well burned.' : `${goalText(leftMin)} left today`}</p>
-        <p>
-          <strong>{countedValue(pct, progress)}%</strong> of {goalText(goalMin)}
-        </p>
-        <div className="nl-bar" role="progressbar" aria-label="Daily goal" aria-valuemin={0} aria-valuemax={100} aria-valuenow={pct}>
-          <span style={{ width: `${pct}%` }} />
-        </div>
-      </div>
+      <HeroGoal goalSeconds={goalSeconds} />
     </section>
   );
 }

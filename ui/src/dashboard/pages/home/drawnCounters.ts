@@ -42,6 +42,3 @@ export function useFollowDrawnCounters(): void {
 export function useDrawnCounters<S>(select: (c: LiveCounters) => S): S {
   return useSyncExternalStore(drawn.subscribe, () => select(current()));
 }
-
-const whole = (c: LiveCounters) => c;
-export const useAllDrawnCounters = () => useDrawnCounters(whole);

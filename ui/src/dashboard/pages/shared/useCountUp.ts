@@ -1,7 +1,7 @@
 // Numbers that count up from zero when first shown and then glide to each new
 // value, through the number animator of `services/numberFrame`. Reduced motion,
 // or a hidden page where animation frames stop, shows the value at once.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useReducer, useRef } from 'react';
 import { createNumberAnimator, NUMBER_FRAME_DURATION_MS, tweenNumber, type NumberAnimatorHost } from '../../../kit/services/numberFrame';
 import { prefersReducedMotion } from '../../../kit/data/dashboardFormat';
 
@@ -52,48 +52,60 @@ export function useCountUp(value: number, { ready = true }: { ready?: boolean } 
   const frames = useRef<NumberAnimatorHost | null>(null);
   const target = useRef(value);
   target.current = value;
-  const [shown, setShown] = useState<number | null>(null);
+  // The number on the page: set by the count's frames (each draws the reader again) and by a step
+  // shown at once, in the render that brings it (see below). Null until the count starts.
+  const shown = useRef<number | null>(null);
+  const [, redraw] = useReducer((n: number) => n + 1, 0);
 
   useEffect(() => {
     if (!startable || animator.current) return;
-    const host = frameHost((v) => setShown(Number.isInteger(target.current) ? Math.round(v) : v));
+    const host = frameHost((v) => {
+      shown.current = Number.isInteger(target.current) ? Math.round(v) : v;
+      redraw();
+    });
     frames.current = host;
     animator.current = createNumberAnimator(0, host);
-    setShown(host.reducedMotion ? value : 0);
+    shown.current = host.reducedMotion ? value : 0;
+    redraw();
     // A page hidden mid-glide gets no more frames: end on the value itself.
     const onHidden = () => {
       if (!pageHidden() || !animator.current) return;
       animator.current.stop();
       animator.current = createNumberAnimator(target.current, host);
-      setShown(target.current);
+      shown.current = target.current;
+      redraw();
     };
     document.addEventListener('visibilitychange', onHidden);
     return () => {
       document.removeEventListener('visibilitychange', onHidden);
       animator.current?.stop();
       animator.current = null;
-      setShown(null);
+      shown.current = null;
+      redraw();
     };
     // Started once; later values reach the animator through the effect below.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [startable]);
 
-  const started = shown !== null;
+  const before = shown.current;
+  const started = before !== null;
+  // A whole number one step from the whole number shown has nothing to show on the way: it is
+  // shown at once, in this render, with no frames asked for and no render after it (the home
+  // page's total steps a second each second; a glide of 400 ms drew some 24 frames of the same
+  // figures, and a state set after the step drew the reader a second time each second).
+  if (started && frames.current && Number.isInteger(value) && Number.isInteger(before) && Math.abs(value - before) === 1) shown.current = value;
   useEffect(() => {
-    const shownNow = animator.current?.shown();
-    if (!started || !animator.current || shownNow === undefined || !Number.isFinite(value)) return;
-    // A whole number one step from the whole number shown has nothing to show on the way: it is
-    // shown at once, with no frames asked for (the home page's total steps a second each second,
-    // and a glide of 400 ms drew some 24 frames of the same figures).
-    if (frames.current && Number.isInteger(value) && Number.isInteger(shownNow) && Math.abs(value - shownNow) === 1) {
+    const standing = animator.current?.shown();
+    if (!started || !animator.current || standing === undefined || !Number.isFinite(value)) return;
+    if (frames.current && shown.current === value && standing !== value) {
+      // Stepped in the render: the count stands there from now on.
       animator.current.stop();
       animator.current = createNumberAnimator(value, frames.current);
-      setShown(value);
       return;
     }
     animator.current.setTarget(value);
   }, [value, started]);
 
-  if (shown === null) return startable && !prefersReducedMotion() && !pageHidden() ? 0 : value;
-  return shown;
+  if (shown.current === null) return startable && !prefersReducedMotion() && !pageHidden() ? 0 : value;
+  return shown.current;
 }
