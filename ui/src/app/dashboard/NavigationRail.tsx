@@ -9,6 +9,7 @@ import { start } from '../../kit/data/dashboardActions';
 import { useDashboardLive } from '../../kit/data/useDashboard';
 import { formatClock24 } from '../../kit/services/timeFormat';
 import type { SessionRecord } from '../../kit/data/sessionRecord';
+import { useBreakClock } from './railBreak';
 import { useDrawnLater } from './laterFrame';
 import { candleStage, longClock, miniClock, techniqueLong, techniqueShort, timeLeftText } from './railTexts';
 
@@ -23,8 +24,11 @@ export function RailSessionWidget({ expanded, openSession }: { expanded: boolean
   const live = useDashboardLive();
   const today = currentDayKey();
   const { records } = useRecords('today');
-  // The clock shows the snapshot's own second, as the home page's total does: one count for both.
-  const shown = live.onBreak ? live.breakSeconds : live.sessionSeconds;
+  // A focus break's figures may stand still in the snapshots: the rail counts on from them until
+  // new ones come. Out of a break the clock shows the snapshot's own second, as the home page's
+  // total does: one count for both.
+  const brk = useBreakClock(live.tracking && live.onBreak, live.breakSeconds, live.blockLeft);
+  const shown = live.onBreak ? brk.elapsed : live.sessionSeconds;
   const stage = candleStage(live.totalSeconds, live.goalSeconds);
   const lit = live.tracking && !live.onBreak;
   // The bar, drawn in a frame after the clock's (see laterFrame.ts).
@@ -94,7 +98,7 @@ export function RailSessionWidget({ expanded, openSession }: { expanded: boolean
       <p className="nl-rail-line">
         {live.tracking ? (
           <>
-            <span>{techniqueShort(live.technique, live.onBreak)}</span> <span>{timeLeftText(live.blockLeft, live.technique, live.onBreak)}</span>
+            <span>{techniqueShort(live.technique, live.onBreak)}</span> <span>{timeLeftText(live.onBreak ? brk.left : live.blockLeft, live.technique, live.onBreak)}</span>
           </>
         ) : (
           <>
