@@ -93,6 +93,11 @@ class LockedConnection {
   std::vector<ReaderSlot> readers_;
 };
 
+// A connection to `file` such as a reader of LockedConnection::read() is: the file as it is
+// (never created), busy waits of 5 s, foreign keys on, no checkpoint of its own and no wait
+// for the disk; none unless the file is in write-ahead mode.
+std::optional<db::Connection> open_reader_connection(const std::string& file);
+
 // --- slots, filled by the store start-up ----------------------------------------
 // The root database: set exactly once ("Database already initialized" after,
 // the given connection is then closed); "Root database not initialized" before.

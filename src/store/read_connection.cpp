@@ -15,31 +15,37 @@ std::string LockedConnection::file_of(db::Connection& conn) {
   return name ? name : "";
 }
 
+std::optional<db::Connection> open_reader_connection(const std::string& file) {
+  // The file as it is: never created here, and only in write-ahead mode, where a
+  // reader and a writer do not wait for each other.
+  auto conn = db::Connection::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+  int rc = sqlite3_busy_timeout(conn.raw(), 5000);
+  if (rc != SQLITE_OK) db::throw_error(conn.raw(), rc);
+  conn.exec("PRAGMA foreign_keys = ON");
+  // A reader's rare write (the range summary keeping a session's part) must not be the
+  // commit that copies the log back into the file, hundreds of milliseconds on a log
+  // the sync grew: the one connection's writes go on doing that, as before the readers.
+  conn.exec("PRAGMA wal_autocheckpoint = 0");
+  // And it need not wait for the disk: a kept part that a power cut takes back is made
+  // again. The log stays whole; the one connection's next commit syncs it with its own.
+  conn.exec("PRAGMA synchronous = NORMAL");
+  bool wal = false;
+  {
+    auto mode = conn.prepare("PRAGMA journal_mode");
+    wal = mode.step() && mode.get_text(0) == "wal";
+  }
+  if (!wal) return std::nullopt;
+  return std::optional<db::Connection>(std::move(conn));
+}
+
 std::unique_ptr<LockedConnection::Reader> LockedConnection::open_reader() {
   try {
-    // The file as it is: never created here, and only in write-ahead mode, where a
-    // reader and a writer do not wait for each other.
-    auto conn = db::Connection::open(file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-    int rc = sqlite3_busy_timeout(conn.raw(), 5000);
-    if (rc != SQLITE_OK) db::throw_error(conn.raw(), rc);
-    conn.exec("PRAGMA foreign_keys = ON");
-    // A reader's rare write (the range summary keeping a session's part) must not be the
-    // commit that copies the log back into the file, hundreds of milliseconds on a log
-    // the sync grew: the one connection's writes go on doing that, as before the readers.
-    conn.exec("PRAGMA wal_autocheckpoint = 0");
-    // And it need not wait for the disk: a kept part that a power cut takes back is made
-    // again. The log stays whole; the one connection's next commit syncs it with its own.
-    conn.exec("PRAGMA synchronous = NORMAL");
-    bool wal = false;
-    {
-      auto mode = conn.prepare("PRAGMA journal_mode");
-      wal = mode.step() && mode.get_text(0) == "wal";
-    }
-    if (!wal) {
+    std::optional<db::Connection> conn = open_reader_connection(file_);
+    if (!conn) {
       log::info("[DB] {} is not in write-ahead mode: its reads share the one connection", file_);
       return nullptr;
     }
-    return std::make_unique<Reader>(std::move(conn));
+    return std::make_unique<Reader>(std::move(*conn));
   } catch (const AppError& error) {
     log::error("[DB] A reader of {} could not be opened: {}", file_, error.text());
     return nullptr;

@@ -46,19 +46,7 @@ std::optional<db::Connection> open_beside_profile() {
     file = name ? name : "";
   });
   if (file.empty()) return std::nullopt;
-  auto conn = db::Connection::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-  int rc = sqlite3_busy_timeout(conn.raw(), 5000);
-  if (rc != SQLITE_OK) db::throw_error(conn.raw(), rc);
-  conn.exec("PRAGMA foreign_keys = ON");
-  conn.exec("PRAGMA wal_autocheckpoint = 0");
-  conn.exec("PRAGMA synchronous = NORMAL");
-  bool wal = false;
-  {
-    auto mode = conn.prepare("PRAGMA journal_mode");
-    wal = mode.step() && mode.get_text(0) == "wal";
-  }
-  if (!wal) return std::nullopt;
-  return std::optional<db::Connection>(std::move(conn));
+  return store::open_reader_connection(file);
 }
 
 class PartFills {

@@ -5,7 +5,7 @@ import { useState } from 'react';
 import { UNASSIGNED_PROJECT } from '../../kit/data/viewModels';
 import type { TaskView } from '../../kit/data/planWrappers';
 import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
-import type { PlanItem } from '../calendarModel';
+import { planItems, type PlanItem } from '../calendarModel';
 import type { EditorTarget, PlanApi } from './planApi';
 import { PlanEditor } from './PlanEditor';
 
@@ -24,20 +24,8 @@ const TASK: TaskView = {
   status: 'todo',
   position: 0,
 };
-const ITEM: PlanItem = {
-  id: TASK.id,
-  projectId: null,
-  title: TASK.title,
-  startTime: TASK.startTime as string,
-  endTime: TASK.endTime as string,
-  source: 'vantory',
-  feedId: null,
-  externalId: null,
-  createdAt: TASK.createdAt,
-  updatedAt: TASK.updatedAt,
-  tasks: [],
-  task: TASK,
-};
+// The task as the calendar's plan shows it.
+const ITEM: PlanItem = planItems([], [TASK])[0];
 // The item as the editor may see it for a moment: its task not read in yet, so no name field.
 const BARE: PlanItem = { ...ITEM, task: undefined };
 const ADDED: EditorTarget = { blockId: TASK.id, anchor: { left: 10, top: 10, right: 200, bottom: 40 }, focusTitle: true, date: DAY };

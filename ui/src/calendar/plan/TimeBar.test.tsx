@@ -7,7 +7,7 @@ import { useState } from 'react';
 import { UNASSIGNED_PROJECT } from '../../kit/data/viewModels';
 import type { TaskView } from '../../kit/data/planWrappers';
 import { installFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
-import type { PlanItem } from '../calendarModel';
+import { planItems, type PlanItem } from '../calendarModel';
 import type { PlanApi } from './planApi';
 import { PlanEditor } from './PlanEditor';
 import { rangeOf, timeTextAt } from './planRange';
@@ -27,20 +27,8 @@ const TASK: TaskView = {
   status: 'todo',
   position: 0,
 };
-const ITEM: PlanItem = {
-  id: TASK.id,
-  projectId: null,
-  title: TASK.title,
-  startTime: TASK.startTime as string,
-  endTime: TASK.endTime as string,
-  source: 'vantory',
-  feedId: null,
-  externalId: null,
-  createdAt: TASK.createdAt,
-  updatedAt: TASK.updatedAt,
-  tasks: [],
-  task: TASK,
-};
+// The task as the calendar's plan shows it.
+const ITEM: PlanItem = planItems([], [TASK])[0];
 
 // The stored ranges, as each save of the editor wrote them.
 let saved: { start: number; end: number }[] = [];
