@@ -31,6 +31,8 @@ ROW_TIMES = """return [...document.querySelectorAll('.lb-rows .lb-row .lb-value'
 CHIP_ROOM = """const c = document.querySelector('.lb-entry > .pr-chip'); const r = document.createRange(); r.selectNodeContents(c);
 return [c.textContent, Math.round(c.getBoundingClientRect().width - r.getBoundingClientRect().width)];"""
 CONTROL = ":is(button, [role=menuitem], [role=option], [role=switch], [role=tab])"
+# Whether the page's focus is on the element `arguments[0]` names or inside it (a card swapped in holds it).
+FOCUS_IN = "const el = document.querySelector(arguments[0]); return !!el && el.contains(document.activeElement);"
 SELECT = """
 const [selector, text] = arguments;
 const el = document.querySelector(selector);
@@ -513,6 +515,8 @@ class Leaderboard(DashboardCase):
                       " && document.querySelector('.lb-country button').innerText.includes('Germany · DE');")
         self.click("Join the leaderboard")
         self.wait_text("You\u2019re on the leaderboard as Dana D.", "You're on the leaderboard")
+        # The entry card that took the join card's place holds the focus the press left there.
+        self.wait_for(FOCUS_IN, ".lb-entry")
         self.assertEqual(self.member(), [["Dana D", "DE", "f"]])
         # The entry card's chip is as wide as its word, not the card.
         chip, room = self.app.driver.execute(CHIP_ROOM)
@@ -534,6 +538,7 @@ class Leaderboard(DashboardCase):
         self.type_into(".lb-join input[placeholder='A name or a pseudonym']", "Dana E")
         self.click("Save")
         self.wait_text("You appear as Dana E now.")
+        self.wait_for(FOCUS_IN, ".lb-entry")
         self.assertEqual(self.member(), [["Dana E", "DE", "t"]])
         self.click("Change name")
         self.type_into(".lb-join input[placeholder='A name or a pseudonym']", "Dana F")
@@ -541,11 +546,14 @@ class Leaderboard(DashboardCase):
         self.wait_text("You can change your name once a day.")
         self.assertEqual(self.member(), [["Dana E", "DE", "t"]])
         self.click("Cancel", ".lb-join")
+        self.wait_for(FOCUS_IN, ".lb-entry")
 
         # Leave removes the entry at once.
         self.click("Leave")
         self.click("Leave the leaderboard")
         self.wait_text("You left the leaderboard. Your entry was removed.", "Join the leaderboard")
+        # The join card back in the entry card's place: its name field holds the focus.
+        self.wait_for(FOCUS_IN, ".lb-join input[placeholder='A name or a pseudonym']")
         # No membership stays; the name and country go, and the day's rename stays counted (so leaving
         # and joining again does not reset the once-a-day limit).
         self.assertEqual(CLOUD.sql(f"SELECT count(*) FROM leaderboard_members WHERE user_id = '{self.device.user_id}' "

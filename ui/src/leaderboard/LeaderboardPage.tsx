@@ -2,7 +2,7 @@
 // and reporting a name.
 import '../projects/projects.css';
 import './leaderboard.css';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { readReportRecords, useReportRecords, useTimeFormat } from '../kit/data/hooks';
 import { currentDayKey } from '../kit/data/ranges';
 import type { PageProps } from '../kit/nav/drawerRequest';
@@ -40,6 +40,10 @@ export default function LeaderboardPage({ say }: Pick<PageProps, 'say'>) {
   const twoWeeks = { start: weeks[1].start, end: weeks[0].end };
   const [busy, setBusy] = useState(false);
   const [editing, setEditing] = useState(false);
+  // Set once a press has swapped the aside's card (joined, saved, cancelled, left), until the new card has
+  // taken the focus the old one held (it would otherwise fall to the page's body).
+  const [handOff, setHandOff] = useState(false);
+  const handedOff = useCallback(() => setHandOff(false), []);
   const [serverProblem, setServerProblem] = useState<string | null>(null);
   const [reported, setReported] = useState<Set<string>>(() => new Set());
   const [pending, setPending] = useState<Entry | null>(null);
@@ -148,6 +152,7 @@ export default function LeaderboardPage({ say }: Pick<PageProps, 'say'>) {
     await afterChange();
     setBusy(false);
     setEditing(false);
+    setHandOff(true);
     say(renaming ? `You appear as ${value.name} now.` : `You’re on the leaderboard as ${value.name}.`);
   };
   const leave = async () => {
@@ -160,6 +165,7 @@ export default function LeaderboardPage({ say }: Pick<PageProps, 'say'>) {
     }
     submittedFor.current = null;
     await afterChange();
+    setHandOff(true);
     say('You left the leaderboard. Your entry was removed.');
   };
   const askReport = (entry: Entry) => {
@@ -260,12 +266,14 @@ export default function LeaderboardPage({ say }: Pick<PageProps, 'say'>) {
                 onCancel={() => {
                   setEditing(false);
                   setServerProblem(null);
+                  setHandOff(true);
                 }}
                 nameRef={nameRef}
-                focusOnMount={editing}
+                focusOnMount={editing || handOff}
+                onFocused={handedOff}
               />
             ) : (
-              <LeaderboardEntryCard name={me.name} country={me.country} hidden={me.hidden} hiddenReason={me.hiddenReason} busy={busy} onEdit={() => setEditing(true)} onLeave={() => void leave()} />
+              <LeaderboardEntryCard name={me.name} country={me.country} hidden={me.hidden} hiddenReason={me.hiddenReason} busy={busy} onEdit={() => setEditing(true)} onLeave={() => void leave()} focusOnMount={handOff} onFocused={handedOff} />
             )
           ) : null}
           <section className="pr-card">

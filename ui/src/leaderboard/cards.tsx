@@ -27,9 +27,11 @@ export interface JoinCardProps {
   onCancel: () => void;
   nameRef: RefObject<HTMLInputElement | null>;
   focusOnMount?: boolean;
+  /** Told once the card has taken the focus it was asked to take. */
+  onFocused?: () => void;
 }
 
-export function LeaderboardJoinCard({ name: initialName, country: initialCountry, editing, busy, serverProblem, onSubmit, onCancel, nameRef, focusOnMount }: JoinCardProps) {
+export function LeaderboardJoinCard({ name: initialName, country: initialCountry, editing, busy, serverProblem, onSubmit, onCancel, nameRef, focusOnMount, onFocused }: JoinCardProps) {
   const [name, setName] = useState(initialName);
   const [country, setCountry] = useState(initialCountry);
   const [left, setLeft] = useState(false);
@@ -38,8 +40,10 @@ export function LeaderboardJoinCard({ name: initialName, country: initialCountry
   const problem = displayNameProblem(clean);
   const shown = (left && name.trim() ? displayNameProblemText(problem) : null) ?? serverProblem;
   useEffect(() => {
-    if (focusOnMount) nameRef.current?.focus();
-  }, [focusOnMount, nameRef]);
+    if (!focusOnMount) return;
+    nameRef.current?.focus();
+    onFocused?.();
+  }, [focusOnMount, nameRef, onFocused]);
   return (
     <section className="pr-card lb-join">
       <h2>{editing ? 'Change how you appear' : 'Join the leaderboard'}</h2>
@@ -88,15 +92,23 @@ export const HIDDEN_LONG = {
   reports: 'Members reported your name, so your entry is hidden from the board. A new name doesn’t change that.',
 };
 
-export function LeaderboardEntryCard({ name, country, hidden, hiddenReason, busy, onEdit, onLeave }: { name: string; country: string; hidden: boolean; hiddenReason: 'moderator' | 'reports'; busy: boolean; onEdit: () => void; onLeave: () => void }) {
+export function LeaderboardEntryCard({ name, country, hidden, hiddenReason, busy, onEdit, onLeave, focusOnMount, onFocused }: { name: string; country: string; hidden: boolean; hiddenReason: 'moderator' | 'reports'; busy: boolean; onEdit: () => void; onLeave: () => void; focusOnMount?: boolean; onFocused?: () => void }) {
   const [asking, setAsking] = useState(false);
   const keep = useRef<HTMLButtonElement>(null);
+  const heading = useRef<HTMLHeadingElement>(null);
   useEffect(() => {
     if (asking) keep.current?.focus();
   }, [asking]);
+  useEffect(() => {
+    if (!focusOnMount) return;
+    heading.current?.focus();
+    onFocused?.();
+  }, [focusOnMount, onFocused]);
   return (
     <section className="pr-card lb-entry">
-      <h2>You're on the leaderboard</h2>
+      <h2 ref={heading} tabIndex={-1}>
+        You're on the leaderboard
+      </h2>
       <p>
         {'as '}
         <bdi>{name}</bdi>
