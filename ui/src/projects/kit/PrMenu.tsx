@@ -61,8 +61,10 @@ export function PrMenu({ label, items, trigger, className = 'pr-icon-button', al
     };
   }, [open, setOpen]);
 
+  // Heard on the whole control while open: with every item disabled the focus stays on the trigger, and
+  // an arrow there must not scroll the page under the menu.
   const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
-    if (e.key !== 'ArrowDown' && e.key !== 'ArrowUp') return;
+    if (!open || (e.key !== 'ArrowDown' && e.key !== 'ArrowUp')) return;
     e.preventDefault();
     const enabled = [...(list.current?.querySelectorAll<HTMLButtonElement>('[role="menuitem"]:not(:disabled)') ?? [])];
     if (enabled.length === 0) return;
@@ -74,7 +76,7 @@ export function PrMenu({ label, items, trigger, className = 'pr-icon-button', al
 
   const custom = trigger !== undefined;
   return (
-    <div className={`pr-menu is-${align}`} ref={box}>
+    <div className={`pr-menu is-${align}`} ref={box} onKeyDown={onKeyDown}>
       <button
         ref={button}
         type="button"
@@ -89,7 +91,7 @@ export function PrMenu({ label, items, trigger, className = 'pr-icon-button', al
         {custom ? trigger : <Icon name="ellipsis" size={16} strokeWidth={2} />}
       </button>
       {open ? (
-        <div className="pr-menu-pop" role="menu" id={id} aria-label={label} ref={list} onKeyDown={onKeyDown}>
+        <div className="pr-menu-pop" role="menu" id={id} aria-label={label} ref={list}>
           {shown.map((item) => (
             <button
               key={item.label}

@@ -16,11 +16,13 @@ describe('menu', () => {
     trigger.focus();
     fireEvent.click(trigger);
     await nextFrame();
-    const menu = screen.getByRole('menu', { name: 'More project actions' });
+    screen.getByRole('menu', { name: 'More project actions' });
     expect(screen.getAllByRole('menuitem')).toHaveLength(1);
     expect(document.activeElement).toBe(trigger);
-    fireEvent.keyDown(menu, { key: 'ArrowDown' });
-    fireEvent.keyDown(menu, { key: 'ArrowUp' });
+    // The keys reach the trigger, which keeps the focus: they are taken (false: default prevented), so the
+    // page under the menu does not scroll, and the focus stays.
+    expect(fireEvent.keyDown(trigger, { key: 'ArrowDown' })).toBe(false);
+    expect(fireEvent.keyDown(trigger, { key: 'ArrowUp' })).toBe(false);
     expect(document.activeElement).toBe(trigger);
     expect(chosen).not.toHaveBeenCalled();
   });
