@@ -7,6 +7,7 @@ import { localData } from '../../kit/data/localData';
 import { currencySymbol, moneyDigits } from '../kit/money';
 import { confirmFooter } from '../kit/confirmFooter';
 import { PrDialog } from '../kit/PrDialog';
+import { ColourSwatches } from './ColourSwatches';
 import { amountHint, amountOf, billingChange, billingProblem, isDuplicateName, nameProblem, PROJECT_SWATCHES, rateText, startingRate, type Billing } from './billing';
 
 export interface ProjectEditorProps {
@@ -107,11 +108,7 @@ export function ProjectEditor({ project, projects, clients, currency, defaultRat
       </label>
       <div className="pr-field">
         <span>Colour</span>
-        <div role="radiogroup" aria-label="Project colour" className="pr-swatches">
-          {swatches.map((c) => (
-            <button key={c} type="button" role="radio" aria-checked={c.toLowerCase() === color.toLowerCase()} aria-label={`Colour ${c}`} className="pr-swatch" style={{ background: c }} onClick={() => setColor(c)} />
-          ))}
-        </div>
+        <ColourSwatches colours={swatches} value={color} onChange={setColor} />
       </div>
       <label className="pr-field">
         <span>Client</span>
