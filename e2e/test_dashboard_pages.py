@@ -4,7 +4,9 @@ check-in note and an app row, a 30-minute session on each of the seven days
 before). One launch walks the roads in turn: the rhythm portrait names its
 pattern and its cards open by tracked day, the week tab and its hour readout
 by keyboard; time reports list the
-top apps and the active share; the day timeline's hover card lists the raw app
+top apps and the active share; a day column of Daily allocation and a quiet hour
+of the focus heatmap, reached by keys, draw the keyboard's ring at full strength;
+the day timeline's hover card lists the raw app
 rows beside the slot; and, last, the tray's "Start tracking" turns the hero to
 "Tracking" with its seconds moving (printed as a figure, with where the time
 went), the running entry stored.
@@ -55,6 +57,22 @@ if (!el || !card.contains(el) || el.dataset.hour === undefined) return null;
 const readout = card.querySelector('[aria-live=polite]').textContent;
 return readout === el.getAttribute('aria-label') ? {hour: el.dataset.hour, label: el.getAttribute('aria-label'), readout} : null;
 """
+# Set-up of a keyboard road: the focus on the control (`arguments[1]`: the one whose text begins so).
+FOCUS_ON = """
+const el = [...document.querySelectorAll(arguments[0])].find((e) => arguments[1] === null || e.textContent.trim().startsWith(arguments[1]));
+if (!el) return false;
+el.focus();
+return document.activeElement === el;
+"""
+# The focused control, when it matches `arguments[0]` and the keyboard's ring is on it: the ring's width
+# and the control's own opacity (a faded control fades its ring), and its value where it has one.
+FOCUS_RING = """
+const el = document.activeElement;
+if (!el || !el.matches(arguments[0]) || !el.matches(':focus-visible')) return null;
+const cs = getComputedStyle(el);
+return {width: cs.outlineStyle === 'none' ? 0 : parseFloat(cs.outlineWidth), opacity: cs.opacity,
+        value: el.dataset.value ?? null, label: el.getAttribute('aria-label')};
+"""
 setUpModule, tearDownModule = base.setUpModule, base.tearDownModule
 
 
@@ -69,6 +87,10 @@ class Pages(unittest.TestCase):
             self.rhythm_names_its_pattern_and_opens_its_cards()
         with self.subTest("reports"):
             self.reports_list_top_apps_and_the_active_share()
+        with self.subTest("keyboard focus on a day column"):
+            self.keyboard_focus_is_drawn_on_a_day_column()
+        with self.subTest("keyboard focus on a quiet heatmap hour"):
+            self.keyboard_focus_is_drawn_on_a_quiet_heatmap_hour()
         with self.subTest("timeline card"):
             self.the_timeline_card_lists_the_raw_app_rows()
         with self.subTest("live hero"):
@@ -106,6 +128,34 @@ class Pages(unittest.TestCase):
         top = self.wait_js("return document.querySelector('.nl-top-apps')?.textContent;")
         self.assertIn("Code", top)
         self.assertIn("1h · 100%", top)
+
+    def tab_from(self, selector, text):
+        """Set-up: the page's focus put on the control before the one a road reaches; then the act, an X Tab."""
+        self.wait_js(FOCUS_ON, selector, text)
+        self.app.keys("Tab")
+
+    def keyboard_focus_is_drawn_on_a_day_column(self):
+        # Time reports: Tab from the sections button onto the first day of Daily allocation.
+        self.navigate("reports")
+        self.wait_text("Time reports", "Daily allocation")
+        self.tab_from("button[aria-label='Choose the sections on this page']", None)
+        ring = self.wait_js(FOCUS_RING, ".nl-col")
+        self.assertGreaterEqual(ring["width"], 2, ring)
+        self.assertEqual(ring["opacity"], "1", ring)
+
+    def keyboard_focus_is_drawn_on_a_quiet_heatmap_hour(self):
+        # Focus & productivity: Tab onto the heatmap, Home to midnight, an hour with nothing on it.
+        self.navigate("analytics")
+        self.wait_text("Focus heatmap", "Context timeline")
+        self.tab_from(".nl-link", "Context timeline")
+        self.wait_js(FOCUS_RING, "[role=gridcell]")
+        self.app.keys("Home")
+        self.wait_js("return document.activeElement?.dataset.cell?.endsWith('-0');")
+        ring = self.wait_js(FOCUS_RING, "[role=gridcell]")
+        self.assertEqual(ring["value"], "0", ring)
+        self.assertGreaterEqual(ring["width"], 2, ring)
+        # Its shade must not fade the ring: the cell, its ring with it, is drawn at full strength.
+        self.assertEqual(ring["opacity"], "1", ring)
 
     def the_timeline_card_lists_the_raw_app_rows(self):
         self.navigate("dashboard")

@@ -1,7 +1,7 @@
 // A weekday-by-hour grid of buttons, one in the tab order: the arrow keys
 // move by a weekday or an hour, Home and End to the row's ends. Focusing,
 // hovering or clicking a cell picks it.
-import { useRef, useState } from 'react';
+import { useRef, useState, type CSSProperties } from 'react';
 import { WEEKDAYS, moveCell, type Cell } from './weekHourCells';
 
 export interface WeekHourGridProps {
@@ -11,13 +11,16 @@ export interface WeekHourGridProps {
   label: (cell: Cell) => string;
   /** The label over every third hour. */
   hourLabel: (hour: number) => string;
-  /** A cell's opacity, or none for an empty cell. */
+  /** A cell's shade (0..1), or none for an empty cell. */
   shade: (value: number) => number | undefined;
   onPick: (cell: Cell) => void;
   gridLabel?: string;
 }
 
 const FIRST: Cell = { day: 0, hour: 9 };
+
+// The shade goes to the cell's background (as --shade), never to the whole button, whose focus ring it would fade.
+const shadeStyle = (shade: number | undefined) => (shade === undefined ? undefined : ({ '--shade': shade } as CSSProperties));
 
 export function WeekHourGrid({ values, label, hourLabel, shade, onPick, gridLabel }: WeekHourGridProps) {
   const [current, setCurrent] = useState(FIRST);
@@ -44,7 +47,7 @@ export function WeekHourGrid({ values, label, hourLabel, shade, onPick, gridLabe
                 data-value={v}
                 tabIndex={current.day === day && current.hour === hour ? 0 : -1}
                 aria-label={label(cell)}
-                style={{ opacity: shade(v) }}
+                style={shadeStyle(shade(v))}
                 onFocus={() => {
                   setCurrent(cell);
                   onPick(cell);
