@@ -268,11 +268,22 @@ def main(what, cloud=True, default=()):
     else:
         result = unittest.main(module="__main__", argv=[sys.argv[0], "-v", *(rest or default)], exit=False,
                                testRunner=test_runner()).result
-    failed = len(result.failures) + len(result.errors)
-    print(f"e2e: {result.testsRun - failed - len(result.skipped)} passed, {failed} failed, "
-          f"{len(result.skipped)} skipped")
+    ran_failed, not_run_failed, skipped = outcome_counts(result)
+    print(f"e2e: {result.testsRun - ran_failed - skipped} passed, {ran_failed + not_run_failed} failed, "
+          f"{skipped} skipped")
     timing.summary()
     return 0 if result.wasSuccessful() else 1
+
+
+def outcome_counts(result):
+    """The tests that ran and failed, the failures of set-ups that ran no test, and the tests
+    skipped, each test counted once: a test with several failing subtests is one failed test."""
+    def case(test):
+        return getattr(test, "test_case", test)  # a subtest's own test
+    failed = {case(t).id(): type(case(t)).__name__ for t, _ in result.failures + result.errors}
+    not_run = sum(1 for kind in failed.values() if kind == "_ErrorHolder")  # a failed set-up
+    skipped = {case(t).id() for t, _ in result.skipped} - failed.keys()
+    return len(failed) - not_run, not_run, len(skipped)
 
 
 def bench_arguments(doc, baseline=False):
