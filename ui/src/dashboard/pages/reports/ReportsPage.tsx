@@ -77,9 +77,9 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
   const drawn = useRef(false);
   if (ready) drawn.current = true;
   const pending = !ready && (records.length === 0 || !drawn.current);
-  // The sections drawn from the range's records alone are kept between renders: when the day's
-  // application rows or notes come in after the records (the records already read by another page),
-  // only the figures and the day's timeline are drawn again, not every section.
+  // The sections drawn from the range's records alone are kept between renders: when another day's
+  // application rows or the notes come in after the sections are drawn, only the figures and the
+  // day's timeline are drawn again, not every section.
   const allocation = useMemo(() => <DailyAllocation records={records} range={held.range} selected={selected} onSelect={setSelected} />, [records, held.range, selected]);
   const breakdown = useMemo(
     () => (
