@@ -4,8 +4,9 @@ dashboard shown; for each page an X pointer press on its rail item, and the time
 reaching the page (its pointerdown) to two moments: the page's figures in (the page no longer busy,
 no aria-busy and no "Loading" line, and its last change to the DOM other than a number counting up:
 a text that reads as a number or a duration before and after, or the size held by the box the
-numbers count in) and the page settled (its last change of any kind, a count-up's last step
-included), each before a second of quiet. A number that counts up when its page opens takes 400 ms
+numbers count in; nor the day timeline's now line and the untracked stretch ending at it, which move
+on as the minute turns, a clock's step whenever the press came) and the page settled (its last change
+of any kind, a count-up's last step included), each before a second of quiet. A number that counts up when its page opens takes 400 ms
 to reach its value, on top of the figures in.
 Before the measured launches, one launch of the last build named (the baseline when there is one) runs
 until the seeded history is sent to the cloud, and is not measured: that first sync holds the store for
@@ -49,7 +50,8 @@ PAGES = [("Calendar", ".nl-rail-item", "Calendar"), ("Time reports", ".nl-rail-i
 # Notes the page's time of the next pointerdown, of every later change to the DOM and of every later
 # change that is not a number counting up: a text that is a number or a duration before and after
 # ("38m" to "5h 18m"), or the size held by the box the numbers count in (width, height and contain
-# in its style, and nothing else of it changed).
+# in its style, and nothing else of it changed), or the day timeline's now line and the untracked
+# stretch ending at it moving on with the minute.
 WATCH = """
 window.__pressAt = null; window.__lastChange = null; window.__lastFigure = null; window.__lastFigureWhat = null;
 addEventListener('pointerdown', () => { window.__pressAt = performance.now(); }, {capture: true, once: true});
@@ -59,7 +61,9 @@ if (!window.__changes) {
   const joined = (nodes) => [...nodes].map((n) => n.data).join('');
   const rest = (style) => (style || '').split(';').map((d) => d.trim())
     .filter((d) => d && !/^(width|height|contain|box-sizing)\\s*:/.test(d)).join(';');
+  const clockwork = (n) => !!(n && n.closest && n.closest('.nl-timeline-now, .nl-timeline-gap.is-trailing'));
   const step = (m) => {
+    if (m.type === 'attributes' && clockwork(m.target)) return true;
     if (m.type === 'characterData') return number(m.oldValue) && number(m.target.data);
     if (m.type === 'childList') return m.addedNodes.length > 0 && texts(m.addedNodes) && texts(m.removedNodes)
       && number(joined(m.removedNodes)) && number(joined(m.addedNodes));

@@ -1,6 +1,6 @@
 // Time reports: totals of the chosen range, its panels and the CSV export.
 import { Download, SlidersHorizontal } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import type { PageProps } from '../../../kit/nav/drawerRequest';
 import { RangePicker } from '../../../kit/controls/RangePicker';
 import { formatMoney, monthDay } from '../../../kit/data/dashboardFormat';
@@ -69,9 +69,17 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
   // Asked while the records load too, when the day is not known yet: it is most often today.
   const dayRows = useRangeAppRows(dayRange, !!day || !held.ready);
   const ready = held.ready && !held.stale && !(day && dayRows === null);
-  // The sections drawn from the range's records alone are kept between renders: when the day's
-  // application rows or notes come in after the records (the records already read by another page),
-  // only the figures and the day's timeline are drawn again, not every section.
+  // The sections are first drawn together with the day's application rows. With the range's records
+  // already read (another page read them), drawing every section before the rows are in lays out and
+  // paints the whole page first, and the rows, read in a few milliseconds, wait behind that; the page
+  // is then drawn a second time for them. Once drawn, the sections stay while another day's rows or
+  // another range load.
+  const drawn = useRef(false);
+  if (ready) drawn.current = true;
+  const pending = !ready && (records.length === 0 || !drawn.current);
+  // The sections drawn from the range's records alone are kept between renders: when another day's
+  // application rows or the notes come in after the sections are drawn, only the figures and the
+  // day's timeline are drawn again, not every section.
   const allocation = useMemo(() => <DailyAllocation records={records} range={held.range} selected={selected} onSelect={setSelected} />, [records, held.range, selected]);
   const breakdown = useMemo(
     () => (
@@ -172,7 +180,7 @@ export function ReportsPage({ navigate, openDrawer, say }: PageProps) {
           <p className="nl-caption">{viewer.currency} · Active time at project rates</p>
         </section>
       ) : null}
-      {!ready && records.length === 0 ? (
+      {pending ? (
         <p className="nl-pending">Loading this period…</p>
       ) : anyVisible ? (
         <>
