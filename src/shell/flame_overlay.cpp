@@ -197,13 +197,26 @@ void start_sway(GtkWidget* window, GtkWidget* view, Sway sway) {
     g_object_set_data(G_OBJECT(window), kSwayWatched, GINT_TO_POINTER(1));
     // After the view and everything else in the window: the pictures lie over the page.
     g_signal_connect_after(window, "draw", G_CALLBACK(on_sway_draw), nullptr);
-    g_signal_connect(window, "unmap", G_CALLBACK(+[](GtkWidget* w, gpointer) { end_sway_of(w); }), nullptr);
+    // Hidden, the window keeps its pictures without a beat; shown again, it steps on.
+    g_signal_connect(window, "unmap", G_CALLBACK(+[](GtkWidget* w, gpointer) {
+                       if (SwayState* s = sway_state_of(w); s && s->timer) {
+                         g_source_remove(s->timer);
+                         s->timer = 0;
+                       }
+                     }),
+                     nullptr);
+    g_signal_connect(window, "map", G_CALLBACK(+[](GtkWidget* w, gpointer) {
+                       if (SwayState* s = sway_state_of(w); s && !s->timer)
+                         s->timer = g_timeout_add(static_cast<guint>(s->sway.every_ms), on_sway_step, s);
+                     }),
+                     nullptr);
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* w, gpointer) { end_sway_of(w); }), nullptr);
     // A page loaded anew has its own pictures, if any: it asks again.
-    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer w) {
-                       if (event == WEBKIT_LOAD_STARTED) end_sway_of(GTK_WIDGET(w));
-                     }),
-                     window);
+    if (view)
+      g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer w) {
+                         if (event == WEBKIT_LOAD_STARTED) end_sway_of(GTK_WIDGET(w));
+                       }),
+                       window);
   }
   auto* s = new SwayState{window, std::move(sway)};
   // The first step is drawn with the window's next drawing: the page's own change (its pictures

@@ -45,8 +45,9 @@ void paint_sway(cairo_t* cr, const std::vector<SwayPicture>& pictures, std::size
 // The whole pixels of the window that step draws into (empty when there is nothing to draw).
 GdkRectangle sway_area(const std::vector<SwayPicture>& pictures, std::size_t step);
 
-// Draws `sway` over `window` from its next drawing on, a step every `every_ms`, replacing any
-// earlier sway. It ends with the window, when the window is hidden, and when `view` loads a page.
+// Draws `sway` over `window` from its next drawing on, a step every `every_ms` while the window
+// is shown, replacing any earlier sway. It ends with the window and when `view` (if any) loads a
+// page.
 void start_sway(GtkWidget* window, GtkWidget* view, Sway sway);
 
 // Ends the sway over `window`: the step it had reached, or nothing when none ran. The window is not
