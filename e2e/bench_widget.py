@@ -5,7 +5,11 @@ switched off (the difference is the widget's own share), the bridge calls per
 second of each window, the CPU of each thread, the memory of each process, and the bridge
 calls of one upkeep tick of the tracker window.
 
-With --breakdown, two more lit minutes tell the lit widget's share apart: one with the
+With --breakdown, more lit minutes tell the lit widget's share apart. First one with the shell's
+drawing of the candle's flame and wick stopped (where the shell draws them: the page keeps its
+own hidden, so no step is drawn at all; the difference to the lit minute is what the shell's
+steps cost; a build whose page draws its own flame answers that it has no such command, and
+the minute is lit as before). Then, where the page draws its own flame, one with the
 widget's whole repaints left out (the shell's beat of fresh copies stopped, the flame stepped by
 a timer of the page's: WebKit then draws only the flame's box, and the picture keeps the flame's
 earlier poses: the figure is what the fresh copies cost), and one with the
@@ -177,6 +181,9 @@ def widget_minutes(stage, app_path, host, args, figures):
             print(f"  {name_of(p):<22} pid {p:<7} PSS {pss / 1024:7.1f} MiB  RSS {rss / 1024:7.1f} MiB")
         print(f"  memory, popup hidden and widget shown: PSS {total / 1024:.1f} MiB over all processes")
         if args.breakdown:
+            stopped = d.invoke("plugin:window|sway_flame", {"label": "mini", "every": 0})
+            print(f"  the shell's flame stopped: {stopped}")
+            period("lit, the shell's flame stopped")
             in_widget_page(NO_WHOLE_REPAINTS)
             period("lit, whole repaints left out")
             in_widget_page(FLAME_STILL)
@@ -198,7 +205,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=1, help="each build's minutes this many times, the builds in turn")
     parser.add_argument("--floor", help="the vantory_webkit_floor program: its figures printed before and after")
     parser.add_argument("--breakdown", action="store_true",
-                        help="two more lit minutes: without whole repaints, and with the flame held still too")
+                        help="more lit minutes: the shell's flame stopped, without whole repaints, and with the flame held still too")
     args = parser.parse_args()
     stage = bench_stage("widget figures", __file__, args.cloud)
     if stage is None:

@@ -76,7 +76,8 @@ constexpr std::string_view kWindow[] = {"create",
                                         "is_enabled",
                                         "is_always_on_top",
                                         "is_composited",
-                                        "repaint_whole"};
+                                        "repaint_whole",
+                                        "sway_flame"};
 constexpr std::string_view kWebview[] = {
     "create_webview_window",        "get_all_webviews",        "webview_position", "webview_size", "set_webview_zoom",
     "set_webview_background_color", "internal_toggle_devtools"};

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/log.h"
 #include "shell/desktop_watcher.h"
+#include "shell/flame_overlay.h"
 #include "shell/fresh_copy.h"
 #include "shell/keyboard_focus.h"
 #include "shell/maximized_reveal.h"
@@ -387,6 +390,24 @@ void add_setters(PluginTable& t) {
       set_renew_cut(view, cut);
     }
     renew_view_copy(view, cut);
+    return json(true);
+  });
+  // The lit candle's swaying pictures drawn by the shell over the window (flame_overlay.h):
+  // "pictures", "every" (ms) and "step" start it, replacing any earlier; "every": 0 alone ends it
+  // and answers {"step": the step reached} (null when none ran). False when the views paint
+  // composited: there the page's own steps are drawn as they are.
+  on_window(t, "sway_flame", [](auto&, ShellWindow& w, const PluginCall& c) {
+    if (!views_paint_without_compositing()) return json(false);
+    GtkWidget* window = GTK_WIDGET(w.window);
+    if (auto it = c.args.find("every"); it != c.args.end() && it->is_number() && it->get<double>() == 0) {
+      const auto step = stop_sway(window);
+      return step ? json{{"step", *step}} : json(nullptr);
+    }
+    try {
+      start_sway(window, GTK_WIDGET(w.view), read_sway(c.args));
+    } catch (const std::invalid_argument& e) {
+      fail(std::string("sway_flame: ") + e.what());
+    }
     return json(true);
   });
   on_window(t, "set_shadow", [](auto&, ShellWindow& w, const PluginCall& c) {

@@ -53,7 +53,7 @@ function useSway(animate: boolean, box: React.RefObject<HTMLSpanElement | null>,
     const sources = moving.map((img) => img.getAttribute('src'));
     let rastered = false;
     let step = 0;
-    const pose = () => {
+    const pose = (at?: number) => {
       if (!rastered && moving.every((img) => img.complete)) {
         rastered = true;
         for (const img of moving) {
@@ -61,9 +61,12 @@ function useSway(animate: boolean, box: React.RefObject<HTMLSpanElement | null>,
           if (url) img.src = url;
         }
       }
-      const p = flamePose(step++);
+      if (at !== undefined) step = at;
+      const written = step++;
+      const p = flamePose(written);
       el.style.setProperty(FLAME_POSE, p.flame);
       el.style.setProperty(WICK_POSE, p.wick);
+      return written;
     };
     // A hidden page (the widget switched off, the popup put away) keeps its flame still.
     let stop: (() => void) | null = null;

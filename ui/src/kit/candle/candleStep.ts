@@ -4,12 +4,15 @@
 import { createContext, useContext } from 'react';
 import { FLAME_STEP_MS } from './flameSteps';
 
+/** Writes the candle's next pose, or pose `at` going on from there; returns the step it wrote. */
+export type CandleStep = (at?: number) => number;
+
 /** Calls `step` (which writes one step of the candle `box`) at once and on each step; returns the stop. */
-export type CandleStepClock = (box: HTMLElement, step: () => void) => () => void;
+export type CandleStepClock = (box: HTMLElement, step: CandleStep) => () => void;
 
 export const ownTimer: CandleStepClock = (_box, step) => {
   step();
-  const timer = setInterval(step, FLAME_STEP_MS);
+  const timer = setInterval(() => step(), FLAME_STEP_MS);
   return () => clearInterval(timer);
 };
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { FLAME_STEP_MS, flamePose } from './flameSteps';
+import { FLAME_STEP_MS, flamePose, flamePoseParts, POSE_CYCLE } from './flameSteps';
 
 describe('flame steps', () => {
   it('steps at most 8 times a second', () => {
@@ -18,5 +18,14 @@ describe('flame steps', () => {
     expect(flamePose(1).wick).toBe(flamePose(0).wick);
     expect(flamePose(16).wick).toBe('rotate(1.00deg)');
     expect(flamePose(32).wick).toBe(flamePose(0).wick);
+  });
+  it('comes round whole after its cycle, flame and wick together, as the numbers of the written pose', () => {
+    for (let step = 0; step < POSE_CYCLE; step++) {
+      expect(flamePose(step + POSE_CYCLE)).toEqual(flamePose(step));
+      const p = flamePoseParts(step);
+      expect(flamePose(step).flame).toBe(`rotate(${p.flame.turn.toFixed(2)}deg) scaleY(${p.flame.stretch.toFixed(3)})`);
+    }
+    // Not before: a shorter cycle would repeat the wick's sway half-way.
+    expect(flamePose(POSE_CYCLE / 2).wick).not.toBe(flamePose(0).wick);
   });
 });

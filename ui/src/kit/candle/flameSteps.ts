@@ -14,12 +14,21 @@ function pingPong(index: number, steps: number): number {
   return (i <= steps ? i : 2 * steps - i) / steps;
 }
 
-export function flamePose(step: number): { flame: string; wick: string } {
+/** The steps after which the flame's and the wick's poses both come round again. */
+export const POSE_CYCLE = 4 * WICK_STEPS;
+
+/** One step's pose as numbers: the flame's turn (degrees) and height, the wick's turn. */
+export function flamePoseParts(step: number): { flame: { turn: number; stretch: number }; wick: { turn: number } } {
   const f = pingPong(step, SWAY_STEPS);
   const w = pingPong(Math.floor(step / 2), WICK_STEPS);
-  const rot = (x: number, span: number) => (-span + 2 * span * x).toFixed(2);
+  const rot = (x: number, span: number) => Number((-span + 2 * span * x).toFixed(2));
+  return { flame: { turn: rot(f, 3), stretch: Number((0.97 + 0.06 * f).toFixed(3)) }, wick: { turn: rot(w, 1) } };
+}
+
+export function flamePose(step: number): { flame: string; wick: string } {
+  const p = flamePoseParts(step);
   return {
-    flame: `rotate(${rot(f, 3)}deg) scaleY(${(0.97 + 0.06 * f).toFixed(3)})`,
-    wick: `rotate(${rot(w, 1)}deg)`,
+    flame: `rotate(${p.flame.turn.toFixed(2)}deg) scaleY(${p.flame.stretch.toFixed(3)})`,
+    wick: `rotate(${p.wick.turn.toFixed(2)}deg)`,
   };
 }

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { columnsAfter, repaintWholeOnChange, ROOM_ABOVE, ROOM_AFTER, rowsAbove, SETTLED_MS, viewTop, type Cut } from './wholeRepaint';
 import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
 import { WIDGET_SIZE } from '../host/placement';
+import { SHELL_SWAYS } from './shellSway';
 
 beforeEach(() => void vi.useFakeTimers());
 afterEach(() => {
@@ -125,7 +126,13 @@ describe('the candle on the shell\'s beat', () => {
       return typeof answer === 'function' ? answer() : Promise.resolve(answer);
     });
     let steps = 0;
-    const step = () => box.style.setProperty('--pose', String(++steps));
+    let pose = 0;
+    const step = (at?: number) => {
+      steps++;
+      if (at !== undefined) pose = at;
+      box.style.setProperty('--pose', String(pose));
+      return pose++;
+    };
     return { root, box, repaint, step, asks, steps: () => steps };
   }
   const resize = () => window.dispatchEvent(new Event('resize'));
@@ -208,5 +215,134 @@ describe('the candle on the shell\'s beat', () => {
     expect(steps()).toBe(3);
     stop();
     repaint.stop();
+  });
+});
+
+describe('the lit candle\'s pictures drawn by the shell', () => {
+  afterEach(() => vi.restoreAllMocks());
+  const PNG = 'data:image/png;base64,iVBORw0KGgo=';
+  /** The widget's page with a lit candle whose pictures are drawn (PNG data) and its flame fully lit. */
+  function litCandle(swayAnswer: () => Promise<unknown> = () => Promise.resolve(true)) {
+    const root = widgetPage(360, WIDGET_SIZE.height - 350);
+    const box = document.createElement('span');
+    box.className = 'candle candle--lit candle--animate';
+    box.innerHTML = ['candle__wick', 'candle__flame', 'candle__wick candle__wick--front']
+      .map((c) => `<img class="${c}" src="${PNG}" style="left: 20px; top: -12px; width: 12px; height: 20px">`)
+      .join('');
+    box.getBoundingClientRect = () => ({ left: 100, top: 30, width: 52, height: 60 }) as DOMRect;
+    root.querySelector('.mini__candle')!.append(box);
+    const asks: (number | undefined)[] = [];
+    const sways: Record<string, unknown>[] = [];
+    const repaint = repaintWholeOnChange(
+      root,
+      (_cut, every) => {
+        asks.push(every);
+        return Promise.resolve(true);
+      },
+      (a) => {
+        sways.push(a);
+        return swayAnswer();
+      },
+    );
+    const poses: number[] = [];
+    let pose = 0;
+    const step = (at?: number) => {
+      if (at !== undefined) pose = at;
+      poses.push(pose);
+      return pose++;
+    };
+    return { root, box, repaint, step, asks, sways, poses };
+  }
+  const resize = () => window.dispatchEvent(new Event('resize'));
+  /** Started on the shell's beat, then one step on: the hand-over. */
+  async function handed(c: ReturnType<typeof litCandle>) {
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
+    const stop = c.repaint.beat(c.box, c.step);
+    await flush();
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS);
+    resize();
+    await flush();
+    return stop;
+  }
+
+  it('at a step, hides its own and hands them to the shell from the next step; then no step of the page\'s and no fresh copy a step', async () => {
+    const c = litCandle();
+    await handed(c);
+    expect(c.poses).toEqual([0]);
+    expect(c.sways).toHaveLength(1);
+    const ask = c.sways[0] as { pictures: { opacity: number; poses: number[][] }[]; every: number; step: number };
+    expect([ask.every, ask.step, ask.pictures.map((p) => p.opacity)]).toEqual([FLAME_STEP_MS, 1, [1, 1, 1]]);
+    expect(ask.pictures[1].poses[0]).not.toEqual(ask.pictures[1].poses[8]);
+    expect(c.box.classList.contains(SHELL_SWAYS)).toBe(true);
+    // The shell's beat of fresh copies ended with it.
+    expect(c.asks.at(-1)).toBe(0);
+    const asked = c.asks.length;
+    for (let i = 0; i < 3; i++) {
+      resize();
+      await vi.advanceTimersByTimeAsync(FLAME_STEP_MS);
+    }
+    expect([c.poses, c.asks.length, c.sways.length]).toEqual([[0], asked, 1]);
+    c.repaint.stop();
+    expect(c.sways.at(-1)).toEqual({ every: 0 });
+  });
+
+  it('takes them back at the step the shell has reached once a card shows, and steps on the beat again', async () => {
+    const c = litCandle();
+    await handed(c);
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS * 3);
+    c.root.querySelector('.mini__slot')!.append(document.createElement('div'));
+    resize();
+    await flush();
+    expect(c.sways.at(-1)).toEqual({ every: 0 });
+    expect(c.box.classList.contains(SHELL_SWAYS)).toBe(false);
+    // Handed over from step 1, three steps of the shell's since: the page writes step 4.
+    expect(c.poses).toEqual([0, 4]);
+    expect(c.asks).toContain(FLAME_STEP_MS);
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS);
+    resize();
+    expect(c.poses).toEqual([0, 4, 5]);
+    expect(c.sways).toHaveLength(2);
+    c.repaint.stop();
+  });
+
+  it('takes them back when the candle goes out, writing the step reached before its own fade', async () => {
+    const c = litCandle();
+    const stop = await handed(c);
+    await vi.advanceTimersByTimeAsync(FLAME_STEP_MS * 2);
+    const asked = c.asks.length;
+    stop();
+    expect(c.sways.at(-1)).toEqual({ every: 0 });
+    expect(c.box.classList.contains(SHELL_SWAYS)).toBe(false);
+    expect(c.poses).toEqual([0, 3]);
+    await flush();
+    // The beat ended, and the page's pictures shown again are drawn in a fresh copy.
+    expect(c.asks.slice(asked)).toEqual([0, undefined]);
+    c.repaint.stop();
+  });
+
+  it.each([
+    // [what, the shell's answer]
+    ['where the shell composites', () => Promise.resolve(false)],
+    ['where the shell refuses the ask', () => Promise.reject(new Error('no'))],
+  ])('keeps stepping on the beat %s, and never hands them over again', async (_, answer) => {
+    const c = litCandle(answer);
+    await handed(c);
+    expect(c.box.classList.contains(SHELL_SWAYS)).toBe(false);
+    expect(c.poses).toEqual([0, 1]);
+    for (let i = 0; i < 2; i++) {
+      await vi.advanceTimersByTimeAsync(FLAME_STEP_MS);
+      resize();
+    }
+    expect(c.poses).toEqual([0, 1, 2, 3]);
+    expect(c.sways.filter((s) => 'pictures' in s)).toHaveLength(1);
+    c.repaint.stop();
+  });
+
+  it('keeps them while its pictures are still SVG (not yet drawn at their size)', async () => {
+    const c = litCandle();
+    c.box.querySelector('.candle__flame')!.setAttribute('src', '/Candles/fire.svg');
+    await handed(c);
+    expect([c.sways.length, c.poses]).toEqual([0, [0, 1]]);
+    c.repaint.stop();
   });
 });

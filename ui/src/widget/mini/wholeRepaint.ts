@@ -19,9 +19,16 @@
 // (`every`), and the page writes the step in the view's `resize`, which WebKit
 // runs just before it paints the new size: one drawing of the view a step, no
 // call and no timer of the page's a step, never one pose laid over the last.
+// Once the flame is fully lit and the candle and the pill are all there is, the
+// shell draws the swaying pictures itself instead (`sway_flame`, shellSway.ts):
+// at a step the page hides its own and hands them over with the cycle's poses,
+// the beat of fresh copies ends, and each step draws again only the pictures'
+// area, with no work of the page's. Anything else shown, or the candle moved,
+// and the page takes them back at the step reached, on the beat as before.
 import { invoke } from '../../kit/shell';
 import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
-import { ownTimer } from '../../kit/candle/candleStep';
+import { ownTimer, type CandleStep } from '../../kit/candle/candleStep';
+import { SHELL_SWAYS, swayPictures, swaySignature, type SwayPicture } from './shellSway';
 import { WIDGET_SIZE } from '../host/placement';
 
 // WebKit may take two new sizes asked close together as one: once the page
@@ -42,7 +49,7 @@ export interface WholeRepaint {
    * fresh copy it makes; until the shell has said it paints without compositing, and where it
    * composites, on a timer of their own. Returns the stop.
    */
-  beat(box: HTMLElement, step: () => void): () => void;
+  beat(box: HTMLElement, step: CandleStep): () => void;
   stop(): void;
 }
 
@@ -87,6 +94,8 @@ export function repaintWholeOnChange(
   root: HTMLElement,
   ask: (cut: Cut, every?: number) => Promise<unknown> = (cut, every) =>
     invoke('plugin:window|repaint_whole', every === undefined ? { ...cut } : { ...cut, every }),
+  sway: (ask: { pictures: SwayPicture[]; every: number; step: number } | { every: 0 }) => Promise<unknown> = (a) =>
+    invoke('plugin:window|sway_flame', a),
 ): WholeRepaint {
   let queued = false;
   let needed = true;
@@ -133,25 +142,74 @@ export function repaintWholeOnChange(
     schedule();
   });
   observer.observe(root, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['class', 'style'] });
-  // The candle on the shell's beat, and when it last stepped.
-  let beating: { box: HTMLElement; step: () => void } | null = null;
+  // The candle on the shell's beat, when it last stepped, and the last step the page wrote.
+  let beating: { box: HTMLElement; step: CandleStep } | null = null;
   let steppedAt = Number.NEGATIVE_INFINITY;
-  // A fresh copy is being drawn: the candle's step goes into it (other fresh copies, asked for a
-  // change of the page, come between the beat's: at most one step in half a beat). Its own style
-  // write asks for nothing; any other change met on the way is asked for as before.
-  const stepOwn = (box: HTMLElement, step: () => void) => {
-    step();
-    const others = observer.takeRecords().filter((r) => !(r.target === box && r.attributeName === 'style'));
+  let lastStep = -1;
+  // The pictures the shell draws: the step it began at, since when, and where they lie. False
+  // once the shell has said it does not draw them.
+  let handed: { first: number; since: number; signature: string } | null = null;
+  let swayable = true;
+  // The page's own writes to the candle's box (its pose, its pictures hidden or shown) ask for
+  // nothing; any other change met on the way is asked for as before. (Met in a `resize`: what the
+  // page changed before it was handed to the observer already.)
+  const ownWrites = (box: HTMLElement) => {
+    const others = observer.takeRecords().filter((r) => !(r.target === box && (r.attributeName === 'style' || r.attributeName === 'class')));
     if (others.length) {
       changed = true;
       schedule();
     }
   };
+  // A fresh copy is being drawn: the candle's step goes into it (other fresh copies, asked for a
+  // change of the page, come between the beat's: at most one step in half a beat).
+  const stepOwn = (box: HTMLElement, step: CandleStep) => {
+    step();
+    ownWrites(box);
+  };
+  // The page shows its pictures again at the step the shell has reached; `resume`: on the beat.
+  const takeBack = (b: { box: HTMLElement; step: CandleStep }, resume: boolean) => {
+    const h = handed;
+    if (!h) return;
+    handed = null;
+    void sway({ every: 0 }).catch(() => undefined);
+    b.box.classList.remove(SHELL_SWAYS);
+    b.step(h.first + Math.floor((Date.now() - h.since) / FLAME_STEP_MS));
+    if (!resume) return;
+    ownWrites(b.box);
+    steppedAt = Date.now();
+    void repaint(FLAME_STEP_MS);
+  };
+  // At a step, in the fresh copy being drawn: the pictures hidden there and handed to the shell,
+  // from the step the page would have written.
+  const handOver = (b: { box: HTMLElement; step: CandleStep }, now: number) => {
+    const pictures = swayPictures(root, b.box, viewTop());
+    if (!pictures) return false;
+    const first = lastStep + 1;
+    handed = { first, since: now, signature: swaySignature(pictures) };
+    b.box.classList.add(SHELL_SWAYS);
+    ownWrites(b.box);
+    void repaint(0);
+    const refused = () => {
+      swayable = false;
+      if (beating === b) takeBack(b, true);
+    };
+    void sway({ pictures, every: FLAME_STEP_MS, step: first }).then((took) => {
+      if (took !== true) refused();
+    }, refused);
+    return true;
+  };
   const drawn = () => {
     const b = beating;
+    if (!b) return;
+    if (handed) {
+      // Something else shown, or the candle moved: the page takes its pictures back.
+      if (swaySignature(swayPictures(root, b.box, viewTop())) !== handed.signature) takeBack(b, true);
+      return;
+    }
     const now = Date.now();
-    if (!b || now - steppedAt < FLAME_STEP_MS / 2) return;
+    if (now - steppedAt < FLAME_STEP_MS / 2) return;
     steppedAt = now;
+    if (swayable && handOver(b, now)) return;
     stepOwn(b.box, b.step);
   };
   window.addEventListener('resize', drawn);
@@ -159,7 +217,9 @@ export function repaintWholeOnChange(
   // widget, not under the press that first changes the page.
   schedule();
   return {
-    beat(box, step) {
+    beat(box, write) {
+      // Each step written, by whichever clock: the step a hand-over goes on from.
+      const step: CandleStep = (at) => (lastStep = write(at));
       let stopped = false;
       let own: (() => void) | null = null;
       let driven = false;
@@ -192,7 +252,10 @@ export function repaintWholeOnChange(
         own?.();
         own = null;
         if (!driven) return;
-        if (beating?.step === step) beating = null;
+        if (beating?.step === step) {
+          takeBack(beating, false);
+          beating = null;
+        }
         void repaint(0);
       };
     },
@@ -201,6 +264,8 @@ export function repaintWholeOnChange(
       window.removeEventListener('resize', drawn);
       if (settle) clearTimeout(settle);
       if (beating) void ask({ top: 0, end: 0 }, 0).catch(() => undefined);
+      if (handed) void sway({ every: 0 }).catch(() => undefined);
+      handed = null;
       beating = null;
     },
   };
