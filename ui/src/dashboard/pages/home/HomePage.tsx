@@ -1,9 +1,10 @@
 // The day at a glance: greeting, today's total and split, the day's timeline,
 // the concept score and peak hours, projects, the week by project,
 // applications and the latest sessions.
-import { useMemo } from 'react';
+import { memo, useCallback, useMemo } from 'react';
 import type { PageProps } from '../../../kit/nav/drawerRequest';
 import type { UsageRow } from '../../../kit/data/records';
+import type { AppUsageRow } from '../../../kit/data/loaders';
 import { useAppUsage, useNotes, useProjects, useViewer, useWeekRecords } from '../../../kit/data/hooks';
 import { currentDayKey, resolveRange } from '../../../kit/data/ranges';
 import { dailyBreakdown, greeting } from '../../../kit/data/summaries';
@@ -18,11 +19,23 @@ import { RecentSessions } from './RecentSessions';
 import { TodayApps } from './TodayApps';
 import { TodayBreakdown, TodayHero } from './TodayHero';
 import { TodayProjectDonut } from './TodayProjectDonut';
+import type { DonutSlice } from './homeModel';
 import { useFollowDrawnCounters } from './drawnCounters';
 import '../pages.css';
 
 const selectClock = (c: { clock: string }) => c.clock;
 const NO_ROWS: UsageRow[] = [];
+
+// Each card is drawn again only when what it is given changes: a poll that brings today's
+// applications draws their card, not the timeline, the week and the rest of the page.
+const Hero = memo(TodayHero);
+const Breakdown = memo(TodayBreakdown);
+const Timeline = memo(DayTimeline);
+const Insights = memo(HomeInsights);
+const Donut = memo(TodayProjectDonut);
+const Allocation = memo(DailyAllocation);
+const Apps = memo(TodayApps);
+const Sessions = memo(RecentSessions);
 
 export function HomePage({ navigate, openDrawer }: PageProps) {
   useFollowDrawnCounters();
@@ -49,7 +62,12 @@ export function HomePage({ navigate, openDrawer }: PageProps) {
   const days = useMemo(() => dailyBreakdown(records, range), [records, range]);
   const trends = useMemo(() => ({ active: days.map((d) => d.active), idle: days.map((d) => d.idle), break: days.map((d) => d.break) }), [days]);
   const insights = useMemo(() => weekInsights(records, range, goal, hours), [records, range, goal, hours]);
-  const openSession = (record: unknown) => openDrawer({ kind: 'session', value: record });
+  const openSession = useCallback((record: unknown) => openDrawer({ kind: 'session', value: record }), [openDrawer]);
+  const openProjects = useCallback(() => openDrawer({ kind: 'projects' }), [openDrawer]);
+  const openProject = useCallback((s: DonutSlice) => openDrawer(s.other ? { kind: 'projects' } : { kind: 'projects', value: { id: s.id } }), [openDrawer]);
+  const openApps = useCallback((row?: AppUsageRow) => openDrawer(row ? { kind: 'apps', value: row } : { kind: 'apps' }), [openDrawer]);
+  const goCalendar = useCallback(() => navigate('calendar'), [navigate]);
+  const openAnalytics = useCallback(() => navigate('analytics'), [navigate]);
   return (
     <div className="nl-page nl-home">
       <header className="nl-page-head">
@@ -59,17 +77,17 @@ export function HomePage({ navigate, openDrawer }: PageProps) {
         </h1>
         <span className="nl-pill">Today</span>
       </header>
-      <TodayHero openProjects={() => openDrawer({ kind: 'projects' })} />
-      <TodayBreakdown today={todays} trends={trends} />
-      <DayTimeline records={todays} today={today} spans={spans} rows={rows} openSession={openSession} goCalendar={() => navigate('calendar')} />
+      <Hero openProjects={openProjects} />
+      <Breakdown today={todays} trends={trends} />
+      <Timeline records={todays} today={today} spans={spans} rows={rows} openSession={openSession} goCalendar={goCalendar} />
       <div className="nl-row-two">
-        <HomeInsights {...insights} timeFormat={viewer.timeFormat} openAnalytics={() => navigate('analytics')} />
-        <TodayProjectDonut openProject={(s) => openDrawer(s.other ? { kind: 'projects' } : { kind: 'projects', value: { id: s.id } })} />
+        <Insights {...insights} timeFormat={viewer.timeFormat} openAnalytics={openAnalytics} />
+        <Donut openProject={openProject} />
       </div>
-      <DailyAllocation records={records} range={range} />
+      <Allocation records={records} range={range} />
       <div className="nl-row-two">
-        <TodayApps apps={apps.apps} loading={apps.loading} iconsDir={apps.iconsDir} openApps={(row) => openDrawer(row ? { kind: 'apps', value: row } : { kind: 'apps' })} />
-        <RecentSessions today={todays} day={today} spans={spans} nowMs={nowMs} timeFormat={viewer.timeFormat} openSession={openSession} openCalendar={() => navigate('calendar')} />
+        <Apps apps={apps.apps} loading={apps.loading} iconsDir={apps.iconsDir} openApps={openApps} />
+        <Sessions today={todays} day={today} spans={spans} nowMs={nowMs} timeFormat={viewer.timeFormat} openSession={openSession} openCalendar={goCalendar} />
       </div>
     </div>
   );
