@@ -1,7 +1,7 @@
 // The day at a glance: greeting, today's total and split, the day's timeline,
 // the concept score and peak hours, projects, the week by project,
 // applications and the latest sessions.
-import { memo, useCallback, useMemo } from 'react';
+import { createElement, memo, useCallback, useMemo, type ComponentType } from 'react';
 import type { PageProps } from '../../../kit/nav/drawerRequest';
 import type { UsageRow } from '../../../kit/data/records';
 import type { AppUsageRow } from '../../../kit/data/loaders';
@@ -26,16 +26,25 @@ import '../pages.css';
 const selectClock = (c: { clock: string }) => c.clock;
 const NO_ROWS: UsageRow[] = [];
 
-// Each card is drawn again only when what it is given changes: a poll that brings today's
-// applications draws their card, not the timeline, the week and the rest of the page.
-const Hero = memo(TodayHero);
-const Breakdown = memo(TodayBreakdown);
-const Timeline = memo(DayTimeline);
-const Insights = memo(HomeInsights);
-const Donut = memo(TodayProjectDonut);
-const Allocation = memo(DailyAllocation);
-const Apps = memo(TodayApps);
-const Sessions = memo(RecentSessions);
+/**
+ * A card drawn again only when what it is given changes, or the projects do (cards read the
+ * projects' names and colours from the window's list of them): a poll that brings today's
+ * applications draws their card, not the timeline, the week and the rest of the page.
+ */
+function homeCard<P extends object>(card: ComponentType<P>) {
+  return memo(function HomeCard({ projects, ...props }: P & { projects: readonly unknown[] }) {
+    void projects;
+    return createElement(card, props as unknown as P);
+  });
+}
+const Hero = homeCard(TodayHero);
+const Breakdown = homeCard(TodayBreakdown);
+const Timeline = homeCard(DayTimeline);
+const Insights = homeCard(HomeInsights);
+const Donut = homeCard(TodayProjectDonut);
+const Allocation = homeCard(DailyAllocation);
+const Apps = homeCard(TodayApps);
+const Sessions = homeCard(RecentSessions);
 
 export function HomePage({ navigate, openDrawer }: PageProps) {
   useFollowDrawnCounters();
@@ -45,7 +54,7 @@ export function HomePage({ navigate, openDrawer }: PageProps) {
   const nowMs = useMemo(() => Date.now(), [clock]); // eslint-disable-line react-hooks/exhaustive-deps -- the clock text is the tick
   const range = useMemo(() => resolveRange('last7', today), [today]);
   const viewer = useViewer();
-  useProjects();
+  const { projects } = useProjects();
   // The week's totals and active hours; its last two days as full records.
   const { records, hours, todayRows, error } = useWeekRecords({ start: range.start, end: range.end });
   const todayRange = useMemo(() => ({ start: today, end: today }), [today]);
@@ -77,17 +86,17 @@ export function HomePage({ navigate, openDrawer }: PageProps) {
         </h1>
         <span className="nl-pill">Today</span>
       </header>
-      <Hero openProjects={openProjects} />
-      <Breakdown today={todays} trends={trends} />
-      <Timeline records={todays} today={today} spans={spans} rows={rows} openSession={openSession} goCalendar={goCalendar} />
+      <Hero projects={projects} openProjects={openProjects} />
+      <Breakdown projects={projects} today={todays} trends={trends} />
+      <Timeline projects={projects} records={todays} today={today} spans={spans} rows={rows} openSession={openSession} goCalendar={goCalendar} />
       <div className="nl-row-two">
-        <Insights {...insights} timeFormat={viewer.timeFormat} openAnalytics={openAnalytics} />
-        <Donut openProject={openProject} />
+        <Insights projects={projects} {...insights} timeFormat={viewer.timeFormat} openAnalytics={openAnalytics} />
+        <Donut projects={projects} openProject={openProject} />
       </div>
-      <Allocation records={records} range={range} />
+      <Allocation projects={projects} records={records} range={range} />
       <div className="nl-row-two">
-        <Apps apps={apps.apps} loading={apps.loading} iconsDir={apps.iconsDir} openApps={openApps} />
-        <Sessions today={todays} day={today} spans={spans} nowMs={nowMs} timeFormat={viewer.timeFormat} openSession={openSession} openCalendar={goCalendar} />
+        <Apps projects={projects} apps={apps.apps} loading={apps.loading} iconsDir={apps.iconsDir} openApps={openApps} />
+        <Sessions projects={projects} today={todays} day={today} spans={spans} nowMs={nowMs} timeFormat={viewer.timeFormat} openSession={openSession} openCalendar={goCalendar} />
       </div>
     </div>
   );

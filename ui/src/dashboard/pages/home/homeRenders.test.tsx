@@ -77,4 +77,25 @@ describe('the home page over a read again', () => {
       sessions: before.sessions,
     });
   });
+
+  it('draws the cards again when the projects change (they show their names and colours)', async () => {
+    let name = 'Writing';
+    fake.handlers.set('get_projects_local', () => [{ id: 'p-1', name, color: '#3366cc', status: 'active', user_id: 'p1' }]);
+    render(
+      <ReadOnlyUserProvider user={{ id: 'p1' }}>
+        <HomePage route="dashboard" navigate={() => {}} openDrawer={() => {}} openSettings={() => {}} say={() => {}} />
+      </ReadOnlyUserProvider>,
+    );
+    await answer([app('Editor', 30)]);
+    await vi.waitFor(() => expect(queryCache.snapshot<{ name: string }[]>('projects')?.data?.[0]?.name).toBe('Writing'));
+    await vi.waitFor(() => expect(queryCache.keys().filter((k) => queryCache.snapshot(k)?.loading)).toEqual([]));
+    const before = { ...drawn };
+
+    name = 'Editing';
+    await act(async () => void (await queryCache.load('projects')));
+    expect(queryCache.snapshot<{ name: string }[]>('projects')?.data?.[0]?.name).toBe('Editing');
+    expect(drawn.timeline).toBeGreaterThan(before.timeline);
+    expect(drawn.allocation).toBeGreaterThan(before.allocation);
+    expect(drawn.sessions).toBeGreaterThan(before.sessions);
+  });
 });
