@@ -69,7 +69,19 @@ export function useCachedQuery<T>(key: string, loader: Loader<T>, options: Query
   useLayoutEffect(() => {
     if (enabled) queryCache.prefetch(key, latest.current.loader, latest.current.kinds).catch(() => {});
   }, [key, enabled]);
-  const snap = useSyncExternalStore(subscribe, () => (enabled ? (queryCache.snapshot<T>(key) ?? IDLE) : IDLE)) as Snapshot<T>;
+  // A read again that keeps the data changes only `reading`: a reader that never looked at it
+  // keeps the snapshot it has and is not drawn again until the answer (a polled page would
+  // otherwise render whole twice a poll, for nothing it shows).
+  const watchesReading = useRef(false);
+  const shown = useRef<Snapshot<T> | null>(null);
+  const select = useCallback(() => {
+    const next = (enabled ? (queryCache.snapshot<T>(key) ?? IDLE) : IDLE) as Snapshot<T>;
+    const prev = shown.current;
+    if (prev && !watchesReading.current && prev.data !== undefined && prev.data === next.data && prev.error === next.error) return prev;
+    shown.current = next;
+    return next;
+  }, [key, enabled]);
+  const snap = useSyncExternalStore(subscribe, select);
   useEffect(() => {
     if (!enabled || !pollMs) return;
     return queryCache.poll(key, Symbol(key), pollMs);
@@ -87,7 +99,11 @@ export function useCachedQuery<T>(key: string, loader: Loader<T>, options: Query
   return {
     data: snap.data,
     loading: enabled ? snap.data === undefined && (snap.loading || snap.error === null) : false,
-    reading: enabled ? snap.loading || (snap.data === undefined && snap.error === null) : false,
+    get reading() {
+      watchesReading.current = true;
+      const now = (enabled ? (queryCache.snapshot<T>(key) ?? IDLE) : IDLE) as Snapshot<T>;
+      return enabled ? now.loading || (now.data === undefined && now.error === null) : false;
+    },
     error: snap.error,
     refresh,
   };

@@ -99,7 +99,16 @@ const loadReport = (start: string, end: string) => reportLoader(start, end, live
 
 export function useRecords(range: RangeInput) {
   const q = useTrackedRangeQuery('records', range, loadRecords);
-  return { records: q.data ?? [], loading: q.loading, reading: q.reading, error: q.error, refresh: q.refresh };
+  return {
+    records: q.data ?? NOTHING,
+    loading: q.loading,
+    // Looked at only by a reader that asks (see useCachedQuery): the rest are not drawn for a read again.
+    get reading() {
+      return q.reading;
+    },
+    error: q.error,
+    refresh: q.refresh,
+  };
 }
 
 /** A range's records for its totals, its active hours per day and today's rows (see `weekLoader`); polled like `useRecords`. */
@@ -114,7 +123,16 @@ export function useWeekRecords(range: RangeInput) {
  */
 export function useReportRecords(range: RangeInput, { enabled = true } = {}) {
   const q = useTrackedRangeQuery('report', range, loadReport, enabled);
-  return { records: q.data?.records ?? NO_RECORDS, hours: q.data?.hours ?? NO_HOURS, loading: q.loading, reading: q.reading, error: q.error, refresh: q.refresh };
+  return {
+    records: q.data?.records ?? NO_RECORDS,
+    hours: q.data?.hours ?? NO_HOURS,
+    loading: q.loading,
+    get reading() {
+      return q.reading;
+    },
+    error: q.error,
+    refresh: q.refresh,
+  };
 }
 
 /** A report range's records as `useReportRecords` reads them, once, through the same cache entry. */
@@ -150,6 +168,9 @@ export function prefetchHomeReads(): void {
 }
 
 const NO_RECORDS: SessionRecord[] = [];
+// The one empty list a read without an answer gives, the same from render to render (a fresh
+// one each time would be a change to every reader that works something out from it).
+const NOTHING: never[] = [];
 const NO_HOURS: Record<string, number[]> = {};
 
 export function useAppUsage(range: RangeInput) {
@@ -158,14 +179,14 @@ export function useAppUsage(range: RangeInput) {
   const loader = useMemo(() => appsLoader(start, end), [start, end]);
   const q = useCachedQuery(`apps:${start}:${end}`, loader, { kinds: KINDS.apps, pollMs: tracking && live ? LIVE_POLL_MS : undefined });
   const dir = useCachedQuery('icons-dir', iconsDirLoader);
-  return { apps: q.data ?? [], iconsDir: dir.data ?? null, loading: q.loading, error: q.error, refresh: q.refresh };
+  return { apps: q.data ?? NOTHING, iconsDir: dir.data ?? null, loading: q.loading, error: q.error, refresh: q.refresh };
 }
 
 export function useNotes(range: RangeInput) {
   const { start, end } = useRangeKeys(range);
   const loader = useMemo(() => notesLoader(start, end), [start, end]);
   const q = useCachedQuery(`notes:${start}:${end}`, loader, { kinds: KINDS.notes });
-  return { notes: q.data ?? [], loading: q.loading, error: q.error, refresh: q.refresh };
+  return { notes: q.data ?? NOTHING, loading: q.loading, error: q.error, refresh: q.refresh };
 }
 
 export function usePlanBlocks(range: RangeInput) {

@@ -9,6 +9,13 @@ describe('sameOr', () => {
     ['info appears', null, { state: 'work' }, false],
     ['same recent list', [{ type: 'key', at: 1 }], [{ type: 'key', at: 1 }], true],
     ['longer recent list', [{ type: 'key', at: 1 }], [{ type: 'key', at: 1 }, { type: 'key', at: 2 }], false],
+    ['same focus info, nested', { sessionState: 'work', template: { id: 'p', minutes: [25, 5] } }, { sessionState: 'work', template: { id: 'p', minutes: [25, 5] } }, true],
+    ['a nested figure moved', { sessionState: 'work', template: { id: 'p', minutes: [25, 5] } }, { sessionState: 'work', template: { id: 'p', minutes: [25, 6] } }, false],
+    ['a field gone', { a: 1, b: null }, { a: 1 }, false],
+    ['a field renamed', { a: 1, b: 2 }, { a: 1, c: 2 }, false],
+    ['a list against a record of the same members', ['x'], { 0: 'x' }, false],
+    ['a number against its text', { at: 1 }, { at: '1' }, false],
+    ['an empty record against nothing', {}, null, false],
   ])('%s', (_name, shown, next, keeps) => {
     const out = sameOr<unknown>(next)(shown);
     expect(out).toBe(keeps ? shown : next);

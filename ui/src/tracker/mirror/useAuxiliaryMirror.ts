@@ -57,9 +57,31 @@ interface Setters {
 
 const n0 = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
-/** A state update that keeps the shown value when the next one has the same content. */
+/** Whether two values read from a snapshot's JSON hold the same content (arrays and plain objects compared member by member, keys in the same order). */
+export function sameContent(a: unknown, b: unknown): boolean {
+  if (Object.is(a, b)) return true;
+  if (!a || !b || typeof a !== 'object' || typeof b !== 'object' || Array.isArray(a) !== Array.isArray(b)) return false;
+  if (Array.isArray(a)) {
+    const other = b as unknown[];
+    if (a.length !== other.length) return false;
+    for (let i = 0; i < a.length; i++) if (!sameContent(a[i], other[i])) return false;
+    return true;
+  }
+  const x = a as Record<string, unknown>;
+  const y = b as Record<string, unknown>;
+  const keys = Object.keys(x);
+  const others = Object.keys(y);
+  if (keys.length !== others.length) return false;
+  for (let i = 0; i < keys.length; i++) if (keys[i] !== others[i] || !sameContent(x[keys[i]], y[keys[i]])) return false;
+  return true;
+}
+
+/**
+ * A state update that keeps the shown value when the next one has the same content: a snapshot
+ * a second mostly repeats the last, and compared in place nothing is written out to tell.
+ */
 export function sameOr<T>(next: T): (shown: T) => T {
-  return (shown) => (shown === next || JSON.stringify(shown) === JSON.stringify(next) ? shown : next);
+  return (shown) => (sameContent(shown, next) ? shown : next);
 }
 
 /**
