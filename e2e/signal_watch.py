@@ -32,6 +32,10 @@ def start():
     except OSError:
         return
     event = os.path.join(path, "events", "signal", "signal_generate")
+    # A few hundred short lines a run: a small buffer of each processor's instead of the default
+    # megabyte and more, as every desktop file of a run holds one at once.
+    with contextlib.suppress(OSError):
+        _write(os.path.join(path, "buffer_size_kb"), "64")
     try:
         _write(os.path.join(event, "filter"), " || ".join(f"sig == {s}" for s in ENDING))
         # The sender's process beside its thread (a thread's name alone, "gmain", says little).
