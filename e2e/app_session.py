@@ -402,16 +402,12 @@ class Ending:
 
 def how_ended(code, pid=None):
     """The wrapper's exit code told for a person: the signal that ended the app (the shell's 128 + N)
-    and, for a SIGKILL to `pid`, who sent it when the run keeps the kernel's word (signal_watch);
-    or "still running"."""
+    and who sent it to `pid` when the run keeps the kernel's word (signal_watch); or "still running"."""
     if code is None:
         return "still running"
     if code > 128:
         with contextlib.suppress(ValueError):
-            told = f"{code} (ended by {signal.Signals(code - 128).name})"
-            if code == 128 + signal.SIGKILL:
-                told += "".join(f"\n  sent: {line}" for line in signal_watch.sent_to(pid))
-            return told
+            return f"{code} (ended by {signal.Signals(code - 128).name})" + signal_watch.told(pid)
     return str(code)
 
 

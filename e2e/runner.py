@@ -1,7 +1,7 @@
 """How a desktop test file or benchmark runs: the --app/--host/--cloud arguments,
 the check for the desktop's tools (printing "SKIPPED: ..." when one is missing),
-a session bus of its own (the script runs itself again under dbus-run-session),
-and the desktop, keyring and local cloud service it runs on. A test file runs in a
+a session bus and runtime folder of its own (the script runs itself again under
+dbus-run-session), and the desktop, keyring and local cloud service it runs on. A test file runs in a
 zone where it is about 13:00 (unless TZ is given), so that "earlier today" in a
 fixture is today at any hour of the machine's clock.
 
@@ -25,9 +25,12 @@ A benchmark (`baseline`: also runs another build's app in turn, bench_builds):
         ... stage.desktop, stage.cloud ...
 """
 import argparse
+import atexit
 import concurrent.futures
 import os
+import shutil
 import sys
+import tempfile
 import time
 import unittest
 from datetime import datetime, timezone
@@ -56,10 +59,25 @@ def needs(keyring=True):
 
 
 def private_bus(script):
-    """Runs `script` again on a session bus of its own unless this process already is."""
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or os.environ.get("VANTORY_E2E_PRIVATE_BUS") != "1":
-        os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(script),
-                                        *sys.argv[1:]], dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1"))
+    """Runs `script` again on a session bus of its own, with a runtime folder of its own
+    (XDG_RUNTIME_DIR, removed when the run ends), unless this process already is.
+
+    The folder is the bus's as much as the run's: the accessibility bus the app's toolkit asks the
+    session bus for is started with the bus's environment and puts its socket in
+    $XDG_RUNTIME_DIR/at-spi/bus, and without that variable in ~/.cache/at-spi/bus, one path for
+    every run on the machine. Runs started at once then took that path from each other: a
+    registry the one's bus started found the other's bus there, its name taken, and ended at
+    once, and the bus that had started it, still waiting for the name, killed the process id it
+    had recorded two minutes later (its start timeout), by then another process of any run (a
+    driver, a vantory-host, a database server's worker)."""
+    if os.environ.get("DBUS_SESSION_BUS_ADDRESS") and os.environ.get("VANTORY_E2E_PRIVATE_BUS") == "1":
+        runtime = os.environ.get("VANTORY_E2E_RUNTIME_DIR")
+        if runtime and runtime == os.environ.get("XDG_RUNTIME_DIR"):
+            atexit.register(shutil.rmtree, runtime, ignore_errors=True)
+        return
+    runtime = tempfile.mkdtemp(prefix="vantory-e2e-run-")
+    os.execvpe("dbus-run-session", ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(script), *sys.argv[1:]],
+               dict(os.environ, VANTORY_E2E_PRIVATE_BUS="1", XDG_RUNTIME_DIR=runtime, VANTORY_E2E_RUNTIME_DIR=runtime))
 
 
 class Stage:

@@ -1,15 +1,20 @@
-"""Who sent the SIGKILL that ended a process of the run: a SIGKILL cannot be caught, and the exit code
-only says that one came. The kernel tells each signal it sends (the signal_generate trace event, with
-the sending thread and its process); this run keeps those of SIGKILL in a trace instance of its own,
-made where the run may (root, with tracefs mounted), else nothing is kept and nothing is told.
+"""Who sent the signal that ended a process of the run: a SIGKILL cannot be caught, a crash or a SIGTERM
+leaves only an exit code, and neither says who or why. The kernel tells each signal it sends (the
+signal_generate trace event, with the sending thread and its process); this run keeps those of the
+signals that end a process by default (not SIGCHLD, SIGURG, SIGWINCH, the stop and continue signals,
+nor the user signals and alarms programs keep for themselves) in a trace instance of its own, made
+where the run may (root, with tracefs mounted), else nothing is kept and nothing is told.
 
     start()          the instance made (once per process); stop() removes it
-    sent_to(pid)     the trace's lines of the SIGKILLs sent to `pid`: who sent each and when
+    sent_to(pid)     the trace's lines of those signals sent to `pid`: who sent each, which and when
 """
 import contextlib
 import os
 
 TRACEFS = "/sys/kernel/tracing"
+# SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGKILL, SIGSEGV, SIGPIPE, SIGTERM,
+# SIGXCPU, SIGXFSZ, SIGSYS.
+ENDING = (1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 15, 24, 25, 31)
 _instance = []
 
 
@@ -27,8 +32,12 @@ def start():
     except OSError:
         return
     event = os.path.join(path, "events", "signal", "signal_generate")
+    # A few hundred short lines a run: a small buffer of each processor's instead of the default
+    # megabyte and more, as every desktop file of a run holds one at once.
+    with contextlib.suppress(OSError):
+        _write(os.path.join(path, "buffer_size_kb"), "64")
     try:
-        _write(os.path.join(event, "filter"), "sig == 9")
+        _write(os.path.join(event, "filter"), " || ".join(f"sig == {s}" for s in ENDING))
         # The sender's process beside its thread (a thread's name alone, "gmain", says little).
         with contextlib.suppress(OSError):
             _write(os.path.join(path, "options", "record-tgid"), "1")
@@ -57,3 +66,8 @@ def sent_to(pid):
             return [line.strip() for line in f if not line.startswith("#") and f" pid={pid} " in line]
     except OSError:
         return []
+
+
+def told(pid):
+    """sent_to(pid) as lines for a failure's text ("" when the trace holds none)."""
+    return "".join(f"\n  sent: {line}" for line in sent_to(pid))

@@ -408,6 +408,58 @@ class Restart(unittest.TestCase):
             app.close()
 
 
+# Another run of the harness, as the next suite of `make test` starts: on a session bus of its own, it
+# prints the address of the accessibility bus its session bus starts.
+ANOTHER_RUN = f"""
+import subprocess, sys
+sys.path.insert(0, {HERE!r})
+import runner
+runner.private_bus(__file__)
+print(subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                      "--method", "org.a11y.Bus.GetAddress"], capture_output=True, text=True, check=True).stdout)
+"""
+
+
+def a11y_address():
+    """The address of the accessibility bus this run's session bus starts (for the app's toolkit)."""
+    out = DESKTOP.run("gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                      "--method", "org.a11y.Bus.GetAddress")
+    return re.search(r"'([^']+)'", out).group(1)
+
+
+def bus_daemon_pid(address):
+    """The process of the bus daemon that answers at `address` (None when none answers)."""
+    r = subprocess.run(["gdbus", "call", "--address", address, "--dest", "org.freedesktop.DBus", "--object-path",
+                        "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                        "org.freedesktop.DBus"], capture_output=True, text=True, timeout=30)
+    found = re.search(r"uint32 (\d+)", r.stdout)
+    return int(found.group(1)) if found else None
+
+
+class TheRunsOwnAccessibilityBus(unittest.TestCase):
+    def test_a_run_started_beside_this_one_leaves_this_run_its_accessibility_bus(self):
+        # Each run's bus starts an accessibility bus of its own; were its socket on a path both runs
+        # share, the other run's would take it, and a registry this run's bus starts would reach
+        # that one and end at once, leaving this bus to kill, at its start timeout, a process id
+        # handed to another program meanwhile.
+        ours = a11y_address()
+        daemon = bus_daemon_pid(ours)
+        self.assertIsNotNone(daemon, f"no bus answers at {ours}")
+        with tempfile.TemporaryDirectory(prefix="vantory-e2e-another-run-") as folder:
+            script = os.path.join(folder, "another_run.py")
+            with open(script, "w") as f:
+                f.write(ANOTHER_RUN)
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DBUS_SESSION_BUS_ADDRESS", "VANTORY_E2E_PRIVATE_BUS", "VANTORY_E2E_RUNTIME_DIR",
+                                "XDG_RUNTIME_DIR")}
+            other = subprocess.run([SYSTEM_PYTHON, script], env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(other.returncode, 0, other.stderr)
+        theirs = re.search(r"'([^']+)'", other.stdout).group(1)
+        path = lambda address: address.split(",", 1)[0]  # noqa: E731 - the address without its guid
+        self.assertNotEqual(path(ours), path(theirs), "both runs' accessibility buses listen on one path")
+        self.assertEqual(bus_daemon_pid(ours), daemon, f"{ours} no longer reaches this run's accessibility bus")
+
+
 class StoreStartFailure(unittest.TestCase):
     def test_damaged_root_database_shows_the_error_box_and_exits_1(self):
         root = tempfile.mkdtemp(prefix="vantory-e2e-")

@@ -1,12 +1,14 @@
 """A small W3C WebDriver client over HTTP (standard library only)."""
 import json
 import os
+import signal
 import socket
 import subprocess
 import time
 import urllib.error
 import urllib.request
 
+import signal_watch
 import timing
 from processes import stop
 
@@ -50,6 +52,23 @@ def holds_socket(pid, inodes):
 
 class WebDriverError(Exception):
     pass
+
+
+class DriverGone(Exception):
+    """The driver's process ended while a road still talked to it (its port then refuses): not an
+    answer of the page, so no wait asks again."""
+
+
+def how_driver_ended(code, pid):
+    """The driver's exit told for a person: its code, or the signal that ended it and who sent it when
+    the run keeps the kernel's word (signal_watch)."""
+    if code is not None and code < 0:
+        try:
+            name = signal.Signals(-code).name
+        except ValueError:
+            name = f"signal {-code}"
+        return f"ended by {name}" + signal_watch.told(pid)
+    return f"exited with code {code}"
 
 
 class Driver:
@@ -115,6 +134,24 @@ class Driver:
         except urllib.error.HTTPError as e:
             detail = e.read().decode(errors="replace")
             raise WebDriverError(f"{method} {path}: {e.code} {detail}") from None
+        except (urllib.error.URLError, ConnectionError) as e:
+            self._gone(method, path, e)
+            raise
+
+    def _gone(self, method, path, error):
+        """Raises DriverGone, telling how the driver ended, when a call failed because it had; a driver
+        that still runs leaves the call's own error. Its port closes as the process ends, a moment
+        before its end can be read: waited for briefly."""
+        if self.proc is None or self.session is None:
+            return
+        if self.proc.poll() is None and holds_socket(self.proc.pid, listening_inodes(self.port)):
+            return
+        try:
+            code = self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            return
+        raise DriverGone(f"{method} {path}: {error}: WebKitWebDriver (pid {self.proc.pid}, port {self.port}) had "
+                         f"{how_driver_ended(code, self.proc.pid)}") from error
 
     def cmd(self, method, path, body=None, timeout=60):
         return self._call(method, f"/session/{self.session}{path}", body, timeout)

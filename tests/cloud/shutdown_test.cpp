@@ -30,6 +30,12 @@ class Process {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
+    // No child: with a pid of -1 the signals below would go to every process this user may signal.
+    if (pid_ < 0) {
+      close(out[0]);
+      close(out[1]);
+      throw std::runtime_error("fork");
+    }
     if (pid_ == 0) {
       dup2(out[1], STDOUT_FILENO);
       const int null = open("/dev/null", O_WRONLY);

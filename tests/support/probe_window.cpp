@@ -1,5 +1,7 @@
 #include "support/probe_window.h"
 
+#include <cstdlib>
+
 namespace vantory::test {
 namespace {
 
@@ -19,10 +21,23 @@ GLib.timeout_add(60000, Gtk.main_quit)
 Gtk.main()
 )PY";
 
+// The probe's environment: `env`, and unless it names one, a session bus address where no bus listens.
+// Without any, GTK has D-Bus autolaunch a session bus for the X server (dbus-launch), and when the
+// server goes dbus-launch sends that bus SIGTERM and, three seconds later, SIGKILL to the process id it
+// had, by then gone and free for any other program's process.
+std::map<std::string, std::string> probe_env(std::map<std::string, std::string> env) {
+  if (!env.contains("DBUS_SESSION_BUS_ADDRESS")) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    env["DBUS_SESSION_BUS_ADDRESS"] =
+        std::string("unix:path=") + (runtime ? runtime : "/nonexistent") + "/no-session-bus";
+  }
+  return env;
+}
+
 }  // namespace
 
 ProbeWindow::ProbeWindow(const std::map<std::string, std::string>& env, const std::string& title, int width, int height)
-    : process_({"/usr/bin/python3", "-c", kProbeWindow, title, std::to_string(width), std::to_string(height)}, env,
-               true, 20000) {}
+    : process_({"/usr/bin/python3", "-c", kProbeWindow, title, std::to_string(width), std::to_string(height)},
+               probe_env(env), true, 20000) {}
 
 }  // namespace vantory::test
