@@ -66,10 +66,16 @@ alive() {
   [[ $stat != Z* ]]
 }
 
+# The process in the pid file, when it is still the service: after a crash or a reboot the number
+# can belong to any other process by now, which must be left alone.
+is_service() {
+  alive "$1" && [ "$(cat "/proc/$1/comm" 2>/dev/null)" = "vantory-cloud" ]
+}
+
 stop_service() {
   if [ -f "$dir/cloud.pid" ]; then
     pid=$(cat "$dir/cloud.pid")
-    if alive "$pid"; then
+    if is_service "$pid"; then
       kill "$pid"
       for _ in $(seq 50); do alive "$pid" || break; sleep 0.1; done
     fi
@@ -88,7 +94,7 @@ stop() {
 
 start() {
   [ -x "$binary" ] || { echo "cloud-service: no service binary at $binary (build it first)" >&2; exit 1; }
-  if [ -f "$dir/cloud.pid" ] && alive "$(cat "$dir/cloud.pid")"; then
+  if [ -f "$dir/cloud.pid" ] && is_service "$(cat "$dir/cloud.pid")"; then
     echo "cloud-service: a service already runs from $dir (pid $(cat "$dir/cloud.pid"))" >&2
     exit 1
   fi
