@@ -15,7 +15,7 @@ benchmark, which closes what it started, and prints the table of the figures tak
 Run: /usr/bin/python3 e2e/bench_table.py --app build/release/vantory --host build/release/vantory-host \
          --cloud build/release/vantory-cloud [--baseline other/build/release] \
          [--floor build/release/vantory_webkit_floor] [--rounds 1] [--minutes 20] [--sample 60] \
-         [--rows bench_day.py bench_widget.py]
+         [--presses 3] [--launches 5] [--rows bench_day.py bench_widget.py]
 """
 import argparse
 import os
@@ -70,14 +70,15 @@ def section(header, find):
     return within
 
 
-SAMPLE = re.compile(r"^\s*{build}, minute [\d.]+, load [\d.]+: CPU [\d.]+ % \(([^)]*)\); .*"
-                    r"\(PSS/private/anonymous: ([^)]*)\)", re.M)
+# One of bench_day.py's sample lines: the CPU by process, and the memory by process.
+SAMPLE = (r"^\s*{build}, minute [\d.]+, load [\d.]+: CPU [\d.]+ % \(([^)]*)\); .*"
+          r"\(PSS/private/anonymous: ([^)]*)\)")
 
 
 def day_samples(output, build):
     """bench_day.py's samples of `build`: [({process: CPU %}, {process: (PSS, private, anonymous)})]."""
     got = []
-    for cpu, memory in re.compile(SAMPLE.pattern.replace("{build}", re.escape(build)), re.M).findall(output):
+    for cpu, memory in re.findall(SAMPLE.replace("{build}", re.escape(build)), output, re.M):
         shares = {name: float(pct) for name, pct in (part.rsplit(" ", 1) for part in cpu.split(", ") if part)}
         mib = {name: tuple(float(v) for v in values.split("/"))
                for name, values in (part.rsplit(" ", 1) for part in memory.split("; ") if part)}
