@@ -116,9 +116,11 @@ lint-tidy:
 	scripts/lint-tidy.sh $(BUILD_TEST) $(JOBS)
 
 # Figures only; nothing asserts on them.
-# The desktop table (e2e/bench_table.py) runs this build against BASELINE (a folder holding another
-# build's vantory, e.g. a copy of build/release before a change) row by row when it is given, with
-# BENCH_MINUTES of the dashboard shown while tracking and CPU samples of BENCH_SAMPLE seconds.
+# The table (e2e/bench_table.py: the desktop rows, the local cloud service, the month summary) runs
+# this build against BASELINE (a folder holding another build's vantory, vantory-cloud and, when it
+# was built with the benchmarks, vantory_bench, e.g. a copy of build/release before a change) row by
+# row when it is given, with BENCH_MINUTES of the dashboard shown while tracking and CPU samples of
+# BENCH_SAMPLE seconds.
 BASELINE      ?=
 BENCH_MINUTES ?= 20
 BENCH_SAMPLE  ?= 60
@@ -127,7 +129,6 @@ bench: deps ui
 	cmake --build $(BUILD_RELEASE) -j $(JOBS) --target vantory_bench vantory vantory-host vantory-cloud \
 	  vantory_webkit_floor
 	$(BUILD_RELEASE)/vantory_bench
-	python3 bench/cloud_bench.py --binary $(BUILD_RELEASE)/vantory-cloud
 	python3 e2e/bench_table.py --app $(BUILD_RELEASE)/vantory --host $(BUILD_RELEASE)/vantory-host \
 	  --cloud $(BUILD_RELEASE)/vantory-cloud --floor $(BUILD_RELEASE)/vantory_webkit_floor \
 	  --minutes $(BENCH_MINUTES) --sample $(BENCH_SAMPLE) $(if $(BASELINE),--baseline $(BASELINE))

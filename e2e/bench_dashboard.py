@@ -383,6 +383,7 @@ def main():
     parser = bench_arguments(__doc__, baseline=True)
     parser.add_argument("--heavy-days", type=int, default=30, help="days of the heavy month")
     parser.add_argument("--cpu-seconds", type=int, default=30, help="how long the CPU is followed, idle and tracking")
+    parser.add_argument("--heavy-only", action="store_true", help="only the heavy history, not the typical device")
     args = parser.parse_args()
     stage = bench_stage("dashboard figures", __file__, args.cloud)
     if stage is None:
@@ -392,7 +393,7 @@ def main():
         host = os.path.abspath(args.host)
         builds = bench_builds(args)
         print(f"load average at the start: {os.getloadavg()[0]:.1f}")
-        for build, app_bin in builds:
+        for build, app_bin in builds if not args.heavy_only else []:
             run("typical device", desktop, cloud, host, build, app_bin, seed_typical, args.cpu_seconds)
         for build, app_bin in reversed(builds):
             run(f"heavy month, {args.heavy_days} days", desktop, cloud, host, build, app_bin,

@@ -134,6 +134,7 @@ def start_day(desktop, cloud, host, app_bin, shots, label):
             "return (document.body.textContent || '').includes('Active session');"), 30, "tracking in the rail")
         popup = app.driver.invoke("plugin:window|is_visible", {"label": "main"})
         time.sleep(3)  # the start's own reads and redraws settle
+        set_widget(app, desktop, False)  # checked again: the start must not have brought it back
         return device, app, main, popup
     except BaseException:
         app.close()

@@ -21,7 +21,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import WIDGET_PREFS  # noqa: E402
+from bench_dashboard import set_widget, widget_on_x  # noqa: E402
 from bench_desktop import cpu_by_thread, memory_kib, name_of, print_threads, process_tree  # noqa: E402
 from runner import bench_arguments, bench_stage  # noqa: E402
 from signed_in_device import host_calls, signed_in_device  # noqa: E402
@@ -54,17 +54,6 @@ new MutationObserver(() => { window.__domUpdates++; })
 """
 READ = ("return [window.__bridgeMessages, window.__domUpdates, window.__bridgeByKind, "
         "window.__rendersFrom < 0 ? -1 : window.__vantoryRenders.provider - window.__rendersFrom];")
-
-
-WINDOWS = "return window.__vantory.invoke('plugin:window|get_all_windows');"
-
-
-def set_widget(driver, enabled):
-    driver.execute(WIDGET_PREFS, enabled)
-    deadline = time.monotonic() + 20
-    while time.monotonic() < deadline and ("mini" in driver.execute(WINDOWS)) != enabled:
-        time.sleep(0.2)
-    return "mini" in driver.execute(WINDOWS)
 
 
 def tree_pss_mib(pid):
@@ -181,8 +170,8 @@ def main():
         while time.monotonic() < deadline and not app.driver.execute(
                 "return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Start tracking');"):
             time.sleep(0.2)
-        widget_open = set_widget(app.driver, args.widget == "on")
-        print(f"widget {args.widget} (widget window {'open' if widget_open else 'closed'})")
+        set_widget(app, desktop, args.widget == "on")  # waits until X shows the widget so
+        print(f"widget {args.widget} (widget window {'shown' if widget_on_x(desktop) else 'not shown'} on X)")
         pid = app.pid()
         app.driver.invoke("plugin:window|hide", {"label": "main"})
         time.sleep(args.settle)  # the launch's own work (the first sync, the backup, compiling the page's code) ends
@@ -192,7 +181,7 @@ def main():
         app.fixture_click("button", "Start tracking")  # the set-up of the figure below, not a road
         time.sleep(3)
         app.driver.invoke("plugin:window|hide", {"label": "main"})
-        time.sleep(2)
+        set_widget(app, desktop, args.widget == "on")  # checked again: the start must not have changed it
         app.driver.execute(COUNT)
         print_cpu_over(pid, args.track, "tracking with the popup hidden")
         messages, updates, by_kind, renders = app.driver.execute(READ)

@@ -34,7 +34,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import BRIDGE_CALLS, COUNT_BRIDGE_CALLS, WIDGET_PREFS  # noqa: E402
+from app_session import BRIDGE_CALLS, COUNT_BRIDGE_CALLS, wait_until  # noqa: E402
+from bench_dashboard import set_widget, widget_on_x  # noqa: E402
 from bench_desktop import cpu_by_thread, memory_kib, name_of, process_tree  # noqa: E402
 from bench_floor import print_floor  # noqa: E402
 from runner import bench_arguments, bench_builds, bench_stage, load_average  # noqa: E402
@@ -162,6 +163,7 @@ def widget_minutes(stage, app_path, host, args, figures):
             d.execute(script)
             d.switch_to(main_handle)
 
+        wait_until(lambda: widget_on_x(desktop), 30, "the widget shown on X")
         print(f"widget figures over {args.seconds} s, tracker window hidden, widget shown")
         period("unlit (not tracking)")
         d.switch_to(main_handle)
@@ -189,8 +191,7 @@ def widget_minutes(stage, app_path, host, args, figures):
             in_widget_page(FLAME_STILL)
             period("lit, flame held still and whole repaints left out")
         # The same minute with the widget switched off: the difference is the widget's own share.
-        d.execute(WIDGET_PREFS, False)
-        time.sleep(3)
+        set_widget(app, desktop, False)  # gone from X before the figure
         period("lit, widget switched off")
     finally:
         if app:
