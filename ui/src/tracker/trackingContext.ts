@@ -178,6 +178,16 @@ export type SteadyTracking = Omit<TimeTrackingValue, LiveKey> & {
 
 export const SteadyTrackingContext = createContext<SteadyTracking | null>(null);
 
+/** The live value's reader and its listeners: one object for the provider's life, so a reader of it alone is never woken. */
+export type LiveReaders = Pick<SteadyTracking, 'readLive' | 'subscribeLive'>;
+
+export const LiveReadersContext = createContext<LiveReaders | null>(null);
+
+/** The live value's reader, or null outside a provider: for code that takes each value in a listener, not in a render. */
+export function useLiveReaders(): LiveReaders | null {
+  return useContext(LiveReadersContext);
+}
+
 export function useTimeTracking(): TimeTrackingValue {
   const ctx = useContext(TimeTrackingContext);
   if (!ctx) throw new Error('useTimeTracking must be used within a TimeTrackingProvider');

@@ -1,6 +1,6 @@
 // The dashboard window's root: the live bridge first, then the frame.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState, type MutableRefObject, type ReactNode } from 'react';
-import { useSteadyTracking, type SteadyTracking } from '../../tracker/trackingContext';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { useLiveReaders } from '../../tracker/trackingContext';
 import { currentWindow } from '../../kit/shell/window';
 import { detectPlatform } from '../../kit/services/platform';
 import { sizeDashboardWindow } from '../../kit/services/windowChrome';
@@ -14,44 +14,35 @@ import { markStart } from './marks';
 type Bag = Record<string, unknown>;
 
 /**
- * Keeps the window's latest tracking value where the relay's source reads it.
- * It renders nothing: the context's readers are woken on every second of
- * tracking, and the frame reads the value only when it calls the source.
+ * The tracking value of this window as the relay's source; one object for the window's life.
+ * It holds the provider's live reader, which never changes, so the frame is not drawn again by
+ * the seconds of tracking: its calls read the value the provider last rendered.
  */
-function TrackingValueKeeper({ into }: { into: MutableRefObject<SteadyTracking | null> }) {
-  const steady = useSteadyTracking();
-  // Laid down before the frame's own effects run (the keeper comes first).
-  useLayoutEffect(() => {
-    into.current = steady;
-  }, [into, steady]);
-  return null;
-}
-
-/** The tracking context of this window as the relay's source; one object for the window's life. */
-export function useContextSource(): { source: TrackingSource; keeper: ReactNode } {
-  const latest = useRef<SteadyTracking | null>(null);
-  const source = useMemo<TrackingSource>(() => {
-    const steady = () => (latest.current ?? {}) as unknown as Bag;
+export function useContextSource(): TrackingSource {
+  const readers = useLiveReaders();
+  const latest = useRef(readers);
+  latest.current = readers;
+  return useMemo<TrackingSource>(() => {
+    const value = () => (latest.current?.readLive() ?? {}) as unknown as Bag;
     return {
-      get: () => snapshotFromContext((latest.current?.readLive() ?? {}) as unknown as Bag),
+      get: () => snapshotFromContext(value()),
       subscribe: () => () => {},
       refreshProjects: async () => {
-        const refresh = steady().refreshProjects;
+        const refresh = value().refreshProjects;
         if (typeof refresh === 'function') await refresh();
       },
       syncActiveProject: (p: TrackedProject) => {
-        const sync = steady().syncActiveProject;
+        const sync = value().syncActiveProject;
         if (typeof sync === 'function') sync(p);
       },
     };
   }, []);
-  return { source, keeper: <TrackingValueKeeper into={latest} /> };
 }
 
 export function DashboardApp({ initialPage, source }: { initialPage?: string; source?: TrackingSource }) {
   const [initial] = useState(() => initialPage || 'dashboard');
   const fromContext = useContextSource();
-  const used = source ?? fromContext.source;
+  const used = source ?? fromContext;
   useEffect(() => {
     document.documentElement.classList.add('nl-dashboard');
     return () => document.documentElement.classList.remove('nl-dashboard');
@@ -70,7 +61,6 @@ export function DashboardApp({ initialPage, source }: { initialPage?: string; so
   );
   return (
     <TrackingSourceContext.Provider value={source ?? null}>
-      {fromContext.keeper}
       <DashboardLiveBridge />
       <DashboardShell initialRoute={initial} source={used} applyLayout={applyLayout} />
     </TrackingSourceContext.Provider>

@@ -1,23 +1,22 @@
-// Writes the tracker window's snapshot into the dashboard stores on every
-// render. It renders nothing.
-import { createContext, useContext, useEffect, useRef, useState, useSyncExternalStore } from 'react';
+// Writes the tracker window's snapshot into the dashboard stores. It renders
+// nothing, and not with the snapshots: it takes each one in a listener, so a
+// second of tracking draws only the figures that read the stores.
+import { createContext, useContext, useEffect, useRef, useState } from 'react';
 import { useNotes, useProjects, useRecords } from '../../kit/data/hooks';
 import { dashboardState, liveCounters } from '../../kit/data/dashboardStores';
 import { computeLive, followDayBase, type DayBase } from '../../kit/relay/liveModel';
-import type { TrackingSource } from '../../kit/relay/trackingSource';
-import { useContextSnapshot } from './trackingContextSource';
+import type { TrackingSnapshot, TrackingSource } from '../../kit/relay/trackingSource';
+import { useLiveReaders, type LiveReaders } from '../../tracker/trackingContext';
+import { snapshotFromContext } from './trackingContextSource';
 
 /** A source given to the app (tests, benchmarks) instead of the window's tracking context. */
 export const TrackingSourceContext = createContext<TrackingSource | null>(null);
 
-const noSubscribe = () => () => {};
 const MINUTE_MS = 60_000;
 
-function useSnapshot() {
-  const source = useContext(TrackingSourceContext);
-  const fromContext = useContextSnapshot().snapshot;
-  const fromSource = useSyncExternalStore(source ? source.subscribe : noSubscribe, () => source?.get() ?? null);
-  return fromSource ?? fromContext;
+/** The given source's snapshot, else the one of the window's tracking value as the provider last rendered it. */
+function readSnapshot(source: TrackingSource | null, readers: LiveReaders | null): TrackingSnapshot {
+  return source?.get() ?? snapshotFromContext((readers?.readLive() ?? {}) as unknown as Record<string, unknown>);
 }
 
 /**
@@ -47,18 +46,31 @@ export function useCountersClock(now: () => number = Date.now): number {
 }
 
 export function DashboardLiveBridge() {
-  const snapshot = useSnapshot();
+  const source = useContext(TrackingSourceContext);
+  const readers = useLiveReaders();
   const { active } = useProjects();
   const { records } = useRecords('today');
   const { notes } = useNotes('today');
   useCountersClock();
   const dayBase = useRef<DayBase | null>(null);
-  // On every render: the stores tell their readers only of what changed.
-  useEffect(() => {
+  const write = () => {
+    const snapshot = readSnapshot(source, readers);
     dayBase.current = followDayBase(dayBase.current, snapshot);
     const { state, counters } = computeLive({ snapshot, activeProjects: active, todayRecords: records, notes, nowMs: Date.now(), dayBase: dayBase.current });
     dashboardState.update(state);
     liveCounters.set(counters);
+  };
+  const latestWrite = useRef(write);
+  latestWrite.current = write;
+  // After each render (a project, a record, a note, the minute): the stores tell their readers only of what changed.
+  useEffect(() => {
+    latestWrite.current();
   });
+  // And with each snapshot, without a render of this part.
+  useEffect(() => {
+    const take = () => latestWrite.current();
+    const releases = [source?.subscribe(take), readers?.subscribeLive(take)];
+    return () => releases.forEach((release) => release?.());
+  }, [source, readers]);
   return null;
 }

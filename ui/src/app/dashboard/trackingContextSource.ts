@@ -1,8 +1,6 @@
 // The relay's input in the real window: the tracking context, which in the
 // dashboard window mirrors the tracker window's live snapshot, read field by
 // field into the snapshot shape the dashboard uses.
-import { useMemo } from 'react';
-import { useTimeTracking } from '../../tracker/trackingContext';
 import { IDLE_SNAPSHOT, type TrackedEntry, type TrackedProject, type TrackingSnapshot } from '../../kit/relay/trackingSource';
 
 type Bag = Record<string, unknown>;
@@ -31,9 +29,4 @@ export function snapshotFromContext(ctx: Bag): TrackingSnapshot {
     template: (ctx.activeTemplate ?? null) as TrackingSnapshot['template'],
     lastContextSwitchApp: typeof ctx.lastContextSwitchApp === 'string' ? ctx.lastContextSwitchApp : null,
   };
-}
-
-export function useContextSnapshot(): { snapshot: TrackingSnapshot; context: Bag } {
-  const ctx = useTimeTracking() as unknown as Bag;
-  return useMemo(() => ({ snapshot: snapshotFromContext(ctx), context: ctx }), [ctx]);
 }

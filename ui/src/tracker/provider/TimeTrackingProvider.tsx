@@ -19,6 +19,7 @@ import { EMPTY_VIEW, showsReported, useEngineView, viewSetters, type TrackerView
 import {
   dispatchFocusSessionAction,
   keepIfSame,
+  LiveReadersContext,
   sendRuleNotification,
   steadyPart,
   SteadyTrackingContext,
@@ -565,8 +566,10 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     for (const listener of [...liveListeners.current]) listener();
   }, [value]);
   return (
-    <SteadyTrackingContext.Provider value={steady}>
-      <TimeTrackingContext.Provider value={value}>{children}</TimeTrackingContext.Provider>
-    </SteadyTrackingContext.Provider>
+    <LiveReadersContext.Provider value={liveReaders}>
+      <SteadyTrackingContext.Provider value={steady}>
+        <TimeTrackingContext.Provider value={value}>{children}</TimeTrackingContext.Provider>
+      </SteadyTrackingContext.Provider>
+    </LiveReadersContext.Provider>
   );
 }
