@@ -202,6 +202,20 @@ class WidgetRoads(unittest.TestCase):
             return not shown
         wait_until(away, 10, "the dashboard minimised", step=0.05)
 
+    def shot_light_and_dark(self, name):
+        """The screen with the widget as it is, in the light theme and the dark (when pictures are kept)."""
+        if not os.environ.get("VANTORY_SHOTS"):
+            return
+        for theme in ("light", "dark"):
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+            wait_until(lambda: self.in_widget(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;")) == theme,
+                     10, f"the widget in the {theme} theme")
+            self.in_widget(self.app.drawn)  # its cards animate while they show
+            self.hide_tracker()  # switching the driver to the widget presented the tracker window
+            wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
+            DESKTOP.shoot(f"{name}-{theme}")
+        self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
+
     def main_visible(self):
         return self.app.driver.invoke("plugin:window|is_visible", {"label": "main"}).get("ok") is True
 
@@ -361,20 +375,6 @@ class NudgeHelpers(WidgetRoads):
         """Starts tracking by pressing the popup's candle (on Alpha, the first project); returns the running entry."""
         self.app.press("button", "Start tracking", timeout=15)
         return wait_until(lambda: [r for r in self.entries() if r["status"] == "RUNNING"], 15, "a running entry")[0]
-
-    def shot(self, name):
-        """The screen with the widget as it is, in the light theme and the dark (when pictures are kept)."""
-        if not os.environ.get("VANTORY_SHOTS"):
-            return
-        for theme in ("light", "dark"):
-            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
-            wait_until(lambda: self.in_widget(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;")) == theme,
-                     10, f"the widget in the {theme} theme")
-            self.in_widget(self.app.drawn)  # its cards animate while they show
-            self.hide_tracker()  # switching the driver to the widget presented the tracker window
-            wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
-            DESKTOP.shoot(f"{name}-{theme}")
-        self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
 
     def keep_active(self, seconds):
         """Moves the pointer every 5 s for `seconds`, away from the widget, so the tracker counts active
@@ -567,7 +567,7 @@ class StartNudge(NudgeHelpers):
         except AssertionError as e:
             raise AssertionError(f"{e}\n{self.log()}") from None
         self.hide_tracker()
-        self.shot("widget-card-not-tracking")
+        self.shot_light_and_dark("widget-card-not-tracking")
 
         self.press_widget(".mini-card button", "Start")
         running = wait_until(lambda: [r for r in self.entries() if r["status"] == "RUNNING"], 15, "a running entry stored")
@@ -642,7 +642,7 @@ class WidgetSurfaces(NudgeHelpers):
                 line = self.in_widget(lambda: self.app.driver.execute("return document.querySelector('.mini-card__title').textContent;"))
                 self.assertRegex(line, r"^1h \d+m this week across 1 day\.$")
             self.hide_tracker()
-            self.shot(f"widget-card-{key}")
+            self.shot_light_and_dark(f"widget-card-{key}")
             if self.in_widget(lambda: self.app.driver.execute("return !!document.querySelector('.mini-card__close');")):
                 self.press_widget(".mini-card__close")
 
@@ -658,7 +658,7 @@ class WidgetSurfaces(NudgeHelpers):
             "const b = document.querySelector('[role=menuitemcheckbox]'); return b && [b.innerText.trim(), b.getAttribute('aria-checked')];")),
             10, "the check-in switch")
         self.assertEqual(switch, ["Ask me every 15 minutes", "true"])
-        self.shot("widget-menu-checkin-switch")
+        self.shot_light_and_dark("widget-menu-checkin-switch")
         self.press_widget("[role=menuitemcheckbox]")
         wait_until(lambda: self.profile()["project_check_in_enabled"] == 0, 15, f"check-ins stored off (were {before})")
         self.assertEqual(self.in_widget(lambda: self.app.driver.execute(
@@ -668,7 +668,7 @@ class WidgetSurfaces(NudgeHelpers):
             self.press_widget(".mini-pill")
         self.press_widget(".mini-menu__item", "Add a note")
         self.on_widget(lambda: self.app.type_into(".mini-card--note textarea", "Half a thought"))
-        self.shot("widget-note-card")
+        self.shot_light_and_dark("widget-note-card")
         self.app.close()
         self.app = None
         self.launch()
@@ -824,18 +824,18 @@ class WidgetHands(NudgeHelpers):
         self.app.driver.switch_to(self.main)
         wait_until(lambda: self.widget_js("return !document.querySelector('.mini__stack:hover, .mini__candle:hover');"), 10, "the pointer off the widget")
         wait_until(lambda: not self.expanded(), 10, "the widget folded back with the keyboard in another window")
-        self.shot("widget-folded-after-note")
+        self.shot_light_and_dark("widget-folded-after-note")
         # Coming back by the pointer still unfolds it; its Stop puts the candle out.
         self.on_widget(lambda: self.app.hover(".mini-pill"))
         wait_until(self.expanded, 10, "the widget expanded under the pointer")
-        self.shot("widget-lit-hover")
+        self.shot_light_and_dark("widget-lit-hover")
         self.in_widget(lambda: self.app.press('[aria-label="Stop tracking"]'))
         wait_until(lambda: not [r for r in self.entries() if r["status"] == "RUNNING"], 15, "the entry stopped from the widget")
         wait_until(lambda: self.widget_js("return !!document.querySelector('.candle--out');"), 10, "the candle out")
-        self.shot("widget-unlit-hover")
+        self.shot_light_and_dark("widget-unlit-hover")
         DESKTOP.run("xdotool", "mousemove", "1200", "300")
         wait_until(lambda: not self.expanded(), 10, "the widget folded with the pointer gone")
-        self.shot("widget-unlit")
+        self.shot_light_and_dark("widget-unlit")
 
     def test_14_a_note_card_opened_from_the_menu_takes_the_typing_and_escape_at_once(self):
         self.launch()
@@ -1124,18 +1124,6 @@ class WidgetFromTheTracker(WidgetRoads):
         self.assertGreaterEqual(row["idle_time"], 1, row)
         self.assertEqual(row["break_time"], 0, row)
 
-    def shot_light_and_dark(self, name):
-        """The screen with the widget as it is, light and dark (when pictures are kept)."""
-        if not os.environ.get("VANTORY_SHOTS"):
-            return
-        for theme in ("light", "dark"):
-            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
-            wait_until(lambda: self.in_widget(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;")) == theme,
-                       10, f"the widget in the {theme} theme")
-            self.hide_tracker()
-            wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
-            DESKTOP.shoot(f"{name}-{theme}")
-        self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: 'light', origin: 'e2e'});")
 
     def away_and_back(self):
         """Nothing touches the input for six minutes; then the pointer moves."""

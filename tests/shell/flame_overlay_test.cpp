@@ -9,40 +9,18 @@
 #include <string>
 
 #include "shell/flame_overlay.h"
+#include "support/png_data_url.h"
 
 namespace vantory::shell {
 namespace {
 
 using nlohmann::json;
 
-// A w x h PNG, opaque red in its top half and see-through below, as a data: URL.
-std::string png_url(int w, int h) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgba(cr, 1, 0, 0, 1);
-  cairo_rectangle(cr, 0, 0, w, h / 2.0);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  std::string bytes;
-  cairo_surface_write_to_png_stream(
-      s,
-      [](void* out, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &bytes);
-  cairo_surface_destroy(s);
-  gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-  std::string url = std::string("data:image/png;base64,") + text;
-  g_free(text);
-  return url;
-}
-
 json translate(double x, double y) { return json::array({1, 0, 0, 1, x, y}); }
 
 // A 10 x 20 picture at (10, 10) on step 0 and (40, 10) on step 1, drawn at twice its size.
 json two_poses() {
-  return {{"pictures", json::array({{{"png", png_url(20, 40)},
+  return {{"pictures", json::array({{{"png", vantory::test::half_opaque_png_url(20, 40)},
                                      {"width", 10},
                                      {"height", 20},
                                      {"opacity", 1},

@@ -12,34 +12,12 @@
 
 #include "shell/flame_overlay.h"
 #include "support/desktop_services.h"
+#include "support/png_data_url.h"
 
 namespace vantory::shell {
 namespace {
 
 using nlohmann::json;
-
-// A 20 x 40 PNG, opaque in its top half, as a data: URL.
-std::string sway_half_png() {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 40);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgba(cr, 1, 0.6, 0, 1);
-  cairo_rectangle(cr, 0, 0, 20, 20);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  std::string bytes;
-  cairo_surface_write_to_png_stream(
-      s,
-      [](void* out, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &bytes);
-  cairo_surface_destroy(s);
-  gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-  std::string url = std::string("data:image/png;base64,") + text;
-  g_free(text);
-  return url;
-}
 
 // Which of the two poses the window shows now: 0 (left), 1 (right), -1 neither or both.
 int sway_pose_shown(GtkWidget* window) {
@@ -83,7 +61,7 @@ TEST(FlameOverlayOnX11, StepsOnItsBeatOverTheWindowAndGoesOnOnceShownAgain) {
   gtk_widget_show(window);
   const json ask = {
       {"pictures",
-       json::array({{{"png", sway_half_png()},
+       json::array({{{"png", vantory::test::half_opaque_png_url(20, 40)},
                      {"width", 10},
                      {"height", 20},
                      {"opacity", 1},
