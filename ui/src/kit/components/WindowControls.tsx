@@ -2,7 +2,8 @@
 import { useEffect, useState, type MouseEvent } from 'react';
 import { detectPlatform } from '../services/platform';
 import { documentChromeKind, FRAME_APPLIED, getCurrentWindowSafe, liveChromeKind, type ChromeKind } from '../services/windowChrome';
-import { Icon } from './icons';
+import { Minus, Square, X } from 'lucide-react';
+import { LineIcon } from './lineIcon';
 
 type ShellWindow = NonNullable<ReturnType<typeof getCurrentWindowSafe>>;
 
@@ -53,15 +54,15 @@ export function WindowControls({ maximizable = true }: { maximizable?: boolean }
     <div className="app-shell__frame" data-drag-region onDoubleClick={onDoubleClick} onMouseDown={onMouseDown}>
       <div className="app-shell__frame-controls">
         <button type="button" aria-label="Minimize" title="Minimize" onClick={run('minimize')}>
-          <Icon name="minus" size={14} />
+          <LineIcon shape={Minus} size={14} />
         </button>
         {maximizable && (
           <button type="button" aria-label={maxLabel} title={maxLabel} onClick={run('toggleMaximize')}>
-            <Icon name="square" size={12} />
+            <LineIcon shape={Square} size={12} />
           </button>
         )}
         <button type="button" className="is-close" aria-label="Close" title="Close" onClick={run('close')}>
-          <Icon name="x" size={14} />
+          <LineIcon shape={X} size={14} />
         </button>
       </div>
     </div>

@@ -2,7 +2,9 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, render, screen } from '@testing-library/react';
 import { Button } from './Button';
 import { Input } from './Input';
+import { ArrowRight, Check, ChevronRight, Coffee, LayoutDashboard, Minus, Plus, Settings2, Square, Timer, X } from 'lucide-react';
 import { Icon } from './icons';
+import { LineIcon, type LineShape } from './lineIcon';
 
 afterEach(cleanup);
 
@@ -47,5 +49,24 @@ describe('Icon', () => {
   it('an unknown name renders the missing marker', () => {
     const { container } = render(<Icon name="no-such-icon" />);
     expect(container.innerHTML).toBe('<span class="nl-icon-missing"></span>');
+  });
+  // The tracker window's first frame draws its icons from their shapes; each must look as the named icon does.
+  it.each<[string, LineShape]>([
+    ['minus', Minus],
+    ['x', X],
+    ['square', Square],
+    ['chevron-right', ChevronRight],
+    ['dashboard', LayoutDashboard],
+    ['timer', Timer],
+    ['coffee', Coffee],
+    ['check', Check],
+    ['plus', Plus],
+    ['settings', Settings2],
+    ['arrow-right', ArrowRight],
+  ])('the shape drawn for "%s" is the named icon', (name, shape) => {
+    const named = render(<Icon name={name} size={14} />).container.innerHTML;
+    const drawn = render(<LineIcon shape={shape} size={14} />).container.innerHTML;
+    expect(named).toContain('<svg');
+    expect(drawn).toBe(named);
   });
 });

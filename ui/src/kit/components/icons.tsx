@@ -1,13 +1,11 @@
-// Line icons by name (an open line-icon set), with the interface's aliases.
-import type { ComponentType, SVGProps } from 'react';
+// Line icons by name (an open line-icon set), with the interface's aliases, each drawn by LineIcon.
 import {
   ArrowLeft, ArrowRight, ArrowUpRight, Bell, Calendar, ChartNoAxesColumnIncreasing, Check, ChevronLeft,
   ChevronRight, CircleCheck, Clock, Coffee, Copy, Download, Ellipsis, Info, LayoutDashboard, Maximize,
   Minimize, Minus, Moon, PanelLeftClose, PanelLeftOpen, PenLine, Plus, Search, Settings2, ShieldCheck, SlidersHorizontal,
   Square, Sun, Timer, X,
 } from 'lucide-react';
-
-type LucideLike = ComponentType<SVGProps<SVGSVGElement> & { size?: number | string; strokeWidth?: number | string }>;
+import { LineIcon, type LineIconProps, type LineShape } from './lineIcon';
 
 export const ICON_ALIASES: Record<string, string> = {
   dashboard: 'layout-dashboard',
@@ -17,7 +15,7 @@ export const ICON_ALIASES: Record<string, string> = {
   'more-horizontal': 'ellipsis',
 };
 
-const ICONS: Record<string, LucideLike> = {
+const ICONS: Record<string, LineShape> = {
   'layout-dashboard': LayoutDashboard,
   calendar: Calendar,
   'chart-no-axes-column-increasing': ChartNoAxesColumnIncreasing,
@@ -53,32 +51,12 @@ const ICONS: Record<string, LucideLike> = {
   'pen-line': PenLine,
 };
 
-export type IconProps = Omit<SVGProps<SVGSVGElement>, 'name'> & {
-  name: string;
-  size?: number;
-  strokeWidth?: number;
-};
+export type IconProps = LineIconProps & { name: string };
 
-export function Icon({ name, size = 20, width, height, strokeWidth = 1.8, ...rest }: IconProps) {
-  const Shape = ICONS[ICON_ALIASES[name] ?? name];
-  if (!Shape) return <span className="nl-icon-missing" />;
-  const labelled = Boolean(rest['aria-label'] || rest['aria-labelledby']);
-  const w = width ?? size;
-  return (
-    <Shape
-      width={w}
-      height={height ?? w}
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth={strokeWidth}
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      aria-hidden={labelled ? undefined : true}
-      focusable="false"
-      {...rest}
-    />
-  );
+export function Icon({ name, ...rest }: IconProps) {
+  const shape = ICONS[ICON_ALIASES[name] ?? name];
+  if (!shape) return <span className="nl-icon-missing" />;
+  return <LineIcon shape={shape} {...rest} />;
 }
 
 export function namedIcon(name: string) {

@@ -1,5 +1,6 @@
 // The screen of a build without its cloud configuration.
-import { Icon } from '../../kit/components/icons';
+import { ArrowRight } from 'lucide-react';
+import { LineIcon } from '../../kit/components/lineIcon';
 import { openExternalUrl } from '../../kit/services/openExternalUrl';
 import { SystemScreen } from './SystemScreen';
 
@@ -23,7 +24,7 @@ export function MisconfiguredBuildScreen() {
       }
       actions={
         <button type="button" className="button button--quiet" onClick={() => void openExternalUrl(DOWNLOADS_PAGE).catch(() => {})}>
-          {DOWNLOADS_PAGE} <Icon name="arrow-right" size={24} strokeWidth={2} />
+          {DOWNLOADS_PAGE} <LineIcon shape={ArrowRight} size={24} strokeWidth={2} />
         </button>
       }
     />

@@ -5,7 +5,8 @@
 // closes it (Escape and a chosen item give the focus back to the pill).
 import { useEffect, useRef, type RefObject } from 'react';
 import type { Project } from '../../kit/data/records';
-import { Icon } from '../../kit/components/icons';
+import { Check, Plus, Settings2 } from 'lucide-react';
+import { LineIcon } from '../../kit/components/lineIcon';
 import { formatDuration } from './durationFormat';
 import { menuKeyTarget } from '../../kit/controls/menuKeys';
 
@@ -82,20 +83,20 @@ export function ProjectPicker({ items, selectedId, totals, anchor, onChoose, onC
           <span className="tracker-popup__picker-name">{p.name}</span>
           <span className="tracker-popup__picker-time">{formatDuration(totals[p.id] ?? 0)}</span>
           <span className="tracker-popup__picker-check" aria-hidden="true">
-            {p.id === selectedId && <Icon name="check" size={14} />}
+            {p.id === selectedId && <LineIcon shape={Check} size={14} />}
           </span>
         </button>
       ))}
       {(onAddProject || onManageProjects) && <div className="tracker-popup__picker-rule" role="separator" />}
       {onAddProject && (
         <button type="button" role="menuitem" tabIndex={-1} className="tracker-popup__picker-item is-action" onClick={onAddProject}>
-          <Icon name="plus" size={14} />
+          <LineIcon shape={Plus} size={14} />
           <span className="tracker-popup__picker-name">Add project</span>
         </button>
       )}
       {onManageProjects && (
         <button type="button" role="menuitem" tabIndex={-1} className="tracker-popup__picker-item is-action" onClick={onManageProjects}>
-          <Icon name="settings" size={14} />
+          <LineIcon shape={Settings2} size={14} />
           <span className="tracker-popup__picker-name">Manage projects</span>
         </button>
       )}

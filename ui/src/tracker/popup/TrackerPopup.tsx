@@ -15,7 +15,8 @@ import { TrackerDial } from './TrackerDial';
 import { CoreCandle } from './CoreCandle';
 import { BrandWithUpdateBadge, useUpdateStatus } from './UpdateBadge';
 import { ProjectPicker } from './ProjectPicker';
-import { Icon } from '../../kit/components/icons';
+import { ChevronRight, Coffee, LayoutDashboard, Minus, Timer, X } from 'lucide-react';
+import { LineIcon } from '../../kit/components/lineIcon';
 import './trackerPopup.css';
 import { closePopupWindow } from './putAway';
 import { FocusTemplatePicker } from './FocusTemplatePicker';
@@ -179,10 +180,10 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
         {!props.embedded && (
           <span className="tracker-popup__window-buttons">
             <button type="button" aria-label="Minimize popup" title="Minimize" onClick={() => void currentWindow()?.minimize()}>
-              <Icon name="minus" size={14} />
+              <LineIcon shape={Minus} size={14} />
             </button>
             <button type="button" aria-label="Close popup" title="Close" onClick={closePopupWindow}>
-              <Icon name="x" size={14} />
+              <LineIcon shape={X} size={14} />
             </button>
           </span>
         )}
@@ -208,7 +209,7 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
           <span className="tracker-popup__project-name">{selected?.name ?? 'Select Project'}</span>
           <span className="tracker-popup__project-time">{formatDuration(selected ? (props.projectTotals[selected.id] ?? 0) : 0)}</span>
           <span className="tracker-popup__chevron" aria-hidden="true">
-            <Icon name="chevron-right" size={14} />
+            <LineIcon shape={ChevronRight} size={14} />
           </span>
         </button>
         <button
@@ -221,7 +222,7 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
             props.onOpenDashboard();
           }}
         >
-          <Icon name="dashboard" size={16} />
+          <LineIcon shape={LayoutDashboard} size={16} />
         </button>
       </div>
 
@@ -339,12 +340,12 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
           ) : (
             <div className="tracker-popup__capsules">
               <button type="button" className={`tracker-popup__capsule is-focus${!look.onBreak && look.sessionActive ? ' is-current' : ''}`} aria-label="Edit focus minutes" onClick={() => setEditing('focus')}>
-                <Icon name="timer" size={14} />
+                <LineIcon shape={Timer} size={14} />
                 <span className="tracker-popup__capsule-name">Focus</span>
                 <span className="tracker-popup__capsule-value">{look.onBreak ? (look.blockDone ? 'Done' : 'Paused') : look.sessionActive ? (look.countdown !== null ? formatClock(look.countdown) : '--:--') : `${effectiveTemplate.workDuration}m`}</span>
               </button>
               <button type="button" className={`tracker-popup__capsule is-break${look.onBreak ? ' is-current' : ''}`} aria-label="Edit break minutes" onClick={() => setEditing('break')}>
-                <Icon name="coffee" size={14} />
+                <LineIcon shape={Coffee} size={14} />
                 <span className="tracker-popup__capsule-name">Break</span>
                 <span className="tracker-popup__capsule-value">{look.onBreak ? (look.countdown !== null ? formatClock(look.countdown) : '--:--') : `${effectiveTemplate.breakDuration}m`}</span>
               </button>
