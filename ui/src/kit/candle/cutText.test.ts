@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { cutText } from './momentText';
 
@@ -28,5 +28,30 @@ describe('cutText counts what a reader sees as one character', () => {
   it('gives the fallback for blank text', () => {
     expect(cutText('   ', 5)).toBe('your work');
     expect(cutText(null, 5, '')).toBe('');
+  });
+});
+
+describe('the grapheme segmenter', () => {
+  const Real = Intl.Segmenter;
+  const put = (made: typeof Intl.Segmenter) => Object.defineProperty(Intl, 'Segmenter', { value: made, configurable: true, writable: true });
+  afterEach(() => put(Real));
+
+  it('is made at the first cut, once, and not when the module loads', async () => {
+    let made = 0;
+    put(
+      class extends Real {
+        constructor(...args: ConstructorParameters<typeof Real>) {
+          super(...args);
+          made += 1;
+        }
+      },
+    );
+    vi.resetModules();
+    const fresh = await import('./momentText');
+    fresh.momentText('break-started');
+    expect(made).toBe(0);
+    expect(fresh.cutText(fire.repeat(6), 5)).toBe(`${fire.repeat(4)}…`);
+    expect(fresh.cutText(`${family}${family} ok`, 4)).toBe(`${family}${family}…`);
+    expect(made).toBe(1);
   });
 });

@@ -53,11 +53,16 @@ export function createVariantCounter() {
   };
 }
 
-const graphemes = typeof Intl !== 'undefined' && 'Segmenter' in Intl ? new Intl.Segmenter(undefined, { granularity: 'grapheme' }) : null;
+// Made at the first cut, not when the module loads: making a segmenter loads the engine's
+// break rules, a cost no window's first frame should pay for a text it may never cut.
+let graphemes: Intl.Segmenter | null | undefined;
+const graphemeSegmenter = () =>
+  (graphemes ??= typeof Intl !== 'undefined' && 'Segmenter' in Intl ? new Intl.Segmenter(undefined, { granularity: 'grapheme' }) : null);
 
 /** The characters a reader sees: grapheme clusters where the engine knows them, else whole code points. */
 function characters(text: string): string[] {
-  return graphemes ? Array.from(graphemes.segment(text), (s) => s.segment) : Array.from(text);
+  const segmenter = graphemeSegmenter();
+  return segmenter ? Array.from(segmenter.segment(text), (s) => s.segment) : Array.from(text);
 }
 
 /** Trimmed; when longer than n characters, the first n − 1 with trailing blanks dropped and "…" after. */
