@@ -21,7 +21,8 @@ import unittest
 from datetime import datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import OPEN_DASHBOARD, rows, start_of, wait_until  # noqa: E402
+from app_ending import start_of  # noqa: E402
+from app_session import OPEN_DASHBOARD, rows, wait_until  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from keyring import Keyring  # noqa: E402
