@@ -1,6 +1,7 @@
 // The profile's on/off settings and the snapshot the dialog edits.
 import type { WorkSchedule } from './workWindow';
 import { DEFAULT_SCHEDULE } from './workWindow';
+import { parseStoredJson } from '../../kit/services/storedJson';
 
 export const SETTING_TOGGLES = [
   { key: 'launchOnStartup', column: 'launch_on_startup', default: false },
@@ -99,14 +100,7 @@ export function idleReturnColumns(mode: IdleReturnMode): { prompt_discard_idle: 
 }
 
 function scheduleOf(v: unknown): WorkSchedule {
-  let value = v;
-  if (typeof v === 'string') {
-    try {
-      value = JSON.parse(v);
-    } catch {
-      value = null;
-    }
-  }
+  const value = parseStoredJson(v);
   if (!value || typeof value !== 'object') return structuredClone(DEFAULT_SCHEDULE);
   const out = structuredClone(DEFAULT_SCHEDULE);
   for (const day of Object.keys(out) as (keyof WorkSchedule)[]) {
