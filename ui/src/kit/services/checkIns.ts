@@ -1,7 +1,7 @@
 // Project check-ins: whether they are on and how often, the per-day schedule on
 // work seconds, the question, the record of asks per day, and matching answers
 // to their prompt.
-import { formatMinutes, type TimeFormat } from './timeFormat';
+import { formatTime, type TimeFormat } from './timeFormat';
 import { readStored, writeStored } from './webStorage';
 
 export const DEFAULT_CHECKIN_INTERVAL_MINUTES = 15;
@@ -131,8 +131,7 @@ export function nextCheckinDue(state: CheckinState | null, step: CheckinStep): {
 }
 
 export function checkinQuestion(atMs: number, format: TimeFormat | string): string {
-  const d = new Date(atMs);
-  return `What did you do since ${formatMinutes(d.getHours() * 60 + d.getMinutes(), format)}?`;
+  return `What did you do since ${formatTime(atMs, format)}?`;
 }
 
 export type AskOutcome = 'asked' | 'noted' | 'skipped' | 'missed';
