@@ -19,6 +19,7 @@ import { messagePicture, type AppIconRow } from './pictures';
 import { localData } from '../../kit/data/localData';
 import { workWindowForDay } from '../../kit/services/workWindow';
 import { formatDateKey, formatTime, todayKey } from '../../kit/services/timeFormat';
+import { prefersReducedMotion } from '../../kit/services/motion';
 import { breakLeft, menuProjects, pillDotColour, pillTime } from './menuProjects';
 import { moveWindowToSide } from './sideMove';
 import { beginSwipe, moveSwipe, releaseSwipe, swipeOffset, wheelStep, initialWheel, type Side, type Swipe } from './swipe';
@@ -308,7 +309,7 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
     if (target === readWidgetPrefs().side) return;
     moving.current = true;
     try {
-      await moveWindowToSide(target, window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false);
+      await moveWindowToSide(target, prefersReducedMotion());
       setSide(target);
       await updateWidgetPrefs({ side: target }, shellTransport);
     } catch {
