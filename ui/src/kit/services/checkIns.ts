@@ -3,6 +3,7 @@
 // to their prompt.
 import { formatTime, type TimeFormat } from './timeFormat';
 import { readStored, writeStored } from './webStorage';
+import { finiteOr } from './finite';
 
 export const DEFAULT_CHECKIN_INTERVAL_MINUTES = 15;
 export const MIN_CHECKIN_INTERVAL_MINUTES = 5;
@@ -74,8 +75,7 @@ export function parseCheckinState(value: unknown): CheckinState | null {
   if (typeof v.dateKey !== 'string' || !/^\d{4}-\d{2}-\d{2}$/.test(v.dateKey)) return null;
   if (typeof v.askedAtWorkSeconds !== 'number' || !Number.isFinite(v.askedAtWorkSeconds)) return null;
   if (typeof v.intervalSeconds !== 'number' || !Number.isFinite(v.intervalSeconds)) return null;
-  const num = (x: unknown) => (typeof x === 'number' && Number.isFinite(x) ? x : null);
-  return { dateKey: v.dateKey, askedAtWorkSeconds: Math.max(0, v.askedAtWorkSeconds), intervalSeconds: v.intervalSeconds, lastAskAtMs: num(v.lastAskAtMs), startedAtMs: num(v.startedAtMs) };
+  return { dateKey: v.dateKey, askedAtWorkSeconds: Math.max(0, v.askedAtWorkSeconds), intervalSeconds: v.intervalSeconds, lastAskAtMs: finiteOr(v.lastAskAtMs, null), startedAtMs: finiteOr(v.startedAtMs, null) };
 }
 
 export interface CheckinStep {
