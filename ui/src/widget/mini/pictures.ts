@@ -3,6 +3,7 @@
 // figures, and MessageView draws it.
 import { appIdFromName, knownAppMark } from '../../kit/services/knownApps';
 import { formatTime } from '../../kit/services/timeFormat';
+import { iconFileAddress } from '../../kit/services/iconAddress';
 import type { WidgetMessage } from '../../kit/notices/widgetMessages';
 import { parseSuggestion, secondsOfAwayLabel, shortApp } from '../../kit/candle/momentText';
 import { suggestAppName } from '../suggest/suggestRules';
@@ -72,9 +73,6 @@ export function colourByName(name: string, projects: PictureContext['projects'])
   return ACCENT;
 }
 
-/** App icon files come through the icon scheme, one PNG per icon key. */
-export const appIconAddress = (key: string) => `vantory-icon://localhost/${encodeURIComponent(key)}.png`;
-
 /**
  * The icon key today's usage stored for the app a suggestion names: by its
  * name as recorded, as a suggestion writes it ("code" → "Visual Studio Code")
@@ -112,7 +110,7 @@ export function messagePicture(m: Pick<WidgetMessage, 'moment' | 'text' | 'previ
       const app = s.app.trim();
       const id = appIdFromName(app.endsWith('…') ? app.slice(0, -1) : app);
       const key = appIconKey(app, ctx.appIcons ?? []);
-      return { kind: 'swap', app, appIcon: key ? appIconAddress(key) : null, appMark: knownAppMark(id) ?? null, appLetter: (app[0] ?? '?').toUpperCase(), project: s.project, colour: colourByName(s.project, ctx.projects) };
+      return { kind: 'swap', app, appIcon: key ? iconFileAddress(key) : null, appMark: knownAppMark(id) ?? null, appLetter: (app[0] ?? '?').toUpperCase(), project: s.project, colour: colourByName(s.project, ctx.projects) };
     }
     case 'goal-reached':
       return { kind: 'ring', label: pictureDuration(ctx.goalSeconds), tone: 'productive' };
