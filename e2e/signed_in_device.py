@@ -131,6 +131,11 @@ class SignedInDevice:
     def root_database(self):
         return os.path.join(self.root, "data", "Vantory", "vantory.db")
 
+    @property
+    def profile_database(self):
+        """The profile database of the device's account (its user's data.db), the one its app opens."""
+        return os.path.join(self.root, "data", "Vantory", "profiles", self.user_id, "data.db")
+
     def linked_account(self):
         """canonical_identity.auth_user_id of the data folder."""
         with sqlite3.connect(f"file:{self.root_database}?mode=ro", uri=True) as db:

@@ -138,7 +138,7 @@ class Dashboard(unittest.TestCase):
     # --- seeding ----------------------------------------------------------------------
     @classmethod
     def db_path(cls):
-        return os.path.join(cls.device.root, "data", "Vantory", "profiles", cls.device.user_id, "data.db")
+        return cls.device.profile_database
 
     @classmethod
     def entry(cls, project, start, seconds, note=None):

@@ -476,7 +476,7 @@ class DeveloperPages(DeviceCase):
         DESKTOP.wait_window("Save", visible=False, timeout=20)
 
     def db_path(self):
-        return os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        return self.device.profile_database
 
     def query(self, sql, *params):
         """The stored rows `sql` reads, as tuples."""

@@ -324,7 +324,7 @@ class Settings(DeviceCase):
             host_calls(HOST, env, [("insert_app_entry_local", {
                 "timeEntryId": row["id"], "appName": app, "startTime": utc(start), "endTime": utc(end),
                 "duration": seconds, "productiveTime": seconds, "idleTime": 0, "breakTime": 0, "iconKey": icon_key})])
-        db = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        db = self.device.profile_database
         fixture_write(db, "UPDATE time_entries SET date_local = ? WHERE id = ?", (start.strftime("%Y-%m-%d"), row["id"]))
 
     def test_9_todays_app_becomes_a_rule_under_its_mark_and_the_week_line_counts_the_stored_days(self):

@@ -21,7 +21,8 @@ import unittest
 from datetime import datetime, timedelta, timezone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_session import OPEN_DASHBOARD, rows, start_of, wait_until  # noqa: E402
+from app_ending import start_of  # noqa: E402
+from app_session import OPEN_DASHBOARD, rows, wait_until  # noqa: E402
 from runner import DeviceCase, desktop_module, main  # noqa: E402
 import signed_in_device as fixture  # noqa: E402
 from keyring import Keyring  # noqa: E402
@@ -38,7 +39,7 @@ DAY_TOTAL = "return document.querySelector('[data-testid=day-total]')?.textConte
 
 class Sync(DeviceCase):
     def database(self):
-        return os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        return self.device.profile_database
 
     def local(self, query, *params):
         """The device's rows, through the harness's read-only look (its profile named: the app
@@ -299,8 +300,7 @@ class TwoDevices(unittest.TestCase):
                 return names
             return None
         names = wait_until(shown, 120, "the laptop's project in B's popup and tray", step=0.3)
-        stored = rows(os.path.join(self.b.root, "data", "Vantory", "profiles", self.b.user_id, "data.db"),
-                      "SELECT name, color, synced FROM projects WHERE id = ?", (project["id"],))
+        stored = rows(self.b.profile_database, "SELECT name, color, synced FROM projects WHERE id = ?", (project["id"],))
         self.assertEqual(stored, [{"name": "Made on the laptop", "color": "#F59E0B", "synced": 1}])
         added = [n for n in names if n not in before]
         self.assertEqual(len(added), 1, names)

@@ -315,7 +315,7 @@ class ScreensLook(LookRoads):
                 self.window_mode("popup", POPUP["m"])
 
     def test_the_reconsent_screen_takes_the_full_window_and_agreeing_gives_back_the_popup(self):
-        path = os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db")
+        path = self.device.profile_database
         fixture_write(path, "UPDATE privacy_consents_local SET policy_version = '2025-01-01-v3'")
         fixture_write(path, "UPDATE user_profile SET privacy_consent_data = json_set(privacy_consent_data, '$.policy_version', "
                             "'2025-01-01-v3')")

@@ -177,7 +177,7 @@ class WidgetRoads(unittest.TestCase):
 
     def rows(self, sql, params=()):
         """The stored rows of the device's profile database (with the app running or not)."""
-        return rows(os.path.join(self.device.root, "data", "Vantory", "profiles", self.device.user_id, "data.db"), sql, params)
+        return rows(self.device.profile_database, sql, params)
 
     def notes(self):
         return self.rows("SELECT body, source, time_entry_id, project_id FROM workbook_notes")

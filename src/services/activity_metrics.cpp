@@ -115,11 +115,7 @@ struct MetricsThread {
 namespace vantory {
 
 ActivityMetricsState::ActivityMetricsState(ipc::EventSink& events, platform::SignalSources& sources)
-    : events_(events), sources_(sources), tracker_(services::new_activity_metrics(sources.clock().unix_ms())) {
-  tracker_.with([this](services::ActivityMetricsTracker& record) { generation_ = record.generation; });
-}
-
-ActivityMetricsState::~ActivityMetricsState() { shutdown(); }
+    : events_(events), sources_(sources), service_(services::new_activity_metrics(sources.clock().unix_ms())) {}
 
 void ActivityMetricsState::start(services::ActivityMetricsTracker& record) {
   if (record.running->load()) {
@@ -131,22 +127,15 @@ void ActivityMetricsState::start(services::ActivityMetricsTracker& record) {
   uint64_t generation = record.generation->fetch_add(1) + 1;
   log::info("[ACTIVITY_METRICS] 🚀 Starting detailed activity metrics tracking...");
   services::MetricsThread thread{events_, sources_, record, generation};
-  if (!threads_.start([thread]() mutable { thread.run(); })) {
+  if (!service_.start_thread([thread]() mutable { thread.run(); })) {
     record.running->store(false);
     log::error("[ACTIVITY_METRICS] ❌ Failed to start the metrics thread");
   }
 }
 
 void ActivityMetricsState::stop(services::ActivityMetricsTracker& record) {
-  record.running->store(false);
-  record.generation->fetch_add(1);
+  service_.stop(record);
   log::info("[ACTIVITY_METRICS] 🛑 Stopping metrics tracking...");
-}
-
-void ActivityMetricsState::shutdown() {
-  tracker_.with([](services::ActivityMetricsTracker& record) { record.running->store(false); });
-  generation_->fetch_add(1);
-  threads_.join_all();
 }
 
 std::unique_ptr<ActivityMetricsState> new_activity_metrics_state(ipc::EventSink& events,

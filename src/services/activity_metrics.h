@@ -7,12 +7,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/guarded.h"
 #include "ipc/events.h"
 #include "platform/signal_sources.h"
 #include "services/cells.h"
 #include "services/input_counters.h"
-#include "services/service_threads.h"
+#include "services/service_record.h"
 
 namespace vantory::services {
 
@@ -49,23 +48,21 @@ namespace vantory {
 class ActivityMetricsState {
  public:
   ActivityMetricsState(ipc::EventSink& events, platform::SignalSources& sources);
-  ~ActivityMetricsState();
 
-  Guarded<services::ActivityMetricsTracker>& tracker() { return tracker_; }
+  Guarded<services::ActivityMetricsTracker>& tracker() { return service_.record(); }
   platform::Clock& clock() { return sources_.clock(); }
   // start_activity_metrics; the caller holds the lock.
   void start(services::ActivityMetricsTracker& record);
   // stop_metrics_tracking's effect; the caller holds the lock.
   void stop(services::ActivityMetricsTracker& record);
-  void shutdown();
-  int threads_alive() const { return threads_.alive(); }
+  // Retires every thread and waits for them (program shutdown).
+  void shutdown() { service_.shutdown(); }
+  int threads_alive() const { return service_.threads_alive(); }
 
  private:
   ipc::EventSink& events_;
   platform::SignalSources& sources_;
-  Guarded<services::ActivityMetricsTracker> tracker_;
-  services::Cell<uint64_t> generation_;  // the record's, to retire threads even behind a poisoned lock
-  services::ServiceThreads threads_;
+  services::ServiceRecord<services::ActivityMetricsTracker> service_;
 };
 
 std::unique_ptr<ActivityMetricsState> new_activity_metrics_state(ipc::EventSink& events,

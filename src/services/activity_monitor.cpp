@@ -96,11 +96,7 @@ struct MonitorThread {
 namespace vantory {
 
 ActivityMonitorState::ActivityMonitorState(ipc::EventSink& events, platform::SignalSources& sources)
-    : events_(events), sources_(sources), monitor_(services::new_activity_monitor(sources.clock().unix_ms())) {
-  monitor_.with([this](services::ActivityMonitor& record) { generation_ = record.generation; });
-}
-
-ActivityMonitorState::~ActivityMonitorState() { shutdown(); }
+    : events_(events), sources_(sources), service_(services::new_activity_monitor(sources.clock().unix_ms())) {}
 
 void ActivityMonitorState::start(services::ActivityMonitor& record) {
   if (record.running->exchange(true)) {
@@ -116,17 +112,11 @@ void ActivityMonitorState::start(services::ActivityMonitor& record) {
                                  record.mic_probe_threshold_ms,
                                  record.mic_hold_enabled,
                                  generation};
-  if (!threads_.start([thread]() mutable { thread.run(); })) {
+  if (!service_.start_thread([thread]() mutable { thread.run(); })) {
     // No thread: back to Idle, so that a later start can try again.
     record.running->store(false);
     log::error("[ACTIVITY_MONITOR] ❌ Failed to start the monitor thread");
   }
-}
-
-void ActivityMonitorState::shutdown() {
-  monitor_.with([](services::ActivityMonitor& record) { record.running->store(false); });
-  generation_->fetch_add(1);
-  threads_.join_all();
 }
 
 std::unique_ptr<ActivityMonitorState> new_activity_monitor_state(ipc::EventSink& events,

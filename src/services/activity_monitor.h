@@ -6,12 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/guarded.h"
 #include "ipc/events.h"
 #include "platform/signal_sources.h"
 #include "services/cells.h"
 #include "services/mic_probe.h"
-#include "services/service_threads.h"
+#include "services/service_record.h"
 
 namespace vantory::services {
 
@@ -40,21 +39,20 @@ namespace vantory {
 class ActivityMonitorState {
  public:
   ActivityMonitorState(ipc::EventSink& events, platform::SignalSources& sources);
-  ~ActivityMonitorState();
 
-  Guarded<services::ActivityMonitor>& monitor() { return monitor_; }
+  Guarded<services::ActivityMonitor>& monitor() { return service_.record(); }
   // start_activity_monitor; the caller holds the lock.
   void start(services::ActivityMonitor& record);
+  // stop_activity_monitoring's effect; the caller holds the lock.
+  void stop(services::ActivityMonitor& record) { service_.stop(record); }
   // Retires every thread and waits for them (program shutdown).
-  void shutdown();
-  int threads_alive() const { return threads_.alive(); }
+  void shutdown() { service_.shutdown(); }
+  int threads_alive() const { return service_.threads_alive(); }
 
  private:
   ipc::EventSink& events_;
   platform::SignalSources& sources_;
-  Guarded<services::ActivityMonitor> monitor_;
-  services::Cell<uint64_t> generation_;  // the record's, to retire threads even behind a poisoned lock
-  services::ServiceThreads threads_;
+  services::ServiceRecord<services::ActivityMonitor> service_;
 };
 
 std::unique_ptr<ActivityMonitorState> new_activity_monitor_state(ipc::EventSink& events,

@@ -17,6 +17,7 @@
 #include "platform/desktop_windows.h"
 #include "support/desktop_services.h"
 #include "support/probe_window.h"
+#include "support/watch_mark.h"
 
 namespace vantory::test {
 namespace {
@@ -40,14 +41,6 @@ Seen seen_until(platform::DesktopWatch& watch, const std::function<bool(const Se
   return all;
 }
 
-// What the watch tells of everything the server did before a mark made now.
-Seen seen_to_mark(XvfbServer& x, platform::DesktopWatch& watch) {
-  EXPECT_TRUE(x.mark());
-  pollfd p{watch.fd(), POLLIN, 0};
-  EXPECT_EQ(poll(&p, 1, 15000), 1) << "the mark never reached the watch";
-  return watch.take();
-}
-
 class DesktopWatchOnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,7 +59,7 @@ class DesktopWatchOnX11 : public ::testing::Test {
 };
 
 TEST_F(DesktopWatchOnX11, WindowsMappedMovedRaisedAndFocusedAreToldAndARootPropertyItDoesNotFollowIsNot) {
-  Seen quiet = seen_to_mark(x_, *watch_);
+  Seen quiet = told_to_mark(x_, *watch_);
   EXPECT_FALSE(quiet.windows) << "a desktop that only had its root window marked";
   EXPECT_FALSE(quiet.pointer);
 
@@ -86,7 +79,7 @@ TEST_F(DesktopWatchOnX11, WindowsMappedMovedRaisedAndFocusedAreToldAndARootPrope
   while ((active = first_line({"xdotool", "getactivewindow"})) != id && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(active, id) << "the probe window never became the active one";
-  seen_to_mark(x_, *watch_);
+  told_to_mark(x_, *watch_);
 
   struct Step {
     const char* what;
@@ -101,19 +94,19 @@ TEST_F(DesktopWatchOnX11, WindowsMappedMovedRaisedAndFocusedAreToldAndARootPrope
   for (const Step& step : steps) {
     ASSERT_TRUE(x_.xdotool(step.args)) << step.what;
     EXPECT_TRUE(seen_until(*watch_, [](const Seen& s) { return s.windows; }).windows) << step.what;
-    seen_to_mark(x_, *watch_);
+    told_to_mark(x_, *watch_);
   }
 }
 
 TEST_F(DesktopWatchOnX11, DeviceMotionIsToldOnlyWhileWatchedAndAWarpShowsInThePointersPlace) {
   // xdotool's relative moves go through XTest, as a device's do; its absolute ones are warps.
   ASSERT_TRUE(x_.xdotool({"mousemove_relative", "10", "10"}));
-  EXPECT_FALSE(seen_to_mark(x_, *watch_).pointer) << "not watched yet";
+  EXPECT_FALSE(told_to_mark(x_, *watch_).pointer) << "not watched yet";
 
   ASSERT_TRUE(watch_->watch_pointer(true));
-  EXPECT_FALSE(seen_to_mark(x_, *watch_).pointer) << "a still pointer";
+  EXPECT_FALSE(told_to_mark(x_, *watch_).pointer) << "a still pointer";
   ASSERT_TRUE(x_.xdotool({"mousemove_relative", "30", "20"}));
-  Seen moved = seen_to_mark(x_, *watch_);
+  Seen moved = told_to_mark(x_, *watch_);
   EXPECT_TRUE(moved.pointer) << "the pointer moved";
   EXPECT_FALSE(moved.windows) << "a pointer move is not a window change";
 
@@ -122,7 +115,7 @@ TEST_F(DesktopWatchOnX11, DeviceMotionIsToldOnlyWhileWatchedAndAWarpShowsInThePo
 
   ASSERT_TRUE(watch_->watch_pointer(false));
   ASSERT_TRUE(x_.xdotool({"mousemove_relative", "10", "10"}));
-  EXPECT_FALSE(seen_to_mark(x_, *watch_).pointer) << "no longer watched";
+  EXPECT_FALSE(told_to_mark(x_, *watch_).pointer) << "no longer watched";
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // application in front, as vantory-host answers it, follows a renamed window on
 // that word.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -21,20 +20,12 @@
 #include "support/desktop_services.h"
 #include "support/host_process.h"
 #include "support/probe_window.h"
+#include "support/watch_mark.h"
 
 namespace vantory::test {
 namespace {
 
 using nlohmann::json;
-
-// Whether the watch told of a change in everything the server did before a mark made now (the
-// mark itself, a root property it does not follow, tells nothing).
-bool told_to_mark(XvfbServer& x, platform::ForegroundWatch& watch) {
-  EXPECT_TRUE(x.mark());
-  pollfd p{watch.fd(), POLLIN, 0};
-  EXPECT_EQ(poll(&p, 1, 15000), 1) << "the mark never reached the watch";
-  return watch.take();
-}
 
 class ForegroundOnX11 : public ::testing::Test {
  protected:

@@ -2,13 +2,12 @@
 // keyring: gnome-keyring-daemon on a private session bus, its login keyring
 // made and unlocked for the test.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "support/desktop_services.h"
+#include "support/file_bytes.h"
 #include "support/host_process.h"
 
 namespace vantory::test {
@@ -19,19 +18,8 @@ using nlohmann::json;
 constexpr const char* kToken = "sb-rt.4f1d2c3b5a69788796a5b4c3d2e1f0a9";
 constexpr const char* kKeyringDaemon = "/usr/bin/gnome-keyring-daemon";
 
-std::string read_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void write_bytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-unsigned mode_of(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 0777;
 }
 
 fs::path session_file(const fs::path& data) { return data / "Vantory" / "Auth" / "supabase-refresh-token.beta.dpapi"; }
@@ -92,15 +80,15 @@ TEST_F(SessionWithKeyring, StoredSessionLoadsBackAfterARestartAndIsNeverInTheCle
   }
   fs::path file = session_file(data_.path());
   ASSERT_TRUE(fs::exists(file));
-  std::string on_disk = read_bytes(file);
+  std::string on_disk = file_bytes(file);
   EXPECT_EQ(on_disk.find(kToken), std::string::npos);
   EXPECT_EQ(on_disk.find(std::string(kToken).substr(6, 16)), std::string::npos);
-  EXPECT_EQ(mode_of(file), 0600u);
-  EXPECT_EQ(mode_of(file.parent_path()), 0700u);
+  EXPECT_EQ(file_mode(file), 0600u);
+  EXPECT_EQ(file_mode(file.parent_path()), 0700u);
   // The keyring's own files do not hold the token either: it holds only the key.
   for (const auto& entry : fs::recursive_directory_iterator(keyring_dir_.path() / "data")) {
     if (entry.is_regular_file()) {
-      EXPECT_EQ(read_bytes(entry.path()).find(kToken), std::string::npos) << entry.path();
+      EXPECT_EQ(file_bytes(entry.path()).find(kToken), std::string::npos) << entry.path();
     }
   }
 
@@ -117,7 +105,7 @@ TEST_F(SessionWithKeyring, DamagedOrEmptyFileGivesTheAnswersOfNoSession) {
   HostProcess host(data_.path(), {}, keyring_->host_env());
   ASSERT_TRUE(host.call("session_store", {{"refreshToken", kToken}}).ok);
   fs::path file = session_file(data_.path());
-  std::string sealed = read_bytes(file);
+  std::string sealed = file_bytes(file);
 
   sealed[sealed.size() - 1] ^= 0x40;
   write_bytes(file, sealed);
@@ -125,7 +113,7 @@ TEST_F(SessionWithKeyring, DamagedOrEmptyFileGivesTheAnswersOfNoSession) {
   EXPECT_FALSE(damaged.ok);
   EXPECT_EQ(damaged.error,
             "Windows DPAPI unprotect failed: the session file is damaged or was sealed with another key");
-  EXPECT_EQ(read_bytes(file), sealed);  // a failed load leaves the file
+  EXPECT_EQ(file_bytes(file), sealed);  // a failed load leaves the file
 
   write_bytes(file, "");
   EXPECT_TRUE(host.call("session_load").value.is_null());

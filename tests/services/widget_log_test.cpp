@@ -2,18 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "services/widget_log.h"
+#include "support/file_bytes.h"
 #include "support/host_process.h"
 
 namespace vantory::services {
 namespace {
 
-std::string read_all(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::file_bytes;
 
 TEST(WidgetLog, LinesLoseTheirLineBreaks) {
   EXPECT_EQ(widget_log_line("a\r\nb"), "a  b\n");
@@ -33,7 +30,7 @@ TEST(WidgetLog, CutsAnOverLongFileAtALineStartInItsLastQuarterMebibyte) {
   contents.resize(600000, 'y');
   { std::ofstream(file, std::ios::binary) << contents; }
   append_widget_log(file, "new");
-  std::string kept = read_all(file);
+  std::string kept = file_bytes(file);
   std::string tail = contents.substr(contents.size() - kWidgetLogKeep);
   std::string expected = tail.substr(tail.find('\n') + 1) + "new\n";
   EXPECT_EQ(kept, expected);
@@ -51,7 +48,7 @@ TEST(WidgetLog, SmallFilesOnlyGrow) {
   std::filesystem::path file = widget_log_file(dir.path());
   append_widget_log(file, "one");
   append_widget_log(file, "two");
-  EXPECT_EQ(read_all(file), "one\ntwo\n");
+  EXPECT_EQ(file_bytes(file), "one\ntwo\n");
 }
 
 }  // namespace

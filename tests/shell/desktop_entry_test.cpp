@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "support/file_bytes.h"
 #include "support/host_process.h"
 
 namespace vantory::shell {
@@ -54,8 +55,7 @@ TEST(DesktopEntry, InstallsTheEntryAndIconUnderTheDataHomeAndLeavesTheRest) {
   EXPECT_EQ(install_desktop_entry(dir.path(), "/usr/bin/vantory"), std::nullopt);
   EXPECT_EQ(std::filesystem::last_write_time(desktop_entry_file(dir.path())), stamp);
   EXPECT_EQ(install_desktop_entry(dir.path(), "/opt/vantory"), std::nullopt);
-  std::ifstream in(desktop_entry_file(dir.path()));
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text = test::file_bytes(desktop_entry_file(dir.path()));
   EXPECT_NE(text.find("Exec=\"/opt/vantory\""), std::string::npos);
 }
 

@@ -8,6 +8,7 @@
 
 #include "migrated_store.h"
 #include "store/background_backup.h"
+#include "support/file_bytes.h"
 #include "support/store_file.h"
 
 namespace vantory::test {

@@ -5,6 +5,7 @@
 #include "migrated_store.h"
 #include "store/locations.h"
 #include "store/open.h"
+#include "support/file_bytes.h"
 #include "support/store_file.h"
 
 namespace vantory::test {

@@ -1,11 +1,8 @@
 #pragma once
 // Opens a store file that a running vantory-host also has open: waits on its
 // locks instead of failing, and (by default) enforces foreign keys as the
-// program does; reads a file's bytes.
+// program does.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 #include "store/db.h"
 
@@ -20,12 +17,6 @@ inline db::Connection open_store_file(const std::filesystem::path& path, bool fo
 // The same with foreign keys off, for suites that look at the rows a run left as they are.
 inline db::Connection open_store_file_unchecked(const std::filesystem::path& path) {
   return open_store_file(path, /*foreign_keys=*/false);
-}
-
-// A file's whole content, as bytes (empty when it cannot be read).
-inline std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace vantory::test

@@ -35,13 +35,9 @@ json start_activity_monitoring(ipc::Call& call) {
 
 json stop_activity_monitoring(ipc::Call& call) {
   log::info("[COMMAND] 📞 Frontend called stop_activity_monitoring");
+  ActivityMonitorState& state = monitor_state(call);
   with_monitor(
-      call,
-      [](ActivityMonitor& record) {
-        record.running->store(false);
-        record.generation->fetch_add(1);
-      },
-      true);
+      call, [&](ActivityMonitor& record) { state.stop(record); }, true);
   log::info("[COMMAND] ✅ Stop command completed");
   return nullptr;
 }

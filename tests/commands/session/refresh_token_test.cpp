@@ -2,12 +2,10 @@
 #include "commands/session/refresh_token.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -15,30 +13,22 @@
 #include "commands/session/session_file.h"
 #include "ipc/call.h"
 #include "platform/fake/fake_secret_store.h"
+#include "support/file_bytes.h"
 #include "support/host_process.h"
 
 namespace vantory::commands::session {
 namespace {
 namespace fs = std::filesystem;
 using platform::fake::FakeSecretStore;
+using test::file_bytes;
+using test::file_mode;
 
 constexpr std::string_view kToken = "v1.rt-7f3b9c2d4e5a6b7c8d9e0f1a2b3c";
-
-std::string read_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void write_bytes(const fs::path& file, std::string_view bytes) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-unsigned mode_of(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 0777;
 }
 
 std::string error_of(const std::function<void()>& action) {
@@ -60,12 +50,12 @@ TEST_F(SessionStore, StoredTokenLoadsBackSealedInAPrivateFile) {
   store_refresh_token(keyring, file, kToken);
   EXPECT_EQ(load_refresh_token(keyring, file), std::string(kToken));
 
-  std::string on_disk = read_bytes(file);
+  std::string on_disk = file_bytes(file);
   EXPECT_EQ(on_disk.find(kToken), std::string::npos);
   EXPECT_EQ(on_disk.find(kToken.substr(0, 12)), std::string::npos);
   EXPECT_GT(on_disk.size(), kToken.size());  // nonce and tag around the ciphertext
-  EXPECT_EQ(mode_of(file), 0600u);
-  EXPECT_EQ(mode_of(file.parent_path()), 0700u);
+  EXPECT_EQ(file_mode(file), 0600u);
+  EXPECT_EQ(file_mode(file.parent_path()), 0700u);
   // Only the file itself: no temporary left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
   // One key in the keyring, shown under a name a user recognises; not the token.
@@ -77,23 +67,23 @@ TEST_F(SessionStore, StoredTokenLoadsBackSealedInAPrivateFile) {
 TEST_F(SessionStore, LaterStoreReplacesTheTokenWithTheSameKey) {
   store_refresh_token(keyring, file, "first-token");
   auto key = keyring.lookup(kSessionKeyItem);
-  std::string first = read_bytes(file);
+  std::string first = file_bytes(file);
   store_refresh_token(keyring, file, "second-token");
   EXPECT_EQ(load_refresh_token(keyring, file), "second-token");
   EXPECT_EQ(keyring.lookup(kSessionKeyItem), key);
-  EXPECT_NE(read_bytes(file), first);
+  EXPECT_NE(file_bytes(file), first);
   // Sealing the same token twice gives different bytes (a fresh nonce each time).
   store_refresh_token(keyring, file, "second-token");
-  std::string again = read_bytes(file);
+  std::string again = file_bytes(file);
   store_refresh_token(keyring, file, "second-token");
-  EXPECT_NE(read_bytes(file), again);
+  EXPECT_NE(file_bytes(file), again);
 }
 
 TEST_F(SessionStore, WiderFolderIsMadePrivateAgain) {
   fs::create_directories(file.parent_path());
   fs::permissions(file.parent_path(), fs::perms::all);
   store_refresh_token(keyring, file, kToken);
-  EXPECT_EQ(mode_of(file.parent_path()), 0700u);
+  EXPECT_EQ(file_mode(file.parent_path()), 0700u);
 }
 
 TEST_F(SessionStore, NoKeyringStoresNothingAndSaysSoWithoutTheToken) {
@@ -130,12 +120,12 @@ TEST_F(SessionStore, DamagedSessionIsRefusedAndLeftInPlace) {
   std::vector<Case> cases = {
       {"one byte changed",
        [](FakeSecretStore&, const fs::path& f) {
-         std::string b = read_bytes(f);
+         std::string b = file_bytes(f);
          b[b.size() / 2] ^= 0x01;
          write_bytes(f, b);
        },
        damaged},
-      {"cut short", [](FakeSecretStore&, const fs::path& f) { write_bytes(f, read_bytes(f).substr(0, 30)); }, damaged},
+      {"cut short", [](FakeSecretStore&, const fs::path& f) { write_bytes(f, file_bytes(f).substr(0, 30)); }, damaged},
       {"shorter than nonce and tag", [](FakeSecretStore&, const fs::path& f) { write_bytes(f, "x"); }, damaged},
       {"plain text token", [](FakeSecretStore&, const fs::path& f) { write_bytes(f, kToken); }, damaged},
       {"sealed with another key",
@@ -155,9 +145,9 @@ TEST_F(SessionStore, DamagedSessionIsRefusedAndLeftInPlace) {
     FakeSecretStore fresh;
     store_refresh_token(fresh, file, kToken);
     c.damage(fresh, file);
-    std::string before = read_bytes(file);
+    std::string before = file_bytes(file);
     EXPECT_EQ(error_of([&] { load_refresh_token(fresh, file); }), c.error);
-    EXPECT_EQ(read_bytes(file), before);
+    EXPECT_EQ(file_bytes(file), before);
   }
 }
 

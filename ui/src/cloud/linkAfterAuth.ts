@@ -2,6 +2,7 @@
 // a failed link signs the device out locally first.
 import type { Session, User } from '@supabase/supabase-js';
 import { invoke } from '../kit/shell';
+import { errorMessage } from '../kit/services/errorMessage';
 
 export const IDENTITY_LINKED_EVENT = 'vantory:identity-linked';
 export const SWITCH_BLOCKED_SENTENCE = 'Stop the current tracking session before switching accounts.';
@@ -38,7 +39,7 @@ export async function linkAfterAuth(session: Session | null, teardown: () => Pro
     });
   } catch (err) {
     await teardown();
-    const message = err instanceof Error ? err.message : String(err);
+    const message = errorMessage(err);
     if (message.includes('identity/switch-blocked-active-session')) return SWITCH_BLOCKED_SENTENCE;
     console.error('[AUTH] link_auth_user failed:', err);
     return LINK_FAILED_SENTENCE;

@@ -1,6 +1,7 @@
 // The sidebar's session card: its status, project label, clock and progress,
 // from the running entry, the focus template and the focus session.
 import { findFocusTemplate, type FocusTemplate } from '../tracker/focusSessions';
+import { finiteOr } from '../kit/services/finite';
 
 export const SESSION_CARD_COLOR = '#c77d4c';
 const MIN_WORK_SECONDS = 60;
@@ -14,7 +15,6 @@ export interface FocusInfo {
   progress: number | null;
 }
 
-const num = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : null);
 
 export function readFocusInfo(info: unknown): FocusInfo | null {
   if (!info || typeof info !== 'object') return null;
@@ -24,8 +24,8 @@ export function readFocusInfo(info: unknown): FocusInfo | null {
     active: state !== '' && state !== 'idle',
     paused: o.isPaused === true || o.paused === true || state === 'paused',
     onBreak: state === 'break' || state === 'break_complete',
-    countdownSeconds: num(o.countdownSeconds) ?? num(o.remainingSeconds) ?? num(o.countdown),
-    progress: num(o.progress),
+    countdownSeconds: finiteOr(o.countdownSeconds, null) ?? finiteOr(o.remainingSeconds, null) ?? finiteOr(o.countdown, null),
+    progress: finiteOr(o.progress, null),
   };
 }
 

@@ -11,9 +11,9 @@ import type { RuleRequest } from '../kit/notices/ruleRequest';
 import {
   behindPace, cutoffMinutes, incrementLedger, notTrackingNudge, PRESENCE_MS, readLedger, secondsBeforeCutoff, workdayStarted, type ReminderInput,
 } from './smartReminders';
+import { profileFlag } from './profileFlag';
 
 export const reminderKey = (userId: string, name: string) => `vantory:smart-reminders:${userId}:${name}`;
-const flag = (v: unknown, fallback: boolean) => (v === undefined || v === null ? fallback : v === true || v === 1);
 
 export interface ReminderReading {
   tracking: boolean;
@@ -115,7 +115,7 @@ export function createSmartReminderRunner(d: ReminderRunnerDeps) {
   function tick(): void {
     const r = d.read();
     const profile = r.profile;
-    if (!flag(profile.notifications_enabled, true)) return;
+    if (!profileFlag(profile.notifications_enabled, true)) return;
     const nowMs = d.clock.now();
     const now = new Date(nowMs);
     const dateKey = localDateKey(now);
@@ -126,8 +126,8 @@ export function createSmartReminderRunner(d: ReminderRunnerDeps) {
       sinceBootMs: nowMs - d.bootAt, sinceTrackingChangeMs: nowMs - changed,
       present: r.frontmost || nowMs - r.pointerOverWidgetAt < PRESENCE_MS, ledger: readLedger(read(key('not-tracking'))),
     };
-    if (flag(profile.schedule_reminder_enabled, true)) void run('schedule', () => schedule(base, profile));
-    if (flag(profile.goal_pacing_alert_enabled, true)) void run('pacing', () => pacing(base));
+    if (profileFlag(profile.schedule_reminder_enabled, true)) void run('schedule', () => schedule(base, profile));
+    if (profileFlag(profile.goal_pacing_alert_enabled, true)) void run('pacing', () => pacing(base));
     if (r.nudgeAllowed) void run('not-tracking', () => notTracking(base));
   }
 

@@ -2,6 +2,7 @@
 // started and nothing is tracked, the goal falls behind pace, and nothing is
 // tracked inside work hours. Each answers due with the day, or why not.
 import { workWindowForDay } from '../kit/services/workWindow';
+import { parseStoredJson } from '../kit/services/storedJson';
 
 export const BOOT_GRACE_MS = 120_000;
 export const RECENTLY_STOPPED_MS = 600_000;
@@ -18,15 +19,7 @@ export interface NudgeLedger {
 }
 
 export function readLedger(value: unknown): NudgeLedger | null {
-  let v = value;
-  if (typeof v === 'string') {
-    try {
-      v = JSON.parse(v);
-    } catch {
-      return null;
-    }
-  }
-  const r = v as Partial<Record<keyof NudgeLedger, unknown>> | null;
+  const r = parseStoredJson(value) as Partial<Record<keyof NudgeLedger, unknown>> | null;
   if (!r || typeof r !== 'object' || typeof r.dateKey !== 'string' || typeof r.count !== 'number' || !Number.isFinite(r.count)) return null;
   const last = typeof r.lastSentAtMs === 'number' && Number.isFinite(r.lastSentAtMs) ? r.lastSentAtMs : null;
   return { dateKey: r.dateKey, count: Math.max(0, Math.floor(r.count)), lastSentAtMs: last };

@@ -7,6 +7,7 @@ import { dailySummaryDue, LAST_DAILY_SUMMARY_KEY, LAST_WEEKLY_REPORT_KEY, localD
 import { NotificationTemplates } from '../kit/notices/notificationTemplates';
 import { readStored, writeStored } from './safeStorage';
 import type { RuleRequest } from '../kit/notices/ruleRequest';
+import { profileFlag } from './profileFlag';
 
 export interface SummaryReading {
   tracking: boolean;
@@ -27,7 +28,6 @@ export interface SummaryRunnerDeps {
   warn?: (text: string, err: unknown) => void;
 }
 
-const flag = (v: unknown, fallback: boolean) => (v === undefined || v === null ? fallback : v === true || v === 1);
 
 export function createSummaryRunner(d: SummaryRunnerDeps) {
   let running = false;
@@ -39,7 +39,7 @@ export function createSummaryRunner(d: SummaryRunnerDeps) {
     const now = new Date(d.clock.now());
     const total = r.totalSeconds;
     const date = r.totalsDate || localDateKey(now);
-    if (!dailySummaryDue({ tracking: r.tracking, enabled: flag(r.profile.daily_summary_enabled, true), totalSeconds: total, date, lastSent: stored(LAST_DAILY_SUMMARY_KEY), now, schedule: r.profile.work_schedule })) return;
+    if (!dailySummaryDue({ tracking: r.tracking, enabled: profileFlag(r.profile.daily_summary_enabled, true), totalSeconds: total, date, lastSent: stored(LAST_DAILY_SUMMARY_KEY), now, schedule: r.profile.work_schedule })) return;
     const target = Math.round(r.goalHours * 3600);
     const sent = await d.send({
       ruleId: 'daily-summary', template: NotificationTemplates.DAILY_SUMMARY(totalLabel(total), Math.round((r.productiveSeconds / total) * 100), target > 0 ? Math.round((total / target) * 100) : null),
@@ -50,7 +50,7 @@ export function createSummaryRunner(d: SummaryRunnerDeps) {
 
   async function weekly() {
     const r = d.read();
-    if (r.tracking || !flag(r.profile.weekly_report_enabled, false)) return;
+    if (r.tracking || !profileFlag(r.profile.weekly_report_enabled, false)) return;
     const now = new Date(d.clock.now());
     const start = weekStart(now);
     const startKey = localDateKey(start);

@@ -27,11 +27,11 @@ import { createRuleSender } from './sendRule';
 import type { RuleRequest } from '../kit/notices/ruleRequest';
 import { createSummaryRunner } from './summaryRunner';
 import { widgetActionStep } from './widgetActions';
+import { profileFlag } from './profileFlag';
 
 export const CHECKIN_NOTE_REQUEST = 'candle:checkin-note-request';
 
 const isFrontmost = () => typeof document !== 'undefined' && document.visibilityState === 'visible' && document.hasFocus();
-const flag = (v: unknown, fallback: boolean) => (v === undefined || v === null ? fallback : v === true || v === 1);
 
 function storageWithKeys() {
   const s = window.localStorage;
@@ -73,7 +73,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     const send = (req: RuleRequest) => sender.sendRuleNotification(req, ctx());
     /** The idle, break-over and goal rules go to the widget first while the coach is on and the popup is behind. */
     const coachAware = (own: RuleRequest['surfacePolicy']): RuleRequest['surfacePolicy'] =>
-      flag(live.current.currentUser?.widget_coach_enabled, true) && !isFrontmost() ? 'widget-first' : own;
+      profileFlag(live.current.currentUser?.widget_coach_enabled, true) && !isFrontmost() ? 'widget-first' : own;
     const checkins = createCheckinRunner({
       clock: systemClock,
       storage: storageWithKeys(),
@@ -189,7 +189,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     if (status !== 'idle' || onBreak(t)) return;
     const idleSeconds = Math.max(t.idleThresholdSeconds, Math.floor((Date.now() - t.idleAnchorTime) / 1000));
     void core.send({
-      ruleId: 'idle-threshold', template: NotificationTemplates.IDLE_THRESHOLD_HIT(idleSeconds), enabled: flag(live.current.currentUser?.idle_reminder_enabled, true),
+      ruleId: 'idle-threshold', template: NotificationTemplates.IDLE_THRESHOLD_HIT(idleSeconds), enabled: profileFlag(live.current.currentUser?.idle_reminder_enabled, true),
       throttleKey: 'idle-threshold', urgency: 'interruptive', surfacePolicy: core.coachAware('desktop-first'),
       widget: core.idleLine(),
     });
@@ -197,7 +197,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
 
   // Extended idle: 15 and 30 minutes, checked at once and every 30 s while idle or away; the
   // reminder switched off or a break begun stops the checks and clears both notices.
-  const idleReminderOn = flag(currentUser?.idle_reminder_enabled, true);
+  const idleReminderOn = profileFlag(currentUser?.idle_reminder_enabled, true);
   const onBreakNow = Boolean(onBreak(tracking));
   useEffect(() => {
     if (!active || !tracking.isTracking || !idleReminderOn || onBreakNow || (status !== 'idle' && status !== 'away')) {
@@ -232,7 +232,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     breakState.current = r.state;
     if (r.dueMinutes === null) return;
     void core.send({
-      ruleId: 'break-interval', template: NotificationTemplates.BREAK_REMINDER(r.dueMinutes), enabled: flag(live.current.currentUser?.break_reminder_enabled, false),
+      ruleId: 'break-interval', template: NotificationTemplates.BREAK_REMINDER(r.dueMinutes), enabled: profileFlag(live.current.currentUser?.break_reminder_enabled, false),
       throttleKey: `break-interval:${entryId}:${r.dueMinutes}`, throttleIntervalMs: 60_000, surfacePolicy: 'prefer-in-app-when-frontmost',
     });
   }, [active, sessionSeconds, entryId, core]);
@@ -262,13 +262,13 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
     for (const m of r.due) {
       const target = r.state.target;
       if (m === 'goal-halfway') {
-        void core.send({ ruleId: m, template: NotificationTemplates.DAILY_GOAL_50_PERCENT(), enabled: flag(profile.goal_milestone_notifications_enabled, false), throttleKey: `goal-halfway:${r.state.date}`,
+        void core.send({ ruleId: m, template: NotificationTemplates.DAILY_GOAL_50_PERCENT(), enabled: profileFlag(profile.goal_milestone_notifications_enabled, false), throttleKey: `goal-halfway:${r.state.date}`,
           surfacePolicy: core.coachAware('prefer-in-app-when-frontmost'), widget: { priority: 'coach', text: momentText('goal-halfway', {}, nextLineVariant('goal-halfway')), ttlMs: 8_000 } });
       } else if (m === 'goal-achieved') {
-        void core.send({ ruleId: m, template: NotificationTemplates.DAILY_GOAL_ACHIEVED(), enabled: flag(profile.goal_completion_notification_enabled, true), throttleKey: `goal-achieved:${r.state.date}`,
+        void core.send({ ruleId: m, template: NotificationTemplates.DAILY_GOAL_ACHIEVED(), enabled: profileFlag(profile.goal_completion_notification_enabled, true), throttleKey: `goal-achieved:${r.state.date}`,
           surfacePolicy: core.coachAware('desktop-first'), widget: { priority: 'coach', text: momentText('goal-reached', { totalLabel: goalLabel(total) }, nextLineVariant('goal-reached')), ttlMs: 8_000 } });
       } else {
-        void core.send({ ruleId: m, template: NotificationTemplates.DAILY_GOAL_EXCEEDED(Math.round((total / target - 1) * 100)), enabled: flag(profile.goal_milestone_notifications_enabled, false),
+        void core.send({ ruleId: m, template: NotificationTemplates.DAILY_GOAL_EXCEEDED(Math.round((total / target - 1) * 100)), enabled: profileFlag(profile.goal_milestone_notifications_enabled, false),
           throttleKey: `goal-exceeded:${r.state.date}`, surfacePolicy: core.coachAware('desktop-first'), widget: { priority: 'coach', text: momentText('goal-exceeded', {}, nextLineVariant('goal-exceeded')), ttlMs: 8_000 } });
       }
     }
@@ -281,7 +281,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
       const d = (e as CustomEvent).detail as { type?: string; workDurationMinutes?: number; templateId?: string; blockNumber?: number; totalSessionSeconds?: number } | null;
       const t = live.current.tracking;
       const key = `${d?.templateId}:${d?.blockNumber}:${d?.totalSessionSeconds}`;
-      const focusOn = flag(live.current.currentUser?.focus_notifications_enabled, false);
+      const focusOn = profileFlag(live.current.currentUser?.focus_notifications_enabled, false);
       if (d?.type === 'session-start') {
         const minutes = Math.max(1, Math.round(Number(d.workDurationMinutes) || Number(live.current.currentUser?.focus_duration_minutes) || 25));
         void core.send({ ruleId: 'focus-session-start', template: NotificationTemplates.FOCUS_SESSION_START(minutes), enabled: focusOn, throttleKey: `focus-session-start:${key}`, throttleIntervalMs: 1_000, surfacePolicy: 'prefer-in-app-when-frontmost' });
@@ -295,7 +295,7 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
       const lineId = newMessageId(Date.now());
       core.breakOver.remember(lineId);
       void core.send({
-        ruleId: 'break-ending', template: NotificationTemplates.BREAK_ENDING(), enabled: flag(live.current.currentUser?.break_over_notification_enabled, true),
+        ruleId: 'break-ending', template: NotificationTemplates.BREAK_ENDING(), enabled: profileFlag(live.current.currentUser?.break_over_notification_enabled, true),
         throttleKey: `break-ending:${key}`, throttleIntervalMs: 1_000, urgency: 'interruptive', surfacePolicy: core.coachAware('desktop-first'),
         widget: core.ownLine({
           id: lineId, priority: 'coach', text: momentText('break-over', { project: shortProject(t.activeProject?.name) }, nextLineVariant('break-over')),
@@ -319,8 +319,8 @@ export function useNotificationOrchestrator({ active }: { active: boolean }) {
 
   // The coach lines: an hour of focus, a break started, a break almost over.
   useCoachMoments({
-    active: active && inShell, sendRuleNotification: core.send, variant: nextLineVariant, coachOn: flag(currentUser?.widget_coach_enabled, true),
-    notificationsOn: flag(currentUser?.notifications_enabled, true), userId, tracking, onBreak: onBreakNow, isFrontmost,
+    active: active && inShell, sendRuleNotification: core.send, variant: nextLineVariant, coachOn: profileFlag(currentUser?.widget_coach_enabled, true),
+    notificationsOn: profileFlag(currentUser?.notifications_enabled, true), userId, tracking, onBreak: onBreakNow, isFrontmost,
   });
 
   // The smart reminders of the work schedule, every minute, while the tracking screen shows

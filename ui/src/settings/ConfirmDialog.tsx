@@ -1,7 +1,7 @@
 // The settings' confirmation: cancel first in focus, the action after closing.
 import { useEffect, useRef, useState } from 'react';
 import { Icon } from '../kit/components/icons';
-import { prefersReducedMotion } from '../kit/data/dashboardFormat';
+import { prefersReducedMotion } from '../kit/services/motion';
 
 export interface ConfirmRequest {
   title: string;

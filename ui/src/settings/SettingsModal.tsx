@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { Briefcase, CircleHelp, Flame, Settings, UserRound } from 'lucide-react';
 import { Icon } from '../kit/components/icons';
-import { prefersReducedMotion } from '../kit/data/dashboardFormat';
+import { prefersReducedMotion } from '../kit/services/motion';
 import { ConfirmDialog, type ConfirmRequest } from './ConfirmDialog';
 import { footerCaption, resolveSettingsTab, SETTINGS_TABS, tabForKey, type SettingsTabId } from './model/tabs';
 import { useSettingsModel, type SettingsModel } from './useSettingsModel';

@@ -9,6 +9,7 @@ import { invoke, isInsideShell } from '../kit/shell';
 import { buildUpdateRequest, exposedLoading, loadProfileFor, MISMATCH_TEXT, mismatchRetryDelay, refreshExpectation, type UserProfile } from '../kit/data/profileLoad';
 import { cloudClient } from '../cloud/cloudClient';
 import { UserContext } from '../kit/data/userContext';
+import { errorMessage } from '../kit/services/errorMessage';
 
 export type { UserProfile } from '../kit/data/profileLoad';
 export { useUser, type UserContextValue } from '../kit/data/userContext';
@@ -26,7 +27,6 @@ export const UserApi = {
 };
 
 const sleep = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
-const messageOf = (err: unknown) => (err instanceof Error ? err.message : String(err));
 const CROSS_WINDOW_REFRESH_MS = 250;
 
 /** The signed-in account of the hosted client's current session, or null (none, or unreadable). */
@@ -108,7 +108,7 @@ export function UserProvider({ children }: { children: ReactNode }) {
         setCurrentUser(user ?? null);
       } catch (err) {
         console.error('Failed to refresh user:', err);
-        setError(messageOf(err));
+        setError(errorMessage(err));
         setCurrentUser(null);
       }
     },
@@ -122,7 +122,7 @@ export function UserProvider({ children }: { children: ReactNode }) {
       return user;
     } catch (err) {
       console.error('Failed to create user:', err);
-      setError(messageOf(err));
+      setError(errorMessage(err));
       throw err;
     }
   }, []);
@@ -140,7 +140,7 @@ export function UserProvider({ children }: { children: ReactNode }) {
         return afterWrite(id, await UserApi.updateUser(id, buildUpdateRequest(patch)));
       } catch (err) {
         console.error('Failed to update user:', err);
-        setError(messageOf(err));
+        setError(errorMessage(err));
         throw err;
       }
     },
@@ -153,7 +153,7 @@ export function UserProvider({ children }: { children: ReactNode }) {
         return afterWrite(id, await UserApi.completeOnboarding(id, step));
       } catch (err) {
         console.error('Failed to complete onboarding:', err);
-        setError(messageOf(err));
+        setError(errorMessage(err));
         throw err;
       }
     },

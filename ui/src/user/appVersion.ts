@@ -1,5 +1,6 @@
 // The running version, time rounding by the profile's rule and project earnings.
 import { invoke, isInsideShell } from '../kit/shell';
+import { nonNegative } from '../kit/services/finite';
 
 export const FALLBACK_VERSION = '0.4.1';
 let version: Promise<string> | null = null;
@@ -35,12 +36,11 @@ export interface EntryTotals {
   total: number;
 }
 
-const part = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? Math.max(0, v) : 0);
 
 export function entryTotals(e: { productive_time?: unknown; idle_time?: unknown; break_time?: unknown }): EntryTotals {
-  const productive = part(e.productive_time);
-  const idle = part(e.idle_time);
-  const breakTime = part(e.break_time);
+  const productive = nonNegative(e.productive_time);
+  const idle = nonNegative(e.idle_time);
+  const breakTime = nonNegative(e.break_time);
   return { productive, idle, breakTime, total: productive + idle + breakTime };
 }
 

@@ -275,6 +275,23 @@ describe('focus and productivity', () => {
   });
 });
 
+describe('the analytics foot', () => {
+  for (const route of ['analytics', 'rhythm']) {
+    test(`the ${route} page says where its figures come from and leads on to the reports`, async () => {
+      const { context, page, errors } = await openPage(route);
+      try {
+        const foot = page.locator('.nl-page-foot');
+        await foot.getByText('Built from your own activity, on your device.').waitFor();
+        await foot.getByRole('button', { name: 'Explore time, projects & sessions' }).click();
+        await page.locator('.nl-reports').waitFor();
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
 describe('your rhythm', () => {
   test('Share waits for the seventh tracked day', async () => {
     const { context, page } = await openPage('rhythm', { days: 4, segments: 2, holdDays: 0 });

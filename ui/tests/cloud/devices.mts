@@ -150,6 +150,14 @@ export async function syncedState(device: Device): Promise<Record<string, Row[]>
   return out;
 }
 
+/** A finished entry of the project made through the commands, `minutes` long from `start`; answers its id. */
+export async function finishedEntry(device: Device, projectId: string, start: string, minutes: number) {
+  const entry = await device.call<{ id: string }>('create_time_entry_local', { projectId, startTime: start });
+  const end = new Date(Date.parse(start) + minutes * 60_000).toISOString();
+  await device.call('checkpoint_tracking_local', { id: entry.id, duration: minutes * 60, productiveTime: minutes * 60, endTime: end, isActive: false });
+  return entry.id;
+}
+
 /**
  * `count` finished entries of the project, written straight into the store (its
  * triggers queue one upload each), one minute apart from 2026-11-01 08:00 UTC;

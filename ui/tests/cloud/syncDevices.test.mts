@@ -7,7 +7,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import type { Row } from '../../src/sync/syncTypes';
-import { cloudAccount, startDevice, syncedState, type Device } from './devices';
+import { cloudAccount, finishedEntry, startDevice, syncedState, type Device } from './devices';
 
 let a: Device;
 let b: Device;
@@ -34,12 +34,6 @@ async function round(device: Device) {
 }
 
 /** A finished entry of the project, `minutes` long, from `start`. */
-async function finishedEntry(device: Device, projectId: string, start: string, minutes: number) {
-  const entry = await device.call<{ id: string }>('create_time_entry_local', { projectId, startTime: start });
-  const end = new Date(Date.parse(start) + minutes * 60_000).toISOString();
-  await device.call('checkpoint_tracking_local', { id: entry.id, duration: minutes * 60, productiveTime: minutes * 60, endTime: end, isActive: false });
-  return entry.id;
-}
 
 const projectNames = async (device: Device) =>
   (await device.call<{ id: string; name: string }[]>('get_projects_local')).filter((p) => p.name !== 'Personal Projects').map((p) => p.name).sort();

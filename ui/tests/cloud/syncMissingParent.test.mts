@@ -5,7 +5,7 @@
 // those pulls is there from the first one. Once the project does come, B's entry takes it.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { cloudAccount, startDevice, type Device } from './devices';
+import { cloudAccount, finishedEntry, startDevice, type Device } from './devices';
 
 // As many pulls as an upload has tries (src/commands/sync/pull_waits.h).
 const PULLS_BEFORE_SETTLING = 10;
@@ -29,13 +29,6 @@ afterEach(async () => {
   await b?.close();
   if (runs) await cloud().test('POST', '/check', { table: 'projects', enabled: false }).catch(() => undefined);
 });
-
-async function finishedEntry(device: Device, projectId: string, start: string, minutes: number) {
-  const entry = await device.call<{ id: string }>('create_time_entry_local', { projectId, startTime: start });
-  const end = new Date(Date.parse(start) + minutes * 60_000).toISOString();
-  await device.call('checkpoint_tracking_local', { id: entry.id, duration: minutes * 60, productiveTime: minutes * 60, endTime: end, isActive: false });
-  return entry.id;
-}
 
 const entryOn = (d: Device, id: string) =>
   d.sql<{ project_id: string | null; duration: number }>(`SELECT project_id, duration FROM time_entries WHERE id = '${id}'`)[0] ?? null;

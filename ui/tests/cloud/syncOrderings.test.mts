@@ -8,7 +8,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import type { PageQuery, SyncCloud } from '../../src/sync/cloudRows';
 import { CLOUD_PULL_TABLES } from '../../src/sync/syncPull';
-import { cloudAccount, startDevice, syncedState, type Device } from './devices';
+import { cloudAccount, finishedEntry, startDevice, syncedState, type Device } from './devices';
 
 let a: Device;
 let b: Device;
@@ -73,12 +73,6 @@ async function round(device: Device) {
 }
 
 /** A finished entry of the project, `minutes` long. */
-async function finishedEntry(device: Device, projectId: string, start: string, minutes: number) {
-  const entry = await device.call<{ id: string }>('create_time_entry_local', { projectId, startTime: start });
-  const end = new Date(Date.parse(start) + minutes * 60_000).toISOString();
-  await device.call('checkpoint_tracking_local', { id: entry.id, duration: minutes * 60, productiveTime: minutes * 60, endTime: end, isActive: false });
-  return entry.id;
-}
 
 const setDuration = (device: Device, id: string, seconds: number) =>
   device.call('update_time_entry_local', { id, duration: seconds, productiveTime: seconds });

@@ -7,7 +7,7 @@ import { projectTone } from '../../kit/timeline/tones';
 import { formatMinutesRange } from '../../kit/services/timeFormat';
 import type { PlanItem } from '../calendarModel';
 import type { PlanApi } from './planApi';
-import { messageOf } from './planApi';
+import { errorMessage } from '../../kit/services/errorMessage';
 import { fillShare, type CoverFacts } from './planCovers';
 import type { Range } from './planRange';
 
@@ -60,7 +60,7 @@ export function PlanBlockCard({ item, range, box, lane, lanes, plan, facts, acti
       await plan.toggleDone(item);
       await plan.refresh();
     } catch (err) {
-      plan.say(`The task could not be saved: ${messageOf(err)}`);
+      plan.say(`The task could not be saved: ${errorMessage(err)}`);
     }
   };
   const lines = Math.max(0, Math.floor((box.height - 50) / 20));

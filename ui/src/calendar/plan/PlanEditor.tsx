@@ -7,7 +7,8 @@ import { deleteTask, scheduleTask, TASK_STATUSES, updateTask, type TaskStatus } 
 import { formatMinutesRange } from '../../kit/services/timeFormat';
 import { ProjectSelect } from '../ProjectSelect';
 import { TaskNameField } from '../tasks/TaskNameField';
-import { messageOf, type PlanApi } from './planApi';
+import type { PlanApi } from './planApi';
+import { errorMessage } from '../../kit/services/errorMessage';
 import { fitPlanRange, itemsOfDay, rangeOf, timeTextAt, type FitKind, type Range, type TimeBarEdge } from './planRange';
 import { TimeBar } from './TimeBar';
 import { usePendingFocus } from '../usePendingFocus';
@@ -93,7 +94,7 @@ export function PlanEditor({ plan }: { plan: PlanApi }) {
       await write();
       await plan.refresh();
     } catch (err) {
-      plan.say(`${failure}: ${messageOf(err)}`);
+      plan.say(`${failure}: ${errorMessage(err)}`);
     } finally {
       setBusy(false);
     }

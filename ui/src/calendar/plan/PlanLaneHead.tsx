@@ -7,8 +7,9 @@ import { Tooltip } from '../../kit/controls/Tooltip';
 import { formatMinutesShort } from '../../kit/data/ranges';
 import { clockMinutesOfDay } from '../../kit/services/clockMinutes';
 import type { Frame } from '../grid/gridLayout';
-import { messageOf, type PlanApi } from './planApi';
+import type { PlanApi } from './planApi';
 import { itemsOfDay, plannedMinutesOfDay, quickAddSlot, rangeOf, timeTextAt } from './planRange';
+import { errorMessage } from '../../kit/services/errorMessage';
 
 export interface PlanLaneHeadProps {
   date: string;
@@ -34,7 +35,7 @@ export function PlanLaneHead({ date, today, frame, plan, tracked }: PlanLaneHead
       const r = head.current ? (visibleRect(head.current) ?? head.current.getBoundingClientRect()) : null;
       if (r) plan.setEditor({ blockId: id, anchor: { left: r.left, top: r.top, right: r.right, bottom: r.bottom }, focusTitle: true, date });
     } catch (err) {
-      plan.say(`The task could not be saved: ${messageOf(err)}`);
+      plan.say(`The task could not be saved: ${errorMessage(err)}`);
     } finally {
       setAdding(false);
     }

@@ -8,10 +8,11 @@ import { formatMinutesRange } from '../../kit/services/timeFormat';
 import { visibleRect } from '../../kit/controls/Float';
 import { minGapMs, placeSpan, pxPerMinute, type Frame } from '../grid/gridLayout';
 import type { PlanItem } from '../calendarModel';
-import { messageOf, type PlanApi } from './planApi';
+import type { PlanApi } from './planApi';
 import { PlanBlockCard } from './PlanBlockCard';
 import { DRAG_THRESHOLD_PX, dragRange, drawRange, fitPlanRange, itemsOfDay, nearest, rangeOf, timeTextAt, type FitKind, type Range } from './planRange';
 import { coverFacts, type Cover } from './planCovers';
+import { errorMessage } from '../../kit/services/errorMessage';
 
 export const TASK_DRAG_TYPE = 'application/x-vantory-task';
 
@@ -132,7 +133,7 @@ export function PlanLayer({ date, frame, plan, covers }: PlanLayerProps) {
       await plan.refresh();
       openEditor(id, true, layer.current?.querySelector('.plan-provisional'));
     } catch (err) {
-      plan.say(`The task could not be saved: ${messageOf(err)}`);
+      plan.say(`The task could not be saved: ${errorMessage(err)}`);
     } finally {
       setSaving(null);
     }
@@ -152,7 +153,7 @@ export function PlanLayer({ date, frame, plan, covers }: PlanLayerProps) {
         next.delete(item.id);
         return next;
       });
-      plan.say(`The block could not be moved: ${messageOf(err)}`);
+      plan.say(`The block could not be moved: ${errorMessage(err)}`);
     }
   };
 
@@ -193,7 +194,7 @@ export function PlanLayer({ date, frame, plan, covers }: PlanLayerProps) {
       await plan.dropTask(id, date, timeTextAt(date, fitted.startMinute), timeTextAt(date, fitted.endMinute));
       await plan.refresh();
     } catch (err) {
-      plan.say(`The task could not be planned: ${messageOf(err)}`);
+      plan.say(`The task could not be planned: ${errorMessage(err)}`);
     }
   };
 

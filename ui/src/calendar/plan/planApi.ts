@@ -64,5 +64,3 @@ export function planWrites(defaultProjectId: () => string | null, tasks: () => r
     },
   };
 }
-
-export const messageOf = (err: unknown) => (err instanceof Error ? err.message : String(err));

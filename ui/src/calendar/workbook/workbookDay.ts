@@ -6,6 +6,7 @@
 import type { AppEntry, TimeEntry } from '../../kit/data/records';
 import type { WorkbookNote } from '../../kit/data/workbookNotes';
 import { formatDateKey } from '../../kit/services/timeFormat';
+import { nonNegative } from '../../kit/services/finite';
 
 export const MIN_GAP_SECONDS = 60;
 export const TOP_APPS = 3;
@@ -51,7 +52,6 @@ export interface LiveSession {
   startTime: string;
 }
 
-const pos = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? Math.max(0, v) : 0);
 const UUID_HEAD = /^[0-9a-f]{8}-[0-9a-f]{4}-/i;
 
 export function entryDay(e: Pick<TimeEntry, 'date_local' | 'start_time'>): string {
@@ -61,9 +61,9 @@ export function entryDay(e: Pick<TimeEntry, 'date_local' | 'start_time'>): strin
 }
 
 function entrySeconds(e: TimeEntry): number {
-  const sum = pos(e.productive_time) + pos(e.idle_time) + pos(e.break_time);
+  const sum = nonNegative(e.productive_time) + nonNegative(e.idle_time) + nonNegative(e.break_time);
   if (sum > 0) return sum;
-  if (pos(e.duration) > 0) return pos(e.duration);
+  if (nonNegative(e.duration) > 0) return nonNegative(e.duration);
   const span = e.end_time ? Math.floor((Date.parse(e.end_time) - Date.parse(e.start_time)) / 1000) : 0;
   return Number.isFinite(span) && span > 0 ? span : 0;
 }
@@ -72,8 +72,8 @@ export function topAppsOfEntry(entryId: string, apps: readonly AppEntry[]): TopA
   const byName = new Map<string, TopApp>();
   for (const a of apps) {
     if (a.time_entry_id !== entryId) continue;
-    const sum = pos(a.productive_time) + pos(a.idle_time) + pos(a.break_time);
-    const seconds = sum > 0 ? sum : pos(a.duration);
+    const sum = nonNegative(a.productive_time) + nonNegative(a.idle_time) + nonNegative(a.break_time);
+    const seconds = sum > 0 ? sum : nonNegative(a.duration);
     const got = byName.get(a.app_name) ?? { name: a.app_name, iconKey: null, seconds: 0 };
     got.seconds += seconds;
     if (!got.iconKey && a.icon_key) got.iconKey = a.icon_key;
@@ -116,9 +116,9 @@ export function buildWorkbookDay(
       startMs,
       endMs: Number.isFinite(endParsed) ? endParsed : startMs + seconds * 1000,
       durationSeconds: seconds,
-      productiveSeconds: pos(e.productive_time),
-      idleSeconds: pos(e.idle_time),
-      breakSeconds: pos(e.break_time),
+      productiveSeconds: nonNegative(e.productive_time),
+      idleSeconds: nonNegative(e.idle_time),
+      breakSeconds: nonNegative(e.break_time),
       topApps: topAppsOfEntry(e.id, apps),
       notes: [],
       isLive: false,

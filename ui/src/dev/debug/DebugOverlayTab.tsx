@@ -16,6 +16,7 @@ import { NotificationsPanel } from './NotificationsPanel';
 import { SyncPanel } from './SyncPanel';
 import { WithGlyph, type GlyphName } from './devGlyphs';
 import { TabStrip } from './TabStrip';
+import { errorMessage } from '../../kit/services/errorMessage';
 
 const SPEEDS = [1, 5, 100];
 const TABS = ['Tracking', 'Notifications', 'Database', 'Sync'] as const;
@@ -117,7 +118,7 @@ function DatabasePanel({ everyMs }: { everyMs: number | null }) {
       await clearRefreshToken();
       setOutcome({ ok: true, title: 'Unlinked', message: 'Device unlinked from cloud account. Restart to re-run auth.' });
     } catch (err) {
-      setOutcome({ ok: false, title: 'Unlink Failed', message: err instanceof Error ? err.message : String(err) });
+      setOutcome({ ok: false, title: 'Unlink Failed', message: errorMessage(err) });
     } finally {
       setBusy(false);
     }

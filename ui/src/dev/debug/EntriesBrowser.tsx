@@ -9,6 +9,7 @@ import { CLOUD_DISABLED, NOT_SIGNED_IN, readCloudEntries } from './cloudEntries'
 import { entryRow, unsyncedCount, type EntryLike } from './entryRows';
 import { TabStrip } from './TabStrip';
 import { Glyph, WithGlyph, type GlyphName } from './devGlyphs';
+import { errorMessage } from '../../kit/services/errorMessage';
 
 const SOURCES = ['Local', 'Cloud'] as const;
 type Source = (typeof SOURCES)[number];
@@ -45,7 +46,7 @@ function useEntries(source: Source, everyMs: number | null) {
           cloud = { entries: await readCloudEntries(cloudClient, accountId, Date.now()), error: null };
         } catch (err) {
           console.error('[DEBUG_OVERLAY] cloud entries:', err);
-          cloud = { entries: null, error: err instanceof Error ? err.message : String(err) };
+          cloud = { entries: null, error: errorMessage(err) };
         }
       }
     }

@@ -9,6 +9,7 @@ import { getSyncDiagnostics, syncNow, type SyncDiagnostics } from '../../sync';
 import { Facts } from './Facts';
 import { relayedSyncAccess, type SyncAccess } from './syncRelay';
 import { canRunSync, SYNC_REASON, syncCycleMessage, syncModeText, syncStatusRows } from './syncStatus';
+import { errorMessage } from '../../kit/services/errorMessage';
 
 const localAccess: SyncAccess = {
   diagnostics: getSyncDiagnostics,
@@ -23,7 +24,6 @@ function windowAccess(): SyncAccess {
   return relayedSyncAccess({ listenFrom, emitTo }, () => crypto.randomUUID());
 }
 
-const messageOf = (err: unknown) => (err instanceof Error ? err.message : String(err));
 
 export function SyncPanel({ everyMs, access: given }: { everyMs: number | null; access?: SyncAccess }) {
   const [access] = useState(() => given ?? windowAccess());
@@ -66,7 +66,7 @@ export function SyncPanel({ everyMs, access: given }: { everyMs: number | null; 
       }
       void getNotificationManager().showSimple('Sync Complete', text, 'success');
     } catch (err) {
-      const text = messageOf(err);
+      const text = errorMessage(err);
       if (live.current) setMessage(text);
       void getNotificationManager().showSimple('Sync Failed', text, 'error');
     } finally {

@@ -4,6 +4,7 @@
 // The tab asks by event; main answers with the diagnostics and the pull's summary.
 import type { EventHandler, SenderRule, Unlisten } from '../../kit/shell';
 import type { CloudPullSummary, SyncDiagnostics } from '../../sync';
+import { errorMessage } from '../../kit/services/errorMessage';
 
 export const SYNC_REQUEST_EVENT = 'debug:sync-request';
 export const SYNC_ANSWER_EVENT = 'debug:sync-answer';
@@ -41,7 +42,7 @@ export function serveSyncRequests(
         const diagnostics = await deps.getSyncDiagnostics();
         return request.kind === 'sync' ? { id: request.id, ok: true, diagnostics, summary } : { id: request.id, ok: true, diagnostics };
       } catch (err) {
-        return { id: request.id, ok: false, error: err instanceof Error ? err.message : String(err) };
+        return { id: request.id, ok: false, error: errorMessage(err) };
       }
     })()
       .then((answer) => deps.emitTo(to, SYNC_ANSWER_EVENT, answer))

@@ -1,5 +1,6 @@
 // The candle: the body picture of its stage, the wick and the flame. Decorative.
 import { memo, useEffect, useRef } from 'react';
+import { prefersReducedMotion } from '../services/motion';
 import { candleGeometry, type CandleTuning } from './candleArt';
 import { useCandleTuning } from './candleTuningContext';
 import { useCandleStepClock, type CandleStepClock } from './candleStep';
@@ -15,8 +16,6 @@ export interface CandleProps {
   tuning?: CandleTuning;
   className?: string;
 }
-
-const reducedMotion = () => typeof window !== 'undefined' && (window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false);
 
 /**
  * A picture drawn once at its shown size: turning a raster each step is cheap,
@@ -46,7 +45,7 @@ const WICK_POSE = '--candle-wick-pose';
 function useSway(animate: boolean, box: React.RefObject<HTMLSpanElement | null>, shape: string, clock: CandleStepClock) {
   useEffect(() => {
     const el = box.current;
-    if (!animate || !el || reducedMotion()) return;
+    if (!animate || !el || prefersReducedMotion()) return;
     const flame = el.querySelector<HTMLImageElement>('.candle__flame');
     const wicks = [...el.querySelectorAll<HTMLImageElement>('.candle__wick')];
     const moving = [flame, ...wicks].filter((x): x is HTMLImageElement => x !== null);

@@ -5,12 +5,11 @@ import { appDisplayName, appIdFromName, knownAppMark } from '../services/knownAp
 import { useCachedQuery } from '../data/cache';
 import { iconsDirLoader } from '../data/loaders';
 import { useViewer } from '../data/hooks';
-
-export const ICON_SCHEME_ROOT = 'vantory-icon://localhost/';
+import { iconFileAddress } from '../services/iconAddress';
 
 export function iconAddress(iconKey: string | null | undefined, iconsDir: string | null | undefined): string | null {
   if (!iconKey || !iconsDir) return null;
-  return `${ICON_SCHEME_ROOT}${encodeURIComponent(iconKey)}.png`;
+  return iconFileAddress(iconKey);
 }
 
 export interface AppIconProps {

@@ -1,7 +1,7 @@
 // The theme switch of the top bar, the palette and the settings dialog.
 import { useEffect, useState } from 'react';
 import { setThemePreference, type ThemePreference } from '../services/theme';
-import { prefersReducedMotion } from '../data/dashboardFormat';
+import { prefersReducedMotion } from '../services/motion';
 
 let switching: number | undefined;
 

@@ -30,6 +30,5 @@ export function formatRangeLabel(range: { start: string; end: string }): string 
   return range.start === range.end ? monthDay(range.start) : `${monthDay(range.start)} – ${monthDay(range.end)}`;
 }
 
-export function prefersReducedMotion(): boolean {
-  return typeof window !== 'undefined' && typeof window.matchMedia === 'function' && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
-}
+// The motion question lives with the kit's services; the dashboard shell's modules ask it here.
+export { prefersReducedMotion } from '../services/motion';

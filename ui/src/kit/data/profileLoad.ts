@@ -1,6 +1,7 @@
 // Loading the active local profile for the signed-in account, with bounded
 // retries: the profile may lag the account for a moment after a link, and its
 // database may be reopening (a read then throws).
+import { errorMessage } from '../services/errorMessage';
 
 export type UserProfile = Record<string, unknown> & {
   id: string;
@@ -18,7 +19,6 @@ export const MISMATCH_RETRY_DELAYS_MS = [2_000, 5_000] as const;
 
 export type LoadResult = { user: UserProfile | null } | { error: string };
 
-const messageOf = (err: unknown) => (err instanceof Error ? err.message : String(err));
 
 /**
  *   attempt 1..4: read; the expected account's profile ends it; a miss or a
@@ -43,7 +43,7 @@ export async function loadProfileFor(read: () => Promise<UserProfile | null>, ex
     }
     return { user: user ?? null };
   } catch (err) {
-    return { error: messageOf(err) };
+    return { error: errorMessage(err) };
   }
 }
 

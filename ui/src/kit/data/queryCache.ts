@@ -9,6 +9,7 @@
 // At most 40 idle entries (no reader, no load running) stay; older idle ones go
 // first. Concurrent reloads collapse into the running load plus one more.
 import type { DataKind } from '../services/dataChanged';
+import { errorMessage } from '../services/errorMessage';
 
 export interface Snapshot<T = unknown> {
   data: T | undefined;
@@ -49,7 +50,6 @@ export interface CacheEnvironment {
 
 export const MAX_IDLE_ENTRIES = 40;
 
-const messageOf = (err: unknown) => (err instanceof Error ? err.message : String(err));
 
 export class QueryCache {
   private readonly entries = new Map<string, Entry>();
@@ -132,7 +132,7 @@ export class QueryCache {
         return data;
       } catch (err) {
         // The previous data stays beside the error.
-        this.publish(e, { loading: false, error: messageOf(err) });
+        this.publish(e, { loading: false, error: errorMessage(err) });
         throw err;
       } finally {
         e.inFlight = null;

@@ -7,6 +7,7 @@ import { formatClock24, formatDateKey } from '../services/timeFormat';
 import type { SessionAppFold, UsageRow, TimeEntry } from './records';
 import { UNASSIGNED_ID } from './viewModels';
 import type { LiveEntrySnapshot, SessionApp, SessionRecord, SessionSegment, SegmentType } from './sessionRecord';
+import { nonNegative } from '../services/finite';
 
 export { UNASSIGNED_ID };
 
@@ -40,7 +41,6 @@ export interface SessionTotals {
 // its end still cuts them.
 const CHANGE_MARGIN_S = 6 * 3600;
 
-const nonNegative = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? Math.max(0, v) : 0);
 
 /** Seconds of one entry; an open entry grows to the time elapsed since its start. */
 export function sessionTotals(entry: TimeEntry, nowMs: number): SessionTotals {

@@ -1,6 +1,7 @@
 // View models of projects and clients, with the window's caches of both and
 // the billing preference that the summaries read.
 import { formatDateKey } from '../services/timeFormat';
+import { finiteOr } from '../services/finite';
 
 export interface ProjectView {
   id: string;
@@ -63,7 +64,6 @@ export const UNASSIGNED_PROJECT: ProjectView = Object.freeze({
 
 type Row = Record<string, unknown>;
 const text = (v: unknown) => (typeof v === 'string' ? v : '');
-const num = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
 function dateKeyOf(value: unknown): string | null {
   if (typeof value !== 'string' || !value) return null;
@@ -88,7 +88,7 @@ let billing = { billIdle: true };
 
 export function toClientView(row: Row): ClientView {
   const archived = row.status === 'archived';
-  const rate = num(row.default_rate);
+  const rate = finiteOr(row.default_rate, 0);
   return {
     id: text(row.id),
     name: text(row.name),
@@ -115,8 +115,8 @@ export function toProjectView(row: Row, currency = 'USD'): ProjectView {
     color: text(row.color) || '#99958e',
     description: text(row.description),
     billing: billingKind,
-    rate: billingKind === 'hourly' ? num(row.rate) : 0,
-    fee: billingKind === 'fixed' ? num(row.rate) : 0,
+    rate: billingKind === 'hourly' ? finiteOr(row.rate, 0) : 0,
+    fee: billingKind === 'fixed' ? finiteOr(row.rate, 0) : 0,
     currency,
     status: status === 'active' || status === 'system' ? 'Active' : 'Archived',
     archived: dateKeyOf(row.archived_at),

@@ -5,6 +5,7 @@ import { invoke, isInsideShell } from '../shell';
 import { localData } from '../data/localData';
 import type { SessionRecord } from '../data/sessionRecord';
 import { projectById } from '../data/viewModels';
+import { errorMessage } from '../services/errorMessage';
 
 export const CSV_BOM = '\uFEFF';
 const HEADER = ['Date', 'Project', 'Session', 'Start', 'End', 'Tracked minutes', 'Active minutes', 'Idle minutes', 'Break minutes'];
@@ -58,6 +59,6 @@ export async function exportCsv(records: readonly SessionRecord[], fileName = 'v
     window.setTimeout(() => URL.revokeObjectURL(url), 1000);
     return { ok: true, path: null, rows: records.length };
   } catch (err) {
-    return { ok: false, cancelled: false, error: err instanceof Error ? err.message : String(err) };
+    return { ok: false, cancelled: false, error: errorMessage(err) };
   }
 }

@@ -4,6 +4,7 @@
 import { FROM_BACKEND, invoke, listenFrom, type CommandArgs, type InvokeArgs, type NotificationOutcome } from '../shell';
 import { detectPlatform, type Platform } from '../services/platform';
 import type { NotificationTemplate, NotificationType } from './notificationTemplates';
+import { errorMessage } from '../services/errorMessage';
 
 export { NotificationTemplates } from './notificationTemplates';
 export { decideNotificationDelivery, isWithinQuietHours, parseClockMinutes, applySoundPreference } from './delivery';
@@ -44,7 +45,6 @@ export interface NotificationLogEntry {
 type LogFields = Omit<NotificationLogEntry, 'id' | 'timestamp'>;
 
 const LOG_LIMIT = 60;
-const textOf = (err: unknown) => (err instanceof Error ? err.message : String(err));
 
 /** The fields of a logged backend event payload. */
 export function payloadFields(payload: unknown): Partial<NotificationLogEntry> {
@@ -104,7 +104,7 @@ export class NotificationManager {
       }
       made.catch((err: unknown) => {
         console.error('[NOTIFICATIONS] Failed to initialize listeners:', err);
-        this.pushLog({ type: 'error', source: 'system', status: 'failure', detail: `Listener init failed: ${textOf(err)}` });
+        this.pushLog({ type: 'error', source: 'system', status: 'failure', detail: `Listener init failed: ${errorMessage(err)}` });
       });
     }
   }
@@ -133,8 +133,8 @@ export class NotificationManager {
       return { success: reply.success, notificationId: id, error: reply.error };
     } catch (err) {
       console.error('[NOTIFICATIONS] Failed to show:', err);
-      this.pushLog({ type: 'error', source: 'frontend', status: 'failure', notificationId: config.id, detail: `show failed:${textOf(err)}` });
-      return { success: false, notificationId: config.id, error: textOf(err) };
+      this.pushLog({ type: 'error', source: 'frontend', status: 'failure', notificationId: config.id, detail: `show failed:${errorMessage(err)}` });
+      return { success: false, notificationId: config.id, error: errorMessage(err) };
     }
   }
 
@@ -148,8 +148,8 @@ export class NotificationManager {
       return { success: reply.success, notificationId: id, error: reply.error };
     } catch (err) {
       console.error('[NOTIFICATIONS] Failed to show simple:', err);
-      this.pushLog({ type: 'error', source: 'frontend', status: 'failure', detail: `showSimple failed:${textOf(err)}` });
-      return { success: false, notificationId: '', error: textOf(err) };
+      this.pushLog({ type: 'error', source: 'frontend', status: 'failure', detail: `showSimple failed:${errorMessage(err)}` });
+      return { success: false, notificationId: '', error: errorMessage(err) };
     }
   }
 
@@ -168,8 +168,8 @@ export class NotificationManager {
       return reply;
     } catch (err) {
       console.error(failLine, err);
-      this.pushLog({ type: 'error', source: 'frontend', status: 'failure', notificationId: id, detail: `${failDetail}${textOf(err)}` });
-      return { success: false, notificationId: id, error: textOf(err) };
+      this.pushLog({ type: 'error', source: 'frontend', status: 'failure', notificationId: id, detail: `${failDetail}${errorMessage(err)}` });
+      return { success: false, notificationId: id, error: errorMessage(err) };
     }
   }
 
@@ -200,7 +200,7 @@ export class NotificationManager {
       this.pushLog({ type: 'result', source: 'frontend', status: 'success', detail: 'clearAll ok' });
     } catch (err) {
       console.error('[NOTIFICATIONS] Failed to clear all:', err);
-      this.pushLog({ type: 'error', source: 'frontend', status: 'failure', detail: `clearAll failed:${textOf(err)}` });
+      this.pushLog({ type: 'error', source: 'frontend', status: 'failure', detail: `clearAll failed:${errorMessage(err)}` });
     }
   }
 

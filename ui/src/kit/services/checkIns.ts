@@ -1,8 +1,9 @@
 // Project check-ins: whether they are on and how often, the per-day schedule on
 // work seconds, the question, the record of asks per day, and matching answers
 // to their prompt.
-import { formatMinutes, type TimeFormat } from './timeFormat';
+import { formatTime, type TimeFormat } from './timeFormat';
 import { readStored, writeStored } from './webStorage';
+import { finiteOr } from './finite';
 
 export const DEFAULT_CHECKIN_INTERVAL_MINUTES = 15;
 export const MIN_CHECKIN_INTERVAL_MINUTES = 5;
@@ -74,8 +75,7 @@ export function parseCheckinState(value: unknown): CheckinState | null {
   if (typeof v.dateKey !== 'string' || !/^\d{4}-\d{2}-\d{2}$/.test(v.dateKey)) return null;
   if (typeof v.askedAtWorkSeconds !== 'number' || !Number.isFinite(v.askedAtWorkSeconds)) return null;
   if (typeof v.intervalSeconds !== 'number' || !Number.isFinite(v.intervalSeconds)) return null;
-  const num = (x: unknown) => (typeof x === 'number' && Number.isFinite(x) ? x : null);
-  return { dateKey: v.dateKey, askedAtWorkSeconds: Math.max(0, v.askedAtWorkSeconds), intervalSeconds: v.intervalSeconds, lastAskAtMs: num(v.lastAskAtMs), startedAtMs: num(v.startedAtMs) };
+  return { dateKey: v.dateKey, askedAtWorkSeconds: Math.max(0, v.askedAtWorkSeconds), intervalSeconds: v.intervalSeconds, lastAskAtMs: finiteOr(v.lastAskAtMs, null), startedAtMs: finiteOr(v.startedAtMs, null) };
 }
 
 export interface CheckinStep {
@@ -131,8 +131,7 @@ export function nextCheckinDue(state: CheckinState | null, step: CheckinStep): {
 }
 
 export function checkinQuestion(atMs: number, format: TimeFormat | string): string {
-  const d = new Date(atMs);
-  return `What did you do since ${formatMinutes(d.getHours() * 60 + d.getMinutes(), format)}?`;
+  return `What did you do since ${formatTime(atMs, format)}?`;
 }
 
 export type AskOutcome = 'asked' | 'noted' | 'skipped' | 'missed';

@@ -2,6 +2,7 @@
 // attributes the stylesheets key on, the native window theme, and the
 // hand-over between windows so a change in one repaints all of them.
 import { currentWindow, emit, isInsideShell, listen } from '../shell';
+import { prefersReducedMotion } from './motion';
 
 export type ThemePreference = 'auto' | 'light' | 'dark';
 export type ResolvedTheme = 'light' | 'dark';
@@ -57,10 +58,6 @@ function systemPrefersDark(): boolean {
 export function resolveTheme(preference: ThemePreference): ResolvedTheme {
   if (preference === 'light' || preference === 'dark') return preference;
   return autoLightOverride || !systemPrefersDark() ? 'light' : 'dark';
-}
-
-function prefersReducedMotion(): boolean {
-  return typeof window.matchMedia === 'function' && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
 }
 
 type ViewTransitionDocument = Document & { startViewTransition?: (update: () => void) => unknown };

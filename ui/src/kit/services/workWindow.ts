@@ -1,6 +1,7 @@
 // The work window of one day from the user's weekly schedule: minutes since
 // midnight, or null on a day off or when the times do not read as a window.
 import { parseDateKeyNoon } from './timeFormat';
+import { parseStoredJson } from './storedJson';
 
 const WEEKDAYS = ['sunday', 'monday', 'tuesday', 'wednesday', 'thursday', 'friday', 'saturday'];
 
@@ -27,14 +28,7 @@ export function parseScheduleTime(text: unknown): number | null {
 }
 
 export function workWindowForDay(schedule: unknown, date: string): { startMinutes: number; endMinutes: number } | null {
-  let value = schedule;
-  if (typeof value === 'string') {
-    try {
-      value = JSON.parse(value);
-    } catch {
-      return null;
-    }
-  }
+  const value = parseStoredJson(schedule);
   if (!value || typeof value !== 'object') return null;
   const day = (value as Record<string, unknown>)[WEEKDAYS[parseDateKeyNoon(date).getDay()]];
   if (!day || typeof day !== 'object') return null;

@@ -106,8 +106,9 @@ export function timelineFrame(activity: { startMs: number; endMs: number } | nul
   return { start, end, hours, startMs: instantAtClockMinutes(day, start), endMs: instantAtClockMinutes(day, end), ticks };
 }
 
-const normalized = (t: string) => t.replace(/\s+/g, ' ').trim().toLowerCase();
-const sameText = (a: string, b: string) => normalized(a) === normalized(b);
+/** A note's words as notes are compared: white space folded, case ignored. */
+export const normalizedText = (t: string) => t.replace(/\s+/g, ' ').trim().toLowerCase();
+const sameText = (a: string, b: string) => normalizedText(a) === normalizedText(b);
 
 interface Piece {
   startMs: number;
@@ -259,7 +260,7 @@ function summarizeSlot(piece: Piece, spans: readonly NoteSpan[], hidden: readonl
     if (s.kind !== 'check_in' || !noteText(s).trim()) continue;
     const overlap = Math.min(s.endMs, piece.endMs) - Math.max(s.startMs, piece.startMs);
     if (overlap <= 0) continue;
-    const k = normalized(noteText(s));
+    const k = normalizedText(noteText(s));
     const t = byText.get(k) ?? { text: noteText(s).trim(), overlap: 0 };
     t.overlap += overlap;
     byText.set(k, t);

@@ -2,7 +2,7 @@
 // within a minute are one line; the check-in that titles the slot is left
 // out, and the card says which part of the slot it covers when not all.
 import type { TimelineSlot } from './dayTimeline';
-import { noteText } from './dayTimeline';
+import { normalizedText, noteText } from './dayTimeline';
 
 export const LINE_JOIN_MS = 60_000;
 
@@ -14,15 +14,13 @@ export interface NoteLine {
   kind: 'check_in' | 'manual';
 }
 
-const normalized = (t: string) => t.replace(/\s+/g, ' ').trim().toLowerCase();
-
 export function noteLines(notes: TimelineSlot['notes']): NoteLine[] {
   const lines: NoteLine[] = [];
   for (const n of notes) {
     const text = noteText(n).trim();
     if (!text) continue;
     const last = lines[lines.length - 1];
-    if (n.kind === 'check_in' && last && last.kind === 'check_in' && normalized(last.text) === normalized(text) && n.startMs <= last.endMs + LINE_JOIN_MS) {
+    if (n.kind === 'check_in' && last && last.kind === 'check_in' && normalizedText(last.text) === normalizedText(text) && n.startMs <= last.endMs + LINE_JOIN_MS) {
       last.endMs = Math.max(last.endMs, n.endMs);
       continue;
     }
@@ -34,7 +32,7 @@ export function noteLines(notes: TimelineSlot['notes']): NoteLine[] {
 export function slotNoteLines(slot: Pick<TimelineSlot, 'notes' | 'description' | 'startMs' | 'endMs'>): { lines: NoteLine[]; partial: { startMs: number; endMs: number } | null } {
   const all = noteLines(slot.notes);
   if (!slot.description) return { lines: all, partial: null };
-  const own = all.filter((l) => l.kind === 'check_in' && normalized(l.text) === normalized(slot.description ?? ''));
+  const own = all.filter((l) => l.kind === 'check_in' && normalizedText(l.text) === normalizedText(slot.description ?? ''));
   const lines = all.filter((l) => !own.includes(l));
   if (!own.length) return { lines, partial: null };
   const startMs = Math.min(...own.map((l) => l.startMs));

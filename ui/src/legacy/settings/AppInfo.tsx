@@ -1,38 +1,22 @@
 // "App Info": the version (five quick clicks flip the developer pages), the
 // diagnostics fold, the links and the update check.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import type { UpdateStatus } from '../../kit/services/updater/updateStatus';
 import { PRODUCT_WEBSITE } from '../../onboarding/privacyConsent';
 import { openExternalUrl } from '../../kit/services/openExternalUrl';
-import { shortId, syncQueueLine } from '../../settings/settingsModel';
-import { useUpdateStatus } from '../../settings/settingsParts';
+import { shortId } from '../../settings/settingsModel';
+import { useSyncQueueLine, useUpdateStatus } from '../../settings/settingsParts';
 import type { SettingsModel } from '../../settings/useSettingsModel';
-import { emit, invoke, isInsideShell } from '../../kit/shell';
+import { emit, isInsideShell } from '../../kit/shell';
 import { updateCheckText } from './legacySettingsTexts';
 import { RELEASE_NOTES_URL } from '../links';
-
-
-function useSyncQueue(open: boolean) {
-  const [line, setLine] = useState('unavailable');
-  useEffect(() => {
-    if (!open || !isInsideShell()) return;
-    let live = true;
-    invoke('get_sync_outbox_status')
-      .then((s) => live && setLine(syncQueueLine(s).replaceAll(' · ', ' - ')))
-      .catch(() => live && setLine('unavailable'));
-    return () => {
-      live = false;
-    };
-  }, [open]);
-  return line;
-}
 
 export function AppInfo({ model, version }: { model: SettingsModel; version: string }) {
   const [open, setOpen] = useState(false);
   // The status when the check was asked for: its answer is the next status.
   const [asked, setAsked] = useState<UpdateStatus | null>(null);
   const status = useUpdateStatus();
-  const queue = useSyncQueue(open);
+  const queue = useSyncQueueLine(open).replaceAll(' · ', ' - ');
   const p = model.currentUser as unknown as Record<string, unknown> | null;
   const checkText = asked && asked !== status ? updateCheckText(status) : null;
   const check = () => {

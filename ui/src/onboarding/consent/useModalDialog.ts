@@ -1,12 +1,11 @@
 // Modal behaviour for a <dialog>: opens as a modal, keeps Tab inside, runs its
 // closing action once after a short exit, and gives the focus back.
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { prefersReducedMotion } from '../../kit/services/motion';
 
 const FOCUSABLE = 'a[href], button, input, select, textarea, [tabindex]';
 const HANDOFF_MS = 400;
 let handoff: { target: Element; until: number; taken: boolean } | null = null;
-
-const reducedMotion = () => typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
 
 function focusables(root: HTMLElement): HTMLElement[] {
   return Array.from(root.querySelectorAll<HTMLElement>(FOCUSABLE)).filter(
@@ -59,7 +58,7 @@ export function useModalDialog(onClose: () => void, exitMs = 140) {
           }
           action();
         },
-        reducedMotion() ? 0 : exitMs,
+        prefersReducedMotion() ? 0 : exitMs,
       );
     },
     [onClose, exitMs],

@@ -14,12 +14,10 @@ import { LessonWidget, type WidgetTool } from './LessonWidget';
 import { formatLength } from '../recap/recapDay';
 import { PRACTICE_FAILED, PracticeControls, usePracticeOp } from './PracticeControls';
 import { useLessonToast } from './useLessonToast';
+import { iconFileAddress } from '../../kit/services/iconAddress';
 import './lessons.css';
 
 const ICON_RETRY_MS = 4_000;
-// App icon files come through the icon scheme, one PNG per icon key.
-const iconFile = (key: string) => `vantory-icon://localhost/${encodeURIComponent(key)}.png`;
-
 const brandMark = (app: string) => knownAppMark(appIdFromName(app));
 
 /** Icon files of caught apps without a brand mark, as today's usage names them. */
@@ -31,7 +29,7 @@ async function readIcons(apps: string[]): Promise<Record<string, string>> {
   if (!dir) return out;
   for (const row of rows) {
     const app = sampleApp(row.app_name);
-    if (app && unknown.includes(app) && row.icon_key && !out[app]) out[app] = iconFile(row.icon_key);
+    if (app && unknown.includes(app) && row.icon_key && !out[app]) out[app] = iconFileAddress(row.icon_key);
   }
   return out;
 }

@@ -13,7 +13,7 @@ import { useLessons, usePracticeView } from '../steps/practiceContext';
 import { LessonWidget } from './LessonWidget';
 import { formatLength } from '../recap/recapDay';
 import { WIDGET_SCALE } from './widgetTour';
-import { prefersReducedMotion } from './motion';
+import { prefersReducedMotion } from '../../kit/services/motion';
 import { isChoice, isDurationChange, isDurationEnter, panelPartElement, panelPartOf, projectMenuOpen } from './panelParts';
 import { PRACTICE_FAILED, TakeOver, usePracticeOp } from './PracticeControls';
 import {

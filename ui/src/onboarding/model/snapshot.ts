@@ -4,6 +4,7 @@ import { DEFAULT_COLOR, isStepId, JOURNEY_VERSION, ROLES, SOURCES, TRACKERS, WOR
 import { isPlaceholderName } from '../firstNameFromAccount';
 import { normalizeOnboardingAnswers, type JourneyAnswers, type JourneyOptions } from './journeyAnswers';
 import { resumeStep, visibleSteps } from './moves';
+import { parseStoredJson } from '../../kit/services/storedJson';
 
 export interface JourneySnapshot {
   version: number;
@@ -26,14 +27,7 @@ export function freshJourney(options: JourneyOptions): JourneySnapshot {
 
 /** A JSON text or an object of a stored snapshot, or null when it holds none. */
 export function parseSnapshotValue(raw: unknown): Raw | null {
-  let value = raw;
-  if (typeof value === 'string') {
-    try {
-      value = JSON.parse(value);
-    } catch {
-      return null;
-    }
-  }
+  const value = parseStoredJson(raw);
   return isObject(value) && isObject(value.answers) ? value : null;
 }
 

@@ -1,7 +1,7 @@
 // Four scenes of what Vantory does, beside the name step. Decorative: the
 // scenes only illustrate; the rotation pauses whenever nobody can watch it.
 import { useEffect, useRef, useState } from 'react';
-import { prefersReducedMotion } from '../lessons/motion';
+import { prefersReducedMotion } from '../../kit/services/motion';
 import { advanceRotation, pauseRotation, resumeRotation, SHOWCASE_FADE_MS, SHOWCASE_SCENES, startRotation, untilNext, type Rotation } from './showcase';
 import { SceneArt } from './ShowcaseScenes';
 

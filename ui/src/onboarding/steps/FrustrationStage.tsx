@@ -2,7 +2,7 @@
 // sample line in turn.
 import { useEffect, useState } from 'react';
 import { Candle } from '../../kit/candle/Candle';
-import { prefersReducedMotion } from '../lessons/motion';
+import { prefersReducedMotion } from '../../kit/services/motion';
 import '../../widget/mini.css';
 import { FRUSTRATION_ROTATE_MS, nudgesFor, rotatingNudge } from './frustrationNudges';
 

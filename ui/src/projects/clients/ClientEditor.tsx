@@ -5,6 +5,7 @@ import { localData } from '../../kit/data/localData';
 import { currencySymbol, moneyDigits, parseMoneyValue } from '../kit/money';
 import { confirmFooter } from '../kit/confirmFooter';
 import { PrDialog } from '../kit/PrDialog';
+import { saveErrorText } from '../kit/saveError';
 import { rateText } from '../editor/billing';
 import { clientFieldProblems, hasClientProblem } from './clientFields';
 
@@ -43,7 +44,7 @@ export function ClientEditor({ client, currency, onClose, onSaved }: { client?: 
       close();
     } catch (e) {
       setSaving(false);
-      setError((e instanceof Error ? e.message : typeof e === 'string' ? e : '') || 'The client could not be saved.');
+      setError(saveErrorText(e, 'The client could not be saved.'));
     }
   };
 

@@ -7,6 +7,7 @@ import { localData } from '../../kit/data/localData';
 import { currencySymbol, moneyDigits } from '../kit/money';
 import { confirmFooter } from '../kit/confirmFooter';
 import { PrDialog } from '../kit/PrDialog';
+import { saveErrorText } from '../kit/saveError';
 import { ColourSwatches } from './ColourSwatches';
 import { amountHint, amountOf, billingChange, billingProblem, isDuplicateName, nameProblem, PROJECT_SWATCHES, rateText, startingRate, type Billing } from './billing';
 
@@ -25,8 +26,6 @@ const BILLINGS: { key: Billing; label: string }[] = [
   { key: 'fixed', label: 'Fixed fee' },
   { key: 'none', label: 'Non-billable' },
 ];
-
-const errorText = (e: unknown) => (e instanceof Error ? e.message : typeof e === 'string' ? e : '') || 'The project could not be saved.';
 
 export function ProjectEditor({ project, projects, clients, currency, defaultRate, onClose, onSaved }: ProjectEditorProps) {
   const editing = !!project;
@@ -88,7 +87,7 @@ export function ProjectEditor({ project, projects, clients, currency, defaultRat
       close();
     } catch (e) {
       setSaving(false);
-      setError(errorText(e));
+      setError(saveErrorText(e, 'The project could not be saved.'));
     }
   };
 

@@ -3,7 +3,7 @@
 // where it was, or to the page's "New" button when a save or delete removed that control.
 import { Icon } from '../../kit/components/icons';
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react';
-import { prefersReducedMotion } from '../../kit/data/dashboardFormat';
+import { prefersReducedMotion } from '../../kit/services/motion';
 import { focusPageHome } from './focusHome';
 
 export const DIALOG_CLOSE_MS = 190;

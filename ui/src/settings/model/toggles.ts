@@ -1,6 +1,8 @@
 // The profile's on/off settings and the snapshot the dialog edits.
 import type { WorkSchedule } from './workWindow';
 import { DEFAULT_SCHEDULE } from './workWindow';
+import { parseStoredJson } from '../../kit/services/storedJson';
+import { finiteOr } from '../../kit/services/finite';
 
 export const SETTING_TOGGLES = [
   { key: 'launchOnStartup', column: 'launch_on_startup', default: false },
@@ -78,7 +80,6 @@ export interface SettingsSnapshot {
   checkInInterval: number;
 }
 
-const num = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
 const text = (v: unknown, fallback: string) => (typeof v === 'string' && v ? v : fallback);
 
 /** 0 or no number → 15; else rounded and held between 5 and 240. */
@@ -99,14 +100,7 @@ export function idleReturnColumns(mode: IdleReturnMode): { prompt_discard_idle: 
 }
 
 function scheduleOf(v: unknown): WorkSchedule {
-  let value = v;
-  if (typeof v === 'string') {
-    try {
-      value = JSON.parse(v);
-    } catch {
-      value = null;
-    }
-  }
+  const value = parseStoredJson(v);
   if (!value || typeof value !== 'object') return structuredClone(DEFAULT_SCHEDULE);
   const out = structuredClone(DEFAULT_SCHEDULE);
   for (const day of Object.keys(out) as (keyof WorkSchedule)[]) {
@@ -126,11 +120,11 @@ export function settingsFromProfile(profile: Record<string, unknown> | null): Se
     firstDayOfWeek: fdw,
     dateFormat: text(p.date_format, 'MM/DD/YYYY'),
     timeFormat: text(p.time_format, '12h'),
-    dailyGoal: num(p.daily_goal_hours, 8),
-    weeklyGoal: num(p.weekly_goal_hours, 40),
-    monthlyGoal: num(p.monthly_goal_hours, 160),
-    idleThreshold: num(p.idle_threshold_minutes, 120),
-    breakInterval: num(p.break_interval_minutes, 50),
+    dailyGoal: finiteOr(p.daily_goal_hours, 8),
+    weeklyGoal: finiteOr(p.weekly_goal_hours, 40),
+    monthlyGoal: finiteOr(p.monthly_goal_hours, 160),
+    idleThreshold: finiteOr(p.idle_threshold_minutes, 120),
+    breakInterval: finiteOr(p.break_interval_minutes, 50),
     workSchedule: scheduleOf(p.work_schedule),
     dndStart: text(p.dnd_start, '22:00'),
     dndEnd: text(p.dnd_end, '07:00'),

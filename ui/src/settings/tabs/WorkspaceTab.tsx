@@ -8,6 +8,7 @@ import { accountEmail, accountInitial, accountName, checkWorkspaceName, readCach
 import { readWorkspace, renameWorkspace } from '../model/workspaceCalls';
 import { currencyChoices, parseRate, rateFieldText, rateShown, ROUNDING_CHOICES, roundingShown } from '../model/money';
 import type { TabProps } from './tabParts';
+import { errorMessage } from '../../kit/services/errorMessage';
 
 function useOnline(): boolean {
   const [online, setOnline] = useState(() => navigator.onLine);
@@ -78,7 +79,7 @@ function RenameEditor({ workspace, accountId, onDone }: { workspace: Workspace; 
       cache(accountId, w);
       onDone(w);
     } catch (err) {
-      setError(renameErrorText(err instanceof Error ? err.message : String(err)));
+      setError(renameErrorText(errorMessage(err)));
       setSaving(false);
     }
   };

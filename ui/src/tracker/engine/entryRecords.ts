@@ -3,6 +3,7 @@
 import type { TimeEntry } from '../../kit/data/records';
 import { balanceEntryParts, toSafeNonNegativeInt, type EntryParts } from './accounting';
 import { iso } from './clock';
+import { errorMessage } from '../../kit/services/errorMessage';
 
 export interface StopOptions {
   /** Close as of this time instead of now. */
@@ -15,7 +16,7 @@ export interface StopOptions {
 
 /** The store refused a second open entry. */
 export const isOpenEntryConflict = (err: unknown) => {
-  const message = (err instanceof Error ? err.message : String(err)).toLowerCase();
+  const message = errorMessage(err).toLowerCase();
   return message.includes('unique') || message.includes('constraint') || message.includes('idx_time_entries_active');
 };
 

@@ -14,6 +14,7 @@ import type { LiveStatus } from '../live/liveCounters';
 import { isPageHidden, watchPageVisibility } from '../pageVisibility';
 import { isFinishedEntry, totalsOfEntries, type Totals } from '../totals/totals';
 import type { LiveTrackingSnapshot, RecentActivityEvent } from '../trackingContext';
+import { finiteOr } from '../../kit/services/finite';
 
 export const LIVE_SNAPSHOT_EVENT = 'tracking:live-snapshot';
 /** A follower shown again asks the tracker window for a snapshot (a hidden one gets none). */
@@ -55,7 +56,6 @@ interface Setters {
   drawSnapshot?: (atMs: number) => void;
 }
 
-const n0 = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
 /** Whether two values read from a snapshot's JSON hold the same content (arrays and plain objects compared member by member, keys in the same order). */
 export function sameContent(a: unknown, b: unknown): boolean {
@@ -110,7 +110,7 @@ export function entryFromSnapshot(p: Partial<LiveTrackingSnapshot>, shown: TimeE
     productive_time: p.sessionProductiveTime ?? shown?.productive_time ?? 0,
     idle_time: p.sessionIdleTime ?? shown?.idle_time ?? 0,
     break_time: p.sessionBreakTime ?? shown?.break_time ?? 0,
-    context_switches_count: n0(p.contextSwitchesEffective),
+    context_switches_count: finiteOr(p.contextSwitchesEffective, 0),
     updated_at: nowIso,
     synced: shown?.synced ?? 0,
     sync_version: shown?.sync_version ?? 0,
@@ -159,13 +159,13 @@ export function useAuxiliaryMirror({
             }
           }
           // A snapshot a second mostly repeats the last: what is unchanged keeps its value and renders nothing.
-          s().setEngineTotals(sameOr({ productive: n0(p.productiveTime), idle: n0(p.idleTime), breakTime: n0(p.breakTime) }));
+          s().setEngineTotals(sameOr({ productive: finiteOr(p.productiveTime, 0), idle: finiteOr(p.idleTime, 0), breakTime: finiteOr(p.breakTime, 0) }));
           s().setIsTracking(tracking);
           s().setActivityStatus(p.activityStatus === 'active' || p.activityStatus === 'idle' ? p.activityStatus : 'away');
           s().setMicHeldAt(p.micHoldActive ? Date.now() : 0);
-          s().setIdleAnchorAt(n0(p.idleAnchorAt));
+          s().setIdleAnchorAt(finiteOr(p.idleAnchorAt, 0));
           s().setTemplateBreak(Boolean(p.templateBreakActive));
-          s().setSwitches(sameOr({ raw: n0(p.contextSwitchesRaw), effective: n0(p.contextSwitchesEffective), at: p.lastContextSwitchAt ?? null, app: p.lastContextSwitchApp ?? null }));
+          s().setSwitches(sameOr({ raw: finiteOr(p.contextSwitchesRaw, 0), effective: finiteOr(p.contextSwitchesEffective, 0), at: p.lastContextSwitchAt ?? null, app: p.lastContextSwitchApp ?? null }));
           s().setFocusSessionInfo(sameOr(p.focusSessionInfo ?? null));
           if (Array.isArray(p.recentActivityEvents)) s().setRecent(sameOr(p.recentActivityEvents));
           if (typeof p.dailyGoalHours === 'number') s().setDailyGoal(p.dailyGoalHours);

@@ -5,6 +5,7 @@
 // the tracker window is there. Between snapshots the widget's counters run on
 // from the last one, as they do between any two.
 import type { LiveTrackingSnapshot } from '../trackingContext';
+import { finiteOr } from '../../kit/services/finite';
 
 /** The candle's stage for today's seconds against the goal: 1 to 9, twelve steps to the goal. */
 export function candleStage(totalSeconds: number, goalHours: number): number {
@@ -12,7 +13,6 @@ export function candleStage(totalSeconds: number, goalHours: number): number {
   return Math.min(9, Math.floor((totalSeconds / goal) * 12) + 1);
 }
 
-const n0 = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
 /**
  * Everything of a snapshot the widget shows when no message is on it: the
@@ -23,8 +23,8 @@ export function widgetSnapshotFace(s: Partial<LiveTrackingSnapshot>): string {
   const focus = (s.focusSessionInfo ?? null) as { sessionState?: unknown; blockCountdownSeconds?: unknown } | null;
   const state = focus?.sessionState ?? null;
   const onBreak = Boolean(s.isTracking) && (s.entryType === 'break' || Boolean(s.templateBreakActive) || state === 'break' || state === 'break_complete');
-  const total = n0(s.productiveTime) + n0(s.idleTime) + n0(s.breakTime);
-  const goal = n0(s.dailyGoalHours);
+  const total = finiteOr(s.productiveTime, 0) + finiteOr(s.idleTime, 0) + finiteOr(s.breakTime, 0);
+  const goal = finiteOr(s.dailyGoalHours, 0);
   return JSON.stringify([
     Boolean(s.isTracking), s.activityStatus ?? null, s.entryId ?? null, s.entryType ?? null, s.projectId ?? null, s.sessionStart ?? null,
     Boolean(s.templateBreakActive), goal, state, onBreak ? (focus?.blockCountdownSeconds ?? null) : null,

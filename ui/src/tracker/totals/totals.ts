@@ -1,6 +1,7 @@
 // Today's totals from stored entries, and the cache that shows them at launch
 // before the store answers.
 import type { TimeEntry } from '../../kit/data/records';
+import { finiteOr } from '../../kit/services/finite';
 
 export interface Totals {
   productive: number;
@@ -14,8 +15,7 @@ export const PLAUSIBLE_DAY_SECONDS = 129_600;
 export const TOTALS_CACHE_KEY = 'candle:totals-cache';
 export const TOTALS_CACHE_SPACING_MS = 2_000;
 
-const finite = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
-const nonNeg = (v: unknown) => Math.max(0, Math.floor(finite(v)));
+const nonNeg = (v: unknown) => Math.max(0, Math.floor(finiteOr(v, 0)));
 
 export function entrySeconds(e: Pick<TimeEntry, 'duration' | 'start_time' | 'end_time'>): number {
   if (typeof e.duration === 'number' && Number.isFinite(e.duration)) return Math.max(0, Math.floor(e.duration));
@@ -80,7 +80,7 @@ export function readTotalsCache(text: string | null, today: string, profileId: s
   try {
     const v = JSON.parse(text) as Partial<TotalsCache>;
     if (v.date !== today || v.profileId !== profileId) return null;
-    return { productive: Math.max(0, finite(v.productive)), idle: Math.max(0, finite(v.idle)), breakTime: Math.max(0, finite(v.breakTime)) };
+    return { productive: Math.max(0, finiteOr(v.productive, 0)), idle: Math.max(0, finiteOr(v.idle, 0)), breakTime: Math.max(0, finiteOr(v.breakTime, 0)) };
   } catch {
     return null;
   }

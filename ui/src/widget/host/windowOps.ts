@@ -3,6 +3,7 @@
 import { invoke } from '../../kit/shell';
 import { WIDGET_SIZE, type WorkArea } from './placement';
 import type { ZorderReport } from './placement';
+import { errorMessage } from '../../kit/services/errorMessage';
 
 export interface MonitorInfo {
   name: string | null;
@@ -76,7 +77,7 @@ export const shellWidgetOps: WidgetWindowOps = {
       await invoke('repair_window_transparency');
       return null;
     } catch (err) {
-      return err instanceof Error ? err.message : String(err);
+      return errorMessage(err);
     }
   },
 };

@@ -6,7 +6,6 @@ import { emitTo, FROM_TRACKER_WINDOW, invoke, isInsideShell } from '../../kit/sh
 import { systemClock } from '../../tracker/trackerClock';
 import { useLiveFigure, useSteadyTracking } from '../../tracker/trackingContext';
 import { useUser } from '../../user/UserProvider';
-import { formatMinutes } from '../../kit/services/timeFormat';
 import { Candle } from '../../kit/candle/Candle';
 import { CandleStepContext, ownTimer, type CandleStepClock } from '../../kit/candle/candleStep';
 import { cutText } from '../../kit/candle/momentText';
@@ -19,7 +18,8 @@ import { CheckinCard, MessageCard, StatusChip, type Chip } from './MessageView';
 import { messagePicture, type AppIconRow } from './pictures';
 import { localData } from '../../kit/data/localData';
 import { workWindowForDay } from '../../kit/services/workWindow';
-import { formatDateKey, todayKey } from '../../kit/services/timeFormat';
+import { formatDateKey, formatTime, todayKey } from '../../kit/services/timeFormat';
+import { prefersReducedMotion } from '../../kit/services/motion';
 import { breakLeft, menuProjects, pillDotColour, pillTime } from './menuProjects';
 import { moveWindowToSide } from './sideMove';
 import { beginSwipe, moveSwipe, releaseSwipe, swipeOffset, wheelStep, initialWheel, type Side, type Swipe } from './swipe';
@@ -34,10 +34,6 @@ import { repaintWholeOnChange, type WholeRepaint } from './wholeRepaint';
 import { candleStage, followSnapshotsEach } from '../../tracker/widgetSnapshots';
 import '../mini.css';
 
-const clockText = (ms: number, format: string) => {
-  const d = new Date(ms);
-  return formatMinutes(d.getHours() * 60 + d.getMinutes(), format);
-};
 const request = (event: string, payload: Record<string, unknown>) => void emitTo('main', event, { source: 'widget', ...payload }).catch(() => undefined);
 const keyboardFocus = (take: boolean) => void invoke(`plugin:window|${take ? 'take_keyboard_focus' : 'release_keyboard_focus'}`, { label: 'mini' }).catch(() => undefined);
 
@@ -267,7 +263,7 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
       await pinNote({ body, source: 'check_in', noteTime: new Date(slot.receivedAt).toISOString(), timeEntryId: entryId, projectId: message.checkIn?.projectId ?? (t.isTracking ? project?.id : null) ?? null });
       setDraft({ id: '', text: '' });
       const since = message.checkIn?.sinceMs;
-      const chipText = since && since < slot.receivedAt ? `Pinned to ${clockText(since, format)}–${clockText(slot.receivedAt, format)}.` : `Pinned at ${clockText(slot.receivedAt, format)}.`;
+      const chipText = since && since < slot.receivedAt ? `Pinned to ${formatTime(since, format)}–${formatTime(slot.receivedAt, format)}.` : `Pinned at ${formatTime(slot.receivedAt, format)}.`;
       act('checkin-noted');
       keyboardFocus(false);
       showChip({ icon: 'check', tone: 'productive', text: chipText }, 8_000);
@@ -288,7 +284,7 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
       setNoteDraft('');
       setSurface(null);
       keyboardFocus(false);
-      showChip({ icon: 'check', tone: 'productive', text: `Pinned to ${cutText(projectName, 20)} at ${clockText(Date.now(), format)}.` }, 8_000);
+      showChip({ icon: 'check', tone: 'productive', text: `Pinned to ${cutText(projectName, 20)} at ${formatTime(Date.now(), format)}.` }, 8_000);
     } catch {
       console.warn('[WIDGET] note not saved');
       setError('Not saved. Try again.');
@@ -313,7 +309,7 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
     if (target === readWidgetPrefs().side) return;
     moving.current = true;
     try {
-      await moveWindowToSide(target, window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false);
+      await moveWindowToSide(target, prefersReducedMotion());
       setSide(target);
       await updateWidgetPrefs({ side: target }, shellTransport);
     } catch {

@@ -2,7 +2,8 @@
 // what it shows is worked out here from the message and the widget's own
 // figures, and MessageView draws it.
 import { appIdFromName, knownAppMark } from '../../kit/services/knownApps';
-import { formatMinutes } from '../../kit/services/timeFormat';
+import { formatTime } from '../../kit/services/timeFormat';
+import { iconFileAddress } from '../../kit/services/iconAddress';
 import type { WidgetMessage } from '../../kit/notices/widgetMessages';
 import { parseSuggestion, secondsOfAwayLabel, shortApp } from '../../kit/candle/momentText';
 import { suggestAppName } from '../suggest/suggestRules';
@@ -60,11 +61,6 @@ export function pictureDuration(seconds: number): string {
   return h === 0 ? `${m}m` : m === 0 ? `${h}h` : `${h}h ${m}m`;
 }
 
-const clock = (ms: number, format: string) => {
-  const d = new Date(ms);
-  return formatMinutes(d.getHours() * 60 + d.getMinutes(), format);
-};
-
 /** A project's colour by its name, or by the start of a name cut with "…"; else the accent. */
 export function colourByName(name: string, projects: PictureContext['projects']): string {
   const exact = projects.find((p) => p.name === name);
@@ -76,9 +72,6 @@ export function colourByName(name: string, projects: PictureContext['projects'])
   }
   return ACCENT;
 }
-
-/** App icon files come through the icon scheme, one PNG per icon key. */
-export const appIconAddress = (key: string) => `vantory-icon://localhost/${encodeURIComponent(key)}.png`;
 
 /**
  * The icon key today's usage stored for the app a suggestion names: by its
@@ -107,7 +100,7 @@ export function messagePicture(m: Pick<WidgetMessage, 'moment' | 'text' | 'previ
       const seconds = label ? secondsOfAwayLabel(label) : null;
       if (seconds === null) return null;
       return {
-        kind: 'away', from: clock(ctx.receivedAt - seconds * 1000, ctx.timeFormat), to: clock(ctx.receivedAt, ctx.timeFormat),
+        kind: 'away', from: formatTime(ctx.receivedAt - seconds * 1000, ctx.timeFormat), to: formatTime(ctx.receivedAt, ctx.timeFormat),
         away: `${pictureDuration(seconds)} away`, colour: ctx.project?.color || ACCENT,
       };
     }
@@ -117,7 +110,7 @@ export function messagePicture(m: Pick<WidgetMessage, 'moment' | 'text' | 'previ
       const app = s.app.trim();
       const id = appIdFromName(app.endsWith('…') ? app.slice(0, -1) : app);
       const key = appIconKey(app, ctx.appIcons ?? []);
-      return { kind: 'swap', app, appIcon: key ? appIconAddress(key) : null, appMark: knownAppMark(id) ?? null, appLetter: (app[0] ?? '?').toUpperCase(), project: s.project, colour: colourByName(s.project, ctx.projects) };
+      return { kind: 'swap', app, appIcon: key ? iconFileAddress(key) : null, appMark: knownAppMark(id) ?? null, appLetter: (app[0] ?? '?').toUpperCase(), project: s.project, colour: colourByName(s.project, ctx.projects) };
     }
     case 'goal-reached':
       return { kind: 'ring', label: pictureDuration(ctx.goalSeconds), tone: 'productive' };
@@ -161,7 +154,7 @@ export function messagePicture(m: Pick<WidgetMessage, 'moment' | 'text' | 'previ
       if (!m.preview) return null;
       const colour = ctx.project?.color || ACCENT;
       const name = ctx.project?.name ?? 'your work';
-      const at = (minutes: number) => clock(ctx.receivedAt + minutes * 60_000, ctx.timeFormat);
+      const at = (minutes: number) => formatTime(ctx.receivedAt + minutes * 60_000, ctx.timeFormat);
       return m.moment === 'block-start'
         ? { kind: 'plan', rows: [{ time: at(0), label: `Deep work · ${name}`, colour, state: 'now' }, { time: at(90), label: 'Review and email', colour: ACCENT, state: 'next' }] }
         : { kind: 'plan', rows: [{ time: at(-50), label: name, colour, state: 'done' }, { time: at(0), label: 'Vantory', colour: ACCENT, state: 'now' }] };
@@ -169,7 +162,7 @@ export function messagePicture(m: Pick<WidgetMessage, 'moment' | 'text' | 'previ
     case 'estimate':
       return m.preview ? { kind: 'estimate', fill: 100, marker: 82, caption: '1h 50m of a 1h 30m estimate' } : null;
     case 'meeting':
-      return m.preview ? { kind: 'meeting', time: `${clock(ctx.receivedAt, ctx.timeFormat)}–${clock(ctx.receivedAt + 30 * 60_000, ctx.timeFormat)}`, title: 'Design review', where: 'Video call' } : null;
+      return m.preview ? { kind: 'meeting', time: `${formatTime(ctx.receivedAt, ctx.timeFormat)}–${formatTime(ctx.receivedAt + 30 * 60_000, ctx.timeFormat)}`, title: 'Design review', where: 'Video call' } : null;
     default:
       return null;
   }

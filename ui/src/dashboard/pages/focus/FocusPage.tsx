@@ -6,6 +6,7 @@ import { RangePicker } from '../../../kit/controls/RangePicker';
 import { useProjects, useViewer } from '../../../kit/data/hooks';
 import { formatDateLabel } from '../../../kit/services/dateLabels';
 import { formatHour, formatHourRange, hourTickLabel } from '../../../kit/services/timeFormat';
+import { AnalyticsFoot } from '../shared/AnalyticsFoot';
 import { AnalyticsNav } from '../shared/AnalyticsNav';
 import { HourBars } from '../shared/HourBars';
 import { MethodNote } from '../shared/MethodNote';
@@ -97,12 +98,7 @@ export function FocusPage({ navigate }: PageProps) {
               0 {[0.2, 0.4, 0.6, 0.8, 1].map((o) => <span key={o} style={{ opacity: o }} />)} 60m
             </p>
           </section>
-          <footer className="nl-page-foot">
-            <p>Built from your own activity, on your device.</p>
-            <button type="button" className="nl-link" onClick={() => navigate('reports')}>
-              Explore time, projects &amp; sessions
-            </button>
-          </footer>
+          <AnalyticsFoot navigate={navigate} />
         </>
       )}
     </div>

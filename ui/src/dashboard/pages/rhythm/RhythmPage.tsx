@@ -5,6 +5,7 @@ import { useCachedQuery } from '../../../kit/data/cache';
 import { useViewer } from '../../../kit/data/hooks';
 import { iconsDirLoader } from '../../../kit/data/loaders';
 import { formatMinutesShort } from '../../../kit/data/ranges';
+import { AnalyticsFoot } from '../shared/AnalyticsFoot';
 import { AnalyticsNav } from '../shared/AnalyticsNav';
 import { SegmentedControl } from '../shared/analyticsKit';
 import { MethodNote } from '../shared/MethodNote';
@@ -87,12 +88,7 @@ export function RhythmPage({ route, navigate }: PageProps) {
           )}
         </div>
       )}
-      <footer className="nl-page-foot">
-        <p>Built from your own activity, on your device.</p>
-        <button type="button" className="nl-link" onClick={() => navigate('reports')}>
-          Explore time, projects &amp; sessions
-        </button>
-      </footer>
+      <AnalyticsFoot navigate={navigate} />
     </div>
   );
 }

@@ -1,5 +1,7 @@
 // The working day the user stated during onboarding: start and end minutes
 // and the weekdays (Monday = 0). Anything unreadable means no plan.
+import { parseStoredJson } from '../../../kit/services/storedJson';
+
 export interface OnboardingPlan {
   start: number;
   end: number;
@@ -26,15 +28,7 @@ function dayIndex(v: unknown): number | null {
 export function onboardingPlan(responses: readonly { question_key?: string; response_value?: unknown }[] | null | undefined): OnboardingPlan | null {
   const row = (responses ?? []).find((r) => r.question_key === 'onboarding-v3');
   if (!row) return null;
-  let value = row.response_value;
-  if (typeof value === 'string') {
-    try {
-      value = JSON.parse(value) as unknown;
-    } catch {
-      return null;
-    }
-  }
-  const answers = (value as { answers?: Record<string, unknown> } | null)?.answers;
+  const answers = (parseStoredJson(row.response_value) as { answers?: Record<string, unknown> } | null)?.answers;
   if (!answers || typeof answers !== 'object') return null;
   const start = minutesOf(answers.start);
   const end = minutesOf(answers.end);

@@ -3,7 +3,7 @@
 // or a hidden page where animation frames stop, shows the value at once.
 import { useEffect, useReducer, useRef } from 'react';
 import { createNumberAnimator, NUMBER_FRAME_DURATION_MS, tweenNumber, type NumberAnimatorHost } from '../../../kit/services/numberFrame';
-import { prefersReducedMotion } from '../../../kit/data/dashboardFormat';
+import { prefersReducedMotion } from '../../../kit/services/motion';
 
 export const COUNT_UP_MS = NUMBER_FRAME_DURATION_MS;
 

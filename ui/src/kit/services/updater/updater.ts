@@ -3,6 +3,7 @@
 // installation is told that its package manager updates it and downloads nothing.
 import { emit, FROM_APP_WINDOWS, FROM_BACKEND, invoke, isInsideShell, listenFrom } from '../../shell';
 import { afterDownloadEvent, statusAfterFailure, type UpdateStatus } from './updateStatus';
+import { errorMessage } from '../errorMessage';
 
 export const UPDATE_CHECK_INTERVAL_MS = 21_600_000;
 let status: UpdateStatus = { phase: 'idle' };
@@ -64,7 +65,7 @@ export async function checkForUpdates(manual = false): Promise<boolean> {
     return true;
   } catch (err) {
     console.error('[Updater] Update check failed:', err);
-    setStatus(statusAfterFailure(err instanceof Error ? err.message : String(err), manual));
+    setStatus(statusAfterFailure(errorMessage(err), manual));
     return false;
   } finally {
     checking = false;
@@ -81,7 +82,7 @@ export async function applyUpdate(): Promise<void> {
     await invoke('restart_app');
   } catch (err) {
     console.error('[Updater] Install failed:', err);
-    setStatus({ phase: 'error', version, message: err instanceof Error ? err.message : String(err) });
+    setStatus({ phase: 'error', version, message: errorMessage(err) });
   } finally {
     installing = false;
   }
