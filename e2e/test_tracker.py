@@ -408,6 +408,18 @@ class Tracker(TrackerRoads):
         self.app.shoot_light_and_dark("popup-break-editor")
         self.app.keys("Escape")
         self.wait_for("return !document.querySelector('.tracker-popup__editor');")
+        # Closed by Escape, and applied by Enter, the editor hands the keyboard back to its capsule:
+        # Enter there opens it again, and the next Tab goes on from there.
+        capsule = lambda: "Edit break minutes" in self.active_control()
+        wait_until(capsule, 10, f"the break capsule holding the keyboard, not {self.active_control()!r}")
+        self.app.keys("Return")
+        wait_until(lambda: self.active_control().endswith("Break minutes"), 10,
+                   f"the break minutes holding the keyboard again, not {self.active_control()!r}")
+        self.app.keys("Up", "Return")
+        self.wait_for("return !document.querySelector('.tracker-popup__editor');")
+        wait_until(capsule, 10, f"the break capsule holding the keyboard after Enter, not {self.active_control()!r}")
+        self.wait_for("return document.querySelector('.tracker-popup__capsule.is-break .tracker-popup__capsule-value')"
+                      f"?.textContent === '{int(before[:-1]) + 1}m';")
         # A focus preset chosen by keys: the row goes away and the keyboard is back on its button,
         # so Enter opens the row again.
         self.app.press("button.tracker-popup__template-button")

@@ -1352,6 +1352,50 @@ class WidgetPainting(NudgeHelpers):
     def test_1_cards_in_turn_paint_alone_where_the_pages_paint_without_compositing(self):
         self.road()
 
+    def shell_flame_on(self, side):
+        """The widget on `side` with the shell drawing its lit flame (the page handed it over there)."""
+        got = self.in_widget(lambda: self.app.driver.execute(
+            "return document.querySelector('.mini').classList.contains(arguments[0]) "
+            "&& !!document.querySelector('.candle--shell-sways');", f"mini--{side}"))
+        self.hide_tracker()  # the driver's switch to the widget's document presented the tracker window
+        return got
+
+    def test_2_a_lit_widget_wheeled_to_the_left_leaves_no_flame_where_its_candle_stood(self):
+        paint_root(DESKTOP.display, "#ff00ff")
+        self.launch()
+        self.start_alpha()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        # To the right by a swipe; lit there, its flame drawn by the shell over the candle.
+        self.on_widget(lambda: self.app.drag('[data-region="candle"]', 100, 0, steps=10))
+        wait_until(lambda: DESKTOP.geometry(wid)[0] == Desktop.WIDTH - 400, 10, "the widget on the right")
+        wait_until(lambda: self.shell_flame_on("right"), 30, "the shell's flame over the candle on the right")
+        # Back to the left by a horizontal wheel over the candle, as a touchpad's two fingers move it.
+        self.on_widget(lambda: self.app.hover('[data-region="candle"]'))
+        DESKTOP.run("xdotool", "click", "--repeat", "12", "--delay", "20", "6")
+        wait_until(lambda: DESKTOP.geometry(wid)[0] == 0, 10, "the widget on the left")
+        wait_until(lambda: self.shell_flame_on("left"), 30, "the shell's flame over the candle on the left")
+        DESKTOP.run("xdotool", "mousemove", "900", "200")
+        # Right of all the page draws (the candle and the pill at the left), where the candle stood
+        # before the move, the widget's area is the root's colour: no flame left there.
+        drawn = self.in_widget(lambda: self.app.driver.execute(DRAWN))
+        self.hide_tracker()
+        x, y, width, height = self.widget_area()
+        right = max(b[2] for b in drawn["boxes"]) + 8
+        self.assertLess(right, width - 100, f"the page draws only at the left: {drawn['boxes']}")
+        strip = (x + right, y, width - right, height)
+        found = []
+
+        def clean():
+            found[:] = stray_pixels(screen_pixels(), strip, [])
+            return not found
+        try:
+            wait_until(clean, 10, "nothing drawn right of the candle and the pill")
+        except AssertionError:
+            subprocess.run(["import", "-window", "root", os.path.join(tempfile.gettempdir(), "widget-wheel-left.png")],
+                           env=DESKTOP.env, check=False)
+            raise AssertionError(f"left drawn at {strip} (screen x, y, w, h): {found}") from None
+
 
 FRAME_BUTTONS = "return [...document.querySelectorAll('.app-shell__frame-controls button')].map((b) => b.getAttribute('aria-label'));"
 

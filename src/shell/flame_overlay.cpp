@@ -98,6 +98,7 @@ const std::array<double, 6>& sway_pose_at(const SwayPicture& p, std::size_t step
 // What runs over one window.
 struct SwayState {
   GtkWidget* window = nullptr;
+  GtkWidget* view = nullptr;  // the page's view, when the window shows one
   Sway sway;
   guint timer = 0;
   ~SwayState() {
@@ -126,7 +127,40 @@ gboolean on_sway_draw(GtkWidget* window, cairo_t* cr, gpointer) {
   return FALSE;
 }
 
-void end_sway_of(GtkWidget* window) { g_object_set_data(G_OBJECT(window), kSwayState, nullptr); }
+// The window drawn again where the sway's last steps lie outside the page's view (its margins:
+// the rows above it and the columns after it, see fresh_copy.h). There nothing else ever draws
+// the window again, so a sway that ended or moved on would leave its flame there: a widget moved
+// to the left edge leaves out the columns where its candle stood at the right. Over the view the
+// page draws its own pictures again, and that change is drawn.
+void draw_away_outside_view(const SwayState& s) {
+  if (!gtk_widget_get_realized(s.window)) return;
+  const std::size_t step = s.sway.step;
+  cairo_region_t* left = cairo_region_create();
+  for (std::size_t at : {step == 0 ? step : step - 1, step}) {
+    const GdkRectangle r = sway_area(s.sway.pictures, at);
+    if (r.width > 0 && r.height > 0) cairo_region_union_rectangle(left, &r);
+  }
+  if (s.view && gtk_widget_get_parent(s.view) == s.window) {
+    const int width = gtk_widget_get_allocated_width(s.window);
+    const int height = gtk_widget_get_allocated_height(s.window);
+    const bool rtl = gtk_widget_get_direction(s.view) == GTK_TEXT_DIR_RTL;
+    const int start = gtk_widget_get_margin_start(s.view);
+    const int end = gtk_widget_get_margin_end(s.view);
+    const int top = gtk_widget_get_margin_top(s.view);
+    const int bottom = gtk_widget_get_margin_bottom(s.view);
+    const cairo_rectangle_int_t covered{rtl ? end : start, top, width - start - end, height - top - bottom};
+    if (covered.width > 0 && covered.height > 0) cairo_region_subtract_rectangle(left, &covered);
+  }
+  if (!cairo_region_is_empty(left)) gtk_widget_queue_draw_region(s.window, left);
+  cairo_region_destroy(left);
+}
+
+// Ends the window's sway; `draw_away`: what it drew outside the view is drawn away (not while
+// the window goes).
+void end_sway_of(GtkWidget* window, bool draw_away = true) {
+  if (SwayState* s = sway_state_of(window); s && draw_away) draw_away_outside_view(*s);
+  g_object_set_data(G_OBJECT(window), kSwayState, nullptr);
+}
 
 }  // namespace
 
@@ -210,7 +244,7 @@ void start_sway(GtkWidget* window, GtkWidget* view, Sway sway) {
                          s->timer = g_timeout_add(static_cast<guint>(s->sway.every_ms), on_sway_step, s);
                      }),
                      nullptr);
-    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* w, gpointer) { end_sway_of(w); }), nullptr);
+    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* w, gpointer) { end_sway_of(w, false); }), nullptr);
     // A page loaded anew has its own pictures, if any: it asks again.
     if (view)
       g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer w) {
@@ -218,7 +252,9 @@ void start_sway(GtkWidget* window, GtkWidget* view, Sway sway) {
                        }),
                        window);
   }
-  auto* s = new SwayState{window, std::move(sway)};
+  // An earlier sway's pictures lay elsewhere: what it drew outside the view is drawn away.
+  if (SwayState* earlier = sway_state_of(window)) draw_away_outside_view(*earlier);
+  auto* s = new SwayState{window, view, std::move(sway)};
   // The first step is drawn with the window's next drawing: the page's own change (its pictures
   // hidden) is drawn then too, so the two never show apart.
   s->timer = g_timeout_add(static_cast<guint>(s->sway.every_ms), on_sway_step, s);

@@ -50,8 +50,10 @@ GdkRectangle sway_area(const std::vector<SwayPicture>& pictures, std::size_t ste
 // page.
 void start_sway(GtkWidget* window, GtkWidget* view, Sway sway);
 
-// Ends the sway over `window`: the step it had reached, or nothing when none ran. The window is not
-// drawn again for it: the page shows its own pictures again, and that change is drawn.
+// Ends the sway over `window`: the step it had reached, or nothing when none ran. Over the view
+// the window is not drawn again for it: the page shows its own pictures again, and that change is
+// drawn. Where its last step lies outside the view (the view's margins), nothing else would draw
+// the window again: there it is drawn away. The same holds for a sway another one replaces.
 std::optional<std::size_t> stop_sway(GtkWidget* window);
 
 }  // namespace vantory::shell

@@ -111,6 +111,24 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
     else if (next.presetId) focus.choosePreset(next.presetId);
   };
 
+  // The editor and the confirmation row take the capsules' place: closed, applied or answered from
+  // the keyboard inside them, they hand it on (to the confirmation row, else to the capsule the
+  // editor opened from) instead of leaving it on the page.
+  const focusSection = useRef<HTMLElement>(null);
+  const capsules = useRef<Partial<Record<DurationPart, HTMLButtonElement | null>>>({});
+  const confirmButton = useRef<HTMLButtonElement>(null);
+  const keyboardFrom = useRef<DurationPart | null>(null);
+  const handOnKeyboard = (part: DurationPart) => {
+    keyboardFrom.current = focusSection.current?.contains(document.activeElement) ? part : null;
+  };
+  useEffect(() => {
+    const part = keyboardFrom.current;
+    if (!part || (editing && !pending)) return;
+    keyboardFrom.current = null;
+    if (pending) confirmButton.current?.focus();
+    else capsules.current[part]?.focus();
+  }, [editing, pending]);
+
   const mutating = toggling || t.isTrackingMutationInFlight();
   const isMac = useMemo(() => detectPlatform() === 'macos', []);
   const goal = t.dailyGoalHours;
@@ -314,7 +332,7 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
           </span>
         </section>
       ) : (
-        <section className="tracker-popup__focus" aria-label="Focus">
+        <section className="tracker-popup__focus" aria-label="Focus" ref={focusSection}>
           <FocusTemplatePicker
             durations={effectiveTemplate}
             initiallyOpen={props.presetsShown}
@@ -323,7 +341,10 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
           {pending ? (
             <div className="tracker-popup__confirm" role="group" aria-label="Confirm the change">
               <span className="tracker-popup__confirm-text">{`${pending.part === 'focus' ? 'Focus' : 'Break'} already ran ${formatDuration(pending.part === 'focus' ? focus.session.workElapsed : focus.session.breakElapsed)}`}</span>
-              <button type="button" className="tracker-popup__primary" onClick={() => change(pending, true)}>{`Finish ${pending.part} now`}</button>
+              <button type="button" className="tracker-popup__primary" ref={confirmButton} onClick={() => {
+                handOnKeyboard(pending.part);
+                change(pending, true);
+              }}>{`Finish ${pending.part} now`}</button>
               <button type="button" className="tracker-popup__quiet" onClick={() => setPending(null)}>Keep current</button>
             </div>
           ) : editing ? (
@@ -331,20 +352,24 @@ function TrackerPopupView(props: TrackerPopupProps & { focus: FocusSessionView; 
               part={editing}
               minutes={(editing === 'focus' ? effectiveTemplate.workDuration : effectiveTemplate.breakDuration) ?? 0}
               onApply={(minutes) => {
+                handOnKeyboard(editing);
                 const current = durationsOf(effectiveTemplate);
                 const durations = editing === 'focus' ? { ...current, workDuration: minutes } : { ...current, breakDuration: minutes };
                 change({ durations, presetId: null, part: editing }, false);
               }}
-              onClose={() => setEditing(null)}
+              onClose={() => {
+                handOnKeyboard(editing);
+                setEditing(null);
+              }}
             />
           ) : (
             <div className="tracker-popup__capsules">
-              <button type="button" className={`tracker-popup__capsule is-focus${!look.onBreak && look.sessionActive ? ' is-current' : ''}`} aria-label="Edit focus minutes" onClick={() => setEditing('focus')}>
+              <button type="button" className={`tracker-popup__capsule is-focus${!look.onBreak && look.sessionActive ? ' is-current' : ''}`} aria-label="Edit focus minutes" ref={(el) => { capsules.current.focus = el; }} onClick={() => setEditing('focus')}>
                 <LineIcon shape={Timer} size={14} />
                 <span className="tracker-popup__capsule-name">Focus</span>
                 <span className="tracker-popup__capsule-value">{look.onBreak ? (look.blockDone ? 'Done' : 'Paused') : look.sessionActive ? (look.countdown !== null ? formatClock(look.countdown) : '--:--') : `${effectiveTemplate.workDuration}m`}</span>
               </button>
-              <button type="button" className={`tracker-popup__capsule is-break${look.onBreak ? ' is-current' : ''}`} aria-label="Edit break minutes" onClick={() => setEditing('break')}>
+              <button type="button" className={`tracker-popup__capsule is-break${look.onBreak ? ' is-current' : ''}`} aria-label="Edit break minutes" ref={(el) => { capsules.current.break = el; }} onClick={() => setEditing('break')}>
                 <LineIcon shape={Coffee} size={14} />
                 <span className="tracker-popup__capsule-name">Break</span>
                 <span className="tracker-popup__capsule-value">{look.onBreak ? (look.countdown !== null ? formatClock(look.countdown) : '--:--') : `${effectiveTemplate.breakDuration}m`}</span>

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { columnsAfter, repaintWholeOnChange, ROOM_ABOVE, ROOM_AFTER, rowsAbove, SETTLED_MS, viewTop, type Cut } from './wholeRepaint';
+import { columnsAfter, OUT_MS, OUT_STEP_MS, repaintWholeOnChange, ROOM_ABOVE, ROOM_AFTER, rowsAbove, SETTLED_MS, viewTop, type Cut } from './wholeRepaint';
 import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
 import { WIDGET_SIZE } from '../host/placement';
 import { SHELL_SWAYS } from './shellSway';
@@ -163,6 +163,9 @@ describe('the candle on the shell\'s beat', () => {
     expect(document.documentElement.classList.contains('mini-flat')).toBe(true);
     stop();
     await flush();
+    // Out, its fade is drawn on a short beat; then the beat ends.
+    expect(asks.at(-1)).toBe(OUT_STEP_MS);
+    await vi.advanceTimersByTimeAsync(OUT_MS);
     expect(asks.at(-1)).toBe(0);
     resize();
     await vi.advanceTimersByTimeAsync(FLAME_STEP_MS);
@@ -315,8 +318,31 @@ describe('the lit candle\'s pictures drawn by the shell', () => {
     expect(c.box.classList.contains(SHELL_SWAYS)).toBe(false);
     expect(c.poses).toEqual([0, 3]);
     await flush();
-    // The beat ended, and the page's pictures shown again are drawn in a fresh copy.
-    expect(c.asks.slice(asked)).toEqual([0, undefined]);
+    // Its fade is drawn in fresh copies on a short beat (each frame of it laid over the lit candle
+    // would leave the full flame shown), with the page's pictures shown again; then the beat ends.
+    expect(c.asks.slice(asked)).toEqual([OUT_STEP_MS, undefined]);
+    await vi.advanceTimersByTimeAsync(OUT_MS - 1);
+    expect(c.asks.slice(asked)).toEqual([OUT_STEP_MS, undefined]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(c.asks.slice(asked)).toEqual([OUT_STEP_MS, undefined, 0]);
+    // No step of the page's meanwhile: the fresh copies only draw the fade.
+    resize();
+    expect(c.poses).toEqual([0, 3]);
+    c.repaint.stop();
+  });
+
+  it('lit again during its fade, the candle keeps the beat it asks for', async () => {
+    const c = litCandle();
+    const stop = await handed(c);
+    stop();
+    await flush();
+    await vi.advanceTimersByTimeAsync(OUT_MS / 2);
+    c.repaint.beat(c.box, c.step);
+    await flush();
+    expect(c.asks.at(-1)).toBe(FLAME_STEP_MS);
+    const asked = c.asks.length;
+    await vi.advanceTimersByTimeAsync(OUT_MS);
+    expect(c.asks.slice(asked)).not.toContain(0);
     c.repaint.stop();
   });
 

@@ -24,7 +24,8 @@
 // at a step the page hides its own and hands them over with the cycle's poses,
 // the beat of fresh copies ends, and each step draws again only the pictures'
 // area, with no work of the page's. Anything else shown, or the candle moved,
-// and the page takes them back at the step reached, on the beat as before.
+// and the page takes them back at the step reached, on the beat as before. When
+// the candle goes out, a short beat of fresh copies draws its fade.
 import { invoke } from '../../kit/shell';
 import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
 import { ownTimer, type CandleStep } from '../../kit/candle/candleStep';
@@ -42,6 +43,13 @@ export const SETTLED_MS = FLAME_STEP_MS + 50;
 export const ROOM_ABOVE = 12;
 /** Columns kept after the column's end side. */
 export const ROOM_AFTER = 12;
+/**
+ * The candle going out eases over 320 ms (candle.css). Laid over the lit candle, none of its frames
+ * would show until the page next changes (the full flame stayed, then went at once): fresh copies
+ * this often draw it, for its length and a frame more, then the beat ends.
+ */
+export const OUT_STEP_MS = 80;
+export const OUT_MS = 360;
 
 export interface WholeRepaint {
   /**
@@ -150,6 +158,20 @@ export function repaintWholeOnChange(
   // once the shell has said it does not draw them.
   let handed: { first: number; since: number; signature: string } | null = null;
   let swayable = true;
+  // The end of the beat of fresh copies that draws the candle going out.
+  let fading: ReturnType<typeof setTimeout> | null = null;
+  const endFade = () => {
+    if (fading) clearTimeout(fading);
+    fading = null;
+  };
+  const fadeOut = () => {
+    endFade();
+    void repaint(OUT_STEP_MS);
+    fading = setTimeout(() => {
+      fading = null;
+      if (!beating) void repaint(0);
+    }, OUT_MS);
+  };
   // The page's own writes to the candle's box (its pose, its pictures hidden or shown) ask for
   // nothing; any other change met on the way is asked for as before. (Met in a `resize`: what the
   // page changed before it was handed to the observer already.)
@@ -225,6 +247,7 @@ export function repaintWholeOnChange(
       let driven = false;
       const onShellBeat = () => {
         if (stopped || !needed) return;
+        endFade();
         own?.();
         own = null;
         driven = true;
@@ -256,14 +279,16 @@ export function repaintWholeOnChange(
           takeBack(beating, false);
           beating = null;
         }
-        void repaint(0);
+        fadeOut();
       };
     },
     stop() {
       observer.disconnect();
       window.removeEventListener('resize', drawn);
       if (settle) clearTimeout(settle);
-      if (beating) void ask({ top: 0, end: 0 }, 0).catch(() => undefined);
+      const wasFading = fading !== null;
+      endFade();
+      if (beating || wasFading) void ask({ top: 0, end: 0 }, 0).catch(() => undefined);
       if (handed) void sway({ every: 0 }).catch(() => undefined);
       handed = null;
       beating = null;
