@@ -10,13 +10,20 @@ drew on its X window over the sample (rectangles and pixels a second, the most f
 x_damage.py). Each round
 runs every build for `--minutes` minutes in turn (the order turns with each round), so with
 --baseline the figures are a before and after taken under the same load; the load average is
-printed beside every sample. With --shots the dashboard's home, not tracking, is shot before
-the run for each build (a picture to compare between builds).
+printed beside every sample. With --popup hidden the tracker popup is put away (and checked gone
+on X) before the samples; with --popup both each build's turn takes its minutes with the popup
+shown, then as many with it hidden, each its own row. With --shots the dashboard's home, not
+tracking, is shot before the run for each build (a picture to compare between builds). With
+--split, each build's turn ends with two more rows of one sample each, which split the figure: the
+dashboard holding each snapshot instead of drawing it (its page reads as hidden to its own code:
+what is left is the tracking, the snapshots sent and the app), then the page itself changing only
+the rail's clock and, a frame later, the hero's total each second (the two paints, without the
+rendering that leads to them).
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_day.py --app build/release/vantory \
          --host build/release/vantory-host --cloud build/release/vantory-cloud \
          [--baseline other/build/release] [--rounds 2] [--minutes 5] [--sample 60] [--shots DIR] \
-         [--floor build/release/vantory_webkit_floor]
+         [--floor build/release/vantory_webkit_floor] [--popup shown|hidden|both] [--split]
 """
 import os
 import statistics
@@ -40,6 +47,29 @@ const hero = document.querySelector('[data-testid="hero-total"]');
 return !!hero && !!document.querySelector('.nl-home .nl-allocation .nl-legend .dot')
   && document.getAnimations().every((a) => a.playState === 'finished');
 """
+
+# The split's page scripts, run in the dashboard. Held: the page reads as hidden to its own code, so its
+# tracking mirror keeps each snapshot rather than drawing it (the window stays shown on X). By hand: the
+# two texts a second of tracking changes, changed by the page itself in two frames, as the home page
+# draws them.
+HOLD = """
+Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+"""
+BY_HAND = """
+const rail = document.querySelector('.nl-rail-clock').firstChild;
+const hero = document.querySelector('[data-testid="hero-total"]').firstChild;
+let n = 0;
+setInterval(() => {
+  n += 1;
+  rail.data = '0:' + String(10 + n % 50).padStart(2, '0') + ':00';
+  requestAnimationFrame(() => requestAnimationFrame(() => { hero.data = '2h 10m ' + String(n % 60).padStart(2, '0') + 's'; }));
+}, 1000);
+"""
+SPLIT = (("held", HOLD), ("by hand", BY_HAND))
+ROW_NAMES = {"shown": "", "hidden": ", the popup hidden",
+             "held": ", the dashboard holding its snapshots (nothing drawn)",
+             "by hand": ", the dashboard holding its snapshots, its two ticking texts changed by the page a frame apart"}
 
 
 def memory_of(pid):
@@ -142,6 +172,23 @@ def start_day(desktop, cloud, host, app_bin, shots, label):
         raise
 
 
+def hide_popup(app, desktop, main):
+    """Puts the tracker popup away and waits until X no longer shows it; the driver is left on the
+    dashboard."""
+    dash = app.driver.cmd("GET", "/window")
+    app.driver.switch_to(main)
+    app.driver.invoke("plugin:window|hide", {"label": "main"})
+    wait_until(lambda: not popup_on_x(desktop), 30, "the popup gone on X", step=0.2)
+    app.driver.switch_to(dash)
+    time.sleep(2)  # the hidden window's last frame and the other windows settle
+
+
+def popup_on_x(desktop):
+    """Whether the tracker popup's window (WM_WINDOW_ROLE "main") is mapped on X."""
+    return any('"main"' in desktop.run("xprop", "-id", str(w), "WM_WINDOW_ROLE", check=False)
+               for w in desktop.windows_named("Vantory"))
+
+
 def print_sample(build, minute, share, cpu, memory, kinds, drawn):
     parts = ", ".join(f"{name} {pct:.1f}" for name, pct in sorted(cpu.items()))
     pss = sum(m[0] for m in memory.values())
@@ -161,6 +208,10 @@ def main():
     parser.add_argument("--sample", type=int, default=60, help="seconds of one CPU sample")
     parser.add_argument("--shots", help="a folder for a picture of each build's home page")
     parser.add_argument("--floor", help="the vantory_webkit_floor program: its figures printed before and after")
+    parser.add_argument("--popup", choices=("shown", "hidden", "both"), default="shown",
+                        help="the tracker popup during the samples (both: shown, then hidden, each its own row)")
+    parser.add_argument("--split", action="store_true",
+                        help="two more rows of a sample each: the dashboard holding its snapshots, then its two texts by hand")
     args = parser.parse_args()
     stage = bench_stage("the day's figures", __file__, args.cloud)
     if stage is None:
@@ -168,11 +219,14 @@ def main():
     if args.shots:
         os.environ["VANTORY_SHOTS"] = os.path.abspath(args.shots)
     builds = bench_builds(args)
+    popups = ("shown", "hidden") if args.popup == "both" else (args.popup,)
+    row_kinds = popups + (tuple(kind for kind, _ in SPLIT) if args.split else ())
+    rows = [(build, kind) for build, _ in builds for kind in row_kinds]
     os.environ["TZ"] = afternoon_zone()
     time.tzset()
-    figures = {build: [] for build, _ in builds}
-    memory = {build: [] for build, _ in builds}
-    drawn = {build: [] for build, _ in builds}
+    figures = {row: [] for row in rows}
+    memory = {row: [] for row in rows}
+    drawn = {row: [] for row in rows}
     with stage:
         print(f"load average at the start: {load_average()}")
         if args.floor:
@@ -181,39 +235,55 @@ def main():
             order = builds if round_ % 2 == 0 else list(reversed(builds))
             for build, app_bin in order:
                 label = f"home-{build.replace(' ', '-')}-{round_ + 1}"
-                device, app, _, popup = start_day(stage.desktop, stage.cloud, os.path.abspath(args.host), app_bin,
-                                                  args.shots, label)
+                device, app, main_window, _ = start_day(stage.desktop, stage.cloud, os.path.abspath(args.host),
+                                                            app_bin, args.shots, label)
                 try:
-                    print(f"== round {round_ + 1}, {build} ({app_bin}): tracking, the dashboard shown, the popup "
-                          f"{'shown' if popup else 'hidden'}, the widget off ==", flush=True)
-                    began = time.monotonic()
-                    while time.monotonic() - began < args.minutes * 60:
+                    for wanted in popups:
+                        if wanted == "hidden" and popup_on_x(stage.desktop):
+                            hide_popup(app, stage.desktop, main_window)
+                        shown = popup_on_x(stage.desktop)
+                        row = (build, wanted)
+                        print(f"== round {round_ + 1}, {build} ({app_bin}): tracking, the dashboard shown, the popup "
+                              f"{'shown' if shown else 'hidden'}, the widget off ==", flush=True)
+                        began = time.monotonic()
+                        while time.monotonic() - began < args.minutes * 60:
+                            share, cpu, mem, kinds, drawing, mpx = sample(app, stage.desktop, args.sample)
+                            figures[row].append(share)
+                            memory[row].append((round_, (time.monotonic() - began) / 60, mem))
+                            if mpx is not None:
+                                drawn[row].append(mpx)
+                            print_sample(build, (time.monotonic() - began) / 60, share, cpu, mem, kinds, drawing)
+                    for kind, script in SPLIT if args.split else ():
+                        app.driver.execute(script)
+                        time.sleep(3)  # the last snapshot's frames drawn
+                        print(f"== round {round_ + 1}, {build}: tracking{ROW_NAMES[kind]} ==", flush=True)
                         share, cpu, mem, kinds, drawing, mpx = sample(app, stage.desktop, args.sample)
-                        figures[build].append(share)
-                        memory[build].append((round_, (time.monotonic() - began) / 60, mem))
+                        figures[(build, kind)].append(share)
                         if mpx is not None:
-                            drawn[build].append(mpx)
-                        print_sample(build, (time.monotonic() - began) / 60, share, cpu, mem, kinds, drawing)
+                            drawn[(build, kind)].append(mpx)
+                        print_sample(build, args.sample / 60, share, cpu, mem, kinds, drawing)
                 finally:
                     app.close()
                     device.remove()
         if args.floor:
             print_floor(stage.desktop, os.path.abspath(args.floor), args.sample)
         print(f"load average at the end: {load_average()}")
-        for build, shares in figures.items():
+        for row, shares in figures.items():
+            build, kind = row
+            name = build + ROW_NAMES[kind]
             if shares:
-                print(f"{build}: dashboard shown while tracking, {len(shares)} samples of {args.sample} s: "
+                print(f"{name}: dashboard shown while tracking, {len(shares)} samples of {args.sample} s: "
                       f"{min(shares):.2f} / {statistics.median(shares):.2f} / {max(shares):.2f} % of one core "
                       "(min / median / max)")
-            if drawn[build]:
-                print(f"{build}: drawn on the dashboard's X window while tracking, {len(drawn[build])} samples: "
-                      f"{min(drawn[build]):.3f} / {statistics.median(drawn[build]):.3f} / {max(drawn[build]):.3f} "
+            if drawn[row]:
+                print(f"{name}: drawn on the dashboard's X window while tracking, {len(drawn[row])} samples: "
+                      f"{min(drawn[row]):.3f} / {statistics.median(drawn[row]):.3f} / {max(drawn[row]):.3f} "
                       "Mpx a second (min / median / max)")
             for round_ in range(args.rounds):
-                got = [(at, mem) for r, at, mem in memory[build] if r == round_]
+                got = [(at, mem) for r, at, mem in memory[row] if r == round_]
                 if got:
                     first, last = got[0][1], got[-1][1]
-                    print(f"{build}, round {round_ + 1}: memory PSS {sum(m[0] for m in first.values()):.0f} -> "
+                    print(f"{name}, round {round_ + 1}: memory PSS {sum(m[0] for m in first.values()):.0f} -> "
                           f"{sum(m[0] for m in last.values()):.0f} MiB, private {sum(m[1] for m in first.values()):.0f}"
                           f" -> {sum(m[1] for m in last.values()):.0f} MiB over {got[-1][0]:.1f} minutes")
     return 0
