@@ -10,10 +10,11 @@ Run: dbus-run-session -- /usr/bin/python3 e2e/bench_tracker.py --app build/rel/v
 
 With --launches N only the launch is measured: N launches, each on a signed-in
 device of its own, printed as "launch to the sized popup on a signed-in device"
-min/median/max with the machine's load. With --baseline DIR (a folder holding
-another build's vantory, e.g. a copy of the build before a change) the launches
-of the two builds take turns, so both meet the same load, and are printed side
-by side.
+min/median/max with the machine's load, and where it went: to the page's start
+(the shell), the page's scripts run, its first paint and the sized popup. With
+--baseline DIR (a folder holding another build's vantory, e.g. a copy of the
+build before a change; given again for a third build) the launches of the
+builds take turns, so all meet the same load, and are printed side by side.
 """
 import os
 import statistics
@@ -93,24 +94,44 @@ def wait_sized_popup(desktop, since, timeout=60):
     return None
 
 
+# The page's own clock at the sized popup: when it started (ms since the epoch), when its
+# scripts had run (DOMContentLoaded) and when it first painted, both from its start.
+PAGE_TIMES = """const nav = performance.getEntriesByType('navigation')[0];
+const paint = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
+return [performance.timeOrigin, nav ? nav.domContentLoadedEventEnd : -1, paint ? paint.startTime : -1];"""
+
+# The phases of a launch, each from the driver's launch (ms); None where the page did not say.
+PHASES = ("page started", "scripts run", "first paint", "sized")
+
+
 def launch_to_sized_popup(desktop, cloud, host, app_path):
-    """One launch on a new signed-in device with a project: ms from the driver's launch to the
-    popup's 372 x 614, and the app's own "window main loaded" figure."""
+    """One launch on a new signed-in device with a project: the ms from the driver's launch to each
+    of PHASES (the popup's 372 x 614 last), and the app's own "window main loaded" figure."""
     device = signed_in_device(cloud, host, desktop.env)
     app = None
     try:
         host_calls(host, device.env(desktop), [("create_project_local", {"name": "Alpha", "color": "#EF4444"})])
-        spawned = time.monotonic()
+        spawned, spawned_wall = time.monotonic(), time.time() * 1000
         app = device.launch(desktop, app_path)
         sized = wait_sized_popup(desktop, spawned)
         if sized is None:
             raise AssertionError(f"the popup of {app_path} never took its size:\n{app.app_log()[-3000:]}")
+        origin, scripts, painted = app.driver.execute(PAGE_TIMES)
+        started = origin - spawned_wall
+        phases = dict(zip(PHASES, (started, started + scripts if scripts >= 0 else None,
+                                   started + painted if painted >= 0 else None, sized)))
         loaded = [line for line in app.app_log().splitlines() if "window main loaded" in line]
-        return sized, loaded[0].split("loaded ")[1] if loaded else "no load line"
+        return phases, loaded[0].split("loaded ")[1] if loaded else "no load line"
     finally:
         if app:
             app.close()
         device.remove()
+
+
+def spread(values):
+    """min / median / max of the values that are there."""
+    v = [x for x in values if x is not None]
+    return f"{min(v):.0f} / {statistics.median(v):.0f} / {max(v):.0f}" if v else "not given"
 
 
 def launch_figures(desktop, cloud, host, builds, launches):
@@ -119,16 +140,26 @@ def launch_figures(desktop, cloud, host, builds, launches):
     names = list(builds)
     print(f"load before: {load_average()}")
     for n in range(launches):
-        order = names if n % 2 == 0 else names[::-1]
-        for name in order:
-            sized, loaded = launch_to_sized_popup(desktop, cloud, host, builds[name])
-            times[name].append(sized)
-            print(f"  launch {n + 1} {name}: {sized:.0f} ms ({loaded}; load {load_average()})")
+        for name in names[n % len(names):] + names[:n % len(names)]:
+            phases, loaded = launch_to_sized_popup(desktop, cloud, host, builds[name])
+            times[name].append(phases)
+            steps = ", ".join(f"{k} {v:.0f}" for k, v in phases.items() if v is not None and k != "sized")
+            print(f"  launch {n + 1} {name}: {phases['sized']:.0f} ms ({steps}; {loaded}; load {load_average()})")
     print(f"load after: {load_average()}")
     for name in names:
-        t = times[name]
+        t = [p["sized"] for p in times[name]]
         print(f"launch to the sized popup on a signed-in device, {name} ({builds[name]}): min {min(t):.0f} / "
               f"median {statistics.median(t):.0f} / max {max(t):.0f} ms over {len(t)} launches")
+    print("where the launch goes, min / median / max ms of each step (from the step before):")
+    print(f"  {'step':34s}" + "".join(f"{name:>22s}" for name in names))
+    steps = [("launch to the page's start", None, "page started"), ("page start to its scripts run", "page started", "scripts run"),
+             ("scripts run to its first paint", "scripts run", "first paint"), ("first paint to the sized popup", "first paint", "sized")]
+    for label, since, until in steps:
+        cells = []
+        for name in names:
+            cells.append(spread([p[until] - (p[since] if since else 0) if p[until] is not None and (since is None or p[since] is not None)
+                                 else None for p in times[name]]))
+        print(f"  {label:34s}" + "".join(f"{c:>22s}" for c in cells))
 
 
 def main():
@@ -140,7 +171,8 @@ def main():
                         help="the widget's preference while the figures are taken (the budget is for off)")
     parser.add_argument("--launches", type=int, default=0,
                         help="measure only the launch, this many times (min/median/max)")
-    parser.add_argument("--baseline", help="with --launches: a folder with another build's vantory, launched in turn")
+    parser.add_argument("--baseline", action="append",
+                        help="with --launches: a folder with another build's vantory, launched in turn (may be given again)")
     args = parser.parse_args()
     stage = bench_stage("tracker figures", __file__, args.cloud)
     if stage is None:
@@ -149,8 +181,8 @@ def main():
     host = os.path.abspath(args.host)
     if args.launches > 0:
         builds = {"this build": os.path.abspath(args.app)}
-        if args.baseline:
-            builds["baseline"] = os.path.join(os.path.abspath(args.baseline), "vantory")
+        for i, folder in enumerate(args.baseline or []):
+            builds["baseline" if len(args.baseline) == 1 else f"baseline {i + 1}"] = os.path.join(os.path.abspath(folder), "vantory")
         try:
             launch_figures(desktop, cloud, host, builds, args.launches)
         finally:
