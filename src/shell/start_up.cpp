@@ -1,4 +1,5 @@
 // The order of start-up:
+//  0. the threads are kept from real-time scheduling (shell/time_sharing.h);
 //  1. the single-instance check on the session bus: a second launch hands
 //     over to the running instance and exits 0 before it touches the store
 //     (no migrations, backups or repair of the first instance's running entry);
@@ -34,6 +35,7 @@
 #include "shell/plugins/plugin.h"
 #include "shell/quick_action_ports.h"
 #include "shell/startup_clock.h"
+#include "shell/time_sharing.h"
 #include "shell/window_handles.h"
 
 namespace vantory::shell {
@@ -143,6 +145,9 @@ void on_activate(GApplication* app, gpointer data) {
 
 int run_once(int argc, char** argv, bool& restart) {
   mark_process_start();
+  if (std::string why = keep_threads_time_shared(); !why.empty()) {
+    log::error("[shell] threads may still be raised to real time: {}", why);
+  }
   bool automation = false;
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--automation") automation = true;
