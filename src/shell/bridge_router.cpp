@@ -12,6 +12,7 @@
 #include "ipc/call.h"
 #include "shell/config.h"
 #include "shell/heap_trim.h"
+#include "shell/main_thread.h"
 #include "shell/web_view.h"
 #include "shell/windows.h"
 
@@ -50,8 +51,7 @@ Respond page_responder(WebKitScriptMessageReply* reply, JSCContext* context) {
   // The last holder may be a worker thread: the WebKit objects are released
   // on the main thread. Dropped unanswered (restart_app), the page is told.
   auto release = std::shared_ptr<PageReply>(pending, [](PageReply* p) {
-    g_main_context_invoke(
-        nullptr,
+    call_on_main_thread(
         [](gpointer data) -> gboolean {
           auto* p = static_cast<PageReply*>(data);
           webkit_script_message_reply_unref(p->reply);
@@ -68,8 +68,7 @@ Respond page_responder(WebKitScriptMessageReply* reply, JSCContext* context) {
     if (answered->exchange(true)) return;
     using Job = std::pair<std::shared_ptr<PageReply>, std::string>;
     auto* job = new Job(release, reply_text(std::move(r)));
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
+    call_on_main_thread(
         [](gpointer data) -> gboolean {
           auto* job = static_cast<Job*>(data);
           answer_now(job->first.get(), job->second);

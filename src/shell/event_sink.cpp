@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "shell/bridge_script.h"
+#include "shell/main_thread.h"
 #include "shell/windows.h"
 
 namespace vantory::shell {
@@ -57,8 +58,7 @@ void GtkEventSink::note_listening() {
 void GtkEventSink::deliver(std::string event, nlohmann::json payload, std::optional<std::string> source,
                            std::optional<std::string> target) {
   auto* d = new Delivery{this, std::move(event), std::move(payload), std::move(source), std::move(target)};
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  call_on_main_thread(
       [](gpointer data) -> gboolean {
         auto* d = static_cast<Delivery*>(data);
         d->sink->deliver_now(d->event, d->payload, d->source, d->target);
