@@ -141,24 +141,39 @@ class Sync(DeviceCase):
             self.assertIs(self.app.driver.execute_async(OPEN_DASHBOARD, "settings/help"), True)
             self.app.switch_to_new_window(before)
             self.app.wait_text("Diagnostics")
-            self.app.press(".st-modal button", "Show")
-            text = self.app.wait_text("Sync queue")
             shown = "const dt = [...document.querySelectorAll('.st-diagnostics dt')].find((d) => d.textContent === 'Sync queue');" \
-                    "return dt && dt.nextElementSibling.textContent;"
+                    "return dt ? dt.nextElementSibling.textContent : null;"
+
+            def stored_queue():
+                stored = self.local("SELECT status FROM sync_outbox WHERE status IN ('pending', 'failed')")
+                retrying = sum(1 for r in stored if r["status"] == "failed")
+                return retrying, f"{len(stored) - retrying} pending \u00b7 {retrying} retrying"
             seen = {}
 
-            def queue_as_stored():
-                # The line reads "unavailable" until the queue's status has answered.
-                stored = self.local("SELECT status FROM sync_outbox WHERE status IN ('pending', 'failed')")
-                seen["stored"] = stored
-                seen["queue"] = self.app.driver.execute(shown)
-                retrying = sum(1 for r in stored if r["status"] == "failed")
-                pending = len(stored) - retrying
-                return retrying >= 1 and seen["queue"] == f"{pending} pending \u00b7 {retrying} retrying"
+            def one_opening():
+                # The list reads the queue once as it opens, so the store is looked at either side of
+                # that read. The store may move in between: the onboarding answers went up before the
+                # project was refused, and the schedule's next pull drops their events once it brings
+                # them back. Then the list is shut and opened again for a read of its own.
+                before = stored_queue()
+                self.app.press(".st-modal button", "Show")
+                # It reads "unavailable" until this opening's read has answered.
+                seen["queue"] = wait_until(lambda: (lambda line: line != "unavailable" and line)(self.app.driver.execute(shown)),
+                                           15, "the sync queue's read")
+                seen["stored"] = after = stored_queue()
+                if before == after:
+                    return True
+                self.app.press(".st-modal button", "Hide")
+                wait_until(lambda: self.app.driver.execute(shown) is None, 10, "the diagnostics shut")
+                return False
             try:
-                wait_until(queue_as_stored, 15, "the sync queue line as the stored outbox")
-            except AssertionError:
-                raise AssertionError(f"the line read {seen.get('queue')!r}; stored {seen.get('stored')}") from None
+                wait_until(one_opening, 30, "an opening of the diagnostics with the store unmoved")
+            except AssertionError as e:
+                raise AssertionError(f"{e}; the line read {seen.get('queue')!r}; stored {seen.get('stored')}") from None
+            retrying, stored_line = seen["stored"]
+            self.assertGreaterEqual(retrying, 1)
+            self.assertEqual(seen["queue"], stored_line)
+            text = self.app.wait_text("Sync queue")
             # Nothing on the list claims a connection it never checked.
             self.assertNotIn("Connected", text)
             DESKTOP.shoot("diagnostics-service-unreachable")

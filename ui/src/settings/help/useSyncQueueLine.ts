@@ -1,5 +1,6 @@
 // The sync queue's line for a diagnostics fold, asked of the shell each time the fold opens:
-// "unavailable" until the answer comes, when the call fails and outside the shell.
+// "unavailable" until that opening's answer comes (no figure of an earlier opening shows), when the
+// call fails and outside the shell.
 import { useEffect, useState } from 'react';
 import { invoke, isInsideShell } from '../../kit/shell';
 import { syncQueueLine } from './feedback';
@@ -7,7 +8,11 @@ import { syncQueueLine } from './feedback';
 export function useSyncQueueLine(open: boolean): string {
   const [line, setLine] = useState('unavailable');
   useEffect(() => {
-    if (!open || !isInsideShell()) return;
+    if (!open) {
+      setLine('unavailable');
+      return;
+    }
+    if (!isInsideShell()) return;
     let live = true;
     invoke('get_sync_outbox_status')
       .then((s) => live && setLine(syncQueueLine(s)))

@@ -7,14 +7,14 @@ import { PRODUCT_WEBSITE } from '../../onboarding/privacyConsent';
 import { openExternalUrl } from '../../kit/services/openExternalUrl';
 import { emit, FROM_TRACKER_WINDOW, isInsideShell, listenFrom, shellCloudSettings } from '../../kit/shell';
 import { Row, Section } from '../controls';
-import { buildFeedbackPayload, feedbackDeviceId, SENT_TEXT, shortId, submitFeedback, validateFeedback, type FeedbackEntry, type FeedbackField } from '../help/feedback';
+import { buildFeedbackPayload, feedbackDeviceId, SENT_TEXT, submitFeedback, validateFeedback, type FeedbackEntry, type FeedbackField } from '../help/feedback';
 import { accountEmail, accountName } from '../model/account';
 import { shortcutCaps } from '../model/shortcutCaps';
 import type { TabProps } from './tabParts';
 import { platformInfo } from '../platformInfo';
 import { TermsRow } from './AccountTab';
 import { whatsNewNote } from '../help/releaseNotes';
-import { useSyncQueueLine } from '../help/useSyncQueueLine';
+import { Diagnostics } from '../help/Diagnostics';
 import { useGlobalShortcutStatus } from '../useShortcutStatus';
 import { useAuth } from '../../cloud/authContext';
 
@@ -155,38 +155,6 @@ function FeedbackForm({ model }: TabProps) {
         </div>
       </div>
     </Section>
-  );
-}
-
-function Diagnostics({ model }: TabProps) {
-  const [open, setOpen] = useState(false);
-  // Opened at the foot of the panel, the list is scrolled into sight.
-  const list = useRef<HTMLDListElement>(null);
-  useEffect(() => {
-    if (open) list.current?.scrollIntoView({ block: 'nearest' });
-  }, [open]);
-  const sync = useSyncQueueLine(open);
-  const p = model.currentUser;
-  return (
-    <>
-      <Row title="Diagnostics" description="For support: this device’s profile, account and sync queue.">
-        <button type="button" className="st-button is-quiet" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
-          {open ? 'Hide' : 'Show'}
-        </button>
-      </Row>
-      {open ? (
-        <dl ref={list} className="st-diagnostics">
-          <dt>Profile</dt>
-          <dd>{shortId(p?.id)}</dd>
-          <dt>Account</dt>
-          <dd>{shortId(p?.auth_user_id)}</dd>
-          <dt>Onboarding</dt>
-          <dd>{p?.onboarding_completed === true || p?.onboarding_completed === 1 ? 'Complete' : 'Incomplete'}</dd>
-          <dt>Sync queue</dt>
-          <dd>{sync}</dd>
-        </dl>
-      ) : null}
-    </>
   );
 }
 
