@@ -9,6 +9,7 @@ and keyboard: a script click would bypass the widget's X input shape.
 Run: dbus-run-session -- /usr/bin/python3 e2e/test_widget.py --app build/rel/vantory \
          --host build/rel/vantory-host --cloud build/rel/vantory-cloud
 """
+import collections
 import contextlib
 import json
 import os
@@ -27,6 +28,7 @@ import signed_in_device as fixture  # noqa: E402
 from signed_in_device import host_calls  # noqa: E402
 from x_shapes import input_rectangles  # noqa: E402
 from root_colour import paint_root  # noqa: E402
+from x_film import Film, foreign_per_row, save_frames  # noqa: E402
 from test_desktop import notification_mock, start_notification_mock  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -1001,7 +1003,31 @@ class Chime(NudgeHelpers):
         print(f"chime: loudest sample {loud}; with sounds off {quiet}", file=sys.stderr)
 
 
-class SideSwipe(WidgetRoads):
+# A watch on the widget's page (set up once, read by a road): when its nodes last changed and when its
+# view last took a new size (a fresh copy, painted whole). Listened after the page's own: what the page
+# writes in a fresh copy is seen before that copy.
+WATCH_COPIES = """if (!window.__copies) {
+  window.__copies = {changedAt: 0, copiedAt: 0};
+  new MutationObserver(() => { window.__copies.changedAt = performance.now(); })
+    .observe(document.documentElement, {subtree: true, childList: true, attributes: true, characterData: true});
+  addEventListener('resize', () => { window.__copies.copiedAt = performance.now(); });
+}"""
+# The widget at rest: its side, the column not aside and not animated, and a fresh copy of the view
+# since the page last changed (nothing laid over it since); as the window's rows, the top of its
+# flame's room, the top of its candle's body (below the flame, which sways) and the pill's foot.
+AT_REST = """const column = document.querySelector('.mini__column');
+const candle = document.querySelector('.mini__candle').getBoundingClientRect();
+const body = document.querySelector('.mini__candle .candle__body').getBoundingClientRect();
+const stack = document.querySelector('.mini__stack').getBoundingClientRect();
+const top = ${WIDGET_HEIGHT} - window.innerHeight;
+return {side: document.querySelector('.mini').dataset.side, aside: column.style.transform || '',
+        still: column.getAnimations().length === 0 && window.__copies.copiedAt > window.__copies.changedAt,
+        open: !!document.querySelector('.mini-controls'), theme: document.documentElement.dataset.theme,
+        rows: [Math.floor(top + candle.top - 24), Math.ceil(top + body.top + 6), Math.ceil(top + stack.bottom + 2)]};"""\
+    .replace("${WIDGET_HEIGHT}", "556")
+
+
+class SideSwipe(NudgeHelpers):
     def test_6_a_side_swipe_moves_the_widget_and_the_side_survives_a_restart(self):
         self.launch()
         self.hide_tracker()
@@ -1025,6 +1051,106 @@ class SideSwipe(WidgetRoads):
         wid = self.widget_xid()
         x, y, _, _ = DESKTOP.geometry(wid)
         self.assertEqual((x, y), (Desktop.WIDTH - 400, Desktop.HEIGHT - 476), "the side survived the restart")
+
+
+    def at_rest(self, wid, side, open_=None):
+        """Waits, with the driver on the widget's document, for the widget at rest on `side` (its
+        window there too), its pill open or not; answers what the page said."""
+        x = 0 if side == "left" else Desktop.WIDTH - 400
+        seen = {}
+
+        def resting():
+            seen.update(self.app.driver.execute(WATCH_COPIES + AT_REST))
+            return (DESKTOP.geometry(wid)[0] == x and seen["side"] == side and not seen["aside"] and seen["still"]
+                    and (open_ is None or seen["open"] == open_))
+        try:
+            wait_until(resting, 20, f"the widget at rest on the {side}")
+        except AssertionError as e:
+            raise AssertionError(f"{e}; the page: {seen}, the window at {DESKTOP.geometry(wid)}") from None
+        return seen
+
+    def test_14_each_frame_of_a_side_swipe_shows_one_candle_and_a_clean_pill(self):
+        """Filmed from the X server while the column follows the pointer, the window moves and the column
+        slides back: in the rows of the candle's body and the pill, no frame holds more of the widget than
+        the widget at rest does (a candle drawn two or three times, a pill's ghost edge), in the light
+        theme (a swipe to the right, then a short one back that settles) and the dark (the same mirrored)."""
+        paint_root(DESKTOP.display, "#ff00ff")
+        self.launch()
+        self.start_alpha()
+        self.hide_tracker()
+        wid = self.widget_xid()
+        found = []
+        for theme, side, other, dx in (("light", "left", "right", 140), ("dark", "right", "left", -140)):
+            self.app.driver.execute("window.__vantory.emit('theme:changed', {preference: arguments[0], origin: 'e2e'});", theme)
+            self.hide_tracker()
+            wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
+            # The driver stays on the widget's document while it is filmed: a switch back to the tracker
+            # window would bring that up on the screen.
+            handle = wait_until(self.widget_handle, 10, "the widget's document")
+            self.app.driver.switch_to(handle)
+            try:
+                self.hide_tracker()
+                wait_until(lambda: not self.main_visible(), 10, "the tracker window hidden")
+                wait_until(lambda: self.app.driver.execute("return document.documentElement.dataset.theme;") == theme, 10,
+                           f"the widget in the {theme} theme")
+                # The pointer comes to the candle from away, as a hand does: the pill opens under it.
+                DESKTOP.run("xdotool", "mousemove", "900", "200")
+                self.at_rest(wid, side, open_=False)
+                self.app.hover('[data-region="candle"]')
+                # Filmed from the flame's room (for a person to look at), measured from the candle's body.
+                top, body, bottom = self.at_rest(wid, side, open_=True)["rows"]
+                wy = DESKTOP.geometry(wid)[1]
+                band = (0, wy + top, Desktop.WIDTH, bottom - top)
+                measured = range(body - top, bottom - top)
+                keep = []
+
+                def look(frame):
+                    counts = foreign_per_row(frame, Desktop.WIDTH, ROOT, FRINGE)
+                    changed = not keep or keep[-1][0] != counts
+                    keep.append((counts, frame if changed else None))
+                    return len(keep) - 1
+                with Film(DESKTOP.display, *band, look=look) as film:
+                    # The widget at rest, its pill open under the pointer, once the screen shows it (three
+                    # frames alike): the frames it is measured by.
+                    rest = []
+
+                    def alike():
+                        rest[:] = [keep[i][0] for _, i in film.frames[-3:]]
+                        return len(rest) == 3 and rest[0] == rest[1] == rest[2]
+                    wait_until(alike, 10, "three frames alike of the widget at rest")
+                    start = len(film.frames)
+                    self.app.drag('[data-region="candle"]', dx, 0, steps=14)
+                    self.at_rest(wid, other)
+                    self.app.drag('[data-region="candle"]', -dx * 30 // 140, 0, steps=10)
+                    self.at_rest(wid, other)
+                    end = len(film.frames)
+                    wait_until(lambda: len(film.frames) >= end + 3, 10, "three frames of the widget at rest after")
+            finally:
+                self.app.driver.switch_to(self.main)
+            # At rest, each row as it is or a row or two up or down: the page is drawn from the window's
+            # foot, and the view's fresh copies step its top by a pixel or two, which may round the
+            # column's place to another row.
+            still = [min(c[r] for c in rest) for r in range(band[3])]
+            most = [max(still[max(measured[0], r - 2):r + 3], default=0) for r in range(band[3])]
+            frames = [(t, keep[i]) for t, i in film.frames[start:]]
+            # A row counts as more when it holds three pixels more than at rest: an edge may be
+            # smoothed into the next pixel.
+            over = [(n, [r for r in measured if c[r] > most[r] + 2]) for n, (_, (c, _)) in enumerate(frames)]
+            over = [(n, rows) for n, rows in over if len(rows) >= 3]
+            folder = os.environ.get("VANTORY_SHOTS") or (tempfile.gettempdir() if over else None)
+            if folder:
+                os.makedirs(folder, exist_ok=True)
+                path = os.path.join(folder, f"widget-swipe-{theme}.png")
+                save_frames([f for _, (_, f) in frames if f is not None], band[2], band[3], path, ROOT, FRINGE)
+                print(f"swipe frames ({theme}): {path}", file=sys.stderr)
+            excess = [max(c[r] - most[r] for r in measured) for _, (c, _) in frames]
+            print(f"swipe ({theme}): {len(frames)} frames in {frames[-1][0] - frames[0][0]:.1f} s; the most a row held over"
+                  f" the widget at rest, by frames: {dict(sorted(collections.Counter(excess).items()))}", file=sys.stderr)
+            if over:
+                n, rows = over[0]
+                found.append(f"{theme}: {len(over)} of {len(frames)} frames hold more than the widget at rest; frame {n}"
+                             f" in rows {rows[:6]}: {[frames[n][1][0][r] for r in rows[:6]]} pixels, at rest {[most[r] for r in rows[:6]]}")
+        self.assertEqual(found, [], "one candle and a clean pill in each frame")
 
 
 class WidgetFromTheTracker(WidgetRoads):

@@ -2,6 +2,7 @@
 // the tracking controls on hover, one message at a time, the project menu and
 // the note cards. Every tracking change goes to the tracker window as a request.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 import { emitTo, FROM_TRACKER_WINDOW, invoke, isInsideShell } from '../../kit/shell';
 import { systemClock } from '../../tracker/trackerClock';
 import { useLiveFigure, useSteadyTracking } from '../../tracker/trackingContext';
@@ -31,6 +32,7 @@ import { pinNote, previousCheckinNote, readDayNotes } from './widgetNotes';
 import { CHECKIN_DRAFT_IDLE_MS, loadNoteDraft, MENU_CLOSE_MS, noteCloseDelay, noteDraftKey, saveNoteDraft } from './surfaceRules';
 import { hasCheckinChoice, readCheckinSuppressions, resolveCheckinConfig, setCheckinChoice } from '../../kit/services/checkIns';
 import { repaintWholeOnChange, type WholeRepaint } from './wholeRepaint';
+import { columnSlide, SETTLE_MS } from './columnSlide';
 import { candleStage, followSnapshotsEach } from '../../tracker/widgetSnapshots';
 import '../mini.css';
 
@@ -85,7 +87,8 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
   const [keyboardInside, setKeyboardInside] = useState(false);
   const keyboardInsideNow = useRef(false);
   keyboardInsideNow.current = keyboardInside;
-  const [offset, setOffset] = useState(0);
+  // The column aside during a swipe, each position drawn whole where the page's changes are.
+  const slide = useMemo(() => columnSlide(() => root.current?.querySelector<HTMLElement>('.mini__column') ?? null, () => wholeRepaint.current), []);
   // The quick note's draft survives the widget and the app, per account.
   const draftKey = noteDraftKey(currentUser);
   const [noteDraft, setNoteDraftText] = useState(() => loadNoteDraft(draftKey));
@@ -308,20 +311,34 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
     }
     if (target === readWidgetPrefs().side) return;
     moving.current = true;
+    let moved = false;
     try {
       await moveWindowToSide(target, prefersReducedMotion());
-      setSide(target);
+      // The side applied in a fresh copy of its own (the column drawn at the other side whole, not
+      // laid over where it stood), the column sliding back from there.
+      await new Promise<void>((done) => {
+        const paint = wholeRepaint.current;
+        const apply = () => {
+          flushSync(() => setSide(target));
+          moved = true;
+          slide.to(0, SETTLE_MS);
+          done();
+        };
+        if (paint) paint.sideways(apply);
+        else apply();
+      });
       await updateWidgetPrefs({ side: target }, shellTransport);
     } catch {
       console.warn('[WIDGET] side move failed');
     } finally {
       moving.current = false;
-      setOffset(0);
+      // A move that failed snaps back.
+      if (!moved) slide.to(0);
       const next = pendingSide.current;
       pendingSide.current = null;
       if (next) void goSide(next);
     }
-  }, []);
+  }, [slide]);
   const other: Side = side === 'left' ? 'right' : 'left';
   const gestureHandlers = {
     onPointerDown: (e: React.PointerEvent) => {
@@ -334,7 +351,7 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
     onPointerMove: (e: React.PointerEvent) => {
       if (!swipe.current) return;
       swipe.current = moveSwipe(swipe.current, { x: e.screenX, y: e.screenY, t: e.timeStamp });
-      setOffset(swipeOffset(swipe.current, side, e.screenX));
+      slide.to(swipeOffset(swipe.current, side, e.screenX));
     },
     onPointerUp: (e: React.PointerEvent) => {
       const s = swipe.current;
@@ -342,7 +359,7 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
       if (!s) return;
       if (s.mode === 'swipe') swipeUntil.current = e.timeStamp + 400;
       if (releaseSwipe(s, side, { x: e.screenX, y: e.screenY, t: e.timeStamp })) void goSide(other);
-      else setOffset(0);
+      else slide.to(0, SETTLE_MS);
     },
     onWheel: (e: React.WheelEvent) => {
       const r = wheelStep(wheel.current, e.deltaX, e.deltaY, Date.now());
@@ -459,7 +476,7 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
 
   return (
     <div ref={root} className={`mini mini--${side}`} data-side={side} {...rootHandlers}>
-      <div className="mini__column" style={{ transform: offset ? `translateX(${offset}px)` : undefined }}>
+      <div className="mini__column">
         <div className="mini__slot">
           <LayerFade layerKey={layerKey}>
           {surface === 'menu' ? (

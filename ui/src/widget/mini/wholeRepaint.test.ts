@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { columnsAfter, OUT_MS, OUT_STEP_MS, repaintWholeOnChange, ROOM_ABOVE, ROOM_AFTER, rowsAbove, SETTLED_MS, viewTop, type Cut } from './wholeRepaint';
+import { columnsAfter, OUT_MS, OUT_STEP_MS, repaintWholeOnChange, ROOM_ABOVE, ROOM_AFTER, rowsAbove, SETTLED_MS, SIDEWAYS_LATE_MS, viewTop, type Cut } from './wholeRepaint';
 import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
 import { WIDGET_SIZE } from '../host/placement';
 import { SHELL_SWAYS } from './shellSway';
@@ -370,5 +370,88 @@ describe('the lit candle\'s pictures drawn by the shell', () => {
     await handed(c);
     expect([c.sways.length, c.poses]).toEqual([0, [0, 1]]);
     c.repaint.stop();
+  });
+});
+
+describe('the column moved sideways', () => {
+  afterEach(() => vi.restoreAllMocks());
+  const resize = () => window.dispatchEvent(new Event('resize'));
+  /** The widget at the left, its candle and pill alone; the shell answering `answer`, its view `width` wide. */
+  async function page(answer: () => Promise<unknown> = () => Promise.resolve(true)) {
+    const root = widgetPage(360, WIDGET_SIZE.height);
+    let width = WIDGET_SIZE.width;
+    vi.spyOn(window, 'innerWidth', 'get').mockImplementation(() => width);
+    const cuts: Cut[] = [];
+    const repaint = repaintWholeOnChange(root, (cut) => {
+      cuts.push(cut);
+      return answer();
+    });
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
+    const column = root.querySelector<HTMLElement>('.mini__column')!;
+    const move = (x: number) => () => void (column.style.transform = `translateX(${x}px)`);
+    return { root, column, repaint, cuts, move, narrow: (w: number) => void (width = w) };
+  }
+  const short = { top: 360 - ROOM_ABOVE, end: WIDGET_SIZE.width - 212 - ROOM_AFTER };
+
+  it('is written in the fresh copy it asks for, which keeps the whole width; its own write asks no other, the still page\'s copy cuts again', async () => {
+    const p = await page();
+    expect(p.cuts.at(-1)).toEqual(short);
+    p.repaint.sideways(p.move(24));
+    await flush();
+    expect([p.column.style.transform, p.cuts.at(-1)]).toEqual(['', { top: short.top, end: 0 }]);
+    const asked = p.cuts.length;
+    resize();
+    expect(p.column.style.transform).toBe('translateX(24px)');
+    await flush();
+    expect(p.cuts.length).toBe(asked);
+    await vi.advanceTimersByTimeAsync(SETTLED_MS);
+    // Still aside: the copy once the page is still keeps the whole width as well.
+    expect(p.cuts.slice(asked)).toEqual([{ top: short.top, end: 0 }]);
+    p.repaint.stop();
+  });
+
+  it('waits past a copy that leaves columns out (one of the beat\'s, asked before) for one of the whole width', async () => {
+    const p = await page();
+    p.repaint.sideways(p.move(24));
+    p.narrow(WIDGET_SIZE.width - short.end);
+    resize();
+    expect(p.column.style.transform).toBe('');
+    p.narrow(WIDGET_SIZE.width);
+    resize();
+    expect(p.column.style.transform).toBe('translateX(24px)');
+    p.repaint.stop();
+  });
+
+  it.each([
+    // [what, the shell's answer, when it is written]
+    ['where no copy comes (a hidden window): after a while', () => Promise.resolve(true), SIDEWAYS_LATE_MS],
+    ['where the shell composites now: at once', () => Promise.resolve(false), 0],
+    ['where the shell refuses the ask: at once', () => Promise.reject(new Error('no')), 0],
+  ])('is written %s', async (_, answer, after) => {
+    let first = true;
+    const p = await page(() => (first ? ((first = false), Promise.resolve(true)) : answer()));
+    p.repaint.sideways(p.move(12));
+    await flush();
+    if (after) {
+      await vi.advanceTimersByTimeAsync(after - 1);
+      expect(p.column.style.transform).toBe('');
+      await vi.advanceTimersByTimeAsync(1);
+    }
+    expect(p.column.style.transform).toBe('translateX(12px)');
+    p.repaint.stop();
+  });
+
+  it('is written at once before the shell has said how it paints, and when the page stops', async () => {
+    const root = widgetPage(360, WIDGET_SIZE.height);
+    const column = root.querySelector<HTMLElement>('.mini__column')!;
+    const repaint = repaintWholeOnChange(root, () => new Promise(() => undefined));
+    repaint.sideways(() => void (column.style.transform = 'translateX(5px)'));
+    expect(column.style.transform).toBe('translateX(5px)');
+    repaint.stop();
+
+    const p = await page();
+    p.repaint.sideways(p.move(7));
+    p.repaint.stop();
+    expect(p.column.style.transform).toBe('translateX(7px)');
   });
 });

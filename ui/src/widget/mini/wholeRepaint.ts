@@ -26,6 +26,11 @@
 // area, with no work of the page's. Anything else shown, or the candle moved,
 // and the page takes them back at the step reached, on the beat as before. When
 // the candle goes out, a short beat of fresh copies draws its fade.
+//
+// The column moved sideways (a swipe's follow, its slide back, the side applied
+// after a move) is written the same way (`sideways`): in the `resize` of a fresh
+// copy it asks for, never laid over the last copy (the candle drawn two or three
+// times side by side, the pill's ghost edge).
 import { invoke } from '../../kit/shell';
 import { FLAME_STEP_MS } from '../../kit/candle/flameSteps';
 import { ownTimer, type CandleStep } from '../../kit/candle/candleStep';
@@ -50,6 +55,8 @@ export const ROOM_AFTER = 12;
  */
 export const OUT_STEP_MS = 80;
 export const OUT_MS = 360;
+/** A sideways change asked in a fresh copy that never comes (a hidden window) is written after this long. */
+export const SIDEWAYS_LATE_MS = 1_000;
 
 export interface WholeRepaint {
   /**
@@ -58,6 +65,14 @@ export interface WholeRepaint {
    * composites, on a timer of their own. Returns the stop.
    */
   beat(box: HTMLElement, step: CandleStep): () => void;
+  /** Whether the page's changes are drawn in fresh copies (the shell paints without compositing). */
+  paintsWhole(): boolean;
+  /**
+   * `write` (a change that moves the column sideways, its rows kept) in the next fresh copy, which
+   * keeps the window's whole width, before the candle's step; at once where the page's changes
+   * are not drawn in fresh copies.
+   */
+  sideways(write: () => void): void;
   stop(): void;
 }
 
@@ -114,9 +129,13 @@ export function repaintWholeOnChange(
   let changed = false;
   let settle: ReturnType<typeof setTimeout> | null = null;
   const told: (() => void)[] = [];
-  const repaint = (every?: number) => {
-    // Only where the shell paints without compositing does a smaller view save anything.
-    const cut = answered && needed ? { top: rowsAbove(root), end: columnsAfter(root) } : { top: 0, end: 0 };
+  // Sideways changes waiting for the next fresh copy, and the write of them if it never comes.
+  const sideways: (() => void)[] = [];
+  let sidewaysLate: ReturnType<typeof setTimeout> | null = null;
+  const repaint = (every?: number, wholeWidth = false) => {
+    // Only where the shell paints without compositing does a smaller view save anything. While a
+    // sideways change waits, the column may land past the columns a cut leaves out: none are.
+    const cut = answered && needed ? { top: rowsAbove(root), end: wholeWidth || sideways.length ? 0 : columnsAfter(root) } : { top: 0, end: 0 };
     // A shell that composites answers false: the page stops asking.
     return ask(cut, every).then(
       (done) => {
@@ -220,7 +239,26 @@ export function repaintWholeOnChange(
     }, refused);
     return true;
   };
+  // The sideways changes in the copy being drawn (a change asked for meanwhile waits for the next),
+  // when it has the window's whole width (a copy of the beat's, asked before, may leave columns
+  // out: the one asked for comes next); `now`: whatever the view. Their own records ask for
+  // nothing: they are in this copy; the copy once the page is still leaves the columns out again.
+  const writeSideways = (now = true) => {
+    if (!now && window.innerWidth < WIDGET_SIZE.width) return;
+    if (sidewaysLate) clearTimeout(sidewaysLate);
+    sidewaysLate = null;
+    const writes = sideways.splice(0);
+    if (!writes.length) return;
+    writes.forEach((w) => w());
+    if (observer.takeRecords().length) changed = true;
+    if (settle) clearTimeout(settle);
+    settle = setTimeout(() => {
+      settle = null;
+      if (needed) void repaint();
+    }, SETTLED_MS);
+  };
   const drawn = () => {
+    writeSideways(false);
     const b = beating;
     if (!b) return;
     if (handed) {
@@ -231,7 +269,8 @@ export function repaintWholeOnChange(
     const now = Date.now();
     if (now - steppedAt < FLAME_STEP_MS / 2) return;
     steppedAt = now;
-    if (swayable && handOver(b, now)) return;
+    // Not to the shell while the column is on its way: it would take them back at the next copy.
+    if (swayable && !sideways.length && handOver(b, now)) return;
     stepOwn(b.box, b.step);
   };
   window.addEventListener('resize', drawn);
@@ -282,7 +321,19 @@ export function repaintWholeOnChange(
         fadeOut();
       };
     },
+    paintsWhole: () => answered && needed,
+    sideways(write) {
+      if (!answered || !needed) return write();
+      sideways.push(write);
+      if (sidewaysLate) return;
+      sidewaysLate = setTimeout(writeSideways, SIDEWAYS_LATE_MS);
+      // A shell that composites now, or refuses: written at once.
+      void repaint(undefined, true).then((done) => {
+        if (!done) writeSideways();
+      });
+    },
     stop() {
+      writeSideways();
       observer.disconnect();
       window.removeEventListener('resize', drawn);
       if (settle) clearTimeout(settle);
