@@ -1069,7 +1069,7 @@ class SideSwipe(NudgeHelpers):
             raise AssertionError(f"{e}; the page: {seen}, the window at {DESKTOP.geometry(wid)}") from None
         return seen
 
-    def test_14_each_frame_of_a_side_swipe_shows_one_candle_and_a_clean_pill(self):
+    def test_15_each_frame_of_a_side_swipe_shows_one_candle_and_a_clean_pill(self):
         """Filmed from the X server while the column follows the pointer, the window moves and the column
         slides back: in the rows of the candle's body and the pill, no frame holds more of the widget than
         the widget at rest does (a candle drawn two or three times, a pill's ghost edge), in the light
@@ -1125,6 +1125,7 @@ class SideSwipe(NudgeHelpers):
                     self.at_rest(wid, other)
                     end = len(film.frames)
                     wait_until(lambda: len(film.frames) >= end + 3, 10, "three frames of the widget at rest after")
+                DESKTOP.shoot(f"widget-swipe-{theme}-after")
             finally:
                 self.app.driver.switch_to(self.main)
             # At rest, each row as it is or a row or two up or down: the page is drawn from the window's

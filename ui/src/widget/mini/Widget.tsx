@@ -315,12 +315,13 @@ export function Widget({ onReady }: { onReady?: () => void } = {}) {
     try {
       await moveWindowToSide(target, prefersReducedMotion());
       // The side applied in a fresh copy of its own (the column drawn at the other side whole, not
-      // laid over where it stood), the column sliding back from there.
+      // laid over where it stood), the column coming on into its place from there.
       await new Promise<void>((done) => {
         const paint = wholeRepaint.current;
         const apply = () => {
           flushSync(() => setSide(target));
           moved = true;
+          slide.turn();
           slide.to(0, SETTLE_MS);
           done();
         };

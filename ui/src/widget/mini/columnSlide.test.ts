@@ -91,6 +91,22 @@ describe('columnSlide', () => {
     expect([halfway, f.column.style.transform]).toEqual(['translateX(3px)', 'translateX(12px)']);
   });
 
+  it('turned to the side just applied, stands as far aside from it at once, then comes on into its place', () => {
+    const f = fixture();
+    f.slide.to(24);
+    f.copy();
+    f.slide.turn();
+    expect([f.column.style.transform, f.waiting()]).toEqual(['translateX(-24px)', 0]);
+    f.slide.to(0, SETTLE_MS);
+    f.at(SETTLE_MS / 2);
+    f.copy();
+    expect(f.column.style.transform).toBe('translateX(-3px)');
+    // Not aside: nothing to turn.
+    const g = fixture();
+    g.slide.turn();
+    expect([g.column.style.transform, g.asks()]).toEqual(['', 0]);
+  });
+
   it('where the page is not drawn in fresh copies, writes at once and leaves the sliding to the column\'s transition', () => {
     const f = fixture(false);
     f.slide.to(24);

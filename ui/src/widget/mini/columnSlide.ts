@@ -21,6 +21,11 @@ export interface SidewaysPainter {
 export interface ColumnSlide {
   /** The column `offset` px aside: at once (`ms` 0, the follow), or sliding there over `ms`. */
   to(offset: number, ms?: number): void;
+  /**
+   * The side just applied: the column, aside toward it, stands as far aside from it (where it
+   * came from, not past the window's edge), written at once (in the fresh copy that applies it).
+   */
+  turn(): void;
 }
 
 export function columnSlide(column: () => HTMLElement | null, painter: () => SidewaysPainter | null, now: () => number = () => performance.now()): ColumnSlide {
@@ -63,6 +68,12 @@ export function columnSlide(column: () => HTMLElement | null, painter: () => Sid
       if (offset === slide.to && (ms > 0 || offset === shown)) return;
       slide = { from: shown, to: offset, ms, since: now() };
       ask();
+    },
+    turn() {
+      const el = column();
+      if (!el || !shown) return;
+      slide = { from: -shown, to: -shown, ms: 0, since: now() };
+      show(el, -shown, painter()?.paintsWhole() ?? false);
     },
   };
 }
