@@ -1003,14 +1003,19 @@ class Chime(NudgeHelpers):
         print(f"chime: loudest sample {loud}; with sounds off {quiet}", file=sys.stderr)
 
 
-# A watch on the widget's page (set up once, read by a road): when its nodes last changed and when its
-# view last took a new size (a fresh copy, painted whole). Listened after the page's own: what the page
-# writes in a fresh copy is seen before that copy.
+# A watch on the widget's page (set up once, read by a road): in turn, the last change of its nodes,
+# texts or classes and styles and the last new size of its view (a fresh copy, painted whole; listened
+# after the page's own: what the page writes in a fresh copy is seen before that copy); and when the
+# pointer last moved over it.
 WATCH_COPIES = """if (!window.__copies) {
-  window.__copies = {changedAt: 0, copiedAt: 0};
-  new MutationObserver(() => { window.__copies.changedAt = performance.now(); })
-    .observe(document.documentElement, {subtree: true, childList: true, attributes: true, characterData: true});
-  addEventListener('resize', () => { window.__copies.copiedAt = performance.now(); });
+  const c = window.__copies = {turn: 0, changedAt: 0, copiedAt: 0, movedAt: 0};
+  new MutationObserver((records) => {
+    c.changedAt = ++c.turn;
+    c.what = records.slice(-3).map((r) => `${r.type} ${r.attributeName || ''} on ${r.target.nodeName} ${r.target.className || ''}`);
+  }).observe(document.documentElement,
+    {subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['class', 'style']});
+  addEventListener('resize', () => { c.copiedAt = ++c.turn; });
+  addEventListener('pointermove', (e) => { c.movedAt = e.timeStamp; }, true);
 }"""
 # The widget at rest: its side, the column not aside and not animated, and a fresh copy of the view
 # since the page last changed (nothing laid over it since); as the window's rows, the top of its
@@ -1023,6 +1028,7 @@ const top = ${WIDGET_HEIGHT} - window.innerHeight;
 return {side: document.querySelector('.mini').dataset.side, aside: column.style.transform || '',
         still: column.getAnimations().length === 0 && window.__copies.copiedAt > window.__copies.changedAt,
         open: !!document.querySelector('.mini-controls'), theme: document.documentElement.dataset.theme,
+        changed: window.__copies.what,
         rows: [Math.floor(top + candle.top - 24), Math.ceil(top + body.top + 6), Math.ceil(top + stack.bottom + 2)]};"""\
     .replace("${WIDGET_HEIGHT}", "556")
 
@@ -1068,6 +1074,23 @@ class SideSwipe(NudgeHelpers):
         except AssertionError as e:
             raise AssertionError(f"{e}; the page: {seen}, the window at {DESKTOP.geometry(wid)}") from None
         return seen
+
+    def slow_swipe(self, target, dx):
+        """With the driver on the widget's document: a press on `target`, the pointer moved `dx` device
+        pixels in ten steps, held still until the page has heard no move for more than 80 ms (a slow
+        swipe's speed at its release), and released."""
+        self.app.hover(target)
+        where = dict(kv.split(":") for kv in DESKTOP.run("xdotool", "getmouselocation").split()[:2])
+        x, y = int(where["x"]), int(where["y"])
+        DESKTOP.run("xdotool", "mousedown", "1")
+        try:
+            for i in range(1, 11):
+                DESKTOP.run("xdotool", "mousemove", str(x + dx * i // 10), str(y))
+            wait_until(lambda: self.app.driver.execute("return window.__copies.movedAt > 0 && "
+                                                       "performance.now() - window.__copies.movedAt > 100;"),
+                       10, "the pointer held still before the release")
+        finally:
+            DESKTOP.run("xdotool", "mouseup", "1")
 
     def test_15_each_frame_of_a_side_swipe_shows_one_candle_and_a_clean_pill(self):
         """Filmed from the X server while the column follows the pointer, the window moves and the column
@@ -1121,7 +1144,7 @@ class SideSwipe(NudgeHelpers):
                     start = len(film.frames)
                     self.app.drag('[data-region="candle"]', dx, 0, steps=14)
                     self.at_rest(wid, other)
-                    self.app.drag('[data-region="candle"]', -dx * 30 // 140, 0, steps=10)
+                    self.slow_swipe('[data-region="candle"]', -dx * 30 // 140)
                     self.at_rest(wid, other)
                     end = len(film.frames)
                     wait_until(lambda: len(film.frames) >= end + 3, 10, "three frames of the widget at rest after")
