@@ -309,6 +309,10 @@ class WidgetWindow(WidgetRoads):
                  "the widget upkeep asking for the window in front")
 
     def test_7_the_widget_comes_back_after_a_sign_out_and_a_sign_in(self):
+        self.addCleanup(CLOUD.clear_faults)
+        # The launch's pull is held in its time entries past the sign-out and the sign-in: what it
+        # reads after the sign-out would go without a session.
+        CLOUD.fault("/rest/v1/time_entries", "delay", method="GET", delay_ms=5000, times=1)
         self.launch()
         self.hide_tracker()
         self.widget_xid()
@@ -322,9 +326,12 @@ class WidgetWindow(WidgetRoads):
         self.app.wait_text("Sign in with", "email.")
         self.app.type_into("#signin-email", self.device.email)
         self.app.type_into("#signin-password", self.device.password)
+        # The sign-in's answer comes slowly, as on a busy machine: the sign-in screen stays up
+        # meanwhile (its showcase reads "Not tracking" too, so the popup itself is waited for).
+        CLOUD.fault("/auth/v1/token", "delay", method="POST", delay_ms=3000, times=1)
         self.app.press("button", "Sign in")
         try:
-            wait_until(lambda: "Not tracking" in (self.app.driver.execute(TEXT) or ""), 60, "the tracker after the sign-in")
+            wait_until(lambda: self.app.driver.execute(POPUP_STATUS) == "Not tracking", 60, "the tracker after the sign-in")
         except AssertionError:
             print(self.app.driver.execute(TEXT), self.log(), file=sys.stderr)
             raise
@@ -333,7 +340,20 @@ class WidgetWindow(WidgetRoads):
         self.assertEqual(DESKTOP.geometry(wid), (0, Desktop.HEIGHT - 556 + 80, 400, 556))
         wait_until(lambda: "Not tracking" in (self.in_widget(lambda: self.app.driver.execute(TEXT)) or ""), 20,
                  "the new account's widget drawn")
+        # The new session stayed (nothing sent the window back to sign-in after the link), and the
+        # old session's pull, which outlived it, was dropped without a warning.
+        log = self.app.app_log()
+        self.assertFalse("Session lost while tracking" in log.rsplit("[AUTH_LINK] complete", 1)[-1],
+                         f"the new session was lost after its link:\n{self.log()}")
+        self.assertFalse("[SYNC_PULL] Pull failed" in log, f"a pull failed:\n{self.log()}")
 
+
+# The tracker popup's status, outside the onboarding lessons that show the same panel; null while
+# another screen shows.
+POPUP_STATUS = """
+const status = document.querySelector('.tracker-popup:not(.onb .tracker-popup) .tracker-popup__status');
+return status ? status.textContent.trim() : null;
+"""
 
 TRY = """
 const [key, requestId, done] = [arguments[0], arguments[1], arguments[arguments.length - 1]];

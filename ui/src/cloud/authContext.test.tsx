@@ -20,7 +20,7 @@ vi.mock('./cloudClient', () => ({
   borrowsSession: () => new URLSearchParams(window.location.search).get('view') === 'dashboard',
 }));
 
-const { AuthProvider, useAuth } = await import('./authContext');
+const { AuthProvider, LOCAL_SIGN_OUT_RACE_MS, useAuth } = await import('./authContext');
 
 afterEach(() => {
   cleanup();
@@ -113,6 +113,49 @@ describe('AuthProvider in the tracker window', () => {
     expect(last().sessionStatus).toBe('none');
     // One clear, the one the sign-out waited for: none left in flight to meet a sign-in's store.
     expect(fake.calls.filter((c) => c.cmd === 'session_clear').length).toBe(1);
+  });
+
+  it('a sign-in right after a sign-out whose local call outlived its race waits for that call, whose late end then clears nothing of the new session', async () => {
+    const { last } = mount();
+    await flush();
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      // The client's local sign-out ends late: it removes the session it holds then, and says so.
+      let endLocalSignOut = () => {};
+      auth.signOut.mockImplementationOnce(
+        () =>
+          new Promise((resolve) => {
+            endLocalSignOut = () => {
+              for (const l of listeners) l('SIGNED_OUT', null);
+              resolve({ error: null } as never);
+            };
+          }),
+      );
+      const fresh = { ...session, access_token: 'at-new', refresh_token: 'rt-new' };
+      const signInWithPassword = vi.fn(async () => {
+        for (const l of listeners) l('SIGNED_IN', fresh);
+        return { data: { session: fresh, user: fresh.user }, error: null };
+      });
+      Object.assign(auth, { signInWithPassword });
+      let signedOut = false;
+      act(() => void last().signOut().then(() => (signedOut = true)));
+      await act(() => vi.advanceTimersByTimeAsync(LOCAL_SIGN_OUT_RACE_MS));
+      await flush();
+      expect(signedOut).toBe(true);
+      expect(last().sessionStatus).toBe('none');
+      // The person signs straight back in.
+      let signedIn: { error: unknown } | null = null;
+      act(() => void last().signIn('a@b.co', 'pw').then((r) => (signedIn = r)));
+      await flush();
+      await act(async () => endLocalSignOut());
+      await flush();
+      expect(signInWithPassword).toHaveBeenCalledTimes(1);
+      expect(signedIn).toMatchObject({ error: null });
+      expect(last().session?.access_token).toBe('at-new');
+      expect(last().sessionStatus).toBe('restored');
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 

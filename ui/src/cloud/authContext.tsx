@@ -70,6 +70,9 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const restoring = useRef(false);
   const signOutLatch = useRef(false);
   const tearingDown = useRef(false);
+  // The client's local sign-out of the last teardown, until it has ended (a race lets the
+  // teardown go on without it). Its end removes whatever session the client holds then.
+  const signOutTail = useRef<Promise<unknown> | null>(null);
   // Sends the borrowing windows the session as it stands (set once the lender exists).
   const lendNow = useRef<() => void>(() => {});
   const statusRef = useRef<SessionStatus>('none');
@@ -96,8 +99,14 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     tearingDown.current = true;
     // The latch already lends no session: the other windows are signed out at once.
     lendNow.current();
+    const local = cloudClient.auth.signOut({ scope: 'local' });
+    const tail = local.catch(() => undefined);
+    signOutTail.current = tail;
+    void tail.finally(() => {
+      if (signOutTail.current === tail) signOutTail.current = null;
+    });
     try {
-      await withTimeout(cloudClient.auth.signOut({ scope: 'local' }), LOCAL_SIGN_OUT_RACE_MS, 'local sign-out').then((r) => {
+      await withTimeout(local, LOCAL_SIGN_OUT_RACE_MS, 'local sign-out').then((r) => {
         if (r?.error) throw r.error;
       });
     } catch (err) {
@@ -112,6 +121,16 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       setStatus('none');
     }
   }, [publish, setStatus]);
+
+  // A sign-in made while the last local sign-out is still on its way waits for it (as long
+  // again as its race at most): ending later, it would clear the new session from the client.
+  const afterSignOut = useCallback(async () => {
+    const tail = signOutTail.current;
+    if (!tail) return;
+    await withTimeout(tail, LOCAL_SIGN_OUT_RACE_MS, 'earlier local sign-out').catch((err) =>
+      console.warn('[AUTH] Signing in before the earlier local sign-out ended:', err),
+    );
+  }, []);
 
   const keep = useCallback(async (s: Session) => {
     signOutLatch.current = false;
@@ -289,6 +308,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const verifyOtp = useCallback<AuthContextValue['verifyOtp']>(async (email, code, type = 'signup') => {
     authenticating.current = true;
     try {
+      await afterSignOut();
       const { data, error } = await cloudClient.auth.verifyOtp({ email, token: code, type });
       if (error) {
         console.error('[AUTH] OTP verify error:', error);
@@ -302,7 +322,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     } finally {
       authenticating.current = false;
     }
-  }, [teardown, keep]);
+  }, [teardown, keep, afterSignOut]);
 
   const resendOtp = useCallback<AuthContextValue['resendOtp']>(async (email) => {
     const { error } = await cloudClient.auth.resend({ type: 'signup', email });
@@ -316,6 +336,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const signIn = useCallback<AuthContextValue['signIn']>(async (email, password) => {
     authenticating.current = true;
     try {
+      await afterSignOut();
       const { data, error } = await cloudClient.auth.signInWithPassword({ email, password });
       if (error) {
         console.error('[AUTH] Sign in error:', error);
@@ -328,7 +349,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     } finally {
       authenticating.current = false;
     }
-  }, [teardown, keep]);
+  }, [teardown, keep, afterSignOut]);
 
   const resetPassword = useCallback<AuthContextValue['resetPassword']>(async (email) => {
     const { error } = await cloudClient.auth.resetPasswordForEmail(email);
@@ -346,6 +367,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     try {
       // The loopback sign-in's code loads with its first use.
       const { runGoogleSignIn } = await import('./googleSignIn');
+      await afterSignOut();
       const s = await runGoogleSignIn({
         client: cloudClient,
         signal: run.controller.signal,
@@ -365,7 +387,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
         if (mounted.current) setGooglePending(false);
       }
     }
-  }, [teardown, keep]);
+  }, [teardown, keep, afterSignOut]);
 
   const cancelGoogleSignIn = useCallback(() => {
     const run = google.current;

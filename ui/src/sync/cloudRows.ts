@@ -9,6 +9,24 @@ import type { Row } from './syncTypes';
 export interface CloudSessionUser {
   userId: string;
   email: string | null;
+  /**
+   * The sign-in this session came from (its token's `session_id`, kept across refreshes), or
+   * null when the token names none: a sign-out and a new sign-in of the same account differ here.
+   */
+  sessionId?: string | null;
+}
+
+/** The `session_id` claim of an access token, or null when it cannot be read. */
+export function tokenSessionId(accessToken: string | undefined): string | null {
+  const payload = accessToken?.split('.')[1];
+  if (!payload) return null;
+  try {
+    const text = atob(payload.replace(/-/g, '+').replace(/_/g, '/').padEnd(Math.ceil(payload.length / 4) * 4, '='));
+    const id = (JSON.parse(text) as { session_id?: unknown }).session_id;
+    return typeof id === 'string' && id !== '' ? id : null;
+  } catch {
+    return null;
+  }
 }
 
 export type CloudRead = { rows: Row[] } | { error: CloudError };
@@ -58,7 +76,7 @@ export function createSyncCloud(client: SupabaseClient): SyncCloud {
       const { data, error } = await client.auth.getSession();
       if (error) throw new Error(`Could not read Supabase session: ${error.message}`);
       const user = data.session?.user;
-      return user ? { userId: user.id, email: user.email ?? null } : null;
+      return user ? { userId: user.id, email: user.email ?? null, sessionId: tokenSessionId(data.session?.access_token) } : null;
     },
     async upsert(table, rows, onConflict) {
       return cloudError(await client.from(table).upsert(rows, { onConflict }));

@@ -149,3 +149,96 @@ describe('a pull run', () => {
     expect(s.announced.map((a) => a.kind)).toEqual(['projects']);
   });
 });
+
+describe('a pull whose session ends while it runs', () => {
+  const ann = (sessionId: string | null) => ({ userId: 'ann', email: null, sessionId });
+  const permissionDenied = { code: '42501', message: 'permission denied for table time_entries' };
+
+  // Ann's pull waits in the projects table while the session changes to `next`; a read made
+  // without the session it began under is refused, as the service refuses a caller without a token.
+  function racing(next: ReturnType<typeof ann> | null) {
+    let current: ReturnType<typeof ann> | null = ann('s1');
+    let release!: () => void;
+    const gate = new Promise<void>((r) => (release = r));
+    const reads: { table: string; session: string | null }[] = [];
+    const applied: ApplyBatchRequest[] = [];
+    const logs: { level: string; args: unknown[] }[] = [];
+    const answer = async (table: string): Promise<CloudRead> => {
+      const session = current?.sessionId ?? null;
+      reads.push({ table, session });
+      if (table === 'projects' && reads.filter((r) => r.table === 'projects').length === 1) await gate;
+      if (!session) return { error: permissionDenied };
+      return { rows: table === 'profiles' ? [] : [{ id: `${table}-${session}`, updated_at: 'T' }] };
+    };
+    const cloud = {
+      readSession: async () => current,
+      readSingle: (table: string) => answer(table),
+      readPage: (q: PageQuery) => answer(q.table),
+    } as unknown as SyncCloud;
+    const commands = {
+      pullState: async () => ({ cursors: [] }),
+      applyBatch: async (req: ApplyBatchRequest) => {
+        applied.push(req);
+        return { entity_type: req.entityType, applied_count: req.rows.length, skipped_count: 0, deleted_count: 0, cursor_updated_at: null, cursor_id: null };
+      },
+    } as unknown as SyncCommands;
+    const log = { info: (...args: unknown[]) => void logs.push({ level: 'info', args }), warn: (...args: unknown[]) => void logs.push({ level: 'warn', args }) };
+    const pull = createCloudPull({ commands, cloud, inShell: () => true, cloudConfigured: true, now: () => 0, log });
+    const first = pull.startCloudPull('startup');
+    const change = async () => {
+      // The first run is held in the projects table.
+      while (!reads.some((r) => r.table === 'projects')) await Promise.resolve();
+      current = next;
+    };
+    return { pull, first, change, release, reads, applied, logs };
+  }
+
+  it.each([
+    ['signed out', null, 'dropped quietly, with no read after it'],
+    ['signed out and back in to the same account', ann('s2'), 'dropped quietly, with no read after it'],
+    ['refreshed (the same sign-in)', ann('s1'), 'carried on'],
+  ])('a session %s mid-run: the run is %s', async (_, next, outcome) => {
+    const dropped = outcome !== 'carried on';
+    const r = racing(next);
+    await r.change();
+    r.release();
+    const summary = await r.first;
+    const after = r.reads.slice(r.reads.findIndex((x) => x.table === 'projects') + 1);
+    const warnings = r.logs.filter((l) => l.level === 'warn');
+    if (dropped) {
+      expect(summary).toBeNull();
+      expect(after.filter((x) => x.session !== 's1')).toEqual([]);
+      expect(warnings).toEqual([]);
+      expect(r.logs.map((l) => l.args[0])).toContain('[SYNC_PULL] Pull dropped (startup): the session it ran for has ended');
+    } else {
+      expect(summary).toMatchObject({ reason: 'startup', authUserId: 'ann' });
+      expect(after.map((x) => x.table)).toContain('time_entries');
+      expect(warnings).toEqual([]);
+    }
+  });
+
+  it('gives a caller of the new session a run of its own, not the old run’s empty answer', async () => {
+    const r = racing(ann('s2'));
+    await r.change();
+    const mine = r.pull.startCloudPull('post-auth-restore');
+    r.release();
+    expect(await r.first).toBeNull();
+    const summary = await mine;
+    expect(summary).toMatchObject({ reason: 'post-auth-restore', authUserId: 'ann' });
+    // The new run read every table with the new session and stored what it read.
+    expect(r.applied.map((a) => a.rows[0].id)).toContain('time_entries-s2');
+    expect(r.logs.filter((l) => l.level === 'warn')).toEqual([]);
+  });
+
+  it('still tells a failure of the run’s own session', async () => {
+    const cloud = {
+      readSession: async () => ann('s1'),
+      readSingle: async () => ({ rows: [] }),
+      readPage: async () => ({ error: permissionDenied }),
+    } as unknown as SyncCloud;
+    const logs: unknown[][] = [];
+    const pull = createCloudPull({ commands: { pullState: async () => ({ cursors: [] }) } as unknown as SyncCommands, cloud, inShell: () => true, cloudConfigured: true, now: () => 0, log: { info: () => {}, warn: (...a) => void logs.push(a) } });
+    expect(await pull.startCloudPull('interval')).toBeNull();
+    expect(logs).toEqual([['[SYNC_PULL] Pull failed:', 'onboarding_responses pull failed: permission denied for table time_entries']]);
+  });
+});

@@ -1,10 +1,13 @@
 // The pull engine: reads the signed-in user's cloud rows table by table,
 // after the cursor the local store keeps for each entity type, and hands
 // each entity type's rows to the backend in one batch, which applies them and
-// moves the cursor. One run at a time per window; callers during a run share it.
+// moves the cursor. One run at a time per window; callers during a run share it
+// while it runs for their session. A run whose session has ended (a sign-out, a
+// sign-in since) stops at its next table and is dropped quietly: its reads would
+// go out without the session, and its failure is nobody's.
 import { withTimeout } from '../cloud/race';
 import { messageOf, type CloudError } from './cloudErrors';
-import type { CloudRead, SyncCloud } from './cloudRows';
+import type { CloudRead, CloudSessionUser, SyncCloud } from './cloudRows';
 import { PAGE_SIZE, advanceCursor, cursorFilter, cursorMoved, rowCursorId, rowCursorTime } from './pullCursor';
 import type { SyncCommands } from './syncCommands';
 import type { CloudPullCursor, CloudSyncApplyResult, Row, SyncEnvironment } from './syncTypes';
@@ -84,6 +87,9 @@ export const PULLED_DATA_KINDS: Readonly<Record<string, DataKind>> = {
   app_category: 'time-entries',
 };
 
+/** One sign-in's name: the same account signed in again is another session. */
+const sessionKey = (s: CloudSessionUser) => `${s.userId} ${s.sessionId ?? ''}`;
+
 export interface PullDeps extends SyncEnvironment {
   commands: SyncCommands;
   cloud: SyncCloud;
@@ -93,7 +99,7 @@ export interface PullDeps extends SyncEnvironment {
 
 export function createCloudPull(deps: PullDeps) {
   const { commands, cloud, log } = deps;
-  let inFlight: Promise<CloudPullSummary | null> | null = null;
+  let inFlight: { run: Promise<CloudPullSummary | null>; session: Promise<string | null | undefined> } | null = null;
   // The profile is read whole on every run and always applied; it is news
   // only when its stamp moved since this window's last pull.
   let profileStamp: string | null = null;
@@ -127,13 +133,36 @@ export function createCloudPull(deps: PullDeps) {
     }
   }
 
-  /** One run: null when there is nothing to do (outside the shell, no cloud, nobody signed in); rejects on the first failure. */
+  /** The signed-in session's key now: null for nobody, undefined when it cannot be read. */
+  async function currentSession(): Promise<string | null | undefined> {
+    try {
+      const now = await cloud.readSession();
+      return now ? sessionKey(now) : null;
+    } catch {
+      return undefined;
+    }
+  }
+
+  /**
+   * One run: null when there is nothing to do (outside the shell, no cloud, nobody signed in) or
+   * when its session ended during the run; rejects on the first failure.
+   */
   async function runCloudPull(reason: string): Promise<CloudPullSummary | null> {
     if (!deps.inShell() || !deps.cloudConfigured) return null;
     const startedAt = iso();
     const session = await cloud.readSession();
     if (!session) return null;
     const authUserId = session.userId;
+    const key = sessionKey(session);
+    // A session that cannot be read now is taken to be the same one: its read fails on its own.
+    const ended = async () => {
+      const now = await currentSession();
+      return now !== undefined && now !== key;
+    };
+    const dropped = () => {
+      log.info(`[SYNC_PULL] Pull dropped (${reason}): the session it ran for has ended`, { authUserId });
+      return null;
+    };
     const state = await commands.pullState(authUserId);
     const batches: CloudSyncApplyResult[] = [];
     const announced = new Set<DataKind>();
@@ -152,6 +181,7 @@ export function createCloudPull(deps: PullDeps) {
       deps.announce?.(kind);
     };
     for (const entry of CLOUD_PULL_TABLES) {
+      if (await ended()) return dropped();
       let rows: Row[];
       try {
         rows = entry.singleton
@@ -159,6 +189,7 @@ export function createCloudPull(deps: PullDeps) {
           : await readPaged(entry, authUserId, state.cursors.find((c) => c.entity_type === entry.entityType) ?? null);
       } catch (error) {
         if (isMissingOptionalTable(entry, error)) continue;
+        if (await ended()) return dropped();
         throw error;
       }
       if (rows.length === 0) continue;
@@ -194,16 +225,27 @@ export function createCloudPull(deps: PullDeps) {
     return summary;
   }
 
-  /** The single-flight entry of every caller: a failure is logged and answers null. */
+  /**
+   * The single-flight entry of every caller: a failure is logged and answers null. A caller joins
+   * the run in flight when it runs for the caller's session; otherwise (it began before a
+   * sign-out or a sign-in) a run of its own starts once that one is over.
+   */
   function startCloudPull(reason = 'manual'): Promise<CloudPullSummary | null> {
-    if (inFlight) return inFlight;
+    const running = inFlight;
+    if (running) {
+      return Promise.all([running.session, currentSession()]).then(([theirs, mine]) =>
+        mine === undefined || theirs === mine ? running.run : running.run.then(() => startCloudPull(reason)),
+      );
+    }
+    const session = currentSession();
     const run = runCloudPull(reason).catch((error: unknown) => {
       log.warn('[SYNC_PULL] Pull failed:', messageOf(error));
       return null;
     });
-    inFlight = run;
+    const current = { run, session };
+    inFlight = current;
     void run.finally(() => {
-      if (inFlight === run) inFlight = null;
+      if (inFlight === current) inFlight = null;
     });
     return run;
   }
