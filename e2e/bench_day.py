@@ -14,11 +14,13 @@ printed beside every sample. With --popup hidden the tracker popup is put away (
 on X) before the samples; with --popup both each build's turn takes its minutes with the popup
 shown, then as many with it hidden, each its own row. With --shots the dashboard's home, not
 tracking, is shot before the run for each build (a picture to compare between builds). With
---split, each build's turn ends with two more rows of one sample each, which split the figure: the
-dashboard holding each snapshot instead of drawing it (its page reads as hidden to its own code:
-what is left is the tracking, the snapshots sent and the app), then the page itself changing only
+--split, each build's turn ends with three more rows of one sample each, which split the figure: the
+dashboard holding each snapshot instead of drawing it (its page reads as hidden to its own code, so
+nothing is drawn: what is left is the tracking, the snapshots sent, the app, and the page's own clock,
+which still renders its figures each second), then the page itself changing only
 the rail's clock and, a frame later, the hero's total each second (the two paints, without the
-rendering that leads to them).
+rendering that leads to them), then the page resting as a hidden dashboard does (its texts by hand
+stopped: the tracking, the tracker window's part and the app alone).
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_day.py --app build/release/vantory \
          --host build/release/vantory-host --cloud build/release/vantory-cloud \
@@ -60,16 +62,23 @@ BY_HAND = """
 const rail = document.querySelector('.nl-rail-clock').firstChild;
 const hero = document.querySelector('[data-testid="hero-total"]').firstChild;
 let n = 0;
-setInterval(() => {
+window.__byHand = setInterval(() => {
   n += 1;
   rail.data = '0:' + String(10 + n % 50).padStart(2, '0') + ':00';
   requestAnimationFrame(() => requestAnimationFrame(() => { hero.data = '2h 10m ' + String(n % 60).padStart(2, '0') + 's'; }));
 }, 1000);
 """
-SPLIT = (("held", HOLD), ("by hand", BY_HAND))
+# Still: the texts by hand stopped, and the page told it is hidden, so that what follows the seconds in it
+# rests as in a hidden dashboard (nothing of the page runs each second; the tracker window and the app go on).
+STILL = """
+clearInterval(window.__byHand);
+document.dispatchEvent(new Event('visibilitychange'));
+"""
+SPLIT = (("held", HOLD), ("by hand", BY_HAND), ("still", STILL))
 ROW_NAMES = {"shown": "", "hidden": ", the popup hidden",
              "held": ", the dashboard holding its snapshots (nothing drawn)",
-             "by hand": ", the dashboard holding its snapshots, its two ticking texts changed by the page a frame apart"}
+             "by hand": ", the dashboard holding its snapshots, its two ticking texts changed by the page a frame apart",
+             "still": ", the dashboard holding its snapshots and resting as if hidden (nothing of its page each second)"}
 
 
 def memory_of(pid):
@@ -211,7 +220,8 @@ def main():
     parser.add_argument("--popup", choices=("shown", "hidden", "both"), default="shown",
                         help="the tracker popup during the samples (both: shown, then hidden, each its own row)")
     parser.add_argument("--split", action="store_true",
-                        help="two more rows of a sample each: the dashboard holding its snapshots, then its two texts by hand")
+                        help="three more rows of a sample each: the dashboard holding its snapshots, then its two texts "
+                             "by hand, then resting as if hidden")
     args = parser.parse_args()
     stage = bench_stage("the day's figures", __file__, args.cloud)
     if stage is None:
