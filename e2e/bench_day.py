@@ -3,7 +3,8 @@ signed-in device (today's three sessions and a week of half hours), the tracker 
 dashboard's home page shown, the widget switched off (its window checked gone on X before a
 figure), tracking. Each sample is the CPU of the app and its web processes over `--sample`
 seconds, as a percentage of one core, each process's share beside the sum, and at its end the
-memory of each process: PSS, private pages (clean and dirty) and anonymous pages, and the anonymous
+memory of each process: PSS, private pages (clean and dirty), anonymous pages and private dirty pages
+(what WebKit weighs a web process's budget by), and the anonymous
 pages of the app and its web process by where they lie (the brk heap, anonymous mappings under 1 MiB,
 those from 1 MiB, named mappings), with the count of the dashboard's elements and what the dashboard
 drew on its X window over the sample (rectangles and pixels a second, the most frequent ones: see
@@ -20,7 +21,8 @@ nothing is drawn: what is left is the tracking, the snapshots sent, the app, and
 which still renders its figures each second), then the page itself changing only
 the rail's clock and, a frame later, the hero's total each second (the two paints, without the
 rendering that leads to them), then the page resting as a hidden dashboard does (its texts by hand
-stopped: the tracking, the tracker window's part and the app alone).
+stopped: the tracking, the tracker window's part and the app alone). At the end each turn's memory is
+printed again process by process at minutes 1, 5, 10, 20 and 30 (those the turn reached).
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_day.py --app build/release/vantory \
          --host build/release/vantory-host --cloud build/release/vantory-cloud \
@@ -82,7 +84,10 @@ ROW_NAMES = {"shown": "", "hidden": ", the popup hidden",
 
 
 def memory_of(pid):
-    """PSS, private (clean and dirty) and anonymous pages of a process, in KiB."""
+    """PSS, private (clean and dirty), anonymous and private dirty pages of a process, in KiB. The
+    private dirty pages are what WebKit weighs a web process's memory budget by; PSS and the private
+    clean pages also move with what other programs on the machine map of the same libraries (a
+    library's code pages that no other process maps count whole to this one)."""
     got = {"Pss": 0, "Private_Clean": 0, "Private_Dirty": 0, "Anonymous": 0}
     try:
         with open(f"/proc/{pid}/smaps_rollup") as f:
@@ -92,7 +97,7 @@ def memory_of(pid):
                     got[key] = int(rest.split()[0])
     except OSError:
         pass
-    return got["Pss"], got["Private_Clean"] + got["Private_Dirty"], got["Anonymous"]
+    return got["Pss"], got["Private_Clean"] + got["Private_Dirty"], got["Anonymous"], got["Private_Dirty"]
 
 
 def anonymous_by_kind(pid):
@@ -120,9 +125,8 @@ def memory_by_process(root):
     each = {}
     for p in process_tree(root):
         name = process_label(p, root)
-        pss, private, anon = memory_of(p)
-        was = each.get(name, (0, 0, 0))
-        each[name] = (was[0] + pss / 1024, was[1] + private / 1024, was[2] + anon / 1024)
+        was = each.get(name, (0, 0, 0, 0))
+        each[name] = tuple(w + kib / 1024 for w, kib in zip(was, memory_of(p)))
     return each
 
 
@@ -204,10 +208,29 @@ def print_sample(build, minute, share, cpu, memory, kinds, drawn):
     private = sum(m[1] for m in memory.values())
     anon = sum(m[2] for m in memory.values())
     each = "; ".join(f"{name} {m[0]:.0f}/{m[1]:.0f}/{m[2]:.0f}" for name, m in sorted(memory.items()))
+    dirty = "; ".join(f"{name} {m[3]:.0f}" for name, m in sorted(memory.items()))
     print(f"  {build}, minute {minute:.1f}, load {os.getloadavg()[0]:.1f}: CPU {share:.2f} % ({parts}); "
           f"memory PSS {pss:.0f} MiB, private {private:.0f}, anonymous {anon:.0f} "
-          f"(PSS/private/anonymous: {each}); anonymous heap/small/large/named MiB: {kinds}; "
+          f"(PSS/private/anonymous: {each}); private dirty MiB: {dirty}; anonymous heap/small/large/named MiB: {kinds}; "
           f"drawn on the dashboard's X window: {drawn}", flush=True)
+
+
+# The minutes of a turn whose memory is printed again at the end, process by process.
+MEMORY_MINUTES = (1, 5, 10, 20, 30)
+
+
+def print_memory_at_minutes(name, round_, got):
+    """Each process's PSS/private/anonymous/private dirty MiB at the samples nearest the minutes of
+    MEMORY_MINUTES that the turn reached, with the load average of the sample."""
+    cells = []
+    for minute in MEMORY_MINUTES:
+        if got[-1][0] < minute - 0.5:
+            break
+        at, mem, load = min(got, key=lambda sample: abs(sample[0] - minute))
+        each = ", ".join(f"{proc} {'/'.join(f'{v:.0f}' for v in m)}" for proc, m in sorted(mem.items()))
+        cells.append(f"minute {at:.0f} (load {load:.1f}): PSS {sum(m[0] for m in mem.values()):.0f} ({each})")
+    print(f"{name}, round {round_ + 1}: memory by process, PSS/private/anonymous/private dirty MiB: "
+          + "; ".join(cells))
 
 
 def main():
@@ -259,7 +282,7 @@ def main():
                         while time.monotonic() - began < args.minutes * 60:
                             share, cpu, mem, kinds, drawing, mpx = sample(app, stage.desktop, args.sample)
                             figures[row].append(share)
-                            memory[row].append((round_, (time.monotonic() - began) / 60, mem))
+                            memory[row].append((round_, (time.monotonic() - began) / 60, mem, os.getloadavg()[0]))
                             if mpx is not None:
                                 drawn[row].append(mpx)
                             print_sample(build, (time.monotonic() - began) / 60, share, cpu, mem, kinds, drawing)
@@ -290,12 +313,13 @@ def main():
                       f"{min(drawn[row]):.3f} / {statistics.median(drawn[row]):.3f} / {max(drawn[row]):.3f} "
                       "Mpx a second (min / median / max)")
             for round_ in range(args.rounds):
-                got = [(at, mem) for r, at, mem in memory[row] if r == round_]
+                got = [(at, mem, load) for r, at, mem, load in memory[row] if r == round_]
                 if got:
                     first, last = got[0][1], got[-1][1]
                     print(f"{name}, round {round_ + 1}: memory PSS {sum(m[0] for m in first.values()):.0f} -> "
                           f"{sum(m[0] for m in last.values()):.0f} MiB, private {sum(m[1] for m in first.values()):.0f}"
                           f" -> {sum(m[1] for m in last.values()):.0f} MiB over {got[-1][0]:.1f} minutes")
+                    print_memory_at_minutes(name, round_, got)
     return 0
 
 
