@@ -65,8 +65,10 @@ class Unattended(test_tracker.TrackerRoads):
         t0 = time.monotonic()
         while time.monotonic() - t0 < 90:
             row = self.rows()[0]
-            if not heartbeats or heartbeats[-1] != (row["duration"], row["productive_time"], row["idle_time"]):
-                heartbeats.append((row["duration"], row["productive_time"], row["idle_time"]))
+            # A new entry's duration stays empty until its first heartbeat is stored.
+            beat = (row["duration"], row["productive_time"], row["idle_time"])
+            if beat[0] is not None and (not heartbeats or heartbeats[-1] != beat):
+                heartbeats.append(beat)
             self.assertEqual(row["status"], "RUNNING", "no suspend or stop while hidden")
             time.sleep(2)  # a look at the row every 2 s of the 90 s hidden
         snaps = app.driver.execute("return window.__snapshots;")
