@@ -188,10 +188,18 @@ export function useLiveReaders(): LiveReaders | null {
   return useContext(LiveReadersContext);
 }
 
+const noSubscription = () => () => {};
+
+/**
+ * The whole tracking value, its figures to the second. Where the provider does not render for
+ * each second (the dashboard), the reader follows the live value itself.
+ */
 export function useTimeTracking(): TimeTrackingValue {
   const ctx = useContext(TimeTrackingContext);
-  if (!ctx) throw new Error('useTimeTracking must be used within a TimeTrackingProvider');
-  return ctx;
+  const readers = useContext(LiveReadersContext);
+  const live = useSyncExternalStore(readers?.subscribeLive ?? noSubscription, () => (ctx && readers ? readers.readLive() : ctx));
+  if (!live) throw new Error('useTimeTracking must be used within a TimeTrackingProvider');
+  return live;
 }
 
 /** The steady part of the tracking value (see SteadyTracking). */

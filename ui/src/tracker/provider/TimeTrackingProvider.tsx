@@ -1,7 +1,7 @@
 // The tracking provider of every window. In the tracker window it owns the
 // engine: today's totals, guarded start/stop/break/switch, the backend's
 // signals, idle return and auto-start. The other windows mirror it.
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode, type SetStateAction } from 'react';
 import { localData } from '../../kit/data/localData';
 import type { Project, TimeEntry } from '../../kit/data/records';
 import { broadcastDataChanged } from '../../kit/services/dataChanged';
@@ -13,9 +13,10 @@ import { readEntryParams } from '../../kit/shell/roles';
 import { getTimeTracker, type StopOptions, type TimeTracker } from '../engine/timeTracker';
 import { idlePromptModeFromProfile, type IdleChoice, type IdleOrigin } from '../idle/idleReturn';
 import { useIdleReturn } from '../idle/useIdleReturn';
-import { liveCounters, reanchor, type LiveBaseline } from '../live/liveCounters';
+import { liveCounters, type LiveBaseline } from '../live/liveCounters';
 import { isFinishedEntry, reconcileTrackerDailyBaseline, totalsOfEntries, ZERO_TOTALS, type Totals } from '../totals/totals';
 import { EMPTY_VIEW, showsReported, useEngineView, viewSetters, type TrackerView } from './trackerView';
+import { followedMoving, followedTracking, type FollowedMoving, type FollowedTracking } from './followedTracking';
 import {
   dispatchFocusSessionAction,
   keepIfSame,
@@ -35,7 +36,7 @@ import { useTrackerSignals } from '../live/useTrackerSignals';
 import { useAuxiliaryMirror } from '../mirror/useAuxiliaryMirror';
 import { useAutoStart } from '../autostart/useAutoStart';
 import { useTotalsCacheWriter } from './providerPersistence';
-import { addManualSeconds, buildLiveSnapshot, faceAt, snapshotTime, hiddenFaceAt, idleCountdownAt, liveFigures, micHoldAt, trackingState, withManual, type FaceInputs, type PublishedFocus, type SnapshotInputs } from './providerValue';
+import { addManualSeconds, anchorFor, anchorStateOf, buildLiveSnapshot, faceAt, snapshotTime, hiddenFaceAt, micHoldAt, movingPart, withManual, type Anchored, type FaceInputs, type MovingInputs, type PublishedFocus, type SnapshotInputs } from './providerValue';
 import { useActivityBuffer } from '../live/activityBuffer';
 import { useTrackerTick } from '../live/useTrackerTick';
 import { noteProviderRender } from '../live/renderCount';
@@ -49,6 +50,8 @@ const TAG = '[TIME_TRACKING_CONTEXT]';
 export { useLiveTracking, useSteadyTracking, useTimeTracking } from '../trackingContext';
 export const DEFAULT_IDLE_THRESHOLD_S = 120;
 export const DEFAULT_GOAL_HOURS = 8;
+const noSubscription = () => () => {};
+const noKey = () => '';
 const num = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
 
 // Without the developer controls nothing is added by hand and no session is published.
@@ -84,15 +87,30 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   }, []);
   const engineView = useEngineView(engine, showsNow);
   const [mirrorView, setMirrorView] = useState<TrackerView>(EMPTY_VIEW);
-  const mirror = useMemo(() => viewSetters(setMirrorView), []);
-  const { currentEntry, isTracking, activityStatus, engineTotals, templateBreakActive, switches } = engineView ?? mirrorView;
+  // The dashboard follows the tracker window's snapshot, one a second. Each is written outside
+  // React state (followedTracking.ts): what only moves the seconds reaches the live readers at
+  // once, and the provider renders only for what its context readers show.
+  const followsSnapshots = role === 'dashboard';
+  const followedRef = useRef<FollowedTracking | null>(null);
+  if (followsSnapshots) followedRef.current ??= followedTracking();
+  const followed = followedRef.current;
+  useSyncExternalStore(followed?.subscribeSteady ?? noSubscription, followed?.steadyKey ?? noKey);
+  const fs = followed?.get() ?? null;
+  const mirror = useMemo(() => followed?.setters ?? viewSetters(setMirrorView), [followed]);
+  const { currentEntry, isTracking, activityStatus, engineTotals, templateBreakActive, switches } = engineView ?? fs?.view ?? mirrorView;
   const [totalsDate, setTotalsDate] = useState(() => todayKey());
   const [dailyGoalHours, setDailyGoal] = useState(DEFAULT_GOAL_HOURS);
   const [idleThresholdSeconds, setThreshold] = useState(DEFAULT_IDLE_THRESHOLD_S);
   const [activeTemplateId, setActiveTemplate] = useState<string | null>(null);
-  const [focusSessionInfo, setFocusSessionInfo] = useState<unknown>(null);
-  const [micHeldAt, setMicHeldAt] = useState(0);
-  const [idleAnchorAt, setIdleAnchorAt] = useState(0);
+  const [focusState, setFocusState] = useState<unknown>(null);
+  const [micState, setMicState] = useState(0);
+  const [idleAnchorState, setIdleAnchorState] = useState(0);
+  const focusSessionInfo = fs ? fs.focusSessionInfo : focusState;
+  const micHeldAt = fs ? fs.micHeldAt : micState;
+  const idleAnchorAt = fs ? fs.idleAnchorAt : idleAnchorState;
+  const setFocusSessionInfo = followed?.setters.setFocusSessionInfo ?? setFocusState;
+  const setMicHeldAt = followed?.setters.setMicHeldAt ?? setMicState;
+  const setIdleAnchorAt = followed?.setters.setIdleAnchorAt ?? setIdleAnchorState;
 
   // Refs the callbacks read without re-subscribing.
   const trackingRef = useRef(false);
@@ -117,7 +135,11 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   const addManualTime = useCallback((seconds: Partial<ManualTime>) => setManualSeconds(addManualSeconds(manualSecondsRef.current, seconds)), [setManualSeconds]);
 
   // --- activity, taken in at the next tick while tracking -------------------------
-  const { lastActivityTime, recentActivityEvents, flushActivity, setLastActivity, noteActivity, setRecentEvents, watchHeld } = useActivityBuffer(trackingRef);
+  const buffer = useActivityBuffer(trackingRef);
+  const { flushActivity, setLastActivity, noteActivity, setRecentEvents, watchHeld } = buffer;
+  // The dashboard hears of the last input and the recent events with the snapshots.
+  const lastActivityTime = fs ? fs.lastActivityTime : buffer.lastActivityTime;
+  const recentActivityEvents = fs ? fs.recentActivityEvents : buffer.recentActivityEvents;
 
   // --- live counters -----------------------------------------------------------
   // The baseline is re-anchored in the render that sees the change, not in an
@@ -126,12 +148,8 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   // each second of a window that follows the snapshots (whose totals move each
   // second) rendered it twice. Worked out from the key alone, a render run again
   // anchors nothing twice.
-  const onBreakNow = templateBreakActive || currentEntry?.entry_type === 'break';
-  const anchorState = { entryId: currentEntry?.id ?? null, isTracking, activityStatus, onBreak: onBreakNow };
-  const anchorKey = [displayed.productive, displayed.idle, displayed.breakTime, anchorState.entryId, isTracking, activityStatus, onBreakNow].join('|');
-  const anchored = useRef<{ key: string; baseline: LiveBaseline } | null>(null);
-  anchored.current ??= { key: anchorKey, baseline: { ...ZERO_TOTALS, atMs: Date.now(), entryId: null, isTracking: false, activityStatus: 'away', onBreak: false } };
-  if (anchored.current.key !== anchorKey) anchored.current = { key: anchorKey, baseline: reanchor(anchored.current.baseline, displayed, anchorState, Date.now()) };
+  const anchored = useRef<Anchored | null>(null);
+  anchored.current = anchorFor(anchored.current, displayed, anchorStateOf({ currentEntry, isTracking, activityStatus, templateBreakActive }), Date.now());
   const baseline = anchored.current.baseline;
   baselineRef.current = baseline;
   entryRef.current = currentEntry;
@@ -146,27 +164,23 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
       face.current ? hiddenFaceAt({ ...face.current, ...hiddenInputs.current, focus: currentFocusDue() }, ms) : '',
     [],
   );
-  // The dashboard follows the tracker window's snapshot, one a second: each one moves its face
-  // (one render a second), and its own steps wait while they come (else the counters would flip
-  // on their own phases too, a second render and repaint each second).
-  const followsSnapshots = role === 'dashboard';
+  // Each snapshot moves the dashboard's face, and its own steps wait while they come (else the
+  // counters would flip on their own phases too, a second render and repaint each second).
   const snapshotAt = useRef(0);
-  const [snapshotTick, setSnapshotTick] = useState(0);
   const drawSnapshot = useCallback(
     (atMs: number) => {
+      if (!followed) return;
       snapshotAt.current = atMs;
-      flushActivity();
-      setSnapshotTick((drawnAt) => snapshotTime(drawnAt, atMs, trackingRef.current));
+      followed.setters.drawAt((drawnAt) => snapshotTime(drawnAt, atMs, followed.get().view.isTracking));
     },
-    [flushActivity],
+    [followed],
   );
   const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, followsSnapshots ? snapshotAt : undefined, isMain ? workFaceAt : undefined, watchHeld);
   noteProviderRender();
-  const tick = Math.max(stepTick, snapshotTick);
+  const tick = Math.max(stepTick, fs?.drawnAt ?? 0);
 
   const parsedStart = currentEntry ? Date.parse(currentEntry.start_time) : NaN;
   const entryStartMs = Number.isFinite(parsedStart) ? parsedStart : null;
-  const live = liveCounters(baseline, tick, entryStartMs, Boolean(currentEntry?.is_active));
 
   // --- guarded operations ------------------------------------------------------
   const { guarded, isTrackingMutationInFlight, waitForMutation } = useGuardedMutation();
@@ -348,7 +362,13 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     refreshProjects,
     waitForMutation,
     resetAutoStart,
-    set: { setProjects, setActiveProjectState, setFocusSessionInfo, setTotalsDate, resetView: (totals) => setMirrorView({ ...EMPTY_VIEW, engineTotals: totals }) },
+    set: {
+      setProjects,
+      setActiveProjectState,
+      setFocusSessionInfo,
+      setTotalsDate,
+      resetView: (totals) => (followed ? followed.reset({ ...EMPTY_VIEW, engineTotals: totals }) : setMirrorView({ ...EMPTY_VIEW, engineTotals: totals })),
+    },
   });
 
   // --- the totals cache -------------------------------------------------------------------
@@ -411,12 +431,26 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   }, [isMain, signedOut, isTracking, stopTracking]);
 
   // --- auxiliary windows -------------------------------------------------------------------------
+  // The dashboard's snapshot repeats the goal and the project each second: only a new one is set.
+  const goalRef = useRef(dailyGoalHours);
+  goalRef.current = dailyGoalHours;
+  const setGoalIfNew = useCallback((h: SetStateAction<number>) => {
+    if (typeof h === 'function' || !Object.is(h, goalRef.current)) setDailyGoal(h);
+  }, []);
+  const chooseIfNew = useCallback(
+    (p: SetStateAction<Project | null>) => {
+      if (typeof p === 'function' || p !== activeProjectRef.current) chooseProject(p);
+    },
+    [chooseProject],
+  );
   useAuxiliaryMirror({
     enabled: !isMain && Boolean(profileId),
     idleThresholdSeconds,
-    set: { ...mirror, setFocusSessionInfo, setMicHeldAt, setIdleAnchorAt, setDailyGoal, setRecent: setRecentEvents, noteActivity, drawSnapshot: followsSnapshots ? drawSnapshot : undefined },
+    set: followed
+      ? { ...followed.setters, setDailyGoal: setGoalIfNew, drawSnapshot }
+      : { ...mirror, setFocusSessionInfo, setMicHeldAt, setIdleAnchorAt, setDailyGoal, setRecent: setRecentEvents, noteActivity },
     projects,
-    setActiveProjectState: chooseProject,
+    setActiveProjectState: followed ? chooseIfNew : chooseProject,
     refreshProjects,
   });
 
@@ -486,51 +520,56 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   // Each render makes the value afresh; a field-for-field equal one is kept, so that a
   // render that changed nothing wakes no reader. The steady part wakes its readers only
   // when the entry, the project, the state or a setting changes, not on the second.
-  const shown = useRef<{ state: TrackingState | null; value: TimeTrackingValue | null; steady: SteadyTracking | null }>({ state: null, value: null, steady: null });
-  const readLive = useCallback((): TimeTrackingValue => shown.current.value as TimeTrackingValue, []);
+  const shown = useRef<{ state: TrackingState | null; value: TimeTrackingValue | null; steady: SteadyTracking | null; version: number }>({ state: null, value: null, steady: null, version: 0 });
+  // What a read of the live value between renders works the moving figures out from.
+  const rendered = useRef<{ moving: Omit<MovingInputs, keyof FollowedMoving>; manual: ManualTime; stepTick: number } | null>(null);
+  // The dashboard's live value between renders: the last rendered, with the figures of the
+  // snapshots since worked out as a render would (kept while none came).
+  const readLive = useCallback((): TimeTrackingValue => {
+    const s = shown.current;
+    const f = followedRef.current;
+    const r = rendered.current;
+    if (!f || !r || !s.value || s.version === f.version()) return s.value as TimeTrackingValue;
+    const { view, ...rest } = f.get();
+    anchored.current = anchorFor(anchored.current, withManual(view.engineTotals, r.manual), anchorStateOf(view), Date.now());
+    const moving = movingPart({ ...r.moving, ...followedMoving(view, rest) }, anchored.current.baseline, Math.max(r.stepTick, rest.drawnAt));
+    const state = keepIfSame(s.state, moving.state);
+    const value = keepIfSame(s.value, { ...s.value, ...moving, state });
+    shown.current = { ...s, state, value, version: f.version() };
+    return value;
+  }, []);
   const liveListeners = useRef(new Set<() => void>());
   const subscribeLive = useCallback((listener: () => void) => {
     liveListeners.current.add(listener);
     return () => void liveListeners.current.delete(listener);
   }, []);
   const liveReaders = useMemo(() => ({ readLive, subscribeLive }), [readLive, subscribeLive]);
+  const tellLive = useCallback(() => {
+    for (const listener of [...liveListeners.current]) listener();
+  }, []);
+  // A snapshot that moved only the seconds is told to the live readers at once, without a render.
+  useEffect(() => followed?.subscribeMoving(tellLive), [followed, tellLive]);
 
-  const idleCountdown = idleCountdownAt({ isTracking, anchor, idleThresholdSeconds }, tick);
-  const state = keepIfSame(shown.current.state, trackingState({
-      currentEntry,
-      activeProject,
-      projects,
-      isTracking,
-      activityStatus,
-      lastActivityTime,
-      idleAnchorTime: anchor,
-      live,
-      dailyGoalHours,
-      idleThresholdSeconds,
-    }));
+  const steadyInputs = { activeProject, projects, dailyGoalHours, idleThresholdSeconds };
+  rendered.current = { moving: steadyInputs, manual: manualSeconds, stepTick };
+  const moving = movingPart(
+    { ...steadyInputs, currentEntry, isTracking, activityStatus, lastActivityTime, anchor, micHoldActive, recentActivityEvents, switches, focusSessionInfo },
+    baseline,
+    tick,
+  );
+  const state = keepIfSame(shown.current.state, moving.state);
   const value = keepIfSame<TimeTrackingValue>(shown.current.value, {
+    ...moving,
     state,
     isTracking,
     activityStatus,
-    currentEntry,
     projects,
     activeProject,
-    ...liveFigures(live, tick),
     totalsDate,
     dailyGoalHours,
     setDailyGoalHours,
     idleThresholdSeconds,
     setIdleThreshold,
-    idleCountdown,
-    lastActivityTime,
-    idleAnchorTime: anchor,
-    micHoldActive,
-    recentActivityEvents,
-    contextSwitchesRaw: switches.raw,
-    contextSwitchesEffective: switches.effective,
-    lastContextSwitchAt: switches.at,
-    lastContextSwitchApp: switches.app,
-    focusSessionInfo,
     startTracking,
     stopTracking,
     startBreak,
@@ -561,10 +600,8 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
     liveSnapshot,
   });
   const steady = keepIfSame(shown.current.steady, steadyPart(value, todayKey(tick), liveReaders));
-  shown.current = { state, value, steady };
-  useEffect(() => {
-    for (const listener of [...liveListeners.current]) listener();
-  }, [value]);
+  shown.current = { state, value, steady, version: followed?.version() ?? 0 };
+  useEffect(tellLive, [value, tellLive]);
   return (
     <LiveReadersContext.Provider value={liveReaders}>
       <SteadyTrackingContext.Provider value={steady}>

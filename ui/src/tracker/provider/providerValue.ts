@@ -3,7 +3,7 @@
 // other windows, computed from the anchors at call time.
 import type { TimeEntry } from '../../kit/data/records';
 import { todayKey } from '../../kit/services/timeFormat';
-import { liveCounters, type LiveBaseline, type LiveStatus } from '../live/liveCounters';
+import { liveCounters, reanchor, type LiveBaseline, type LiveStatus } from '../live/liveCounters';
 import type { Project } from '../../kit/data/records';
 import type { LiveCounters } from '../live/liveCounters';
 import type { Totals } from '../totals/totals';
@@ -231,4 +231,72 @@ export function liveFigures(live: LiveCounters, tickMs: number) {
     totalTime: live.total,
     productivityPercentage: live.total > 0 ? Math.round((live.productive / live.total) * 100) : 0,
   };
+}
+
+/** A baseline beside the key it was anchored for (the totals shown and the state they run in). */
+export interface Anchored {
+  key: string;
+  baseline: LiveBaseline;
+}
+
+export interface AnchorState {
+  entryId: string | null;
+  isTracking: boolean;
+  activityStatus: LiveStatus;
+  onBreak: boolean;
+}
+
+/**
+ * The live counters' baseline for the totals shown in this state: the one kept while neither
+ * changed, else anchored afresh at `nowMs` (see reanchor). Worked out from the key alone, a
+ * second call for the same totals anchors nothing twice.
+ */
+export function anchorFor(kept: Anchored | null, displayed: Totals, state: AnchorState, nowMs: number): Anchored {
+  const key = [displayed.productive, displayed.idle, displayed.breakTime, state.entryId, state.isTracking, state.activityStatus, state.onBreak].join('|');
+  if (!kept) return { key, baseline: { productive: 0, idle: 0, breakTime: 0, atMs: nowMs, entryId: null, isTracking: false, activityStatus: 'away', onBreak: false } };
+  return kept.key === key ? kept : { key, baseline: reanchor(kept.baseline, displayed, state, nowMs) };
+}
+
+export interface MovingInputs {
+  currentEntry: TimeEntry | null;
+  isTracking: boolean;
+  activityStatus: LiveStatus;
+  activeProject: Project | null;
+  projects: Project[];
+  lastActivityTime: number;
+  /** The moment the idle countdown runs from. */
+  anchor: number;
+  micHoldActive: boolean;
+  recentActivityEvents: RecentActivityEvent[];
+  switches: ContextSwitchFigures;
+  focusSessionInfo: unknown;
+  dailyGoalHours: number;
+  idleThresholdSeconds: number;
+}
+
+/** The fields of the tracking value that move with the seconds (and with input), drawn at `tickMs`. */
+export function movingPart(i: MovingInputs, baseline: LiveBaseline, tickMs: number) {
+  const e = i.currentEntry;
+  const start = e ? Date.parse(e.start_time) : NaN;
+  const live = liveCounters(baseline, tickMs, Number.isFinite(start) ? start : null, Boolean(e?.is_active));
+  return {
+    state: trackingState({ ...i, idleAnchorTime: i.anchor, live }),
+    currentEntry: e,
+    ...liveFigures(live, tickMs),
+    idleCountdown: idleCountdownAt(i, tickMs),
+    lastActivityTime: i.lastActivityTime,
+    idleAnchorTime: i.anchor,
+    micHoldActive: i.micHoldActive,
+    recentActivityEvents: i.recentActivityEvents,
+    contextSwitchesRaw: i.switches.raw,
+    contextSwitchesEffective: i.switches.effective,
+    lastContextSwitchAt: i.switches.at,
+    lastContextSwitchApp: i.switches.app,
+    focusSessionInfo: i.focusSessionInfo,
+  };
+}
+
+/** The state the live counters run in, of a view. */
+export function anchorStateOf(v: { currentEntry: TimeEntry | null; isTracking: boolean; activityStatus: LiveStatus; templateBreakActive: boolean }): AnchorState {
+  return { entryId: v.currentEntry?.id ?? null, isTracking: v.isTracking, activityStatus: v.activityStatus, onBreak: v.templateBreakActive || v.currentEntry?.entry_type === 'break' };
 }
