@@ -1046,6 +1046,7 @@ const body = document.querySelector('.mini__candle .candle__body').getBoundingCl
 const stack = document.querySelector('.mini__stack').getBoundingClientRect();
 const top = ${WIDGET_HEIGHT} - window.innerHeight;
 return {side: document.querySelector('.mini').dataset.side, aside: column.style.transform || '',
+        idle: column.getAnimations().length === 0,
         still: column.getAnimations().length === 0 && window.__copies.copiedAt > window.__copies.changedAt,
         open: !!document.querySelector('.mini-controls'), theme: document.documentElement.dataset.theme,
         changed: window.__copies.what,
@@ -1079,16 +1080,19 @@ class SideSwipe(NudgeHelpers):
         self.assertEqual((x, y), (Desktop.WIDTH - 400, Desktop.HEIGHT - 476), "the side survived the restart")
 
 
-    def at_rest(self, wid, side, open_=None):
+    def at_rest(self, wid, side, open_=None, copied=True):
         """Waits, with the driver on the widget's document, for the widget at rest on `side` (its
-        window there too), its pill open or not; answers what the page said."""
+        window there too), its pill open or not; answers what the page said. With `copied`, at rest
+        takes a fresh copy of the view since the page last changed; without, only the column not
+        moving (a page that changed before the watch began and has not changed since never shows a
+        copy after its change)."""
         x = 0 if side == "left" else Desktop.WIDTH - 400
         seen = {}
 
         def resting():
             seen.update(self.app.driver.execute(WATCH_COPIES + AT_REST))
-            return (DESKTOP.geometry(wid)[0] == x and seen["side"] == side and not seen["aside"] and seen["still"]
-                    and (open_ is None or seen["open"] == open_))
+            return (DESKTOP.geometry(wid)[0] == x and seen["side"] == side and not seen["aside"]
+                    and seen["still" if copied else "idle"] and (open_ is None or seen["open"] == open_))
         try:
             wait_until(resting, 20, f"the widget at rest on the {side}")
         except AssertionError as e:
@@ -1138,7 +1142,9 @@ class SideSwipe(NudgeHelpers):
                            f"the widget in the {theme} theme")
                 # The pointer comes to the candle from away, as a hand does: the pill opens under it.
                 DESKTOP.run("xdotool", "mousemove", "900", "200")
-                self.at_rest(wid, side, open_=False)
+                # The pill closed on its side; the hover that opens it changes the page, and the rest the
+                # film is measured by waits for the fresh copy after that.
+                self.at_rest(wid, side, open_=False, copied=False)
                 self.app.hover('[data-region="candle"]')
                 # Filmed from the flame's room (for a person to look at), measured from the candle's body.
                 top, body, bottom = self.at_rest(wid, side, open_=True)["rows"]
