@@ -189,15 +189,25 @@ class OnboardingRoad(unittest.TestCase):
     def showcase_scenes(self, page):
         """Beside the name field the showcase plays its four scenes in turn, one at a time; the X pointer
         over it holds the scene where it is, and leaving lets it go on."""
+        scene_now = "return document.querySelector('.onb-showcase').dataset.scene;"
         for scene, part in SHOWCASE_LAST_MOMENT.items():
-            page.wait_for("const s = document.querySelector('.onb-showcase'); const p = s?.querySelector("
-                          f"'.onb-showcase__scene {part}'); return s?.dataset.scene === '{scene}' && "
-                          "s.querySelectorAll('.onb-showcase__scene').length === 1 && !!p && getComputedStyle(p).opacity === '1';",
-                          30)
-            self.app.hover(".onb-showcase")
-            page.wait_for("return document.querySelector('.onb-showcase').dataset.paused === 'true';", 10)
+            # A busy machine may bring the next scene between the look and the pointer's arrival: the
+            # pointer then holds that one, and the road lets it go and waits for this scene's next turn.
+            for _ in range(3):
+                page.wait_for("const s = document.querySelector('.onb-showcase'); const p = s?.querySelector("
+                              f"'.onb-showcase__scene {part}'); return s?.dataset.scene === '{scene}' && "
+                              "s.querySelectorAll('.onb-showcase__scene').length === 1 && !!p && getComputedStyle(p).opacity === '1';",
+                              60)
+                self.app.hover(".onb-showcase")
+                page.wait_for("return document.querySelector('.onb-showcase').dataset.paused === 'true';", 10)
+                held = self.app.driver.execute(scene_now)
+                if held == scene:
+                    break
+                self.app.hover("h1")
+                page.wait_for("return document.querySelector('.onb-showcase').dataset.paused === 'false';", 10)
+            self.assertEqual(held, scene, "the pointer came to the showcase while its scene was shown")
             self.app.shoot_light_and_dark(f"onboarding-name-{scene}")
-            self.assertEqual(self.app.driver.execute("return document.querySelector('.onb-showcase').dataset.scene;"), scene)
+            self.assertEqual(self.app.driver.execute(scene_now), scene, "the scene held under the pointer")
             self.app.hover("h1")
             page.wait_for("return document.querySelector('.onb-showcase').dataset.paused === 'false';", 10)
 
