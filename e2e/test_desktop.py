@@ -30,6 +30,44 @@ def profile_env(root):
     return app_session.profile_env(DESKTOP, root)
 
 
+# glibc's allocator makes each heap of an arena beside the main one as a mapping of 64 MiB on a 64 MiB
+# boundary: its used part readable and writable, the rest reserved without access (the main arena grows
+# the brk heap instead).
+ARENA_HEAP = 64 << 20
+
+
+def allocator_heaps(pid):
+    """How many heaps beside the main one glibc's allocator has made in process `pid`, read from its
+    mappings."""
+    maps = []
+    with open(f"/proc/{pid}/maps") as f:
+        for line in f:
+            fields = line.split()
+            lo, hi = (int(x, 16) for x in fields[0].split("-"))
+            maps.append((lo, hi, fields[1], len(fields) > 5))
+    count = 0
+    for i, (lo, hi, perm, named) in enumerate(maps):
+        if named or not perm.startswith("rw") or lo % ARENA_HEAP:
+            continue
+        after = maps[i + 1] if i + 1 < len(maps) else None
+        if after and after[0] == hi and after[2].startswith("---") and not after[3]:
+            hi = after[1]
+        count += hi - lo == ARENA_HEAP
+    return count
+
+
+def child_processes(pid, name):
+    """The processes started by `pid` whose name (as /proc gives it, 15 characters) is `name`."""
+    found = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/children") as f:
+            for child in f.read().split():
+                with open(f"/proc/{child}/comm") as c:
+                    if c.read().strip() == name:
+                        found.append(int(child))
+    return found
+
+
 def AppSession():
     return app_session.AppSession(DESKTOP, APP)
 
@@ -72,6 +110,16 @@ class MainWindowAndBridge(OneApp):
         self.assertEqual(set(page["cloud"]), {"url", "publishableKey"})
         self.assertTrue(page["frozen"])
         self.assertTrue(page["root"] and page["scripts"] >= 1, page)
+
+    def test_the_apps_threads_share_two_allocator_heaps(self):
+        # Some forty threads of the app allocate (the database and task pools, WebKit's and GTK's own); by
+        # default the allocator gives each one a heap of its own, which keeps the pages its thread freed.
+        # The web process keeps that default: its heaps, one a thread, show that the count reads them.
+        app = self.app.pid()
+        web = child_processes(app, "WebKitWebProces")
+        self.assertTrue(web, "the app's web process")
+        self.assertGreaterEqual(max(allocator_heaps(p) for p in web), 2, "the web process's heaps")
+        self.assertLessEqual(allocator_heaps(app), 1, "the app's heaps beside the main one")
 
     def test_app_scheme_sends_a_content_security_policy_and_404s(self):
         got = self.app.driver.execute_async(

@@ -1,5 +1,6 @@
 // The order of start-up:
-//  0. the threads are kept from real-time scheduling (shell/time_sharing.h);
+//  0. the allocator's heaps are limited (shell/malloc_arenas.h) and the
+//     threads are kept from real-time scheduling (shell/time_sharing.h);
 //  1. the single-instance check on the session bus: a second launch hands
 //     over to the running instance and exits 0 before it touches the store
 //     (no migrations, backups or repair of the first instance's running entry);
@@ -32,6 +33,7 @@
 #include "shell/error_box.h"
 #include "shell/event_sink.h"
 #include "shell/foreground_signal.h"
+#include "shell/malloc_arenas.h"
 #include "shell/plugins/plugin.h"
 #include "shell/quick_action_ports.h"
 #include "shell/startup_clock.h"
@@ -145,6 +147,7 @@ void on_activate(GApplication* app, gpointer data) {
 
 int run_once(int argc, char** argv, bool& restart) {
   mark_process_start();
+  if (!limit_malloc_arenas()) log::error("[shell] the allocator keeps a heap for each thread");
   if (std::string why = keep_threads_time_shared(); !why.empty()) {
     log::error("[shell] threads may still be raised to real time: {}", why);
   }
