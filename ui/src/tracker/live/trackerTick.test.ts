@@ -2,7 +2,7 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LiveBaseline } from './liveCounters';
 import { faceAt, hiddenFaceAt, type FaceInputs, type HiddenFaceInputs } from '../provider/providerValue';
-import { HELD_INPUT_MS, nextFaceChange, SNAPSHOT_LEADS_MS, useTrackerTick } from './useTrackerTick';
+import { createSnapshotLead, HELD_INPUT_MS, nextFaceChange, SNAPSHOT_LEADS_MS, useTrackerTick } from './useTrackerTick';
 
 // A session started at 09:00:00.600 local time, anchored at 09:00:00.300, the user last active at 09:00:00.900.
 const day = new Date(2026, 11, 18, 9, 0, 0).getTime();
@@ -141,6 +141,59 @@ describe("the tracking provider's tick", () => {
     expect(result.current).toBe(day + 10_000 + SNAPSHOT_LEADS_MS);
     act(() => void vi.advanceTimersByTime(1_000));
     expect(result.current).toBe(day + 12_000);
+  });
+
+  it("led by snapshots drawn without a render, wakes for none of them, and steps once they stop", () => {
+    const face = (ms: number) => String(Math.floor(ms / 1000));
+    const flush = vi.fn(() => false);
+    const lead = createSnapshotLead();
+    lead.drawn(day);
+    const { result } = renderHook(() => useTrackerTick(true, flush, 'dashboard', face, lead));
+    const looks = flush.mock.calls.length;
+    // A snapshot a second for a minute, each told to the lead alone (the provider does not render).
+    for (let i = 1; i <= 60; i++) {
+      act(() => void vi.advanceTimersByTime(1_000));
+      lead.drawn(Date.now());
+    }
+    // No step of its own looked in meanwhile: nothing was flushed, nothing rendered.
+    expect(flush.mock.calls.length).toBe(looks);
+    expect(result.current).toBe(day);
+    act(() => void vi.advanceTimersByTime(SNAPSHOT_LEADS_MS - 1));
+    expect(flush.mock.calls.length).toBe(looks);
+    act(() => void vi.advanceTimersByTime(1));
+    expect(result.current).toBe(day + 60_000 + SNAPSHOT_LEADS_MS);
+    act(() => void vi.advanceTimersByTime(1_000));
+    expect(result.current).toBe(day + 62_000);
+  });
+
+  it('led by snapshots drawn without a render, shows input held meanwhile within a quarter second', () => {
+    const face = (ms: number) => String(Math.floor(ms / 1000));
+    let held = false;
+    const flush = vi.fn(() => {
+      const was = held;
+      held = false;
+      return was;
+    });
+    let wake: (() => void) | null = null;
+    const watchHeld = (w: () => void) => {
+      wake = w;
+      return () => void (wake = null);
+    };
+    const lead = createSnapshotLead();
+    lead.drawn(day);
+    const { result } = renderHook(() => useTrackerTick(true, flush, 'dashboard', face, lead, undefined, watchHeld));
+    act(() => void vi.advanceTimersByTime(1_000));
+    lead.drawn(Date.now());
+    act(() => void vi.advanceTimersByTime(400));
+    held = true;
+    act(() => wake!());
+    // The next snapshot, drawn before the held input is due, does not put it off.
+    act(() => void vi.advanceTimersByTime(100));
+    lead.drawn(Date.now());
+    act(() => void vi.advanceTimersByTime(HELD_INPUT_MS - 101));
+    expect(result.current).toBe(day);
+    act(() => void vi.advanceTimersByTime(1));
+    expect(result.current).toBe(day + 1_400 + HELD_INPUT_MS);
   });
 
   it('a hidden window led by snapshots takes no step, and renders at once with the true time when shown', () => {

@@ -1,6 +1,6 @@
 // The tracking provider's clock: while tracking, the time its live counters
 // are drawn at, with the held input shown on each step.
-import { useEffect, useRef, useState, type MutableRefObject } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { onEverySecond } from '../engine/secondBeat';
 import { watchFocusDue } from '../focus/focusLifecycle';
 import { isPageHidden, watchPageVisibility } from '../pageVisibility';
@@ -80,9 +80,36 @@ export function nextFaceChange(face: FaceAt, drawn: string, from: number, limit 
 export const SNAPSHOT_LEADS_MS = 1_500;
 
 /**
+ * The time of the last snapshot drawn in a window led by them, and a watch told of each one as it
+ * is drawn: the tick then plans the end of its lead again at once, so that while the snapshots come
+ * (one a second, none of them rendering the provider) no timer of its own goes off to find them
+ * still coming.
+ */
+export interface SnapshotLead {
+  current: number;
+  watch?: (snapshotDrawn: () => void) => () => void;
+}
+
+/** A lead that tells its watchers of each snapshot as `drawn` records it. */
+export function createSnapshotLead(): SnapshotLead & { drawn(atMs: number): void } {
+  const watchers = new Set<() => void>();
+  return {
+    current: 0,
+    drawn(atMs) {
+      this.current = atMs;
+      for (const watcher of [...watchers]) watcher();
+    },
+    watch(watcher) {
+      watchers.add(watcher);
+      return () => void watchers.delete(watcher);
+    },
+  };
+}
+
+/**
  * `ledBy`: for a window whose face the tracker window's snapshots move, the time of the last
- * one drawn; while they come (one a second) its own steps only show held input, and its next
- * step of its own waits for the snapshots to stop.
+ * one drawn (and, with a watch, each one told as it is drawn); while they come (one a second)
+ * its own steps only show held input, and its next step of its own waits for the snapshots to stop.
  * `hiddenFaceAt`: what the window's own work reads of the clock while it is hidden; a hidden
  * step renders only when it changes (or held input is shown). Without it, hidden steps follow
  * `faceAt`.
@@ -94,7 +121,7 @@ export function useTrackerTick(
   flushActivity: () => boolean,
   role: string,
   faceAt: FaceAt,
-  ledBy?: MutableRefObject<number>,
+  ledBy?: SnapshotLead,
   hiddenFaceAt?: FaceAt,
   watchHeld?: (wake: () => void) => () => void,
 ): number {
@@ -186,6 +213,7 @@ export function useTrackerTick(
       else if (role === 'mini') timer = setInterval(onStep, WIDGET_TICK_MS);
       else {
         if (watchHeld) watches = [watchHeld(wake)];
+        if (ledBy?.watch) watches.push(ledBy.watch(planShown));
         replan.current = planShown;
       }
       // Shown again, the view renders at once with the true time.

@@ -52,6 +52,30 @@ describe('a follower of the live snapshot, when they stop', () => {
     }
   });
 
+  it('the dashboard has no timer of its own go off while the snapshots come, and reads the store once they stop', async () => {
+    mount('dashboard');
+    await act(async () => void (await vi.advanceTimersByTimeAsync(0)));
+    reads.mockClear();
+    const real = globalThis.setTimeout;
+    let wentOff = 0;
+    vi.spyOn(globalThis, 'setTimeout').mockImplementation(((fn: () => void, ms?: number) =>
+      real(() => {
+        wentOff += 1;
+        fn();
+      }, ms)) as typeof setTimeout);
+    for (let i = 0; i < 30; i++) {
+      await act(async () => fake.deliver(LIVE_SNAPSHOT_EVENT, { isTracking: true }, 'main'));
+      await act(async () => void (await vi.advanceTimersByTimeAsync(1_000)));
+    }
+    expect(wentOff).toBe(0);
+    expect(reads).not.toHaveBeenCalled();
+    // Quiet from here: the store is read three seconds after the last snapshot.
+    await act(async () => void (await vi.advanceTimersByTimeAsync(1_999)));
+    expect(reads).not.toHaveBeenCalled();
+    await act(async () => void (await vi.advanceTimersByTimeAsync(1)));
+    expect(reads).toHaveBeenCalledTimes(1);
+  });
+
   it('the widget asks for its pace with each ask for a snapshot', async () => {
     mount('mini');
     await act(async () => void (await vi.advanceTimersByTimeAsync(0)));

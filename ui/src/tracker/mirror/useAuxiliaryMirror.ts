@@ -179,6 +179,11 @@ export function useAuxiliaryMirror({
       ? listenFrom(LIVE_SNAPSHOT_EVENT, FROM_TRACKER_WINDOW, (payload) => {
           if (!payload || typeof payload !== 'object') return;
           lastSnapshotAt.current = Date.now();
+          // The look for quiet snapshots moves on with each one, rather than going off to find them still coming.
+          if (timer) {
+            clearTimeout(timer);
+            timer = setTimeout(look, quietMs);
+          }
           if (isPageHidden()) held = payload as Partial<LiveTrackingSnapshot>;
           else apply(payload as Partial<LiveTrackingSnapshot>);
         })

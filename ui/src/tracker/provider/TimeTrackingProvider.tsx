@@ -38,7 +38,7 @@ import { useAutoStart } from '../autostart/useAutoStart';
 import { useTotalsCacheWriter } from './providerPersistence';
 import { addManualSeconds, anchorFor, anchorStateOf, buildLiveSnapshot, faceAt, snapshotTime, hiddenFaceAt, micHoldAt, movingPart, withManual, type Anchored, type FaceInputs, type MovingInputs, type PublishedFocus, type SnapshotInputs } from './providerValue';
 import { useActivityBuffer } from '../live/activityBuffer';
-import { useTrackerTick } from '../live/useTrackerTick';
+import { createSnapshotLead, useTrackerTick } from '../live/useTrackerTick';
 import { noteProviderRender } from '../live/renderCount';
 import { currentFocusDue } from '../focus/focusLifecycle';
 import { useGuardedMutation } from './guardedMutation';
@@ -166,16 +166,16 @@ export function TimeTrackingProvider({ children }: { children: ReactNode }) {
   );
   // Each snapshot moves the dashboard's face, and its own steps wait while they come (else the
   // counters would flip on their own phases too, a second render and repaint each second).
-  const snapshotAt = useRef(0);
+  const snapshotLead = useMemo(() => (followsSnapshots ? createSnapshotLead() : undefined), [followsSnapshots]);
   const drawSnapshot = useCallback(
     (atMs: number) => {
       if (!followed) return;
-      snapshotAt.current = atMs;
+      snapshotLead?.drawn(atMs);
       followed.setters.drawAt((drawnAt) => snapshotTime(drawnAt, atMs, followed.get().view.isTracking));
     },
-    [followed],
+    [followed, snapshotLead],
   );
-  const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, followsSnapshots ? snapshotAt : undefined, isMain ? workFaceAt : undefined, watchHeld);
+  const stepTick = useTrackerTick(isTracking, flushActivity, role, shownFaceAt, snapshotLead, isMain ? workFaceAt : undefined, watchHeld);
   noteProviderRender();
   const tick = Math.max(stepTick, fs?.drawnAt ?? 0);
 
