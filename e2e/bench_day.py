@@ -15,13 +15,14 @@ printed beside every sample. With --popup hidden the tracker popup is put away (
 on X) before the samples; with --popup both each build's turn takes its minutes with the popup
 shown, then as many with it hidden, each its own row. With --shots the dashboard's home, not
 tracking, is shot before the run for each build (a picture to compare between builds). With
---split, each build's turn ends with three more rows of one sample each, which split the figure: the
-dashboard holding each snapshot instead of drawing it (its page reads as hidden to its own code, so
-nothing is drawn: what is left is the tracking, the snapshots sent, the app, and the page's own clock,
-which still renders its figures each second), then the page itself changing only
-the rail's clock and, a frame later, the hero's total each second (the two paints, without the
-rendering that leads to them), then the page resting as a hidden dashboard does (its texts by hand
-stopped: the tracking, the tracker window's part and the app alone). At the end each turn's memory is
+--split, each build's turn ends with two more rows of one sample each, which split the figure: first
+the dashboard resting as a hidden one does while its window stays shown on X (its page reads as
+hidden to its own code and is told so: it keeps each snapshot undrawn and runs nothing of its own
+each second; what is left is the tracking, the snapshots sent, the tracker window's part and the
+app), then on top of that the page itself changing only the rail's clock and, a frame later, the
+hero's total each second (the two paints, without the rendering that leads to them). So the second
+row less the first is what the two paints cost, and the whole row less the second what taking each
+snapshot in and rendering it costs. At the end each turn's memory is
 printed again process by process at minutes 1, 5, 10, 20 and 30 (those the turn reached).
 
 Run: dbus-run-session -- /usr/bin/python3 e2e/bench_day.py --app build/release/vantory \
@@ -52,13 +53,16 @@ return !!hero && !!document.querySelector('.nl-home .nl-allocation .nl-legend .d
   && document.getAnimations().every((a) => a.playState === 'finished');
 """
 
-# The split's page scripts, run in the dashboard. Held: the page reads as hidden to its own code, so its
-# tracking mirror keeps each snapshot rather than drawing it (the window stays shown on X). By hand: the
-# two texts a second of tracking changes, changed by the page itself in two frames, as the home page
+# The split's page scripts, run in the dashboard. Still: the page reads as hidden to its own code and is
+# told so, as a hidden dashboard is (the window stays shown on X): its tracking mirror keeps each snapshot
+# rather than drawing it, and what follows the seconds in it rests. (Reading as hidden without being told
+# would leave the provider's own clock stepping each second, undrawn: a state no window meets.) By hand:
+# the two texts a second of tracking changes, changed by the page itself in two frames, as the home page
 # draws them.
-HOLD = """
+STILL = """
 Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
 Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+document.dispatchEvent(new Event('visibilitychange'));
 """
 BY_HAND = """
 const rail = document.querySelector('.nl-rail-clock').firstChild;
@@ -70,17 +74,10 @@ window.__byHand = setInterval(() => {
   requestAnimationFrame(() => requestAnimationFrame(() => { hero.data = '2h 10m ' + String(n % 60).padStart(2, '0') + 's'; }));
 }, 1000);
 """
-# Still: the texts by hand stopped, and the page told it is hidden, so that what follows the seconds in it
-# rests as in a hidden dashboard (nothing of the page runs each second; the tracker window and the app go on).
-STILL = """
-clearInterval(window.__byHand);
-document.dispatchEvent(new Event('visibilitychange'));
-"""
-SPLIT = (("held", HOLD), ("by hand", BY_HAND), ("still", STILL))
+SPLIT = (("still", STILL), ("by hand", BY_HAND))
 ROW_NAMES = {"shown": "", "hidden": ", the popup hidden",
-             "held": ", the dashboard holding its snapshots (nothing drawn)",
-             "by hand": ", the dashboard holding its snapshots, its two ticking texts changed by the page a frame apart",
-             "still": ", the dashboard holding its snapshots and resting as if hidden (nothing of its page each second)"}
+             "still": ", the dashboard resting as if hidden (its snapshots kept undrawn, nothing of its page each second)",
+             "by hand": ", the dashboard resting as if hidden, its two ticking texts changed by the page a frame apart"}
 
 
 def memory_of(pid):
@@ -243,8 +240,8 @@ def main():
     parser.add_argument("--popup", choices=("shown", "hidden", "both"), default="shown",
                         help="the tracker popup during the samples (both: shown, then hidden, each its own row)")
     parser.add_argument("--split", action="store_true",
-                        help="three more rows of a sample each: the dashboard holding its snapshots, then its two texts "
-                             "by hand, then resting as if hidden")
+                        help="two more rows of a sample each: the dashboard resting as if hidden, then its two texts "
+                             "changed by hand on top of that")
     args = parser.parse_args()
     stage = bench_stage("the day's figures", __file__, args.cloud)
     if stage is None:
