@@ -121,6 +121,16 @@ describe("the tracking provider's tick", () => {
     expect(result.current).toBe(day + 1_000 + HELD_INPUT_MS);
   });
 
+  /** The snapshots stopped at `lastAt`: the window's own steps take over when their lead runs out, then each second. */
+  function stepsOnceSnapshotsStop(flush: { mock: { calls: unknown[] } }, looks: number, result: { current: number }, lastAt: number) {
+    act(() => void vi.advanceTimersByTime(SNAPSHOT_LEADS_MS - 1));
+    expect(flush.mock.calls.length).toBe(looks);
+    act(() => void vi.advanceTimersByTime(1));
+    expect(result.current).toBe(lastAt + SNAPSHOT_LEADS_MS);
+    act(() => void vi.advanceTimersByTime(1_000));
+    expect(result.current).toBe(lastAt + 2_000);
+  }
+
   it("led by the tracker window's snapshots, takes no step of its own while they come, and steps once they stop", () => {
     const face = (ms: number) => String(Math.floor(ms / 1000));
     const flush = vi.fn(() => false);
@@ -134,13 +144,7 @@ describe("the tracking provider's tick", () => {
       rerender();
     }
     expect(flush.mock.calls.length).toBe(looks);
-    // The snapshots stop: the window's own steps take over when their lead runs out.
-    act(() => void vi.advanceTimersByTime(SNAPSHOT_LEADS_MS - 1));
-    expect(flush.mock.calls.length).toBe(looks);
-    act(() => void vi.advanceTimersByTime(1));
-    expect(result.current).toBe(day + 10_000 + SNAPSHOT_LEADS_MS);
-    act(() => void vi.advanceTimersByTime(1_000));
-    expect(result.current).toBe(day + 12_000);
+    stepsOnceSnapshotsStop(flush, looks, result, day + 10_000);
   });
 
   it("led by snapshots drawn without a render, wakes for none of them, and steps once they stop", () => {
@@ -158,12 +162,7 @@ describe("the tracking provider's tick", () => {
     // No step of its own looked in meanwhile: nothing was flushed, nothing rendered.
     expect(flush.mock.calls.length).toBe(looks);
     expect(result.current).toBe(day);
-    act(() => void vi.advanceTimersByTime(SNAPSHOT_LEADS_MS - 1));
-    expect(flush.mock.calls.length).toBe(looks);
-    act(() => void vi.advanceTimersByTime(1));
-    expect(result.current).toBe(day + 60_000 + SNAPSHOT_LEADS_MS);
-    act(() => void vi.advanceTimersByTime(1_000));
-    expect(result.current).toBe(day + 62_000);
+    stepsOnceSnapshotsStop(flush, looks, result, day + 60_000);
   });
 
   it('led by snapshots drawn without a render, shows input held meanwhile within a quarter second', () => {
