@@ -20,6 +20,22 @@ read_cpu() {
   cpu_now=$(sed -n 2p "$cpu_file" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t }')
 }
 
+# The CTest suites that failed, each with the lines of its output that say why, so the last
+# lines of a failed run name them (the suites' whole output comes earlier, before the side lane's).
+failed_suites() {
+  local dir=build/test/Testing/Temporary
+  [ -s "$dir/LastTestsFailed.log" ] || return 0
+  echo
+  echo "make test: the CTest suites that failed, and why:"
+  cut -d: -f2- "$dir/LastTestsFailed.log" | while read -r name; do
+    echo "  $name"
+    awk -v name="$name" '
+      $0 ~ "^[0-9]+/[0-9]+ Testing: " { inside = ($3 == name) }
+      inside && /^(FAIL|ERROR):|Error:|Failure|FAILED|Timeout/ && shown < 6 { print "    " substr($0, 1, 300); shown++ }
+    ' "$dir/LastTest.log"
+  done
+}
+
 lane_pid=
 summary() {
   local status=$?
@@ -37,6 +53,7 @@ summary() {
   read_cpu
   printf '  %-22s %6d s wall %7d s CPU\n' "total" $((SECONDS - started)) "$cpu_now"
   rm -f "$cpu_file" "$lane_file"
+  if [ "$status" -ne 0 ] && [ "${current:-}" = "ctest" ]; then failed_suites; fi
   [ "$status" -eq 0 ] || echo "make test: FAILED in phase \"${current:-?}\""
 }
 trap summary EXIT
