@@ -785,6 +785,11 @@ class WidgetHands(NudgeHelpers):
                            10, "the reset card")
         self.assertEqual(title, "50 minutes in. Short break?")
         self.press_widget(".mini-card__close")
+        # The hand that closed the card leaves the widget: the next card comes where this one was, and
+        # a pointer still over it would hold its bar from the start.
+        DESKTOP.run("xdotool", "mousemove", "1200", "300")
+        wait_until(lambda: self.widget_js("return !document.querySelector('.mini-card:hover, .mini__stack:hover, .mini__candle:hover');"), 10,
+                   "the pointer off the widget")
         self.app.driver.switch_to(dashboard)
         got = self.app.driver.execute_async(TRY, "idle", "try-held-1", timeout=30)
         self.assertTrue(got.get("delivered"), got)
