@@ -67,6 +67,7 @@ import os
 import shutil
 import signal
 import sqlite3
+import subprocess
 import sys
 import tempfile
 import time
@@ -337,7 +338,14 @@ class AppSession:
         try:
             ended_apps_gone()
             with timing.step("app launch: driver, session"):
-                self.driver = Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"])
+                seen = []
+                try:
+                    self.driver = Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"],
+                                         no_session=lambda: seen.append(self._without_session()))
+                except (WebDriverError, OSError) as e:
+                    if not seen:
+                        raise
+                    raise AssertionError(f"the app gave the driver no session ({e!r}); {seen[0]}") from e
             with timing.step("app launch: page loaded"):
                 self.wait_loaded()
             self.known()
@@ -764,6 +772,21 @@ class AppSession:
             if time.monotonic() >= deadline:
                 return None
             time.sleep(0.05)
+
+    def _without_session(self):
+        """What the app was doing when the driver's session never came: its exit code, its log and,
+        while it still runs, where each of its threads stood (a hang at start is told by them)."""
+        pid = self._launched_pid()
+        code = self.exit_code(timeout=0)
+        told = f"the app's exit code: {how_ended(code, pid)}\n--- log:\n{self.app_log()[-3000:]}"
+        if code is None and pid is not None:
+            try:
+                stacks = subprocess.run(["gdb", "-q", "-batch", "-p", str(pid), "-ex", "thread apply all bt 20"],
+                                        capture_output=True, text=True, timeout=90).stdout
+            except (OSError, subprocess.TimeoutExpired) as e:
+                stacks = f"(no stacks: {e})"
+            told += f"\n--- its threads:\n{stacks[-12000:]}"
+        return told
 
     def app_log(self):
         try:

@@ -81,7 +81,9 @@ class Driver:
     # listening on it; a driver that exits first is started again on another port.
     STARTS = 5
 
-    def __init__(self, binary, env, args=()):
+    def __init__(self, binary, env, args=(), no_session=None):
+        """`no_session`: called when the session never came, before the driver (and the browser it
+        started) is stopped, to look at what the browser was doing."""
         log = os.environ.get("VANTORY_E2E_DRIVER_LOG")
         self._log = open(log, "a") if log else None
         self.proc = None
@@ -94,6 +96,8 @@ class Driver:
             value = self._call("POST", "/session", caps, timeout=120)
             self.session = value["sessionId"]
         except BaseException:
+            if no_session is not None and self.proc is not None:
+                no_session()
             self.close()  # no driver left behind by a session that never came
             raise
 

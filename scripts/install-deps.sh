@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
   postgresql-15 libpq-dev libcpp-httplib-dev
   xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick at-spi2-core python3-gi dbus dbus-x11 python3-dbusmock
-  webkit2gtk-driver chromium pulseaudio gstreamer1.0-pulseaudio gnome-keyring ccache pyflakes3
+  webkit2gtk-driver chromium pulseaudio gstreamer1.0-pulseaudio gnome-keyring ccache pyflakes3 gdb
   nodejs
 )
 
