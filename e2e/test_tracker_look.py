@@ -196,9 +196,11 @@ class LookRoads(TrackerRoads):
         self.wait_for(f"return document.documentElement.dataset.theme === '{theme}';")
 
     def full_window_strip(self):
-        """The window's own controls in the full-window frame."""
-        labels = self.app.driver.execute(
+        """The window's own controls in the full-window frame, which the page draws a moment after the
+        window has taken the full size."""
+        read = lambda: self.app.driver.execute(
             "return [...document.querySelectorAll('.app-shell__frame button')].map((b) => b.getAttribute('aria-label'));")
+        labels = wait_until(lambda: (lambda got: got if "Minimize" in got else None)(read()), 10, "the full window's frame")
         self.assertIn("Minimize", labels)
         self.assertIn("Close", labels)
 
