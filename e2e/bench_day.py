@@ -53,8 +53,9 @@ return !!hero && !!document.querySelector('.nl-home .nl-allocation .nl-legend .d
   && document.getAnimations().every((a) => a.playState === 'finished');
 """
 
-# The split's page scripts, run in the dashboard. Still: the page reads as hidden to its own code and is
-# told so, as a hidden dashboard is (the window stays shown on X): its tracking mirror keeps each snapshot
+# The split's page scripts, run in the dashboard: fixtures that put the page in a state to be measured,
+# not a person's acts (no road asserts through them). Still: the page reads as hidden to its own code and
+# is told so, as a hidden dashboard is (the window stays shown on X): its tracking mirror keeps each snapshot
 # rather than drawing it, and what follows the seconds in it rests. (Reading as hidden without being told
 # would leave the provider's own clock stepping each second, undrawn: a state no window meets.) By hand:
 # the two texts a second of tracking changes, changed by the page itself in two frames, as the home page

@@ -711,6 +711,13 @@ class WidgetHands(NudgeHelpers):
     def widget_js(self, script, *args):
         return self.in_widget(lambda: self.app.driver.execute(script, *args))
 
+    def pointer_off_the_widget(self):
+        """The X pointer moved over the dashboard, away from the widget, until no part of the widget
+        reads as under it."""
+        DESKTOP.run("xdotool", "mousemove", "1200", "300")
+        wait_until(lambda: self.widget_js("return !document.querySelector('.mini-card:hover, .mini__stack:hover, .mini__candle:hover');"),
+                   10, "the pointer off the widget")
+
     def expanded(self):
         return self.widget_js("return !!document.querySelector('.mini-controls');")
 
@@ -759,8 +766,7 @@ class WidgetHands(NudgeHelpers):
         wait_until(lambda: not self.widget_js("return !!document.querySelector('.mini-menu');"), 10, "the menu closed by Escape")
         self.assertEqual(self.widget_js("return document.activeElement && document.activeElement.className;"), "mini-pill")
         # The keyboard is inside: with the pointer gone the controls stay, and Tab reaches them.
-        DESKTOP.run("xdotool", "mousemove", "1200", "300")
-        wait_until(lambda: self.widget_js("return !document.querySelector('.mini__stack:hover, .mini__candle:hover');"), 10, "the pointer off the widget")
+        self.pointer_off_the_widget()
         self.assertTrue(self.expanded(), "the widget folded away with the keyboard's focus on its pill")
         self.in_widget(lambda: self.app.keys("Tab"))
         wait_until(lambda: self.widget_js("return document.activeElement && document.activeElement.getAttribute('aria-label');") == "Start tracking",
@@ -787,9 +793,7 @@ class WidgetHands(NudgeHelpers):
         self.press_widget(".mini-card__close")
         # The hand that closed the card leaves the widget: the next card comes where this one was, and
         # a pointer still over it would hold its bar from the start.
-        DESKTOP.run("xdotool", "mousemove", "1200", "300")
-        wait_until(lambda: self.widget_js("return !document.querySelector('.mini-card:hover, .mini__stack:hover, .mini__candle:hover');"), 10,
-                   "the pointer off the widget")
+        self.pointer_off_the_widget()
         self.app.driver.switch_to(dashboard)
         got = self.app.driver.execute_async(TRY, "idle", "try-held-1", timeout=30)
         self.assertTrue(got.get("delivered"), got)
