@@ -167,6 +167,7 @@ RowOutcome apply_deletable_row(StatementCache& sql, const std::string& owner, co
   WriterStamp written = writer_stamp(row, row_text_field(row, "updated_at"));
   std::string stamp = written.text.value_or(store::now_rfc3339());
   if (remote_row_is_older(sql, table, id, stamp, written.microseconds)) return RowOutcome::Skipped;
+  if (deleted_here_since(sql, table, owner, type, id, stamp)) return RowOutcome::Skipped;
   return upsert_deletable(sql, type, CloudUpsert{owner, id, row, stamp}, time_entry_id);
 }
 

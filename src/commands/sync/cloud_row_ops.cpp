@@ -64,6 +64,24 @@ bool entity_is_gone(StatementCache& sql, std::string_view owner, std::string_vie
                 owner, entity_type, id);
 }
 
+bool deleted_here_since(StatementCache& sql, std::string_view table, std::string_view owner,
+                        std::string_view entity_type, std::string_view id, std::string_view remote_stamp) {
+  std::optional<std::string> tombstone =
+      first_text(sql,
+                 fmt::format("SELECT deleted_at FROM sync_tombstones WHERE local_profile_id = ?1 AND entity_type = ?2 "
+                             "AND entity_id = ?3 AND NOT EXISTS(SELECT 1 FROM {} WHERE id = ?3)",
+                             table),
+                 owner, entity_type, id);
+  if (!tombstone) return false;
+  const std::string& deleted_at = *tombstone;
+  auto deleted = parse_stamp_instant(deleted_at);
+  auto remote = parse_stamp_instant(remote_stamp);
+  bool deletion_wins = deleted && remote ? remote->seconds <= deleted->seconds : deleted_at >= remote_stamp;
+  if (deletion_wins)
+    log::info("[SYNC_PULL] Skipping older remote {}:{}; deleted here at {} ({})", table, id, deleted_at, remote_stamp);
+  return deletion_wins;
+}
+
 void drop_open_outbox_events(StatementCache& sql, std::string_view owner, std::string_view entity_type,
                              std::string_view entity_id) {
   sql.execute(

@@ -29,6 +29,17 @@ bool apply_remote_delete(StatementCache& sql, std::string_view table, std::strin
 // it, or pulled its deletion (with or without holding it).
 bool entity_is_gone(StatementCache& sql, std::string_view owner, std::string_view entity_type, std::string_view id);
 
+// Whether this device deleted the owner's row, no row of that id is here now,
+// and the deletion is not older than the remote stamp. A pulled copy written
+// before the deletion (the echo of an upload, a page read while the user
+// deleted it) then loses: it would bring the row back and drop the deletion's
+// event. The tombstone is stamped by SQLite's clock in whole seconds, so a
+// remote stamp within the deletion's second counts as older. A text that reads
+// as no instant is compared byte for byte. Skips are logged as
+// "[SYNC_PULL] Skipping older remote ...; deleted here at ...".
+bool deleted_here_since(StatementCache& sql, std::string_view table, std::string_view owner,
+                        std::string_view entity_type, std::string_view id, std::string_view remote_stamp);
+
 // Removes the entity's "pending", "syncing" and "failed" events; synced ones stay.
 void drop_open_outbox_events(StatementCache& sql, std::string_view owner, std::string_view entity_type,
                              std::string_view entity_id);

@@ -142,6 +142,49 @@ TEST_F(SyncPull, EveryEntityTypeInsertsUpdatesIgnoresOlderAndDeletes) {
   }
 }
 
+// The user deletes a row while a pull that read its copy is on its way: that
+// copy (the echo of its own upload, or an edit made before the deletion) must
+// not bring the row back nor drop the deletion waiting to be uploaded. A copy
+// written after the deletion still wins.
+TEST_F(SyncPull, ACopyOlderThanADeletionHereLeavesTheRowDeleted) {
+  json parent = kEntities[2].row("te-parent", T0, "parent");
+  ASSERT_EQ(counts_of(applied("time_entry", {parent})), counts(1, 0, 0));
+
+  for (const EntityCase& e : kEntities) {
+    if (std::string_view(e.type) == "time_entry") continue;  // its children hang on the parent, below
+    SCOPED_TRACE(e.type);
+    std::string id = std::string("d-") + e.type;
+    std::string table = e.table;
+    auto held = [&] { return count("SELECT COUNT(*) FROM " + table + " WHERE id = '" + id + "'"); };
+    ASSERT_EQ(counts_of(applied(e.type, {e.row(id, T1, "5")})), counts(1, 0, 0));
+    profile_db().execute("DELETE FROM " + table + " WHERE id = ?1", id);
+    profile_db().execute("UPDATE sync_tombstones SET deleted_at = '2026-01-01 02:00:00' WHERE entity_id = ?1", id);
+    ASSERT_EQ(open_events(e.type, id), 1);
+
+    // Older than the deletion, or within its second (the tombstone keeps whole seconds).
+    for (const char* stamp : {T1, "2026-01-01T02:00:00.999+00:00", "2026-01-01 01:59:59"}) {
+      SCOPED_TRACE(stamp);
+      EXPECT_EQ(counts_of(applied(e.type, {e.row(id, stamp, "6")})), counts(0, 1, 0));
+      EXPECT_EQ(held(), 0);
+      EXPECT_EQ(open_events(e.type, id), 1);
+    }
+    EXPECT_NE(host.stderr_text().find("[SYNC_PULL] Skipping older remote " + table + ":" + id +
+                                      "; deleted here at 2026-01-01 02:00:00 (" + T1 + ")"),
+              std::string::npos);
+
+    // Written after it: the cloud's copy wins, as a newer copy always does.
+    EXPECT_EQ(counts_of(applied(e.type, {e.row(id, "2026-01-01T02:00:01Z", "7")})), counts(1, 0, 0));
+    EXPECT_EQ(held(), 1);
+    EXPECT_EQ(open_events(e.type, id), 0);
+  }
+
+  // The time entry itself, deleted here with its children.
+  profile_db().execute("DELETE FROM time_entries WHERE id = 'te-parent'");
+  EXPECT_EQ(counts_of(applied("time_entry", {kEntities[2].row("te-parent", T1, "back")})), counts(0, 1, 0));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM time_entries WHERE id = 'te-parent'"), 0);
+  EXPECT_EQ(open_events("time_entry", "te-parent"), 1);
+}
+
 TEST_F(SyncPull, AnOlderDeletionLeavesTheNewerLocalRow) {
   ASSERT_TRUE(applied("project", {with(base("p1", T2), {{"name", "Kept"}})}).is_object());
   json result = applied("project", {{{"id", "p1"}, {"user_id", "acc-1"}, {"deleted", 1}, {"updated_at", T1}}});
