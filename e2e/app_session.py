@@ -75,7 +75,7 @@ import time
 import timing
 from app_ending import ENDING, Ending, Known, ended_apps_gone, how_ended, remove_exit_files
 from desktop import DBusMenu
-from webdriver import Driver, WebDriverError
+from webdriver import BrowserUnreachable, Driver, WebDriverError
 
 # How long a field may take to hold what was typed into it (see type_into).
 TYPED_TEXT_S = 45
@@ -338,14 +338,7 @@ class AppSession:
         try:
             ended_apps_gone()
             with timing.step("app launch: driver, session"):
-                seen = []
-                try:
-                    self.driver = Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"],
-                                         no_session=lambda: seen.append(self._without_session()))
-                except (WebDriverError, OSError) as e:
-                    if not seen:
-                        raise
-                    raise AssertionError(f"the app gave the driver no session ({e!r}); {seen[0]}") from e
+                self.driver = self._driver()
             with timing.step("app launch: page loaded"):
                 self.wait_loaded()
             self.known()
@@ -358,6 +351,48 @@ class AppSession:
         except BaseException:
             self.close()
             raise
+
+    # WebKitWebDriver hands the app a port it found free for the app's inspector server and then
+    # waits to connect there, without end. On a busy machine another process (another suite's
+    # driver, an outgoing connection) can take that port first: the app then logs that its server
+    # could not start and the driver waits on. Such a launch is ended and made again.
+    LAUNCHES = 3
+    INSPECTOR_FAILED = "Failed to start remote inspector server"
+
+    def _driver(self):
+        """The driver with its session on a launched app."""
+        for attempt in range(1, self.LAUNCHES + 1):
+            seen, log_start = [], self._log_size()
+            try:
+                return Driver(os.path.join(HERE, "app_wrapper.sh"), self.env, args=["--automation"],
+                              no_session=lambda: seen.append(self._without_session()),
+                              unreachable=lambda: self._inspector_failed(log_start))
+            except BrowserUnreachable as e:
+                if attempt == self.LAUNCHES:
+                    raise AssertionError(f"the app could not be reached in {self.LAUNCHES} launches: {e}") from e
+                print(f"app launch {attempt}: {e}; launching again", file=sys.stderr)
+                with timing.step("app launch: again, the first one ended"):
+                    self._end_app(wait=True)
+            except (WebDriverError, OSError) as e:
+                if not seen:
+                    raise
+                raise AssertionError(f"the app gave the driver no session ({e!r}); {seen[0]}") from e
+
+    def _log_size(self):
+        try:
+            return os.path.getsize(self.log)
+        except OSError:
+            return 0
+
+    def _inspector_failed(self, log_start):
+        """The app's line telling that its inspector server did not start, logged since `log_start`."""
+        try:
+            with open(self.log, errors="replace") as f:
+                f.seek(log_start)
+                text = f.read()
+        except OSError:
+            return None
+        return next((line.strip() for line in text.splitlines() if self.INSPECTOR_FAILED in line), None)
 
     def known(self):
         """The app as launched (Known), read once the page has loaded: a pid read later may name
@@ -803,6 +838,25 @@ class AppSession:
         with timing.step("app close"):
             self._close(wait)
 
+    def _end_app(self, wait):
+        """The app outlives a closed session (closing only hides its window): it is ended by its pid
+        so the next launch is not a second instance. An app that quit by itself is waited for too:
+        the session bus may still name it. The app is known as it was launched: one that quit long
+        ago may have left its pid to another process since."""
+        ended = self.exit_code(timeout=0) is not None
+        try:
+            ending = Ending(self.known(), self.env, self.exit_file, self.env["VANTORY_E2E_APP"])
+            if not ended:
+                ending.signal(signal.SIGTERM)
+            ENDING.append(ending)
+        except (OSError, ValueError):
+            ending = None
+        self._known = None  # a launch made again is another process
+        if ending is None:
+            remove_exit_files(self.exit_file)
+        elif wait:
+            ended_apps_gone()
+
     def _close(self, wait):
         # An app that failed before it was closed (a crash, a kill) is told with its code and log:
         # the driver's commands then only answer "invalid session id".
@@ -813,23 +867,7 @@ class AppSession:
         if self.driver:
             with timing.step("app close: driver"):
                 self.driver.close()
-        # The app outlives a closed session (closing only hides its window):
-        # end it by its pid so the next test's launch is not a second instance.
-        # An app that quit by itself is waited for too: the session bus may still name it.
-        # The app is known as it was launched: one that quit long ago may have left its pid to
-        # another process since.
-        ended = self.exit_code(timeout=0) is not None
-        try:
-            ending = Ending(self.known(), self.env, self.exit_file, self.env["VANTORY_E2E_APP"])
-            if not ended:
-                ending.signal(signal.SIGTERM)
-            ENDING.append(ending)
-        except (OSError, ValueError):
-            ending = None
-        if ending is None:
-            remove_exit_files(self.exit_file)
-        elif wait:
-            ended_apps_gone()
+        self._end_app(wait)
         if os.environ.get("VANTORY_E2E_SHOW_LOG"):
             print(self.app_log(), file=sys.stderr)
         if not self.keep_root:

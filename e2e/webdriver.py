@@ -1,4 +1,5 @@
 """A small W3C WebDriver client over HTTP (standard library only)."""
+import concurrent.futures
 import json
 import os
 import signal
@@ -54,6 +55,11 @@ class WebDriverError(Exception):
     pass
 
 
+class BrowserUnreachable(WebDriverError):
+    """The browser the driver launched told that the driver cannot reach it (`unreachable` of Driver):
+    the session would never come."""
+
+
 class DriverGone(Exception):
     """The driver's process ended while a road still talked to it (its port then refuses): not an
     answer of the page, so no wait asks again."""
@@ -81,9 +87,13 @@ class Driver:
     # listening on it; a driver that exits first is started again on another port.
     STARTS = 5
 
-    def __init__(self, binary, env, args=(), no_session=None):
+    SESSION_TIMEOUT = 120
+
+    def __init__(self, binary, env, args=(), no_session=None, unreachable=None):
         """`no_session`: called when the session never came, before the driver (and the browser it
-        started) is stopped, to look at what the browser was doing."""
+        started) is stopped, to look at what the browser was doing. `unreachable`: asked while the
+        session is awaited; a text from it (the browser telling it cannot be reached) ends the wait
+        at once with BrowserUnreachable."""
         log = os.environ.get("VANTORY_E2E_DRIVER_LOG")
         self._log = open(log, "a") if log else None
         self.proc = None
@@ -93,13 +103,31 @@ class Driver:
                 self._start(env)
             caps = {"capabilities": {"alwaysMatch": {
                 "webkitgtk:browserOptions": {"binary": binary, "args": list(args)}}}}
-            value = self._call("POST", "/session", caps, timeout=120)
+            value = self._new_session(caps, unreachable)
             self.session = value["sessionId"]
-        except BaseException:
-            if no_session is not None and self.proc is not None:
+        except BaseException as e:
+            if no_session is not None and self.proc is not None and not isinstance(e, BrowserUnreachable):
                 no_session()
             self.close()  # no driver left behind by a session that never came
             raise
+
+    def _new_session(self, caps, unreachable):
+        """POST /session, its answer awaited beside the browser's word on whether it can be reached."""
+        if unreachable is None:
+            return self._call("POST", "/session", caps, timeout=self.SESSION_TIMEOUT)
+        with concurrent.futures.ThreadPoolExecutor(1) as pool:
+            answer = pool.submit(self._call, "POST", "/session", caps, self.SESSION_TIMEOUT)
+            try:
+                while True:
+                    try:
+                        return answer.result(timeout=0.2)
+                    except concurrent.futures.TimeoutError:
+                        why = unreachable()
+                        if why:
+                            raise BrowserUnreachable(why) from None
+            finally:
+                if not answer.done():
+                    stop(self.proc, grace=0)  # the call then ends with the driver's connection
 
     def _start(self, env):
         for _ in range(self.STARTS):

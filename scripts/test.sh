@@ -22,6 +22,7 @@ read_cpu() {
 
 # The CTest suites that failed, each with the lines of its output that say why, so the last
 # lines of a failed run name them (the suites' whole output comes earlier, before the side lane's).
+# The app's failed update check (no network here) is in every desktop suite's log and says nothing.
 failed_suites() {
   local dir=build/test/Testing/Temporary
   [ -s "$dir/LastTestsFailed.log" ] || return 0
@@ -31,7 +32,7 @@ failed_suites() {
     echo "  $name"
     awk -v name="$name" '
       $0 ~ "^[0-9]+/[0-9]+ Testing: " { inside = ($3 == name) }
-      inside && /^(FAIL|ERROR):|Error:|Failure|FAILED|Timeout/ && shown < 6 { print "    " substr($0, 1, 300); shown++ }
+      inside && /^(FAIL|ERROR):|Error:|Failure|FAILED|Timeout/ && !/^\[Updater\]/ && shown < 6 { print "    " substr($0, 1, 300); shown++ }
     ' "$dir/LastTest.log"
   done
 }
