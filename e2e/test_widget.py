@@ -148,6 +148,21 @@ class WidgetRoads(unittest.TestCase):
         """An X pointer click on a control of the widget (AppSession.press)."""
         return self.on_widget(lambda: self.app.press(selector, text))
 
+    def press_in_menu(self, text):
+        """The menu's item `text`, the pill pressed first when the menu is not open: X clicks in a row
+        on the widget, as a person makes them. The driver stays on the widget between the two: a
+        press of its own switches back to the tracker window, and the next one hides that window again
+        and waits for the widget over the dashboard, while the menu goes 700 ms after neither the
+        pointer nor the keyboard is on it (a busy run found it gone by the second press)."""
+        menu = "return !!document.querySelector('.mini-menu');"
+
+        def act():
+            if not self.app.driver.execute(menu):
+                self.app.press(".mini-pill")
+                wait_until(lambda: self.app.driver.execute(menu), 10, "the menu opened by the pill")
+            self.app.press(".mini-menu__item", text)
+        self.on_widget(act)
+
     def widget_over_the_dashboard(self, timeout=30):
         """Waits for the widget above the dashboard where the two meet. A driver switch to the
         dashboard presents it over the widget; the app raises the widget back itself, but at most
@@ -686,9 +701,7 @@ class WidgetSurfaces(NudgeHelpers):
         self.assertEqual(self.in_widget(lambda: self.app.driver.execute(
             "return localStorage.getItem(arguments[0]);", f"vantory:checkin-choice:{user}")), "0")
         # The note card from the menu: a draft typed and left there.
-        if not self.in_widget(lambda: self.app.driver.execute("return !!document.querySelector('.mini-menu');")):
-            self.press_widget(".mini-pill")
-        self.press_widget(".mini-menu__item", "Add a note")
+        self.press_in_menu("Add a note")
         self.on_widget(lambda: self.app.type_into(".mini-card--note textarea", "Half a thought"))
         self.shot_light_and_dark("widget-note-card")
         self.app.close()
@@ -697,8 +710,7 @@ class WidgetSurfaces(NudgeHelpers):
         self.start_alpha()
         self.hide_tracker()
         self.widget_xid()
-        self.press_widget(".mini-pill")
-        self.press_widget(".mini-menu__item", "Add a note")
+        self.press_in_menu("Add a note")
         draft = wait_until(lambda: self.in_widget(lambda: self.app.driver.execute(
             "const t = document.querySelector('.mini-card--note textarea'); return t && t.value;")), 10, "the draft")
         self.assertEqual(draft, "Half a thought")
@@ -842,8 +854,7 @@ class WidgetHands(NudgeHelpers):
         note = lambda: self.widget_js("return !!document.querySelector('.mini-card--note');")
         # The note card from the menu, a few words typed by X keys, then Escape: the card goes and
         # the focus is back on the pill, the controls out for the keyboard that came in.
-        self.press_widget(".mini-pill")
-        self.press_widget(".mini-menu__item", "Add a note")
+        self.press_in_menu("Add a note")
         self.on_widget(lambda: self.app.type_into(".mini-card--note textarea", "Half a thought"))
         self.in_widget(lambda: self.app.keys("Escape"))
         wait_until(lambda: not note(), 10, "the note card closed by Escape")
@@ -876,8 +887,7 @@ class WidgetHands(NudgeHelpers):
         note = lambda: self.widget_js("return !!document.querySelector('.mini-card--note');")
         # "Add a note" pressed in the menu, and nothing else: the keys typed next are the note's,
         # and Escape closes the card with the focus back on the pill.
-        self.press_widget(".mini-pill")
-        self.press_widget(".mini-menu__item", "Add a note")
+        self.press_in_menu("Add a note")
         wait_until(note, 10, "the note card")
         wait_until(lambda: self.widget_js("return document.activeElement && document.activeElement.tagName;") == "TEXTAREA",
                    10, "the note's text area holding the page's focus")
