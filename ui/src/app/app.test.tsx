@@ -153,10 +153,11 @@ describe('roles', () => {
     setView('?view=dashboard&shell=legacy&page=reports');
     const { container } = render(<Root view="dashboard" />);
     await answerSessionAsk();
-    // The legacy shell is a large lazy chunk: under a parallel run its import takes seconds.
-    await vi.waitFor(() => expect(container.querySelector('.legacy-content')?.getAttribute('data-page')).toBe('reports'), { timeout: 15_000 });
-    await vi.waitFor(() => expect(container.querySelector('.legacy-content h1')?.textContent).toBe('Analytics'), { timeout: 15_000 });
-  });
+    // The legacy shell is a large lazy chunk: under a parallel run on a crowded machine its import
+    // took more than 15 s.
+    await vi.waitFor(() => expect(container.querySelector('.legacy-content')?.getAttribute('data-page')).toBe('reports'), { timeout: 45_000 });
+    await vi.waitFor(() => expect(container.querySelector('.legacy-content h1')?.textContent).toBe('Analytics'), { timeout: 10_000 });
+  }, 60_000);
 
   it('a dashboard without completed onboarding asks to sign in and still signals readiness', async () => {
     vi.spyOn(console, 'info').mockImplementation(() => {});

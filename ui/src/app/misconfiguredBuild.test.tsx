@@ -25,9 +25,10 @@ describe('a build without its cloud configuration', () => {
     fake.handlers.set('load_onboarding_progress', () => ({ current_screen: null, completed: true, responses: [] }));
     window.history.replaceState(null, '', `/${search}`);
     render(<Root view={view} />);
-    // The tracker's frame is a lazy chunk: under a parallel run its import takes seconds.
-    expect(await screen.findByText('CFG-MISSING', undefined, { timeout: 15_000 })).toBeTruthy();
+    // The tracker's frame is a lazy chunk: under a parallel run on a crowded machine its import
+    // took more than 15 s.
+    expect(await screen.findByText('CFG-MISSING', undefined, { timeout: 45_000 })).toBeTruthy();
     expect(screen.getByText(/packaged without its cloud configuration/)).toBeTruthy();
     if (view === 'dashboard') await vi.waitFor(() => expect(fake.emitted.map((e) => e.event)).toContain('dashboard:ready'));
-  });
+  }, 60_000);
 });

@@ -53,6 +53,7 @@ describe('the activity stream', () => {
 });
 
 describe('unlinking the cloud account', () => {
+  // Under a parallel run on a crowded machine the answer came later than findByText's default second.
   async function unlink() {
     render(<DebugOverlayTab />);
     fireEvent.click(screen.getByRole('tab', { name: 'Database' }));
@@ -65,7 +66,7 @@ describe('unlinking the cloud account', () => {
     });
     fake.handlers.set('session_clear', () => null);
     await unlink();
-    await screen.findByText('Unlink Failed');
+    await screen.findByText('Unlink Failed', undefined, { timeout: 10_000 });
     expect(screen.getByRole('alert').textContent).toContain('Debug commands are disabled in release builds.');
     expect(commands()).toEqual(['unlink_auth_user']);
   });
@@ -74,7 +75,7 @@ describe('unlinking the cloud account', () => {
     fake.handlers.set('unlink_auth_user', () => null);
     fake.handlers.set('session_clear', () => null);
     await unlink();
-    await screen.findByText('Unlinked');
+    await screen.findByText('Unlinked', undefined, { timeout: 10_000 });
     expect(screen.getByRole('status').textContent).toContain('Device unlinked from cloud account. Restart to re-run auth.');
     expect(commands()).toEqual(['unlink_auth_user', 'session_clear']);
   });
