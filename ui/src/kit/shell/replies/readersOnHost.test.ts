@@ -5,6 +5,7 @@ import { describe, expect, it } from 'vitest';
 import { hostWindow } from '../../../testing/hostWindow';
 import { invoke } from '../bridge';
 
+// Each case makes many calls of the sanitized host: a crowded machine took more than the default 30 s.
 const { runs } = hostWindow("the readers' run against it");
 
 const DAY = '2026-03-02';
@@ -52,7 +53,7 @@ describe.skipIf(!runs)('the readers against vantory-host', () => {
     expect(await invoke('delete_client_local', { id: client.id })).toEqual({ detached_projects: 0 });
     const cleanup = await invoke('cleanup_retention_local', { retentionDays: 36500 });
     expect(cleanup).toMatchObject({ retention_days: 36500, deleted_time_entries: 0 });
-  });
+  }, 120_000);
 
   it('read the tasks, plan blocks and workbook notes whole', async () => {
     const task = await invoke('create_task_local', { title: 'Outline', estimateMinutes: 30 });
@@ -75,7 +76,7 @@ describe.skipIf(!runs)('the readers against vantory-host', () => {
     expect(note).toMatchObject({ body: 'First pass', source: 'manual', date_local: DAY, time_entry_id: null });
     expect(await invoke('update_workbook_note_local', { id: note.id, body: 'Second pass', noteTime: at('11:00') })).toMatchObject({ body: 'Second pass' });
     expect((await invoke('get_workbook_notes_range_local', { startDate: DAY, endDate: DAY })).map((n) => n.id)).toEqual([note.id]);
-  });
+  }, 120_000);
 
   it('read the profile and the widget window replies of a host without windows', async () => {
     const profile = await invoke('get_current_user');
@@ -85,5 +86,5 @@ describe.skipIf(!runs)('the readers against vantory-host', () => {
     // vantory-host has no widget window and no desktop to read.
     expect(await invoke('widget_zorder_report')).toEqual({ demoted: false, above: [], foreground: '' });
     expect(await invoke('get_foreground_window_anchor')).toBeNull();
-  });
+  }, 120_000);
 });
