@@ -314,6 +314,23 @@ def fixture_write(path, sql, params=()):
         db.execute(sql, params)
 
 
+def web_processes_of(pid):
+    """The WebKit web processes the app `pid` started (its children of that name)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name, rest = stat[stat.find("(") + 1:stat.rfind(")")], stat.rsplit(")", 1)[1].split()
+        if name.startswith("WebKitWebProces") and rest[1] == str(pid):
+            found.append(int(entry))
+    return found
+
+
 class AppSession:
     """One app instance started by WebKitWebDriver, with its tray item."""
 
@@ -427,6 +444,8 @@ class AppSession:
                 if '"unknown error"' not in str(e):
                     raise AssertionError(self._not_loaded(e)) from e
                 last, state = e, None
+            except TimeoutError as e:  # the page gave no answer at all: told with where the app stood
+                raise AssertionError(f"{self._not_loaded(e)}\n--- its threads:\n{self._stacks()}") from e
             if state == ["complete", "object"]:
                 return
             time.sleep(0.2)
@@ -815,13 +834,23 @@ class AppSession:
         code = self.exit_code(timeout=0)
         told = f"the app's exit code: {how_ended(code, pid)}\n--- log:\n{self.app_log()[-3000:]}"
         if code is None and pid is not None:
+            told += f"\n--- its threads:\n{self._stacks()}"
+        return told
+
+    def _stacks(self):
+        """Where each thread of the app and of its web processes stood (gdb), while they still run."""
+        pid = self._launched_pid()
+        if pid is None or self.exit_code(timeout=0) is not None:
+            return "(the app no longer runs)"
+        told = []
+        for p in [pid, *web_processes_of(pid)]:
             try:
-                stacks = subprocess.run(["gdb", "-q", "-batch", "-p", str(pid), "-ex", "thread apply all bt 20"],
+                stacks = subprocess.run(["gdb", "-q", "-batch", "-p", str(p), "-ex", "thread apply all bt 20"],
                                         capture_output=True, text=True, timeout=90).stdout
             except (OSError, subprocess.TimeoutExpired) as e:
                 stacks = f"(no stacks: {e})"
-            told += f"\n--- its threads:\n{stacks[-12000:]}"
-        return told
+            told.append(f"[pid {p}]\n{stacks[-8000:]}")
+        return "\n".join(told)
 
     def app_log(self):
         try:
