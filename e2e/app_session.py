@@ -75,6 +75,7 @@ import time
 import timing
 from app_ending import ENDING, Ending, Known, ended_apps_gone, how_ended, remove_exit_files
 from desktop import DBusMenu
+from processes import child_processes
 from webdriver import BrowserUnreachable, Driver, WebDriverError
 
 # How long a field may take to hold what was typed into it (see type_into).
@@ -312,23 +313,6 @@ def fixture_write(path, sql, params=()):
     with rows()."""
     with contextlib.closing(sqlite3.connect(path)) as db, db:
         db.execute(sql, params)
-
-
-def web_processes_of(pid):
-    """The WebKit web processes the app `pid` started (its children of that name)."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        name, rest = stat[stat.find("(") + 1:stat.rfind(")")], stat.rsplit(")", 1)[1].split()
-        if name.startswith("WebKitWebProces") and rest[1] == str(pid):
-            found.append(int(entry))
-    return found
 
 
 class AppSession:
@@ -842,8 +826,12 @@ class AppSession:
         pid = self._launched_pid()
         if pid is None or self.exit_code(timeout=0) is not None:
             return "(the app no longer runs)"
+        try:
+            web = child_processes(pid, "WebKitWebProces")
+        except OSError:  # the app went meanwhile
+            web = []
         told = []
-        for p in [pid, *web_processes_of(pid)]:
+        for p in [pid, *web]:
             try:
                 stacks = subprocess.run(["gdb", "-q", "-batch", "-p", str(p), "-ex", "thread apply all bt 20"],
                                         capture_output=True, text=True, timeout=90).stdout

@@ -18,6 +18,7 @@ from desktop import Desktop, SYSTEM_PYTHON  # noqa: E402
 from runner import desktop_module, main  # noqa: E402
 import app_session  # noqa: E402
 from app_session import wait_until  # noqa: E402
+from processes import child_processes  # noqa: E402
 from x_keys import press_chords  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -54,18 +55,6 @@ def allocator_heaps(pid):
             hi = after[1]
         count += hi - lo == ARENA_HEAP
     return count
-
-
-def child_processes(pid, name):
-    """The processes started by `pid` whose name (as /proc gives it, 15 characters) is `name`."""
-    found = []
-    for task in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{task}/children") as f:
-            for child in f.read().split():
-                with open(f"/proc/{child}/comm") as c:
-                    if c.read().strip() == name:
-                        found.append(int(child))
-    return found
 
 
 def AppSession():

@@ -198,9 +198,11 @@ class LookRoads(TrackerRoads):
     def full_window_strip(self):
         """The window's own controls in the full-window frame, which the page draws a moment after the
         window has taken the full size."""
-        read = lambda: self.app.driver.execute(
-            "return [...document.querySelectorAll('.app-shell__frame button')].map((b) => b.getAttribute('aria-label'));")
-        labels = wait_until(lambda: (lambda got: got if "Minimize" in got else None)(read()), 10, "the full window's frame")
+        def drawn():
+            got = self.app.driver.execute(
+                "return [...document.querySelectorAll('.app-shell__frame button')].map((b) => b.getAttribute('aria-label'));")
+            return got if "Minimize" in got else None
+        labels = wait_until(drawn, 10, "the full window's frame")
         self.assertIn("Minimize", labels)
         self.assertIn("Close", labels)
 
